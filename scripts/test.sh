@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD_DIR=${BUILD_DIR:-build-test}
+JOBS=${JOBS:-$(nproc)}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF
+cmake --build "$BUILD_DIR" -j "$JOBS"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Every wire and file format reader is fuzzed for a few seconds on each run.
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+
+# Drawing tests need an X server: start a private Xvfb unless one is already given.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x720x24" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+fi
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300

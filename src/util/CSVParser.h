@@ -1,0 +1,46 @@
+// Character-by-character reader of comma-separated text: a separator chosen at
+// construction, double-quoted fields with doubled quotes inside, and a header
+// line whose separator count fixes how many fields a data line can hold.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+class CSVParser {
+public:
+    explicit CSVParser(char separator);
+    ~CSVParser() = default;
+
+    // True exactly when c was the line feed that ends a data line; the line's
+    // fields are then in getCurrentCSVLine().
+    bool parse(char c);
+
+    // Ends the input: completes a data line that has begun but was not ended by
+    // a line feed. True when such a line was completed.
+    bool finish();
+
+    // The slots of the last completed line: header column count + 1 of them,
+    // empty before the header line has ended. Slots that the line did not reach
+    // are empty. Valid until the parser is destroyed.
+    const std::vector<std::string>& getCurrentCSVLine() const { return currentLine; }
+
+    // Back to the header state; the next line is read as a header again.
+    void clear();
+
+private:
+    void storeField();
+    void nextField();
+    void beginLineIfNeeded();
+    bool endLine();
+
+    int state = 0;
+    int headerSeparatorCount = 0;
+    int fieldIndex = 0;
+    std::stringstream fieldText;
+    std::vector<std::string> currentLine;
+    char separator;
+
+    bool lineOpen = false;  // a data line has begun and not yet been reported
+    size_t usedSlots = 0;   // slots from here on are known to be empty
+};
