@@ -1,0 +1,18 @@
+// Hex dump for diagnostics and a directory walk.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+
+// Writes 8 bytes per line as two-digit hex groups, with showText a column of
+// the printable characters; every line ends with a line feed. Returns out.
+std::ostream& hex_dump(std::ostream& out, const void* data, std::size_t length, bool showText);
+
+// Calls onFile with the path of every non-directory entry of dir and, with
+// recursive, of all its subdirectories. Symbolic links are reported as files,
+// never followed, and every directory is walked at most once, so link loops
+// end. Directories that cannot be opened are skipped silently.
+void runForAllFiles(const std::string& dir, const std::function<void(const std::string&)>& onFile,
+                    bool recursive);
