@@ -1,0 +1,16 @@
+// Pressure records of one variant; they start at 0.0, not at the -300
+// "nothing measured" of the record's own default.
+#pragma once
+
+#include "sensors/ISensorDataFactory.h"
+
+class PressureFactory : public ISensorDataFactory {
+public:
+    explicit PressureFactory(bool inside) : inside(inside) {}
+
+    ISensorData* Create() override;
+    std::string getName() override { return inside ? "InsidePressure" : "OutsidePressure"; }
+
+private:
+    bool inside;
+};
