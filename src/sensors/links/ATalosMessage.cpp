@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iostream>
 
-#include "sensors/links/DiagnosticThrottle.h"
 #include "sensors/links/GDL90Bytes.h"
 #include "util/timing.h"
 
@@ -18,7 +17,9 @@ bool ATalosMessage::beginPrint(const char* name) const {
     return valid;
 }
 
-bool ATalosMessage::admitDiagnostic() {
+DiagnosticThrottle& ATalosMessage::diagnosticThrottle() {
     static DiagnosticThrottle throttle;
-    return throttle.admit(std::cout, getMilliSecs());
+    return throttle;
 }
+
+bool ATalosMessage::admitDiagnostic() { return diagnosticThrottle().admit(std::cout, getMilliSecs()); }

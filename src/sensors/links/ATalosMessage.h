@@ -3,6 +3,7 @@
 // value lies in its plausible range; the sensor drops invalid ones.
 #pragma once
 
+#include "sensors/links/DiagnosticThrottle.h"
 #include "sensors/links/IGDL90Message.h"
 
 class ATalosMessage : public IGDL90Message {
@@ -12,9 +13,13 @@ public:
 
     // Decodes the common header from `status`, the byte after the id: valid =
     // (status is 1), and the time stamp 8 bytes further on. A time stamp that
-    // is not a finite number makes the message invalid, so that it can never
-    // become the newest one of its type.
+    // is not a finite number makes the message invalid: NaN compares as
+    // neither older nor newer, and a held NaN message would block all later ones.
     void readFromRaw(const uint8_t* status) override;
+
+    // Limits the lines that decoders write about bad values; shared by all
+    // Talos messages, so a flood of bad ones stays cheap.
+    static DiagnosticThrottle& diagnosticThrottle();
 
     double getTimeStampIfAvail() const override { return timeStamp; }
     bool isTimeStampAvail() const override { return true; }
@@ -27,7 +32,6 @@ protected:
     // Writes "<name>: " and, for an invalid message, "invalid" and the line
     // end; true when the caller goes on with the fields and the line end.
     bool beginPrint(const char* name) const;
-    // True when a decoder may write its line about bad values to standard
-    // output now; shared by all Talos messages, so a flood of bad ones stays cheap.
+    // True when a decoder may write its line about bad values to standard output now.
     static bool admitDiagnostic();
 };

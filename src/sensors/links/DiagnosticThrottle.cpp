@@ -26,3 +26,10 @@ uint64_t DiagnosticThrottle::getSuppressed() const {
     std::lock_guard<std::mutex> lock(mutex);
     return suppressed;
 }
+
+void DiagnosticThrottle::reset() {
+    std::lock_guard<std::mutex> lock(mutex);
+    started = false;
+    admitted = 0;
+    suppressed = 0;
+}

@@ -19,6 +19,9 @@ public:
     // Lines held back and not yet reported.
     uint64_t getSuppressed() const;
 
+    // Forgets the window and the held-back count.
+    void reset();
+
 private:
     mutable std::mutex mutex;
     const uint32_t burst;

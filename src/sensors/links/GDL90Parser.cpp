@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "sensors/links/ATalosMessage.h"
 #include "sensors/links/FFAHRSMessage.h"
 #include "sensors/links/FFIdMessage.h"
 #include "sensors/links/GDL90FrameWriter.h"

@@ -1,0 +1,64 @@
+// libFuzzer target for the GDL90 reader. The input is a byte stream fed to
+// one parser; every completed frame is turned into a message, checked and
+// dumped. Beyond "no crash, no leak, no undefined behaviour" it checks that
+// each completed frame's check sequence is right (or zero), that the message
+// type is a real one, and that framing the completed message again and
+// parsing it gives the same message and type back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "sensors/links/GDL90FrameWriter.h"
+#include "sensors/links/GDL90Parser.h"
+#include "sensors/links/IGDL90Message.h"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void checkMessage(GDL90Parser& parser) {
+    const uint32_t frameSize = parser.getLastFrameSize();
+    require(frameSize >= 5 && frameSize <= GDL90Parser::FRAME_BUFFER_SIZE);
+    const uint32_t length = frameSize - 4;
+    const uint8_t* m = parser.getLastMessage();
+    const std::vector<uint8_t> message(m, m + length);
+    const uint16_t stored = static_cast<uint16_t>(m[length] | m[length + 1] << 8);
+    require(stored == 0 || stored == computeGDL90CRC(m, length));
+
+    std::unique_ptr<IGDL90Message> decoded(parser.createParsedMessage());
+    require(decoded != nullptr);
+    const int type = decoded->getType();
+    require(type >= 0 && type <= IGDL90Message::UNKNOWN && type != IGDL90Message::UPLINK);
+    if (!decoded->isTimeStampAvail()) require(decoded->getTimeStampIfAvail() == 0.0);
+    decoded->isValidMsg();
+    decoded->print();
+
+    // Written again by the frame writer, the message reads back unchanged.
+    const std::vector<uint8_t> frame = createGDL90Message(message.data(), length);
+    GDL90Parser again;
+    size_t completions = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (again.parse(frame[i])) {
+            ++completions;
+            require(i + 1 == frame.size());
+        }
+    require(completions == 1);
+    require(again.getLastFrameSize() == frameSize);
+    require(std::memcmp(again.getLastMessage(), message.data(), length) == 0);
+    std::unique_ptr<IGDL90Message> reread(again.createParsedMessage());
+    require(reread->getType() == type);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    GDL90Parser parser;
+    for (size_t i = 0; i < size; ++i)
+        if (parser.parse(data[i])) checkMessage(parser);
+    return 0;
+}
