@@ -18,7 +18,7 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 
 # Drawing tests need an X server: start a private Xvfb unless one is already given.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" \
+  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" \
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
 fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300

@@ -1,0 +1,477 @@
+#include "gui/draw/Drawer2D.h"
+
+#include "Drawer2DTestPeer.h"
+#include "support/EngineFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace irr;
+
+namespace {
+
+using V2 = core::vector2d<f32>;
+using D2 = core::dimension2d<f32>;
+
+const video::SColor kRed(255, 255, 0, 0);
+const video::SColor kGreen(255, 0, 255, 0);
+const video::SColor kBlue(255, 0, 0, 255);
+const video::SColor kWhite(255, 255, 255, 255);
+const video::SColor kBlack(255, 0, 0, 0);
+
+bool isBlack(video::SColor c) { return colorNear(c, kBlack, 4); }
+
+void expectVertex(const video::S3DVertex& v, f32 x, f32 y, f32 tol = 1e-3f) {
+    EXPECT_NEAR(v.Pos.X, x, tol);
+    EXPECT_NEAR(v.Pos.Y, y, tol);
+    EXPECT_EQ(v.Pos.Z, 1.0f);
+    EXPECT_EQ(v.Normal, core::vector3df(0, 0, -1));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Geometry and state on the null device.
+
+class Drawer2DNullTest : public NullDeviceTest {
+protected:
+    void SetUp() override {
+        NullDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
+        Drawer2D::initStaticVars();
+        drawer = new Drawer2D(device);
+    }
+    void TearDown() override {
+        delete drawer;
+        NullDeviceTest::TearDown();
+    }
+    Drawer2D::MeshBuffer& quad() { return Drawer2DTestPeer::quadBuffer(*drawer); }
+
+    Drawer2D* drawer = nullptr;
+};
+
+TEST_F(Drawer2DNullTest, ConstructionSetsTheTwoDMaterialAndDefaults) {
+    const video::SMaterial& m = Drawer2DTestPeer::material(*drawer);
+    EXPECT_FALSE(m.Lighting);
+    EXPECT_FALSE(getDepthWrite(m));
+    EXPECT_EQ(m.ZBuffer, kDepthTestDisabled);
+    EXPECT_EQ(m.AntiAliasing, video::EAAM_SIMPLE);
+    EXPECT_FALSE(m.BackfaceCulling);
+    EXPECT_EQ(m.MaterialType, video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    for (u32 i = 0; i < kMaterialTextureLayers; ++i) {
+        EXPECT_TRUE(m.TextureLayer[i].BilinearFilter);
+        EXPECT_TRUE(m.TextureLayer[i].TrilinearFilter);
+        EXPECT_EQ(m.TextureLayer[i].AnisotropicFilter, 16);
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapU, video::ETC_REPEAT);
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapV, video::ETC_REPEAT);
+    }
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(drawer->getColor(i), kWhite);
+    EXPECT_EQ(drawer->getDefaultPolygonAAValue(), 0.0f);
+    // The quad's index list: two triangles over the corner order.
+    const u16 expected[6] = {0, 2, 1, 1, 2, 3};
+    ASSERT_EQ(quad().getIndexCount(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(quad().getIndices()[i], expected[i]);
+    EXPECT_EQ(quad().getHardwareMappingHint_Index(), scene::EHM_STATIC);
+}
+
+TEST_F(Drawer2DNullTest, Set2DMaterialParamsPreparesAnyMaterial) {
+    video::SMaterial m;
+    Drawer2D::set2DMaterialParams(m, video::ETC_CLAMP, video::ETC_MIRROR, video::EMT_SOLID);
+    EXPECT_FALSE(m.Lighting);
+    EXPECT_FALSE(getDepthWrite(m));
+    EXPECT_EQ(m.ZBuffer, kDepthTestDisabled);
+    EXPECT_EQ(m.MaterialType, video::EMT_SOLID);
+    for (u32 i = 0; i < kMaterialTextureLayers; ++i) {
+        EXPECT_EQ(m.TextureLayer[i].AnisotropicFilter, 255);
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapU, video::ETC_CLAMP);
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapV, video::ETC_MIRROR);
+    }
+}
+
+TEST_F(Drawer2DNullTest, RotatedQuadTurnsCounterClockwiseAboutItsPivot) {
+    drawer->draw(nullptr, V2(100, 100), D2(20, 10), 90.0f, V2(0.5f, 0.5f));
+    ASSERT_EQ(quad().getVertexCount(), 4u);
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(quad().getVertices());
+    expectVertex(v[0], 95, 110);   // top-left
+    expectVertex(v[1], 95, 90);    // top-right
+    expectVertex(v[2], 105, 110);  // bottom-left
+    expectVertex(v[3], 105, 90);   // bottom-right
+}
+
+TEST_F(Drawer2DNullTest, QuadCarriesCornerColoursAndTextureCoordinatesInCornerOrder) {
+    const video::SColor colors[4] = {kRed, kGreen, kBlue, kWhite};
+    drawer->setColors(colors);
+    const V2 tc[4] = {V2(0.1f, 0.2f), V2(0.9f, 0.2f), V2(0.1f, 0.8f), V2(0.9f, 0.8f)};
+    drawer->draw(nullptr, V2(10, 20), D2(30, 40), 0.0f, V2(0, 0), tc);
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(quad().getVertices());
+    const V2 corners[4] = {V2(10, 20), V2(40, 20), V2(10, 60), V2(40, 60)};
+    for (int i = 0; i < 4; ++i) {
+        expectVertex(v[i], corners[i].X, corners[i].Y);
+        EXPECT_EQ(v[i].Color, colors[i]);
+        EXPECT_EQ(v[i].TCoords, tc[i]);
+    }
+    // Without explicit coordinates the current ones are used.
+    drawer->draw(nullptr, core::vector2d<s32>(0, 0), core::dimension2d<s32>(5, 5), 0.0f, V2(0, 0));
+    v = static_cast<const video::S3DVertex*>(quad().getVertices());
+    EXPECT_EQ(v[3].TCoords, V2(1, 1));
+}
+
+TEST_F(Drawer2DNullTest, DegenerateQuadsAndLinesDrawNothing) {
+    drawer->draw(nullptr, V2(10, 20), D2(30, 40), 0.0f, V2(0, 0));
+    const video::S3DVertex before = static_cast<const video::S3DVertex*>(quad().getVertices())[0];
+    driver->beginScene(true, true, kBlack);
+    drawer->draw(nullptr, V2(0, 0), D2(0.0001f, 40), 0.0f, V2(0, 0));
+    drawer->draw(nullptr, V2(0, 0), D2(40, 0.00005f), 0.0f, V2(0, 0));
+    drawer->draw(nullptr, V2(0, 0), D2(-5, 40), 0.0f, V2(0, 0));
+    drawer->drawLine(nullptr, V2(3, 4), V2(3, 4), 5.0f, 0.5f);
+    driver->endScene();
+    EXPECT_EQ(driver->getPrimitiveCountDrawn(), 0u);
+    EXPECT_EQ(static_cast<const video::S3DVertex*>(quad().getVertices())[0].Pos, before.Pos);
+
+    driver->beginScene(true, true, kBlack);
+    drawer->draw(nullptr, V2(0, 0), D2(0.00011f, 40), 0.0f, V2(0, 0));
+    driver->endScene();
+    EXPECT_EQ(driver->getPrimitiveCountDrawn(), 2u);
+}
+
+TEST_F(Drawer2DNullTest, LinesBecomeRotatedQuads) {
+    // Vertical line downward: rotation 270, a 4 pixel band centred on x = 10.
+    drawer->drawLine(nullptr, V2(10, 10), V2(10, 50), 4.0f, 0.5f);
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(quad().getVertices());
+    expectVertex(v[0], 12, 10);
+    expectVertex(v[1], 12, 50);
+    expectVertex(v[2], 8, 10);
+    expectVertex(v[3], 8, 50);
+    // Leftward line: rotation 180, the quad runs from x = 0 to x = -10.
+    drawer->drawLine(nullptr, core::vector2d<s32>(0, 0), core::vector2d<s32>(-10, 0), 2, 0.0f);
+    v = static_cast<const video::S3DVertex*>(quad().getVertices());
+    expectVertex(v[0], 0, 0);
+    expectVertex(v[1], -10, 0);
+    expectVertex(v[2], 0, -2);
+    expectVertex(v[3], -10, -2);
+    // Upward diagonal: rotation 45, the line's start on the quad's left edge.
+    drawer->drawLine(nullptr, V2(0, 0), V2(30, -30), 2.0f, 0.0f);
+    v = static_cast<const video::S3DVertex*>(quad().getVertices());
+    expectVertex(v[0], 0, 0);
+    expectVertex(v[1], 30, -30);
+}
+
+TEST_F(Drawer2DNullTest, TextureCoordinateStateAndMirroring) {
+    const V2* tc = Drawer2DTestPeer::textureCoordinates(*drawer);
+    drawer->setMirroring(true, false);
+    EXPECT_EQ(tc[0], V2(1, 0));
+    EXPECT_EQ(tc[1], V2(0, 0));
+    EXPECT_EQ(tc[2], V2(1, 1));
+    drawer->setMirroring(true, false);
+    EXPECT_EQ(tc[0], V2(0, 0));
+    EXPECT_EQ(tc[3], V2(1, 1));
+    drawer->setMirroring(true, true);
+    EXPECT_EQ(tc[0], V2(1, 1));
+    EXPECT_EQ(tc[3], V2(0, 0));
+    // Copying from the object's own coordinates rotates them safely.
+    const V2 shifted[4] = {tc[1], tc[2], tc[3], tc[0]};
+    drawer->setTextureCoordinates(tc + 0);
+    drawer->setTextureCoordinates(shifted);
+    EXPECT_EQ(tc[0], V2(0, 1));
+    drawer->setTextureCoordinates();
+    EXPECT_EQ(tc[1], V2(1, 0));
+    EXPECT_EQ(tc[2], V2(0, 1));
+}
+
+TEST_F(Drawer2DNullTest, MaterialSettersReachAllLayers) {
+    drawer->setTextureWrap(video::ETC_CLAMP_TO_EDGE, video::ETC_MIRROR);
+    drawer->setFiltering(false, true, 4);
+    drawer->setMaterialType(video::EMT_SOLID);
+    const video::SMaterial& m = Drawer2DTestPeer::material(*drawer);
+    EXPECT_EQ(drawer->getMaterialType(), video::EMT_SOLID);
+    for (u32 i = 0; i < kMaterialTextureLayers; ++i) {
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapU, video::ETC_CLAMP_TO_EDGE);
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapV, video::ETC_MIRROR);
+        EXPECT_FALSE(m.TextureLayer[i].BilinearFilter);
+        EXPECT_TRUE(m.TextureLayer[i].TrilinearFilter);
+        EXPECT_EQ(m.TextureLayer[i].AnisotropicFilter, 4);
+    }
+    // A quad draw copies the material and puts the texture into layer 0.
+    drawer->draw(nullptr, V2(0, 0), D2(5, 5), 0.0f, V2(0, 0));
+    EXPECT_EQ(quad().getMaterial().MaterialType, video::EMT_SOLID);
+    EXPECT_EQ(quad().getMaterial().getTexture(0), nullptr);
+}
+
+TEST_F(Drawer2DNullTest, ClippedDrawRestoresRepeatWrapAndViewport) {
+    drawer->setTextureWrap(video::ETC_MIRROR, video::ETC_MIRROR);
+    const core::rect<s32> viewport = driver->getViewPort();
+    const core::rect<s32> clip(10, 10, 50, 50);
+    drawer->draw(nullptr, core::rect<s32>(0, 0, 100, 100), &clip);
+    // The quad was placed relative to the clip's corner, with clamped wrap.
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(quad().getVertices());
+    expectVertex(v[0], -10, -10);
+    EXPECT_EQ(quad().getMaterial().TextureLayer[0].TextureWrapU, video::ETC_CLAMP);
+    const video::SMaterial& m = Drawer2DTestPeer::material(*drawer);
+    for (u32 i = 0; i < kMaterialTextureLayers; ++i) {
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapU, video::ETC_REPEAT);
+        EXPECT_EQ(m.TextureLayer[i].TextureWrapV, video::ETC_REPEAT);
+    }
+    EXPECT_EQ(driver->getViewPort(), viewport);
+}
+
+TEST_F(Drawer2DNullTest, AutoResetClearsTheTransformFlagAfterEveryDraw) {
+    drawer->draw(nullptr, V2(0, 0), D2(5, 5), 0.0f, V2(0, 0));
+    EXPECT_FALSE(Camera2DParameterCalculator::get2DTransformsSet());
+    drawer->setAutoResetTransformEnabled(false);
+    drawer->draw(nullptr, V2(0, 0), D2(5, 5), 0.0f, V2(0, 0));
+    EXPECT_TRUE(Camera2DParameterCalculator::get2DTransformsSet());
+    drawer->reset2DTransforms();
+    EXPECT_FALSE(Camera2DParameterCalculator::get2DTransformsSet());
+    // A clipped placed mesh always resets.
+    const core::rect<s32> clip(0, 0, 10, 10);
+    drawer->draw2DMeshBuffer(&quad(), V2(0, 0), V2(1, 1), 0.0f, V2(0, 0), &clip);
+    EXPECT_FALSE(Camera2DParameterCalculator::get2DTransformsSet());
+    drawer->draw2DMeshBuffer(&quad(), V2(0, 0), V2(1, 1), 0.0f, V2(0, 0));
+    EXPECT_TRUE(Camera2DParameterCalculator::get2DTransformsSet());
+}
+
+TEST_F(Drawer2DNullTest, LoadingBarRectanglesNeedNoPixels) {
+    // The null driver accepts the engine's 2D calls; geometry is checked on GL.
+    drawLoadingBar(device, kRed, core::rect<s32>(10, 10, 110, 30), 0.5f);
+    drawLoadingBar(device, kRed, core::rect<s32>(10, 10, 10, 10), 2.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Pixels on the OpenGL device.
+
+class Drawer2DGLTest : public GLDeviceTest {
+protected:
+    void SetUp() override {
+        GLDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Drawer2D::initStaticVars();
+        drawer = new Drawer2D(device);
+    }
+    void TearDown() override {
+        delete drawer;
+        GLDeviceTest::TearDown();
+    }
+    // A 2 x 2 texture: red, green / blue, white.
+    video::ITexture* quadrantTexture() {
+        const video::SColor texels[4] = {kRed, kGreen, kBlue, kWhite};
+        return makeTexture("quadrants", 2, 2, [&](u32 x, u32 y) { return texels[y * 2 + x]; });
+    }
+
+    Drawer2D* drawer = nullptr;
+};
+
+TEST_F(Drawer2DGLTest, UnrotatedQuadCoversExactlyItsRectangle) {
+    renderFrame([&] {
+        drawer->setColor(kWhite);
+        drawer->draw(nullptr, V2(20, 30), D2(50, 40), 0.0f, V2(0, 0));
+    });
+    EXPECT_EQ(countPixels(20, 30, 70, 70, [](video::SColor c) { return colorNear(c, kWhite); }), 50 * 40);
+    EXPECT_EQ(countPixels(0, 0, kWidth, kHeight, [](video::SColor c) { return !isBlack(c); }), 50 * 40);
+}
+
+TEST_F(Drawer2DGLTest, CornerColoursAppearInCornerOrder) {
+    const video::SColor colors[4] = {kRed, kGreen, kBlue, kWhite};
+    renderFrame([&] {
+        drawer->setColors(colors);
+        drawer->draw(nullptr, V2(100, 50), D2(100, 100), 0.0f, V2(0, 0));
+    });
+    EXPECT_TRUE(colorNear(pixel(101, 51), kRed, 12));
+    EXPECT_TRUE(colorNear(pixel(198, 51), kGreen, 12));
+    EXPECT_TRUE(colorNear(pixel(101, 148), kBlue, 12));
+    EXPECT_TRUE(colorNear(pixel(198, 148), kWhite, 12));
+}
+
+TEST_F(Drawer2DGLTest, RotatedQuadTurnsCounterClockwiseOnScreen) {
+    const video::SColor colors[4] = {kRed, kGreen, kBlue, kWhite};
+    renderFrame([&] {
+        drawer->setColors(colors);
+        // 90 degrees about the centre: top-left lands at (140, 160), top-right at
+        // (140, 80), bottom-left at (180, 160), bottom-right at (180, 80).
+        drawer->draw(nullptr, V2(160, 120), D2(80, 40), 90.0f, V2(0.5f, 0.5f));
+    });
+    EXPECT_TRUE(colorNear(pixel(141, 158), kRed, 16));
+    EXPECT_TRUE(colorNear(pixel(141, 81), kGreen, 16));
+    EXPECT_TRUE(colorNear(pixel(178, 158), kBlue, 16));
+    EXPECT_TRUE(colorNear(pixel(178, 81), kWhite, 16));
+    EXPECT_TRUE(isBlack(pixel(138, 120)));
+    EXPECT_TRUE(isBlack(pixel(160, 78)));
+
+    // +30 degrees about the left end of a bar: its far end rises.
+    renderFrame([&] {
+        drawer->setColor(kWhite);
+        drawer->draw(nullptr, V2(60, 150), D2(200, 4), 30.0f, V2(0.0f, 0.5f));
+    });
+    const f32 a = 30.0f * core::DEGTORAD;
+    EXPECT_FALSE(isBlack(pixel(static_cast<int>(60 + 120 * std::cos(a)), static_cast<int>(150 - 120 * std::sin(a)))));
+    EXPECT_TRUE(isBlack(pixel(static_cast<int>(60 + 120 * std::cos(a)), static_cast<int>(150 + 120 * std::sin(a)))));
+}
+
+TEST_F(Drawer2DGLTest, TextureCoordinatesFollowCornerOrderAndMirroring) {
+    video::ITexture* tex = quadrantTexture();
+    drawer->setFiltering(false, false, 0);
+    auto drawIt = [&] { drawer->draw(tex, V2(100, 50), D2(100, 100), 0.0f, V2(0, 0)); };
+    renderFrame(drawIt);
+    EXPECT_TRUE(colorNear(pixel(125, 75), kRed));
+    EXPECT_TRUE(colorNear(pixel(175, 75), kGreen));
+    EXPECT_TRUE(colorNear(pixel(125, 125), kBlue));
+    EXPECT_TRUE(colorNear(pixel(175, 125), kWhite));
+
+    drawer->setMirroring(true, false);
+    renderFrame(drawIt);
+    EXPECT_TRUE(colorNear(pixel(125, 75), kGreen));
+    EXPECT_TRUE(colorNear(pixel(175, 125), kBlue));
+
+    drawer->setMirroring(true, true);  // now only v is mirrored
+    renderFrame(drawIt);
+    EXPECT_TRUE(colorNear(pixel(125, 75), kBlue));
+    EXPECT_TRUE(colorNear(pixel(175, 75), kWhite));
+
+    // Explicit coordinates pick the green texel for the whole quad.
+    const V2 tc[4] = {V2(0.6f, 0.1f), V2(0.9f, 0.1f), V2(0.6f, 0.4f), V2(0.9f, 0.4f)};
+    renderFrame([&] { drawer->draw(tex, V2(100, 50), D2(100, 100), 0.0f, V2(0, 0), tc); });
+    EXPECT_TRUE(colorNear(pixel(101, 149), kGreen));
+    EXPECT_TRUE(colorNear(pixel(198, 51), kGreen));
+}
+
+TEST_F(Drawer2DGLTest, NullTextureDrawsCornerColours) {
+    renderFrame([&] {
+        drawer->setColor(kGreen);
+        drawer->draw(nullptr, core::rect<s32>(10, 10, 60, 60));
+        drawer->drawLine(nullptr, V2(100, 20), V2(200, 20), 6.0f, 0.5f);
+    });
+    EXPECT_TRUE(colorNear(pixel(35, 35), kGreen));
+    EXPECT_TRUE(colorNear(pixel(150, 20), kGreen));
+}
+
+TEST_F(Drawer2DGLTest, ThickLinesCoverTheirBand) {
+    renderFrame([&] {
+        drawer->setColor(kWhite);
+        drawer->drawLine(nullptr, V2(10, 10), V2(10, 50), 4.0f, 0.5f);
+        drawer->drawLine(nullptr, core::vector2d<s32>(50, 200), core::vector2d<s32>(250, 100), 8, 0.5f);
+    });
+    // The vertical band x in [8, 12], y in [10, 50]: pixel columns 8 to 11.
+    EXPECT_EQ(countPixels(0, 0, 60, 60, [](video::SColor c) { return !isBlack(c); }), 4 * 40);
+    EXPECT_EQ(countPixels(8, 10, 12, 50, [](video::SColor c) { return colorNear(c, kWhite); }), 4 * 40);
+    // The diagonal: its midpoint and points 3 px across it are covered, 6 px across are not.
+    const V2 mid(150, 150);
+    const V2 across = V2(100, 200).normalize();  // perpendicular to (200, -100)
+    for (f32 d : {0.0f, 3.0f, -3.0f}) {
+        const V2 p = mid + across * d;
+        EXPECT_TRUE(colorNear(pixel(static_cast<int>(p.X), static_cast<int>(p.Y)), kWhite)) << d;
+    }
+    for (f32 d : {6.5f, -6.5f}) {
+        const V2 p = mid + across * d;
+        EXPECT_TRUE(isBlack(pixel(static_cast<int>(p.X), static_cast<int>(p.Y)))) << d;
+    }
+}
+
+TEST_F(Drawer2DGLTest, TransformsAreSetAndResetAroundDraws) {
+    renderFrame([&] {
+        drawer->setColor(kWhite);
+        drawer->draw(nullptr, V2(10, 10), D2(10, 10), 0.0f, V2(0, 0));
+        EXPECT_FALSE(Camera2DParameterCalculator::get2DTransformsSet());
+        EXPECT_TRUE(driver->getTransform(video::ETS_WORLD).isIdentity());
+
+        // A run without auto-reset keeps one transform set, then resets once.
+        drawer->setAutoResetTransformEnabled(false);
+        for (int i = 0; i < 5; ++i) drawer->draw(nullptr, V2(30.0f + 20 * i, 10), D2(10, 10), 0.0f, V2(0, 0));
+        EXPECT_TRUE(Camera2DParameterCalculator::get2DTransformsSet());
+        EXPECT_FALSE(driver->getTransform(video::ETS_WORLD).isIdentity());
+        drawer->reset2DTransforms();
+        drawer->setAutoResetTransformEnabled(true);
+        EXPECT_FALSE(Camera2DParameterCalculator::get2DTransformsSet());
+        EXPECT_TRUE(driver->getTransform(video::ETS_WORLD).isIdentity());
+    });
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(colorNear(pixel(15 + 20 * i, 15), kWhite)) << i;
+}
+
+TEST_F(Drawer2DGLTest, PlacedMeshLandsOnItsPixelsAndLaterQuadsToo) {
+    // A unit square mesh, scaled to 40 x 20 and turned 90 degrees about its centre.
+    Drawer2D::MeshBuffer mesh;
+    Drawer2D::set2DMaterialParams(mesh.Material, video::ETC_REPEAT, video::ETC_REPEAT,
+                                  video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    const f32 corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const auto& c : corners) {
+        mesh.Vertices.push_back(video::S3DVertex(c[0], c[1], 1.0f, 0, 0, -1, kWhite, c[0], c[1]));
+    }
+    for (u16 i : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(i);
+
+    drawer->setAutoResetTransformEnabled(false);
+    renderFrame([&] {
+        drawer->draw2DMeshBuffer(&mesh, V2(100, 100), V2(40, 20), 90.0f, V2(0.5f, 0.5f));
+        // Pixel-space quad right after a placed mesh, still without reset.
+        drawer->setColor(kGreen);
+        drawer->draw(nullptr, V2(200, 40), D2(20, 20), 0.0f, V2(0, 0));
+        drawer->reset2DTransforms();
+    });
+    // Turned: 20 wide (x 90..110) and 40 high (y 80..120).
+    EXPECT_EQ(countPixels(80, 70, 120, 130, [](video::SColor c) { return colorNear(c, kWhite); }), 20 * 40);
+    EXPECT_EQ(countPixels(90, 80, 110, 120, [](video::SColor c) { return colorNear(c, kWhite); }), 20 * 40);
+    EXPECT_EQ(countPixels(200, 40, 220, 60, [](video::SColor c) { return colorNear(c, kGreen); }), 20 * 20);
+}
+
+TEST_F(Drawer2DGLTest, ClippedDrawsAreCutAtTheClip) {
+    const core::rect<s32> clip(50, 50, 82, 68);    // 16:9 inside the 4:3 target
+    const core::rect<s32> empty(60, 60, 60, 90);   // nothing left to draw into
+    const core::rect<s32> outside(400, 400, 420, 420);
+    drawer->setAutoResetTransformEnabled(false);
+    renderFrame([&] {
+        drawer->setColor(kWhite);
+        // Transforms set for the full viewport before the clipped draws.
+        drawer->draw(nullptr, V2(0, 0), D2(4, 4), 0.0f, V2(0, 0));
+        drawer->draw(nullptr, core::rect<s32>(40, 40, 100, 100), &clip);
+        drawer->draw(nullptr, core::rect<s32>(150, 150, 200, 200), &empty);
+        drawer->draw(nullptr, core::rect<s32>(150, 150, 200, 200), &outside);
+        drawer->reset2DTransforms();
+    });
+    EXPECT_EQ(countPixels(4, 4, kWidth, kHeight, [](video::SColor c) { return !isBlack(c); }), 32 * 18);
+    EXPECT_EQ(countPixels(50, 50, 82, 68, [](video::SColor c) { return colorNear(c, kWhite); }), 32 * 18);
+}
+
+TEST_F(Drawer2DGLTest, ClipWithTheViewportsAspectStillMapsPixels) {
+    // 80 x 60 has the 4:3 aspect of the whole target: only the size differs.
+    const core::rect<s32> clip(100, 100, 180, 160);
+    drawer->setAutoResetTransformEnabled(false);
+    renderFrame([&] {
+        drawer->setColor(kWhite);
+        drawer->draw(nullptr, V2(0, 0), D2(4, 4), 0.0f, V2(0, 0));
+        drawer->draw(nullptr, core::rect<s32>(110, 110, 130, 130), &clip);
+        drawer->draw(nullptr, V2(200, 200), D2(10, 10), 0.0f, V2(0, 0));
+        drawer->reset2DTransforms();
+    });
+    EXPECT_EQ(countPixels(110, 110, 130, 130, [](video::SColor c) { return colorNear(c, kWhite); }), 20 * 20);
+    EXPECT_EQ(countPixels(200, 200, 210, 210, [](video::SColor c) { return colorNear(c, kWhite); }), 10 * 10);
+    EXPECT_EQ(countPixels(0, 0, kWidth, kHeight, [](video::SColor c) { return !isBlack(c); }), 16 + 400 + 100);
+}
+
+TEST_F(Drawer2DGLTest, LoadingBarHasOutlineAndPartialFill) {
+    renderFrame([&] { drawLoadingBar(device, kGreen, core::rect<s32>(20, 100, 120, 120), 0.5f); });
+    // Margin 4: inner bar from (24, 104) to (70, 116).
+    EXPECT_EQ(countPixels(24, 104, 70, 116, [](video::SColor c) { return colorNear(c, kGreen); }), 46 * 12);
+    EXPECT_TRUE(isBlack(pixel(71, 110)));
+    EXPECT_TRUE(isBlack(pixel(22, 110)));
+    EXPECT_TRUE(colorNear(pixel(20, 110), kGreen));   // outline, left
+    EXPECT_TRUE(colorNear(pixel(100, 100), kGreen));  // outline, top
+    renderFrame([&] { drawLoadingBar(device, kGreen, core::rect<s32>(20, 100, 120, 120), 0.0f); });
+    EXPECT_EQ(countPixels(22, 102, 118, 118, [](video::SColor c) { return !isBlack(c); }), 0);
+}
+
+TEST_F(Drawer2DGLTest, RenderTargetTextureDrawsUpright) {
+    // Render a red top half into a texture, then draw that texture as a quad.
+    video::ITexture* rtt = driver->addRenderTargetTexture(core::dimension2d<u32>(64, 64), "panel",
+                                                          video::ECF_A8R8G8B8);
+    ASSERT_NE(rtt, nullptr);
+    beginSceneClearColorAndDepth(driver, kBlack);
+    driver->setRenderTarget(rtt, true, true, kBlue);
+    driver->setViewPort(core::rect<s32>(0, 0, 64, 64));
+    drawer->setColor(kRed);
+    drawer->draw(nullptr, V2(0, 0), D2(64, 32), 0.0f, V2(0, 0));
+    driver->setRenderTarget(target, true, true, kBlack);
+    driver->setViewPort(core::rect<s32>(0, 0, kWidth, kHeight));
+    drawer->setColor(kWhite);
+    drawer->draw(rtt, V2(100, 100), D2(64, 64), 0.0f, V2(0, 0));
+    endFrame();
+    EXPECT_TRUE(colorNear(pixel(132, 110), kRed));
+    EXPECT_TRUE(colorNear(pixel(132, 154), kBlue));
+}
