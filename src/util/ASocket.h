@@ -1,0 +1,80 @@
+// Common base of all sockets and the per-family bases, with the self-repair
+// ("restore") that rebuilds a socket whose state the system lost.
+#pragma once
+
+#include "util/ICommunicationEndpoint.h"
+#include "util/SocketSupport.h"
+
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <functional>
+
+class ASocket : public ISocket {
+public:
+    ~ASocket() override;
+    ASocket(const ASocket&) = delete;
+    ASocket& operator=(const ASocket&) = delete;
+
+    using ISocket::recv;
+    // Writes every byte (a stream must not lose a tail); false on an error.
+    bool send(const unsigned char* data, unsigned int size) override;
+    unsigned int getAvailableBytes() const override;
+    int recv(unsigned char* buffer, unsigned int size, bool blocking) override;
+
+    // Binds to the port on all interfaces; false when the bind fails.
+    virtual bool bind(int port, bool reusePort) = 0;
+    // Re-creates what the system lost (buffer size here; more in subclasses).
+    virtual bool restore();
+    virtual int getSocketHandle() const { return handle; }
+    virtual bool setReceiveBufferSize(unsigned int size);
+
+    // Runs restore when still allowed; a failure forbids later attempts.
+    bool tryRestoreOnce();
+
+protected:
+    ASocket() = default;
+
+    // Steps shared by the families: address reuse, port reuse, bind.
+    bool bindAddress(const sockaddr* address, socklen_t length, int port, bool reuse);
+    // Re-binds a bound port, then ASocket::restore.
+    bool restoreBinding();
+    // Closes the handle (reporting real failures) and sets it to -1.
+    void closeHandle();
+    // Runs a system call, again after EINTR; after ENOTCONN rebuilds the socket
+    // (when allowed and rebuilt is still false) and runs it once more, setting rebuilt.
+    ssize_t callRestoring(const std::function<ssize_t()>& call, bool& rebuilt);
+    // A datagram with its sender; ready flag, quiet errors and reports handled.
+    int recvDatagram(unsigned char* buffer, unsigned int size, bool blocking,
+                     sockaddr_storage& sender, bool& received);
+    // One datagram to a target; sets the ready flag.
+    bool sendDatagram(const unsigned char* data, unsigned int size,
+                      const sockaddr* target, socklen_t length);
+
+    int handle = -1;
+    bool restoreFlag = true;
+    int receiveBufferSize = -1;
+    int boundPort = -1;
+    bool reusePort = false;
+    bool ipv4Reception = false;
+    bool ready = false;
+    mutable ErrorReportThrottle errorReports;
+};
+
+class IPv4Socket : public ASocket {
+public:
+    bool bind(int port, bool reusePort) override;
+    bool restore() override;
+};
+
+class IPv6Socket : public ASocket {
+public:
+    bool bind(int port, bool reusePort) override;
+    bool restore() override;
+    // Dual stack on (true) or IPv6 only (false).
+    void setIPv4ReceptionEnabled(bool enabled);
+
+protected:
+    // Sets IPV6_V6ONLY from the IPv4-reception flag.
+    void applyIPv4Reception();
+};
