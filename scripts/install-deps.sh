@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libirrlicht-dev libcurl4-openssl-dev
+  zlib1g-dev libirrlicht-dev libcurl4-openssl-dev libx11-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev socat
 )

@@ -85,6 +85,9 @@ public:
     FlexibleFont(const FlexibleFont&) = delete;
     FlexibleFont& operator=(const FlexibleFont&) = delete;
 
+    // The manager that made this font and owns its shader materials.
+    FlexibleFontManager* getManager() const { return manager; }
+
     // Engine font operations; pixels at the default scale and tab size.
     void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position, irr::video::SColor color,
               bool hcenter = false, bool vcenter = false, const irr::core::rect<irr::s32>* clip = nullptr) override;

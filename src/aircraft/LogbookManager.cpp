@@ -1,0 +1,5 @@
+#include "aircraft/LogbookManager.h"
+
+LogbookManager::LogbookManager(Context*) {}
+
+void LogbookManager::update() {}

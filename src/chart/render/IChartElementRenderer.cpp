@@ -1,0 +1,3 @@
+#include "chart/render/IChartElementRenderer.h"
+
+IChartElementRenderer::~IChartElementRenderer() = default;

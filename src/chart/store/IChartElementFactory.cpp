@@ -1,0 +1,3 @@
+#include "chart/store/IChartElementFactory.h"
+
+IChartElementFactory::~IChartElementFactory() = default;

@@ -1,0 +1,3 @@
+#include "chart/store/SearchBoxHandler.h"
+
+SearchBoxHandler::SearchBoxHandler(Context* context) : context(context) {}

@@ -1,0 +1,365 @@
+#include "core/Context.h"
+#include "core/DesktopOpener.h"
+
+#include "aircraft/AircraftManager.h"
+#include "aircraft/LogbookManager.h"
+#include "chart/store/IChartElementFactory.h"
+#include "core/EventReceiver.h"
+#include "core/LanguageManager.h"
+#include "core/LoadingProgressCallback.h"
+#include "core/Logger.h"
+#include "core/SystemManager.h"
+#include "fusion/ThreadInfo.h"
+#include "gui/draw/BMFontLoader.h"
+#include "gui/draw/ConcurrentImageLoader.h"
+#include "gui/draw/Drawer2D.h"
+#include "gui/draw/FlexibleFontManager.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/InputSystem.h"
+#include "gui/widgets/ShortcutManager.h"
+#include "gui/widgets/WipeInput.h"
+#include "map3d/MaterialManager.h"
+#include "navigation/ProcedureManager.h"
+#include "online/BlockingProcedureCaller.h"
+#include "online/CURLRequestSender.h"
+#include "online/ClientStats.h"
+#include "online/IRPCValue.h"
+#include "online/ProcedureCallAdapter.h"
+#include "online/QuarvenAppTracker.h"
+#include "online/RateMeManager.h"
+#include "online/RequestBasedJSONRPC2Client.h"
+#include "online/UpdateManager.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "panels/PanelFactories.h"
+#include "sensors/SensorDataFactories.h"
+#include "sensors/SensorManager.h"
+#include "sensors/devices/HWInputManager.h"
+#include "sensors/devices/WifiControl.h"
+#include "util/IniFile.h"
+#include "util/UnitConverter.h"
+#include "util/mathUtils.h"
+#include "util/timing.h"
+#include "weather/FISDataManager.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace irr;
+
+namespace {
+
+// The layouts of the keys are filled in with the on-screen keyboard.
+std::vector<KeyboardDefinition> makeBuiltInKeyboards() {
+    KeyboardDefinition text;
+    text.columns = 10;
+    text.sideMargin = 0.0;
+    text.editTypes = {-3, -5, -6};
+    KeyboardDefinition keypad;
+    keypad.columns = 4;
+    keypad.sideMargin = 2.0;
+    keypad.editTypes = {-1, -2};
+    return {text, keypad};
+}
+
+constexpr unsigned int kClientStatsCallerId = 9;
+constexpr unsigned int kFeedbackCallerId = 10;
+
+int nearestPositive(double x) { return static_cast<int>(x + 0.5); }
+
+void log3(const char* text) { writeLog(text, Logger::kToBoth, 0); }
+
+}  // namespace
+
+std::vector<KeyboardDefinition> keyBoardDefs = makeBuiltInKeyboards();
+
+std::string Context::accountServerURL = "https://account.quarven.example.com/rpc";
+std::string Context::storePageURL = "https://play.google.com/store/apps/details?id=com.MirdanZedozudi.Quarven";
+
+unsigned int framePacingDelay(u32 nowMillis, u32 lastMillis) {
+    const int wait = static_cast<int>(Context::kMinFrameMillis) - TimeDiff(nowMillis, lastMillis);
+    return wait > 0 ? std::min(static_cast<unsigned int>(wait), Context::kMinFrameMillis) : 0u;
+}
+
+Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStartUp) : device(device) {
+    video::IVideoDriver* driver = device->getVideoDriver();
+    guiThreadInfo = new ThreadInfo(nullptr);
+    Drawer2D::initStaticVars();
+    lastScreenSize = driver->getScreenSize();
+    calculateScreenDependentParams();
+    style2D = IChartElementRenderer::STYLE_DARK;
+    lastFrameMillis = static_cast<u32>(getMilliSecs());
+
+    fontManager = new FlexibleFontManager(device);
+    BMFontLoader* fontLoader = new BMFontLoader(fontManager);
+    fontManager->addFontLoader(fontLoader);
+    fontLoader->drop();
+
+    drawer = new Drawer2D(device);
+    imageLoader = new ConcurrentImageLoader(device);
+    systemManager = new SystemManager(this, drawer, programPath);
+
+    video::ITexture* logo = driver->getTexture(getPath("media/loading.png").c_str());
+    video::ITexture* photo =
+        driver->getTexture(getPath("media/photos/" + std::to_string(getEpochSecs() % 8) + ".jpg").c_str());
+    IProgressCallback* loading = new LoadingProgressCallback(device, logo, photo, 1.0f / 12.0f);
+    loading->nextStep();
+
+    // Certificates of peer and host are checked: the account server carries logins.
+    requestSender = new CURLRequestSender(accountServerURL, false, false, false);
+    rpc = new RequestBasedJSONRPC2Client(requestSender, 1, false);
+    blockingCaller =
+        new BlockingProcedureCaller(rpc, device, drawer, driver->getTexture(getPath("media/waiting.png").c_str()));
+    appTracker = new QuarvenAppTracker(this);
+
+    IniFile* config = new IniFile(getPath("data/config.ini"));
+
+    skin = systemManager->getSkin();
+    appLogger = new Logger(getPath("Logs/"));
+    unitConverter = new units::UnitConverter(true);
+    languageManager = new LanguageManager(this, getPath("media/GUI/lang"), getPath("data/language.ini"), 0);
+    lmgr = languageManager;
+
+    log3("cpp: Create Managers");
+    panelManager = new PanelManager(this);
+    log3("cpp: Load Font");
+    panelManager->loadFontSettingsFromIni(config);
+    sensorManager = new SensorManager(this);
+    if (FISDataManager* weather = panelManager->getFISDataManager()) sensorManager->registerSensorDataReceiver(weather);
+    procedureManager = new ProcedureManager(this);
+    eventReceiver = new EventReceiver(this, 200);
+    device->setEventReceiver(eventReceiver);
+    inputSystem = createInputSystem();
+    hwInputManager = new HWInputManager(this);
+    shortcutManager = new ShortcutManager(device);
+    eventReceiver->addSubEventReceiver(shortcutManager);
+    logbookManager = new LogbookManager(this);
+    rateMeManager = new RateMeManager(
+        getPath("data/rateMe.ini"), 20, 20, 5, 40, device, [this] { gotoURL(storePageURL); },
+        [this](const std::string& text) { return sendFeedback(text); });
+    sendClientStats();
+    aircraftManager = new AircraftManager(this);
+    materialManager = new MaterialManager(this);
+    updateManager = new UpdateManager(this);
+    drawer->setMaterialType(materialManager->getMaterialType("Alpha"));
+    wifiControl = new WifiControl(this);
+
+    log3("cpp: Set Up Factories");
+    // The chart element factories and renderers are created here once their kinds exist.
+    loading->nextStep();
+    if (fullStartUp) {
+        std::vector<std::unique_ptr<ISensorDataFactory>> dataFactories = createSensorDataFactories();
+        for (size_t type = 0; type < dataFactories.size(); ++type)
+            sensorManager->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
+        // Further registrations (sensor factories, presets, forwarders) come with their kinds.
+        registerPanelFactories(panelManager, this);
+        sensorManager->loadSensorSettingsFromIni(config, true);
+        panelManager->loadPanelSettingsFromIni(config, loading, true, false);
+        loading->nextStep();
+    }
+
+    delete config;
+    delete loading;
+    if (logo) driver->removeTexture(logo);
+    if (photo) driver->removeTexture(photo);
+}
+
+Context::~Context() {
+    device->setEventReceiver(nullptr);
+    if (sensorManager && panelManager) {
+        if (FISDataManager* weather = panelManager->getFISDataManager())
+            sensorManager->unregisterSensorDataReceiver(weather);
+    }
+    auto destroy = [](auto*& p) {
+        delete p;
+        p = nullptr;
+    };
+    destroy(appTracker);
+    destroy(unitConverter);
+    destroy(logbookManager);
+    destroy(panelManager);
+    destroy(sensorManager);
+    destroy(drawer);
+    destroy(procedureManager);
+    destroy(inputSystem);
+    destroy(aircraftManager);
+    destroy(eventReceiver);
+    destroy(wifiControl);
+    destroy(materialManager);
+    destroy(updateManager);
+    if (fontManager) fontManager->drop();  // its shader materials may still hold references
+    fontManager = nullptr;
+    destroy(guiThreadInfo);
+    destroy(imageLoader);
+    lmgr = nullptr;
+    destroy(languageManager);
+    destroy(hwInputManager);
+    destroy(shortcutManager);
+    for (int type = 0; type < kChartElementTypeCount; ++type) {
+        destroy(chartElementFactories[type]);
+        destroy(chartElementRenderers[type]);
+    }
+    destroy(systemManager);
+    destroy(blockingCaller);
+    destroy(rpc);
+    destroy(requestSender);
+    destroy(rateMeManager);
+    freeResizeCallbackKeys.clear();
+    resizeCallbacks.clear();
+    preLandingReminder.clear();
+    // Last, after every owner of a thread that may log has stopped it.
+    destroy(appLogger);
+}
+
+InputSystem* Context::createInputSystem() {
+    const std::vector<IInput*> extraInputs = {new WipeInput(this, video::SColor(255, 255, 255, 255), 10)};
+    return new InputSystem(this, keyBoardDefs, "media/change.png", extraInputs, false);
+}
+
+void Context::sendClientStats() {
+    ClientStats stats;
+    stats.deviceID = systemManager->getDeviceId();
+    stats.os = "Linux";
+    stats.memory = systemManager->getSystemMemory();
+    stats.cpuCount = systemManager->getCPUCoreCount();
+    const std::vector<IRPCValue*> params = {ClientStats::create(stats)};
+    // The adapter deletes itself once it has forwarded the answer.
+    ProcedureCallAdapter* adapter = new ProcedureCallAdapter([](IRPCValue* result, unsigned int) { delete result; },
+                                                             [](int, const std::string&, IRPCValue* data,
+                                                                unsigned int) { delete data; });
+    if (!rpc->callRemoteProcedure("sendClientStats", params, adapter, kClientStatsCallerId, true)) {
+        // Not queued: nothing will answer, nobody else owns them.
+        for (IRPCValue* value : params) delete value;
+        delete adapter;
+    }
+}
+
+bool Context::sendFeedback(const std::string& text) {
+    const std::vector<IRPCValue*> params = {createRPCValue(text)};
+    if (!rpc->callRemoteProcedure("sendFeedback", params, blockingCaller, kFeedbackCallerId, true)) {
+        for (IRPCValue* value : params) delete value;
+        return false;  // no answer will come: do not wait for one
+    }
+    return blockingCaller->blockForResult(
+        kFeedbackCallerId,
+        [](IRPCValue* result, unsigned int) {
+            delete result;
+            return true;
+        },
+        [](int, const std::string&, IRPCValue* data, unsigned int) {
+            delete data;
+            return false;
+        });
+}
+
+FlexibleFont* Context::getFlexibleFont() { return panelManager ? panelManager->getFlexibleFont() : nullptr; }
+
+std::string Context::getPath(const std::string& path) { return systemManager->getAbsolutePath(path); }
+
+// Opening URLs comes with the desktop integration.
+void Context::gotoURL(const std::string& url) { openURL(url); }
+
+void Context::gotoLocationApp(const ChartPosition& position) { gotoURL(locationURL(position)); }
+
+void Context::assertExistance(const std::string& path) { ::assertExistance(this, path); }
+
+std::string Context::getDeviceId() const { return systemManager->getDeviceId(); }
+
+void Context::setStyle2D(IChartElementRenderer::Style2D style) {
+    style2D = style;
+    if (panelManager) panelManager->OnChartStyleChanged();
+}
+
+void Context::OnMustFreeMemory() {
+    if (panelManager) panelManager->OnMustFreeMemory();
+}
+
+void Context::calculateScreenDependentParams() {
+    screenSize = device->getVideoDriver()->getScreenSize();
+    screenPixels = static_cast<int>(screenSize.Width * screenSize.Height);
+    const double s = std::sqrt(static_cast<double>(screenSize.Width) * static_cast<double>(screenSize.Height));
+    recommendedButtonWidth = nearestPositive(0.12649 * s);
+    recommendedButtonHeight = nearestPositive(0.049410625 * s);
+    recommendedWideWidth = nearestPositive(0.37947 * s);
+    portrait = screenSize.Height > screenSize.Width;
+    if (keyBoardDefs.size() > 1) keyBoardDefs[1].sideMargin = portrait ? 1.0 : 2.0;
+}
+
+int Context::yieldAndUpdate() {
+    // Until the context is complete (the system manager's first start) some services do not exist yet.
+    if (appTracker) appTracker->update();
+    if (rpc) rpc->update();
+    if (hwInputManager) hwInputManager->update();
+    if (imageLoader) imageLoader->update();
+
+    const unsigned int wait = framePacingDelay(static_cast<u32>(getMilliSecs()), lastFrameMillis);
+    if (wait > 0) delay(wait);
+    lastFrameMillis = static_cast<u32>(getMilliSecs());
+
+    const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();
+    if (size != lastScreenSize) {
+        log3("screen change detected");
+        lastScreenSize = size;
+        screenChangePending = true;
+        screenChangeTime = getSecs();
+    } else if (!screenChangePending) {
+        return 0;
+    }
+    if (resizeLockCount != 0) return 2;
+    if (getSecs() - screenChangeTime > 1.0) {
+        processScreenChange();
+        return 1;
+    }
+    return 2;
+}
+
+void Context::processScreenChange() {
+    screenChangePending = false;
+    calculateScreenDependentParams();
+    log3("processing screen change");
+    showState(device, L"Please wait...");
+    if (skin) skin->OnScreenChanged();
+
+    // A callback may add or remove callbacks: run those registered now, in key
+    // order, each only while it is still registered. Empty ones are skipped.
+    std::vector<int> keys;
+    for (const auto& entry : resizeCallbacks) keys.push_back(entry.first);
+    for (int key : keys) {
+        auto it = resizeCallbacks.find(key);
+        if (it == resizeCallbacks.end() || !it->second) continue;
+        const std::function<void()> callback = it->second;
+        callback();
+    }
+
+    IniFile* config = new IniFile(getPath("data/config.ini"));
+    if (panelManager) panelManager->OnScreenChanged(config);
+    if (procedureManager) procedureManager->OnScreenChanged();
+    if (inputSystem) {  // not yet while the context itself is being built
+        delete inputSystem;
+        inputSystem = createInputSystem();
+        inputSystem->loadInputSettingsFromIni(config);
+    }
+    if (sensorManager) sensorManager->OnScreenChanged();
+    if (aircraftManager) aircraftManager->OnScreenChanged();
+    if (updateManager) updateManager->OnScreenChanged();
+    delete config;
+}
+
+int Context::addResizeCallback(const std::function<void()>& callback) {
+    int key;
+    if (!freeResizeCallbackKeys.empty()) {
+        key = freeResizeCallbackKeys.front();
+        freeResizeCallbackKeys.pop_front();
+    } else {
+        key = nextResizeCallbackKey++;
+    }
+    resizeCallbacks[key] = callback;
+    return key;
+}
+
+void Context::removeResizeCallback(int key) {
+    if (resizeCallbacks.erase(key) > 0) freeResizeCallbackKeys.push_back(key);
+}

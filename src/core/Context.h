@@ -1,0 +1,166 @@
+// The one application object: owns every manager, builds them at start-up and
+// deletes them at shutdown, runs the per-frame housekeeping (frame pacing,
+// screen changes) and is the hub through which components reach the device,
+// the managers, paths below the application home and the screen-dependent sizes.
+// Components read the members directly; everything runs on the main thread.
+#pragma once
+
+#include "chart/render/IChartElementRenderer.h"
+#include "core/ICommonAppContext.h"
+#include "gui/widgets/KeyboardDefinition.h"
+#include "util/ChartPosition.h"
+
+#include <dimension2d.h>
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class AircraftManager;
+class BlockingProcedureCaller;
+class CURLRequestSender;
+class ConcurrentImageLoader;
+class Drawer2D;
+class EventReceiver;
+class FlexibleFont;
+class FlexibleFontManager;
+class HWInputManager;
+class IChartElementFactory;
+class IRPC;
+class InputSystem;
+class LanguageManager;
+class LogbookManager;
+class Logger;
+class MaterialManager;
+class PanelManager;
+class ProcedureManager;
+class QuarvenAppTracker;
+class RateMeManager;
+class SensorManager;
+class ShortcutManager;
+class Skin;
+class SystemManager;
+class ThreadInfo;
+class UpdateManager;
+class WifiControl;
+namespace units { class UnitConverter; }
+namespace irr { class IrrlichtDevice; }
+
+// The built-in on-screen keyboards: 0 the text keyboard, 1 the numeric keypad.
+extern std::vector<KeyboardDefinition> keyBoardDefs;
+
+class Context : public ICommonAppContext {
+public:
+    static constexpr int kChartElementTypeCount = 10;
+    // The shortest frame: at most about 28 frames per second.
+    static constexpr unsigned int kMinFrameMillis = 36;
+
+    // The account server's JSON-RPC endpoint; set before construction to use another.
+    static std::string accountServerURL;
+    // The program's page in the web app store.
+    static std::string storePageURL;
+
+    // fullStartUp false: everything up to the chart element factories and
+    // renderers is built; no further registrations, nothing is loaded.
+    Context(irr::IrrlichtDevice* device, const char* programPath, bool fullStartUp);
+    ~Context() override;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    EventReceiver* getEventReceiver() override { return eventReceiver; }
+    Drawer2D* getDrawer() override { return drawer; }
+    irr::IrrlichtDevice* getIrrlichtDevice() override { return device; }
+    FlexibleFont* getFlexibleFont() override;
+    int getRecommendedButtonWidth() override { return recommendedButtonWidth; }
+    int getRecommendedButtonHeight() override { return recommendedButtonHeight; }
+    std::string getPath(const std::string& path) override;
+    void setSoftInputVisibility(bool) override {}
+    void gotoURL(const std::string& url) override;
+    void gotoLocationApp(const ChartPosition& position);
+    void assertExistance(const std::string& path);
+
+    std::string getDeviceId() const;
+    void setShallExit(bool exit) { exitRequested = exit; }
+    bool shallExit() const { return exitRequested; }
+    void setStyle2D(IChartElementRenderer::Style2D style);
+    IChartElementRenderer::Style2D getStyle2D() const { return style2D; }
+    void OnMustFreeMemory();
+    void OnLanguageChanged() {}
+    // The desktop screen is never rotated.
+    double getScreenOrientationRoll(ThreadInfo*) const { return 0.0; }
+    bool isRawGyro() const { return true; }
+    IChartElementFactory** getChartElementFactories() { return chartElementFactories; }
+    IChartElementRenderer** getChartElementRenderer() { return chartElementRenderers; }
+
+    // Recomputes the screen-dependent sizes from the video driver's screen size.
+    void calculateScreenDependentParams();
+    // Per-frame housekeeping and pacing. 0: no screen change; 1: a screen change
+    // was processed in this call (rebuild what was laid out for the old size);
+    // 2: a change is pending (skip drawing this frame).
+    int yieldAndUpdate();
+    // Called while a screen change is processed; the answer is the key for removal.
+    int addResizeCallback(const std::function<void()>& callback);
+    void removeResizeCallback(int key);
+    void grabResizeLock() { ++resizeLockCount; }
+    void dropResizeLock() { --resizeLockCount; }
+    bool isResizeLocked() const { return resizeLockCount != 0; }
+
+    irr::IrrlichtDevice* device = nullptr;
+    FlexibleFontManager* fontManager = nullptr;
+    Skin* skin = nullptr;  // owned by the system manager
+    PanelManager* panelManager = nullptr;
+    SensorManager* sensorManager = nullptr;
+    Drawer2D* drawer = nullptr;
+    EventReceiver* eventReceiver = nullptr;
+    ProcedureManager* procedureManager = nullptr;
+    InputSystem* inputSystem = nullptr;  // replaced after every screen change
+    Logger* appLogger = nullptr;
+    AircraftManager* aircraftManager = nullptr;
+    WifiControl* wifiControl = nullptr;
+    MaterialManager* materialManager = nullptr;
+    UpdateManager* updateManager = nullptr;
+    ThreadInfo* guiThreadInfo = nullptr;
+    SystemManager* systemManager = nullptr;
+    units::UnitConverter* unitConverter = nullptr;
+    ConcurrentImageLoader* imageLoader = nullptr;
+    LanguageManager* languageManager = nullptr;
+    HWInputManager* hwInputManager = nullptr;
+    ShortcutManager* shortcutManager = nullptr;
+    LogbookManager* logbookManager = nullptr;
+    RateMeManager* rateMeManager = nullptr;
+    QuarvenAppTracker* appTracker = nullptr;
+    CURLRequestSender* requestSender = nullptr;
+    IRPC* rpc = nullptr;
+    BlockingProcedureCaller* blockingCaller = nullptr;
+    IChartElementRenderer::Style2D style2D = IChartElementRenderer::STYLE_DARK;
+    std::wstring preLandingReminder;
+    irr::core::dimension2d<irr::u32> screenSize;
+    int screenPixels = 0;
+    int recommendedButtonWidth = 0;
+    int recommendedButtonHeight = 0;
+    int recommendedWideWidth = 0;
+    bool portrait = false;
+    irr::u32 lastFrameMillis = 0;
+    bool exitRequested = false;
+    int resizeLockCount = 0;
+    irr::core::dimension2d<irr::u32> lastScreenSize;
+    double screenChangeTime = 0.0;
+    bool screenChangePending = false;
+    std::map<int, std::function<void()>> resizeCallbacks;
+    int nextResizeCallbackKey = 0;
+    std::list<int> freeResizeCallbackKeys;
+    IChartElementFactory* chartElementFactories[kChartElementTypeCount] = {};
+    IChartElementRenderer* chartElementRenderers[kChartElementTypeCount] = {};
+
+private:
+    InputSystem* createInputSystem();
+    void processScreenChange();
+    void sendClientStats();
+    bool sendFeedback(const std::string& text);
+};
+
+// Milliseconds to sleep so that at least Context::kMinFrameMillis pass between
+// the previous frame's end (lastMillis) and the next (now); never more than that.
+unsigned int framePacingDelay(irr::u32 nowMillis, irr::u32 lastMillis);

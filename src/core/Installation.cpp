@@ -1,0 +1,94 @@
+#include "core/Installation.h"
+
+#include "core/AppHome.h"
+#include "core/FileTree.h"
+#include "core/Logger.h"
+#include "core/StandardConfig.h"
+#include "core/SystemManager.h"
+#include "util/IniFile.h"
+#include "util/StringHelpers.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+std::string firstStartMarkerPath(const std::string& appHome) {
+    return appHome + "data/" + std::to_string(kConfigMajorVersion) + "." + std::to_string(kConfigMinorVersion) +
+           "_data_created";
+}
+
+bool writeStandardConfigFile(const std::string& appHome) {
+    IniFile config;
+    config.setFromString(standardConfigINI);
+    config.set("", "major", convertToString(kConfigMajorVersion));
+    config.set("", "minor", convertToString(kConfigMinorVersion));
+    return config.save(appHome + "data/config.ini");
+}
+
+void writeDefaultDataSet(const std::string& appHome) {
+    printf("cpp: Create Data\n");
+    for (const char* folder : {"data", "customElements", "Screenshots", "data/Packages"}) {
+        SystemManager::mkdir(appHome + folder);
+    }
+    std::remove((appHome + "data/recent").c_str());
+    writeStringToFile(appHome + "data/calibration.ini", standardCalibrationINI);
+    writeStandardConfigFile(appHome);
+    writeStringToFile(appHome + "data/extSensorConfig.ini", standardExtSensorConfigINI);
+    writeStringToPrivateFile(appHome + "data/hotspot.ini", standardHotspotINI);
+    if (!fileExist(appHome + "data/aircrafts.ini")) {
+        writeStringToFile(appHome + "data/aircrafts.ini", standardAircraftsINI);
+    }
+}
+
+namespace {
+
+bool isBelow(const std::string& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    return path.size() > base.size() && path.compare(0, base.size(), base) == 0;
+}
+
+void report(const std::string& text) {
+    if (logger) {
+        writeLog(text, Logger::kToBoth, 0);
+    } else {
+        logStringConsole(text);
+    }
+}
+
+}  // namespace
+
+std::string scheduledDeletionTarget(const std::string& line, const std::string& appHome,
+                                    const StorageFolders& folders) {
+    if (line.empty() || withoutDotComponents(line) != line) return std::string();  // no "." or ".."
+    const std::string path = line[0] == '/' ? line : appHome + line;
+    for (const std::string* folder : {&appHome, &folders.image, &folders.terrain, &folders.data, &folders.log}) {
+        if (isBelow(path, *folder)) return path;
+    }
+    const size_t storage = path.find("/.Quarven/");
+    if (storage != std::string::npos && path.size() > storage + 10) return path;
+    return std::string();
+}
+
+void runScheduledDeletions(const std::string& appHome, const StorageFolders& folders) {
+    const std::string listPath = appHome + "data/remList.txt";
+    std::ifstream in(listPath, std::ios::binary);
+    if (!in) return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        const std::string target = scheduledDeletionTarget(line, appHome, folders);
+        if (target.empty()) {
+            report("Scheduled deletion skipped, not below the installation or a storage folder: " + line + "\n");
+            continue;
+        }
+        std::remove(target.c_str());
+    }
+    std::remove(listPath.c_str());
+}

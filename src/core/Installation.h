@@ -1,0 +1,33 @@
+// The installation's own files under the application home: the default data
+// set of a first start, the standard configuration and the deletions that an
+// earlier run scheduled in "data/remList.txt".
+#pragma once
+
+#include "core/StorageLocations.h"
+
+#include <string>
+
+// "data/3.2_data_created" under the home: present once this program version
+// has written its default data set.
+std::string firstStartMarkerPath(const std::string& appHome);
+
+// Creates "data", "customElements", "Screenshots" and "data/Packages" and
+// writes the default calibration, main configuration, external-sensor and
+// hotspot files (the hotspot file readable by its owner only) and, when
+// missing, the aircraft file. Deletes "data/recent".
+void writeDefaultDataSet(const std::string& appHome);
+
+// Replaces "data/config.ini" with the standard configuration; false when it could not be saved.
+bool writeStandardConfigFile(const std::string& appHome);
+
+// The file a line of the deletion list names, or an empty text when the line
+// may not be acted on. Relative lines lie below the home. Allowed are paths
+// below the home, below a current storage folder, or inside a ".Quarven"
+// storage folder (the old location after a data move); never a path with "."
+// or ".." components.
+std::string scheduledDeletionTarget(const std::string& line, const std::string& appHome,
+                                    const StorageFolders& folders);
+
+// Deletes the files named in "data/remList.txt" one per line (lines that are
+// not allowed are reported and skipped), then the list itself.
+void runScheduledDeletions(const std::string& appHome, const StorageFolders& folders);

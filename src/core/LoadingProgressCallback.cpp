@@ -1,0 +1,6 @@
+#include "core/LoadingProgressCallback.h"
+
+LoadingProgressCallback::LoadingProgressCallback(irr::IrrlichtDevice*, irr::video::ITexture*, irr::video::ITexture*,
+                                                 float) {}
+
+void LoadingProgressCallback::nextStep() {}

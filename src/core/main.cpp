@@ -1,0 +1,198 @@
+// Program entry: decides the window from the command line or "desktopConfig.ini",
+// creates the engine device and the application context, runs the frame loop
+// until the window closes or the context asks to exit, and shuts down.
+#include "aircraft/AircraftManager.h"
+#include "core/AppHome.h"
+#include "core/Context.h"
+#include "core/DesktopDisplay.h"
+#include "core/EventReceiver.h"
+#include "core/StartupOptions.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/widgets/InputSystem.h"
+#include "navigation/ProcedureManager.h"
+#include "online/URLLibrary.h"
+#include "online/UpdateManager.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "sensors/SensorManager.h"
+#include "util/timing.h"
+
+#include <irrlicht.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+const video::SColor kBlack(255, 0, 0, 0);
+const video::SColor kWhite(255, 255, 255, 255);
+
+// Test runs only: the context is asked to exit after this many frames (0: never).
+long frameLimitFromEnvironment() {
+    const char* text = std::getenv("QUARVEN_TEST_FRAME_LIMIT");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long limit = std::strtol(text, &end, 10);
+    return (end && *end == '\0' && limit > 0) ? limit : 0;
+}
+
+void drawFrameRate(IrrlichtDevice* device, int framesPerSecond) {
+    gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+    if (!font) return;
+    const core::stringw text = core::stringw(framesPerSecond) + L" FPS";
+    const core::dimension2d<u32> size = font->getDimension(text.c_str());
+    const core::rect<s32> box(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height));
+    device->getVideoDriver()->draw2DRectangle(kBlack, box);
+    font->draw(text, box, kWhite, true, true);
+}
+
+struct Managers {
+    EventReceiver* events;
+    PanelManager* panels;
+    SensorManager* sensors;
+    ProcedureManager* procedures;
+    AircraftManager* aircraft;
+    UpdateManager* updates;
+};
+
+void runFrameLoop(IrrlichtDevice* device, Context* context) {
+    video::IVideoDriver* driver = device->getVideoDriver();
+    gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    // The context never replaces these during the loop.
+    const Managers m{context->eventReceiver,   context->panelManager,    context->sensorManager,
+                     context->procedureManager, context->aircraftManager, context->updateManager};
+    const long frameLimit = frameLimitFromEnvironment();
+    long frames = 0;
+    int shownFrameRate = -1;
+
+    while (device->run() && !context->shallExit()) {
+        m.sensors->Update();
+        m.procedures->Update(false);
+        m.updates->Update();
+        while (m.events->isEventAvailable()) {
+            const SEvent event = m.events->popEvent();
+            m.panels->processEvent(event);
+            m.aircraft->processEvent(event);
+            m.updates->processEvent(event);
+        }
+        context->yieldAndUpdate();
+
+        beginSceneClearColorAndDepth(driver, context->skin ? context->skin->getBackgroundColor() : kBlack);
+        m.panels->Render();
+        gui->drawAll();
+        m.updates->Render();
+        m.panels->renderInMenuPreview();
+        m.panels->RenderAfterGUI();
+        if (context->inputSystem) context->inputSystem->render();
+        if (m.panels->drawFPS) {
+            // The engine's 2D calls follow the viewport.
+            driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
+            drawFrameRate(device, shownFrameRate);
+        }
+        driver->endScene();
+
+        const int frameRate = driver->getFPS();
+        if (frameRate != shownFrameRate) {
+            const core::stringw caption =
+                core::stringw(L"Quarven") + L" [" + driver->getName() + L"] FPS:" + core::stringw(frameRate);
+            device->setWindowCaption(caption.c_str());
+            shownFrameRate = frameRate;
+        }
+        if (frameLimit > 0 && ++frames >= frameLimit) context->setShallExit(true);
+    }
+}
+
+void shutDown(IrrlichtDevice* device, Context* context) {
+    video::IVideoDriver* driver = device->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, kBlack);
+    if (gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont()) {
+        font->draw(L"Cleaning up, please wait...", driver->getViewPort(), kWhite, true, true);
+    }
+    driver->endScene();
+
+    device->run();
+    delete context;
+    device->run();
+    while (driver->getTextureCount() > 0) driver->removeTexture(driver->getTextureByIndex(0));
+    device->run();
+    device->run();
+    device->closeDevice();
+    while (device->run()) delay(1);
+    device->drop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* program = (argc > 0 && argv[0]) ? argv[0] : "quarven";
+    const StartupRequest request = parseCommandLine(argc, argv);
+    if (request.kind == StartupRequest::SHOW_USAGE) {
+        std::fputs(usageText(program).c_str(), stdout);
+        return 2;
+    }
+    if (request.kind == StartupRequest::INVALID) {
+        std::fprintf(stderr, "Quarven: %s\n", request.error.c_str());
+        return 2;
+    }
+
+    const std::string home = getAppHomePathFromArgV0(program);
+    DesktopConfig config;  // the command line always means OpenGL ES 2 with mipmaps
+    core::dimension2d<u32> windowSize(static_cast<u32>(request.width), static_cast<u32>(request.height));
+    bool fullscreen = request.fullscreen;
+    if (request.kind == StartupRequest::SIZE_FROM_DESKTOP) {
+        config = readDesktopConfig(home + "desktopConfig.ini");
+        fullscreen = config.fullscreen;
+        const core::dimension2d<u32> desktop = queryDesktopResolution();
+        if (desktop.Width == 0 || desktop.Height == 0) {
+            const char* display = std::getenv("DISPLAY");
+            std::fprintf(stderr, "Quarven: the desktop size cannot be read (X display \"%s\"); start it on a desktop, "
+                                 "or give the window size: %s <width> <height>\n",
+                         display ? display : "", program);
+            return 1;
+        }
+        windowSize = windowSizeForDesktop(desktop.Width, desktop.Height, fullscreen);
+    }
+
+    SIrrlichtCreationParameters params;
+    params.DriverType = config.driver;
+    params.WindowSize = windowSize;
+    params.Bits = 32;
+    params.Fullscreen = fullscreen;
+    params.Stencilbuffer = false;
+    params.Vsync = false;
+    params.AntiAlias = 16;
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (!device) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "Quarven: the %ux%u OpenGL window cannot be created (X display \"%s\"). Start it on a desktop "
+                     "with OpenGL, or under xvfb-run -a -s \"-screen 0 1280x720x24\".\n",
+                     windowSize.Width, windowSize.Height, display ? display : "");
+        return 1;
+    }
+    device->setResizable(!fullscreen);
+
+    std::signal(SIGPIPE, SIG_IGN);
+    initURLLibraryGlobally();
+    video::IVideoDriver* driver = device->getVideoDriver();
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, config.mipmaps);
+    driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
+    device->setWindowCaption(L"Quarven");
+    device->getLogger()->setLogLevel(ELL_DEBUG);
+    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    focusWindowIfInactive(device);
+
+    Context* context = new Context(device, program, true);
+    context->updateManager->checkInstalled();
+    context->updateManager->continueUpgrades(true);
+
+    runFrameLoop(device, context);
+    shutDown(device, context);
+    cleanupURLLibraryGlobally();
+    return 0;
+}

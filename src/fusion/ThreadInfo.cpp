@@ -1,0 +1,3 @@
+#include "fusion/ThreadInfo.h"
+
+ThreadInfo::ThreadInfo(void*) {}

@@ -1,0 +1,3 @@
+#include "gui/widgets/IInput.h"
+
+IInput::~IInput() = default;

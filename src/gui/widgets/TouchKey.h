@@ -1,0 +1,58 @@
+// One touchable on-screen key: tracks press and release by mouse (touch) input,
+// draws itself with its label or a picture and repeats while held, faster the
+// longer it is held.
+#pragma once
+
+#include <IEventReceiver.h>
+#include <SColor.h>
+#include <irrString.h>
+#include <rect.h>
+
+class Drawer2D;
+class FlexibleFont;
+class ICommonAppContext;
+namespace irr::video { class ITexture; class IVideoDriver; }
+
+class TouchKey {
+public:
+    // rect in screen pixels; texture (may be null) is drawn instead of the label.
+    TouchKey(ICommonAppContext* context, wchar_t character, wchar_t shiftedCharacter, irr::EKEY_CODE keyCode,
+             irr::core::rect<int> rect, irr::video::ITexture* texture);
+
+    // Not pressed, not repeating.
+    void reset();
+    // True when the event changed or reported the key's state (press or release
+    // on it, or a slide off a pressed key). *inside (may be null) tells whether
+    // the pointer lies on the key.
+    bool processMouseEvent(const irr::SEvent::SMouseInput& mouse, bool* inside);
+    // The left button was held when the pointer was last seen off the key.
+    bool mousePressedDownOutside() const { return pressedDownOutside; }
+    // Draws the key; true when a repeat of its event is due.
+    bool render(FlexibleFont* font, bool drawBackground, irr::video::SColor color);
+    const irr::SEvent::SKeyInput& getEvent() const { return event; }
+    // The event then carries the shifted character.
+    void setShiftPressed(bool shift);
+
+    const irr::core::rect<int>& getRectangle() const { return rect; }
+
+private:
+    bool isInside(irr::s32 x, irr::s32 y) const;
+
+    static constexpr double kSlowestRepeat = 1.0;   // s, until the ramp starts
+    static constexpr double kRampStart = 0.5;       // s after the press
+    static constexpr double kFastestRepeat = 0.1;   // s, from kRampStart + 1 s on
+
+    Drawer2D* drawer;
+    irr::video::IVideoDriver* driver;
+    wchar_t character;
+    irr::core::stringw label;
+    wchar_t shiftedCharacter;
+    irr::core::stringw shiftedLabel;
+    irr::EKEY_CODE keyCode;
+    irr::core::rect<int> rect;
+    irr::video::ITexture* texture;
+    double pressTime = 0.0;   // getSecs() of the press
+    double lastRepeat = 0.0;  // seconds after the press
+    irr::SEvent::SKeyInput event;  // PressedDown is the key's pressed state
+    bool pressedDownOutside = false;
+};

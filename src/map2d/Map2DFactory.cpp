@@ -1,0 +1,30 @@
+#include "map2d/Map2DFactory.h"
+
+#include "map2d/Map2D.h"
+
+Map2DFactory::Map2DFactory(Context* context) : IPanelFactory(context) {
+    for (const auto& entry : Map2D::defaultSettings()) settings[entry.first] = entry.second;
+}
+
+void Map2DFactory::loadSetupFromIni(IniFile* config, std::string section) {
+    settings.clear();
+    for (const auto& entry : Map2D::defaultSettings()) {
+        settings[entry.first] = config->isAvailable(section, entry.first) ? config->get(section, entry.first)
+                                                                           : std::string(entry.second);
+    }
+}
+
+bool Map2DFactory::setup(IniFile* config, std::string section) {
+    for (const auto& entry : Map2D::defaultSettings()) config->set(section, entry.first, entry.second);
+    return true;
+}
+
+IPanel* Map2DFactory::Create() {
+    IPanel* panel = new Map2D(context, settings);
+    panel->factory = this;
+    return panel;
+}
+
+void Map2DFactory::renderPreview(irr::core::rect<irr::s32> target) {
+    PlaceholderPanel::drawName(context, getName(), target);
+}

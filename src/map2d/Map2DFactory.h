@@ -1,0 +1,21 @@
+// The factory of the 2D moving map, "2D-Map".
+#pragma once
+
+#include "panels/IPanelFactory.h"
+#include "util/IniFile.h"
+
+class Map2DFactory : public IPanelFactory {
+public:
+    explicit Map2DFactory(Context* context);
+
+    // Keys missing from the section take the map's defaults.
+    void loadSetupFromIni(IniFile* config, std::string section) override;
+    // A new map section gets every map key with its default.
+    bool setup(IniFile* config, std::string section) override;
+    IPanel* Create() override;
+    std::string getName() override { return "2D-Map"; }
+    void renderPreview(irr::core::rect<irr::s32> target) override;
+
+private:
+    IniFile::Section settings;
+};

@@ -1,0 +1,7 @@
+#include "map3d/MaterialManager.h"
+
+MaterialManager::MaterialManager(Context*) {}
+
+irr::video::E_MATERIAL_TYPE MaterialManager::getMaterialType(const std::string&) const {
+    return irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+}

@@ -1,0 +1,7 @@
+#include "navigation/ProcedureManager.h"
+
+ProcedureManager::ProcedureManager(Context*) {}
+
+void ProcedureManager::Update(bool) {}
+
+void ProcedureManager::OnScreenChanged() {}

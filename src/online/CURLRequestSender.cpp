@@ -1,0 +1,3 @@
+#include "online/CURLRequestSender.h"
+
+CURLRequestSender::CURLRequestSender(const std::string&, bool, bool, bool) {}

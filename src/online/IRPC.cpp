@@ -1,0 +1,3 @@
+#include "online/IRPC.h"
+
+IRPC::~IRPC() = default;

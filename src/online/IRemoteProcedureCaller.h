@@ -1,0 +1,14 @@
+// Receiver of the answer to a remote procedure call; filled in with the JSON-RPC client.
+#pragma once
+
+#include <string>
+
+class IRPCValue;
+
+class IRemoteProcedureCaller {
+public:
+    virtual ~IRemoteProcedureCaller();
+    // Both take ownership of the value they are given.
+    virtual void OnProcedureResult(IRPCValue* result, unsigned int callerId) = 0;
+    virtual void OnProcedureError(int code, const std::string& message, IRPCValue* data, unsigned int callerId);
+};

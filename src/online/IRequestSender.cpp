@@ -1,0 +1,3 @@
+#include "online/IRequestSender.h"
+
+IRequestSender::~IRequestSender() = default;

@@ -1,0 +1,16 @@
+// JSON-RPC 2.0 client over a request sender; filled in with the online services.
+#pragma once
+
+#include "online/IRPC.h"
+
+class IRequestSender;
+
+class RequestBasedJSONRPC2Client : public IRPC {
+public:
+    RequestBasedJSONRPC2Client(IRequestSender* sender, unsigned int repetitions, bool flag);
+
+    // Queues nothing yet: answers false and leaves the parameters with the caller.
+    bool callRemoteProcedure(const std::string& method, const std::vector<IRPCValue*>& params,
+                             IRemoteProcedureCaller* caller, unsigned int callerId, bool deleteParams) override;
+    void update() override;
+};

@@ -1,0 +1,5 @@
+#include "online/URLLibrary.h"
+
+void initURLLibraryGlobally() {}
+
+void cleanupURLLibraryGlobally() {}

@@ -1,0 +1,14 @@
+#include "panels/ButtonStyle.h"
+
+ButtonStyle::ButtonStyle(Style style_, const irr::video::SColor* colors_, irr::video::ITexture* icon,
+                         const irr::video::SColor* textColor_)
+    : style(style_), texture(icon) {
+    if (colors_) {
+        for (int i = 0; i < 4; ++i) colors[i] = colors_[i];
+        hasColors = true;
+    }
+    if (textColor_) {
+        textColor = *textColor_;
+        hasTextColor = true;
+    }
+}

@@ -1,0 +1,3 @@
+#include "panels/IPanelFactory.h"
+
+IPanelFactory::~IPanelFactory() = default;

@@ -1,0 +1,29 @@
+#include "panels/NoSetupGUIPanelFactory.h"
+
+#include "core/Context.h"
+#include "gui/draw/Drawer2D.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+using namespace irr;
+
+NoSetupGUIPanelFactory::NoSetupGUIPanelFactory(Context* context, const std::string& previewFile,
+                                               const std::string& name)
+    : IPanelFactory(context), name(name) {
+    if (!previewFile.empty()) {
+        preview = context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(previewFile).c_str());
+    }
+}
+
+void NoSetupGUIPanelFactory::loadSetupFromIni(IniFile*, std::string) {}
+
+bool NoSetupGUIPanelFactory::setup(IniFile*, std::string) { return true; }
+
+void NoSetupGUIPanelFactory::renderPreview(core::rect<s32> target) {
+    if (!preview) return;
+    Drawer2D* drawer = context->getDrawer();
+    drawer->setColor(video::SColor(255, 255, 255, 255));
+    drawer->draw(preview, target.UpperLeftCorner, core::dimension2d<s32>(target.getWidth(), target.getHeight()), 0.0f,
+                 core::vector2d<f32>(0.0f, 0.0f));
+}

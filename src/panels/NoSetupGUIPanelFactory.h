@@ -1,0 +1,23 @@
+// Base of the panel factories whose kind has no options: a fixed name and a
+// preview picture; the kinds provide Create.
+#pragma once
+
+#include "panels/IPanelFactory.h"
+
+namespace irr { namespace video { class ITexture; } }
+
+class NoSetupGUIPanelFactory : public IPanelFactory {
+public:
+    // previewFile is relative to the application home; an empty name means no preview.
+    NoSetupGUIPanelFactory(Context* context, const std::string& previewFile, const std::string& name);
+
+    void loadSetupFromIni(IniFile* config, std::string section) override;
+    bool setup(IniFile* config, std::string section) override;
+    std::string getName() override { return name; }
+    // The preview stretched over the whole rectangle; nothing without a preview.
+    void renderPreview(irr::core::rect<irr::s32> target) override;
+
+protected:
+    std::string name;
+    irr::video::ITexture* preview = nullptr;  // the engine's texture cache owns it
+};

@@ -1,0 +1,350 @@
+// Construction, the registry, layout loading and unloading, the screen set-up,
+// the panel font and the manual window.
+#include "panels/PanelManager.h"
+
+#include "chart/store/ExtendedChart.h"
+#include "chart/store/SearchBoxHandler.h"
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "core/Logger.h"
+#include "core/SystemManager.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/draw/FlexibleFont.h"
+#include "gui/draw/FlexibleFontManager.h"
+#include "panels/IPanelFactory.h"
+#include "panels/Skin.h"
+#include "panels/StdProgressCallback.h"
+#include "util/IniFile.h"
+#include "util/StringHelpers.h"
+#include "util/timing.h"
+#include "weather/FISDataManager.h"
+
+#include <IGUIButton.h>
+#include <IGUIEnvironment.h>
+#include <IGUISkin.h>
+#include <IGUIWindow.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace irr;
+
+namespace {
+
+// More sections than any screen can show: a damaged count must not build
+// panels until memory runs out.
+constexpr int kMaxPanelSections = 10000;
+
+// Integers read as strtol does: the leading number, anything else 0.
+int readInt(IniFile* config, const std::string& section, const std::string& key) {
+    const long value = std::strtol(config->get(section, key).c_str(), nullptr, 10);
+    return static_cast<int>(std::max<long>(std::min<long>(value, 0x7fffffffL), -0x7fffffffL - 1));
+}
+
+double readDouble(IniFile* config, const std::string& section, const std::string& key) {
+    return std::strtod(config->get(section, key).c_str(), nullptr);
+}
+
+void logLine(const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); }
+
+const std::vector<core::rect<s32>> kNoOverlaps;
+
+}  // namespace
+
+PanelManager::PanelManager(Context* context)
+    : device(context->getIrrlichtDevice()),
+      guiEnvironment(device->getGUIEnvironment()),
+      driver(device->getVideoDriver()),
+      context(context),
+      messageClock([] { return static_cast<std::uint32_t>(getMilliSecs()); }) {
+    fisDataManager = new FISDataManager(context);
+    inputLock = false;
+    standardLoadingCallback = new StdProgressCallback(context);
+    searchBoxHandler = new SearchBoxHandler(context);
+    initScreenRelated();
+    boxCloseRow = true;
+    boxText.clear();
+    // This engine build has no OpenGL ES 2 driver, whose render targets come out upside down.
+    mirrorRTTs = false;
+}
+
+PanelManager::~PanelManager() {
+    unload(true);
+    removeManualWindow();
+    for (IPanelFactory* factory : factories) delete factory;
+    factories.clear();
+    delete searchBoxHandler;
+    delete standardLoadingCallback;
+    delete fisDataManager;
+}
+
+IProgressCallback* PanelManager::getStandardLoadingCallback() { return standardLoadingCallback; }
+
+int PanelManager::getPanelBandTop() const { return context->portrait ? context->getRecommendedButtonHeight() : 0; }
+
+int PanelManager::getPanelBandBottom() const { return screenHeight - context->getRecommendedButtonHeight(); }
+
+int PanelManager::getPanelPage(IPanel* panel) const {
+    const auto it = pageOf.find(panel);
+    return it == pageOf.end() ? -1 : it->second;
+}
+
+int PanelManager::getPanelSectionNumber(IPanel* panel) const {
+    const auto it = sectionOf.find(panel);
+    return it == sectionOf.end() ? -1 : it->second;
+}
+
+const std::vector<core::rect<s32>>& PanelManager::getOverlapList(IPanel* panel) const {
+    const auto it = overlapLists.find(panel);
+    return it == overlapLists.end() ? kNoOverlaps : it->second;
+}
+
+void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool startUp, bool fonts) {
+    layoutLoaded = true;
+    interestingPointSet = false;
+    fullScreenPanel = nullptr;
+    topPassLimitReported = false;
+    if (!progress) progress = standardLoadingCallback;
+
+    if (context->skin) context->skin->setMode(config->get("", "skinMode", "Dark"));
+
+    irrelevantAirspaces.clear();
+    if (config->isAvailable("", "blacklist")) {
+        for (const std::string& item : parseSeparatedString(config->get("", "blacklist"), ',')) {
+            std::printf("irrelevantAirspaces: %s\n", item.c_str());
+            irrelevantAirspaces.insert(stripSpaces(item));
+        }
+    }
+
+    messagesDisabled = readInt(config, "", "messagesDisabled") != 0;
+    messageOverlaySuppressed = false;
+    drawFPS = readInt(config, "", "drawFPS") != 0;
+    const std::string& detail = config->get("", "terrainDetailLevel");
+    terrainDetailLevel = detail == "MEDIUM" ? 1 : detail == "HIGH" ? 2 : 0;
+    int sectionCount = readInt(config, "", "PanelCount");
+    if (sectionCount > kMaxPanelSections) {
+        logLine("PanelCount " + std::to_string(sectionCount) + " is implausible; only the first " +
+                std::to_string(kMaxPanelSections) + " panel sections are read");
+        sectionCount = kMaxPanelSections;
+    }
+
+    if (fonts) loadFontSettingsFromIni(config);
+    progress->nextStep();
+    if (!chart) chart = new ExtendedChart(context, startUp, progress, 100000, 80);
+    progress->nextStep();
+
+    const core::dimension2d<u32> screen = driver->getScreenSize();
+    screenRect = core::rect<s32>(0, 0, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
+
+    const int bandTop = getPanelBandTop();
+    const double bandHeight = static_cast<double>(getPanelBandBottom() - bandTop);
+    const double width = static_cast<double>(screenWidth);
+    pageCount = 1;
+    for (int i = 0; i < sectionCount; ++i) {
+        const std::string section = "P" + convertToString(i);
+        const bool portrait = readInt(config, section, "Portrait") != 0;
+        const int page = readInt(config, section, "Page");
+        if (page >= pageCount) pageCount = page + 1;
+        if (portrait != context->portrait) continue;
+
+        const int kind = readInt(config, section, "FactoryIndex");
+        if (kind < 0 || kind >= static_cast<int>(factories.size())) {
+            logLine("Panel section " + section + ": FactoryIndex " + std::to_string(kind) +
+                    " is no registered panel kind; the panel is left out");
+            continue;
+        }
+        IPanelFactory* factory = factories[kind];
+        factory->loadSetupFromIni(config, section);
+        IPanel* panel = factory->Create();
+        if (!panel) {
+            logLine("Panel section " + section + ": the kind " + factory->getName() + " made no panel");
+            continue;
+        }
+        const double sx = readDouble(config, section, "ViewPortSX");
+        const double sy = readDouble(config, section, "ViewPortSY");
+        const double tx = readDouble(config, section, "ViewPortTX");
+        const double ty = readDouble(config, section, "ViewPortTY");
+        positionOf[panel] = static_cast<int>(panels.size());
+        panels.push_back(panel);
+        rectangles.emplace_back(static_cast<s32>(sx * width), static_cast<s32>(sy * bandHeight + bandTop),
+                                static_cast<s32>(tx * width), static_cast<s32>(ty * bandHeight + bandTop));
+        pageOf[panel] = page;
+        sectionOf[panel] = i;
+    }
+    buildOverlapLists();
+    progress->nextStep();
+    device->run();
+}
+
+void PanelManager::buildOverlapLists() {
+    overlapLists.clear();
+    for (size_t k = 0; k < panels.size(); ++k) {
+        std::vector<core::rect<s32>>& list = overlapLists[panels[k]];
+        const core::rect<s32>& own = rectangles[k];
+        for (size_t j = k + 1; j < panels.size(); ++j) {
+            if (pageOf[panels[j]] != pageOf[panels[k]]) continue;
+            const core::rect<s32>& other = rectangles[j];
+            // Rectangles that only touch do not overlap.
+            if (other.LowerRightCorner.Y > own.UpperLeftCorner.Y && other.UpperLeftCorner.Y < own.LowerRightCorner.Y &&
+                other.LowerRightCorner.X > own.UpperLeftCorner.X && other.UpperLeftCorner.X < own.LowerRightCorner.X) {
+                list.push_back(other);
+            }
+        }
+        std::stable_sort(list.begin(), list.end(), [](const core::rect<s32>& a, const core::rect<s32>& b) {
+            return a.UpperLeftCorner.X < b.UpperLeftCorner.X;
+        });
+    }
+}
+
+void PanelManager::unload(bool withChart) {
+    fullScreenPanel = nullptr;
+    device->run();
+    for (IPanel* panel : panels) delete panel;
+    panels.clear();
+    pageOf.clear();
+    currentPage = 0;
+    rectangles.clear();
+    overlapLists.clear();
+    positionOf.clear();
+    sectionOf.clear();
+    device->run();
+    if (withChart) {
+        delete chart;
+        chart = nullptr;
+    }
+    device->run();
+}
+
+void PanelManager::getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x) {
+    const auto position = positionOf.find(panel);
+    if (position == positionOf.end()) return;
+    const core::rect<s32>& own = rectangles[position->second];
+    top = own.UpperLeftCorner.Y;
+    bottom = own.LowerRightCorner.Y;
+    int m = bottom;
+    int n = top;
+    for (const core::rect<s32>& r : getOverlapList(panel)) {
+        if (r.UpperLeftCorner.X > x || x > r.LowerRightCorner.X) continue;
+        m = std::min(m, r.UpperLeftCorner.Y);
+        n = std::max(n, r.LowerRightCorner.Y);
+    }
+    if (m < n) {
+        // Keep the larger free part: below or above the cover.
+        if (std::abs(own.LowerRightCorner.Y - n) >= std::abs(m - own.UpperLeftCorner.Y)) {
+            top = n;
+        } else {
+            bottom = m;
+        }
+    }
+}
+
+void PanelManager::initScreenRelated() {
+    const core::dimension2d<u32> screen = driver->getScreenSize();
+    screenWidth = static_cast<int>(screen.Width);
+    screenHeight = static_cast<int>(screen.Height);
+    const int W = screenWidth;
+    const int H = screenHeight;
+    const int b = context->getRecommendedButtonHeight();
+    fullScreenRect = core::rect<s32>(0, 0, W, H - b);
+    clearNonMessageYArea();
+
+    removeManualWindow();
+    createManualWindow();
+
+    lastPointer = core::vector2d<s32>(-1, -1);
+    pointerOverGUI = false;
+    savedBackButton = nullptr;
+    attitudeOverlay.callerRect = core::rect<s32>(0, 0, 100, 100);
+    const int c = static_cast<int>(b * 1.75);
+    attitudeOverlay.defaultRect = core::rect<s32>(W - W / 6 - 15, b + 15, W - 15, b + 15 + W / 6);
+    compassOverlay.defaultRect = core::rect<s32>(W - W / 3 - 15, b + 15, W - W / 6 - 15, b + 15 + W / 6);
+    attitudeOverlay.minimizedRect = core::rect<s32>(W - c, H - c, W, H);
+    compassOverlay.minimizedRect = core::rect<s32>(W - 2 * c, H - c, W - c, H);
+    attitudeOverlay.visible = false;
+    compassOverlay.visible = false;
+    overlaysMinimized = false;
+    overlayPressed = false;
+    pressedInBox = false;
+    acceptMessages = true;
+    fullScreenPanel = nullptr;
+    interestingPointSet = false;
+    messagesDisabled = false;
+    messageOverlaySuppressed = false;
+}
+
+void PanelManager::createManualWindow() {
+    const int W = screenWidth;
+    const int H = screenHeight;
+    const int b = context->getRecommendedButtonHeight();
+    const int bw = context->getRecommendedButtonWidth();
+    manualRect = core::rect<s32>(0, 0, W - 1, H - 1);
+    manualWindow = guiEnvironment->addWindow(manualRect, false, L"", nullptr, -1);
+    manualWindow->setDrawTitlebar(false);
+    manualOkButton = guiEnvironment->addButton(core::rect<s32>(W / 2 - bw / 2, H - 10 - b, W / 2 + bw / 2, H - 10),
+                                               manualWindow, -1, L"Ok");
+    manualWindow->getCloseButton()->setVisible(false);
+    manualWindow->setVisible(false);
+}
+
+void PanelManager::removeManualWindow() {
+    if (manualWindow) manualWindow->remove();
+    manualWindow = nullptr;
+    manualOkButton = nullptr;
+}
+
+void PanelManager::setManualVisible() {
+    if (!manualWindow) return;
+    manualWindow->setVisible(true);
+    if (EventReceiver* receiver = context->getEventReceiver()) {
+        savedBackButton = receiver->getBackButton();
+        receiver->setBackButton(manualOkButton);
+    }
+    guiEnvironment->setFocus(manualWindow);
+    for (gui::IGUIElement* e = manualWindow; e && e->getParent(); e = e->getParent()) {
+        e->getParent()->bringToFront(e);
+    }
+}
+
+bool PanelManager::isManualVisible() const { return manualWindow && manualWindow->isVisible(); }
+
+void PanelManager::OnScreenChanged(IniFile* config) {
+    context->grabResizeLock();
+    const int page = currentPage;
+    const bool wasLoaded = layoutLoaded;
+    if (wasLoaded) unload(false);
+    removeManualWindow();
+    initScreenRelated();
+    if (wasLoaded) {
+        loadPanelSettingsFromIni(config, nullptr, false, true);
+    } else {
+        loadFontSettingsFromIni(config);
+    }
+    if (page >= 0 && page < pageCount) currentPage = page;
+    context->dropResizeLock();
+}
+
+void PanelManager::loadFontSettingsFromIni(IniFile* config) {
+    FlexibleFont* font = nullptr;
+    if (context->systemManager && context->fontManager) {
+        font = LoadFFont(context->systemManager, context->fontManager, config->get("", "font"));
+    }
+    if (!font) {
+        // Without a font the GUI would draw no text at all: keep the previous one.
+        logLine("The panel font \"" + config->get("", "font") + "\" cannot be loaded; the previous font stays");
+        device->run();
+        return;
+    }
+    if (panelFont && panelFont != font) context->fontManager->removeFont(panelFont);
+    panelFont = font;
+    const int offset = readInt(config, "", "fontOffset");
+    const core::dimension2d<u32> box(static_cast<u32>(std::max(0, context->getRecommendedButtonWidth())),
+                                     static_cast<u32>(std::max(0, context->getRecommendedButtonHeight())));
+    const f32 scale = font->calculateOptimalScale(L"O_O_O_O_", box, -1) * static_cast<f32>(std::pow(1.1, offset));
+    font->setDefaultScale(core::vector2d<f32>(scale, scale));
+    if (gui::IGUISkin* skin = guiEnvironment->getSkin()) skin->setFont(font);
+    device->run();
+}

@@ -1,0 +1,330 @@
+// Turns the layout part of "data/config.ini" into panels on the screen: keeps
+// the registry of panel factories, loads the panels of the current orientation
+// with their rectangles and pages, draws the shown page every frame, routes
+// input through its fixed chain of receivers, shows the timed message overlay,
+// lends shared render textures and forwards change notifications to the
+// panels. Everything runs on the main thread.
+#pragma once
+
+#include "panels/IPanel.h"
+#include "util/ChartPosition.h"
+
+#include <IEventReceiver.h>
+#include <SColor.h>
+#include <irrString.h>
+#include <rect.h>
+#include <vector2d.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class Context;
+class ExtendedChart;
+class FISDataManager;
+class FlexibleFont;
+class IPanelFactory;
+class IProgressCallback;
+class IniFile;
+class SearchBoxHandler;
+class StdProgressCallback;
+class TerrainManager;
+namespace irr {
+class IrrlichtDevice;
+namespace gui { class IGUIButton; class IGUIElement; class IGUIEnvironment; class IGUIWindow; }
+namespace scene { class IMesh; }
+namespace video { class ITexture; class IVideoDriver; }
+}
+
+class PanelManager {
+public:
+    // Colour class of an overlay message: 1 information (grey), 2 warning
+    // (yellow), 3 alert (red), anything else good news (green).
+    typedef int MESSAGECOLOR;
+
+    // --- Message overlay -------------------------------------------------
+
+    // Posts (or replaces) the owner's message while messages are accepted;
+    // duration in ms, negative: until the owner removes it.
+    void setMessage(void* owner, std::wstring text, MESSAGECOLOR color, int durationMs);
+    void setMessage(void* owner, const std::string& utf8Text, MESSAGECOLOR color, int durationMs);
+    void removeMessage(void* owner);
+    void setAcceptMessagesEnabled(bool enabled) { acceptMessages = enabled; }
+    bool isAcceptMessagesEnabled() const { return acceptMessages; }
+    // The screen rows that panels reserve for their own controls: the box keeps above them.
+    void clearNonMessageYArea();
+    void updateNonMessageYArea(int top, int bottom);
+    // Joins the current messages into the box and draws it; once per frame.
+    void renderMessage();
+
+    // --- Construction, registry and layout -------------------------------
+
+    explicit PanelManager(Context* context);
+    ~PanelManager();
+    PanelManager(const PanelManager&) = delete;
+    PanelManager& operator=(const PanelManager&) = delete;
+
+    // Appends the factory (owned); its position is the layouts' "FactoryIndex".
+    void addPanelFactory(IPanelFactory* factory) { factories.push_back(factory); }
+    const std::vector<IPanelFactory*>& getPanelFactories() const { return factories; }
+
+    // Loads the layout of the current orientation. Null progress: the manager's
+    // own "Please wait..." callback. fonts: load the panel font again.
+    void loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool startUp, bool fonts);
+    // Removes the loaded layout; withChart also deletes the chart store.
+    void unload(bool withChart);
+    IProgressCallback* getStandardLoadingCallback();
+
+    // The vertical range of the panel's rectangle at column x that later panels of its page leave free.
+    void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x);
+    // 0 low, 1 medium, 2 high.
+    int getTerrainDetailLevel() const { return terrainDetailLevel; }
+    SearchBoxHandler* getSearchBoxHandler() const { return searchBoxHandler; }
+    FISDataManager* getFISDataManager() const { return fisDataManager; }
+
+    // The loaded layout, in the order of its sections.
+    const std::vector<IPanel*>& getPanels() const { return panels; }
+    const std::vector<irr::core::rect<irr::s32>>& getPanelRectangles() const { return rectangles; }
+    // -1 for a panel that is not loaded.
+    int getPanelPage(IPanel* panel) const;
+    int getPanelSectionNumber(IPanel* panel) const;
+    // The rectangles of later panels of its page that overlap the panel, leftmost first.
+    const std::vector<irr::core::rect<irr::s32>>& getOverlapList(IPanel* panel) const;
+    int getPageCount() const { return pageCount; }
+    bool isLayoutLoaded() const { return layoutLoaded; }
+    ExtendedChart* getChart() const { return chart; }
+    // The screen rows between which the panels are laid out.
+    int getPanelBandTop() const;
+    int getPanelBandBottom() const;
+
+    // --- Frame drawing and event routing ---------------------------------
+
+    // Draws the panels of the shown page.
+    void Render();
+    // Draws what lies above the GUI: the instrument overlays and the message box.
+    void RenderAfterGUI();
+    void renderInMenuPreview();
+    // Routes one input event; false: it was consumed.
+    bool processEvent(const irr::SEvent& event);
+
+    void nextPage();
+    void previousPage();
+    int getCurrentPage() const { return currentPage; }
+    void setFullScreenPanel(IPanel* panel);
+    IPanel* getFullScreenPanel() const { return fullScreenPanel; }
+    void hideAllPanelGUI();
+    // While set, mouse events go no further than the menu.
+    void setLock(bool locked) { inputLock = locked; }
+    // A non-null rectangle becomes the overlay's place.
+    void setAttitudeIndicatorOverlay(bool visible, irr::core::rect<irr::s32>* rect);
+    void setCompassOverlay(bool visible, irr::core::rect<irr::s32>* rect);
+    bool isAttitudeIndicatorOverlayVisible() const { return attitudeOverlay.visible; }
+    bool isCompassOverlayVisible() const { return compassOverlay.visible; }
+    bool areOverlaysMinimized() const { return overlaysMinimized; }
+    // One-pixel separator lines on the edges that border another panel.
+    void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color);
+    // A miniature of the page current + offset, drawn with the factories' previews.
+    void renderPagePreview(irr::core::rect<irr::s32> area, int offset);
+    bool isVisibleGUIElementAtMousePosition(irr::gui::IGUIElement* element, const irr::core::vector2d<irr::s32>& point);
+
+    // --- Shared render textures, meshes, notifications, shared state -------
+
+    // A square render target of size x size, shared with requesters of other
+    // slot ids; null when the driver gives none.
+    irr::video::ITexture* requestRTT(void* requester, int slot, int size);
+    void removeRequest(irr::video::ITexture* texture, void* requester, int slot);
+    bool shallMirrorRTTsVertically() const { return mirrorRTTs; }
+    int getSharedRTTCount() const { return static_cast<int>(sharedTextures.size()); }
+    // Frame 0 of the mesh, loaded once with static hardware buffers; null when it cannot be loaded.
+    irr::scene::IMesh* getMeshHWMapped(const irr::core::stringc& path);
+
+    void OnChartChanged();
+    void OnChartStyleChanged();
+    void OnProcedureChanged();
+    void OnProcedureNodesDelete();
+    void OnProcedureMeshExchanged();
+    void OnTerrainNodesDelete();
+    void OnTerrainMeshExchanged();
+    void OnWideTerrainNodesDelete();
+    void OnWideTerrainMeshExchanged();
+    void OnFISDataChanged(bool flag);
+    void OnSensorChanged();
+    void applyOptimizedSettings(IPanel::OptimizedSettings settings);
+    void OnMustFreeMemory();
+    // Calls processPanelEvent on every loaded panel, or on those of the shown page only.
+    void emitPanelEvent(std::string name, std::unordered_map<std::string, std::string> parameters,
+                        bool currentPageOnly);
+
+    // Null unsets it.
+    void setInterestingPoint(ChartPosition* point);
+    // Null while unset.
+    ChartPosition* getInterestingPoint() { return interestingPointSet ? &interestingPoint : nullptr; }
+    void setMapViewRange(double start, double end) {
+        mapViewRangeStart = start;
+        mapViewRangeEnd = end;
+    }
+    double getMapViewRangeStart() const { return mapViewRangeStart; }
+    double getMapViewRangeEnd() const { return mapViewRangeEnd; }
+    void setMapNoseLength(double length) { mapNoseLength = length; }
+    double getMapNoseLength() const { return mapNoseLength; }
+    void setMap2DHasIFRElements(bool has) { map2DIFR = has; }
+    bool hasMap2DIFRElements() const { return map2DIFR; }
+    void setMap3DHasIFRElements(bool has) { map3DIFR = has; }
+    bool hasMap3DIFRElements() const { return map3DIFR; }
+    void setAccidentalChangeLock(bool locked) { accidentalChangeLock = locked; }
+    bool isAccidentalChangeLocked() const { return accidentalChangeLock; }
+    // Exact, case-sensitive match with an item of "blacklist".
+    bool isIrrelevantAirspace(const std::string& name) const { return irrelevantAirspaces.count(name) != 0; }
+    // Null while there is no chart store.
+    TerrainManager* getTerrainManager() const;
+
+    // --- Screen set-up, panel font, manual window --------------------------
+
+    // Sizes everything to the current screen; run by the constructor and every screen change.
+    void initScreenRelated();
+    // Rebuilds the layout for a new screen size or orientation, keeping the page when it still exists.
+    void OnScreenChanged(IniFile* config);
+    void loadFontSettingsFromIni(IniFile* config);
+    FlexibleFont* getFlexibleFont() const { return panelFont; }
+    void setManualVisible();
+    bool isManualVisible() const;
+
+    // --- Message box state, for the drawing and its checks -------------------
+
+    bool isMessageBoxShown() const { return boxShown; }
+    const irr::core::rect<irr::s32>& getMessageBoxRect() const { return boxRect; }
+    const std::wstring& getMessageBoxText() const { return boxText; }
+    // The box background as it will be drawn in the next frame (fading in the last second).
+    irr::video::SColor getMessageBoxBackground() const { return boxBackground; }
+    // The message clock in ms; getMilliSecs unless replaced (tests step it by hand).
+    void setMessageClock(std::function<std::uint32_t()> clock) { messageClock = std::move(clock); }
+
+    // Read by the frame loop: draw the frame rate.
+    bool drawFPS = false;
+    // From "messagesDisabled": messages are collected but the box is neither drawn nor tappable.
+    bool messagesDisabled = false;
+    // Set by full-screen modal windows while they are open.
+    bool messageOverlaySuppressed = false;
+
+private:
+    struct MessageContent {
+        std::wstring text;
+        MESSAGECOLOR color;
+        std::uint32_t start;
+        int duration;
+    };
+    struct PanelQueueElement {
+        IPanel* panel;
+        irr::core::rect<irr::s32> rect;
+    };
+    // An instrument overlay: its panel (none until the instrument kinds exist),
+    // visibility and its three places.
+    struct Overlay {
+        IPanel* panel = nullptr;
+        bool visible = false;
+        irr::core::rect<irr::s32> callerRect;
+        irr::core::rect<irr::s32> defaultRect;
+        irr::core::rect<irr::s32> minimizedRect;
+    };
+
+    // The box layout for a text.
+    void setMessage(std::wstring text, irr::video::SColor background, irr::video::SColor textColor, int lifetimeMs,
+                    bool closeRow);
+    void hideMessageBox();
+    // True when the tap rules of the box consumed the event.
+    bool processMessageBoxEvent(const irr::SEvent& event);
+    void reportMessageBox(const irr::core::rect<irr::s32>* box);
+    void reportMessageOverlayVisible(bool visible);
+    // The row above which the download indication leaves room.
+    int downloadIndicationRow() const;
+
+    // True when an overlay rule consumed the event.
+    bool processOverlayEvent(const irr::SEvent& event);
+    // True when a visible GUI element under the pointer takes the event.
+    bool isPointerOverGUI(const irr::SEvent& event);
+    void renderTopPasses();
+    const irr::core::rect<irr::s32>& overlayDrawingRect(const Overlay& overlay) const;
+    void setOverlay(Overlay& overlay, bool visible, irr::core::rect<irr::s32>* rect);
+    void createManualWindow();
+    void removeManualWindow();
+    void forEachPanel(const std::function<void(IPanel*)>& call);
+    void buildOverlapLists();
+
+    SearchBoxHandler* searchBoxHandler = nullptr;
+    std::vector<IPanelFactory*> factories;
+    std::vector<IPanel*> panels;
+    std::map<IPanel*, int> pageOf;
+    std::map<IPanel*, int> positionOf;
+    std::map<IPanel*, int> sectionOf;
+    std::map<IPanel*, std::vector<irr::core::rect<irr::s32>>> overlapLists;
+    int currentPage = 0;
+    int pageCount = 1;
+    std::vector<irr::core::rect<irr::s32>> rectangles;
+    irr::IrrlichtDevice* device;
+    irr::gui::IGUIEnvironment* guiEnvironment;
+    irr::video::IVideoDriver* driver;
+    Context* context;
+    ExtendedChart* chart = nullptr;
+    bool inputLock = false;
+    FISDataManager* fisDataManager = nullptr;
+    irr::core::rect<irr::s32> screenRect;
+    bool mirrorRTTs = false;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    irr::core::rect<irr::s32> fullScreenRect;
+
+    // Message box.
+    bool boxCloseRow = true;
+    std::wstring boxText;
+    irr::core::rect<irr::s32> boxRect;
+    irr::core::rect<irr::s32> boxTextRect;
+    irr::core::rect<irr::s32> boxCloseRect;
+    int boxBottomLine = 0;
+    std::uint32_t boxStart = 0;
+    int boxLifetime = 0;
+    irr::video::SColor boxBackground;
+    irr::video::SColor boxTextColor;
+    bool boxShown = false;
+    bool pressedInBox = false;
+    std::function<std::uint32_t()> messageClock;
+
+    FlexibleFont* panelFont = nullptr;
+    irr::gui::IGUIWindow* manualWindow = nullptr;
+    irr::gui::IGUIButton* manualOkButton = nullptr;
+    irr::gui::IGUIButton* savedBackButton = nullptr;
+    irr::core::rect<irr::s32> manualRect;
+    irr::core::vector2d<irr::s32> lastPointer;
+    bool pointerOverGUI = false;
+    std::map<void*, MessageContent> messages;
+    Overlay attitudeOverlay;
+    Overlay compassOverlay;
+    bool overlaysMinimized = false;
+    bool overlayPressed = false;
+    int nonMessageTop = 0;
+    int nonMessageBottom = 0;
+    bool accidentalChangeLock = false;
+    // Set while a modal details view is shown: the page panels get no input.
+    bool detailsViewActive = false;
+    IPanel* fullScreenPanel = nullptr;
+    std::map<irr::video::ITexture*, std::pair<int, std::vector<std::pair<int, void*>>>> sharedTextures;
+    std::unordered_set<std::string> irrelevantAirspaces;
+    StdProgressCallback* standardLoadingCallback = nullptr;
+    bool acceptMessages = true;
+    bool layoutLoaded = false;
+    ChartPosition interestingPoint;
+    bool interestingPointSet = false;
+    double mapViewRangeStart = 0.0;
+    double mapViewRangeEnd = 0.0;
+    double mapNoseLength = 0.0;
+    bool map2DIFR = false;
+    bool map3DIFR = false;
+    int terrainDetailLevel = 0;
+    std::vector<PanelQueueElement> panelQueue;
+    // A faulty panel's endless top passes are reported once per layout.
+    bool topPassLimitReported = false;
+};

@@ -1,0 +1,240 @@
+// Per-frame drawing of the shown page, the event routing chain, pages, the
+// full-screen panel, the instrument overlays and the separator lines.
+#include "panels/PanelManager.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "core/Logger.h"
+#include "gui/draw/utilities.h"
+#include "panels/IPanelFactory.h"
+
+#include <IGUIButton.h>
+#include <IGUIEnvironment.h>
+#include <IGUIWindow.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+using namespace irr;
+
+namespace {
+
+// renderOnTop passes per frame. Panels need a few; a panel that never answers
+// true must not keep the frame from ending.
+constexpr int kMaxTopPasses = 16;
+
+bool isLeftPress(const SEvent& e) {
+    return e.EventType == EET_MOUSE_INPUT_EVENT && e.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN;
+}
+bool isLeftRelease(const SEvent& e) {
+    return e.EventType == EET_MOUSE_INPUT_EVENT && e.MouseInput.Event == EMIE_LMOUSE_LEFT_UP;
+}
+core::vector2d<s32> pointerOf(const SEvent& e) { return core::vector2d<s32>(e.MouseInput.X, e.MouseInput.Y); }
+
+}  // namespace
+
+void PanelManager::Render() {
+    // The terrain hand-over and the weather polling come first and last here
+    // once the terrain manager and the weather sources exist.
+    if (isManualVisible()) return;
+
+    panelQueue.clear();
+    for (size_t i = 0; i < panels.size(); ++i) {
+        IPanel* panel = panels[i];
+        if (pageOf[panel] != currentPage) continue;
+        if (fullScreenPanel) {
+            if (panel == fullScreenPanel) panelQueue.push_back({panel, fullScreenRect});
+        } else {
+            panelQueue.push_back({panel, rectangles[i]});
+        }
+    }
+    for (PanelQueueElement& element : panelQueue) element.panel->render(element.rect);
+    renderTopPasses();
+}
+
+void PanelManager::renderTopPasses() {
+    for (int pass = 1;; ++pass) {
+        bool allDone = true;
+        for (PanelQueueElement& element : panelQueue) {
+            if (!element.panel->renderOnTop(pass, element.rect)) {
+                allDone = false;
+                break;  // the rest of the queue waits for the next pass
+            }
+        }
+        if (allDone) return;
+        if (pass >= kMaxTopPasses) {
+            if (!topPassLimitReported) {
+                writeLog("renderOnTop still asks for more after " + std::to_string(kMaxTopPasses) +
+                             " passes; the passes of this frame end here\n",
+                         Logger::kToBoth, 0);
+                topPassLimitReported = true;
+            }
+            return;
+        }
+    }
+}
+
+void PanelManager::RenderAfterGUI() {
+    if (compassOverlay.panel && compassOverlay.visible) compassOverlay.panel->render(overlayDrawingRect(compassOverlay));
+    if (attitudeOverlay.panel && attitudeOverlay.visible) {
+        attitudeOverlay.panel->render(overlayDrawingRect(attitudeOverlay));
+    }
+    renderMessage();
+}
+
+void PanelManager::renderInMenuPreview() {}
+
+bool PanelManager::processEvent(const SEvent& event) {
+    const bool mouse = event.EventType == EET_MOUSE_INPUT_EVENT;
+    if (mouse && boxShown && processMessageBoxEvent(event)) return false;
+    if (mouse && processOverlayEvent(event)) return false;
+
+    if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED && manualOkButton &&
+        event.GUIEvent.Caller == manualOkButton) {
+        manualWindow->setVisible(false);
+        if (EventReceiver* receiver = context->getEventReceiver()) receiver->setBackButton(savedBackButton);
+    }
+    // The manual cannot be dragged away.
+    if (isManualVisible()) manualWindow->setRelativePosition(manualRect);
+
+    if (inputLock) {
+        if (mouse) return false;
+    } else if (mouse && isPointerOverGUI(event)) {
+        return false;
+    }
+
+    if (!detailsViewActive) {
+        for (size_t i = panels.size(); i-- > 0;) {
+            if (pageOf[panels[i]] != currentPage) continue;
+            if (!panels[i]->processEvent(event)) return false;
+        }
+    }
+    return true;
+}
+
+bool PanelManager::processOverlayEvent(const SEvent& event) {
+    const core::vector2d<s32> p = pointerOf(event);
+    const bool hit = (attitudeOverlay.visible && overlayDrawingRect(attitudeOverlay).isPointInside(p)) ||
+                     (compassOverlay.visible && overlayDrawingRect(compassOverlay).isPointInside(p));
+    if (!hit) {
+        overlayPressed = false;
+        return false;
+    }
+    if (isLeftRelease(event)) {
+        const bool tapped = overlayPressed;
+        overlayPressed = false;
+        if (tapped) {
+            overlaysMinimized = !overlaysMinimized;
+            return true;
+        }
+    } else if (isLeftPress(event)) {
+        overlayPressed = true;
+    }
+    return false;
+}
+
+bool PanelManager::isPointerOverGUI(const SEvent& event) {
+    const core::vector2d<s32> p = pointerOf(event);
+    if (p != lastPointer) {
+        // A release at the press position keeps the press's answer without a new test.
+        lastPointer = p;
+        pointerOverGUI = false;
+        for (gui::IGUIElement* child : guiEnvironment->getRootGUIElement()->getChildren()) {
+            if (isVisibleGUIElementAtMousePosition(child, p)) {
+                pointerOverGUI = true;
+                break;
+            }
+        }
+    }
+    return pointerOverGUI;
+}
+
+bool PanelManager::isVisibleGUIElementAtMousePosition(gui::IGUIElement* element, const core::vector2d<s32>& point) {
+    if (!element->isVisible()) return false;
+    if (element->getAbsolutePosition().isPointInside(point)) return true;
+    // Children may lie outside their parent.
+    for (gui::IGUIElement* child : element->getChildren()) {
+        if (isVisibleGUIElementAtMousePosition(child, point)) return true;
+    }
+    return false;
+}
+
+void PanelManager::nextPage() {
+    showState(device, L"Please wait...");
+    fullScreenPanel = nullptr;
+    clearNonMessageYArea();
+    currentPage = (currentPage + 1) % pageCount;
+    forEachPanel([](IPanel* p) { p->OnPageChange(); });
+}
+
+void PanelManager::previousPage() {
+    showState(device, L"Please wait...");
+    --currentPage;
+    if (currentPage < 0) currentPage = pageCount - 1;
+    fullScreenPanel = nullptr;
+    clearNonMessageYArea();
+    forEachPanel([](IPanel* p) { p->OnPageChange(); });
+}
+
+void PanelManager::setFullScreenPanel(IPanel* panel) {
+    fullScreenPanel = panel;
+    if (!panel) return;
+    hideAllPanelGUI();
+    clearNonMessageYArea();
+}
+
+void PanelManager::hideAllPanelGUI() {
+    forEachPanel([](IPanel* p) { p->OnHideGUI(); });
+}
+
+void PanelManager::forEachPanel(const std::function<void(IPanel*)>& call) {
+    // A panel may not change the layout from a notification; iterate a copy anyway.
+    const std::vector<IPanel*> list = panels;
+    for (IPanel* panel : list) call(panel);
+}
+
+const core::rect<s32>& PanelManager::overlayDrawingRect(const Overlay& overlay) const {
+    if (overlaysMinimized) return overlay.minimizedRect;
+    return isManualVisible() ? overlay.defaultRect : overlay.callerRect;
+}
+
+void PanelManager::setOverlay(Overlay& overlay, bool visible, core::rect<s32>* rect) {
+    overlay.visible = visible;
+    if (rect) overlay.callerRect = *rect;
+}
+
+void PanelManager::setAttitudeIndicatorOverlay(bool visible, core::rect<s32>* rect) {
+    setOverlay(attitudeOverlay, visible, rect);
+}
+
+void PanelManager::setCompassOverlay(bool visible, core::rect<s32>* rect) { setOverlay(compassOverlay, visible, rect); }
+
+void PanelManager::drawPanelSeperator(core::rect<s32>& rect, video::SColor color) {
+    const core::rect<s32> viewport = driver->getViewPort();
+    // The engine's 2D lines follow the whole screen.
+    driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
+    const core::position2d<s32> ul = rect.UpperLeftCorner;
+    const core::position2d<s32> lr = rect.LowerRightCorner;
+    if (ul.X > 0) driver->draw2DLine(ul, core::position2d<s32>(ul.X, lr.Y), color);
+    if (lr.X < screenWidth - 1) driver->draw2DLine(core::position2d<s32>(lr.X, ul.Y), lr, color);
+    if (ul.Y > getPanelBandTop()) driver->draw2DLine(ul, core::position2d<s32>(lr.X, ul.Y), color);
+    if (lr.Y < getPanelBandBottom()) driver->draw2DLine(core::position2d<s32>(ul.X, lr.Y), lr, color);
+    driver->setViewPort(viewport);
+}
+
+void PanelManager::renderPagePreview(core::rect<s32> area, int offset) {
+    int page = (currentPage + offset) % pageCount;
+    if (page < 0) page += pageCount;
+    const double W = screenWidth > 0 ? screenWidth : 1;
+    const double H = screenHeight > 0 ? screenHeight : 1;
+    const double aw = area.getWidth();
+    const double ah = area.getHeight();
+    for (size_t i = 0; i < panels.size(); ++i) {
+        if (pageOf[panels[i]] != page || !panels[i]->factory) continue;
+        const core::rect<s32>& r = rectangles[i];
+        panels[i]->factory->renderPreview(core::rect<s32>(
+            area.UpperLeftCorner.X + static_cast<s32>(r.UpperLeftCorner.X / W * aw),
+            area.UpperLeftCorner.Y + static_cast<s32>(r.UpperLeftCorner.Y / H * ah),
+            area.UpperLeftCorner.X + static_cast<s32>(r.LowerRightCorner.X / W * aw),
+            area.UpperLeftCorner.Y + static_cast<s32>(r.LowerRightCorner.Y / H * ah)));
+    }
+}

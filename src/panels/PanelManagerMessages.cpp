@@ -1,0 +1,211 @@
+// The message overlay: one message per owner, joined every frame into one box
+// above the bottom of the panel band, coloured by the most urgent class, faded
+// out in its last second and dismissed by a tap.
+#include "panels/PanelManager.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "gui/draw/font.h"
+#include "util/mathUtils.h"
+#include "util/utf8.h"
+
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUISkin.h>
+#include <IVideoDriver.h>
+
+#include <algorithm>
+
+using namespace irr;
+
+namespace {
+
+const video::SColor kInformation(0xC8C8C8C8);
+const video::SColor kWarning(0xC8FFFF00);
+const video::SColor kAlert(0xC8FF0000);
+const video::SColor kGoodNews(0x8000FF00);
+const video::SColor kBoxText(0xFF000000);
+constexpr int kBoxLifetimeMs = 1000;
+
+// Classes outside 1 to 3 are good news: the least urgent.
+int urgencyOf(PanelManager::MESSAGECOLOR color) { return color >= 1 && color <= 3 ? color : 0; }
+
+video::SColor backgroundOf(int urgency) {
+    switch (urgency) {
+        case 1: return kInformation;
+        case 2: return kWarning;
+        case 3: return kAlert;
+        default: return kGoodNews;
+    }
+}
+
+// An outline one pixel wide.
+void drawOutline(video::IVideoDriver* driver, const core::rect<s32>& r, video::SColor color) {
+    const core::position2d<s32> ul = r.UpperLeftCorner;
+    const core::position2d<s32> lr = r.LowerRightCorner;
+    driver->draw2DLine(ul, core::position2d<s32>(lr.X, ul.Y), color);
+    driver->draw2DLine(core::position2d<s32>(lr.X, ul.Y), lr, color);
+    driver->draw2DLine(lr, core::position2d<s32>(ul.X, lr.Y), color);
+    driver->draw2DLine(core::position2d<s32>(ul.X, lr.Y), ul, color);
+}
+
+core::rect<s32> outlineOf(const core::rect<s32>& r) {
+    return core::rect<s32>(r.UpperLeftCorner.X + 2, r.UpperLeftCorner.Y + 2, r.LowerRightCorner.X - 1,
+                           r.LowerRightCorner.Y - 1);
+}
+
+}  // namespace
+
+void PanelManager::setMessage(void* owner, std::wstring text, MESSAGECOLOR color, int durationMs) {
+    if (!acceptMessages) return;
+    messages[owner] = MessageContent{std::move(text), color, messageClock(), durationMs};
+}
+
+void PanelManager::setMessage(void* owner, const std::string& utf8Text, MESSAGECOLOR color, int durationMs) {
+    setMessage(owner, convertUtf8ToWString(utf8Text), color, durationMs);
+}
+
+void PanelManager::removeMessage(void* owner) { messages.erase(owner); }
+
+void PanelManager::clearNonMessageYArea() {
+    nonMessageTop = screenHeight;
+    nonMessageBottom = 0;
+}
+
+void PanelManager::updateNonMessageYArea(int top, int bottom) {
+    nonMessageTop = std::min(nonMessageTop, top);
+    nonMessageBottom = std::max(nonMessageBottom, bottom);
+}
+
+int PanelManager::downloadIndicationRow() const {
+    // No download indication is drawn yet: it leaves the whole screen.
+    return screenHeight;
+}
+
+void PanelManager::reportMessageBox(const core::rect<s32>* box) {
+    if (EventReceiver* receiver = context->getEventReceiver()) receiver->setMessageOverlayBox(box);
+}
+
+void PanelManager::reportMessageOverlayVisible(bool visible) {
+    if (EventReceiver* receiver = context->getEventReceiver()) receiver->setMessageOverlayVisible(visible);
+}
+
+void PanelManager::hideMessageBox() {
+    boxShown = false;
+    pressedInBox = false;
+    reportMessageBox(nullptr);
+}
+
+void PanelManager::renderMessage() {
+    const std::uint32_t now = messageClock();
+    if (!messages.empty()) {
+        std::wstring joined;
+        int urgency = 0;
+        for (auto it = messages.begin(); it != messages.end();) {
+            const MessageContent& m = it->second;
+            if (m.duration >= 0 && TimeDiff(now, m.start) > m.duration) {
+                it = messages.erase(it);
+                continue;
+            }
+            if (!joined.empty()) joined += L'\n';
+            joined += m.text;
+            urgency = std::max(urgency, urgencyOf(m.color));
+            ++it;
+        }
+        setMessage(joined, backgroundOf(urgency), kBoxText, kBoxLifetimeMs, false);
+    }
+    if (boxShown && !messagesDisabled && !messageOverlaySuppressed) {
+        const int age = TimeDiff(now, boxStart);
+        if (age > boxLifetime) {
+            hideMessageBox();
+            return;
+        }
+        const video::SColor background = boxBackground;
+        const u32 alpha = background.getAlpha();
+        const float left = static_cast<float>(boxLifetime - age) / 1000.0f;
+        // The fade compounds from frame to frame over the last second.
+        if (left <= 1.0f) boxBackground.setAlpha(static_cast<u32>(left * alpha + 0.5f));
+
+        driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
+        driver->draw2DRectangle(background, boxRect);
+        const video::SColor frame(alpha, 0, 0, 0);
+        drawOutline(driver, outlineOf(boxRect), frame);
+        gui::IGUISkin* skin = guiEnvironment->getSkin();
+        gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+        if (boxCloseRow) {
+            drawOutline(driver, outlineOf(boxCloseRect), frame);
+            if (font) font->draw(L"Close", boxCloseRect, frame, true, true);
+        }
+        if (font) {
+            font->draw(boxText.c_str(), boxTextRect,
+                       video::SColor(alpha, boxTextColor.getRed(), boxTextColor.getGreen(), boxTextColor.getBlue()),
+                       true, true);
+        }
+    }
+    reportMessageOverlayVisible(!messageOverlaySuppressed);
+}
+
+void PanelManager::setMessage(std::wstring text, video::SColor background, video::SColor textColor, int lifetimeMs,
+                              bool closeRow) {
+    if (text.empty()) return;
+    gui::IGUISkin* skin = guiEnvironment->getSkin();
+    gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+    if (!font) return;
+    boxCloseRow = closeRow;
+    const int W = screenWidth;
+    const int b = context->getRecommendedButtonHeight();
+    boxText = makeWordWrappedText(text, static_cast<u32>(std::max(0, static_cast<int>(0.9 * W))), font, true, true);
+    const core::dimension2d<u32> size = font->getDimension(boxText.c_str());
+    const int tw = static_cast<int>(size.Width);
+    const int th = static_cast<int>(size.Height);
+
+    const double f = 0.5 * W - 0.5 * tw;
+    const int g = f > 0 ? static_cast<int>(f + 0.5) : 0;
+
+    const int h = context->portrait ? getPanelBandBottom() : getPanelBandBottom() - b;
+    const int d = downloadIndicationRow();
+    int A = std::min(h, d) - 5;
+    auto textTop = [&](int bottomLine) { return closeRow ? bottomLine - th - b - 10 : bottomLine - th; };
+    int T = textTop(A);
+    if (nonMessageTop < nonMessageBottom) {
+        auto inBand = [&](int y) { return y >= nonMessageTop && y <= nonMessageBottom; };
+        if (inBand(T) || inBand(A) || (nonMessageTop >= T && nonMessageBottom <= A)) {
+            A = nonMessageTop - 5;
+            T = textTop(A);
+        }
+    }
+    boxBottomLine = A;
+    boxRect = core::rect<s32>(g - 5, T - 5, g + tw + 10, A + 5);
+    boxTextRect = core::rect<s32>(g, T, g + tw, closeRow ? A - b - 10 : A);
+    const double D = tw + 15;
+    boxCloseRect = core::rect<s32>(static_cast<s32>(g + D * 0.125), static_cast<s32>(A - 0.5 * b),
+                                   static_cast<s32>(g + D * 0.375), A);
+
+    boxStart = messageClock();
+    boxLifetime = lifetimeMs;
+    boxBackground = background;
+    boxTextColor = textColor;
+    boxShown = true;
+    reportMessageBox(&boxRect);
+}
+
+bool PanelManager::processMessageBoxEvent(const SEvent& event) {
+    if (!boxShown || messagesDisabled || messageOverlaySuppressed) return false;
+    const bool inside = boxRect.isPointInside(core::vector2d<s32>(event.MouseInput.X, event.MouseInput.Y));
+    switch (event.MouseInput.Event) {
+        case EMIE_LMOUSE_PRESSED_DOWN:
+            pressedInBox = inside;
+            return inside;
+        case EMIE_LMOUSE_LEFT_UP:
+            if (!pressedInBox) return false;
+            // The press belonged to the box, so its release does too.
+            pressedInBox = false;
+            if (inside) {
+                hideMessageBox();
+                messages.clear();
+            }
+            return true;
+        default:
+            return pressedInBox;
+    }
+}

@@ -1,0 +1,16 @@
+#include "panels/PlaceholderPanelFactory.h"
+
+#include "panels/PlaceholderPanel.h"
+
+PlaceholderPanelFactory::PlaceholderPanelFactory(Context* context, const std::string& name)
+    : NoSetupGUIPanelFactory(context, "", name) {}
+
+IPanel* PlaceholderPanelFactory::Create() {
+    IPanel* panel = new PlaceholderPanel(context, name);
+    panel->factory = this;
+    return panel;
+}
+
+void PlaceholderPanelFactory::renderPreview(irr::core::rect<irr::s32> target) {
+    PlaceholderPanel::drawName(context, name, target);
+}

@@ -1,0 +1,13 @@
+// The factory of a panel kind that is not built yet: registered under the
+// kind's fixed name at the kind's registry position, it makes PlaceholderPanels.
+#pragma once
+
+#include "panels/NoSetupGUIPanelFactory.h"
+
+class PlaceholderPanelFactory : public NoSetupGUIPanelFactory {
+public:
+    PlaceholderPanelFactory(Context* context, const std::string& name);
+
+    IPanel* Create() override;
+    void renderPreview(irr::core::rect<irr::s32> target) override;
+};

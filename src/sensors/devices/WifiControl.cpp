@@ -1,0 +1,3 @@
+#include "sensors/devices/WifiControl.h"
+
+WifiControl::WifiControl(Context*) {}

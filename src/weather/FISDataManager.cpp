@@ -1,0 +1,5 @@
+#include "weather/FISDataManager.h"
+
+FISDataManager::FISDataManager(Context*) {}
+
+void FISDataManager::OnSensorUpdate(SensorManager*) {}

@@ -1,0 +1,199 @@
+#include "PanelTestSupport.h"
+
+#include "core/EventReceiver.h"
+
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUISkin.h>
+
+using irr::core::rect;
+using irr::video::SColor;
+
+class MessageOverlayTest : public PanelShellTest {
+protected:
+    void SetUp() override {
+        PanelShellTest::SetUp();
+        addKinds(1);
+        load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
+        take();
+    }
+
+    void frame(std::uint32_t advanceMs = 0) {
+        now += advanceMs;
+        pm->renderMessage();
+    }
+
+    irr::core::dimension2d<irr::u32> textSize(const wchar_t* text) {
+        return device->getGUIEnvironment()->getSkin()->getFont()->getDimension(text);
+    }
+
+    int a = 0, b = 0;  // two owners
+};
+
+TEST_F(MessageOverlayTest, MessagesOfAllOwnersShareOneBoxColouredByTheMostUrgent) {
+    pm->setMessage(&a, L"GPS lost", 3, 5000);
+    pm->setMessage(&b, std::string("Connected \xC3\xA0 Bern"), 1, 5000);
+    frame();
+    ASSERT_TRUE(pm->isMessageBoxShown());
+    const std::wstring text = pm->getMessageBoxText();
+    // One line per owner, in a fixed order.
+    const bool aFirst = &a < &b;
+    EXPECT_EQ(text, aFirst ? L"GPS lost\nConnected \u00e0 Bern" : L"Connected \u00e0 Bern\nGPS lost");
+    EXPECT_EQ(pm->getMessageBoxBackground(), SColor(0xC8FF0000));
+}
+
+TEST_F(MessageOverlayTest, ColourClasses) {
+    const struct {
+        std::vector<int> classes;
+        irr::u32 background;
+    } cases[] = {
+        {{0}, 0x8000FF00u}, {{1}, 0xC8C8C8C8u}, {{2}, 0xC8FFFF00u},    {{3}, 0xC8FF0000u},
+        {{7}, 0x8000FF00u}, {{1, 2}, 0xC8FFFF00u}, {{0, 1}, 0xC8C8C8C8u}, {{3, 7}, 0xC8FF0000u},
+    };
+    std::vector<int> owners(2);
+    for (const auto& c : cases) {
+        for (size_t i = 0; i < c.classes.size(); ++i) pm->setMessage(&owners[i], L"m", c.classes[i], 1000);
+        frame();
+        EXPECT_EQ(pm->getMessageBoxBackground().color, c.background) << c.classes[0];
+        for (int& owner : owners) pm->removeMessage(&owner);
+    }
+}
+
+TEST_F(MessageOverlayTest, AnOwnersNewMessageReplacesItsOldOne) {
+    pm->setMessage(&a, L"one", 1, 5000);
+    pm->setMessage(&a, L"two", 2, 5000);
+    frame();
+    EXPECT_EQ(pm->getMessageBoxText(), L"two");
+    EXPECT_EQ(pm->getMessageBoxBackground(), SColor(0xC8FFFF00));
+}
+
+TEST_F(MessageOverlayTest, AnExpiredMessageLeavesTheBoxForOneSecondOfFading) {
+    pm->setMessage(&a, L"Traffic", 3, 500);
+    frame();
+    frame(500);  // not older than its duration yet
+    ASSERT_TRUE(pm->isMessageBoxShown());
+    frame(1);  // gone: the box lives on from the last layout, 1 ms ago
+    EXPECT_TRUE(pm->isMessageBoxShown());
+    frame(499);  // 500 ms into the box's second: alpha 200 -> 100 for the next frame
+    EXPECT_EQ(pm->getMessageBoxBackground().getAlpha(), 100u);
+    frame(250);  // 250 ms left: 100 -> 25
+    EXPECT_EQ(pm->getMessageBoxBackground().getAlpha(), 25u);
+    frame(250);  // exactly at the end: still shown, alpha 0
+    EXPECT_TRUE(pm->isMessageBoxShown());
+    frame(1);
+    EXPECT_FALSE(pm->isMessageBoxShown());
+}
+
+TEST_F(MessageOverlayTest, AMessageWithoutDurationStaysUntilRemoved) {
+    pm->setMessage(&a, L"Sensor box", 2, -1);
+    frame();
+    frame(3600000);
+    EXPECT_EQ(pm->getMessageBoxText(), L"Sensor box");
+    pm->removeMessage(&a);
+    frame(1001);
+    EXPECT_FALSE(pm->isMessageBoxShown());
+    pm->setMessage(&a, L"Sensor box", 2, -1);
+    frame();
+    EXPECT_TRUE(pm->isMessageBoxShown());
+}
+
+TEST_F(MessageOverlayTest, MessagesPostedWhileNotAcceptedAreNeverShown) {
+    pm->setAcceptMessagesEnabled(false);
+    EXPECT_FALSE(pm->isAcceptMessagesEnabled());
+    pm->setMessage(&a, L"lost", 1, -1);
+    pm->setAcceptMessagesEnabled(true);
+    frame();
+    EXPECT_FALSE(pm->isMessageBoxShown());
+}
+
+TEST_F(MessageOverlayTest, TheBoxIsCentredAboveTheMenuRowAndClearOfReservedRows) {
+    pm->setMessage(&a, L"Hello", 1, -1);
+    frame();
+    const irr::core::dimension2d<irr::u32> size = textSize(L"Hello");
+    const int tw = static_cast<int>(size.Width), th = static_cast<int>(size.Height);
+    const int g = static_cast<int>(0.5 * 1280 - 0.5 * tw + 0.5);
+    // Bottom line: the panel band bottom (673) less one button row (47) less 5.
+    const int A = 673 - 47 - 5;
+    EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, A - th - 5, g + tw + 10, A + 5));
+
+    // A band reserved by a panel that meets the box pushes it above the band.
+    pm->updateNonMessageYArea(600, 650);
+    frame();
+    EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, 595 - th - 5, g + tw + 10, 600));
+    // A band elsewhere does not move it.
+    pm->clearNonMessageYArea();
+    pm->updateNonMessageYArea(100, 200);
+    frame();
+    EXPECT_EQ(pm->getMessageBoxRect().LowerRightCorner.Y, A + 5);
+}
+
+TEST_F(MessageOverlayTest, LongTextsAreWrappedToNineTenthsOfTheScreen) {
+    std::wstring text;
+    for (int i = 0; i < 60; ++i) text += L"word ";
+    pm->setMessage(&a, text, 1, -1);
+    frame();
+    EXPECT_NE(pm->getMessageBoxText().find(L'\n'), std::wstring::npos);
+    EXPECT_LE(pm->getMessageBoxRect().getWidth(), static_cast<int>(0.9 * 1280) + 15);
+}
+
+TEST_F(MessageOverlayTest, ATapInsideTheBoxDismissesAllMessages) {
+    pm->setMessage(&a, L"one", 1, -1);
+    pm->setMessage(&b, L"two", 1, -1);
+    frame();
+    const irr::core::vector2d<irr::s32> c = pm->getMessageBoxRect().getCenter();
+    EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y)));
+    EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_MOUSE_MOVED, c.X + 1, c.Y)));
+    EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X + 1, c.Y)));
+    EXPECT_TRUE(take().empty()) << "the panels saw none of it";
+    EXPECT_FALSE(pm->isMessageBoxShown());
+    frame();
+    EXPECT_FALSE(pm->isMessageBoxShown()) << "the messages are gone";
+}
+
+TEST_F(MessageOverlayTest, APressInsideReleasedOutsideKeepsTheBox) {
+    pm->setMessage(&a, L"one", 1, -1);
+    frame();
+    const rect<irr::s32> box = pm->getMessageBoxRect();
+    // The edge counts as inside.
+    EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, box.LowerRightCorner.X, box.LowerRightCorner.Y)));
+    EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 5, 5)));
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(pm->isMessageBoxShown());
+    // Presses elsewhere are not the box's.
+    EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 5, 5)));
+    EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 5, 5)));
+    EXPECT_EQ(take().size(), 2u);
+}
+
+TEST_F(MessageOverlayTest, DisabledMessagesExpireButAreNeitherDrawnNorTappable) {
+    pm->messagesDisabled = true;
+    pm->setMessage(&a, L"one", 1, 100);
+    frame();
+    const irr::core::vector2d<irr::s32> c = pm->getMessageBoxRect().getCenter();
+    EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y)));
+    EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y)));
+    frame(101);
+    pm->messagesDisabled = false;
+    frame(2000);  // the message expired while disabled: nothing comes back
+    EXPECT_FALSE(pm->isMessageBoxShown());
+}
+
+TEST_F(MessageOverlayTest, TheEventReceiverKeepsGUIClicksOffTheShownBox) {
+    EventReceiver* receiver = context->getEventReceiver();
+    pm->setMessage(&a, L"one", 1, -1);
+    frame();
+    const irr::core::vector2d<irr::s32> c = pm->getMessageBoxRect().getCenter();
+    const irr::SEvent press = mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y);
+    EXPECT_TRUE(receiver->OnEvent(press));
+    while (receiver->isEventAvailable()) receiver->popEvent();
+    pm->processEvent(press);
+    pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y));  // dismissed: no box reported
+    EXPECT_FALSE(receiver->OnEvent(press));
+    while (receiver->isEventAvailable()) receiver->popEvent();
+    // Suppressed by a full-screen dialog: neither drawn nor reported visible.
+    pm->setMessage(&a, L"one", 1, -1);
+    pm->messageOverlaySuppressed = true;
+    frame();
+    EXPECT_FALSE(receiver->OnEvent(press));
+    while (receiver->isEventAvailable()) receiver->popEvent();
+}

@@ -1,0 +1,226 @@
+#include "PanelTestSupport.h"
+
+#include "chart/store/ExtendedChart.h"
+
+#include <cstdio>
+
+using irr::core::rect;
+
+// 1280 x 720: recommended button height 47, so the landscape panel band runs from 0 to 673.
+TEST_F(PanelShellTest, LandscapeRectanglesMapTheFractionsIntoThePanelBand) {
+    ASSERT_EQ(context->getRecommendedButtonHeight(), 47);
+    addKinds(2);
+    load(layoutText({{0, 0, false, 0, 0, 0.5, 1},
+                     {1, 0, false, 0.5, 0, 1, 0.5},
+                     {1, 1, false, 0.25, 0.5, 0.75, 0.75},
+                     {0, 0, true, 0, 0, 1, 1}}));  // portrait: not loaded here
+    ASSERT_EQ(pm->getPanels().size(), 3u);
+    EXPECT_EQ(pm->getPanelBandTop(), 0);
+    EXPECT_EQ(pm->getPanelBandBottom(), 673);
+    const std::vector<rect<irr::s32>> expected = {{0, 0, 640, 673}, {640, 0, 1280, 336}, {320, 336, 960, 504}};
+    EXPECT_EQ(pm->getPanelRectangles(), expected);
+    EXPECT_EQ(pm->getPageCount(), 2);
+    EXPECT_EQ(panel(0)->getName(), "A@P0");
+    EXPECT_EQ(panel(2)->getName(), "B@P2");
+    EXPECT_EQ(pm->getPanelPage(panel(2)), 1);
+    EXPECT_EQ(panel(1)->factory, pm->getPanelFactories()[1]);
+}
+
+TEST_F(PanelShellTest, PortraitLoadsOnlyPortraitSectionsInsideItsBand) {
+    stop();
+    start(720, 1280);
+    ASSERT_TRUE(context->portrait);
+    const int b = context->getRecommendedButtonHeight();  // 47 as well
+    addKinds(1);
+    // Page 5 of the other orientation still counts for the page count.
+    load(layoutText({{0, 5, false, 0, 0, 1, 1}, {0, 0, true, 0, 0, 1, 0.5}, {0, 1, true, 0, 0.5, 1, 1}}));
+    ASSERT_EQ(pm->getPanels().size(), 2u);
+    EXPECT_EQ(pm->getPageCount(), 6);
+    EXPECT_EQ(pm->getPanelBandTop(), b);
+    EXPECT_EQ(pm->getPanelBandBottom(), 1280 - b);
+    const double band = 1280 - 2 * b;
+    EXPECT_EQ(pm->getPanelRectangles()[0], rect<irr::s32>(0, b, 720, static_cast<int>(0.5 * band + b)));
+    EXPECT_EQ(pm->getPanelRectangles()[1], rect<irr::s32>(0, static_cast<int>(0.5 * band + b), 720, 1280 - b));
+    // The position in the panel list and the layout section number differ.
+    EXPECT_EQ(pm->getPanelSectionNumber(panel(0)), 1);
+    EXPECT_EQ(pm->getPanelSectionNumber(panel(1)), 2);
+}
+
+TEST_F(PanelShellTest, EdgesAreTruncatedNotRounded) {
+    stop();
+    start(1001, 600);
+    addKinds(1);
+    load(layoutText({{0, 0, false, 0.5, 0, 0.9999, 1}}));
+    EXPECT_EQ(pm->getPanelRectangles()[0].UpperLeftCorner.X, 500);
+    EXPECT_EQ(pm->getPanelRectangles()[0].LowerRightCorner.X, 1000);
+}
+
+TEST_F(PanelShellTest, NoSectionsGiveNoPanelsAndOnePage) {
+    addKinds(1);
+    for (const char* text : {"PanelCount = 0\n", "drawFPS = 1\n", "PanelCount = -3\n"}) {
+        load(text);
+        EXPECT_TRUE(pm->getPanels().empty()) << text;
+        EXPECT_EQ(pm->getPageCount(), 1) << text;
+        pm->unload(false);
+    }
+}
+
+TEST_F(PanelShellTest, AMissingLandscapeSectionGivesTheFirstKindWithAnEmptyRectangle) {
+    addKinds(2);
+    load("PanelCount = 1\n");
+    ASSERT_EQ(pm->getPanels().size(), 1u);
+    EXPECT_EQ(panel(0)->getName(), "A@P0");
+    EXPECT_EQ(pm->getPanelRectangles()[0], rect<irr::s32>(0, 0, 0, 0));
+}
+
+TEST_F(PanelShellTest, AFactoryIndexOutsideTheRegistryIsLeftOutWithALogLine) {
+    addKinds(2);
+    load(layoutText({{0, 0, false, 0, 0, 1, 1},
+                     {2, 3, false, 0, 0, 1, 1},
+                     {-1, 0, false, 0, 0, 1, 1},
+                     {1, 0, false, 0, 0, 1, 1}}));
+    ASSERT_EQ(pm->getPanels().size(), 2u);
+    EXPECT_EQ(panel(0)->getName(), "A@P0");
+    EXPECT_EQ(panel(1)->getName(), "B@P3");
+    EXPECT_EQ(pm->getPanelSectionNumber(panel(1)), 3);
+    // The skipped section's page still counts.
+    EXPECT_EQ(pm->getPageCount(), 4);
+    const std::string log = logText();
+    EXPECT_NE(log.find("P1: FactoryIndex 2 is no registered panel kind"), std::string::npos) << log;
+    EXPECT_NE(log.find("P2: FactoryIndex -1 is no registered panel kind"), std::string::npos) << log;
+    // The layout still draws and routes.
+    take();
+    pm->Render();
+    EXPECT_EQ(take(), (CallLog{"A@P0 render 0,0,1280,673", "B@P3 render 0,0,1280,673", "A@P0 top 1", "B@P3 top 1"}));
+}
+
+TEST_F(PanelShellTest, OverlapListsHoldLaterPanelsOfThePageSortedByLeftEdge) {
+    addKinds(1);
+    load(layoutText({
+        {0, 0, false, 0, 0, 1, 1},          // 0: the base
+        {0, 0, false, 0.5, 0.1, 0.75, 0.2},  // 1: on the base
+        {0, 0, false, 0.25, 0.1, 0.5, 0.2},  // 2: on the base, touches 1 only at an edge
+        {0, 1, false, 0, 0, 1, 1},          // 3: another page
+        {0, 0, false, 0.9, 0.9, 1, 1},      // 4: on the base
+    }));
+    const auto& base = pm->getOverlapList(panel(0));
+    const std::vector<rect<irr::s32>> expected = {pm->getPanelRectangles()[2], pm->getPanelRectangles()[1],
+                                                  pm->getPanelRectangles()[4]};
+    EXPECT_EQ(base, expected);
+    EXPECT_TRUE(pm->getOverlapList(panel(1)).empty());  // 2 only touches it; 0 came before it
+    EXPECT_TRUE(pm->getOverlapList(panel(2)).empty());
+    EXPECT_TRUE(pm->getOverlapList(panel(3)).empty());
+}
+
+TEST_F(PanelShellTest, OverlapFreeRangeKeepsTheLargerPartBesideTheCover) {
+    addKinds(1);
+    // Base 0..673; a cover at the top (rows 0..67) on the left half, one at the bottom on the right half.
+    load(layoutText({{0, 0, false, 0, 0, 1, 1}, {0, 0, false, 0, 0, 0.5, 0.1}, {0, 0, false, 0.5, 0.9, 1, 1}}));
+    const struct {
+        int x, top, bottom;
+    } cases[] = {{100, 67, 673}, {1000, 0, 605}, {640, 673, 673}};  // at 640 both covers count
+    for (const auto& c : cases) {
+        int top = -1, bottom = -1;
+        pm->getYOverlapFreeBoundaries(top, bottom, panel(0), c.x);
+        EXPECT_EQ(top, c.top) << c.x;
+        EXPECT_EQ(bottom, c.bottom) << c.x;
+    }
+    int top = -1, bottom = -1;
+    pm->getYOverlapFreeBoundaries(top, bottom, panel(1), 100);  // nothing later covers it
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, 67);
+}
+
+TEST_F(PanelShellTest, GeneralKeysOfTheLayout) {
+    addKinds(1);
+    const struct {
+        const char* general;
+        int detail;
+        bool fps, disabled;
+    } cases[] = {
+        {"terrainDetailLevel = HIGH\ndrawFPS = 1", 2, true, false},
+        {"terrainDetailLevel = MEDIUM\nmessagesDisabled = 7", 1, false, true},
+        {"terrainDetailLevel = high\ndrawFPS = x", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        pm->messageOverlaySuppressed = true;
+        load(layoutText({}, c.general));
+        EXPECT_EQ(pm->getTerrainDetailLevel(), c.detail) << c.general;
+        EXPECT_EQ(pm->drawFPS, c.fps) << c.general;
+        EXPECT_EQ(pm->messagesDisabled, c.disabled) << c.general;
+        EXPECT_FALSE(pm->messageOverlaySuppressed);
+        pm->unload(false);
+    }
+}
+
+TEST_F(PanelShellTest, BlacklistItemsAreIrrelevantAirspacesMatchedExactly) {
+    addKinds(1);
+    load(layoutText({}, "blacklist = AMA,\\ PROTECT,\\ FIR, E"));
+    EXPECT_TRUE(pm->isIrrelevantAirspace("FIR"));
+    EXPECT_TRUE(pm->isIrrelevantAirspace("PROTECT"));
+    EXPECT_TRUE(pm->isIrrelevantAirspace("E"));
+    EXPECT_FALSE(pm->isIrrelevantAirspace("fir"));
+    EXPECT_FALSE(pm->isIrrelevantAirspace(" FIR"));
+    pm->unload(false);
+    load(layoutText({}));
+    EXPECT_FALSE(pm->isIrrelevantAirspace("FIR"));
+}
+
+TEST_F(PanelShellTest, ALoadCreatesTheChartStoreOnceAndUnsetsTheInterestingPoint) {
+    addKinds(1);
+    EXPECT_EQ(pm->getChart(), nullptr);
+    EXPECT_EQ(pm->getTerrainManager(), nullptr);
+    ChartPosition point{8.5, 47.4};
+    pm->setInterestingPoint(&point);
+    ASSERT_NE(pm->getInterestingPoint(), nullptr);
+    EXPECT_EQ(pm->getInterestingPoint()->latitude, 47.4);
+    load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
+    EXPECT_TRUE(pm->isLayoutLoaded());
+    EXPECT_EQ(pm->getInterestingPoint(), nullptr);
+    ExtendedChart* chart = pm->getChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->getChartElement(1), nullptr);
+
+    pm->unload(false);  // the chart store stays
+    load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
+    EXPECT_EQ(pm->getChart(), chart);
+    pm->unload(true);
+    EXPECT_EQ(pm->getChart(), nullptr);
+}
+
+TEST_F(PanelShellTest, UnloadDeletesThePanelsAndKeepsRegistryPagesAndMessages) {
+    addKinds(2);
+    load(layoutText({{0, 0, false, 0, 0, 1, 1}, {1, 2, false, 0, 0, 1, 1}}));
+    pm->nextPage();
+    pm->setMessage(this, L"kept", 1, -1);
+    take();
+    pm->unload(false);
+    EXPECT_EQ(take(), (CallLog{"A@P0 deleted", "B@P1 deleted"}));
+    EXPECT_TRUE(pm->getPanels().empty());
+    EXPECT_TRUE(pm->getPanelRectangles().empty());
+    EXPECT_EQ(pm->getPanelPage(nullptr), -1);
+    EXPECT_EQ(pm->getCurrentPage(), 0);
+    EXPECT_EQ(pm->getPageCount(), 3);
+    EXPECT_EQ(pm->getPanelFactories().size(), 2u);
+    pm->renderMessage();
+    EXPECT_EQ(pm->getMessageBoxText(), L"kept");
+}
+
+TEST_F(PanelShellTest, AScreenChangeReloadsTheLayoutAndKeepsAPageThatStillExists) {
+    addKinds(1);
+    load(layoutText({{0, 0, false, 0, 0, 1, 1}, {0, 1, false, 0, 0, 1, 1}, {0, 2, false, 0, 0, 1, 1}}));
+    pm->nextPage();
+    pm->nextPage();
+    ASSERT_EQ(pm->getCurrentPage(), 2);
+    take();
+    pm->OnScreenChanged(&config);
+    EXPECT_EQ(pm->getCurrentPage(), 2);
+    EXPECT_EQ(pm->getPanels().size(), 3u);
+    const CallLog calls = take();
+    EXPECT_EQ(calls.front(), "A@P0 deleted");
+    // A layout with fewer pages shows page 0.
+    config.set("", "PanelCount", "2");
+    pm->OnScreenChanged(&config);
+    EXPECT_EQ(pm->getCurrentPage(), 0);
+    EXPECT_FALSE(context->isResizeLocked());
+}

@@ -1,0 +1,116 @@
+#include "PanelTestSupport.h"
+
+#include <fstream>
+
+class PanelNotificationTest : public PanelShellTest {
+protected:
+    void SetUp() override {
+        PanelShellTest::SetUp();
+        addKinds(2);
+        load(layoutText({{0, 0, false, 0, 0, 1, 1}, {1, 1, false, 0, 0, 1, 1}, {0, 0, false, 0, 0, 1, 1}}));
+        take();
+    }
+};
+
+TEST_F(PanelNotificationTest, ChangeNotificationsReachEveryLoadedPanelInLayoutOrder) {
+    const struct {
+        std::function<void()> send;
+        std::string call;
+    } cases[] = {
+        {[this] { pm->OnChartChanged(); }, "OnChartChanged"},
+        {[this] { pm->OnChartStyleChanged(); }, "OnChartStyleChanged"},
+        {[this] { pm->OnProcedureChanged(); }, "OnProcedureChanged"},
+        {[this] { pm->OnProcedureNodesDelete(); }, "OnProcedureNodesDelete"},
+        {[this] { pm->OnProcedureMeshExchanged(); }, "OnProcedureMeshExchanged"},
+        {[this] { pm->OnTerrainNodesDelete(); }, "OnTerrainNodesDelete"},
+        {[this] { pm->OnTerrainMeshExchanged(); }, "OnTerrainMeshExchanged"},
+        {[this] { pm->OnWideTerrainNodesDelete(); }, "OnWideTerrainNodesDelete"},
+        {[this] { pm->OnWideTerrainMeshExchanged(); }, "OnWideTerrainMeshExchanged"},
+        {[this] { pm->OnFISDataChanged(true); }, "OnFISDataChanged 1"},
+        {[this] { pm->OnFISDataChanged(false); }, "OnFISDataChanged 0"},
+        {[this] { pm->applyOptimizedSettings(IPanel::IFR); }, "applyOptimizedSettings 3"},
+        {[this] { pm->hideAllPanelGUI(); }, "OnHideGUI"},
+    };
+    for (const auto& c : cases) {
+        c.send();
+        EXPECT_EQ(take(), (CallLog{"A@P0 " + c.call, "B@P1 " + c.call, "A@P2 " + c.call}));
+    }
+    pm->OnSensorChanged();
+    pm->OnMustFreeMemory();
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(PanelNotificationTest, PanelEventsGoToEveryPanelOrToTheShownPageOnly) {
+    pm->emitPanelEvent("gotoPos", {{"key", "v1"}}, false);
+    EXPECT_EQ(take(), (CallLog{"A@P0 panelEvent gotoPos v1", "B@P1 panelEvent gotoPos v1", "A@P2 panelEvent gotoPos v1"}));
+    pm->emitPanelEvent("gotoPos", {{"key", "v2"}}, true);
+    EXPECT_EQ(take(), (CallLog{"A@P0 panelEvent gotoPos v2", "A@P2 panelEvent gotoPos v2"}));
+}
+
+// A panel kind that overrides nothing optional.
+class PlainPanel : public IPanel {
+public:
+    explicit PlainPanel(Context* c) : IPanel(c) {}
+    void OnPageChange() override {}
+    void render(irr::core::rect<irr::s32>) override { ++renders; }
+    bool processEvent(irr::SEvent) override { return true; }
+    std::string getName() override { return "plain"; }
+    int renders = 0;
+};
+
+TEST_F(PanelShellTest, APanelWithOnlyTheRequiredOperationsIgnoresNotificationsAndTopPasses) {
+    PlainPanel panel(context);
+    irr::core::rect<irr::s32> r(0, 0, 10, 10);
+    EXPECT_TRUE(panel.renderOnTop(1, r));
+    panel.OnChartChanged();
+    panel.OnFISDataChanged(true);
+    std::string name = "e";
+    std::unordered_map<std::string, std::string> p;
+    panel.processPanelEvent(name, p);
+    IniFile ini;
+    std::string section = "P0";
+    panel.applyCurrentConfiguration(&ini, section);
+    EXPECT_TRUE(ini.sections.empty());
+    EXPECT_EQ(panel.factory, nullptr);
+}
+
+TEST_F(PanelShellTest, SharedMapState) {
+    EXPECT_EQ(pm->getMapViewRangeStart(), 0.0);
+    EXPECT_EQ(pm->getMapNoseLength(), 0.0);
+    EXPECT_FALSE(pm->hasMap2DIFRElements());
+    EXPECT_FALSE(pm->isAccidentalChangeLocked());
+    pm->setMapViewRange(1.5, 20.0);
+    pm->setMapNoseLength(3.0);
+    pm->setMap3DHasIFRElements(true);
+    pm->setAccidentalChangeLock(true);
+    EXPECT_EQ(pm->getMapViewRangeEnd(), 20.0);
+    EXPECT_EQ(pm->getMapNoseLength(), 3.0);
+    EXPECT_TRUE(pm->hasMap3DIFRElements());
+    EXPECT_FALSE(pm->hasMap2DIFRElements());
+    EXPECT_TRUE(pm->isAccidentalChangeLocked());
+    ChartPosition p{1.0, 2.0};
+    pm->setInterestingPoint(&p);
+    p.latitude = 9.0;  // a copy is kept
+    EXPECT_EQ(pm->getInterestingPoint()->latitude, 2.0);
+    pm->setInterestingPoint(nullptr);
+    EXPECT_EQ(pm->getInterestingPoint(), nullptr);
+}
+
+TEST_F(PanelShellTest, WithoutRenderTargetsNoTextureIsLent) {
+    int requester = 0;
+    EXPECT_EQ(pm->requestRTT(&requester, 0, 256), nullptr);
+    EXPECT_EQ(pm->getSharedRTTCount(), 0);
+    pm->removeRequest(nullptr, &requester, 0);  // unknown: ignored
+    EXPECT_FALSE(pm->shallMirrorRTTsVertically());
+}
+
+TEST_F(PanelShellTest, MeshesAreLoadedOnceWithStaticHardwareBuffers) {
+    const std::string path = home.write("box.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    EXPECT_EQ(pm->getMeshHWMapped(home.path("missing.obj").c_str()), nullptr);
+    irr::scene::IMesh* mesh = pm->getMeshHWMapped(path.c_str());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GT(mesh->getMeshBufferCount(), 0u);
+    EXPECT_EQ(mesh->getMeshBuffer(0)->getHardwareMappingHint_Vertex(), irr::scene::EHM_STATIC);
+    EXPECT_EQ(mesh->getMeshBuffer(0)->getHardwareMappingHint_Index(), irr::scene::EHM_STATIC);
+    EXPECT_EQ(pm->getMeshHWMapped(path.c_str()), mesh);
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Regenerates the key pictures of the swipe text input (media/arrow_right.png,
+# media/backspace.png, media/enter.png): dark symbols on a transparent ground,
+# 64 x 64 pixels, drawn over the light keys. The PNG files are committed, so
+# building and running never need this script or its package: librsvg2-bin.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+OUT="$ROOT/media"
+command -v rsvg-convert >/dev/null || { echo "missing rsvg-convert: apt-get install librsvg2-bin" >&2; exit 1; }
+
+# icon NAME SVG-BODY: renders the body on a 64 x 64 canvas.
+icon() {
+  local name="$1" body="$2"
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">%s</svg>\n' "$body" |
+    rsvg-convert --width 64 --height 64 --format png --output "$OUT/$name.png"
+  echo "wrote $OUT/$name.png"
+}
+
+STROKE='fill="none" stroke="#202020" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"'
+
+# Next character: an arrow to the right.
+icon arrow_right "<path d=\"M12 32 H50 M36 18 L50 32 L36 46\" $STROKE/>"
+
+# Backspace: a key cap pointing left with a cross in it.
+icon backspace "<path d=\"M22 14 H54 V50 H22 L6 32 Z\" $STROKE/><path d=\"M30 24 L44 40 M44 24 L30 40\" $STROKE/>"
+
+# Enter: the return arrow, down and to the left.
+icon enter "<path d=\"M50 12 V36 H14 M26 24 L14 36 L26 48\" $STROKE/>"
