@@ -13,6 +13,8 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Mesa's llvmpipe worker threads can crash the leak checker at exit: render on the calling thread.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Every wire and file format reader is fuzzed for a few seconds on each run.
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 

@@ -211,6 +211,10 @@ TEST(Program, StartsWithAGivenSize) {
 namespace {
 
 // The top-level window of the program: named "Quarven..." with the given size.
+// Windows of other tests on the same display may vanish while they are being
+// looked at: such an X error must not end the test program.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 Window findProgramWindow(Display* display, unsigned int width, unsigned int height) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -240,6 +244,7 @@ TEST(Program, ClosingTheWindowEndsTheProgramCleanly) {
     ProgramRun run = start(home.program(), {std::to_string(width), std::to_string(height)}, {}, home.dir);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    XSetErrorHandler(ignoreXError);
     Window window = 0;
     for (int i = 0; i < 1000 && !window; ++i) {
         window = findProgramWindow(display, width, height);
