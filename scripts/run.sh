@@ -20,4 +20,12 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_SANITIZE=OFF -DQ
   -DQUARVEN_BENCH=OFF -DQUARVEN_TESTS=OFF
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven
 # The program finds media/, data/ and Logs/ next to itself in $BUILD_DIR/app/.
+# Demo set-up: keep charts, terrain, images and logs inside the build folder, so the
+# first start asks no storage question and writes nothing elsewhere on this machine.
+APP_HOME="$(pwd)/$BUILD_DIR/app"
+if [ ! -f "$APP_HOME/data/data.ini" ]; then
+  mkdir -p "$APP_HOME/data"
+  printf 'Vendor = Quarven\nBackgrounds = %s/\nTerrain = %s/\nData = %s/\nLogs = %s/\nSubId = \n' \
+    "$APP_HOME" "$APP_HOME" "$APP_HOME" "$APP_HOME" > "$APP_HOME/data/data.ini"
+fi
 exec "$BUILD_DIR/app/quarven" "$@"

@@ -32,7 +32,9 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/PanelFactories.h"
+#include "sensors/PlaceholderSensorFactory.h"
 #include "sensors/SensorDataFactories.h"
+#include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/WifiControl.h"
@@ -154,7 +156,13 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         std::vector<std::unique_ptr<ISensorDataFactory>> dataFactories = createSensorDataFactories();
         for (size_t type = 0; type < dataFactories.size(); ++type)
             sensorManager->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
-        // Further registrations (sensor factories, presets, forwarders) come with their kinds.
+        // Sensor factories in their fixed registry order; kinds not built yet hold their place.
+        for (const char* kind : {"FlightStateIMUFactory", "LogFileSensorFactory", "UDPSensorFactory",
+                                 "DozOzeSensorFactory", "FlightGearSensorFactory", "XPlaneSensorFactory"})
+            sensorManager->addSensorFactory(new PlaceholderSensorFactory(kind));
+        sensorManager->addSensorFactory(new GDL90SensorFactory(this));
+        sensorManager->addSensorFactory(new PlaceholderSensorFactory("PositionSimulationSensorFactory"));
+        // Presets and forwarder factories are registered as their kinds land.
         registerPanelFactories(panelManager, this);
         sensorManager->loadSensorSettingsFromIni(config, true);
         panelManager->loadPanelSettingsFromIni(config, loading, true, false);

@@ -1,0 +1,1 @@
+#include "sensors/PlaceholderSensorFactory.h"

@@ -1,0 +1,30 @@
+// Base of the sensors that can also drive an autopilot: they share the
+// sentence set-up and its timing. Only the hooks a sensor overrides exist so far.
+#pragma once
+
+#include <string>
+
+#include "sensors/ISensor.h"
+
+class Context;
+class ISensorFactory;
+
+class ASensorWithAutopilot : public ISensor {
+public:
+    // lineEnd ends every sentence; sendPeriod below 0 leaves the period to the set-up.
+    ASensorWithAutopilot(Context* context, ISensorFactory* factory, std::string lineEnd, double sendPeriod);
+    ~ASensorWithAutopilot() override {}
+
+    // Sends the sentences that are due; the base calls it from updateAutopilotPackages.
+    virtual void handleAutopilotPackages() {}
+    virtual void readAutopilotConfig() {}
+
+protected:
+    // Called by the sensor once per Update.
+    void updateAutopilotPackages();
+
+    Context* context;
+    ISensorFactory* factory;
+    std::string lineEnd;
+    double sendPeriod;
+};

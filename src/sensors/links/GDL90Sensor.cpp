@@ -1,0 +1,408 @@
+#include "sensors/links/GDL90Sensor.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+
+#include "core/Context.h"
+#include "core/Logger.h"
+#include "gui/widgets/CMBox.h"
+#include "panels/PanelManager.h"
+#include "sensors/ISensorFactory.h"
+#include "sensors/SensorManager.h"
+#include "sensors/Traffic_Data.h"
+#include "sensors/UATUplink_Data.h"
+#include "sensors/links/GDL90Parser.h"
+#include "sensors/links/TalosAccMessage.h"
+#include "sensors/links/TalosAoAMessage.h"
+#include "sensors/links/TalosAttitudeMessage.h"
+#include "sensors/links/TalosCompassMessage.h"
+#include "sensors/links/TalosGyroMessage.h"
+#include "sensors/links/TalosPressureMessage.h"
+#include "sensors/links/TalosTemperatureMessage.h"
+#include "sensors/links/TrafficGDL90Message.h"
+#include "sensors/links/UATUplinkGDL90Message.h"
+#include "util/IPAddress.h"
+#include "util/RS232.h"
+#include "util/TCPSocket.h"
+#include "util/UDPSocket.h"
+#include "util/mathUtils.h"
+#include "util/timing.h"
+
+namespace {
+
+constexpr double RAD_TO_DEG = 57.29577950560105;
+
+// Angular low-pass step in degrees that takes the short way across +-180.
+double filter_iir_m180_p180(double newValue, double previous) {
+    const double a = std::fmod(newValue, 360.0);
+    if (!std::isfinite(a) || !std::isfinite(previous)) return a;
+    previous = a + Angle180(previous - a); // the whole turns of 360 in one step
+    double r = 0.3 * a + 0.7 * previous;
+    while (r < -180.0) r += 360.0;
+    while (r > 180.0) r -= 360.0;
+    return r;
+}
+
+template <class T>
+void blend(T& newValue, T oldValue) {
+    newValue = static_cast<T>(0.3 * newValue + 0.7 * oldValue);
+}
+
+void smoothTalos(IGDL90Message* fresh, const IGDL90Message* old) {
+    switch (fresh->getType()) {
+    case IGDL90Message::TALOS_PRESSURE: {
+        auto* n = static_cast<TalosPressureMessage*>(fresh);
+        auto* o = static_cast<const TalosPressureMessage*>(old);
+        blend(n->staticPressure, o->staticPressure);
+        blend(n->pitotPressure, o->pitotPressure);
+        blend(n->airspeed, o->airspeed);
+        break;
+    }
+    case IGDL90Message::TALOS_GYRO: {
+        auto* n = static_cast<TalosGyroMessage*>(fresh);
+        auto* o = static_cast<const TalosGyroMessage*>(old);
+        blend(n->gyroX, o->gyroX);
+        blend(n->gyroY, o->gyroY);
+        blend(n->gyroZ, o->gyroZ);
+        break;
+    }
+    case IGDL90Message::TALOS_ACC: {
+        auto* n = static_cast<TalosAccMessage*>(fresh);
+        auto* o = static_cast<const TalosAccMessage*>(old);
+        blend(n->accX, o->accX);
+        blend(n->accY, o->accY);
+        blend(n->accZ, o->accZ);
+        break;
+    }
+    case IGDL90Message::TALOS_TEMPERATURE:
+        blend(static_cast<TalosTemperatureMessage*>(fresh)->temperature,
+              static_cast<const TalosTemperatureMessage*>(old)->temperature);
+        break;
+    case IGDL90Message::TALOS_AOA: {
+        auto* n = static_cast<TalosAoAMessage*>(fresh);
+        auto* o = static_cast<const TalosAoAMessage*>(old);
+        n->AoA = static_cast<float>(filter_iir_m180_p180(n->AoA, o->AoA));
+        n->cleanAoA = static_cast<float>(filter_iir_m180_p180(n->cleanAoA, o->cleanAoA));
+        n->dirtyAoA = static_cast<float>(filter_iir_m180_p180(n->dirtyAoA, o->dirtyAoA));
+        break;
+    }
+    case IGDL90Message::TALOS_ATTITUDE: {
+        auto* n = static_cast<TalosAttitudeMessage*>(fresh);
+        auto* o = static_cast<const TalosAttitudeMessage*>(old);
+        auto angular = [](float& v, float previous) {
+            v = static_cast<float>(filter_iir_m180_p180(v * RAD_TO_DEG, previous * RAD_TO_DEG) / RAD_TO_DEG);
+        };
+        angular(n->roll, o->roll);
+        angular(n->pitch, o->pitch);
+        angular(n->yaw, o->yaw);
+        break;
+    }
+    case IGDL90Message::TALOS_COMPASS: {
+        auto* n = static_cast<TalosCompassMessage*>(fresh);
+        auto* o = static_cast<const TalosCompassMessage*>(old);
+        n->heading = static_cast<float>(Angle0to360(filter_iir_m180_p180(n->heading, o->heading)));
+        n->trueHeading = static_cast<float>(Angle0to360(filter_iir_m180_p180(n->trueHeading, o->trueHeading)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool isTalosType(int type) { return type >= IGDL90Message::TALOS_PRESSURE && type <= IGDL90Message::TALOS_COMPASS; }
+
+GDL90Sensor::Environment environmentOf(Context* context) {
+    GDL90Sensor::Environment env;
+    env.secs = [] { return getSecs(); };
+    env.milliSecs = [] { return static_cast<uint32_t>(getMilliSecs()); };
+    env.message = [context](void* owner, const std::wstring& text, int colour, int durationMs) {
+        if (context && context->panelManager) context->panelManager->setMessage(owner, text, colour, durationMs);
+    };
+    env.errorBox = [context](const std::wstring& text) {
+        if (context && context->device)
+            new CMBox(context->device, text, 0.5f, 0.5f, L"OK", nullptr, 0, 1, true, irr::gui::EGUIA_CENTER,
+                      irr::gui::EGUIA_CENTER);
+    };
+    env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
+    return env;
+}
+
+uint16_t localPortOf(int handle) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (handle < 0 || getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    return 0;
+}
+
+} // namespace
+
+// ---- Low-pass filter ----
+
+GDL90LowPass::GDL90LowPass(double timeConstant) : rate(std::log(10.0) / timeConstant) {}
+
+const double* GDL90LowPass::step3(double x, double y, double z, double now) {
+    if (!initialised) {
+        value[0] = x;
+        value[1] = y;
+        value[2] = z;
+        time = now;
+        initialised = true;
+    } else if (now - time > 0.001) {
+        const double a = std::exp(-(now - time) * rate);
+        value[0] = x * (1.0 - a) + value[0] * a;
+        value[1] = y * (1.0 - a) + value[1] * a;
+        value[2] = z * (1.0 - a) + value[2] * a;
+        time = now;
+    }
+    return value;
+}
+
+// ---- Construction ----
+
+GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
+                         Flavor flavor)
+    : GDL90Sensor(context, std::move(source), factory, sensorManager, flavor, environmentOf(context)) {}
+
+GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
+                         Flavor flavor, Environment environment)
+    : ASensorWithAutopilot(context, factory, "\r\n", -1.0),
+      flavor(flavor),
+      env(std::move(environment)),
+      sensorManager(sensorManager),
+      lastMagneticHeading(std::numeric_limits<float>::quiet_NaN()),
+      lastTrueHeading(std::numeric_limits<float>::quiet_NaN()),
+      lastGroundTrack(std::numeric_limits<float>::quiet_NaN()) {
+    openEndpoints(source);
+    receiveBuffer.resize(RECEIVE_BUFFER_SIZE);
+    lastReceiveTime = env.secs() - CONNECTION_TIMEOUT;
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
+        const auto type = static_cast<ISensorData::Type>(t);
+        if (factory && factory->isDataTypeSupported(type) && sensorManager)
+            records[t].reset(sensorManager->createSensorData(type));
+        warnings[t] = WRONG;
+    }
+    for (size_t i = 0; i < endpoints.size(); ++i) parsers.emplace_back(new GDL90Parser());
+}
+
+void GDL90Sensor::openEndpoints(const Source& source) {
+    if (source.useSerial) {
+        auto* line = new RS232();
+        endpoints.emplace_back(line);
+        if (!line->open(source.baudRate, source.deviceNode, false, false))
+            if (env.errorBox) env.errorBox(L"Error while opening the device node.");
+        return;
+    }
+    auto* main = new IPv6UDPSocket();
+    main->setIPv4ReceptionEnabled(true);
+    main->bind(source.port, true);
+    endpoints.emplace_back(main);
+    if (flavor == TALOS) {
+        auto* second = new IPv6UDPSocket();
+        second->setIPv4ReceptionEnabled(true);
+        second->bind(env.talosUdpPort, true);
+        endpoints.emplace_back(second);
+        endpoints.emplace_back(nullptr); // the TCP client, once one connects
+        talosListener.reset(new IPv4TCPSocket());
+        if (talosListener->bind(env.talosTcpPort, false)) talosListener->listen(10);
+    } else if (flavor == LEVIL) {
+        autopilotOutput.reset(new IPv4UDPSocket());
+        autopilotOutput->setUDPTarget(IPv4Address(env.levilAddress, env.levilPort));
+    }
+}
+
+GDL90Sensor::~GDL90Sensor() = default;
+
+// ---- ISensor ----
+
+std::string GDL90Sensor::getName() { return flavor == TALOS ? "Talos Zedozudi Device" : "GDL90 compatible device"; }
+
+std::string GDL90Sensor::getSensorDetails() { return deviceDetails + (connected ? " connected" : " disconnected"); }
+
+bool GDL90Sensor::lastTimeUpdated(ISensorData::Type type) {
+    return type >= 0 && type < ISensorData::TYPE_COUNT && updated[type];
+}
+
+ISensorData* GDL90Sensor::getData(ISensorData::Type type) {
+    return type >= 0 && type < ISensorData::TYPE_COUNT ? records[type].get() : nullptr;
+}
+
+bool GDL90Sensor::isDataTypeSupported(ISensorData::Type type) {
+    return factory && factory->isDataTypeSupported(type);
+}
+
+std::vector<ISensorData::Type> GDL90Sensor::getSupportedDataTypes() {
+    return factory ? factory->getSupportedDataTypes() : std::vector<ISensorData::Type>();
+}
+
+ISensor::WarningLevel GDL90Sensor::getWarning(ISensorData::Type type) {
+    if (!connected || type < 0 || type >= ISensorData::TYPE_COUNT) return WRONG;
+    return warnings[type];
+}
+
+uint16_t GDL90Sensor::getLocalPort(int slot) const {
+    if (slot < 0) return talosListener ? localPortOf(talosListener->getSocketHandle()) : 0;
+    if (static_cast<size_t>(slot) >= endpoints.size()) return 0;
+    auto* socket = dynamic_cast<ASocket*>(endpoints[slot].get());
+    return socket ? localPortOf(socket->getSocketHandle()) : 0;
+}
+
+// ---- Update ----
+
+bool GDL90Sensor::Update() {
+    const double now = env.secs();
+    for (bool& u : updated) u = false;
+    if (auto* uplink = record<UATUplink_Data>(ISensorData::UAT_UPLINK)) uplink->deletePackages();
+
+    bool received = false;
+    for (size_t slot = 0; slot < endpoints.size(); ++slot)
+        if (endpoints[slot] && readEndpoint(slot, now)) received = true;
+
+    if (talosListener) acceptTalosClient();
+    if (received) updateDataExceptTrafficAndUAT(now);
+
+    // A sensor that never heard its device is lost from its first frame on.
+    if (!everReceived || now - lastReceiveTime > CONNECTION_TIMEOUT) {
+        connected = false;
+        env.message(&connectionMessageOwner, L"Connection lost.", 3, -1);
+    }
+    updateAutopilotPackages();
+    expireTraffic(now);
+    return received;
+}
+
+bool GDL90Sensor::readEndpoint(size_t slot, double now) {
+    bool received = false;
+    // Bounded: what is left waits for the next frame.
+    unsigned bytes = 0;
+    for (unsigned reads = 0; reads < MAX_READS_PER_UPDATE && bytes < MAX_BYTES_PER_UPDATE; ++reads) {
+        const int count = endpoints[slot]->recv(receiveBuffer.data(), RECEIVE_BUFFER_SIZE);
+        if (count <= 0) break;
+        bytes += static_cast<unsigned>(count);
+        received = true;
+        lastReceiveTime = now;
+        everReceived = true;
+        if (!connected) {
+            env.message(&connectionMessageOwner, L"Connection established.", 0, 10000);
+            connected = true;
+        }
+        GDL90Parser& parser = *parsers[slot];
+        for (int i = 0; i < count; ++i)
+            if (parser.parse(receiveBuffer[static_cast<size_t>(i)]))
+                processReceivedGDL90Message(parser.createParsedMessage(), now);
+    }
+    return received;
+}
+
+void GDL90Sensor::acceptTalosClient() {
+    IPv4Address peer;
+    IPv4TCPSocket* client = talosListener->accept(0, &peer);
+    if (!client) return;
+    if (endpoints[2] && env.log)
+        env.log("GDL90: TCP client " + peer.getAddressAsString() + " replaces the current connection");
+    endpoints[2].reset(client);
+    parsers[2].reset(new GDL90Parser());
+}
+
+void GDL90Sensor::expireTraffic(double now) {
+    auto* traffic = record<Traffic_Data>(ISensorData::TRAFFIC);
+    for (auto it = trafficLastSeen.begin(); it != trafficLastSeen.end();) {
+        if (now - it->second > TRAFFIC_TIMEOUT) {
+            if (traffic) traffic->traffic.erase(it->first);
+            it = trafficLastSeen.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Messages ----
+
+void GDL90Sensor::processReceivedGDL90Message(IGDL90Message* message, double now) {
+    std::unique_ptr<IGDL90Message> owned(message);
+    if (!message) return;
+    const int type = message->getType();
+    if (type < 0 || type >= IGDL90Message::TYPE_COUNT) return;
+    if (type == IGDL90Message::TRAFFIC) {
+        processTraffic(message, now);
+        return;
+    }
+    if (type == IGDL90Message::UAT_UPLINK) {
+        auto* uplinkMessage = static_cast<UATUplinkGDL90Message*>(message);
+        if (auto* uplink = record<UATUplink_Data>(ISensorData::UAT_UPLINK)) {
+            std::vector<unsigned char> payload(std::move(uplinkMessage->payload));
+            payload.resize(uplinkMessage->payloadLength);
+            uplink->packages.emplace_back(std::move(payload));
+            setRecord(ISensorData::UAT_UPLINK);
+        }
+        return;
+    }
+    if (!message->isValidMsg()) return;
+    storeMessage(owned.release(), now);
+}
+
+void GDL90Sensor::storeMessage(IGDL90Message* message, double now) {
+    std::unique_ptr<IGDL90Message> fresh(message);
+    const int t = message->getType();
+    std::unique_ptr<IGDL90Message>& kept = latestMessages[t];
+    if (isTalosType(t) && kept) {
+        const bool stale = now - messageTimes[t] > gdl90PacketTimeout[t] / 2.0;
+        if (!stale && !(message->getTimeStampIfAvail() > kept->getTimeStampIfAvail())) return;
+        smoothTalos(message, kept.get());
+    }
+    kept = std::move(fresh);
+    messageTimes[t] = now;
+}
+
+void GDL90Sensor::processTraffic(IGDL90Message* message, double now) {
+    const auto* report = static_cast<const TrafficGDL90Message*>(message);
+    const uint32_t key = (static_cast<uint32_t>(report->addressType) << 24) | (report->address & 0xFFFFFFu);
+    trafficLastSeen[key] = now;
+    auto* traffic = record<Traffic_Data>(ISensorData::TRAFFIC);
+    if (!traffic) return;
+    std::unique_ptr<TrafficElement>& slot = traffic->traffic[key];
+    if (!slot) slot.reset(new TrafficElement());
+    TrafficElement& target = *slot;
+    target.icaoAddress = report->address & 0xFFFFFFu;
+    if (report->posAvail) {
+        target.longitude = Angle0to360(report->pos.longitude);
+        target.latitude = Latitudinize(report->pos.latitude);
+    } else {
+        target.longitude = -360.0;
+        target.latitude = -360.0;
+    }
+    const int32_t unknown = TrafficElement::invalidInt;
+    target.altitude =
+        report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / 0.3048)) : unknown;
+    target.velocity = report->velocityAvailable ? static_cast<int32_t>(std::lround(report->velocity)) : unknown;
+    target.climbRate = report->verticalSpeedAvailable
+                           ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / 0.3048))
+                           : unknown;
+    target.squawk = 0;
+    const int nacp = report->navigationAccuracyCategoryPosition;
+    target.capabilityIndex = (nacp >= 13 && nacp <= 15) ? nacp - 5 : 100000;
+    target.track = static_cast<float>(report->track);
+    target.name = report->callSign;
+    setRecord(ISensorData::TRAFFIC);
+}
+
+IGDL90Message* GDL90Sensor::getMsgIfValid(unsigned type, double now) {
+    if (type >= static_cast<unsigned>(IGDL90Message::TYPE_COUNT) || !latestMessages[type]) return nullptr;
+    return now - messageTimes[type] < gdl90PacketTimeout[type] ? latestMessages[type].get() : nullptr;
+}
+
+// ---- Records ----
+
+void GDL90Sensor::setRecord(ISensorData::Type type) {
+    warnings[type] = GOOD;
+    updated[type] = true;
+}
+
+void GDL90Sensor::degradeRecord(ISensorData::Type type) {
+    if (warnings[type] == GOOD) warnings[type] = MAYBE_WRONG;
+}

@@ -1,0 +1,162 @@
+// The sensor of a GDL90 receiver (standard devices and the Talos and Levil
+// vendor devices): reads frames over UDP, a serial line or (Talos) a second
+// UDP port and a TCP client, keeps the latest message of each type and turns
+// them once per frame into the sensor records. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sensors/links/ASensorWithAutopilot.h"
+#include "sensors/links/IGDL90Message.h"
+
+class Context;
+class GDL90Parser;
+class ICommunicationEndpoint;
+class IPv4TCPSocket;
+class IPv4UDPSocket;
+class ISensorFactory;
+class SensorManager;
+
+// Exponential low-pass filter of up to three values; the old value's weight
+// falls to a tenth after timeConstant seconds.
+class GDL90LowPass {
+public:
+    explicit GDL90LowPass(double timeConstant);
+    double step(double x, double now) { return step3(x, 0.0, 0.0, now)[0]; }
+    const double* step3(double x, double y, double z, double now);
+    double current() const { return value[0]; }
+
+private:
+    double rate;
+    double value[3] = {0.0, 0.0, 0.0};
+    double time = 0.0;
+    bool initialised = false;
+};
+
+class GDL90Sensor : public ASensorWithAutopilot {
+public:
+    enum Flavor { GENERIC = 0, TALOS = 1, LEVIL = 2, PILOTAWARE = 3, UAVIONIX = 4 };
+
+    struct Source {
+        uint16_t port = 4000;
+        std::string deviceNode;
+        int baudRate = 230400;
+        bool useSerial = false;
+    };
+
+    // What the sensor uses of the application and of the network around it.
+    // Defaults come from the context; tests replace the clock, the messages
+    // and the fixed vendor ports and addresses.
+    struct Environment {
+        std::function<double()> secs;
+        std::function<uint32_t()> milliSecs;
+        // Overlay message: owner key, text, colour class, duration (ms, negative: no expiry).
+        std::function<void(void*, const std::wstring&, int, int)> message;
+        std::function<void(const std::wstring&)> errorBox;
+        std::function<void(const std::string&)> log;
+        uint16_t talosUdpPort = 5001;
+        uint16_t talosTcpPort = 8081;
+        std::string levilAddress = "192.168.1.1";
+        uint16_t levilPort = 2000;
+    };
+
+    // Reading is bounded per frame and endpoint, so a flood cannot hold the frame loop.
+    static constexpr unsigned MAX_READS_PER_UPDATE = 64;
+    static constexpr unsigned MAX_BYTES_PER_UPDATE = 4 * 65536;
+    static constexpr unsigned RECEIVE_BUFFER_SIZE = 65536;
+    static constexpr double CONNECTION_TIMEOUT = 2.0;
+    static constexpr double TRAFFIC_TIMEOUT = 20.0;
+
+    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
+                Flavor flavor);
+    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
+                Flavor flavor, Environment environment);
+    ~GDL90Sensor() override;
+    GDL90Sensor(const GDL90Sensor&) = delete;
+    GDL90Sensor& operator=(const GDL90Sensor&) = delete;
+
+    std::string getName() override;
+    bool Update() override;
+    bool lastTimeUpdated(ISensorData::Type type) override;
+    ISensorData* getData(ISensorData::Type type) override;
+    bool isDataTypeSupported(ISensorData::Type type) override;
+    std::vector<ISensorData::Type> getSupportedDataTypes() override;
+    WarningLevel getWarning(ISensorData::Type type) override;
+    std::string getSensorDetails() override;
+    bool isUsableForAutomaticLogging() const override { return true; }
+
+    // Takes ownership of one parsed message.
+    void processReceivedGDL90Message(IGDL90Message* message, double now);
+    // Rebuilds every record except traffic and UAT uplink from the kept messages.
+    void updateDataExceptTrafficAndUAT(double now);
+    // The kept message of the type while it is current, else null.
+    IGDL90Message* getMsgIfValid(unsigned type, double now);
+
+    // Local port of an endpoint slot or of the Talos listener (slot -1); 0 when there is none.
+    uint16_t getLocalPort(int slot) const;
+    // Key of the connection messages.
+    void* connectionMessageKey() { return &connectionMessageOwner; }
+
+    int altitudeInterpretation = 0; // 0 auto, 1 MSL, 2 WGS84 ellipsoid
+    double rollOffset = 0.0;
+    double pitchOffset = 0.0;
+
+protected:
+    Flavor flavor;
+    Environment env;
+    SensorManager* sensorManager;
+    std::vector<std::unique_ptr<ICommunicationEndpoint>> endpoints;
+    std::vector<std::unique_ptr<GDL90Parser>> parsers;
+    std::unique_ptr<IPv4TCPSocket> talosListener;
+    std::unique_ptr<IPv4UDPSocket> autopilotOutput;
+
+private:
+    enum YawSource { YAW_NONE, YAW_TRACK, YAW_TRUE, YAW_MAGNETIC };
+
+    void openEndpoints(const Source& source);
+    bool readEndpoint(size_t slot, double now);
+    void acceptTalosClient();
+    void storeMessage(IGDL90Message* message, double now);
+    void processTraffic(IGDL90Message* message, double now);
+    void expireTraffic(double now);
+
+    template <class Record>
+    Record* record(ISensorData::Type type) {
+        return dynamic_cast<Record*>(records[type].get());
+    }
+    void setRecord(ISensorData::Type type);
+    void degradeRecord(ISensorData::Type type);
+
+    char connectionMessageOwner = 0;
+    std::vector<unsigned char> receiveBuffer;
+    bool connected = false;
+    bool everReceived = false;
+    double lastReceiveTime;
+    std::unique_ptr<ISensorData> records[ISensorData::TYPE_COUNT];
+    bool updated[ISensorData::TYPE_COUNT] = {};
+    WarningLevel warnings[ISensorData::TYPE_COUNT];
+    std::unique_ptr<IGDL90Message> latestMessages[IGDL90Message::TYPE_COUNT];
+    double messageTimes[IGDL90Message::TYPE_COUNT] = {};
+    std::map<uint32_t, double> trafficLastSeen;
+    std::string deviceDetails;
+
+    double currentRoll = 0.0;
+    double currentPitch = 0.0;
+    double currentYaw = 0.0;
+    float lastMagneticHeading;
+    float lastTrueHeading;
+    float lastGroundTrack;
+    double previousYaw = 0.0;
+    double previousYawTime = 0.0;
+    float previousStaticPressure = 0.0f;
+    double previousStaticPressureTime = 0.0;
+    GDL90LowPass headingTurnRateFilter{3.0};
+    GDL90LowPass gyroTurnRateFilter{2.0};
+    GDL90LowPass verticalSpeedFilter{3.0};
+    GDL90LowPass accelerationFilter{2.0};
+};

@@ -1,0 +1,75 @@
+#include "sensors/links/GDL90SensorFactory.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "core/Context.h"
+#include "sensors/links/LinkSensorSettings.h"
+#include "util/IniFile.h"
+
+namespace {
+
+// Decimal as the settings are stored; text without leading digits reads as 0,
+// out-of-range numbers are clamped rather than undefined.
+long long decimal(const std::string& text) {
+    return std::strtoll(text.c_str(), nullptr, 10); // saturates on overflow
+}
+
+int decimalInt(const std::string& text) {
+    const long long value = decimal(text);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+GDL90Sensor::Flavor flavorFromText(const std::string& text) {
+    if (text == "Talos") return GDL90Sensor::TALOS;
+    if (text == "Levil") return GDL90Sensor::LEVIL;
+    if (text == "uAvionix") return GDL90Sensor::UAVIONIX;
+    if (text == "PilotAware") return GDL90Sensor::PILOTAWARE;
+    return GDL90Sensor::GENERIC;
+}
+
+} // namespace
+
+GDL90SensorFactory::GDL90SensorFactory(Context* context) : context(context) {
+    for (ISensorData::Type type : gdl90SupportedTypes) supportedTypes[type] = true;
+}
+
+void GDL90SensorFactory::loadSetupFromIni(IniFile* config, std::string section) {
+    if (!config) return;
+    flavor = flavorFromText(config->get(section, "flavor"));
+    if (decimal(config->get(section, "useSerial")) != 0) {
+        useSerial = true;
+        deviceNode = config->get(section, "deviceNode");
+        baudRate = decimalInt(config->get(section, "baudRate"));
+    } else {
+        useSerial = false;
+        port = static_cast<uint16_t>(static_cast<unsigned long long>(decimal(config->get(section, "port"))) & 0xFFFFu);
+    }
+}
+
+bool GDL90SensorFactory::setup(IniFile*, std::string) {
+    return false;
+}
+
+GDL90Sensor::Source GDL90SensorFactory::getSource() const {
+    GDL90Sensor::Source source;
+    source.port = port;
+    source.deviceNode = deviceNode;
+    source.baudRate = baudRate;
+    source.useSerial = useSerial;
+    return source;
+}
+
+ISensor* GDL90SensorFactory::Create() {
+    return new GDL90Sensor(context, getSource(), this, context ? context->sensorManager : nullptr, flavor);
+}
+
+std::vector<ISensorData::Type> GDL90SensorFactory::getSupportedDataTypes() {
+    return gdl90SupportedTypes;
+}
+
+bool GDL90SensorFactory::isDataTypeSupported(ISensorData::Type type) {
+    return type >= 0 && type < ISensorData::TYPE_COUNT && supportedTypes[type];
+}

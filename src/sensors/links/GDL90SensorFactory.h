@@ -1,0 +1,39 @@
+// Makes GDL90 receiver sensors from a sensor section of the main
+// configuration: a UDP port or a serial device, and the vendor flavor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sensors/ISensorFactory.h"
+#include "sensors/links/GDL90Sensor.h"
+
+class Context;
+
+class GDL90SensorFactory : public ISensorFactory {
+public:
+    static const std::string name;
+
+    explicit GDL90SensorFactory(Context* context);
+
+    void loadSetupFromIni(IniFile* config, std::string section) override;
+    // The set-up dialog needs the settings editor; until then nothing is changed.
+    bool setup(IniFile* config, std::string section) override;
+    ISensor* Create() override;
+    std::string getName() override { return name; }
+    std::vector<ISensorData::Type> getSupportedDataTypes() override;
+    bool isDataTypeSupported(ISensorData::Type type) override;
+
+    GDL90Sensor::Flavor getFlavor() const { return flavor; }
+    GDL90Sensor::Source getSource() const;
+
+private:
+    Context* context;
+    bool supportedTypes[ISensorData::TYPE_COUNT] = {};
+    GDL90Sensor::Flavor flavor = GDL90Sensor::GENERIC;
+    uint16_t port = 4000;
+    std::string deviceNode;
+    int baudRate = 230400;
+    bool useSerial = false;
+};
