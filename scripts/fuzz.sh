@@ -7,7 +7,10 @@ SECONDS_EACH=${1:-5}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUARVEN_FUZZ=ON -DQUARVEN_TESTS=OFF -DQUARVEN_BENCH=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
+# Only the fuzz targets and the libraries they link.
+targets=()
+for source in fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 status=0
 for target in "$BUILD_DIR"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

@@ -14,7 +14,7 @@ constexpr double kFlattening = 1.0 / 298.257223563;
 constexpr double kReferenceRadius = 6371.2;
 constexpr int kN = WorldMagneticModel::maxDegree;
 
-int index(int n, int m) { return n * (n + 1) / 2 + m; }
+constexpr int index(int n, int m) { return n * (n + 1) / 2 + m; }
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
