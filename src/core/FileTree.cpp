@@ -1,4 +1,5 @@
 #include "core/FileTree.h"
+#include "util/misc.h"
 
 #include "core/Context.h"
 #include "core/Logger.h"
@@ -61,17 +62,6 @@ Walk walk(io::IFileSystem* fs, IFileOperator* op, std::string folder, std::set<D
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Copies one regular file, checking every read and write, the close and the final size.
 bool copyOneFile(const std::string& from, const std::string& to) {

@@ -1,4 +1,5 @@
 #include "util/IniFile.h"
+#include "util/misc.h"
 
 #include <atomic>
 #include <cerrno>
@@ -43,17 +44,6 @@ private:
     std::string currentRawName;
     IniFile::Section* current = nullptr;
 };
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // A symbolic link stays a link: its target is what gets replaced.
 std::string resolveLink(const std::string& path) {

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <iomanip>
 #include <set>
@@ -83,4 +86,15 @@ void runForAllFiles(const std::string& dir, const std::function<void(const std::
                     bool recursive) {
     std::set<DirectoryId> visited;
     walk(dir, onFile, recursive, visited);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }

@@ -1,4 +1,4 @@
-// Hex dump for diagnostics and a directory walk.
+// Hex dump for diagnostics, a directory walk and a complete write to a file descriptor.
 #pragma once
 
 #include <cstddef>
@@ -16,3 +16,7 @@ std::ostream& hex_dump(std::ostream& out, const void* data, std::size_t length, 
 // end. Directories that cannot be opened are skipped silently.
 void runForAllFiles(const std::string& dir, const std::function<void(const std::string&)>& onFile,
                     bool recursive);
+
+// Writes all size bytes to fd, retrying after signals and short writes; false
+// on the first failed write (the caller decides what a partial file means).
+bool writeAll(int fd, const char* data, std::size_t size);
