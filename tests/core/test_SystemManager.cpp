@@ -1,6 +1,7 @@
 // The system manager as the context builds it, on a headless device, in a
 // temporary application home that holds only the assets it reads.
 #include "core/SystemManager.h"
+#include "support/CommandOutput.h"
 
 #include "DefaultFiles.h"
 #include "core/Context.h"
@@ -28,16 +29,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof(buffer), p)) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
 
 class SystemManagerTest : public NullDeviceTest {
 protected:
@@ -162,7 +153,7 @@ TEST_F(SystemManagerTest, TheDeviceIdentityOfThisMachine) {
     const std::string id = systemManager->getDeviceId();
     EXPECT_TRUE(isValidDeviceId(id)) << id;
     EXPECT_EQ(context->getDeviceId(), id);
-    const std::string address = shell(
+    const std::string address = commandOutput(
         "cd /sys/class/net 2>/dev/null && for i in $(ls | LC_ALL=C sort); do [ \"$i\" = lo ] && continue; "
         "a=$(head -n1 \"$i/address\" 2>/dev/null) || continue; "
         "[ -n \"$a\" ] && [ \"$a\" != 00:00:00:00:00:00 ] && { printf '%s' \"$a\"; break; }; done");
@@ -170,7 +161,7 @@ TEST_F(SystemManagerTest, TheDeviceIdentityOfThisMachine) {
         EXPECT_EQ(systemManager->getDeviceIdSource(), DeviceIdSource::NewRandom);
         EXPECT_EQ(TempDir::read(home.path("data/deviceid")), id + "\n");
     } else {
-        const std::string sum = shell("printf '%s' '" + address + kDeviceIdSalt + "' | sha512sum");
+        const std::string sum = commandOutput("printf '%s' '" + address + kDeviceIdSalt + "' | sha512sum");
         EXPECT_EQ(id, sum.substr(0, sum.find(' '))) << "interface address " << address;
     }
     start();  // the next start gives the same identity

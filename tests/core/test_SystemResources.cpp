@@ -1,5 +1,5 @@
 #include "core/SystemResources.h"
-
+#include "support/CommandOutput.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +12,9 @@
 
 namespace {
 
-// Runs a shell command and returns its standard output.
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof(buffer), p)) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // The identity that the system tool computes from an address.
 std::string sha512sumOf(const std::string& address) {
-    const std::string out = run("printf '%s' '" + address + kDeviceIdSalt + "' | sha512sum");
+    const std::string out = commandOutput("printf '%s' '" + address + kDeviceIdSalt + "' | sha512sum");
     return out.substr(0, out.find(' '));
 }
 
@@ -95,7 +84,7 @@ TEST(DeviceIdentity, OnlyLoopbackGivesARandomIdentityStoredOnce) {
 TEST(DeviceIdentity, ThisMachineAsTheSystemToolsSeeIt) {
     // The first interface in byte order with a usable address, found with the shell.
     const std::string address =
-        run("cd /sys/class/net 2>/dev/null && for i in $(ls | LC_ALL=C sort); do [ \"$i\" = lo ] && continue; "
+        commandOutput("cd /sys/class/net 2>/dev/null && for i in $(ls | LC_ALL=C sort); do [ \"$i\" = lo ] && continue; "
             "a=$(head -n1 \"$i/address\" 2>/dev/null) || continue; "
             "[ -n \"$a\" ] && [ \"$a\" != 00:00:00:00:00:00 ] && { printf '%s' \"$a\"; break; }; done");
     TempDir d;

@@ -34,21 +34,9 @@ void expectVertex(const video::S3DVertex& v, f32 x, f32 y, f32 tol = 1e-3f) {
 // ---------------------------------------------------------------------------
 // Geometry and state on the null device.
 
-class Drawer2DNullTest : public NullDeviceTest {
+class Drawer2DNullTest : public Drawer2DNullFixture {
 protected:
-    void SetUp() override {
-        NullDeviceTest::SetUp();
-        if (HasFatalFailure()) return;
-        Drawer2D::initStaticVars();
-        drawer = new Drawer2D(device);
-    }
-    void TearDown() override {
-        delete drawer;
-        NullDeviceTest::TearDown();
-    }
     Drawer2D::MeshBuffer& quad() { return Drawer2DTestPeer::quadBuffer(*drawer); }
-
-    Drawer2D* drawer = nullptr;
 };
 
 TEST_F(Drawer2DNullTest, ConstructionSetsTheTwoDMaterialAndDefaults) {

@@ -123,18 +123,8 @@ TEST(OptimizePolygon, ClosedOutlineExaminesEveryPoint) {
 // ---------------------------------------------------------------------------
 // Mesh fillers on the null device: exact geometry.
 
-class PolygonFillerTest : public NullDeviceTest {
+class PolygonFillerTest : public Drawer2DNullFixture {
 protected:
-    void SetUp() override {
-        NullDeviceTest::SetUp();
-        if (HasFatalFailure()) return;
-        Drawer2D::initStaticVars();
-        drawer = new Drawer2D(device);
-    }
-    void TearDown() override {
-        delete drawer;
-        NullDeviceTest::TearDown();
-    }
     // Primitives the null driver counted in one frame of draws.
     u32 primitivesOf(const std::function<void()>& draws) {
         driver->beginScene(true, true, kBlack);
@@ -143,7 +133,6 @@ protected:
         return driver->getPrimitiveCountDrawn();
     }
 
-    Drawer2D* drawer = nullptr;
     Drawer2D::MeshBuffer mb;
 };
 
