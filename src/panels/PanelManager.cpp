@@ -12,6 +12,8 @@
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FlexibleFontManager.h"
 #include "panels/IPanelFactory.h"
+#include "panels/instruments/AttitudeIndicator.h"
+#include "panels/menu/Menu.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
 #include "util/IniFile.h"
@@ -176,8 +178,20 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         sectionOf[panel] = i;
     }
     buildOverlapLists();
+    if (!attitudeOverlay.panel) {
+        auto* overlay = new AttitudeIndicator(context);
+        attitudeOverlay.panel = overlay;
+        styleOverlay(overlay);
+    }
     progress->nextStep();
     device->run();
+}
+
+void PanelManager::styleOverlay(AttitudeIndicator* overlay) {
+    gui::IGUISkin* skin = guiEnvironment->getSkin();
+    if (!overlay || !skin) return;
+    const video::SColor outline = skin->getColor(gui::EGDC_BUTTON_TEXT);
+    overlay->setStyle(skin->getColor(gui::EGDC_3D_HIGH_LIGHT), &outline);
 }
 
 void PanelManager::buildOverlapLists() {
@@ -206,6 +220,8 @@ void PanelManager::unload(bool withChart) {
     for (IPanel* panel : panels) delete panel;
     panels.clear();
     pageOf.clear();
+    delete menu;
+    menu = nullptr;
     currentPage = 0;
     rectangles.clear();
     overlapLists.clear();
@@ -216,6 +232,8 @@ void PanelManager::unload(bool withChart) {
         delete chart;
         chart = nullptr;
     }
+    delete attitudeOverlay.panel;
+    attitudeOverlay.panel = nullptr;
     device->run();
 }
 

@@ -24,11 +24,13 @@
 #include <utility>
 #include <vector>
 
+class AttitudeIndicator;
 class Context;
 class ExtendedChart;
 class FISDataManager;
 class FlexibleFont;
 class IPanelFactory;
+class Menu;
 class IProgressCallback;
 class IniFile;
 class SearchBoxHandler;
@@ -204,6 +206,10 @@ public:
     // The message clock in ms; getMilliSecs unless replaced (tests step it by hand).
     void setMessageClock(std::function<std::uint32_t()> clock) { messageClock = std::move(clock); }
 
+    // The menu panel; owned, deleted with the layout. None until the menu is built.
+    Menu* getMenu() const { return menu; }
+    Menu* menu = nullptr;
+
     // Read by the frame loop: draw the frame rate.
     bool drawFPS = false;
     // From "messagesDisabled": messages are collected but the box is neither drawn nor tappable.
@@ -222,7 +228,7 @@ private:
         IPanel* panel;
         irr::core::rect<irr::s32> rect;
     };
-    // An instrument overlay: its panel (none until the instrument kinds exist),
+    // An instrument overlay: its panel (none before the first layout load),
     // visibility and its three places.
     struct Overlay {
         IPanel* panel = nullptr;
@@ -250,6 +256,8 @@ private:
     void renderTopPasses();
     const irr::core::rect<irr::s32>& overlayDrawingRect(const Overlay& overlay) const;
     void setOverlay(Overlay& overlay, bool visible, irr::core::rect<irr::s32>* rect);
+    // The overlay colours: the GUI skin's 3D highlight, outlined in its button-text colour.
+    void styleOverlay(AttitudeIndicator* overlay);
     void createManualWindow();
     void removeManualWindow();
     void forEachPanel(const std::function<void(IPanel*)>& call);

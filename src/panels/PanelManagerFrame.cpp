@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
 #include "panels/IPanelFactory.h"
+#include "panels/instruments/AttitudeIndicator.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -204,6 +205,7 @@ void PanelManager::setOverlay(Overlay& overlay, bool visible, core::rect<s32>* r
 
 void PanelManager::setAttitudeIndicatorOverlay(bool visible, core::rect<s32>* rect) {
     setOverlay(attitudeOverlay, visible, rect);
+    styleOverlay(static_cast<AttitudeIndicator*>(attitudeOverlay.panel));
 }
 
 void PanelManager::setCompassOverlay(bool visible, core::rect<s32>* rect) { setOverlay(compassOverlay, visible, rect); }

@@ -6,6 +6,7 @@
 #include "core/Context.h"
 #include "panels/IPanelFactory.h"
 #include "panels/PanelManager.h"
+#include "support/InputEvents.h"
 #include "support/TempDir.h"
 #include "util/IniFile.h"
 
@@ -163,21 +164,8 @@ protected:
 
     std::string logText() const { return TempDir::read(context->getPath("Logs/") + "log.txt"); }
 
-    static irr::SEvent mouse(irr::EMOUSE_INPUT_EVENT kind, int x, int y) {
-        irr::SEvent e{};
-        e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-        e.MouseInput.Event = kind;
-        e.MouseInput.X = x;
-        e.MouseInput.Y = y;
-        return e;
-    }
-    static irr::SEvent key(irr::EKEY_CODE code) {
-        irr::SEvent e{};
-        e.EventType = irr::EET_KEY_INPUT_EVENT;
-        e.KeyInput.Key = code;
-        e.KeyInput.PressedDown = true;
-        return e;
-    }
+    static irr::SEvent mouse(irr::EMOUSE_INPUT_EVENT kind, int x, int y) { return mouseEvent(kind, x, y, 0); }
+    static irr::SEvent key(irr::EKEY_CODE code) { return keyDownEvent(code); }
 
     TempDir home;
     std::string program;

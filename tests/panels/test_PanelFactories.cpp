@@ -45,8 +45,9 @@ TEST_F(PanelFactoriesTest, NineteenKindsInTheirFixedRegistryOrder) {
         IPanel* panel = factories[i]->Create();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->factory, factories[i]);
-        EXPECT_EQ(panel->getName(), kRegistryOrder[i]);
-        EXPECT_TRUE(panel->processEvent(irr::SEvent{})) << "placeholders pass every event on";
+        // The attitude indicator alone names its panels apart from its kind.
+        EXPECT_EQ(panel->getName(), i == 0 ? std::string("Attitude Indicator") : kRegistryOrder[i]);
+        EXPECT_TRUE(panel->processEvent(irr::SEvent{})) << "these kinds pass every event on";
         delete panel;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/ICommonAppContext.h"
 #include "gui/draw/Drawer2D.h"
+#include "support/InputEvents.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -95,13 +96,7 @@ public:
 
 inline void postMouse(irr::IrrlichtDevice* device, irr::EMOUSE_INPUT_EVENT type, irr::s32 x, irr::s32 y,
                       irr::u32 buttons) {
-    irr::SEvent e{};
-    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = type;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    e.MouseInput.ButtonStates = buttons;
-    device->postEventFromUser(e);
+    device->postEventFromUser(mouseEvent(type, x, y, buttons));
 }
 
 // A left click as the window system reports it: move there, press, release.
@@ -129,16 +124,6 @@ inline irr::SEvent keyEvent(irr::EKEY_CODE key, wchar_t character, bool pressedD
 inline void typeKey(irr::IrrlichtDevice* device, irr::EKEY_CODE key, wchar_t character) {
     device->postEventFromUser(keyEvent(key, character, true));
     device->postEventFromUser(keyEvent(key, character, false));
-}
-
-inline irr::SEvent mouseEvent(irr::EMOUSE_INPUT_EVENT type, irr::s32 x, irr::s32 y, irr::u32 buttons) {
-    irr::SEvent e{};
-    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = type;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    e.MouseInput.ButtonStates = buttons;
-    return e;
 }
 
 inline irr::SEvent guiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller) {

@@ -1,0 +1,88 @@
+#include "panels/instruments/Altimeter.h"
+
+#include "core/Context.h"
+#include "gui/draw/Drawer2D.h"
+#include "gui/draw/FlexibleFont.h"
+#include "panels/PanelManager.h"
+#include "panels/instruments/GaugeGeometry.h"
+#include "panels/menu/Menu.h"
+#include "sensors/SensorManager.h"
+#include "util/UnitConverter.h"
+#include "util/mathUtils.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+using namespace irr;
+
+namespace {
+const video::SColor kWhite(255, 255, 255, 255);
+}
+
+Altimeter::Altimeter(Context* context)
+    : GaugePanel(context),
+      bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
+      dial(loadInstrumentTexture(context, "media/alt_bg.png")),
+      tenThousandsNeedle(loadInstrumentTexture(context, "media/alt_10000.png")),
+      thousandsNeedle(loadInstrumentTexture(context, "media/alt_1000.png")),
+      hundredsNeedle(loadInstrumentTexture(context, "media/alt_100.png")),
+      hitSquare(0, 0, 0, 0) {}
+
+Altimeter::Needles Altimeter::needleRotations(double altitude) {
+    return Needles{-36.0f * static_cast<float>(Angle0to360(altitude / 10000.0)),
+                   -36.0f * static_cast<float>(Angle0to360(altitude / 1000.0)),
+                   -36.0f * static_cast<float>(Angle0to360(altitude / 100.0))};
+}
+
+double Altimeter::displayedAltitude() const {
+    const units::UnitConverter* units = context->unitConverter;
+    const double factor = units ? units::UnitConverter::lengthFactors[units->defaultUnits[units::ALTITUDE] * 5] : 1.0;
+    return sensorManager->getIndicatedAltitude() * factor;
+}
+
+void Altimeter::render(core::rect<s32> target) {
+    const Needles needles = needleRotations(displayedAltitude());
+    const std::wstring setting = sensorManager->getAltimeterSetting();
+
+    const GaugeGeometry gauge(target);
+    hitSquare = gauge.square;
+    driver->setViewPort(gauge.square);
+    drawer->setColor(kWhite);
+    gauge.drawOnDial(drawer, dial, 0.0f);
+
+    setViewportToScreen(driver);
+    if (FlexibleFont* font = context->getFlexibleFont()) {
+        const core::dimension2d<u32> size = font->getDimension(setting.c_str());
+        const core::rect<s32>& q = gauge.square;
+        const s32 x = (q.UpperLeftCorner.X + q.LowerRightCorner.X) / 2;
+        const s32 y = (q.UpperLeftCorner.Y + q.LowerRightCorner.Y) / 2 + gauge.height / 6;
+        const s32 halfW = static_cast<s32>(size.Width / 2);
+        const s32 halfH = static_cast<s32>(size.Height / 2);
+        font->draw(setting.c_str(), core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH), kWhite, true, true,
+                   &gauge.square);
+    }
+
+    driver->setViewPort(gauge.square);
+    drawer->setColor(kWhite);
+    gauge.drawOnDial(drawer, tenThousandsNeedle, needles.tenThousands);
+    gauge.drawOnDial(drawer, thousandsNeedle, needles.thousands);
+    gauge.drawOnDial(drawer, hundredsNeedle, needles.hundreds);
+    gauge.drawOverSquare(drawer, bezel);
+    setViewportToScreen(driver);
+}
+
+bool Altimeter::processEvent(SEvent event) {
+    if (event.EventType != EET_MOUSE_INPUT_EVENT || event.MouseInput.Event != EMIE_LMOUSE_LEFT_UP) return true;
+    const s32 x = event.MouseInput.X;
+    const s32 y = event.MouseInput.Y;
+    // A cleared square (page changed, not drawn since) takes no tap, not even at (0, 0).
+    const bool drawn = hitSquare.getWidth() > 0;
+    const bool inside = drawn && hitSquare.UpperLeftCorner.X <= x && x <= hitSquare.LowerRightCorner.X &&
+                        hitSquare.UpperLeftCorner.Y <= y && y <= hitSquare.LowerRightCorner.Y;
+    if (inside && context->panelManager) {
+        if (Menu* menu = context->panelManager->getMenu()) menu->showAltimeterSettings();
+    }
+    return true;
+}
+
+IPanel* AltimeterFactory::Create() { return created(new Altimeter(context)); }

@@ -1,0 +1,48 @@
+// The three-needle altimeter: hundreds, thousands and ten-thousands of the
+// pilot's altitude unit over a printed dial, with the altimeter setting as
+// text. A tap opens the menu's altimeter setting window.
+#pragma once
+
+#include "panels/instruments/GaugePanel.h"
+#include "panels/instruments/InstrumentPanelFactory.h"
+
+namespace irr { namespace video { class ITexture; } }
+
+class Altimeter : public GaugePanel {
+public:
+    explicit Altimeter(Context* context);
+
+    // Taps do nothing until the gauge is drawn again.
+    void OnPageChange() override { hitSquare = irr::core::rect<irr::s32>(0, 0, 0, 0); }
+    void render(irr::core::rect<irr::s32> target) override;
+    // Opens the altimeter setting window on a tap inside the gauge; the event
+    // always goes on to the panels below.
+    bool processEvent(irr::SEvent event) override;
+    std::string getName() override { return "Altimeter"; }
+
+    // Needle rotations in degrees (negative: clockwise) for an altitude in the display unit.
+    struct Needles {
+        float tenThousands;
+        float thousands;
+        float hundreds;
+    };
+    static Needles needleRotations(double altitude);
+    // The indicated altitude in the pilot's altitude unit.
+    double displayedAltitude() const;
+    const irr::core::rect<irr::s32>& getHitSquare() const { return hitSquare; }
+
+private:
+    irr::video::ITexture* bezel;
+    irr::video::ITexture* dial;
+    irr::video::ITexture* tenThousandsNeedle;
+    irr::video::ITexture* thousandsNeedle;
+    irr::video::ITexture* hundredsNeedle;
+    irr::core::rect<irr::s32> hitSquare;
+};
+
+class AltimeterFactory : public InstrumentPanelFactory {
+public:
+    explicit AltimeterFactory(Context* context)
+        : InstrumentPanelFactory(context, "media/alt_preview.png", "Altimeter") {}
+    IPanel* Create() override;
+};

@@ -1,0 +1,93 @@
+#include "panels/instruments/AttitudeIndicator.h"
+
+#include "core/Context.h"
+#include "gui/draw/Drawer2D.h"
+#include "panels/Skin.h"
+#include "panels/instruments/GaugeGeometry.h"
+#include "sensors/Attitude_Data.h"
+#include "sensors/SensorManager.h"
+#include "util/airData.h"
+#include "util/mathUtils.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <cmath>
+
+using namespace irr;
+
+namespace {
+constexpr double kDegreesPerRadian = 57.29577950560105;
+const video::SColor kWhite(255, 255, 255, 255);
+
+core::vector3d<f32> toFloat(const core::vector3d<f64>& v) {
+    return core::vector3d<f32>(static_cast<f32>(v.X), static_cast<f32>(v.Y), static_cast<f32>(v.Z));
+}
+}  // namespace
+
+AttitudeIndicator::AttitudeIndicator(Context* context)
+    : GaugePanel(context),
+      bezelBackground(loadInstrumentTexture(context, "media/gauge_back_back.png")),
+      bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
+      rollRing(loadInstrumentTexture(context, "media/horizon_back.png")),
+      background(loadInstrumentTexture(context, "media/horizonbg_back.png")),
+      horizon(loadInstrumentTexture(context, "media/horizon.png")),
+      aircraftSymbol(loadInstrumentTexture(context, "media/horizon_top.png")),
+      outlineColor(context->skin ? context->skin->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
+      mainColor(context->skin ? context->skin->getBackgroundColor() : video::SColor(255, 0, 0, 0)) {}
+
+void AttitudeIndicator::setStyle(video::SColor main, const video::SColor* outlineColour) {
+    mainColor = main;
+    outline = outlineColour != nullptr;
+    if (outlineColour) outlineColor = *outlineColour;
+}
+
+void AttitudeIndicator::readAttitude(SensorManager* sensors, double& pitch, double& roll) {
+    pitch = 0.0;
+    roll = 0.0;
+    ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::ATTITUDE) : nullptr;
+    if (!sensor || !sensor->isDataTypeSupported(ISensorData::ATTITUDE)) return;
+    auto* record = dynamic_cast<Attitude_Data*>(sensor->getData(ISensorData::ATTITUDE));
+    if (!record) return;
+    const core::vector3d<f32> forward = toFloat(record->matrix.getForwardVector());
+    const core::vector3d<f32> up = toFloat(record->matrix.getUpVector());
+    pitch = CalcIndicatedPitch(forward, up);
+    roll = CalcIndicatedRoll(forward, up);
+}
+
+AttitudeIndicator::HorizonPlacement AttitudeIndicator::placeHorizon(const GaugeGeometry& gauge, double pitch,
+                                                                    double roll) {
+    const double k = -0.011111111111111112 * Latitudinize(pitch);
+    const int e = static_cast<int>(0.76 * gauge.dialSize.Height);
+    const double s = std::sin(roll / kDegreesPerRadian);
+    const double c = std::cos(roll / kDegreesPerRadian);
+    HorizonPlacement placement;
+    placement.centre = core::vector2d<s32>(static_cast<s32>(gauge.centre.X - s * k * e),
+                                           static_cast<s32>(gauge.centre.Y - c * k * e));
+    placement.size = core::dimension2d<s32>(static_cast<s32>(0.76 * gauge.dialSize.Width), e);
+    return placement;
+}
+
+void AttitudeIndicator::render(core::rect<s32> target) {
+    const GaugeGeometry gauge(target);
+    driver->setViewPort(gauge.square);
+    double pitch = 0.0, roll = 0.0;
+    readAttitude(sensorManager, pitch, roll);
+    const f32 rotation = static_cast<f32>(roll);
+    const HorizonPlacement place = placeHorizon(gauge, pitch, roll);
+
+    drawer->setColor(kWhite);
+    gauge.drawOnDial(drawer, background, rotation);
+    drawer->draw(horizon, place.centre, place.size, rotation, core::vector2d<f32>(0.5f, 0.5f));
+    gauge.drawOnDial(drawer, rollRing, rotation);
+    drawer->setColor(mainColor);
+    gauge.drawOverSquare(drawer, bezelBackground);
+    drawer->setColor(kWhite);
+    gauge.drawOverSquare(drawer, bezel);
+    gauge.drawOnDial(drawer, aircraftSymbol, 0.0f);
+
+    setViewportToScreen(driver);
+    if (outline) driver->draw2DRectangleOutline(gauge.square, outlineColor);
+}
+
+IPanel* AttitudeIndicatorFactory::Create() { return created(new AttitudeIndicator(context)); }

@@ -1,0 +1,33 @@
+#include "panels/instruments/GaugeGeometry.h"
+
+#include "core/Context.h"
+#include "gui/draw/Drawer2D.h"
+#include "util/mathUtils.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+using namespace irr;
+
+GaugeGeometry::GaugeGeometry(const core::rect<s32>& target) : square(makeQuadratic(target)) {
+    width = square.getWidth();
+    height = square.getHeight();
+    centre = core::vector2d<s32>(static_cast<s32>(0.5 * width), static_cast<s32>(0.5 * height));
+    dialSize = core::dimension2d<s32>(static_cast<s32>(kDialFactor * width), static_cast<s32>(kDialFactor * height));
+}
+
+void GaugeGeometry::drawOnDial(Drawer2D* drawer, video::ITexture* texture, float rotation) const {
+    drawer->draw(texture, centre, dialSize, rotation, core::vector2d<f32>(0.5f, 0.5f));
+}
+
+void GaugeGeometry::drawOverSquare(Drawer2D* drawer, video::ITexture* texture, core::vector2d<s32> origin) const {
+    drawer->draw(texture, origin, core::dimension2d<s32>(width, height), 0.0f, core::vector2d<f32>(0.0f, 0.0f));
+}
+
+void setViewportToScreen(video::IVideoDriver* driver) {
+    driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
+}
+
+video::ITexture* loadInstrumentTexture(Context* context, const std::string& path) {
+    return context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(path).c_str());
+}

@@ -1,0 +1,238 @@
+#include "panels/instruments/SpeedIndicator.h"
+
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
+#include "core/Context.h"
+#include "gui/draw/Drawer2D.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/draw/FlexibleFont.h"
+#include "gui/forms/IniEditor.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "panels/instruments/GaugeGeometry.h"
+#include "panels/instruments/PanelSettingsDialog.h"
+#include "sensors/AOneValueData.h"
+#include "sensors/SensorManager.h"
+#include "util/IniFile.h"
+#include "util/UnitConverter.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr int kDialTextureSize = 256;
+const video::SColor kWhite(255, 255, 255, 255);
+const video::SColor kBlack(255, 0, 0, 0);
+
+double knotsToDisplayUnit(Context* context) {
+    const units::UnitConverter* units = context->unitConverter;
+    return units ? units::UnitConverter::speedFactors[units->defaultUnits[units::SPEED] * 5 + 2] : 1.0;
+}
+
+// The next multiple of ten above the value (a multiple of ten goes up by ten).
+int nextTenAbove(int value) { return 10 * static_cast<int>(value / 10.0 + 1.0); }
+
+int nearestTen(double value) { return 10 * static_cast<int>(value / 10.0 + 0.5); }
+
+bool overlaps(const core::rect<s32>& a, const core::rect<s32>& b) {
+    return a.UpperLeftCorner.X < b.LowerRightCorner.X && b.UpperLeftCorner.X < a.LowerRightCorner.X &&
+           a.UpperLeftCorner.Y < b.LowerRightCorner.Y && b.UpperLeftCorner.Y < a.LowerRightCorner.Y;
+}
+
+// The latest record of the type from its default source; null when there is none.
+AOneValueData* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
+    ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
+    return sensor ? dynamic_cast<AOneValueData*>(sensor->getData(type)) : nullptr;
+}
+
+}  // namespace
+
+SpeedIndicator::SpeedIndicator(Context* context, int dialMinimum, int dialMaximum, int vs, int vno, int vne, int vsse,
+                               int vso, int vfe, double fallOff, int labelStep)
+    : GaugePanel(context),
+      fallOff(fallOff),
+      labelStep(labelStep) {
+    const double factor = knotsToDisplayUnit(context);
+    auto convert = [factor](int knots) { return static_cast<int>(knots * factor); };
+    speeds = Speeds{convert(dialMinimum), convert(dialMaximum), convert(vs),  convert(vno),
+                    convert(vne),         convert(vsse),        convert(vso), convert(vfe)};
+    speeds.dialMinimum = nextTenAbove(speeds.dialMinimum);
+    speeds.dialMaximum = nextTenAbove(speeds.dialMaximum);
+
+    bezelMask = loadInstrumentTexture(context, "media/gauge_back_back.png");
+    bezel = loadInstrumentTexture(context, "media/gauge_back_alpha.png");
+    needle = loadInstrumentTexture(context, "media/alt_100.png");
+    arcTexture = loadInstrumentTexture(context, "media/white.png");
+    tickTexture = loadInstrumentTexture(context, "media/roundline.png");
+    bezelTint = context->skin ? context->skin->getColor("bg") : kBlack;
+    if (this->labelStep == 0) this->labelStep = 20;
+
+    const std::string name = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_siRTT.png";
+    dialTarget = driver->addRenderTargetTexture(core::dimension2d<u32>(kDialTextureSize, kDialTextureSize),
+                                                name.c_str(), video::ECF_A8R8G8B8);
+    context->yieldAndUpdate();
+    if (!dialTarget) return;  // a driver without render targets: the frame draws the dial as missing
+    beginSceneClearColorAndDepth(driver, kBlack);
+    const core::rect<s32> savedViewport = driver->getViewPort();
+    driver->setRenderTarget(dialTarget, true, true, kBlack);
+    renderGauge(core::rect<s32>(0, 0, kDialTextureSize, kDialTextureSize));
+    driver->setRenderTarget(nullptr, true, true, kBlack);
+    driver->setViewPort(savedViewport);
+    driver->endScene();
+}
+
+SpeedIndicator::~SpeedIndicator() {
+    if (dialTarget) driver->removeTexture(dialTarget);
+}
+
+double SpeedIndicator::alpha(double v) const {
+    const double m = speeds.dialMinimum;
+    const double M = speeds.dialMaximum;
+    if (m >= M) return 340.0;
+    if (v < m) return m < 1.0 ? 0.0 : 20.0 * v / m;
+    return 20.0 + 320.0 * std::pow((v - m) / (M - m), fallOff);
+}
+
+void SpeedIndicator::drawTick(double speed, double innerFactor) {
+    const double a = alpha(speed) / kDegreesPerRadian;
+    const double dx = std::sin(a), dy = -std::cos(a);
+    const core::vector2d<s32> from(static_cast<s32>(faceCentre.X + innerFactor * faceRadius * dx),
+                                   static_cast<s32>(faceCentre.Y + innerFactor * faceRadius * dy));
+    const core::vector2d<s32> to(static_cast<s32>(faceCentre.X + 0.95 * faceRadius * dx),
+                                 static_cast<s32>(faceCentre.Y + 0.95 * faceRadius * dy));
+    drawer->drawLine(tickTexture, from, to, 27, 0.5f);
+}
+
+void SpeedIndicator::renderGauge(core::rect<s32> target) {
+    const int w = target.getWidth();
+    faceRadius = w / 2;
+    faceCentre = core::vector2d<s32>(faceRadius, faceRadius);
+    const double r = faceRadius;
+    const core::rect<s32> savedViewport = driver->getViewPort();
+    driver->setViewPort(target);
+    const core::rect<s32> face(0, 0, w, target.getHeight());
+
+    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    core::vector2d<f32> savedScale(1.0f, 1.0f);
+    if (font) {
+        savedScale = font->getDefaultScale();
+        const f32 scale = font->calculateOptimalScale(L"O", core::dimension2d<u32>(26, 26), font->getDefaultTabSize());
+        font->setDefaultScale(core::vector2d<f32>(scale, scale));
+    }
+
+    const Speeds& s = speeds;
+    core::rect<s32> lastLabel(0, 0, 0, 0);
+    for (int v = s.dialMinimum; v <= s.dialMaximum; v += 5) {
+        if (v != s.vne && v != s.vsse) {
+            drawer->setColor(kWhite);
+            drawTick(v, v % 10 == 0 ? 0.75 : 0.85);
+        }
+        if ((v - s.dialMinimum) % labelStep != 0 || !font) continue;
+        const std::wstring label = std::to_wstring(v);
+        const core::dimension2d<u32> size = font->getDimension(label.c_str());
+        const double diagonal = std::sqrt(double(size.Width) * size.Width + double(size.Height) * size.Height);
+        const double a = alpha(v) / kDegreesPerRadian;
+        const double distance = 0.75 * r - diagonal / 2.0;
+        const s32 cx = static_cast<s32>(faceCentre.X + distance * std::sin(a));
+        const s32 cy = static_cast<s32>(faceCentre.Y - distance * std::cos(a));
+        const s32 halfW = static_cast<s32>(size.Width / 2), halfH = static_cast<s32>(size.Height / 2);
+        const core::rect<s32> box(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
+        if (overlaps(box, lastLabel)) continue;
+        font->draw(label.c_str(), box, kWhite, true, true, &face);
+        lastLabel = box;
+    }
+    if (s.vne > 0) {
+        drawer->setColor(video::SColor(255, 200, 0, 40));
+        drawTick(s.vne, 0.75);
+    }
+    if (s.vsse > 0) {
+        drawer->setColor(video::SColor(255, 0, 128, 255));
+        drawTick(s.vsse, 0.75);
+    }
+    if (font) font->setDefaultScale(savedScale);
+
+    // The arc drawing measures its angles from 9 o'clock, the dial from 12 o'clock.
+    auto arc = [&](int from, int to, video::SColor colour, double widthFactor) {
+        drawer->setColor(colour);
+        drawer->drawArc(arcTexture, faceCentre, static_cast<f32>(r), static_cast<f32>(alpha(from) + 90.0),
+                        static_cast<f32>(alpha(to) + 90.0), 5.0f, static_cast<s32>(std::lround(widthFactor * r)),
+                        0.5f);
+    };
+    drawer->setColor(kWhite);
+    arc(s.vso, s.vfe, kWhite, 0.234375);
+    arc(s.vs, s.vno, video::SColor(255, 0, 125, 50), 0.1171875);
+    arc(s.vno, s.vne, video::SColor(255, 255, 225, 31), 0.1171875);
+    drawer->setColor(kWhite);
+    driver->setViewPort(savedViewport);
+}
+
+SpeedIndicator::ShownSpeed SpeedIndicator::shownSpeed(SensorManager* sensors) {
+    AOneValueData* airspeed = defaultRecord(sensors, ISensorData::AIR_SPEED);
+    AOneValueData* groundSpeed = defaultRecord(sensors, ISensorData::GROUND_SPEED);
+    const bool airspeedIsDefault = airspeed && airspeed->value == 0.0 && airspeed->timeStamp == 0;
+    if (airspeed && !(airspeedIsDefault && groundSpeed)) return ShownSpeed{airspeed->value, false};
+    if (groundSpeed) return ShownSpeed{groundSpeed->value, true};
+    return ShownSpeed{0.0, true};
+}
+
+void SpeedIndicator::render(core::rect<s32> target) {
+    const GaugeGeometry gauge(target);
+    const ShownSpeed shown = shownSpeed(sensorManager);
+    const bool mirror = context->panelManager && context->panelManager->shallMirrorRTTsVertically();
+    drawer->setColor(kWhite);
+    if (mirror) drawer->setMirroring(false, true);
+    driver->setViewPort(gauge.square);
+    gauge.drawOnDial(drawer, dialTarget, 0.0f);
+    if (shown.groundSpeed) {
+        setViewportToScreen(driver);
+        if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr)
+            font->draw(L"GroundSpeed", gauge.square, video::SColor(255, 255, 0, 0), true, true);
+        driver->setViewPort(gauge.square);
+    }
+    if (mirror) drawer->setMirroring(false, true);
+    gauge.drawOnDial(drawer, needle, static_cast<f32>(-alpha(shown.knots * knotsToDisplayUnit(context))));
+
+    setViewportToScreen(driver);
+    drawer->setColor(bezelTint);
+    gauge.drawOverSquare(drawer, bezelMask, gauge.square.UpperLeftCorner);
+    drawer->setColor(kWhite);
+    gauge.drawOverSquare(drawer, bezel, gauge.square.UpperLeftCorner);
+}
+
+void SpeedIndicatorFactory::loadSetupFromIni(IniFile* config, std::string section) {
+    fallOff = std::strtod(config->get(section, "speedFallOff").c_str(), nullptr);
+    labelStep = static_cast<int>(std::strtol(config->get(section, "deltaDesc").c_str(), nullptr, 10));
+}
+
+bool SpeedIndicatorFactory::setup(IniFile* config, std::string section) {
+    const std::string keys[] = {"speedFallOff", "deltaDesc"};
+    const std::string labels[] = {"Dash density at low speeds: ", "Difference between descriptions: "};
+    const std::string defaults[] = {"1.0", "20"};
+    const CommonIniEditor::ValueType types[] = {CommonIniEditor::DOUBLE, CommonIniEditor::INT};
+    auto editor = std::make_unique<IniEditor>(context, section, 2, keys, labels, defaults, types, "");
+    PanelSettingsDialog dialog;
+    dialog.cancelOnScreenChange = false;
+    dialog.drawEditorExtras = false;
+    const bool accepted = dialog.run(context, editor.get(), config);
+    config->set(section, "SensorCount", "0");
+    return accepted;
+}
+
+IPanel* SpeedIndicatorFactory::Create() {
+    AircraftManager* aircraft = context->aircraftManager;
+    Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
+    if (!profile) return created(new SpeedIndicator(context, 40, 200, 58, 140, 200, -1, 55, 105, fallOff, labelStep));
+    return created(new SpeedIndicator(context, nearestTen(0.7 * profile->Vso), nearestTen(profile->Vne), profile->Vs,
+                                      profile->Vno, profile->Vne, profile->Vsse, profile->Vso, profile->Vfe, fallOff,
+                                      labelStep));
+}

@@ -1,0 +1,70 @@
+#include "panels/instruments/VerticalSpeedIndicator.h"
+
+#include "core/Context.h"
+#include "gui/draw/Drawer2D.h"
+#include "panels/instruments/GaugeGeometry.h"
+#include "sensors/SensorManager.h"
+#include "util/StringHelpers.h"
+#include "util/UnitConverter.h"
+
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUISkin.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <cmath>
+
+using namespace irr;
+
+namespace {
+const video::SColor kWhite(255, 255, 255, 255);
+
+unsigned int verticalSpeedUnit(Context* context) {
+    return context->unitConverter ? context->unitConverter->defaultUnits[units::VERTICAL_SPEED] : 1u;
+}
+}  // namespace
+
+VerticalSpeedIndicator::VerticalSpeedIndicator(Context* context)
+    : GaugePanel(context),
+      metricDial(verticalSpeedUnit(context) == 0) {
+    bezel = loadInstrumentTexture(context, "media/gauge_back_alpha.png");
+    dial = loadInstrumentTexture(context, metricDial ? "media/vsi_bg_m.png" : "media/vsi_bg.png");
+    needle = loadInstrumentTexture(context, "media/alt_100.png");
+}
+
+double VerticalSpeedIndicator::deflection(double feetPerMinute) {
+    // ln 2 / 1500: half of the 180 degrees at 1500 ft/min.
+    const double d = 180.0 * (1.0 - std::exp(-std::fabs(feetPerMinute) * 0.00046209812033333334));
+    return feetPerMinute < 0.0 ? -d : d;
+}
+
+std::wstring VerticalSpeedIndicator::readout(double feetPerMinute, unsigned int unit) {
+    if (unit == 0) return roundToString<wchar_t>(feetPerMinute * 0.3048 / 60.0, 1);
+    return std::to_wstring(std::lround(feetPerMinute));
+}
+
+void VerticalSpeedIndicator::render(core::rect<s32> target) {
+    const double rate = sensorManager->getFilteredVerticalSpeed() / 0.3048 * 60.0;
+    const GaugeGeometry gauge(target);
+    driver->setViewPort(gauge.square);
+    drawer->setColor(kWhite);
+    gauge.drawOnDial(drawer, dial, 0.0f);
+    gauge.drawOnDial(drawer, needle, static_cast<f32>(90.0 - deflection(rate)));
+    setViewportToScreen(driver);
+
+    gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+    if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
+        const std::wstring text = readout(rate, verticalSpeedUnit(context));
+        const core::dimension2d<u32> size = font->getDimension(text.c_str());
+        const core::rect<s32>& q = gauge.square;
+        const s32 x = static_cast<s32>(0.25 * q.UpperLeftCorner.X + 0.75 * q.LowerRightCorner.X);
+        const s32 y = static_cast<s32>(0.5 * q.UpperLeftCorner.Y + 0.5 * q.LowerRightCorner.Y);
+        const s32 halfW = static_cast<s32>(size.Width / 2), halfH = static_cast<s32>(size.Height / 2);
+        font->draw(text.c_str(), core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH), kWhite, true, true,
+                   &gauge.square);
+    }
+    gauge.drawOverSquare(drawer, bezel, gauge.square.UpperLeftCorner);
+}
+
+IPanel* VerticalSpeedIndicatorFactory::Create() { return created(new VerticalSpeedIndicator(context)); }

@@ -1,0 +1,39 @@
+// The round vertical speed gauge: a needle over a printed dial (feet per minute
+// or metres per second) and a digital readout. Level flight points the needle
+// to 9 o'clock, 1500 ft/min climb to 12 o'clock; very large rates approach
+// 3 o'clock without reaching it.
+#pragma once
+
+#include "panels/instruments/GaugePanel.h"
+#include "panels/instruments/InstrumentPanelFactory.h"
+
+namespace irr { namespace video { class ITexture; } }
+
+class VerticalSpeedIndicator : public GaugePanel {
+public:
+    explicit VerticalSpeedIndicator(Context* context);
+
+    void render(irr::core::rect<irr::s32> target) override;
+    std::string getName() override { return "VerticalSpeedIndicator"; }
+
+    // Needle deflection in degrees from 9 o'clock (positive: climb) for a rate in feet per minute.
+    static double deflection(double feetPerMinute);
+    // The readout of a rate in feet per minute: metres per second with one decimal
+    // for the vertical speed unit 0, whole feet per minute for every other unit.
+    static std::wstring readout(double feetPerMinute, unsigned int verticalSpeedUnit);
+    // True when the dial marked in metres per second was chosen.
+    bool hasMetricDial() const { return metricDial; }
+
+private:
+    irr::video::ITexture* bezel;
+    irr::video::ITexture* dial;
+    irr::video::ITexture* needle;
+    bool metricDial;
+};
+
+class VerticalSpeedIndicatorFactory : public InstrumentPanelFactory {
+public:
+    explicit VerticalSpeedIndicatorFactory(Context* context)
+        : InstrumentPanelFactory(context, "media/vsi_preview.png", "VerticalSpeedIndicator") {}
+    IPanel* Create() override;
+};

@@ -1,0 +1,1 @@
+#include "panels/menu/Menu.h"

@@ -1,0 +1,94 @@
+#include "InstrumentTestSupport.h"
+
+#include "core/EventReceiver.h"
+#include "gui/forms/IniEditor.h"
+#include "panels/instruments/PanelSettingsDialog.h"
+
+namespace {
+
+// A form that stays open until it sees the Return key (confirm) or Escape
+// (cancel), or for a given number of frames; it records what the loop does to it.
+class ScriptedEditor : public IniEditor {
+public:
+    explicit ScriptedEditor(Context* context) : IniEditor(context, "P0", 0, nullptr, nullptr, nullptr, nullptr, "") {}
+
+    void edit(IniFile*) override {
+        visible = true;
+        success = false;
+    }
+    bool processEvent(const irr::SEvent& event) override {
+        ++events;
+        if (event.EventType == irr::EET_KEY_INPUT_EVENT && event.KeyInput.Key == irr::KEY_RETURN) {
+            visible = false;
+            success = true;
+        }
+        if (event.EventType == irr::EET_KEY_INPUT_EVENT && event.KeyInput.Key == irr::KEY_ESCAPE) visible = false;
+        return false;
+    }
+    void cancelEdit() override {
+        ++cancels;
+        IniEditor::cancelEdit();
+    }
+    void render() override {
+        ++renders;
+        if (closeAfterFrames > 0 && renders >= closeAfterFrames) visible = false;
+    }
+
+    int events = 0;
+    int cancels = 0;
+    int renders = 0;
+    int closeAfterFrames = 0;
+};
+
+}  // namespace
+
+class PanelSettingsDialogTest : public NullInstrumentTest {
+protected:
+    void post(irr::EKEY_CODE code) { context->eventReceiver->OnEvent(keyDownEvent(code)); }
+    IniFile config;
+};
+
+TEST_F(PanelSettingsDialogTest, QueuedInputReachesTheFormUntilItIsConfirmedOrCancelled) {
+    struct Case {
+        irr::EKEY_CODE closing;
+        bool accepted;
+    } cases[] = {{irr::KEY_RETURN, true}, {irr::KEY_ESCAPE, false}};
+    for (const Case& c : cases) {
+        ScriptedEditor editor(context);
+        post(irr::KEY_KEY_A);
+        post(c.closing);
+        EXPECT_EQ(PanelSettingsDialog().run(context, &editor, &config), c.accepted);
+        EXPECT_EQ(editor.events, 2);
+        EXPECT_EQ(editor.cancels, 0);
+        EXPECT_FALSE(context->eventReceiver->isEventAvailable());
+    }
+}
+
+TEST_F(PanelSettingsDialogTest, AScreenChangeClosesTheFormWithoutAcceptingUnlessTheKindSaysOtherwise) {
+    ScriptedEditor closing(context);
+    driver->OnResize(irr::core::dimension2d<irr::u32>(kWidth / 2, kHeight));
+    EXPECT_FALSE(PanelSettingsDialog().run(context, &closing, &config));
+    EXPECT_EQ(closing.cancels, 1);
+
+    ScriptedEditor staying(context);
+    staying.closeAfterFrames = 3;  // closes itself; the extras are drawn each frame
+    driver->OnResize(irr::core::dimension2d<irr::u32>(kWidth, kHeight / 2));
+    PanelSettingsDialog dialog;
+    dialog.cancelOnScreenChange = false;
+    EXPECT_FALSE(dialog.run(context, &staying, &config));
+    EXPECT_EQ(staying.cancels, 0);
+    EXPECT_EQ(staying.renders, 3);
+
+    ScriptedEditor plain(context);
+    dialog.drawEditorExtras = false;
+    post(irr::KEY_RETURN);
+    EXPECT_TRUE(dialog.run(context, &plain, &config));
+    EXPECT_EQ(plain.renders, 0);
+}
+
+TEST_F(PanelSettingsDialogTest, AClosedWindowEndsTheFormWithoutAccepting) {
+    ScriptedEditor editor(context);
+    device->closeDevice();
+    EXPECT_FALSE(PanelSettingsDialog().run(context, &editor, &config));
+    EXPECT_EQ(editor.events, 0);
+}

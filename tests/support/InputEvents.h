@@ -1,0 +1,22 @@
+// Engine input events as the window system would report them, for tests.
+#pragma once
+
+#include <IEventReceiver.h>
+
+inline irr::SEvent mouseEvent(irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y, irr::u32 buttons) {
+    irr::SEvent e{};
+    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    e.MouseInput.Event = kind;
+    e.MouseInput.X = x;
+    e.MouseInput.Y = y;
+    e.MouseInput.ButtonStates = buttons;
+    return e;
+}
+
+inline irr::SEvent keyDownEvent(irr::EKEY_CODE code) {
+    irr::SEvent e{};
+    e.EventType = irr::EET_KEY_INPUT_EVENT;
+    e.KeyInput.Key = code;
+    e.KeyInput.PressedDown = true;
+    return e;
+}
