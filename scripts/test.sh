@@ -15,6 +15,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:pr
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Mesa's llvmpipe worker threads can crash the leak checker at exit: render on the calling thread.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+# Nor may Mesa's shader cache thread run at exit (it also keeps tests from writing to ~/.cache).
+export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # Every wire and file format reader is fuzzed for a few seconds on each run.
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 

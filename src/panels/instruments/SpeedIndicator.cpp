@@ -80,7 +80,11 @@ SpeedIndicator::SpeedIndicator(Context* context, int dialMinimum, int dialMaximu
     const std::string name = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_siRTT.png";
     dialTarget = driver->addRenderTargetTexture(core::dimension2d<u32>(kDialTextureSize, kDialTextureSize),
                                                 name.c_str(), video::ECF_A8R8G8B8);
+    // Housekeeping between the loading steps, but never a screen change here:
+    // that would rebuild the layout this panel is being created for.
+    context->grabResizeLock();
     context->yieldAndUpdate();
+    context->dropResizeLock();
     if (!dialTarget) return;  // a driver without render targets: the frame draws the dial as missing
     beginSceneClearColorAndDepth(driver, kBlack);
     const core::rect<s32> savedViewport = driver->getViewPort();
@@ -132,16 +136,17 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
 
     const Speeds& s = speeds;
     core::rect<s32> lastLabel(0, 0, 0, 0);
-    for (int v = s.dialMinimum; v <= s.dialMaximum; v += 5) {
+    // 64-bit steps: a dial maximum near the integer limit must not wrap around.
+    for (long long v = s.dialMinimum; v <= s.dialMaximum; v += 5) {
         if (v != s.vne && v != s.vsse) {
             drawer->setColor(kWhite);
-            drawTick(v, v % 10 == 0 ? 0.75 : 0.85);
+            drawTick(static_cast<double>(v), v % 10 == 0 ? 0.75 : 0.85);
         }
         if ((v - s.dialMinimum) % labelStep != 0 || !font) continue;
         const std::wstring label = std::to_wstring(v);
         const core::dimension2d<u32> size = font->getDimension(label.c_str());
         const double diagonal = std::sqrt(double(size.Width) * size.Width + double(size.Height) * size.Height);
-        const double a = alpha(v) / kDegreesPerRadian;
+        const double a = alpha(static_cast<double>(v)) / kDegreesPerRadian;
         const double distance = 0.75 * r - diagonal / 2.0;
         const s32 cx = static_cast<s32>(faceCentre.X + distance * std::sin(a));
         const s32 cy = static_cast<s32>(faceCentre.Y - distance * std::cos(a));

@@ -1,6 +1,7 @@
 #include "InstrumentTestSupport.h"
 
 #include "panels/instruments/SpeedIndicator.h"
+#include "util/timing.h"
 
 using irr::core::rect;
 
@@ -128,4 +129,14 @@ TEST_F(SpeedIndicatorTest, FactoryOptionsAndSetup) {
     EXPECT_EQ(fresh.get("P2", "SensorCount"), "0");
     EXPECT_TRUE(factory.setup(&layout, "P1"));
     EXPECT_EQ(layout.get("P1", "speedFallOff"), "0.75");
+}
+
+TEST_F(SpeedIndicatorTest, BuildingTheDialNeverProcessesAScreenChangeInTheMiddleOfALayoutLoad) {
+    // A change that waited long enough would rebuild every panel right here.
+    context->screenChangePending = true;
+    context->screenChangeTime = getSecs() - 10.0;
+    context->lastScreenSize = driver->getScreenSize();
+    make(40, 200);
+    EXPECT_TRUE(context->screenChangePending);
+    EXPECT_FALSE(context->isResizeLocked());
 }
