@@ -22,7 +22,6 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 
 # Drawing tests need an X server: start a private Xvfb unless one is already given.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash scripts/ctest.sh "$BUILD_DIR" "$JOBS"
 fi
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+exec bash scripts/ctest.sh "$BUILD_DIR" "$JOBS"
