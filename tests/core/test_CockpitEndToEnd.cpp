@@ -252,12 +252,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
                            {{"LP_NUM_THREADS", "0"}}, dir);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XSetErrorHandler(ignoreXError);
-    Window window = 0;
-    for (int i = 0; i < 3000 && !window; ++i) {
-        window = findProgramWindow(display, kWidth, kHeight);
-        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
+    const Window window = awaitProgramWindow(display, kWidth, kHeight, 90);
     auto abort = [&](const std::string& message) {
         stopSender();
         XCloseDisplay(display);

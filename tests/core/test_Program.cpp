@@ -83,12 +83,7 @@ TEST(Program, ClosingTheWindowEndsTheProgramCleanly) {
     ProgramRun run = start(home.program(), {std::to_string(width), std::to_string(height)}, {}, home.dir);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XSetErrorHandler(ignoreXError);
-    Window window = 0;
-    for (int i = 0; i < 1000 && !window; ++i) {
-        window = findProgramWindow(display, width, height);
-        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
+    const Window window = awaitProgramWindow(display, width, height, 30);
     if (!window) {
         XCloseDisplay(display);
         kill(run.pid, SIGKILL);

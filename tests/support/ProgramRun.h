@@ -169,6 +169,18 @@ inline Window findProgramWindow(Display* display, unsigned int width, unsigned i
     return found;
 }
 
+// Waits up to `seconds` for the program's window; 0 when it did not appear.
+inline Window awaitProgramWindow(Display* display, unsigned int width, unsigned int height, int seconds) {
+    XSetErrorHandler(ignoreXError);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    Window window = findProgramWindow(display, width, height);
+    while (!window && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        window = findProgramWindow(display, width, height);
+    }
+    return window;
+}
+
 // Asks the window to close, as a window manager would.
 inline void closeWindow(Display* display, Window window) {
     XEvent close;
