@@ -20,8 +20,6 @@ public:
     // The preview over the largest square centred in the rectangle; nothing without a preview.
     void renderPreview(irr::core::rect<irr::s32> target) override;
 
-    irr::video::ITexture* getPreview() const { return preview; }
-
 protected:
     // Sets the factory link of a panel this factory made and hands it on.
     IPanel* created(IPanel* panel);

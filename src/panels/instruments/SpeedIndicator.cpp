@@ -173,7 +173,6 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
                         static_cast<f32>(alpha(to) + 90.0), 5.0f, static_cast<s32>(std::lround(widthFactor * r)),
                         0.5f);
     };
-    drawer->setColor(kWhite);
     arc(s.vso, s.vfe, kWhite, 0.234375);
     arc(s.vs, s.vno, video::SColor(255, 0, 125, 50), 0.1171875);
     arc(s.vno, s.vne, video::SColor(255, 255, 225, 31), 0.1171875);
