@@ -1,7 +1,7 @@
 // GDL90 reader throughput: messages parsed (unframed, checked and decoded)
 // per second from a long synthetic stream of a receiver's typical mix.
-#include "sensors/links/GDL90FrameWriter.h"
-#include "sensors/links/GDL90Parser.h"
+#include "sensors/gdl90/GDL90FrameWriter.h"
+#include "sensors/gdl90/GDL90Parser.h"
 
 #include <benchmark/benchmark.h>
 

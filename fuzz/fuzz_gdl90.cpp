@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "sensors/links/GDL90FrameWriter.h"
-#include "sensors/links/GDL90Parser.h"
-#include "sensors/links/IGDL90Message.h"
+#include "sensors/gdl90/GDL90FrameWriter.h"
+#include "sensors/gdl90/GDL90Parser.h"
+#include "sensors/gdl90/IGDL90Message.h"
 
 namespace {
 

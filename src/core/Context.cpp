@@ -1,4 +1,5 @@
 #include "core/Context.h"
+#include "core/ContextSensorManagerHost.h"
 #include "core/DesktopOpener.h"
 
 #include "aircraft/AircraftManager.h"
@@ -31,11 +32,11 @@
 #include "online/UpdateManager.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
-#include "panels/PanelFactories.h"
-#include "sensors/PlaceholderSensorFactory.h"
+#include "core/PanelFactories.h"
+#include "sensors/manager/PlaceholderSensorFactory.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/links/GDL90SensorFactory.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/WifiControl.h"
 #include "util/IniFile.h"
@@ -129,7 +130,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     panelManager = new PanelManager(this);
     log3("cpp: Load Font");
     panelManager->loadFontSettingsFromIni(config);
-    sensorManager = new SensorManager(this);
+    sensorManager = new SensorManager(this, std::make_unique<ContextSensorManagerHost>(this), device);
     if (FISDataManager* weather = panelManager->getFISDataManager()) sensorManager->registerSensorDataReceiver(weather);
     procedureManager = new ProcedureManager(this);
     eventReceiver = new EventReceiver(this, 200);
@@ -160,7 +161,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         for (const char* kind : {"FlightStateIMUFactory", "LogFileSensorFactory", "UDPSensorFactory",
                                  "DozOzeSensorFactory", "FlightGearSensorFactory", "XPlaneSensorFactory"})
             sensorManager->addSensorFactory(new PlaceholderSensorFactory(kind));
-        sensorManager->addSensorFactory(new GDL90SensorFactory(this));
+        sensorManager->addSensorFactory(new GDL90SensorFactory(this, sensorManager, gdl90EnvironmentOf(this)));
         sensorManager->addSensorFactory(new PlaceholderSensorFactory("PositionSimulationSensorFactory"));
         // Presets and forwarder factories are registered as their kinds land.
         registerPanelFactories(panelManager, this);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "chart/render/IChartElementRenderer.h"
-#include "core/ICommonAppContext.h"
+#include "gui/widgets/ICommonAppContext.h"
 #include "gui/widgets/KeyboardDefinition.h"
 #include "util/ChartPosition.h"
 

@@ -14,7 +14,7 @@
 #include "online/UpdateManager.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/timing.h"
 
 #include <irrlicht.h>

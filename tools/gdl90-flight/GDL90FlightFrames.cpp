@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sensors/links/GDL90FrameWriter.h"
+#include "sensors/gdl90/GDL90FrameWriter.h"
 
 namespace {
 

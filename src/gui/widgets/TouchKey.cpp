@@ -1,6 +1,6 @@
 #include "gui/widgets/TouchKey.h"
 
-#include "core/ICommonAppContext.h"
+#include "gui/widgets/ICommonAppContext.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
 #include "util/mathUtils.h"

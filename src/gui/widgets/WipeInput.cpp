@@ -1,6 +1,6 @@
 #include "gui/widgets/WipeInput.h"
 
-#include "core/ICommonAppContext.h"
+#include "gui/widgets/ICommonAppContext.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/widgets/EditType.h"
 #include "gui/widgets/TouchKey.h"

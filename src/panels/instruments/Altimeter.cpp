@@ -6,7 +6,7 @@
 #include "panels/PanelManager.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/menu/Menu.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
 

@@ -5,7 +5,7 @@
 #include "panels/Skin.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "sensors/Attitude_Data.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/airData.h"
 #include "util/mathUtils.h"
 

@@ -6,7 +6,7 @@
 #include "gui/forms/IniEditor.h"
 #include "gui/widgets/InputSystem.h"
 #include "panels/PanelManager.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 
 #include <IGUIEnvironment.h>
 #include <IVideoDriver.h>

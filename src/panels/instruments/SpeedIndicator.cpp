@@ -12,7 +12,7 @@
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/PanelSettingsDialog.h"
 #include "sensors/AOneValueData.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 

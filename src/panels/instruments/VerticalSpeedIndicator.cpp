@@ -3,7 +3,7 @@
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
 #include "util/UnitConverter.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sensors/ISensor.h"
+#include "sensors/manager/ISensor.h"
 
 class Context;
 class ISensorFactory;

@@ -7,24 +7,20 @@
 #include <sys/socket.h>
 #include <netinet/in.h>
 
-#include "core/Context.h"
-#include "core/Logger.h"
-#include "gui/widgets/CMBox.h"
-#include "panels/PanelManager.h"
-#include "sensors/ISensorFactory.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/ISensorFactory.h"
+#include "sensors/manager/SensorManager.h"
 #include "sensors/Traffic_Data.h"
 #include "sensors/UATUplink_Data.h"
-#include "sensors/links/GDL90Parser.h"
-#include "sensors/links/TalosAccMessage.h"
-#include "sensors/links/TalosAoAMessage.h"
-#include "sensors/links/TalosAttitudeMessage.h"
-#include "sensors/links/TalosCompassMessage.h"
-#include "sensors/links/TalosGyroMessage.h"
-#include "sensors/links/TalosPressureMessage.h"
-#include "sensors/links/TalosTemperatureMessage.h"
-#include "sensors/links/TrafficGDL90Message.h"
-#include "sensors/links/UATUplinkGDL90Message.h"
+#include "sensors/gdl90/GDL90Parser.h"
+#include "sensors/gdl90/TalosAccMessage.h"
+#include "sensors/gdl90/TalosAoAMessage.h"
+#include "sensors/gdl90/TalosAttitudeMessage.h"
+#include "sensors/gdl90/TalosCompassMessage.h"
+#include "sensors/gdl90/TalosGyroMessage.h"
+#include "sensors/gdl90/TalosPressureMessage.h"
+#include "sensors/gdl90/TalosTemperatureMessage.h"
+#include "sensors/gdl90/TrafficGDL90Message.h"
+#include "sensors/gdl90/UATUplinkGDL90Message.h"
 #include "util/IPAddress.h"
 #include "util/RS232.h"
 #include "util/TCPSocket.h"
@@ -115,22 +111,6 @@ void smoothTalos(IGDL90Message* fresh, const IGDL90Message* old) {
 
 bool isTalosType(int type) { return type >= IGDL90Message::TALOS_PRESSURE && type <= IGDL90Message::TALOS_COMPASS; }
 
-GDL90Sensor::Environment environmentOf(Context* context) {
-    GDL90Sensor::Environment env;
-    env.secs = [] { return getSecs(); };
-    env.milliSecs = [] { return static_cast<uint32_t>(getMilliSecs()); };
-    env.message = [context](void* owner, const std::wstring& text, int colour, int durationMs) {
-        if (context && context->panelManager) context->panelManager->setMessage(owner, text, colour, durationMs);
-    };
-    env.errorBox = [context](const std::wstring& text) {
-        if (context && context->device)
-            new CMBox(context->device, text, 0.5f, 0.5f, L"OK", nullptr, 0, 1, true, irr::gui::EGUIA_CENTER,
-                      irr::gui::EGUIA_CENTER);
-    };
-    env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
-    return env;
-}
-
 uint16_t localPortOf(int handle) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
@@ -165,9 +145,17 @@ const double* GDL90LowPass::step3(double x, double y, double z, double now) {
 
 // ---- Construction ----
 
+GDL90Sensor::Environment GDL90Sensor::Environment::standalone() {
+    Environment env;
+    env.secs = [] { return getSecs(); };
+    env.milliSecs = [] { return static_cast<uint32_t>(getMilliSecs()); };
+    env.message = [](void*, const std::wstring&, int, int) {};
+    return env;
+}
+
 GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
                          Flavor flavor)
-    : GDL90Sensor(context, std::move(source), factory, sensorManager, flavor, environmentOf(context)) {}
+    : GDL90Sensor(context, std::move(source), factory, sensorManager, flavor, Environment::standalone()) {}
 
 GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
                          Flavor flavor, Environment environment)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sensors/links/ASensorWithAutopilot.h"
-#include "sensors/links/IGDL90Message.h"
+#include "sensors/gdl90/IGDL90Message.h"
 
 class Context;
 class GDL90Parser;
@@ -50,9 +50,13 @@ public:
     };
 
     // What the sensor uses of the application and of the network around it.
-    // Defaults come from the context; tests replace the clock, the messages
+    // The application core hands in one that posts to the message overlay,
+    // opens dialogs and writes the log; tests replace the clock, the messages
     // and the fixed vendor ports and addresses.
     struct Environment {
+        // Program clock, no messages, no dialogs, no log.
+        static Environment standalone();
+
         std::function<double()> secs;
         std::function<uint32_t()> milliSecs;
         // Overlay message: owner key, text, colour class, duration (ms, negative: no expiry).
@@ -72,6 +76,7 @@ public:
     static constexpr double CONNECTION_TIMEOUT = 2.0;
     static constexpr double TRAFFIC_TIMEOUT = 20.0;
 
+    // A sensor outside the application: Environment::standalone().
     GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
                 Flavor flavor);
     GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,

@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
-#include "core/Context.h"
 #include "sensors/links/LinkSensorSettings.h"
 #include "util/IniFile.h"
 
@@ -32,7 +32,12 @@ GDL90Sensor::Flavor flavorFromText(const std::string& text) {
 
 } // namespace
 
-GDL90SensorFactory::GDL90SensorFactory(Context* context) : context(context) {
+GDL90SensorFactory::GDL90SensorFactory(Context* context)
+    : GDL90SensorFactory(context, nullptr, GDL90Sensor::Environment::standalone()) {}
+
+GDL90SensorFactory::GDL90SensorFactory(Context* context, SensorManager* sensorManager,
+                                       GDL90Sensor::Environment environment)
+    : context(context), sensorManager(sensorManager), environment(std::move(environment)) {
     for (ISensorData::Type type : gdl90SupportedTypes) supportedTypes[type] = true;
 }
 
@@ -63,7 +68,7 @@ GDL90Sensor::Source GDL90SensorFactory::getSource() const {
 }
 
 ISensor* GDL90SensorFactory::Create() {
-    return new GDL90Sensor(context, getSource(), this, context ? context->sensorManager : nullptr, flavor);
+    return new GDL90Sensor(context, getSource(), this, sensorManager, flavor, environment);
 }
 
 std::vector<ISensorData::Type> GDL90SensorFactory::getSupportedDataTypes() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sensors/ISensorFactory.h"
+#include "sensors/manager/ISensorFactory.h"
 #include "sensors/links/GDL90Sensor.h"
 
 class Context;
@@ -15,7 +15,10 @@ class GDL90SensorFactory : public ISensorFactory {
 public:
     static const std::string name;
 
+    // Sensors made without a manager and with GDL90Sensor::Environment::standalone().
     explicit GDL90SensorFactory(Context* context);
+    // The application's factory: its sensors report to the manager and the environment.
+    GDL90SensorFactory(Context* context, SensorManager* sensorManager, GDL90Sensor::Environment environment);
 
     void loadSetupFromIni(IniFile* config, std::string section) override;
     // The set-up dialog needs the settings editor; until then nothing is changed.
@@ -30,6 +33,8 @@ public:
 
 private:
     Context* context;
+    SensorManager* sensorManager = nullptr;
+    GDL90Sensor::Environment environment;
     bool supportedTypes[ISensorData::TYPE_COUNT] = {};
     GDL90Sensor::Flavor flavor = GDL90Sensor::GENERIC;
     uint16_t port = 4000;

@@ -3,7 +3,7 @@
 // and posting of mouse and key input through the device as a user would.
 #pragma once
 
-#include "core/ICommonAppContext.h"
+#include "gui/widgets/ICommonAppContext.h"
 #include "gui/draw/Drawer2D.h"
 #include "support/InputEvents.h"
 

@@ -8,7 +8,7 @@
 #include "panels/menu/Menu.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/SensorDataFactories.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "sensors/manager/SensorManagerTestSupport.h"
 #include "support/EngineFixtures.h"
 #include "support/InputEvents.h"

@@ -1,6 +1,6 @@
 #include "InstrumentTestSupport.h"
 
-#include "panels/PanelFactories.h"
+#include "core/PanelFactories.h"
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/SpeedIndicator.h"

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "support/TempDir.h"
-#include "sensors/ISeekableSensor.h"
-#include "sensors/ISensorFactory.h"
-#include "sensors/ISensorForwarder.h"
-#include "sensors/ISensorForwarderFactory.h"
-#include "sensors/ISensorManagerHost.h"
+#include "sensors/manager/ISeekableSensor.h"
+#include "sensors/manager/ISensorFactory.h"
+#include "sensors/manager/ISensorForwarder.h"
+#include "sensors/manager/ISensorForwarderFactory.h"
+#include "sensors/manager/ISensorManagerHost.h"
 #include "sensors/SensorDataFactories.h"
-#include "sensors/SensorManager.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 

@@ -4,7 +4,7 @@
 
 #include "sensors/Altitude_Data.h"
 #include "sensors/ISensorDataReceiver.h"
-#include "sensors/NullSensor.h"
+#include "sensors/manager/NullSensor.h"
 
 namespace {
 

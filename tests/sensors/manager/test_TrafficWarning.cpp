@@ -7,7 +7,7 @@
 #include "sensors/ExtendedHeading_Data.h"
 #include "sensors/Heading_Data.h"
 #include "sensors/Position_Data.h"
-#include "sensors/TrafficWarning.h"
+#include "sensors/manager/TrafficWarning.h"
 #include "sensors/Traffic_Data.h"
 #include "util/mathUtils.h"
 

@@ -1,13 +1,13 @@
-#include "sensors/links/GDL90TestSupport.h"
+#include "sensors/gdl90/GDL90TestSupport.h"
 
 #include <cmath>
 
 #include "gdl90-flight/GDL90FlightFrames.h"
-#include "sensors/links/FFAHRSMessage.h"
-#include "sensors/links/FFIdMessage.h"
-#include "sensors/links/HeartbeatGDL90Message.h"
-#include "sensors/links/OwnShipGDL90Message.h"
-#include "sensors/links/OwnShipGeoAltGDL90Message.h"
+#include "sensors/gdl90/FFAHRSMessage.h"
+#include "sensors/gdl90/FFIdMessage.h"
+#include "sensors/gdl90/HeartbeatGDL90Message.h"
+#include "sensors/gdl90/OwnShipGDL90Message.h"
+#include "sensors/gdl90/OwnShipGeoAltGDL90Message.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The flight tool's frames through the cockpit's GDL90 sensor over loopback:
 // what the pilot would see, signs included.
-#include "sensors/links/sensor/GDL90SensorTestSupport.h"
+#include "sensors/links/GDL90SensorTestSupport.h"
 
 #include <cmath>
 

@@ -1,0 +1,46 @@
+// Collects a GDL90 byte stream, fed one byte at a time, into frames whose
+// check sequence matched, and turns the last such frame into a message object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sensors/gdl90/DiagnosticThrottle.h"
+#include "sensors/gdl90/IGDL90Message.h"
+
+class GDL90Parser {
+public:
+    static constexpr uint32_t FRAME_BUFFER_SIZE = 65536;
+    // The furthest any decoder or the dispatch reads into a message (the UAT
+    // uplink: id, 3 bytes time of reception, 432 bytes payload).
+    static constexpr uint32_t MAX_MESSAGE_READ = 436;
+
+    GDL90Parser();
+    ~GDL90Parser();
+    GDL90Parser(const GDL90Parser&) = delete;
+    GDL90Parser& operator=(const GDL90Parser&) = delete;
+
+    // True exactly when this byte closed a frame whose check sequence matched
+    // (or was zero); that frame is then the last frame.
+    bool parse(uint8_t byte);
+
+    // A new message decoded from the last frame, owned by the caller; never
+    // null. Call it right after parse returned true, before feeding more bytes.
+    IGDL90Message* createParsedMessage();
+
+    // Size of the last completed frame, flags and check sequence included; 0
+    // before the first. Its message is getLastFrameSize() - 4 bytes at
+    // getLastMessage() (valid until the next byte is fed).
+    uint32_t getLastFrameSize() const { return lastFrameSize; }
+    const uint8_t* getLastMessage() const { return frame.get() + 1; }
+
+private:
+    void reportBadChecksum(uint16_t stored, uint16_t computed);
+    void reportOverflow();
+
+    std::unique_ptr<uint8_t[]> frame;
+    uint32_t writePos = 0;      // bytes of the frame being collected; 0 while waiting for a flag
+    uint32_t lastFrameSize = 0;
+    bool escapePending = false;
+    DiagnosticThrottle diagnostics;
+};

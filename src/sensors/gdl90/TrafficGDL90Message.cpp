@@ -1,0 +1,72 @@
+#include "sensors/gdl90/TrafficGDL90Message.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "sensors/gdl90/GDL90Bytes.h"
+
+namespace {
+
+const double kDegreesPerLsb = 2.14576721191406e-5; // 180 / 2^23
+
+} // namespace
+
+void TrafficGDL90Message::readFromRaw(const uint8_t* m) {
+    trafficAlertStatus = (m[1] >> 4) == 1;
+    addressType = m[1] & 0x0F;
+    if (addressType > 6) addressType = 6;
+    address = GDL90Bytes::be24(m + 2);
+
+    const int32_t rawLatitude = GDL90Bytes::sbe24(m + 5);
+    const int32_t rawLongitude = GDL90Bytes::sbe24(m + 8);
+    navigationIntegrityCategory = static_cast<uint8_t>(m[13] >> 4);
+    navigationAccuracyCategoryPosition = static_cast<uint8_t>(m[13] & 0x0F);
+    pos.latitude = rawLatitude * kDegreesPerLsb;
+    pos.longitude = rawLongitude * kDegreesPerLsb;
+    // A latitude beyond the poles is no position: plotted, it would wrap to a
+    // real place on the far side of the globe.
+    posAvail = (rawLatitude != 0 || rawLongitude != 0 || navigationIntegrityCategory != 0) &&
+               std::fabs(pos.latitude) <= 90.0;
+
+    const unsigned rawAltitude = 16u * m[11] + (m[12] >> 4);
+    altitudeValid = rawAltitude != 0xFFF;
+    pressureAltitude = altitudeValid ? (25.0 * rawAltitude - 1000.0) * 0.3048 : 0.0;
+    miscId = m[12] & 0x03;
+    isExtrapolated = (m[12] & 0x04) != 0;
+    isAirborne = (m[12] & 0x08) != 0;
+
+    const unsigned rawVelocity = 16u * m[14] + (m[15] >> 4);
+    velocityAvailable = rawVelocity != 0xFFF;
+    velocity = velocityAvailable ? rawVelocity : 0.0;
+
+    const unsigned rawVertical = (m[15] & 0x0Fu) << 8 | m[16];
+    verticalSpeedAvailable = rawVertical != 0x800;
+    const int signedVertical = (rawVertical & 0x800) ? static_cast<int>(rawVertical) - 0x1000 : static_cast<int>(rawVertical);
+    verticalSpeed = verticalSpeedAvailable ? signedVertical * 0.32512 : 0.0; // 64 ft/min in m/s
+
+    track = m[17] * 360.0 / 256.0;
+    emitterCategory = m[18];
+    callSign = GDL90Bytes::text(m + 19, 8);
+    emergencyPriorityCode = static_cast<uint8_t>(m[27] >> 4);
+}
+
+void TrafficGDL90Message::print() const {
+    std::cout << "TrafficGDL90Message:\n"
+              << "\t trafficAlertStatus: " << trafficAlertStatus << "\n"
+              << "\t address: " << address << "\n"
+              << "\t pos: " << pos.longitude << ", " << pos.latitude << " posAvail: " << posAvail << "\n"
+              << "\t pressureAltitude: " << pressureAltitude << " altitudeValid: " << altitudeValid << "\n"
+              << "\t miscId: " << miscId << "\n"
+              << "\t isExtrapolated: " << isExtrapolated << "\n"
+              << "\t isAirborne: " << isAirborne << "\n"
+              << "\t navigationIntegrityCategory: " << int(navigationIntegrityCategory) << "\n"
+              << "\t navigationAccuracyCategoryPosition: " << int(navigationAccuracyCategoryPosition) << "\n"
+              << "\t velocity: " << velocity << ", velocityAvailable: " << velocityAvailable << "\n"
+              << "\t verticalSpeed: " << verticalSpeed << ", verticalSpeedAvailable: " << verticalSpeedAvailable
+              << "\n"
+              << "\t track: " << track << "\n"
+              << "\t emitterCategory: " << int(emitterCategory) << "\n"
+              << "\t callSign: " << callSign << "\n"
+              << "\t emergencyPriorityCode: " << int(emergencyPriorityCode) << std::endl;
+}
+

@@ -1,0 +1,20 @@
+#include "sensors/gdl90/UATUplinkGDL90Message.h"
+
+#include <iostream>
+
+#include "util/misc.h"
+
+void UATUplinkGDL90Message::readFromRaw(const uint8_t* m) {
+    tor = uint32_t(m[1]) | uint32_t(m[2]) << 8 | uint32_t(m[3]) << 16;
+    torvalid = tor != 0xFFFFFF;
+    payload.assign(m + 4, m + 4 + PAYLOAD_LENGTH);
+    payloadLength = PAYLOAD_LENGTH;
+}
+
+void UATUplinkGDL90Message::print() const {
+    std::cout << "UATUplinkGDL90Message:\n"
+              << "\t tor [80 ns]: " << tor << " torvalid: " << torvalid << "\n"
+              << "\t payloadLength: " << payloadLength << "\n";
+    hex_dump(std::cout, payload.data(), payload.size(), true);
+    std::cout << std::dec << std::endl;
+}

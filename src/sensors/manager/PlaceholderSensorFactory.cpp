@@ -1,0 +1,1 @@
+#include "sensors/manager/PlaceholderSensorFactory.h"

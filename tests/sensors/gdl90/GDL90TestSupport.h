@@ -1,0 +1,96 @@
+// Helpers shared by the GDL90 tests: building messages and frames, feeding a
+// parser, capturing diagnostics.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sensors/gdl90/GDL90FrameWriter.h"
+#include "sensors/gdl90/GDL90Parser.h"
+#include "sensors/gdl90/IGDL90Message.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes frameOf(const Bytes& message) {
+    return createGDL90Message(message.data(), static_cast<uint32_t>(message.size()));
+}
+
+// Feeds every byte; the indices of the bytes for which parse returned true.
+inline std::vector<size_t> feed(GDL90Parser& parser, const Bytes& stream) {
+    std::vector<size_t> completed;
+    for (size_t i = 0; i < stream.size(); ++i)
+        if (parser.parse(stream[i])) completed.push_back(i);
+    return completed;
+}
+
+// Frames the message, feeds it to the parser, checks that exactly its closing
+// flag completed a frame, and returns the decoded message.
+inline std::unique_ptr<IGDL90Message> decodeWith(GDL90Parser& parser, const Bytes& message) {
+    const Bytes frame = frameOf(message);
+    const std::vector<size_t> completed = feed(parser, frame);
+    EXPECT_EQ(completed, std::vector<size_t>{frame.size() - 1});
+    return std::unique_ptr<IGDL90Message>(parser.createParsedMessage());
+}
+
+inline std::unique_ptr<IGDL90Message> decode(const Bytes& message) {
+    GDL90Parser parser;
+    return decodeWith(parser, message);
+}
+
+// The decoded message as class T; fails the test (and gives null) when it is another class.
+template <class T>
+T* as(const std::unique_ptr<IGDL90Message>& message) {
+    T* typed = dynamic_cast<T*>(message.get());
+    EXPECT_NE(typed, nullptr) << "got type " << (message ? message->getType() : -1);
+    return typed;
+}
+
+inline std::string capturedStdout(const std::function<void()>& action) {
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+inline std::string capturedStderr(const std::function<void()>& action) {
+    testing::internal::CaptureStderr();
+    action();
+    std::fflush(stderr);
+    return testing::internal::GetCapturedStderr();
+}
+
+inline size_t countLines(const std::string& text, const std::string& prefix) {
+    size_t count = 0, pos = 0;
+    while ((pos = text.find(prefix, pos)) != std::string::npos) {
+        ++count;
+        pos += prefix.size();
+    }
+    return count;
+}
+
+// Writes values into a message at fixed offsets (growing it as needed).
+struct MessageBuilder {
+    Bytes bytes;
+    explicit MessageBuilder(Bytes start, size_t length = 0) : bytes(std::move(start)) {
+        if (bytes.size() < length) bytes.resize(length, 0);
+    }
+    MessageBuilder& at(size_t offset, const Bytes& values) {
+        if (bytes.size() < offset + values.size()) bytes.resize(offset + values.size(), 0);
+        std::copy(values.begin(), values.end(), bytes.begin() + static_cast<long>(offset));
+        return *this;
+    }
+    template <class T>
+    MessageBuilder& le(size_t offset, T value) {
+        Bytes raw(sizeof(T));
+        std::memcpy(raw.data(), &value, sizeof(T)); // the test hosts are little-endian
+        return at(offset, raw);
+    }
+    MessageBuilder& text(size_t offset, const std::string& s) { return at(offset, Bytes(s.begin(), s.end())); }
+};

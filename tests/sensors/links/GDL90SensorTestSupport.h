@@ -1,0 +1,140 @@
+// A GDL90 sensor on loopback with a hand-set clock, a recording message
+// overlay and log, and senders for frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sensors/manager/ISensorManagerHost.h"
+#include "sensors/SensorDataFactories.h"
+#include "sensors/manager/SensorManager.h"
+#include "sensors/links/GDL90Sensor.h"
+#include "sensors/links/GDL90SensorFactory.h"
+#include "sensors/gdl90/GDL90TestSupport.h"
+#include "support/TempDir.h"
+#include "util/IPAddress.h"
+#include "util/UDPSocket.h"
+
+// The traffic report of the public interface document (N825V).
+const Bytes kTrafficN825V = {0x14, 0x00, 0xAB, 0x45, 0x49, 0x1F, 0xEF, 0x15, 0xA8, 0x89, 0x78, 0x0F, 0x09, 0xA9,
+                             0x07, 0xB0, 0x01, 0x20, 0x01, 0x4E, 0x38, 0x32, 0x35, 0x56, 0x20, 0x20, 0x20, 0x00};
+
+inline Bytes withId(Bytes message, uint8_t id) {
+    message[0] = id;
+    return message;
+}
+
+inline Bytes be16(unsigned v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+
+// ForeFlight AHRS: roll, pitch and heading in tenths of a degree (heading bit 15: magnetic).
+inline Bytes ffAhrs(int rollTenths, int pitchTenths, unsigned headingWord) {
+    return MessageBuilder({0x65, 0x01})
+        .at(2, be16(static_cast<unsigned>(rollTenths) & 0xFFFF))
+        .at(4, be16(static_cast<unsigned>(pitchTenths) & 0xFFFF))
+        .at(6, be16(headingWord)).at(8, be16(0xFFFF)).at(10, be16(0xFFFF))
+        .bytes;
+}
+
+// Stratux AHRS with the given 16-bit words at their offsets, all others "not available".
+inline Bytes stratuxAhrs(const std::map<size_t, unsigned>& words) {
+    MessageBuilder b({0x4C, 0x45, 0x01, 0x01}, 22);
+    for (size_t o = 4; o < 22; o += 2) b.at(o, be16(o == 18 ? 0xFFFF : 0x7FFF));
+    for (const auto& w : words) b.at(w.first, be16(w.second));
+    return b.bytes;
+}
+
+inline Bytes heartbeat() { return {0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}; }
+
+class RecordingHost : public ISensorManagerHost {
+public:
+    TempDir home;
+    double now = 0.0;
+    std::string getPath(const std::string& relative) override { return home.path(relative); }
+    double getSecs() override { return now; }
+    void setMessage(void*, const std::wstring&, int, int) override {}
+    void removeMessage(void*) override {}
+    void log(const std::string&) override {}
+    bool getOwnAircraft(int&, std::string&) override { return false; }
+    const units::UnitConverter* getUnitConverter() override { return nullptr; }
+    void updateLogbook() override {}
+    void OnSensorChanged() override {}
+    void processWindowEvents() override {}
+    std::string getBatteryRoot() override { return home.path("power") + "/"; }
+    bool shouldOfferAutoTurnOff() override { return false; }
+    void offerTurnOff(const std::function<void()>&) override {}
+    void runShutdownCommand() override {}
+};
+
+struct Posted {
+    std::wstring text;
+    int colour;
+    int durationMs;
+};
+
+class GDL90SensorTest : public ::testing::Test {
+protected:
+    GDL90SensorTest() : manager(&host), factory(nullptr) {
+        auto factories = createSensorDataFactories();
+        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
+            manager.addSensorDataFactory(static_cast<ISensorData::Type>(t), factories[t].release());
+    }
+
+    GDL90Sensor::Environment environment() {
+        GDL90Sensor::Environment env;
+        env.secs = [this] { return now; };
+        env.milliSecs = [this] { return static_cast<uint32_t>(now * 1000.0); };
+        env.message = [this](void*, const std::wstring& text, int colour, int durationMs) {
+            posts.push_back({text, colour, durationMs});
+        };
+        env.errorBox = [this](const std::wstring& text) { errorBoxes.push_back(text); };
+        env.log = [this](const std::string& text) { logLines.push_back(text); };
+        env.talosUdpPort = 0;
+        env.talosTcpPort = 0;
+        env.levilAddress = "127.0.0.1";
+        env.levilPort = 0;
+        return env;
+    }
+
+    // A UDP sensor on a free port, with a sender aimed at it on loopback.
+    void makeUdpSensor(GDL90Sensor::Flavor flavor = GDL90Sensor::GENERIC) {
+        GDL90Sensor::Source source;
+        source.port = 0;
+        sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, flavor, environment()));
+        const uint16_t port = sensor->getLocalPort(0);
+        ASSERT_NE(port, 0);
+        sender.reset(new IPv4UDPSocket());
+        sender->setUDPTarget(IPv4Address("127.0.0.1", port));
+    }
+
+    void send(const Bytes& message) {
+        const Bytes frame = createGDL90Message(message.data(), static_cast<uint32_t>(message.size()));
+        ASSERT_TRUE(sender->send(frame.data(), static_cast<unsigned>(frame.size())));
+    }
+
+    // Sends the messages as one datagram each and runs one update.
+    bool receive(const std::vector<Bytes>& messages) {
+        for (const Bytes& m : messages) send(m);
+        return sensor->Update();
+    }
+
+    template <class Record>
+    Record& data(ISensorData::Type type) {
+        auto* r = dynamic_cast<Record*>(sensor->getData(type));
+        EXPECT_NE(r, nullptr);
+        return *r;
+    }
+
+    double now = 100.0;
+    RecordingHost host;
+    SensorManager manager;
+    GDL90SensorFactory factory;
+    std::vector<Posted> posts;
+    std::vector<std::wstring> errorBoxes;
+    std::vector<std::string> logLines;
+    std::unique_ptr<GDL90Sensor> sensor;
+    std::unique_ptr<IPv4UDPSocket> sender;
+};
