@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libirrlicht-dev libcurl4-openssl-dev libx11-dev
   xvfb xauth libgl1-mesa-dri
-  clang libclang-rt-14-dev socat
+  clang libclang-rt-14-dev socat python3
 )
 
 missing=()

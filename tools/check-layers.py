@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Checks that every quoted #include under src/ follows the layer rules.
+
+The rules live in a ```layers block of docs/architecture.md, one per line:
+
+  folder: dep1 dep2 ...   files directly in src/<folder>/ may include headers of
+                          that folder and of the listed folders only; an empty
+                          list means only itself, `*` means anything.
+  group NAME: f1 f2 ...   every member may include every other member; each
+                          member still needs its own `folder:` line.
+
+Blank lines and `#` comments are allowed. An include is resolved first against
+the including file's directory, then against the source root; one that resolves
+to no file under the source root is a system or test header and is skipped.
+
+Usage: tools/check-layers.py [--rules FILE] [--src DIR] [--graph]
+Exit status: 0 when clean (or with --graph), 1 on any violation or rule error.
+"""
+
+import argparse
+import collections
+import os
+import re
+import sys
+
+REPO_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+FENCE_RE = re.compile(r'^\s*(`{3,})\s*(\S*)')
+GROUP_RE = re.compile(r'^group\s+(\S+)\s*:(.*)$')
+FOLDER_RE = re.compile(r'^(\S+)\s*:(.*)$')
+
+
+def display(path):
+    """Shows paths inside the repository relative to it, so messages are stable."""
+    rel = os.path.relpath(path, REPO_ROOT)
+    return path if rel.startswith('..') else rel
+
+
+class RuleError(Exception):
+    pass
+
+
+def read_rule_lines(rules_path):
+    """Returns (line number, text) for every line inside ```layers blocks."""
+    try:
+        with open(rules_path, encoding='utf-8') as f:
+            lines = f.read().splitlines()
+    except OSError as e:
+        raise RuleError('%s: cannot read rules: %s' % (display(rules_path), e.strerror))
+    found, fence, out = False, None, []
+    for number, line in enumerate(lines, 1):
+        m = FENCE_RE.match(line)
+        if fence is None:
+            if m and m.group(2) == 'layers':
+                found, fence = True, m.group(1)
+        elif m and not m.group(2) and len(m.group(1)) >= len(fence):
+            fence = None
+        else:
+            out.append((number, line))
+    if not found:
+        raise RuleError('%s: no ```layers block with the layer rules' % display(rules_path))
+    if fence is not None:
+        raise RuleError('%s: the ```layers block is not closed' % display(rules_path))
+    return out
+
+
+def parse_rules(rules_path, folders):
+    """Returns {folder: set of allowed folders, or None for anything}.
+
+    folders is every directory under the source root; a rule naming another one
+    is most likely a typo or a stale name after a move, so it is an error.
+    """
+    where = display(rules_path)
+    allowed, groups, errors = {}, [], []
+
+    def check_exists(number, name):
+        if name not in folders:
+            errors.append("%s:%d: folder '%s' does not exist" % (where, number, name))
+
+    for number, line in read_rule_lines(rules_path):
+        text = line.split('#', 1)[0].strip()
+        if not text:
+            continue
+        group = GROUP_RE.match(text)
+        rule = None if group else FOLDER_RE.match(text)
+        if group:
+            members = group.group(2).split()
+            for name in members:
+                check_exists(number, name)
+            groups.append((number, group.group(1), members))
+        elif rule:
+            name, deps = rule.group(1), rule.group(2).split()
+            check_exists(number, name)
+            for dep in deps:
+                if dep != '*':
+                    check_exists(number, dep)
+            if name in allowed:
+                errors.append("%s:%d: folder '%s' has a second rule" % (where, number, name))
+            allowed[name] = None if '*' in deps else set(deps) | {name}
+        else:
+            errors.append("%s:%d: cannot read rule '%s'" % (where, number, text))
+    for number, name, members in groups:
+        for member in members:
+            if member not in allowed:
+                errors.append("%s:%d: group '%s' member '%s' has no folder rule"
+                              % (where, number, name, member))
+            elif allowed[member] is not None:
+                allowed[member].update(members)
+    if errors:
+        raise RuleError('\n'.join(errors))
+    return allowed
+
+
+def scan(src_root):
+    """Returns (all directories, sorted source files, includes).
+
+    includes holds (file, line number, target file) for every quoted include
+    that resolves to a file under the source root.
+    """
+    folders, sources = set(), []
+    for dirpath, dirnames, filenames in os.walk(src_root):
+        dirnames.sort()
+        folders.add(os.path.relpath(dirpath, src_root))
+        sources += [os.path.join(dirpath, n) for n in sorted(filenames)
+                    if n.endswith(SOURCE_SUFFIXES)]
+
+    def resolve(base, name):
+        path = os.path.normpath(os.path.join(base, name))
+        if os.path.relpath(path, src_root).startswith('..') or not os.path.isfile(path):
+            return None
+        return path
+
+    includes = []
+    for source in sources:
+        with open(source, encoding='utf-8', errors='replace') as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE_RE.match(line)
+                if not m:
+                    continue
+                target = (resolve(os.path.dirname(source), m.group(1))
+                          or resolve(src_root, m.group(1)))
+                if target:
+                    includes.append((source, number, target))
+    return folders, sources, includes
+
+
+def main():
+    parser = argparse.ArgumentParser(description='Checks the include layer rules of the sources.')
+    parser.add_argument('--rules', default=os.path.join(REPO_ROOT, 'docs', 'architecture.md'),
+                        help='markdown file with the ```layers block (default: docs/architecture.md)')
+    parser.add_argument('--src', default=os.path.join(REPO_ROOT, 'src'),
+                        help='source root to scan (default: src)')
+    parser.add_argument('--graph', action='store_true',
+                        help='print the folder include graph instead of checking')
+    args = parser.parse_args()
+    src_root = os.path.abspath(args.src)
+    rules_path = os.path.abspath(args.rules)
+    if not os.path.isdir(src_root):
+        print('%s: no such source folder' % display(src_root))
+        return 1
+
+    def folder_of(path):
+        return os.path.relpath(os.path.dirname(path), src_root)
+
+    def shown(path):
+        return os.path.relpath(path, os.path.dirname(src_root))
+
+    folders, sources, includes = scan(src_root)
+
+    if args.graph:
+        edges = collections.Counter((folder_of(s), folder_of(t)) for s, _, t in includes)
+        for (a, b), count in sorted(edges.items()):
+            if a != b:
+                print('%s -> %s  (%d includes)' % (a, b, count))
+        return 0
+
+    try:
+        allowed = parse_rules(rules_path, folders)
+    except RuleError as e:
+        print(e)
+        return 1
+
+    problems = []
+    for folder in sorted({folder_of(s) for s in sources} - set(allowed)):
+        problems.append("folder '%s' has no layer rule in %s" % (folder, display(rules_path)))
+    for source, number, target in includes:
+        a, b = folder_of(source), folder_of(target)
+        ok = allowed.get(a)
+        if a in allowed and ok is not None and b not in ok:
+            problems.append("%s:%d: folder '%s' may not include '%s' (folder '%s')"
+                            % (shown(source), number, a, os.path.relpath(target, src_root), b))
+    for line in problems:
+        print(line)
+    print('layers: %d files, %d violations' % (len(sources), len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
