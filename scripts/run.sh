@@ -1,33 +1,84 @@
 #!/usr/bin/env bash
-# Builds Quarven (plain Release, in build-release/) and starts the cockpit window
-# with the demo set-up: on the first start the demo page (attitude indicator,
-# altimeter, airspeed and vertical speed gauges) and a GDL90 receiver on UDP
-# port 4000 are installed, and the project's GDL90 sender plays a looping demo
-# flight to 127.0.0.1:4000 while the cockpit runs (QUARVEN_DEMO_FEED=0: no sender,
-# feed it from any GDL90 source on UDP port 4000 instead).
-# Arguments are passed to the program: none (window size from the desktop and
-# desktopConfig.ini), or <width> <height> [<fullscreen 0|1>].
-# Without a desktop: xvfb-run -a -s "-screen 0 1280x720x24" bash scripts/run.sh
+# Installs what is missing, builds Quarven (plain Release, in build-release/) and starts the cockpit
+# window with the demo set-up: on the first start the demo page (attitude indicator, altimeter, airspeed
+# and vertical speed gauges) and a GDL90 receiver on UDP port 4000 are installed, and the project's GDL90
+# sender plays a looping demo flight to 127.0.0.1:4000 while the cockpit runs (QUARVEN_DEMO_FEED=0: no
+# sender, feed it from any GDL90 source on UDP port 4000 instead).
+# Without an X display (DISPLAY empty) the cockpit runs on a virtual display of its own, and a picture of
+# that screen is written to build-release/cockpit-screen.png every few seconds.
+# Arguments are passed to the program: none (window size from the desktop and desktopConfig.ini), or
+# <width> <height> [<fullscreen 0|1>].
+# For tests: QUARVEN_SKIP_INSTALL=1 installs nothing, QUARVEN_SKIP_BUILD=1 builds nothing (the programs
+# must then be in $QUARVEN_BUILD_DIR/app/), QUARVEN_BUILD_DIR replaces build-release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "run.sh: no X display (DISPLAY is empty), so Quarven cannot open its window." >&2
-  echo "Start it from a desktop session, or under a virtual display:" >&2
-  echo "  xvfb-run -a -s \"-screen 0 1280x720x24\" bash scripts/run.sh" >&2
-  exit 1
+BUILD_DIR=${QUARVEN_BUILD_DIR:-build-release}
+SCREENSHOT_SECONDS=5
+
+# Installing comes first, so that a new machine also gets the tools of the virtual display.
+if [ "${QUARVEN_SKIP_INSTALL:-0}" != "1" ]; then
+  bash scripts/install-deps.sh
 fi
 
-bash scripts/install-deps.sh
+PIDS=()
+VIRTUAL_DIR=""
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ -n "$VIRTUAL_DIR" ]; then rm -rf "$VIRTUAL_DIR"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-BUILD_DIR=build-release
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=OFF \
-  -DQUARVEN_BENCH=OFF -DQUARVEN_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight
-# The program finds media/, data/ and Logs/ next to itself in $BUILD_DIR/app/.
+# A virtual X server of our own: it picks a free display number itself (-displayfd: no race with
+# other servers starting at the same time), is kept off the network, and admits only clients that
+# know a fresh cookie, which only this script's programs are given.
+start_virtual_display() {
+  VIRTUAL_DIR="$(mktemp -d "${TMPDIR:-/tmp}/quarven-display.XXXXXX")"
+  local cookie
+  cookie="$(mcookie)"
+  : > "$VIRTUAL_DIR/server"
+  : > "$VIRTUAL_DIR/client"
+  # The server takes every cookie in its file, whatever display the entry names.
+  xauth -q -f "$VIRTUAL_DIR/server" add :0 . "$cookie"
+  # -noreset: the program's first client (the desktop size query) must not reset the server for the next.
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset -auth "$VIRTUAL_DIR/server" \
+    3> "$VIRTUAL_DIR/display" 2> "$VIRTUAL_DIR/xvfb.log" &
+  PIDS+=($!)
+  local waited=0
+  until [ -s "$VIRTUAL_DIR/display" ]; do
+    if [ "$waited" -ge 100 ] || ! kill -0 "${PIDS[-1]}" 2>/dev/null; then
+      echo "run.sh: the virtual display did not start:" >&2
+      cat "$VIRTUAL_DIR/xvfb.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export DISPLAY=":$(tr -d '[:space:]' < "$VIRTUAL_DIR/display")"
+  export XAUTHORITY="$VIRTUAL_DIR/client"
+  xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+}
+
+if [ "${QUARVEN_SKIP_BUILD:-0}" != "1" ]; then
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=OFF \
+    -DQUARVEN_BENCH=OFF -DQUARVEN_TESTS=OFF
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight
+fi
+
+VIRTUAL=0
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: no X display (DISPLAY is empty): Quarven runs on a virtual display of its own."
+  start_virtual_display
+  VIRTUAL=1
+fi
+
+# The program finds media/, data/ and its log folder next to itself in $BUILD_DIR/app/.
 # Demo set-up: keep charts, terrain, images and logs inside the build folder, so the
 # first start asks no storage question and writes nothing elsewhere on this machine.
-APP_HOME="$(pwd)/$BUILD_DIR/app"
+APP_HOME="$(cd "$BUILD_DIR/app" && pwd)"
 if [ ! -f "$APP_HOME/data/data.ini" ]; then
   mkdir -p "$APP_HOME/data"
   printf 'Vendor = Quarven\nBackgrounds = %s/\nTerrain = %s/\nData = %s/\nLogs = %s/\nSubId = \n' \
@@ -42,8 +93,31 @@ if [ ! -f "$APP_HOME/data/config.ini" ] || [ ! -f "$APP_HOME/data/3.2_data_creat
 fi
 
 if [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
-  "$BUILD_DIR/app/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
-  FEED_PID=$!
-  trap 'kill "$FEED_PID" 2>/dev/null || true' EXIT
+  "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
+  PIDS+=($!)
 fi
-"$BUILD_DIR/app/quarven" "$@"
+
+echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt"
+if [ "$VIRTUAL" = 1 ]; then
+  # The engine's own screenshot is black on a virtual display: ImageMagick reads the X screen instead.
+  # Each picture is written beside the last and renamed over it, so a viewer never sees half a file.
+  SCREEN="$(cd "$BUILD_DIR" && pwd)/cockpit-screen.png"
+  echo "run.sh: the virtual display $DISPLAY is not shown anywhere. To see the cockpit, open"
+  echo "run.sh:   $SCREEN"
+  echo "run.sh: a picture of that screen, renewed every $SCREENSHOT_SECONDS seconds. Stop with Ctrl+C."
+  (
+    pause=""
+    trap 'kill "$pause" 2>/dev/null; exit 0' TERM
+    while :; do
+      sleep "$SCREENSHOT_SECONDS" &
+      pause=$!
+      wait "$pause"
+      if import -window root "png:$SCREEN.part" 2>/dev/null; then mv -f "$SCREEN.part" "$SCREEN"; fi
+    done
+  ) &
+  PIDS+=($!)
+fi
+# In the background, so that a signal to this script ends it at once (see the traps above).
+"$APP_HOME/quarven" "$@" &
+PIDS+=($!)
+wait "$!"

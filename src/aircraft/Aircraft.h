@@ -1,4 +1,6 @@
-// One aircraft profile; filled in with the aircraft, checklists and logbook.
+// One aircraft profile: name, V-speeds, glide ratio, ICAO address, call sign,
+// checklists and engine indications. Not built yet: it holds the address,
+// the call sign and the V-speeds only.
 #pragma once
 
 #include <string>

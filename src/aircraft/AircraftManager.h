@@ -1,4 +1,5 @@
-// Aircraft profiles; filled in with the aircraft, checklists and logbook.
+// The aircraft profiles of "data/aircrafts.ini", the chosen one, and their
+// setup window. Not built yet: it holds no profile.
 #pragma once
 
 #include <IEventReceiver.h>

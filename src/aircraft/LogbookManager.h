@@ -1,4 +1,5 @@
-// The automatic flight logbook; filled in with the aircraft, checklists and logbook.
+// The automatic flight logbook: it will start and stop a flight from the
+// sensor data and write it to "data/logbook.csv". Not built yet: it logs nothing.
 #pragma once
 
 class Context;

@@ -32,10 +32,7 @@
 #include "online/UpdateManager.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
-#include "core/PanelFactories.h"
-#include "sensors/manager/PlaceholderSensorFactory.h"
-#include "sensors/SensorDataFactories.h"
-#include "sensors/links/GDL90SensorFactory.h"
+#include "core/StartUp.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/WifiControl.h"
@@ -55,16 +52,53 @@ using namespace irr;
 
 namespace {
 
-// The layouts of the keys are filled in with the on-screen keyboard.
+KeyDefinition key(wchar_t character, wchar_t shifted, EKEY_CODE code, double width = 1.0,
+                  const char* texture = "") {
+    return KeyDefinition{character, shifted, code, width, texture};
+}
+
+// The text keyboard for names and destinations and the keypad for numbers.
+// Enter (character 1) and Backspace (8) act through their key codes; the
+// keypad has no Shift, so its shifted characters are never typed.
 std::vector<KeyboardDefinition> makeBuiltInKeyboards() {
     KeyboardDefinition text;
     text.columns = 10;
     text.sideMargin = 0.0;
     text.editTypes = {-3, -5, -6};
+    text.rows = {
+        {key(L'1', L'!', KEY_KEY_1), key(L'2', L'@', KEY_KEY_2), key(L'3', L'#', KEY_KEY_3),
+         key(L'4', L'$', KEY_KEY_4), key(L'5', L'/', KEY_KEY_5), key(L'6', L'^', KEY_KEY_6),
+         key(L'7', L'&', KEY_KEY_7), key(L'8', L'*', KEY_KEY_8), key(L'9', L'(', KEY_KEY_9),
+         key(L'0', L')', KEY_KEY_0)},
+        {key(L'q', L'Q', KEY_KEY_Q), key(L'w', L'W', KEY_KEY_W), key(L'e', L'E', KEY_KEY_E),
+         key(L'r', L'R', KEY_KEY_R), key(L't', L'T', KEY_KEY_T), key(L'y', L'Y', KEY_KEY_Y),
+         key(L'u', L'U', KEY_KEY_U), key(L'i', L'I', KEY_KEY_I), key(L'o', L'O', KEY_KEY_O),
+         key(L'p', L'P', KEY_KEY_P)},
+        {key(L'a', L'A', KEY_KEY_A), key(L's', L'S', KEY_KEY_S), key(L'd', L'D', KEY_KEY_D),
+         key(L'f', L'F', KEY_KEY_F), key(L'g', L'G', KEY_KEY_G), key(L'h', L'H', KEY_KEY_H),
+         key(L'j', L'J', KEY_KEY_J), key(L'k', L'K', KEY_KEY_K), key(L'l', L'L', KEY_KEY_L),
+         key(L'=', L'+', KEY_ADD)},
+        {key(L'z', L'Z', KEY_KEY_Z), key(L'x', L'X', KEY_KEY_X), key(L'c', L'C', KEY_KEY_C),
+         key(L'v', L'V', KEY_KEY_V), key(L'b', L'B', KEY_KEY_B), key(L'n', L'N', KEY_KEY_N),
+         key(L'm', L'M', KEY_KEY_M), key(L',', L';', KEY_COMMA), key(L'.', L':', KEY_PERIOD),
+         key(L'-', L'_', KEY_MINUS)},
+        {key(0, 0, KEY_SHIFT, 1.0, "media/shift.png"), key(0, 0, KEY_LEFT, 1.0, "media/arrow_left.png"),
+         key(0, 0, KEY_RIGHT, 1.0, "media/arrow_right.png"), key(L' ', L' ', KEY_SPACE, 4.0, "media/alpha_dot.png"),
+         key(1, 1, KEY_RETURN, 2.0, "media/enter.png"), key(8, 8, KEY_BACK, 1.0, "media/backspace.png")},
+    };
     KeyboardDefinition keypad;
     keypad.columns = 4;
     keypad.sideMargin = 2.0;
     keypad.editTypes = {-1, -2};
+    keypad.rows = {
+        {key(L'7', 0, KEY_KEY_7), key(L'8', 0, KEY_KEY_8), key(L'9', 0, KEY_KEY_9),
+         key(8, 8, KEY_BACK, 1.0, "media/backspace.png")},
+        {key(L'4', 0, KEY_KEY_4), key(L'5', 0, KEY_KEY_5), key(L'6', 0, KEY_KEY_6), key(L'-', 0, KEY_MINUS)},
+        {key(L'1', 0, KEY_KEY_1), key(L'2', 0, KEY_KEY_2), key(L'3', 0, KEY_KEY_3),
+         key(1, 1, KEY_RETURN, 1.0, "media/enter.png")},
+        {key(L'.', 0, KEY_PERIOD), key(L'0', 0, KEY_KEY_0), key(0, 0, KEY_LEFT, 1.0, "media/arrow_left.png"),
+         key(0, 0, KEY_RIGHT, 1.0, "media/arrow_right.png")},
+    };
     return {text, keypad};
 }
 
@@ -87,7 +121,8 @@ unsigned int framePacingDelay(u32 nowMillis, u32 lastMillis) {
     return wait > 0 ? std::min(static_cast<unsigned int>(wait), Context::kMinFrameMillis) : 0u;
 }
 
-Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStartUp) : device(device) {
+Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStartUp, IProgressCallback* progress)
+    : device(device) {
     video::IVideoDriver* driver = device->getVideoDriver();
     guiThreadInfo = new ThreadInfo(nullptr);
     Drawer2D::initStaticVars();
@@ -108,7 +143,9 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     video::ITexture* logo = driver->getTexture(getPath("media/loading.png").c_str());
     video::ITexture* photo =
         driver->getTexture(getPath("media/photos/" + std::to_string(getEpochSecs() % 8) + ".jpg").c_str());
-    IProgressCallback* loading = new LoadingProgressCallback(device, logo, photo, 1.0f / 12.0f);
+    IProgressCallback* ownLoading =
+        progress ? nullptr : new LoadingProgressCallback(device, logo, photo, 1.0f / 12.0f);
+    IProgressCallback* loading = progress ? progress : ownLoading;
     loading->nextStep();
 
     // Certificates of peer and host are checked: the account server carries logins.
@@ -118,10 +155,13 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         new BlockingProcedureCaller(rpc, device, drawer, driver->getTexture(getPath("media/waiting.png").c_str()));
     appTracker = new QuarvenAppTracker(this);
 
-    IniFile* config = new IniFile(getPath("data/config.ini"));
+    IniFile* config = openConfiguration();
 
     skin = systemManager->getSkin();
     appLogger = new Logger(getPath("Logs/"));
+    // The configuration was checked before the logger existed.
+    if (!pendingLogLine.empty()) log3(pendingLogLine.c_str());
+    pendingLogLine.clear();
     unitConverter = new units::UnitConverter(true);
     languageManager = new LanguageManager(this, getPath("media/GUI/lang"), getPath("data/language.ini"), 0);
     lmgr = languageManager;
@@ -151,27 +191,12 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     wifiControl = new WifiControl(this);
 
     log3("cpp: Set Up Factories");
-    // The chart element factories and renderers are created here once their kinds exist.
+    createChartElementKinds(this);
     loading->nextStep();
-    if (fullStartUp) {
-        std::vector<std::unique_ptr<ISensorDataFactory>> dataFactories = createSensorDataFactories();
-        for (size_t type = 0; type < dataFactories.size(); ++type)
-            sensorManager->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
-        // Sensor factories in their fixed registry order; kinds not built yet hold their place.
-        for (const char* kind : {"FlightStateIMUFactory", "LogFileSensorFactory", "UDPSensorFactory",
-                                 "DozOzeSensorFactory", "FlightGearSensorFactory", "XPlaneSensorFactory"})
-            sensorManager->addSensorFactory(new PlaceholderSensorFactory(kind));
-        sensorManager->addSensorFactory(new GDL90SensorFactory(this, sensorManager, gdl90EnvironmentOf(this)));
-        sensorManager->addSensorFactory(new PlaceholderSensorFactory("PositionSimulationSensorFactory"));
-        // Presets and forwarder factories are registered as their kinds land.
-        registerPanelFactories(panelManager, this);
-        sensorManager->loadSensorSettingsFromIni(config, true);
-        panelManager->loadPanelSettingsFromIni(config, loading, true, false);
-        loading->nextStep();
-    }
+    if (fullStartUp) registerAndLoadAll(this, config, loading);
 
     delete config;
-    delete loading;
+    delete ownLoading;
     if (logo) driver->removeTexture(logo);
     if (photo) driver->removeTexture(photo);
 }
@@ -221,6 +246,14 @@ Context::~Context() {
     preLandingReminder.clear();
     // Last, after every owner of a thread that may log has stopped it.
     destroy(appLogger);
+}
+
+void Context::addSubEventReceiver(IEventReceiver* receiver) {
+    if (eventReceiver) eventReceiver->addSubEventReceiver(receiver);
+}
+
+void Context::removeSubEventReceiver(IEventReceiver* receiver) {
+    if (eventReceiver) eventReceiver->removeSubEventReceiver(receiver);
 }
 
 InputSystem* Context::createInputSystem() {

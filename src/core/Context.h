@@ -28,6 +28,8 @@ class FlexibleFont;
 class FlexibleFontManager;
 class HWInputManager;
 class IChartElementFactory;
+class IProgressCallback;
+class IniFile;
 class IRPC;
 class InputSystem;
 class LanguageManager;
@@ -62,9 +64,15 @@ public:
     // The program's page in the web app store.
     static std::string storePageURL;
 
+    // How long the pilot is told that an outdated configuration was replaced.
+    static constexpr int kUpdateMessageMillis = 30000;
+
     // fullStartUp false: everything up to the chart element factories and
     // renderers is built; no further registrations, nothing is loaded.
-    Context(irr::IrrlichtDevice* device, const char* programPath, bool fullStartUp);
+    // loading, when given, receives the loading steps instead of the loading
+    // screen (not owned).
+    Context(irr::IrrlichtDevice* device, const char* programPath, bool fullStartUp,
+            IProgressCallback* loading = nullptr);
     ~Context() override;
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -77,6 +85,10 @@ public:
     int getRecommendedButtonHeight() override { return recommendedButtonHeight; }
     std::string getPath(const std::string& path) override;
     void setSoftInputVisibility(bool) override {}
+    void addSubEventReceiver(irr::IEventReceiver* receiver) override;
+    void removeSubEventReceiver(irr::IEventReceiver* receiver) override;
+    // A text input router with the application's inputs for the current screen; the caller owns it.
+    InputSystem* createInputSystem();
     void gotoURL(const std::string& url) override;
     void gotoLocationApp(const ChartPosition& position);
     void assertExistance(const std::string& path);
@@ -88,6 +100,12 @@ public:
     IChartElementRenderer::Style2D getStyle2D() const { return style2D; }
     void OnMustFreeMemory();
     void OnLanguageChanged() {}
+    // The context's own general settings (the pre-landing reminder).
+    void loadSettingFromIni(IniFile* config);
+    // Applies a changed configuration without a restart: units, general
+    // settings, panels and sensors rebuilt, input settings. The caller owns
+    // and saves the configuration; offer lets the sensor set-up start with the presets.
+    void reloadAllSettings(IniFile* config, bool offer);
     // The desktop screen is never rotated.
     double getScreenOrientationRoll(ThreadInfo*) const { return 0.0; }
     bool isRawGyro() const { return true; }
@@ -136,6 +154,9 @@ public:
     BlockingProcedureCaller* blockingCaller = nullptr;
     IChartElementRenderer::Style2D style2D = IChartElementRenderer::STYLE_DARK;
     std::wstring preLandingReminder;
+    // Prepared when an outdated configuration was replaced; posted at the end of the start-up.
+    std::wstring updateMessage;
+    std::string pendingLogLine;
     irr::core::dimension2d<irr::u32> screenSize;
     int screenPixels = 0;
     int recommendedButtonWidth = 0;
@@ -155,7 +176,9 @@ public:
     IChartElementRenderer* chartElementRenderers[kChartElementTypeCount] = {};
 
 private:
-    InputSystem* createInputSystem();
+    // Reads "data/config.ini", replacing it by the standard configuration
+    // (after a backup) when its version is too old.
+    IniFile* openConfiguration();
     void processScreenChange();
     void sendClientStats();
     bool sendFeedback(const std::string& text);
@@ -164,3 +187,8 @@ private:
 // Milliseconds to sleep so that at least Context::kMinFrameMillis pass between
 // the previous frame's end (lastMillis) and the next (now); never more than that.
 unsigned int framePacingDelay(irr::u32 nowMillis, irr::u32 lastMillis);
+
+// Whether a configuration of this version ("major", "minor" of the top
+// section, each an unsigned number; missing or malformed reads as 0) is
+// replaced by the standard one: anything older than 3.1.
+bool isOutdatedConfiguration(const IniFile& config);

@@ -65,8 +65,6 @@ std::string scheduledDeletionTarget(const std::string& line, const std::string& 
     for (const std::string* folder : {&appHome, &folders.image, &folders.terrain, &folders.data, &folders.log}) {
         if (isBelow(path, *folder)) return path;
     }
-    const size_t storage = path.find("/.Quarven/");
-    if (storage != std::string::npos && path.size() > storage + 10) return path;
     return std::string();
 }
 

@@ -21,10 +21,10 @@ void writeDefaultDataSet(const std::string& appHome);
 bool writeStandardConfigFile(const std::string& appHome);
 
 // The file a line of the deletion list names, or an empty text when the line
-// may not be acted on. Relative lines lie below the home. Allowed are paths
-// below the home, below a current storage folder, or inside a ".Quarven"
-// storage folder (the old location after a data move); never a path with "."
-// or ".." components.
+// may not be acted on. Relative lines lie below the home. Allowed are only
+// paths below the home or below one of the current storage folders, and never
+// a path with "." or ".." components: the list is a file on disk, and a line
+// must not reach anything else the user owns.
 std::string scheduledDeletionTarget(const std::string& line, const std::string& appHome,
                                     const StorageFolders& folders);
 

@@ -5,6 +5,6 @@ class Context;
 class PanelManager;
 
 // Appends one factory per panel kind in the fixed registry order: a kind's
-// position is the "FactoryIndex" of every stored layout. Kinds that are not
-// built yet stand in as placeholders under their fixed names.
+// position is the "FactoryIndex" of every stored layout. Kinds the program
+// does not have yet are registered as panels that show their name only.
 void registerPanelFactories(PanelManager* manager, Context* context);

@@ -1,6 +1,7 @@
-// The 2D moving map panel. Until the map drawing is built it keeps its layout
-// settings (read by its factory, written back by applyCurrentConfiguration)
-// and draws a placeholder.
+// The 2D moving map panel: the own position over background charts or map
+// tiles, chart elements, procedures and traffic. Not built yet: it keeps its
+// layout settings (read by its factory, written back by
+// applyCurrentConfiguration) and draws only its name.
 #pragma once
 
 #include "panels/PlaceholderPanel.h"

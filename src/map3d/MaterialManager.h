@@ -1,4 +1,5 @@
-// The named shader materials; filled in with the 3D view and terrain.
+// The named shader materials of the 3D view, the terrain and the 2D drawing,
+// with their shader callbacks. Not built yet: it holds no material.
 #pragma once
 
 #include <EMaterialTypes.h>
@@ -11,6 +12,6 @@ class MaterialManager {
 public:
     explicit MaterialManager(Context* context);
 
-    // Until the shader materials exist every name gives the engine's alpha-channel material.
+    // Every name gives the engine's alpha-channel material while none is held.
     irr::video::E_MATERIAL_TYPE getMaterialType(const std::string& name) const;
 };

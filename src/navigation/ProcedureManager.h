@@ -1,12 +1,38 @@
-// The flight plan and its guidance; filled in with the flight plan and procedures.
+// The flight plan and its guidance. Everything that shows or sends guidance
+// reads the current procedure here; an empty plan reads as the null
+// procedure, never as null. Main thread only.
 #pragma once
 
+#include <list>
+#include <memory>
+#include <vector>
+
 class Context;
+class IProcedure;
+class IProcedureFactory;
 
 class ProcedureManager {
 public:
     explicit ProcedureManager(Context* context);
+    ~ProcedureManager();
+    ProcedureManager(const ProcedureManager&) = delete;
+    ProcedureManager& operator=(const ProcedureManager&) = delete;
 
     void Update(bool flag);
     void OnScreenChanged();
+
+    // Appends a kind; the manager owns it from then on.
+    void addProcedureFactory(IProcedureFactory* factory);
+    const std::vector<IProcedureFactory*>& getProcedureFactories() const { return procedureFactories; }
+
+    // The plan in flying order; the manager owns its procedures. Readers do not change it.
+    std::list<IProcedure*>& getProcedures() { return procedures; }
+    // The first procedure of the plan, else the null procedure.
+    IProcedure* getCurrentProcedure();
+    IProcedure* getNullProcedure() { return nullProcedure.get(); }
+
+private:
+    std::vector<IProcedureFactory*> procedureFactories;
+    std::list<IProcedure*> procedures;
+    std::unique_ptr<IProcedure> nullProcedure;
 };

@@ -1,4 +1,6 @@
-// Waits for the answer to one call while a waiting screen is drawn; filled in with the online services.
+// Waits for the answer to one remote procedure call while a waiting screen is
+// drawn, then hands it to the result or error handler. Not built yet: it
+// waits for nothing.
 #pragma once
 
 #include "online/IRemoteProcedureCaller.h"

@@ -1,4 +1,5 @@
-// HTTPS transport of the JSON-RPC client; filled in with the online services.
+// Sends the JSON-RPC client's requests as HTTPS POSTs to one server address and
+// hands back the replies. Not built yet: it sends nothing.
 #pragma once
 
 #include "online/IRequestSender.h"

@@ -1,4 +1,5 @@
-// Device facts sent once per start to the account server; filled in with the online services.
+// Device facts sent once per start to the account server. Not built yet: the
+// object value made from them holds nothing.
 #pragma once
 
 #include <cstdint>

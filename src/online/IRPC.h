@@ -1,4 +1,5 @@
-// A remote procedure call client; filled in with the JSON-RPC client.
+// A remote procedure call client: queues calls and hands each answer to its
+// caller in a later update().
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
-// Values of remote procedure calls; filled in with the JSON-RPC client.
+// The values of remote procedure calls: objects, arrays, texts, numbers,
+// truth values and null, each converted from and to its native type. Not
+// built yet: only the object and text kinds exist, and they hold nothing.
 #pragma once
 
 class IRPCValue {

@@ -1,4 +1,4 @@
-// Receiver of the answer to a remote procedure call; filled in with the JSON-RPC client.
+// Receiver of the answer to a remote procedure call: its result or its error.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Transport of remote procedure call requests; filled in with the JSON-RPC client.
+// The transport that carries remote procedure call requests to the server
+// and brings their replies back. Not built yet: it has no operations.
 #pragma once
 
 class IRequestSender {

@@ -1,4 +1,5 @@
-// Forwards one answer to function objects; filled in with the online services.
+// Forwards the answer to one remote procedure call, a result or an error, to
+// two function objects. Not built yet: it forwards nothing.
 #pragma once
 
 #include "online/IRemoteProcedureCaller.h"

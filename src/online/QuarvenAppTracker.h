@@ -1,4 +1,5 @@
-// The usage statistics tracker; filled in with the online services.
+// The usage statistics tracker: the counts of what the pilot uses, pushed to
+// the account server from time to time. Not built yet: it counts nothing.
 #pragma once
 
 class Context;

@@ -1,4 +1,6 @@
-// The rating and feedback prompt; filled in with the online services.
+// The rating and feedback prompt: when to ask (days since the first start,
+// launches, times asked, kept in its state file), the store page and the
+// feedback sender. Not built yet: it never asks.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
-// JSON-RPC 2.0 client over a request sender; filled in with the online services.
+// JSON-RPC 2.0 client over a request sender: it will queue calls, send them on
+// a thread of its own, repeat failed ones and hand the answers to their callers.
 #pragma once
 
 #include "online/IRPC.h"

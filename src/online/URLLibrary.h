@@ -1,4 +1,5 @@
-// Process-wide set-up of the URL transfer library; filled in with the online services.
+// The process-wide set-up and clean-up of the URL transfer library that the
+// HTTPS requests use. Not built yet: both do nothing.
 #pragma once
 
 void initURLLibraryGlobally();

@@ -1,4 +1,7 @@
-// Data packages and the account; filled in with the online services.
+// The data packages and the account: the installed packages, their download
+// and installation on a thread of its own, interrupted downloads, the
+// program-update notice and the login state. Not built yet: it holds none of
+// these and does nothing.
 #pragma once
 
 #include <IEventReceiver.h>

@@ -4,6 +4,7 @@
 
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/SearchBoxHandler.h"
+#include "core/ConfigReader.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
@@ -29,27 +30,23 @@
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace irr;
 
 namespace {
 
-// More sections than any screen can show: a damaged count must not build
-// panels until memory runs out.
-constexpr int kMaxPanelSections = 10000;
-
-// Integers read as strtol does: the leading number, anything else 0.
-int readInt(IniFile* config, const std::string& section, const std::string& key) {
-    const long value = std::strtol(config->get(section, key).c_str(), nullptr, 10);
-    return static_cast<int>(std::max<long>(std::min<long>(value, 0x7fffffffL), -0x7fffffffL - 1));
-}
-
-double readDouble(IniFile* config, const std::string& section, const std::string& key) {
-    return std::strtod(config->get(section, key).c_str(), nullptr);
-}
+// The layout editors leave edges such as 1.001 from rounding; more than this
+// is no fraction of the screen.
+constexpr double kMaxEdgeFraction = 1.01;
+// Far more pages than the menu can offer; the page count is one more.
+constexpr int kMaxPage = 999;
+// The settings form offers -8 to 8; each step scales the font by 1.1.
+constexpr int kMaxFontOffset = 8;
+// Marks a "FactoryIndex" that the reader refused (and already reported).
+constexpr int kUnreadableIndex = INT_MIN;
 
 void logLine(const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); }
 
@@ -122,17 +119,13 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         }
     }
 
-    messagesDisabled = readInt(config, "", "messagesDisabled") != 0;
+    const CheckedIniReader reader = mainConfigReader(*config);
+    messagesDisabled = reader.readFlag("", "messagesDisabled", false);
     messageOverlaySuppressed = false;
-    drawFPS = readInt(config, "", "drawFPS") != 0;
+    drawFPS = reader.readFlag("", "drawFPS", false);
     const std::string& detail = config->get("", "terrainDetailLevel");
     terrainDetailLevel = detail == "MEDIUM" ? 1 : detail == "HIGH" ? 2 : 0;
-    int sectionCount = readInt(config, "", "PanelCount");
-    if (sectionCount > kMaxPanelSections) {
-        logLine("PanelCount " + std::to_string(sectionCount) + " is implausible; only the first " +
-                std::to_string(kMaxPanelSections) + " panel sections are read");
-        sectionCount = kMaxPanelSections;
-    }
+    const std::vector<int> sectionNumbers = reader.readSections("PanelCount", "P", 0).numbers;
 
     if (fonts) loadFontSettingsFromIni(config);
     progress->nextStep();
@@ -145,15 +138,24 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     const int bandTop = getPanelBandTop();
     const double bandHeight = static_cast<double>(getPanelBandBottom() - bandTop);
     const double width = static_cast<double>(screenWidth);
+    // An edge is a fraction of the band; the slack above 1 must not leave the screen.
+    auto edge = [&reader](const std::string& section, const char* key, double length, double offset) {
+        const double fraction = reader.readDouble(section, key, 0.0, kMaxEdgeFraction, 0.0);
+        return static_cast<s32>(std::min(fraction, 1.0) * length + offset);
+    };
     pageCount = 1;
-    for (int i = 0; i < sectionCount; ++i) {
+    for (const int i : sectionNumbers) {
         const std::string section = "P" + convertToString(i);
-        const bool portrait = readInt(config, section, "Portrait") != 0;
-        const int page = readInt(config, section, "Page");
+        const bool portrait = reader.readFlag(section, "Portrait", false);
+        const int page = reader.readInt(section, "Page", 0, kMaxPage, 0);
         if (page >= pageCount) pageCount = page + 1;
         if (portrait != context->portrait) continue;
 
-        const int kind = readInt(config, section, "FactoryIndex");
+        // A missing index is the first kind; an unreadable one leaves the panel out.
+        const int kind = config->isAvailable(section, "FactoryIndex")
+                             ? reader.readInt(section, "FactoryIndex", INT_MIN, INT_MAX, kUnreadableIndex)
+                             : 0;
+        if (kind == kUnreadableIndex) continue;
         if (kind < 0 || kind >= static_cast<int>(factories.size())) {
             logLine("Panel section " + section + ": FactoryIndex " + std::to_string(kind) +
                     " is no registered panel kind; the panel is left out");
@@ -166,14 +168,12 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
             logLine("Panel section " + section + ": the kind " + factory->getName() + " made no panel");
             continue;
         }
-        const double sx = readDouble(config, section, "ViewPortSX");
-        const double sy = readDouble(config, section, "ViewPortSY");
-        const double tx = readDouble(config, section, "ViewPortTX");
-        const double ty = readDouble(config, section, "ViewPortTY");
         positionOf[panel] = static_cast<int>(panels.size());
         panels.push_back(panel);
-        rectangles.emplace_back(static_cast<s32>(sx * width), static_cast<s32>(sy * bandHeight + bandTop),
-                                static_cast<s32>(tx * width), static_cast<s32>(ty * bandHeight + bandTop));
+        rectangles.emplace_back(edge(section, "ViewPortSX", width, 0.0),
+                                edge(section, "ViewPortSY", bandHeight, bandTop),
+                                edge(section, "ViewPortTX", width, 0.0),
+                                edge(section, "ViewPortTY", bandHeight, bandTop));
         pageOf[panel] = page;
         sectionOf[panel] = i;
     }
@@ -346,6 +346,7 @@ void PanelManager::OnScreenChanged(IniFile* config) {
 }
 
 void PanelManager::loadFontSettingsFromIni(IniFile* config) {
+    const int offset = mainConfigReader(*config).readInt("", "fontOffset", -kMaxFontOffset, kMaxFontOffset, 0);
     FlexibleFont* font = nullptr;
     if (context->systemManager && context->fontManager) {
         font = LoadFFont(context->systemManager, context->fontManager, config->get("", "font"));
@@ -358,7 +359,6 @@ void PanelManager::loadFontSettingsFromIni(IniFile* config) {
     }
     if (panelFont && panelFont != font) context->fontManager->removeFont(panelFont);
     panelFont = font;
-    const int offset = readInt(config, "", "fontOffset");
     const core::dimension2d<u32> box(static_cast<u32>(std::max(0, context->getRecommendedButtonWidth())),
                                      static_cast<u32>(std::max(0, context->getRecommendedButtonHeight())));
     const f32 scale = font->calculateOptimalScale(L"O_O_O_O_", box, -1) * static_cast<f32>(std::pow(1.1, offset));

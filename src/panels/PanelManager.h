@@ -206,7 +206,7 @@ public:
     // The message clock in ms; getMilliSecs unless replaced (tests step it by hand).
     void setMessageClock(std::function<std::uint32_t()> clock) { messageClock = std::move(clock); }
 
-    // The menu panel; owned, deleted with the layout. None until the menu is built.
+    // The menu panel; owned, deleted with the layout. Null while the program has no menu.
     Menu* getMenu() const { return menu; }
     Menu* menu = nullptr;
 

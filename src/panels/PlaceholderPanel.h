@@ -1,4 +1,4 @@
-// Stands in for a panel kind that is not built yet: draws the kind's name in
+// A panel of a kind the program does not have yet: draws the kind's name in
 // its rectangle, with the separator lines towards its neighbours, and
 // ignores input, so a stored layout keeps its pages and rectangles.
 #pragma once

@@ -1,5 +1,5 @@
-// The factory of a panel kind that is not built yet: registered under the
-// kind's fixed name at the kind's registry position, it makes PlaceholderPanels.
+// The factory of a panel kind the program does not have yet: registered under
+// the kind's fixed name at the kind's registry position, it makes PlaceholderPanels.
 #pragma once
 
 #include "panels/NoSetupGUIPanelFactory.h"

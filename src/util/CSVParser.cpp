@@ -1,7 +1,5 @@
 #include "util/CSVParser.h"
 
-#include <climits>
-
 namespace {
 
 // Parser states.
@@ -71,8 +69,8 @@ bool CSVParser::parse(char c) {
     case HEADER_QUOTED:
     case HEADER_AFTER_QUOTE:
         if (state != HEADER_QUOTED && c == separator) {
-            // Slot count is this + 2; cap it so it cannot overflow.
-            if (headerSeparatorCount < INT_MAX - 2) ++headerSeparatorCount;
+            // Column count is this + 1.
+            if (headerSeparatorCount < kMaxColumns - 1) ++headerSeparatorCount;
         } else if (state != HEADER_QUOTED && c == '\n') {
             currentLine.assign(static_cast<size_t>(headerSeparatorCount) + 2, std::string());
             usedSlots = 0;

@@ -9,6 +9,11 @@
 
 class CSVParser {
 public:
+    // Columns a header may give; a header with more is read as this many (the
+    // fields past them are dropped), so a line of separators cannot make the
+    // parser allocate a slot per byte.
+    static constexpr int kMaxColumns = 32768;
+
     explicit CSVParser(char separator);
     ~CSVParser() = default;
 
@@ -20,9 +25,9 @@ public:
     // a line feed. True when such a line was completed.
     bool finish();
 
-    // The slots of the last completed line: header column count + 1 of them,
-    // empty before the header line has ended. Slots that the line did not reach
-    // are empty. Valid until the parser is destroyed.
+    // The slots of the last completed line: header column count (at most
+    // kMaxColumns) + 1 of them, empty before the header line has ended. Slots
+    // that the line did not reach are empty. Valid until the parser is destroyed.
     const std::vector<std::string>& getCurrentCSVLine() const { return currentLine; }
 
     // Back to the header state; the next line is read as a header again.

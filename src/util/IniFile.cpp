@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,17 +44,26 @@ private:
     IniFile::Section* current = nullptr;
 };
 
-// A symbolic link stays a link: its target is what gets replaced.
+// A symbolic link stays a link: its target is what gets replaced, followed
+// link by link, so a link whose target does not exist yet gets that file
+// created rather than being replaced itself. Relative targets count from the
+// link's folder. Empty for a loop of links, which cannot be written through.
 std::string resolveLink(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {  // the kernel's own limit of links in a row
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096, '\0');
+        const ssize_t length = ::readlink(current.c_str(), &target[0], target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) return std::string();
+        target.resize(static_cast<size_t>(length));
+        if (target[0] != '/') {
+            const size_t slash = current.rfind('/');
+            if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
         }
+        current = target;
     }
-    return path;
+    return std::string();
 }
 
 // Devices and pipes cannot be replaced by a rename; they are written in place.
@@ -76,6 +84,7 @@ void syncDirectory(const std::string& dir) {
 bool replaceFile(const std::string& path, const std::string& text) {
     if (path.empty()) return false;
     const std::string target = resolveLink(path);
+    if (target.empty()) return false;
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return false;

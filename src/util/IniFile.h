@@ -32,7 +32,9 @@ public:
     // Replaces the file at the path with toString(). The text goes to a
     // temporary file beside it, is flushed to disk and renamed over the old
     // file, so a crash or a full disk never leaves a half-written file.
-    // False when anything failed; the old file is then untouched.
+    // False when anything failed; the old file is then untouched. A symbolic
+    // link stays: the file it points to (through further links) is replaced,
+    // or created when it does not exist yet.
     bool save(const std::string& path) const;
 
     // Missing section or key: a shared empty string, or the caller's own default.

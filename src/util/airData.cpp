@@ -1,5 +1,6 @@
 #include "util/airData.h"
 
+#include "util/angles.h"
 #include "util/mathDetail.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ namespace {
 
 const double SCALE_HEIGHT = 44330.0;
 const double PRESSURE_EXPONENT = 5.255;
-const double ALTITUDE_EXPONENT = 0.19029495718363465;  // 1 / 5.255
+const double ALTITUDE_EXPONENT = 0.19029495718363465; // 1 / 5.255
 const double STANDARD_PRESSURE = 1013.25;
 const double SEA_LEVEL_DENSITY = 1.225;
 const double GAS_CONSTANT = 287.058;
@@ -38,7 +39,7 @@ double speedFromDynamicPressure(double pt, double ps, double rho) {
     return std::sqrt(std::fmax(0.0, pt - ps) * 2.0 * HPA_TO_PA / rho);
 }
 
-}  // namespace
+} // namespace
 
 double calcAltitudeFromPressure(double p, double p0) { return altitudeFromRatio(p / usableReference(p0)); }
 
@@ -68,31 +69,31 @@ double calcTrueAirspeedFromPressure(double pt, double ps, double temperature) {
 }
 
 void calcWind(double& direction, double& speed, double heading, double tas, double track, double gs) {
-    const double north = gs * std::cos(track / DEG_PER_RAD) - tas * std::cos(heading / DEG_PER_RAD);
-    const double east = gs * std::sin(track / DEG_PER_RAD) - tas * std::sin(heading / DEG_PER_RAD);
+    const double north = gs * std::cos(track / kDegreesPerRadian) - tas * std::cos(heading / kDegreesPerRadian);
+    const double east = gs * std::sin(track / kDegreesPerRadian) - tas * std::sin(heading / kDegreesPerRadian);
     // The air moves toward (north, east); the wind is named for where it comes from.
-    direction = std::fmod(std::atan2(east, north) * DEG_PER_RAD + 180.0, 360.0);
+    direction = std::fmod(std::atan2(east, north) * kDegreesPerRadian + 180.0, 360.0);
     if (direction < 0.0) direction += 360.0;
     speed = std::sqrt(north * north + east * east);
 }
 
 double CalcIndicatedPitch(const vector3d<float>& forward, const vector3d<float>& up) {
     const vector3d<double> f = normalised(toDouble(forward));
-    const double p = 90.0 - std::acos(clampUnit(f.Y)) * DEG_PER_RAD;
+    const double p = 90.0 - std::acos(clampUnit(f.Y)) * kDegreesPerRadian;
     return up.Y < 0.0f ? 180.0 - p : p;
 }
 
 double CalcIndicatedRoll(const vector3d<float>& forward, const vector3d<float>& up) {
     const vector3d<double> f = normalised(toDouble(forward));
     const vector3d<double> u = normalised(toDouble(up));
-    const vector3d<double> side = normalised(vector3d<double>(f.Z, 0.0, -f.X));  // world up x forward
-    const double r = 90.0 - std::acos(clampUnit(u.dotProduct(side))) * DEG_PER_RAD;
+    const vector3d<double> side = normalised(vector3d<double>(f.Z, 0.0, -f.X)); // world up x forward
+    const double r = 90.0 - std::acos(clampUnit(u.dotProduct(side))) * kDegreesPerRadian;
     return side.dotProduct(u.crossProduct(f)) < 0.0 ? 180.0 - r : r;
 }
 
 double CalcHeading(const vector3d<float>& forward, const vector3d<float>&) {
     const vector3d<double> h = normalised(vector3d<double>(forward.X, 0.0, forward.Z));
-    const double a = std::acos(clampUnit(h.Z)) * DEG_PER_RAD;
+    const double a = std::acos(clampUnit(h.Z)) * kDegreesPerRadian;
     return h.X < 0.0 ? 360.0 - a : a;
 }
 

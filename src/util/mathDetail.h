@@ -8,8 +8,6 @@
 
 namespace mathdetail {
 
-const double DEG_PER_RAD = 57.29577950560105;
-
 inline double clampUnit(double v) { return std::min(1.0, std::max(-1.0, v)); }
 
 // Unchanged when the length is exactly 0.
@@ -27,4 +25,4 @@ inline irr::core::vector3d<float> toFloat(const irr::core::vector3d<double>& v) 
     return irr::core::vector3d<float>(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
 }
 
-}  // namespace mathdetail
+} // namespace mathdetail

@@ -1,5 +1,6 @@
 #include "util/mathUtils.h"
 
+#include "util/angles.h"
 #include "util/mathDetail.h"
 
 #include <climits>
@@ -47,7 +48,7 @@ void standardBoxLongitudes(double centreLatitude, double centreLongitude, double
         width = POLAR_BOX_FULL_LON;
         west = wrap(centreLongitude - POLAR_BOX_HALF_LON);
     } else {
-        width = BOX_FULL / std::cos(centreLatitude / DEG_PER_RAD) / METRES_PER_DEGREE;
+        width = BOX_FULL / std::cos(centreLatitude / kDegreesPerRadian) / METRES_PER_DEGREE;
         west = wrap(centreLongitude - width / 2.0);
     }
 }
@@ -80,7 +81,7 @@ bool useLocalFrame(const ChartPosition& a, const ChartPosition& b, const vector3
 
 vector3d<double> ChartPosition2Vector3df64(const ChartPosition& centre, const ChartPosition& target, double height,
                                            double halfSize) {
-    const double c = isPolar(centre.latitude) ? POLAR_COSINE : std::cos(centre.latitude / DEG_PER_RAD);
+    const double c = isPolar(centre.latitude) ? POLAR_COSINE : std::cos(centre.latitude / kDegreesPerRadian);
     const double halfLon = (2.0 * halfSize / c / METRES_PER_DEGREE) * 0.5;
     const double halfLat = (2.0 * halfSize / METRES_PER_DEGREE) * 0.5;
 
@@ -116,8 +117,8 @@ ChartPosition Vector3df2ChartPosition(const ChartPosition& centre, const vector3
 }
 
 vector3d<double> calcVectorFromChartPositionf64(double longitude, double latitude) {
-    const double lon = longitude / DEG_PER_RAD;
-    const double lat = latitude / DEG_PER_RAD;
+    const double lon = longitude / kDegreesPerRadian;
+    const double lat = latitude / kDegreesPerRadian;
     return vector3d<double>(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
 }
 
@@ -134,7 +135,7 @@ void calcChartPositionFromVector(const vector3d<double>& v, double& longitude, d
         if (std::fabs(s) >= 1.0)
             latitude = s < 0.0 ? -90.0 : 90.0;
         else
-            latitude = Latitudinize(std::asin(s) * DEG_PER_RAD);
+            latitude = Latitudinize(std::asin(s) * kDegreesPerRadian);
     }
 
     const double r = std::sqrt(v.X * v.X + v.Z * v.Z);
@@ -145,7 +146,7 @@ void calcChartPositionFromVector(const vector3d<double>& v, double& longitude, d
         if (std::fabs(q) >= 1.0)
             longitude = q < 0.0 ? 180.0 : 0.0;
         else
-            longitude = std::acos(q) * DEG_PER_RAD;
+            longitude = std::acos(q) * kDegreesPerRadian;
         if (v.Z < 0.0) longitude = 360.0 - longitude;
     }
 }
@@ -216,7 +217,7 @@ double calcBearing2(const ChartPosition& from, const ChartPosition& to) {
     const vector3d<double> ub = unitVector(to);
     if (!useLocalFrame(from, to, ua, ub)) return calcBearing(ua, ub);
     const vector3d<double> v = normalised(ChartPosition2Vector3df64(from, to, 0.0, BOX_HALF));
-    const double f = std::acos(clampUnit(v.Z)) * DEG_PER_RAD;
+    const double f = std::acos(clampUnit(v.Z)) * kDegreesPerRadian;
     return v.X < 0.0 ? 360.0 - f : f;
 }
 
@@ -240,7 +241,7 @@ double calcBearing(const vector3d<double>& from, const vector3d<double>& to) {
     const vector3d<double> north = normalised(p - a * p.dotProduct(a));
     const vector3d<double> d = b - a;
     const vector3d<double> dir = normalised(d - a * d.dotProduct(a));
-    const double f = std::acos(clampUnit(north.dotProduct(dir))) * DEG_PER_RAD;
+    const double f = std::acos(clampUnit(north.dotProduct(dir))) * kDegreesPerRadian;
     return dir.dotProduct(a.crossProduct(north)) >= 0.0 ? f : 360.0 - f;
 }
 
@@ -262,8 +263,9 @@ double calcConstrainedArea(const ChartPosition& a, const ChartPosition& b) {
     double east = std::fmod(b.longitude, 360.0);
     const double west = std::fmod(a.longitude, 360.0);
     while (west > east) east += 360.0;
-    return EARTH_RADIUS_KM_SQ * std::fabs(std::sin(a.latitude / DEG_PER_RAD) - std::sin(b.latitude / DEG_PER_RAD)) *
-           ((east - west) / DEG_PER_RAD);
+    return EARTH_RADIUS_KM_SQ *
+           std::fabs(std::sin(a.latitude / kDegreesPerRadian) - std::sin(b.latitude / kDegreesPerRadian)) *
+           ((east - west) / kDegreesPerRadian);
 }
 
 // ---- Angles ----------------------------------------------------------------
@@ -346,13 +348,18 @@ irr::core::rect<int> makeXic(irr::core::rect<int> r, float ratio) {
 }
 
 irr::core::rect<int> makeQuadratic(irr::core::rect<int> r) {
-    const int w = r.LowerRightCorner.X - r.UpperLeftCorner.X;
-    const int h = r.LowerRightCorner.Y - r.UpperLeftCorner.Y;
-    const int m = h <= w ? h : w;
-    const int dx = w / 2 - m / 2;
-    const int dy = h / 2 - m / 2;
-    return irr::core::rect<int>(r.UpperLeftCorner.X + dx, r.UpperLeftCorner.Y + dy, r.LowerRightCorner.X - dx,
-                                r.LowerRightCorner.Y - dy);
+    // 64 bits: the sides of a rectangle spanning the whole int range do not fit
+    // an int, and an inverted rectangle can move its corners past the limits.
+    const long long w = static_cast<long long>(r.LowerRightCorner.X) - r.UpperLeftCorner.X;
+    const long long h = static_cast<long long>(r.LowerRightCorner.Y) - r.UpperLeftCorner.Y;
+    const long long m = h <= w ? h : w;
+    const long long dx = w / 2 - m / 2;
+    const long long dy = h / 2 - m / 2;
+    auto toInt = [](long long v) {
+        return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+    };
+    return irr::core::rect<int>(toInt(r.UpperLeftCorner.X + dx), toInt(r.UpperLeftCorner.Y + dy),
+                                toInt(r.LowerRightCorner.X - dx), toInt(r.LowerRightCorner.Y - dy));
 }
 
 namespace {

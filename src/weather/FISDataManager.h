@@ -1,4 +1,6 @@
-// The weather data manager; filled in with the weather subsystem.
+// The weather data manager: the METAR and TAF reports per airport, fetched from
+// the weather service or received as FIS-B text, and their symbols on the map.
+// Not built yet: it holds no report.
 #pragma once
 
 #include "sensors/ISensorDataReceiver.h"

@@ -4,7 +4,7 @@
 // flight to it, and the window's pixels show the horizon banked and the
 // needles at the values sent. Set QUARVEN_TEST_FRAMES to a folder to keep
 // the two screenshots (PPM).
-#include "core/Installation.h"
+#include "StartedHome.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
 #include "gdl90-flight/UdpFrameSender.h"
 #include "support/ProgramRun.h"
@@ -211,12 +211,8 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
     Home home;
     TempDir& dir = home.dir;
-    std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", dir.path("media"));
-    const std::string root = dir.path("");
-    dir.write("data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root + "\nData = " + root +
-                                   "\nLogs = " + root + "\nSubId = \n");
     // The demo page on a port of this test: no first-start defaults over it.
-    dir.write(firstStartMarkerPath(root).substr(root.size()), "");
+    prepareStartedHome(home);
     const uint16_t port = freeUdpPort();
     std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
     const size_t portKey = config.find("port = 4000\n");

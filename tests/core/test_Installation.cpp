@@ -249,7 +249,9 @@ TEST(ScheduledDeletions, OnlyPathsOfTheInstallationAndItsStorageFolders) {
         {"/opt/quarven/data/old.ini", "/opt/quarven/data/old.ini"},
         {"data/old.ini", "/opt/quarven/data/old.ini"},
         {"/media/card/.Quarven/Images/a.png", "/media/card/.Quarven/Images/a.png"},
-        {"/media/stick/.Quarven/Terrain/1.terr", "/media/stick/.Quarven/Terrain/1.terr"},  // before a data move
+        {"/media/stick/.Quarven/Terrain/1.terr", ""},  // a storage folder, but not a current one
+        {"/home/pilot/.Quarven/x", ""},
+        {"/media/card/.Quarven", ""},  // the folder itself is not below it
         {"/etc/passwd", ""},
         {"/opt/quarven/../../etc/passwd", ""},
         {"../etc/passwd", ""},
@@ -278,7 +280,7 @@ TEST(ScheduledDeletions, DeletesTheListedFilesThenTheList) {
     runScheduledDeletions(home, f);
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_FALSE(std::filesystem::exists(b));
-    EXPECT_FALSE(std::filesystem::exists(moved));
+    EXPECT_TRUE(std::filesystem::exists(moved));  // not below a current storage folder
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_TRUE(std::filesystem::exists(foreign));
     EXPECT_FALSE(std::filesystem::exists(d.path("data/remList.txt")));

@@ -195,10 +195,11 @@ TEST_F(SystemManagerTest, AMachineWithoutHardwareAddressOrMemorySizeStillStarts)
 
 TEST_F(SystemManagerTest, WithTheMarkerPresentNothingIsWrittenAgain) {
     start();
-    std::filesystem::remove(home.path("data/config.ini"));
+    // Not the configuration: the context's version check writes a missing one.
+    std::filesystem::remove(home.path("data/aircrafts.ini"));
     home.write("data/calibration.ini", "AccLenBias = 0.5\n");
     start();
-    EXPECT_FALSE(std::filesystem::exists(home.path("data/config.ini")));
+    EXPECT_FALSE(std::filesystem::exists(home.path("data/aircrafts.ini")));
     EXPECT_EQ(TempDir::read(home.path("data/calibration.ini")), "AccLenBias = 0.5\n");
 }
 

@@ -65,12 +65,31 @@ TEST_F(PanelShellTest, NoSectionsGiveNoPanelsAndOnePage) {
     }
 }
 
-TEST_F(PanelShellTest, AMissingLandscapeSectionGivesTheFirstKindWithAnEmptyRectangle) {
+TEST_F(PanelShellTest, ASectionWithoutLayoutKeysGivesTheFirstKindWithAnEmptyRectangle) {
     addKinds(2);
-    load("PanelCount = 1\n");
+    load("PanelCount = 1\n[P0]\nFactoryName = B\n");
     ASSERT_EQ(pm->getPanels().size(), 1u);
     EXPECT_EQ(panel(0)->getName(), "A@P0");
     EXPECT_EQ(pm->getPanelRectangles()[0], rect<irr::s32>(0, 0, 0, 0));
+}
+
+TEST_F(PanelShellTest, ACountBeyondTheExistingSectionsReadsThoseThatExistWithALogLine) {
+    addKinds(2);
+    // The sections decide, not the number: loading costs what the file holds.
+    const struct {
+        const char* count;
+        size_t panels;
+        bool logged;
+    } cases[] = {{"1", 0, false}, {"2", 1, false}, {"3", 1, true}, {"2147483647", 1, true}, {"nan", 1, true},
+                 {"-1", 1, true}};
+    for (const auto& c : cases) {
+        load(std::string("PanelCount = ") + c.count + "\n[P1]\nFactoryIndex = 1\nViewPortTX = 1\nViewPortTY = 1\n");
+        ASSERT_EQ(pm->getPanels().size(), c.panels) << c.count;
+        if (c.panels) EXPECT_EQ(panel(0)->getName(), "B@P1") << c.count;
+        const std::string line = std::string("key \"PanelCount\": the value \"") + c.count + "\"";
+        EXPECT_EQ(logText().find(line) != std::string::npos, c.logged) << c.count;
+        pm->unload(false);
+    }
 }
 
 TEST_F(PanelShellTest, AFactoryIndexOutsideTheRegistryIsLeftOutWithALogLine) {

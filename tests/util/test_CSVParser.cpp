@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -160,6 +161,26 @@ TEST(CSVParser, WideHeaderWithManyShortLines) {
             ASSERT_EQ(p.getCurrentCSVLine()[1], "");
         }
     EXPECT_EQ(lines, 20000u);
+}
+
+// A header of separators only, far more than any file has: the columns stop at
+// the cap, and a data line's fields past it are dropped.
+TEST(CSVParser, HeaderColumnsAreCapped) {
+    const size_t cap = CSVParser::kMaxColumns;
+    for (size_t separators : {cap - 2, cap - 1, cap, size_t(1) << 22}) {
+        SCOPED_TRACE(separators);
+        CSVParser p(';');
+        std::string text(separators, ';');
+        text += '\n';
+        text += "first";
+        text += std::string(cap + 1, ';');  // past the cap's slots, the spare one included
+        text += "past\n";
+        const Lines lines = readAll(p, text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].size(), std::min(separators + 1, cap) + 1);
+        EXPECT_EQ(lines[0].front(), "first");
+        for (const std::string& field : lines[0]) EXPECT_NE(field, "past");
+    }
 }
 
 // Random bytes from a fixed seed: the parser must accept everything, keep the

@@ -417,6 +417,56 @@ TEST(IniSave, KeepsPermissionsAndSymbolicLinks) {
     EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"link.ini", "real.ini"}));
 }
 
+// Links of every kind are written through; only the file at the end of the
+// chain changes, whether it existed or not.
+TEST(IniSave, WritesThroughSymbolicLinksToTheirTarget) {
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> links;  // link name, its target as written
+        bool targetExists;
+    } cases[] = {
+        {"relative", {{"link.ini", "real.ini"}}, true},
+        {"dangling relative", {{"link.ini", "real.ini"}}, false},
+        {"dangling into a folder", {{"link.ini", "sub/real.ini"}}, false},
+        {"chain", {{"link.ini", "middle.ini"}, {"middle.ini", "sub/../real.ini"}}, true},
+        {"dangling chain", {{"link.ini", "middle.ini"}, {"middle.ini", "real.ini"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        fs::create_directory(dir.path("sub"));
+        const std::string realName = c.links.back().second.find("sub/real") == 0 ? "sub/real.ini" : "real.ini";
+        if (c.targetExists) dir.write(realName, "old");
+        for (const auto& link : c.links) fs::create_symlink(link.second, dir.path(link.first));
+        IniFile ini;
+        ini.set("S", "k", "v");
+        ASSERT_TRUE(ini.save(dir.path("link.ini")));
+        for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(dir.path(link.first))) << link.first;
+        EXPECT_EQ(TempDir::read(dir.path(realName)), "[S]\nk = v\n\n");
+    }
+    // Absolute, dangling: the target is created.
+    TempDir dir;
+    const std::string real = dir.path("real.ini");
+    fs::create_symlink(real, dir.path("link.ini"));
+    IniFile ini;
+    ini.set("S", "k", "v");
+    ASSERT_TRUE(ini.save(dir.path("link.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.path("link.ini")));
+    EXPECT_EQ(TempDir::read(real), "[S]\nk = v\n\n");
+}
+
+TEST(IniSave, FailsOnALoopOfLinksAndKeepsThem) {
+    TempDir dir;
+    fs::create_symlink("b.ini", dir.path("a.ini"));
+    fs::create_symlink("a.ini", dir.path("b.ini"));
+    IniFile ini;
+    ini.set("S", "k", "v");
+    EXPECT_FALSE(ini.save(dir.path("a.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.path("a.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.path("b.ini")));
+    EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"a.ini", "b.ini"}));
+}
+
 TEST(IniSave, FailsWhenTheFileCannotBeCreated) {
     TempDir dir;
     IniFile ini;

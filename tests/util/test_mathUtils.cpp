@@ -444,6 +444,9 @@ TEST(MathUtilsRect, MakeQuadratic) {
         {{0, 0, 10, 10}, {0, 0, 10, 10}},
         {{0, 0, 4, 9}, {0, 2, 4, 7}},
         {{100, 200, 1380, 920}, {380, 200, 1100, 920}},
+        // Sides longer than an int holds (a layout edge read from a damaged file).
+        {{INT_MIN, 0, INT_MAX, 10}, {-6, 0, 5, 10}},
+        {{0, INT_MIN, -10, INT_MAX}, {0, 4, -10, -5}},
     };
     for (const auto& c : cases) EXPECT_EQ(makeQuadratic(c.in), c.out);
 }

@@ -4,20 +4,20 @@
 #include <stdexcept>
 #include <utility>
 
+#include "util/angles.h"
+
 namespace {
 
-constexpr double DEG_TO_RAD = 3.14159265358979323846 / 180.0;
 constexpr double MINUTES_PER_DEGREE = 60.0; // nautical miles per degree of latitude
 constexpr int SIMPSON_INTERVALS = 16;       // even; exact enough for a few minutes of turning
 
-double lerp(double a, double b, double f) {
-    return a + (b - a) * f;
-}
+double lerp(double a, double b, double f) { return a + (b - a) * f; }
 
 } // namespace
 
 FlightScript::FlightScript(const FlightState& start, std::vector<FlightSegment> segments, bool loop)
-    : start(start), loop(loop) {
+    : start(start),
+      loop(loop) {
     FlightState from = start;
     for (const FlightSegment& segment : segments) {
         if (!std::isfinite(segment.durationSeconds) || segment.durationSeconds < 0.0)
@@ -53,7 +53,7 @@ FlightState FlightScript::advance(const Leg& leg, double elapsed) {
     for (int i = 0; i <= SIMPSON_INTERVALS; ++i) {
         const double g = leg.duration > 0.0 ? i * h / leg.duration : 1.0;
         const double speed = lerp(a.groundSpeedKnots, b.groundSpeedKnots, g);
-        const double track = lerp(a.trackDegrees, b.trackDegrees, g) * DEG_TO_RAD;
+        const double track = lerp(a.trackDegrees, b.trackDegrees, g) * kExactRadiansPerDegree;
         const double weight = (i == 0 || i == SIMPSON_INTERVALS) ? 1.0 : (i % 2 ? 4.0 : 2.0);
         north += weight * speed * std::cos(track);
         east += weight * speed * std::sin(track);
@@ -61,7 +61,7 @@ FlightState FlightScript::advance(const Leg& leg, double elapsed) {
     const double northMiles = north * h / 3.0 / 3600.0;
     const double eastMiles = east * h / 3.0 / 3600.0;
     s.latitude = a.latitude + northMiles / MINUTES_PER_DEGREE;
-    const double meanLatitude = (a.latitude + s.latitude) / 2.0 * DEG_TO_RAD;
+    const double meanLatitude = (a.latitude + s.latitude) / 2.0 * kExactRadiansPerDegree;
     s.longitude = a.longitude + eastMiles / (MINUTES_PER_DEGREE * std::cos(meanLatitude));
     return s;
 }
@@ -116,16 +116,16 @@ FlightScript FlightScript::demo(bool loop) {
     };
     // The climb gains 250 ft and the descent loses them: the loop closes at 3000 ft.
     std::vector<FlightSegment> segments = {
-        step(8.0, 90.0, 0.0, 2.0, 0.0),      // cruise east
-        step(3.0, 81.0, -30.0, 7.0, 1000.0), // roll into the left turn, start climbing
-        step(12.0, 9.0, -30.0, 7.0, 1000.0), // climbing left turn
-        step(3.0, 0.0, 0.0, 2.0, 0.0),       // roll out heading north, level off
-        step(8.0, 0.0, 0.0, 2.0, 0.0),       // cruise north
-        step(3.0, 9.0, 30.0, -4.0, -1500.0), // roll into the right turn, start descending
-        step(5.0, 39.0, 30.0, -4.0, -1500.0),// descending right turn
-        step(7.0, 81.0, 30.0, 2.0, 0.0),     // level off in the turn
-        step(3.0, 90.0, 0.0, 2.0, 0.0),      // roll out heading east
-        step(8.0, 90.0, 0.0, 2.0, 0.0),      // cruise east
+        step(8.0, 90.0, 0.0, 2.0, 0.0),       // cruise east
+        step(3.0, 81.0, -30.0, 7.0, 1000.0),  // roll into the left turn, start climbing
+        step(12.0, 9.0, -30.0, 7.0, 1000.0),  // climbing left turn
+        step(3.0, 0.0, 0.0, 2.0, 0.0),        // roll out heading north, level off
+        step(8.0, 0.0, 0.0, 2.0, 0.0),        // cruise north
+        step(3.0, 9.0, 30.0, -4.0, -1500.0),  // roll into the right turn, start descending
+        step(5.0, 39.0, 30.0, -4.0, -1500.0), // descending right turn
+        step(7.0, 81.0, 30.0, 2.0, 0.0),      // level off in the turn
+        step(3.0, 90.0, 0.0, 2.0, 0.0),       // roll out heading east
+        step(8.0, 90.0, 0.0, 2.0, 0.0),       // cruise east
     };
     return FlightScript(cruise, std::move(segments), loop);
 }

@@ -1,4 +1,6 @@
-// Renderer of one chart element kind; its operations are filled in with the renderers.
+// Renderer of one chart element kind: it will draw the kind on the 2D map, in
+// the 3D view, the airport diagram, the side view and the selection lists.
+// Not built yet: it has no drawing operations.
 #pragma once
 
 class IChartElementRenderer {

@@ -1,7 +1,6 @@
 // The chart store: the installed chart packages with their element cache,
 // user-defined elements, background charts and texture caches, and the
-// terrain manager. Filled in with the chart database; until then it opens no
-// package and holds no element.
+// terrain manager. Not built yet: it opens no package and holds no element.
 #pragma once
 
 class Context;

@@ -5,16 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
-// The grid bytes, built from data/egm96-30min.bin: 361 rows from 90N to 90S,
-// 720 columns from 0E eastwards, little-endian int16 centimetres.
+// The grid bytes, built from data/egm96-15min.bin: 721 rows from 90N to 90S,
+// 1440 columns from 0E eastwards, little-endian int16 centimetres.
 extern const unsigned char egm96Grid[];
 extern const std::size_t egm96GridSize;
 
 namespace {
 
-constexpr int kRows = 361;
-constexpr int kColumns = 720;
-constexpr double kStep = 0.5;
+constexpr int kRows = 721;
+constexpr int kColumns = 1440;
+constexpr double kStep = 0.25;
 
 double node(int row, int column) {
     if (egm96GridSize < std::size_t(kRows) * kColumns * 2) return 0.0;

@@ -1,5 +1,5 @@
 // Heights above mean sea level (the EGM96 geoid) and above the WGS84
-// ellipsoid. The geoid comes from a 30' grid built into the program,
+// ellipsoid. The geoid comes from the 15' grid built into the program,
 // interpolated bilinearly. Pure functions; safe on any thread.
 #pragma once
 

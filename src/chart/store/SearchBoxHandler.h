@@ -1,5 +1,6 @@
-// Binds a chart element search field and its result list; filled in with the
-// chart database's search.
+// Binds a chart element search field and its result list: the names typed
+// are looked up in the chart store's name index. Not built yet: it binds
+// nothing.
 #pragma once
 
 class Context;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <ctime>
 
+#include "util/angles.h"
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
 // WGS84 ellipsoid (km) and the model's reference radius.
 constexpr double kSemiMajorAxis = 6378.137;
 constexpr double kFlattening = 1.0 / 298.257223563;
@@ -23,8 +23,8 @@ bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 WorldMagneticModel::Field WorldMagneticModel::calculate(double latitude, double longitude, double heightMetres,
                                                         double decimalYear) {
     latitude = std::clamp(latitude, -89.99999, 89.99999);
-    const double lat = latitude * kDegToRad;
-    const double lon = longitude * kDegToRad;
+    const double lat = latitude * kExactRadiansPerDegree;
+    const double lon = longitude * kExactRadiansPerDegree;
     const double heightKm = heightMetres / 1000.0;
 
     // Geodetic to geocentric spherical coordinates.

@@ -2,6 +2,7 @@
 
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/PolyShaderCallback.h"
+#include "util/angles.h"
 
 #include <IMaterialRenderer.h>
 #include <ISceneManager.h>
@@ -17,7 +18,6 @@ using namespace irr;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577950560105;
 constexpr s32 kNotRegistered = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 
 // Shared by every instance: the polygon materials (kNotRegistered until the
@@ -58,7 +58,7 @@ core::rect<s32> clipViewport(video::IVideoDriver* driver, const core::rect<s32>&
 
 bool isEmpty(const core::rect<s32>& r) { return r.getWidth() <= 0 || r.getHeight() <= 0; }
 
-}  // namespace
+} // namespace
 
 Drawer2D::Drawer2D(IrrlichtDevice* device_)
     : device(device_),
@@ -125,7 +125,7 @@ void Drawer2D::setColors(const video::SColor* c) {
 }
 
 void Drawer2D::setTextureCoordinates(const core::vector2d<f32>* tc) {
-    core::vector2d<f32> copy[4] = {tc[0], tc[1], tc[2], tc[3]};  // tc may point into this object
+    core::vector2d<f32> copy[4] = {tc[0], tc[1], tc[2], tc[3]}; // tc may point into this object
     for (int i = 0; i < 4; ++i) textureCoordinates[i] = copy[i];
 }
 
@@ -222,12 +222,13 @@ void Drawer2D::draw(video::ITexture* tex, core::vector2d<s32> pos, core::dimensi
 void Drawer2D::draw(video::ITexture* tex, const core::rect<s32>& dest, const core::rect<s32>* clip) {
     const core::dimension2d<f32> size(static_cast<f32>(dest.getWidth()), static_cast<f32>(dest.getHeight()));
     if (!clip) {
-        draw(tex, core::vector2d<f32>(static_cast<f32>(dest.UpperLeftCorner.X), static_cast<f32>(dest.UpperLeftCorner.Y)),
+        draw(tex,
+             core::vector2d<f32>(static_cast<f32>(dest.UpperLeftCorner.X), static_cast<f32>(dest.UpperLeftCorner.Y)),
              size, 0.0f, core::vector2d<f32>(0.0f, 0.0f), nullptr);
         return;
     }
     const core::rect<s32> vp = clipViewport(driver, *clip);
-    if (isEmpty(vp)) return;  // clipped away entirely
+    if (isEmpty(vp)) return; // clipped away entirely
     const core::rect<s32> saved = driver->getViewPort();
     driver->setViewPort(vp);
     setWrapOfAllLayers(video::ETC_CLAMP, video::ETC_CLAMP);
@@ -262,7 +263,7 @@ void Drawer2D::draw2DMeshBuffer(MeshBuffer* mb, const core::vector2d<f32>& pos, 
     core::rect<s32> r = saved;
     if (clip) {
         r = clipViewport(driver, *clip);
-        if (isEmpty(r)) return;  // clipped away entirely
+        if (isEmpty(r)) return; // clipped away entirely
         driver->setViewPort(r);
         p -= core::vector2d<f32>(static_cast<f32>(r.UpperLeftCorner.X), static_cast<f32>(r.UpperLeftCorner.Y));
     }
@@ -288,9 +289,10 @@ void drawLoadingBar(IrrlichtDevice* device, const video::SColor& color, const co
     const s32 w = r.getWidth();
     const s32 h = r.getHeight();
     const s32 m = static_cast<s32>(std::trunc(std::min(w, h) * 0.2));
-    const s32 right = static_cast<s32>(std::trunc((w - 2 * m) * static_cast<double>(fraction) + r.UpperLeftCorner.X + m));
+    const s32 right = static_cast<s32>(
+        std::trunc((w - 2 * m) * static_cast<double>(fraction) + r.UpperLeftCorner.X + m));
     driver->draw2DRectangleOutline(r, color);
-    driver->draw2DRectangle(color,
-                            core::rect<s32>(r.UpperLeftCorner.X + m, r.UpperLeftCorner.Y + m, right, r.LowerRightCorner.Y - m),
-                            nullptr);
+    driver->draw2DRectangle(
+        color, core::rect<s32>(r.UpperLeftCorner.X + m, r.UpperLeftCorner.Y + m, right, r.LowerRightCorner.Y - m),
+        nullptr);
 }

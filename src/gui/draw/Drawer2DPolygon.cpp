@@ -3,6 +3,7 @@
 #include "gui/draw/Drawer2D.h"
 
 #include "util/Triangulate.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 
 using Vec2 = core::vector2d<f32>;
 
-constexpr double kDegreesPerRadian = 57.29577950560105;
 // Longest offset of a stroke corner relative to the width: 1 / sin 22.5 degrees.
 constexpr f32 kMiterLimit = 2.6131258f;
 
@@ -84,7 +84,7 @@ void fillRect(Drawer2D::MeshBuffer* mb, s32 firstVertex, s32 firstIndex, const c
     for (int j = 0; j < 6; ++j) mb->Indices[firstIndex + j] = static_cast<u16>(firstVertex + order[j]);
 }
 
-}  // namespace
+} // namespace
 
 void preprocessPoly(const Drawer2D::PointList& in, Drawer2D::PointList& out, f32 W, f32 ratio, bool closed) {
     const f32 o = std::clamp(ratio, 0.01f, 0.99f);
@@ -114,7 +114,7 @@ void preprocessPoly(const Drawer2D::PointList& in, Drawer2D::PointList& out, f32
             const Vec2 d2 = unit(next - c);
             const f32 a = std::acos(std::clamp(dot(d1, d2), -1.0f, 1.0f));
             if (a / 2.0f >= 0.785398163397448) {
-                out.push_back(c);  // 90 degrees or wider
+                out.push_back(c); // 90 degrees or wider
                 prev = c;
             } else {
                 // Sharp corner: add points S before and after it so the inner
@@ -222,7 +222,7 @@ void Drawer2D::drawPolygon(const PointList& poly, video::SColor color, f32 width
     polygonBuffer.Material = material;
     fillPolygonMeshBuffer(&polygonBuffer, poly, color, width, uScale, tex, closed, ratio, continuous,
                           defaultPolygonAAValue);
-    if (polygonBuffer.getIndexCount() == 0) return;  // rejected: draw nothing, not the previous shape
+    if (polygonBuffer.getIndexCount() == 0) return; // rejected: draw nothing, not the previous shape
     draw2DMeshBuffer(&polygonBuffer);
 }
 
@@ -269,8 +269,8 @@ void Drawer2D::fillRectWithCornerMeshBuffer(MeshBuffer* mb, const core::rect<f32
     fillRect(mb, 12, 18, core::rect<f32>(rt, bt, rt + b, bt + b), core::rect<f32>(1.0f - a, 1.0f - a, 1.0f, 1.0f),
              color);
     // Edges and centre reuse the corner quads' vertices.
-    const u16 shared[30] = {1, 6, 4, 1, 3, 6,     9, 14, 12, 9, 11, 14, 2, 9, 3,
-                            2, 8, 9, 6, 13, 7, 6, 12, 13,  3, 12, 6,  3, 9,  12};
+    const u16 shared[30] = {1, 6, 4, 1, 3,  6, 9, 14, 12, 9, 11, 14, 2, 9, 3,
+                            2, 8, 9, 6, 13, 7, 6, 12, 13, 3, 12, 6,  3, 9, 12};
     for (int j = 0; j < 30; ++j) mb->Indices[24 + j] = shared[j];
     mb->setDirty();
     mb->recalculateBoundingBox();
@@ -287,9 +287,8 @@ void Drawer2D::drawRectWithCorner(const core::rect<f32>& r, f32 cornerTex, f32 c
     }
 }
 
-void Drawer2D::fillArcMeshBuffer(MeshBuffer* mb, video::ITexture* tex, Vec2 center, f32 R, f32 startAngle,
-                                 f32 endAngle, f32 step, video::SColor color, f32 W, f32 D, f32 uScale,
-                                 bool continuous, f32 aa) {
+void Drawer2D::fillArcMeshBuffer(MeshBuffer* mb, video::ITexture* tex, Vec2 center, f32 R, f32 startAngle, f32 endAngle,
+                                 f32 step, video::SColor color, f32 W, f32 D, f32 uScale, bool continuous, f32 aa) {
     const double s = Angle0to360(startAngle);
     double e = Angle0to360(endAngle);
     if (e < s) e += 360.0;
@@ -308,8 +307,8 @@ void Drawer2D::fillArcMeshBuffer(MeshBuffer* mb, video::ITexture* tex, Vec2 cent
     points.reallocate(count + 2);
     auto pointAt = [&](double alpha) {
         const double rad = alpha / kDegreesPerRadian;
-        points.push_back(Vec2(static_cast<f32>(center.X - R * std::cos(rad)),
-                              static_cast<f32>(center.Y - R * std::sin(rad))));
+        points.push_back(
+            Vec2(static_cast<f32>(center.X - R * std::cos(rad)), static_cast<f32>(center.Y - R * std::sin(rad))));
     };
     pointAt(s);
     for (u32 k = 1; k <= count; ++k) pointAt(s + k * delta);
@@ -323,7 +322,7 @@ void Drawer2D::drawArc(video::ITexture* tex, core::vector2d<s32> center, f32 rad
     fillArcMeshBuffer(&polygonBuffer, tex, Vec2(static_cast<f32>(center.X), static_cast<f32>(center.Y)), radius,
                       startAngle, endAngle, stepAngle, cornerColors[0], static_cast<f32>(width), ratio, 0.01f, true,
                       0.1f);
-    if (polygonBuffer.getIndexCount() == 0) return;  // rejected: draw nothing, not the previous shape
+    if (polygonBuffer.getIndexCount() == 0) return; // rejected: draw nothing, not the previous shape
     draw2DMeshBuffer(&polygonBuffer);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/draw/FlexibleFont.h"
 
 #include "gui/draw/EngineCompat.h"
+#include "util/angles.h"
 
 #include <IMaterialRenderer.h>
 #include <IVideoDriver.h>
@@ -31,6 +32,10 @@ u32 toUnsigned(f32 v) {
     if (v >= 4294967295.0f) return 0xffffffffu;
     return static_cast<u32>(v);
 }
+
+// to - from without wrapping: rectangles that reach far off the screen have
+// sides and distances that do not fit an s32.
+f32 span(s32 from, s32 to) { return static_cast<f32>(static_cast<std::int64_t>(to) - from); }
 
 s32 roundToInt(f32 v) {
     const f32 r = std::floor(v + 0.5f);
@@ -226,7 +231,9 @@ void FlexibleFont::drawFontMeshBuffer(const scene::IMeshBuffer& buffer, const co
                                       f32 smoothingFactor, f32 fatness, f32 borderSize, video::SColor borderColor,
                                       const FlexibleFontManager::Shadow* shadow, core::vector2d<f32> position,
                                       core::vector2d<f32> scale, f32 rotation, core::vector2d<f32> pivot) {
-    if (drawRect.getWidth() <= 0 || drawRect.getHeight() <= 0) return;
+    if (span(drawRect.UpperLeftCorner.X, drawRect.LowerRightCorner.X) <= 0.0f ||
+        span(drawRect.UpperLeftCorner.Y, drawRect.LowerRightCorner.Y) <= 0.0f)
+        return;
     video::IVideoDriver* driver = device->getVideoDriver();
     const core::rect<s32> keptViewPort = driver->getViewPort();
     driver->setViewPort(drawRect);
@@ -237,14 +244,14 @@ void FlexibleFont::drawFontMeshBuffer(const scene::IMeshBuffer& buffer, const co
         driver->setViewPort(keptViewPort);
         return;
     }
-    position.X += static_cast<f32>(drawRect.UpperLeftCorner.X - viewPort.UpperLeftCorner.X);
-    position.Y += static_cast<f32>(drawRect.UpperLeftCorner.Y - viewPort.UpperLeftCorner.Y);
+    position.X += span(viewPort.UpperLeftCorner.X, drawRect.UpperLeftCorner.X);
+    position.Y += span(viewPort.UpperLeftCorner.Y, drawRect.UpperLeftCorner.Y);
     const u32 w = static_cast<u32>(viewPort.getWidth());
     const u32 h = static_cast<u32>(viewPort.getHeight());
 
     camera.setAspectRatio(static_cast<f32>(w) / static_cast<f32>(h));
     const core::matrix4 world = createOptimized2DTransform(
-        position, scale, rotation * 0.017453292522222223f, pivot, camera.getCameraScreenParameters(),
+        position, scale, rotation * static_cast<f32>(kRadiansPerDegree), pivot, camera.getCameraScreenParameters(),
         core::dimension2d<u32>(w, h), camera.getRecommendedInverseProjectionDistance());
     camera.set2DTransforms(device, &world, true);
 
@@ -282,16 +289,16 @@ void FlexibleFont::drawFontMeshBuffer(const scene::IMeshBuffer& buffer, core::di
     drawRect.clipAgainst(area);
 
     // Clipping never moves the text: its position stays relative to target.
-    core::vector2d<f32> position(static_cast<f32>(target.UpperLeftCorner.X - drawRect.UpperLeftCorner.X),
-                                 static_cast<f32>(target.UpperLeftCorner.Y - drawRect.UpperLeftCorner.Y));
+    core::vector2d<f32> position(span(drawRect.UpperLeftCorner.X, target.UpperLeftCorner.X),
+                                 span(drawRect.UpperLeftCorner.Y, target.UpperLeftCorner.Y));
     core::vector2d<f32> pivot(0.0f, 0.0f);
     if (centerX) {
         pivot.X = static_cast<f32>(textSize.Width) / 2.0f;
-        position.X += static_cast<f32>(target.getWidth()) / 2.0f;
+        position.X += span(target.UpperLeftCorner.X, target.LowerRightCorner.X) / 2.0f;
     }
     if (centerY) {
         pivot.Y = static_cast<f32>(textSize.Height) / 2.0f;
-        position.Y += static_cast<f32>(target.getHeight()) / 2.0f;
+        position.Y += span(target.UpperLeftCorner.Y, target.LowerRightCorner.Y) / 2.0f;
     }
     drawFontMeshBuffer(buffer, drawRect, defaultSmoothingFactor, defaultFatness, defaultBorderSize, defaultBorderColor,
                        &defaultShadow, position, defaultScale, 0.0f, pivot);
@@ -319,8 +326,8 @@ f32 FlexibleFont::calculateOptimalScale(const wchar_t* text, core::dimension2d<u
 
 void FlexibleFont::drawWithOptimalScale(const core::stringw& text, video::SColor color, const core::rect<s32>& rect,
                                         const core::rect<s32>* clip, bool atLeastDefaultScale) {
-    const core::dimension2d<u32> box(static_cast<u32>(std::max(rect.getWidth(), 0)),
-                                     static_cast<u32>(std::max(rect.getHeight(), 0)));
+    const core::dimension2d<u32> box(toUnsigned(span(rect.UpperLeftCorner.X, rect.LowerRightCorner.X)),
+                                     toUnsigned(span(rect.UpperLeftCorner.Y, rect.LowerRightCorner.Y)));
     f32 s = calculateOptimalScale(text.c_str(), box, defaultTabSize);
     if (atLeastDefaultScale) s = std::max(defaultScale.X, s);
     const core::vector2d<f32> keptScale = defaultScale;

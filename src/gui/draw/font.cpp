@@ -7,8 +7,9 @@
 
 using namespace irr;
 
-std::wstring makeWordWrappedText(const std::wstring& text, u32 width, gui::IGUIFont* font, bool hyphenate,
-                                 bool removeTrailingLineFeeds) {
+namespace {
+
+std::wstring wrapLines(const std::wstring& text, u32 width, gui::IGUIFont* font, bool hyphenate) {
     std::wostringstream out;
     const wchar_t* breakText = hyphenate ? L"-\n" : L"\n";
     size_t start = 0;
@@ -39,7 +40,15 @@ std::wstring makeWordWrappedText(const std::wstring& text, u32 width, gui::IGUIF
         }
     }
     if (start < text.size()) out << text.substr(start);
-    std::wstring result = out.str();
+    return out.str();
+}
+
+}  // namespace
+
+std::wstring makeWordWrappedText(const std::wstring& text, u32 width, gui::IGUIFont* font, bool hyphenate,
+                                 bool removeTrailingLineFeeds) {
+    // Without a font nothing can be measured: the text keeps its own lines.
+    std::wstring result = font ? wrapLines(text, width, font, hyphenate) : text;
     if (removeTrailingLineFeeds) {
         const size_t end = result.find_last_not_of(L'\n');
         result.erase(end == std::wstring::npos ? 0 : end + 1);
@@ -58,6 +67,7 @@ void breakGUIElementText(gui::IGUIElement* element, gui::IGUIFont* font, f32 mar
 }
 
 std::wstring calculateUnderlineDashes(gui::IGUIFont* font, const std::wstring& text) {
+    if (!font) return std::wstring();
     const u32 textWidth = font->getDimension(text.c_str()).Width;
     u32 dashWidth = font->getDimension(L"-").Width;
     if (dashWidth == 0) dashWidth = 1;

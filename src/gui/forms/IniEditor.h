@@ -1,9 +1,8 @@
 // A generated form that edits rows of one INI section.
 //
-// Stand-in until the forms arrive: no form is shown yet. edit() accepts the
-// form as it would open untouched: rows whose key is missing get their
-// default text, existing values stay, and the edit counts as confirmed. The
-// modal loops that host the form are written against this interface already.
+// Not built yet: no form is shown. edit() accepts the form as it would open
+// untouched: rows whose key is missing get their default text, existing
+// values stay, and the edit counts as confirmed.
 #pragma once
 
 #include "gui/forms/CommonIniEditor.h"

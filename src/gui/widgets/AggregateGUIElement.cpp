@@ -122,6 +122,10 @@ s32 AggregateGUIElement::getSingleSelected(IAggregatableGUIElement** out) {
 
 void AggregateGUIElement::setActive(bool newActive) {
     IAggregatableGUIElement::setActive(newActive, true);
+    showChildrenFor(newActive);
+}
+
+void AggregateGUIElement::showChildrenFor(bool newActive) {
     if (!activatedSubElements.empty()) {
         for (IAggregatableGUIElement* e : subElements) e->setVisible(!newActive);
         for (IAggregatableGUIElement* e : activatedSubElements) e->setVisible(newActive);

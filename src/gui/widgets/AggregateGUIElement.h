@@ -73,7 +73,14 @@ private:
     void tellScrollBar();
     // Stops following a touch: no speed, no glide.
     void stopTouch();
+
+protected:
+    // Advances the kinetic glide; once per frame, from draw.
     void updateScrollSpeed();
+    // Shows the activated children instead of the normal ones (when there are any) while active.
+    void showChildrenFor(bool active);
+
+private:
     bool onMouse(const irr::SEvent& event);
     bool onActivationChanged(const irr::SEvent& event);
 
@@ -93,7 +100,12 @@ private:
     irr::s32 overflow;
     irr::s32 activatedOverflow;
     bool multiSelectable;
+
+protected:
+    // The children must be laid out again before the next draw.
     bool layoutDirty;
+
+private:
     // This touch locked activation: its release must unlock, whatever the touch state.
     bool touchLocked;
 };

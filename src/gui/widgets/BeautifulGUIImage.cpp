@@ -63,13 +63,15 @@ void BeautifulGUIImage::draw() {
         // Drawer coordinates start at the viewport's corner (the driver may
         // have cut the clipping rectangle at the screen edge).
         target -= viewport.UpperLeftCorner;
-        drawer->draw(texture, target, nullptr);
+        drawPicture(target);
         drawer->setColor(white);
         drawer->setTextureWrap(video::ETC_REPEAT, video::ETC_REPEAT);
     }
     driver->setViewPort(saved);
     IAggregatableGUIElement::draw();
 }
+
+void BeautifulGUIImage::drawPicture(const core::rect<s32>& target) { drawer->draw(texture, target, nullptr); }
 
 EmptyGUIElement::EmptyGUIElement(gui::IGUIEnvironment* env, f32 recommendedSpace_, f32 aspectRatio_,
                                  f32 recommendedActiveSpace_, f32 activeAspectRatio_, bool maintainAspectRatio_,

@@ -26,7 +26,12 @@ public:
     // Corner 0 to 3: top-left, top-right, bottom-left, bottom-right.
     void setColor(irr::u32 corner, irr::video::SColor color);
 
-private:
+protected:
+    // Draws the texture into target, given in the coordinates of the viewport
+    // that draw has set (the clipping rectangle); the drawer's wrap and corner
+    // colours are set, and draw resets them afterwards.
+    virtual void drawPicture(const irr::core::rect<irr::s32>& target);
+
     irr::video::ITexture* texture;
     Drawer2D* drawer;
     irr::video::SColor cornerColors[4];

@@ -37,6 +37,24 @@ s32 textHeightOf(gui::IGUIFont* font, const std::wstring& text) {
 // Widths below 0 (a screen smaller than the margins) wrap as 0.
 u32 wrapWidth(s32 width) { return static_cast<u32>(std::max<s32>(width, 0)); }
 
+// A box made without a device has no GUI root to own it, yet its creator may
+// still set callbacks on it right after `new`. The latest such box is held
+// here and released when the next one comes or the program ends, so they
+// never pile up.
+class UnshownBox {
+public:
+    ~UnshownBox() { hold(nullptr); }
+    void hold(gui::IGUIElement* box) {
+        if (held) held->drop();
+        held = box;
+    }
+
+private:
+    gui::IGUIElement* held = nullptr;
+};
+
+UnshownBox unshownBox;
+
 }  // namespace
 
 CMBox::CMBox(IrrlichtDevice* device, std::wstring text, float widthFraction, float heightFraction,
@@ -48,8 +66,8 @@ CMBox::CMBox(IrrlichtDevice* device, std::wstring text, float widthFraction, flo
       initialScreenSize(screenSizeOf(device)),
       screenSize(screenSizeOf(device)) {
     if (!device) {
-        // Nothing to show it on; kept alive, as the creator may still set callbacks on it.
         std::cerr << "CMBox: no device, message not shown: " << convertWStringToUtf8String(text) << std::endl;
+        unshownBox.hold(this);
         return;
     }
     environment = device->getGUIEnvironment();

@@ -2,7 +2,8 @@
 // word-wrapped text and up to two buttons (positive and negative), optionally
 // modal. It answers through its callbacks and an EGET_MESSAGEBOX_YES / _NO GUI
 // event to its parent, then removes itself. Create it with new and let go of
-// it: the GUI root owns it.
+// it: the GUI root owns it. Without a device nothing is shown and the box
+// lives only until the next box made without one.
 #pragma once
 
 #include <irrTypes.h>  // before EGUIAlignment.h, which needs it

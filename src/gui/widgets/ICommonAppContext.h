@@ -6,7 +6,7 @@
 class Drawer2D;
 class EventReceiver;
 class FlexibleFont;
-namespace irr { class IrrlichtDevice; }
+namespace irr { class IEventReceiver; class IrrlichtDevice; }
 
 class ICommonAppContext {
 public:
@@ -20,5 +20,9 @@ public:
     // The absolute path of a file or folder given relative to the application home.
     virtual std::string getPath(const std::string& path) = 0;
     virtual void setSoftInputVisibility(bool visible) = 0;
+    // Filters that see every input event before the application's event queue
+    // does (the text input router); the toolkit cannot name that queue itself.
+    virtual void addSubEventReceiver(irr::IEventReceiver*) {}
+    virtual void removeSubEventReceiver(irr::IEventReceiver*) {}
     virtual void gotoURL(const std::string& url) = 0;
 };

@@ -1,13 +1,220 @@
 #include "gui/widgets/InputSystem.h"
 
-InputSystem::InputSystem(ICommonAppContext*, const std::vector<KeyboardDefinition>&, const std::string&,
-                         const std::vector<IInput*>& extraInputs, bool)
-    : inputs(extraInputs) {}
+#include "gui/draw/EngineCompat.h"
+#include "gui/widgets/EditType.h"
+#include "gui/widgets/IAggregatableGUIElement.h"
+#include "gui/widgets/ICommonAppContext.h"
+#include "gui/widgets/InvalidDoubleDetector.h"
+#include "gui/widgets/InvalidIntDetector.h"
+#include "gui/widgets/KeyInput.h"
+#include "gui/widgets/TouchKey.h"
+#include "gui/widgets/TouchKeyboard.h"
+#include "util/IniFile.h"
+#include "util/utf8.h"
 
-InputSystem::~InputSystem() {
-    for (IInput* input : inputs) delete input;
+#include <IGUIEnvironment.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <cstdlib>
+#include <iostream>
+
+using namespace irr;
+
+namespace {
+
+constexpr double kMarkingDelay = 0.25;  // s after the tap that focused an edit box
+
+bool isEditBox(const gui::IGUIElement* element) {
+    return element && element->getType() == gui::EGUIET_EDIT_BOX;
 }
 
-void InputSystem::render() {}
+// Visible and still in the GUI tree: the engine keeps reporting a removed
+// element as focused until the focus moves.
+bool isShownInGUI(const gui::IGUIElement* element, const gui::IGUIElement* root) {
+    if (!isTrulyVisible(element)) return false;
+    while (element->getParent()) element = element->getParent();
+    return element == root;
+}
 
-void InputSystem::loadInputSettingsFromIni(IniFile*) {}
+}  // namespace
+
+InputSystem::InputSystem(ICommonAppContext* context, const std::vector<KeyboardDefinition>& keyboards,
+                         const std::string& changeButtonTexture, const std::vector<IInput*>& extraInputs,
+                         bool platformInputPreferred)
+    : context(context),
+      device(context->getIrrlichtDevice()),
+      driver(device->getVideoDriver()),
+      environment(device->getGUIEnvironment()),
+      color(255, 255, 255, 255) {
+    const core::rect<int> buttonRect(0, 0, static_cast<int>(1.5 * context->getRecommendedButtonWidth()),
+                                     static_cast<int>(1.5 * context->getRecommendedButtonHeight()));
+    const std::string texturePath = context->getPath(changeButtonTexture);
+    video::ITexture* texture = driver->getTexture(texturePath.c_str());
+    // Without its picture the change key is still a plain, usable key.
+    if (!texture) std::cerr << "InputSystem: cannot load the change key picture " << texturePath << std::endl;
+    changeButton = new TouchKey(context, 0, 0, KEY_TAB, buttonRect, texture);
+    shown = false;
+    currentInput = keyboards.empty() ? 0 : 1;
+
+    inputs.push_back(new KeyInput(context, platformInputPreferred));
+    for (const KeyboardDefinition& keyboard : keyboards) inputs.push_back(new TouchKeyboard(context, color, keyboard));
+    inputs.insert(inputs.end(), extraInputs.begin(), extraInputs.end());
+
+    detectors[INT_EDIT] = new InvalidIntDetector();
+    detectors[DOUBLE_EDIT] = new InvalidDoubleDetector();
+    marking = kIdle;
+
+    setColor(video::SColor(255, 255, 255, 255));
+    context->addSubEventReceiver(this);
+}
+
+InputSystem::~InputSystem() {
+    if (shown) inputs[currentInput]->OnDeSelect();
+    context->removeSubEventReceiver(this);
+    delete changeButton;
+    for (IInput* input : inputs) delete input;
+    for (auto& entry : detectors) delete entry.second;
+}
+
+void InputSystem::render() {
+    const bool wasShown = shown;
+    gui::IGUIElement* focus = environment->getFocus();
+    // While the finger that set the focus is still down, nothing is shown yet.
+    const bool qualifies = isEditBox(focus) && focus->getID() != NO_EDIT && isShownInGUI(focus, environment->getRootGUIElement()) &&
+                           !(pointerHeld && !wasShown);
+    if (qualifies) {
+        if (!wasShown && !inputs[currentInput]->isPreferredInput(focus->getID())) {
+            for (size_t i = 0; i < inputs.size(); ++i) {
+                if (inputs[i]->isPreferredInput(focus->getID())) {
+                    currentInput = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        shown = true;
+        if (!wasShown) inputs[currentInput]->OnSelect();
+        changeButton->render(context->getFlexibleFont(), true, color);
+        inputs[currentInput]->render();
+    } else {
+        shown = false;
+        if (wasShown) inputs[currentInput]->OnDeSelect();
+    }
+
+    if (marking == kTapEnded && widgetSecs() - markingTime > kMarkingDelay) {
+        marking = kIdle;
+        handleEditBoxMarking();
+    }
+}
+
+bool InputSystem::processEvent(const SEvent& event) {
+    if (shown && !inputs[currentInput]->processEvent(event)) return false;
+
+    if (event.EventType == EET_MOUSE_INPUT_EVENT) {
+        const SEvent::SMouseInput& mouse = event.MouseInput;
+        if ((mouse.ButtonStates & EMBSM_LEFT) != 0 && mouse.Event != EMIE_LMOUSE_LEFT_UP) {
+            pointerHeld = true;
+            if (!shown) return true;
+        } else {
+            pointerHeld = false;
+        }
+        if (shown) {
+            bool inside = false;
+            if (changeButton->processMouseEvent(mouse, &inside) && !changeButton->isPressed()) {
+                inputs[currentInput]->OnDeSelect();
+                currentInput = (currentInput + 1) % static_cast<int>(inputs.size());
+                inputs[currentInput]->OnSelect();
+            }
+            if (inside) return false;
+        }
+        if (mouse.Event == EMIE_LMOUSE_LEFT_UP && marking == kFocused) {
+            marking = kTapEnded;
+            markingTime = widgetSecs();
+        }
+        return true;
+    }
+
+    if (event.EventType == EET_GUI_EVENT) {
+        gui::IGUIElement* caller = event.GUIEvent.Caller;
+        switch (event.GUIEvent.EventType) {
+            case gui::EGET_EDITBOX_CHANGED: {
+                auto it = caller ? detectors.find(caller->getID()) : detectors.end();
+                if (it != detectors.end()) filterText(caller, it->second);
+                break;
+            }
+            case gui::EGET_EDITBOX_ENTER:
+                if (caller && caller->getID() != MULTILINE_STRING_EDIT && caller->getID() != TERMINAL_EDIT) {
+                    environment->setFocus(nullptr);
+                }
+                break;
+            case gui::EGET_ELEMENT_FOCUSED:
+                if (isEditBox(caller)) marking = kFocused;
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+    return true;
+}
+
+void InputSystem::filterText(gui::IGUIElement* box, IInvalidCharDetector* detector) {
+    detector->reset();
+    const std::string text = convertWStringToUtf8String(box->getText());
+    std::string kept;
+    for (char c : text) {
+        if (detector->nextChar(c)) kept.push_back(c);
+    }
+    box->setText(convertUtf8ToWString(kept).c_str());
+}
+
+void InputSystem::typeKey(EKEY_CODE key, wchar_t character, bool control) {
+    SEvent::SKeyInput k;
+    k.Key = key;
+    k.Char = character;
+    k.Shift = false;
+    k.Control = control;
+    k.PressedDown = true;
+    postKeyEvent(device, k);
+    k.PressedDown = false;
+    postKeyEvent(device, k);
+}
+
+void InputSystem::handleEditBoxMarking() {
+    gui::IGUIElement* focus = environment->getFocus();
+    if (!isEditBox(focus)) return;
+    const int id = focus->getID();
+    if (id == INT_EDIT || id == DOUBLE_EDIT || id == DESTINATION_EDIT) {
+        // Cursor to the end, then everything selected: typing replaces the number.
+        typeKey(KEY_END, 0, false);
+        typeKey(KEY_KEY_A, L'a', true);
+    } else if (id == STRING_EDIT) {
+        typeKey(KEY_END, 0, false);
+    }
+}
+
+void InputSystem::loadInputSettingsFromIni(IniFile* config) {
+    auto channel = [config](const char* key) {
+        // Out-of-range values wrap rather than saturate; a missing key reads as 0.
+        const long v = std::strtol(config->get("", key).c_str(), nullptr, 10);
+        return static_cast<u32>(((v % 256) + 256) % 256);
+    };
+    setColor(video::SColor(channel("inputColor.A"), channel("inputColor.R"), channel("inputColor.G"),
+                           channel("inputColor.B")));
+}
+
+void InputSystem::setColor(video::SColor c) {
+    color = c;
+    for (IInput* input : inputs) input->setColor(c);
+}
+
+void InputSystem::setPlatformDependentInputPreferred(bool preferred) {
+    static_cast<KeyInput*>(inputs[0])->setPreferred(preferred);
+    if (preferred) currentInput = 0;
+}
+
+bool InputSystem::isPlatformDependentInputPreferred() const {
+    return static_cast<const KeyInput*>(inputs[0])->isPreferred();
+}
+
+void InputSystem::setChangeButtonLocation(const core::rect<int>& rect) { changeButton->setRectangle(rect); }

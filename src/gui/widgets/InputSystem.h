@@ -1,29 +1,84 @@
-// Routes text input to the platform keyboard, the on-screen keyboards and the
-// extra inputs; filled in with the text input routing.
+// Routes text input into the engine's edit boxes. Every frame it looks at the
+// focused element; for a visible edit box it shows the input that suits the
+// box's edit type (its element id): the platform keyboard, an on-screen
+// keyboard per keyboard definition, or an extra input such as the swipe input.
+// A change key cycles through them. It also filters number boxes, takes the
+// focus away on Enter in single-line boxes, and selects or positions the text
+// of a box shortly after it was tapped.
 #pragma once
 
 #include "gui/widgets/IInput.h"
 #include "gui/widgets/KeyboardDefinition.h"
 
+#include <IEventReceiver.h>
+#include <SColor.h>
+#include <rect.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
 class ICommonAppContext;
+class IInvalidCharDetector;
 class IniFile;
+class TouchKey;
+namespace irr {
+class IrrlichtDevice;
+namespace gui { class IGUIEnvironment; }
+namespace video { class IVideoDriver; }
+}
 
-class InputSystem {
+class InputSystem : public irr::IEventReceiver {
 public:
-    // Takes ownership of the extra inputs.
+    // Takes ownership of the extra inputs. Registers itself with the context's
+    // event filters until it is deleted.
     InputSystem(ICommonAppContext* context, const std::vector<KeyboardDefinition>& keyboards,
                 const std::string& changeButtonTexture, const std::vector<IInput*>& extraInputs,
                 bool platformInputPreferred);
-    ~InputSystem();
+    ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
+    // Once per frame, after the GUI has been drawn.
     void render();
+    // True: the event goes on; false: an input consumed it.
+    bool processEvent(const irr::SEvent& event);
+    bool OnEvent(const irr::SEvent& event) override { return !processEvent(event); }
+
+    // "inputColor.R", ".G", ".B", ".A" of the unnamed section, each modulo 256.
     void loadInputSettingsFromIni(IniFile* config);
+    void setColor(irr::video::SColor color);
+    irr::video::SColor getColor() const { return color; }
+    // The platform keyboard (always the first input); preferring it also makes it current.
+    void setPlatformDependentInputPreferred(bool preferred);
+    bool isPlatformDependentInputPreferred() const;
+    void setChangeButtonLocation(const irr::core::rect<int>& rect);
+
+    const std::vector<IInput*>& getInputs() const { return inputs; }
+    int getCurrentInputIndex() const { return currentInput; }
+    bool isInputShown() const { return shown; }
+    TouchKey* getChangeButton() const { return changeButton; }
 
 private:
+    // Puts the cursor at the end of the focused box, or selects all of it,
+    // as its edit type asks.
+    void handleEditBoxMarking();
+    void filterText(irr::gui::IGUIElement* box, IInvalidCharDetector* detector);
+    // A press and a release, posted to the device.
+    void typeKey(irr::EKEY_CODE key, wchar_t character, bool control);
+
+    ICommonAppContext* context;
+    irr::IrrlichtDevice* device;
+    irr::video::IVideoDriver* driver;
+    irr::gui::IGUIEnvironment* environment;
+    irr::video::SColor color;
+    TouchKey* changeButton = nullptr;
     std::vector<IInput*> inputs;
+    int currentInput = 0;
+    bool shown = false;
+    bool pointerHeld = false;  // the finger is down, as the last mouse event said
+    enum Marking { kIdle = 0, kFocused = 1, kTapEnded = 2 };
+    Marking marking = kIdle;
+    double markingTime = 0.0;  // when the tap that focused a box ended
+    std::map<int, IInvalidCharDetector*> detectors;  // by edit type
 };

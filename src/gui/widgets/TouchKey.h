@@ -1,6 +1,6 @@
 // One touchable on-screen key: tracks press and release by mouse (touch) input,
 // draws itself with its label or a picture and repeats while held, faster the
-// longer it is held.
+// longer it is held. Times come from the widget clock (widgetSecs).
 #pragma once
 
 #include <IEventReceiver.h>
@@ -11,7 +11,12 @@
 class Drawer2D;
 class FlexibleFont;
 class ICommonAppContext;
+namespace irr { class IrrlichtDevice; }
 namespace irr::video { class ITexture; class IVideoDriver; }
+
+// Posts a key event to the device as if typed; the engine delivers it to the
+// element with the focus.
+void postKeyEvent(irr::IrrlichtDevice* device, const irr::SEvent::SKeyInput& key);
 
 class TouchKey {
 public:
@@ -34,9 +39,15 @@ public:
     void setShiftPressed(bool shift);
 
     const irr::core::rect<int>& getRectangle() const { return rect; }
+    void setRectangle(const irr::core::rect<int>& r) { rect = r; }
+    // Drawn instead of the label when set (null: the label again).
+    void setOverrideTexture(irr::video::ITexture* t) { texture = t; }
+    irr::video::ITexture* getOverrideTexture() const { return texture; }
+    bool isPressed() const { return event.PressedDown; }
 
 private:
     bool isInside(irr::s32 x, irr::s32 y) const;
+    void drawLabels(FlexibleFont* font, irr::video::SColor outline);
 
     static constexpr double kSlowestRepeat = 1.0;   // s, until the ramp starts
     static constexpr double kRampStart = 0.5;       // s after the press

@@ -7,6 +7,7 @@
 #include "sensors/Attitude_Data.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/airData.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 
 #include <IVideoDriver.h>
@@ -17,13 +18,12 @@
 using namespace irr;
 
 namespace {
-constexpr double kDegreesPerRadian = 57.29577950560105;
 const video::SColor kWhite(255, 255, 255, 255);
 
 core::vector3d<f32> toFloat(const core::vector3d<f64>& v) {
     return core::vector3d<f32>(static_cast<f32>(v.X), static_cast<f32>(v.Y), static_cast<f32>(v.Z));
 }
-}  // namespace
+} // namespace
 
 AttitudeIndicator::AttitudeIndicator(Context* context)
     : GaugePanel(context),

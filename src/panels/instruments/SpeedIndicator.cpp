@@ -2,6 +2,7 @@
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
+#include "core/ConfigReader.h"
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
@@ -15,6 +16,7 @@
 #include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
+#include "util/angles.h"
 
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
@@ -29,8 +31,10 @@ using namespace irr;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kDialTextureSize = 256;
+// Options past these make no readable dial: ticks all at one end, or one label at most.
+constexpr double kMaxFallOff = 10.0;
+constexpr int kMaxLabelStep = 1000;
 const video::SColor kWhite(255, 255, 255, 255);
 const video::SColor kBlack(255, 0, 0, 0);
 
@@ -108,7 +112,7 @@ double SpeedIndicator::alpha(double v) const {
 }
 
 void SpeedIndicator::drawTick(double speed, double innerFactor) {
-    const double a = alpha(speed) / kDegreesPerRadian;
+    const double a = alpha(speed) / kExactDegreesPerRadian;
     const double dx = std::sin(a), dy = -std::cos(a);
     const core::vector2d<s32> from(static_cast<s32>(faceCentre.X + innerFactor * faceRadius * dx),
                                    static_cast<s32>(faceCentre.Y + innerFactor * faceRadius * dy));
@@ -146,7 +150,7 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
         const std::wstring label = std::to_wstring(v);
         const core::dimension2d<u32> size = font->getDimension(label.c_str());
         const double diagonal = std::sqrt(double(size.Width) * size.Width + double(size.Height) * size.Height);
-        const double a = alpha(static_cast<double>(v)) / kDegreesPerRadian;
+        const double a = alpha(static_cast<double>(v)) / kExactDegreesPerRadian;
         const double distance = 0.75 * r - diagonal / 2.0;
         const s32 cx = static_cast<s32>(faceCentre.X + distance * std::sin(a));
         const s32 cy = static_cast<s32>(faceCentre.Y - distance * std::cos(a));
@@ -214,8 +218,14 @@ void SpeedIndicator::render(core::rect<s32> target) {
 }
 
 void SpeedIndicatorFactory::loadSetupFromIni(IniFile* config, std::string section) {
-    fallOff = std::strtod(config->get(section, "speedFallOff").c_str(), nullptr);
-    labelStep = static_cast<int>(std::strtol(config->get(section, "deltaDesc").c_str(), nullptr, 10));
+    // A missing key reads as 0; a damaged value as the settings form's default. A negative
+    // exponent would send the dial minimum to infinity.
+    const CheckedIniReader reader = mainConfigReader(*config);
+    fallOff = config->isAvailable(section, "speedFallOff")
+                  ? reader.readDouble(section, "speedFallOff", 0.0, kMaxFallOff, 1.0)
+                  : 0.0;
+    labelStep = config->isAvailable(section, "deltaDesc") ? reader.readInt(section, "deltaDesc", 0, kMaxLabelStep, 20)
+                                                          : 0;
 }
 
 bool SpeedIndicatorFactory::setup(IniFile* config, std::string section) {

@@ -1,7 +1,7 @@
 // The menu panel: the bar of buttons and the settings windows it opens.
 //
-// Stand-in until the menu arrives: the operations other panels call exist and
-// do nothing yet.
+// Not built yet: there is no bar and no window; the operations other panels
+// call exist and do nothing.
 #pragma once
 
 class Menu {

@@ -10,4 +10,6 @@ public:
     void update();
     // Whether to offer switching the device off when external power is lost.
     bool shouldOfferAutoTurnOff();
+    // Whether the previous sensor set-up is taken at start-up without offering the presets.
+    bool shouldAutoSelectPreviousSensors() const;
 };

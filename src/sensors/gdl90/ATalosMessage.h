@@ -29,6 +29,9 @@ protected:
     // lo < value < hi. Bounds written as float literals compare exactly as in
     // single precision; double bounds keep their double value.
     static bool between(double value, double lo, double hi) { return lo < value && value < hi; }
+    // Above 0.001 and below 360.001 degrees in magnitude; an angle of exactly 0
+    // is what the device sends when it has no solution.
+    static bool plausibleAngle(float radians);
     // Writes "<name>: " and, for an invalid message, "invalid" and the line
     // end; true when the caller goes on with the fields and the line end.
     bool beginPrint(const char* name) const;

@@ -4,16 +4,22 @@
 
 #include "sensors/gdl90/GDL90Bytes.h"
 
+namespace {
+constexpr double DEGREES_PER_LSB = 0.1; // roll, pitch and heading
+constexpr double KNOTS_PER_LSB = 1.0;
+constexpr uint16_t MAGNETIC_HEADING_BIT = 0x8000;
+constexpr uint16_t HEADING_MASK = 0x7FFF;
+} // namespace
+
 void FFAHRSMessage::readFromRaw(const uint8_t* m) {
-    roll = GDL90Bytes::marked(m + 2, 0x7FFF, 0.1, rollValid);
-    pitch = GDL90Bytes::marked(m + 4, 0x7FFF, 0.1, pitchValid);
-    // Bit 15 of the heading word flags a magnetic heading.
+    roll = GDL90Bytes::marked(m + 2, GDL90Bytes::NO_VALUE_SIGNED, DEGREES_PER_LSB, rollValid);
+    pitch = GDL90Bytes::marked(m + 4, GDL90Bytes::NO_VALUE_SIGNED, DEGREES_PER_LSB, pitchValid);
     const uint16_t word = GDL90Bytes::be16(m + 6);
-    headingValid = word != 0xFFFF;
-    heading = headingValid ? (word & 0x7FFF) * 0.1 : 0.0;
-    isTrueHeading = (word & 0x8000) == 0;
-    indicatedAirspeed = GDL90Bytes::marked(m + 8, 0xFFFF, 1.0, indicatedAirspeedValid);
-    trueAirspeed = GDL90Bytes::marked(m + 10, 0xFFFF, 1.0, trueAirspeedValid);
+    headingValid = word != GDL90Bytes::NO_VALUE_UNSIGNED;
+    heading = headingValid ? (word & HEADING_MASK) * DEGREES_PER_LSB : 0.0;
+    isTrueHeading = (word & MAGNETIC_HEADING_BIT) == 0;
+    indicatedAirspeed = GDL90Bytes::marked(m + 8, GDL90Bytes::NO_VALUE_UNSIGNED, KNOTS_PER_LSB, indicatedAirspeedValid);
+    trueAirspeed = GDL90Bytes::marked(m + 10, GDL90Bytes::NO_VALUE_UNSIGNED, KNOTS_PER_LSB, trueAirspeedValid);
 }
 
 void FFAHRSMessage::print() const {

@@ -9,6 +9,12 @@
 #include "util/StringHelpers.h"
 
 struct GDL90Bytes {
+    // The words that mark a 16-bit field as not available, in a signed and in
+    // an unsigned field.
+    static constexpr uint16_t NO_VALUE_SIGNED = 0x7FFF;
+    static constexpr uint16_t NO_VALUE_UNSIGNED = 0xFFFF;
+    static constexpr double METRES_PER_FOOT = 0.3048;
+
     static uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
     static int16_t sbe16(const uint8_t* p) { return static_cast<int16_t>(be16(p)); }
     static uint32_t be24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }

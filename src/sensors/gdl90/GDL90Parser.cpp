@@ -6,6 +6,7 @@
 #include "sensors/gdl90/FFAHRSMessage.h"
 #include "sensors/gdl90/FFIdMessage.h"
 #include "sensors/gdl90/GDL90FrameWriter.h"
+#include "sensors/gdl90/GDL90MessageIds.h"
 #include "sensors/gdl90/HeartbeatGDL90Message.h"
 #include "sensors/gdl90/LevilAoAMessage.h"
 #include "sensors/gdl90/LevilGPSStatus.h"
@@ -28,70 +29,103 @@
 
 namespace {
 
-// The class for message m of a frame of n bytes (flags and check sequence
-// included), not yet decoded.
-IGDL90Message* createMessageFor(const uint8_t* m, uint32_t n) {
-    switch (m[0]) {
-    case 0x00:
-        if (n > 8) return new HeartbeatGDL90Message();
-        break;
-    case 0x14:
-        if (n > 29) return new TrafficGDL90Message();
-        break;
-    case 0x0A:
-        if (n > 29) return new OwnShipGDL90Message();
-        break;
-    case 0x0B:
-        if (n > 6) return new OwnShipGeoAltGDL90Message();
-        break;
-    case 0xCC:
-        return new StratuxHeartbeatMessage();
-    case 0x4C:
-        if (m[1] == 0x45) {
-            if (m[2] == 0x01 && m[3] == 0x01 && n > 25) return new StratuxAHRSMessage();
-            if (m[2] == 0x02 && m[3] == 0x00 && n > 11) return new LevilAoAMessage();
-            if (m[2] == 0x07 && n > 13) return new LevilGPSStatus();
-        }
-        return new UnknownGDL90Message();
-    case 0x07:
-        if (n > 435) return new UATUplinkGDL90Message();
-        break;
-    case 0x65:
-        if (m[1] == 0x00) return new FFIdMessage();
-        if (m[1] == 0x01) return new FFAHRSMessage();
-        return new UnknownGDL90Message();
-    default:
-        break;
-    }
-    switch (m[0]) {
-    case 0x3D:
-        if (n > 38) return new TalosPressureMessage();
-        break;
-    case 0x41:
-        if (n > 22) return new TalosTemperatureMessage();
-        break;
-    case 0x42:
-        if (n > 37) return new TalosGPSMessage();
-        break;
-    case 0x3E:
-        if (n > 29) return new TalosGyroMessage();
-        break;
-    case 0x3F:
-        if (n > 29) return new TalosAccMessage();
-        break;
-    case 0x53:
-        if (n > 49) return new TalosAoAMessage();
-        break;
-    case 0x47:
-        if (n > 53) return new TalosAttitudeMessage();
-        break;
-    case 0x48:
-        if (n > 81) return new TalosCompassMessage();
-        break;
-    default:
-        break;
+// The smallest frame (flags and check sequence included) that is decoded as
+// each message; a shorter one goes on to the Talos ids and then to the unknown
+// message. Some decoders read further; the zero padding of createParsedMessage
+// covers that.
+constexpr uint32_t MIN_HEARTBEAT_FRAME = 9;
+constexpr uint32_t MIN_TRAFFIC_FRAME = 30;
+constexpr uint32_t MIN_OWNSHIP_FRAME = 30;
+constexpr uint32_t MIN_OWNSHIP_GEO_ALT_FRAME = 7;
+constexpr uint32_t MIN_STRATUX_AHRS_FRAME = 26;
+constexpr uint32_t MIN_LEVIL_AOA_FRAME = 12;
+constexpr uint32_t MIN_LEVIL_GPS_STATUS_FRAME = 14;
+constexpr uint32_t MIN_UAT_UPLINK_FRAME = 436;
+constexpr uint32_t MIN_TALOS_PRESSURE_FRAME = 39;
+constexpr uint32_t MIN_TALOS_TEMPERATURE_FRAME = 23;
+constexpr uint32_t MIN_TALOS_GPS_FRAME = 38;
+constexpr uint32_t MIN_TALOS_GYRO_FRAME = 30;
+constexpr uint32_t MIN_TALOS_ACC_FRAME = 30;
+constexpr uint32_t MIN_TALOS_AOA_FRAME = 50;
+constexpr uint32_t MIN_TALOS_ATTITUDE_FRAME = 54;
+constexpr uint32_t MIN_TALOS_COMPASS_FRAME = 82;
+
+// The message of the LE id (Stratux and Levil) from its signature, sub-id and version.
+IGDL90Message* createLEMessageFor(const uint8_t* m, uint32_t n) {
+    using namespace gdl90id;
+    if (m[1] == LE_SIGNATURE) {
+        if (m[2] == STRATUX_AHRS_SUB_ID && m[3] == STRATUX_AHRS_VERSION && n >= MIN_STRATUX_AHRS_FRAME)
+            return new StratuxAHRSMessage();
+        if (m[2] == LEVIL_AOA_SUB_ID && m[3] == LEVIL_AOA_VERSION && n >= MIN_LEVIL_AOA_FRAME)
+            return new LevilAoAMessage();
+        if (m[2] == LEVIL_GPS_STATUS_SUB_ID && n >= MIN_LEVIL_GPS_STATUS_FRAME) return new LevilGPSStatus();
     }
     return new UnknownGDL90Message();
+}
+
+// The Talos message for the id and frame size, else the unknown message.
+IGDL90Message* createTalosMessageFor(const uint8_t* m, uint32_t n) {
+    using namespace gdl90id;
+    switch (m[0]) {
+    case TALOS_PRESSURE:
+        if (n >= MIN_TALOS_PRESSURE_FRAME) return new TalosPressureMessage();
+        break;
+    case TALOS_TEMPERATURE:
+        if (n >= MIN_TALOS_TEMPERATURE_FRAME) return new TalosTemperatureMessage();
+        break;
+    case TALOS_GPS:
+        if (n >= MIN_TALOS_GPS_FRAME) return new TalosGPSMessage();
+        break;
+    case TALOS_GYRO:
+        if (n >= MIN_TALOS_GYRO_FRAME) return new TalosGyroMessage();
+        break;
+    case TALOS_ACC:
+        if (n >= MIN_TALOS_ACC_FRAME) return new TalosAccMessage();
+        break;
+    case TALOS_AOA:
+        if (n >= MIN_TALOS_AOA_FRAME) return new TalosAoAMessage();
+        break;
+    case TALOS_ATTITUDE:
+        if (n >= MIN_TALOS_ATTITUDE_FRAME) return new TalosAttitudeMessage();
+        break;
+    case TALOS_COMPASS:
+        if (n >= MIN_TALOS_COMPASS_FRAME) return new TalosCompassMessage();
+        break;
+    default: break;
+    }
+    return new UnknownGDL90Message();
+}
+
+// The class for message m of a frame of n bytes (flags and check sequence
+// included), not yet decoded. A standard id whose frame is too short goes on
+// to the Talos ids.
+IGDL90Message* createMessageFor(const uint8_t* m, uint32_t n) {
+    using namespace gdl90id;
+    switch (m[0]) {
+    case HEARTBEAT:
+        if (n >= MIN_HEARTBEAT_FRAME) return new HeartbeatGDL90Message();
+        break;
+    case TRAFFIC:
+        if (n >= MIN_TRAFFIC_FRAME) return new TrafficGDL90Message();
+        break;
+    case OWNSHIP:
+        if (n >= MIN_OWNSHIP_FRAME) return new OwnShipGDL90Message();
+        break;
+    case OWNSHIP_GEO_ALT:
+        if (n >= MIN_OWNSHIP_GEO_ALT_FRAME) return new OwnShipGeoAltGDL90Message();
+        break;
+    case STRATUX_HEARTBEAT: return new StratuxHeartbeatMessage();
+    case LE: return createLEMessageFor(m, n);
+    case UAT_UPLINK:
+        if (n >= MIN_UAT_UPLINK_FRAME) return new UATUplinkGDL90Message();
+        break;
+    case FOREFLIGHT:
+        if (m[1] == FOREFLIGHT_ID_SUB_ID) return new FFIdMessage();
+        if (m[1] == FOREFLIGHT_AHRS_SUB_ID) return new FFAHRSMessage();
+        return new UnknownGDL90Message();
+    default: break;
+    }
+    return createTalosMessageFor(m, n);
 }
 
 } // namespace
@@ -104,23 +138,23 @@ bool GDL90Parser::parse(uint8_t byte) {
     if (writePos == 0) {
         if (byte == GDL90_FLAG) {
             frame[0] = GDL90_FLAG;
-            writePos = 1;
+            writePos = MESSAGE_START;
         }
         return false;
     }
     if (byte == GDL90_FLAG && !escapePending) {
-        if (writePos <= 3) {
+        if (writePos < MESSAGE_START + 1 + FCS_SIZE) {
             // Too short to hold an id and a check sequence: this flag opens the next frame.
-            writePos = 1;
+            writePos = MESSAGE_START;
             return false;
         }
         const uint32_t p = writePos;
         frame[p] = GDL90_FLAG;
         lastFrameSize = p + 1;
         writePos = 0;
-        const uint16_t stored = static_cast<uint16_t>(frame[p - 2] | frame[p - 1] << 8);
+        const uint16_t stored = static_cast<uint16_t>(frame[p - FCS_SIZE] | frame[p - FCS_SIZE + 1] << 8);
         if (stored == 0) return true; // senders without a check sequence
-        const uint16_t computed = computeGDL90CRC(frame.get() + 1, p - 3);
+        const uint16_t computed = computeGDL90CRC(frame.get() + MESSAGE_START, p - MESSAGE_START - FCS_SIZE);
         if (computed == stored) return true;
         reportBadChecksum(stored, computed);
         return false;
@@ -140,12 +174,12 @@ bool GDL90Parser::parse(uint8_t byte) {
 
 IGDL90Message* GDL90Parser::createParsedMessage() {
     const uint32_t n = lastFrameSize;
-    if (n <= 4) return new UnknownGDL90Message();
+    if (n <= FRAME_OVERHEAD) return new UnknownGDL90Message(); // no frame yet
     // Several size conditions let a decoder read past the message (into the
     // check sequence, the flag and stale bytes of older frames). Zero those
     // bytes so a short message reads as if padded with zeros.
-    uint8_t* m = frame.get() + 1;
-    const uint32_t length = n - 4;
+    uint8_t* m = frame.get() + MESSAGE_START;
+    const uint32_t length = n - FRAME_OVERHEAD;
     if (length < MAX_MESSAGE_READ) std::memset(m + length, 0, MAX_MESSAGE_READ - length);
     IGDL90Message* message = createMessageFor(m, n);
     message->readFromRaw(m);

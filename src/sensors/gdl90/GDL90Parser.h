@@ -14,6 +14,9 @@ public:
     // The furthest any decoder or the dispatch reads into a message (the UAT
     // uplink: id, 3 bytes time of reception, 432 bytes payload).
     static constexpr uint32_t MAX_MESSAGE_READ = 436;
+    // Bytes of a frame around its message: the opening flag, the two bytes of
+    // the check sequence and the closing flag.
+    static constexpr uint32_t FRAME_OVERHEAD = 4;
 
     GDL90Parser();
     ~GDL90Parser();
@@ -29,17 +32,20 @@ public:
     IGDL90Message* createParsedMessage();
 
     // Size of the last completed frame, flags and check sequence included; 0
-    // before the first. Its message is getLastFrameSize() - 4 bytes at
-    // getLastMessage() (valid until the next byte is fed).
+    // before the first. Its message is getLastFrameSize() - FRAME_OVERHEAD bytes
+    // at getLastMessage() (valid until the next byte is fed).
     uint32_t getLastFrameSize() const { return lastFrameSize; }
-    const uint8_t* getLastMessage() const { return frame.get() + 1; }
+    const uint8_t* getLastMessage() const { return frame.get() + MESSAGE_START; }
 
 private:
+    static constexpr uint32_t MESSAGE_START = 1; // the message follows the opening flag
+    static constexpr uint32_t FCS_SIZE = 2;      // the check sequence after it, low byte first
+
     void reportBadChecksum(uint16_t stored, uint16_t computed);
     void reportOverflow();
 
     std::unique_ptr<uint8_t[]> frame;
-    uint32_t writePos = 0;      // bytes of the frame being collected; 0 while waiting for a flag
+    uint32_t writePos = 0; // bytes of the frame being collected; 0 while waiting for a flag
     uint32_t lastFrameSize = 0;
     bool escapePending = false;
     DiagnosticThrottle diagnostics;

@@ -4,12 +4,19 @@
 
 #include "sensors/gdl90/GDL90Bytes.h"
 
+namespace {
+constexpr int FEET_PER_LSB = 5;
+constexpr uint16_t VFOM_MASK = 0x7FFF; // vertical figure of merit, metres
+constexpr uint16_t VFOM_NOT_AVAILABLE = 0x7FFF;
+constexpr uint16_t VERTICAL_WARNING_BIT = 0x8000;
+} // namespace
+
 void OwnShipGeoAltGDL90Message::readFromRaw(const uint8_t* m) {
-    altitude = GDL90Bytes::sbe16(m + 1) * 5 * 0.3048; // units of 5 ft
+    altitude = GDL90Bytes::sbe16(m + 1) * FEET_PER_LSB * GDL90Bytes::METRES_PER_FOOT;
     const uint16_t metrics = GDL90Bytes::be16(m + 3);
-    vfom = metrics & 0x7FFF;
-    vfomAvailable = metrics != 0x7FFF;
-    vfomWarning = (metrics & 0x8000) != 0;
+    vfom = metrics & VFOM_MASK;
+    vfomAvailable = metrics != VFOM_NOT_AVAILABLE;
+    vfomWarning = (metrics & VERTICAL_WARNING_BIT) != 0;
 }
 
 void OwnShipGeoAltGDL90Message::print() const {

@@ -4,18 +4,29 @@
 
 #include "sensors/gdl90/GDL90Bytes.h"
 
+namespace {
+constexpr double DEGREES_PER_LSB = 0.1; // roll, pitch, heading; the yaw rate in degrees/s
+constexpr double SLIP_SKID_PER_LSB = 0.01;
+constexpr double G_LOAD_PER_LSB = 0.981; // m/s^2: tenths of g
+constexpr double KNOTS_PER_LSB = 1.0;
+constexpr double PRESSURE_ALTITUDE_OFFSET = 1524.1524; // m: 5000.5 ft
+constexpr double VERTICAL_SPEED_PER_LSB = 0.00508;     // m/s: feet per minute
+} // namespace
+
 void StratuxAHRSMessage::readFromRaw(const uint8_t* m) {
-    roll = GDL90Bytes::marked(m + 4, 0x7FFF, 0.1, rollValid);
-    pitch = GDL90Bytes::marked(m + 6, 0x7FFF, 0.1, pitchValid);
-    heading = GDL90Bytes::marked(m + 8, 0x7FFF, 0.1, headingValid);
-    slipSkid = GDL90Bytes::marked(m + 10, 0x7FFF, 0.01, slipSkidValid);
-    yawRate = GDL90Bytes::marked(m + 12, 0x7FFF, 0.1, yawRateValid);
-    gLoad = GDL90Bytes::marked(m + 14, 0x7FFF, 0.981, gLoadValid); // tenths of g
-    indicatedAirspeed = GDL90Bytes::marked(m + 16, 0x7FFF, 1.0, indicatedAirspeedValid);
+    constexpr uint16_t NO_VALUE = GDL90Bytes::NO_VALUE_SIGNED;
+    roll = GDL90Bytes::marked(m + 4, NO_VALUE, DEGREES_PER_LSB, rollValid);
+    pitch = GDL90Bytes::marked(m + 6, NO_VALUE, DEGREES_PER_LSB, pitchValid);
+    heading = GDL90Bytes::marked(m + 8, NO_VALUE, DEGREES_PER_LSB, headingValid);
+    slipSkid = GDL90Bytes::marked(m + 10, NO_VALUE, SLIP_SKID_PER_LSB, slipSkidValid);
+    yawRate = GDL90Bytes::marked(m + 12, NO_VALUE, DEGREES_PER_LSB, yawRateValid);
+    gLoad = GDL90Bytes::marked(m + 14, NO_VALUE, G_LOAD_PER_LSB, gLoadValid);
+    indicatedAirspeed = GDL90Bytes::marked(m + 16, NO_VALUE, KNOTS_PER_LSB, indicatedAirspeedValid);
     // The field holds feet plus 5000.5; 0xFFFF marks no altitude, 0x7FFF is a value.
-    pressureAltitude = GDL90Bytes::marked(m + 18, 0xFFFF, 0.3048, pressureAltitudeValid);
-    if (pressureAltitudeValid) pressureAltitude -= 1524.1524;
-    verticalSpeed = GDL90Bytes::marked(m + 20, 0x7FFF, 0.00508, verticalSpeedValid); // ft/min
+    pressureAltitude = GDL90Bytes::marked(m + 18, GDL90Bytes::NO_VALUE_UNSIGNED, GDL90Bytes::METRES_PER_FOOT,
+                                          pressureAltitudeValid);
+    if (pressureAltitudeValid) pressureAltitude -= PRESSURE_ALTITUDE_OFFSET;
+    verticalSpeed = GDL90Bytes::marked(m + 20, NO_VALUE, VERTICAL_SPEED_PER_LSB, verticalSpeedValid);
 }
 
 void StratuxAHRSMessage::print() const {

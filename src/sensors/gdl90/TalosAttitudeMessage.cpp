@@ -1,21 +1,9 @@
 #include "sensors/gdl90/TalosAttitudeMessage.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "sensors/gdl90/GDL90Bytes.h"
-
-namespace {
-
-const double kDegreesPerRadian = 57.29577950560105;
-
-// Above 0.001 and below 360.001 degrees in magnitude; an angle of exactly 0
-// is what the device sends when it has no solution.
-bool plausibleAngle(float radians) {
-    return std::fabs(radians) > 1.7453292e-5f && std::fabs(radians) < 6.2832026f;
-}
-
-} // namespace
+#include "util/angles.h"
 
 void TalosAttitudeMessage::readFromRaw(const uint8_t* m) {
     ATalosMessage::readFromRaw(m + 1);

@@ -1,18 +1,13 @@
 #include "sensors/gdl90/TalosCompassMessage.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "sensors/gdl90/GDL90Bytes.h"
+#include "util/angles.h"
 
 namespace {
 
-// Checked in radians, with the attitude angles' bounds: above 0.001 and
-// below 360.001 degrees in magnitude (a heading of exactly 0 means none).
-bool plausibleHeading(float degrees) {
-    const float radians = static_cast<float>(degrees / 57.29577950560105);
-    return std::fabs(radians) > 1.7453292e-5f && std::fabs(radians) < 6.2832026f;
-}
+float toRadians(float degrees) { return static_cast<float>(degrees / kDegreesPerRadian); }
 
 } // namespace
 
@@ -20,7 +15,8 @@ void TalosCompassMessage::readFromRaw(const uint8_t* m) {
     ATalosMessage::readFromRaw(m + 1);
     heading = GDL90Bytes::leFloat(m + 17);
     trueHeading = GDL90Bytes::leFloat(m + 21);
-    valid = valid && plausibleHeading(heading) && plausibleHeading(trueHeading);
+    // Checked in radians with the attitude angles' bounds (a heading of exactly 0 means none).
+    valid = valid && plausibleAngle(toRadians(heading)) && plausibleAngle(toRadians(trueHeading));
     if (!valid && admitDiagnostic())
         std::cout << "Invalid heading: " << heading << " trueHeading: " << trueHeading << std::endl;
 }

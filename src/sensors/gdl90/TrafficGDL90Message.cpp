@@ -8,13 +8,24 @@
 namespace {
 
 const double kDegreesPerLsb = 2.14576721191406e-5; // 180 / 2^23
+constexpr int MAX_ADDRESS_TYPE = 6;                // "other"; higher values are reserved
+constexpr unsigned NO_ALTITUDE = 0xFFF;
+constexpr double ALTITUDE_FEET_PER_LSB = 25.0;
+constexpr double ALTITUDE_OFFSET_FEET = 1000.0; // the raw 0 is -1000 ft
+constexpr uint8_t MISC_TRACK_TYPE_MASK = 0x03;  // what the track field holds
+constexpr uint8_t MISC_EXTRAPOLATED_BIT = 0x04;
+constexpr uint8_t MISC_AIRBORNE_BIT = 0x08;
+constexpr unsigned NO_VELOCITY = 0xFFF;
+constexpr unsigned NO_VERTICAL_SPEED = 0x800;
+constexpr double VERTICAL_SPEED_PER_LSB = 0.32512; // m/s: 64 ft/min
+constexpr double TRACK_DEGREES_PER_LSB = 360.0 / 256.0;
 
 } // namespace
 
 void TrafficGDL90Message::readFromRaw(const uint8_t* m) {
     trafficAlertStatus = (m[1] >> 4) == 1;
     addressType = m[1] & 0x0F;
-    if (addressType > 6) addressType = 6;
+    if (addressType > MAX_ADDRESS_TYPE) addressType = MAX_ADDRESS_TYPE;
     address = GDL90Bytes::be24(m + 2);
 
     const int32_t rawLatitude = GDL90Bytes::sbe24(m + 5);
@@ -29,22 +40,25 @@ void TrafficGDL90Message::readFromRaw(const uint8_t* m) {
                std::fabs(pos.latitude) <= 90.0;
 
     const unsigned rawAltitude = 16u * m[11] + (m[12] >> 4);
-    altitudeValid = rawAltitude != 0xFFF;
-    pressureAltitude = altitudeValid ? (25.0 * rawAltitude - 1000.0) * 0.3048 : 0.0;
-    miscId = m[12] & 0x03;
-    isExtrapolated = (m[12] & 0x04) != 0;
-    isAirborne = (m[12] & 0x08) != 0;
+    altitudeValid = rawAltitude != NO_ALTITUDE;
+    pressureAltitude = altitudeValid
+                           ? (ALTITUDE_FEET_PER_LSB * rawAltitude - ALTITUDE_OFFSET_FEET) * GDL90Bytes::METRES_PER_FOOT
+                           : 0.0;
+    miscId = m[12] & MISC_TRACK_TYPE_MASK;
+    isExtrapolated = (m[12] & MISC_EXTRAPOLATED_BIT) != 0;
+    isAirborne = (m[12] & MISC_AIRBORNE_BIT) != 0;
 
     const unsigned rawVelocity = 16u * m[14] + (m[15] >> 4);
-    velocityAvailable = rawVelocity != 0xFFF;
+    velocityAvailable = rawVelocity != NO_VELOCITY;
     velocity = velocityAvailable ? rawVelocity : 0.0;
 
     const unsigned rawVertical = (m[15] & 0x0Fu) << 8 | m[16];
-    verticalSpeedAvailable = rawVertical != 0x800;
-    const int signedVertical = (rawVertical & 0x800) ? static_cast<int>(rawVertical) - 0x1000 : static_cast<int>(rawVertical);
-    verticalSpeed = verticalSpeedAvailable ? signedVertical * 0.32512 : 0.0; // 64 ft/min in m/s
+    verticalSpeedAvailable = rawVertical != NO_VERTICAL_SPEED;
+    const int signedVertical = (rawVertical & 0x800) ? static_cast<int>(rawVertical) - 0x1000
+                                                     : static_cast<int>(rawVertical);
+    verticalSpeed = verticalSpeedAvailable ? signedVertical * VERTICAL_SPEED_PER_LSB : 0.0;
 
-    track = m[17] * 360.0 / 256.0;
+    track = m[17] * TRACK_DEGREES_PER_LSB;
     emitterCategory = m[18];
     callSign = GDL90Bytes::text(m + 19, 8);
     emergencyPriorityCode = static_cast<uint8_t>(m[27] >> 4);
@@ -62,11 +76,9 @@ void TrafficGDL90Message::print() const {
               << "\t navigationIntegrityCategory: " << int(navigationIntegrityCategory) << "\n"
               << "\t navigationAccuracyCategoryPosition: " << int(navigationAccuracyCategoryPosition) << "\n"
               << "\t velocity: " << velocity << ", velocityAvailable: " << velocityAvailable << "\n"
-              << "\t verticalSpeed: " << verticalSpeed << ", verticalSpeedAvailable: " << verticalSpeedAvailable
-              << "\n"
+              << "\t verticalSpeed: " << verticalSpeed << ", verticalSpeedAvailable: " << verticalSpeedAvailable << "\n"
               << "\t track: " << track << "\n"
               << "\t emitterCategory: " << int(emitterCategory) << "\n"
               << "\t callSign: " << callSign << "\n"
               << "\t emergencyPriorityCode: " << int(emergencyPriorityCode) << std::endl;
 }
-

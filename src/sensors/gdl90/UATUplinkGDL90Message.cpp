@@ -4,9 +4,13 @@
 
 #include "util/misc.h"
 
+namespace {
+constexpr uint32_t NO_TIME_OF_RECEPTION = 0xFFFFFF;
+} // namespace
+
 void UATUplinkGDL90Message::readFromRaw(const uint8_t* m) {
     tor = uint32_t(m[1]) | uint32_t(m[2]) << 8 | uint32_t(m[3]) << 16;
-    torvalid = tor != 0xFFFFFF;
+    torvalid = tor != NO_TIME_OF_RECEPTION;
     payload.assign(m + 4, m + 4 + PAYLOAD_LENGTH);
     payloadLength = PAYLOAD_LENGTH;
 }

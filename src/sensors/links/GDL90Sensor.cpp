@@ -25,12 +25,11 @@
 #include "util/RS232.h"
 #include "util/TCPSocket.h"
 #include "util/UDPSocket.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
 
 namespace {
-
-constexpr double RAD_TO_DEG = 57.29577950560105;
 
 // Angular low-pass step in degrees that takes the short way across +-180.
 double filter_iir_m180_p180(double newValue, double previous) {
@@ -90,7 +89,8 @@ void smoothTalos(IGDL90Message* fresh, const IGDL90Message* old) {
         auto* n = static_cast<TalosAttitudeMessage*>(fresh);
         auto* o = static_cast<const TalosAttitudeMessage*>(old);
         auto angular = [](float& v, float previous) {
-            v = static_cast<float>(filter_iir_m180_p180(v * RAD_TO_DEG, previous * RAD_TO_DEG) / RAD_TO_DEG);
+            v = static_cast<float>(filter_iir_m180_p180(v * kDegreesPerRadian, previous * kDegreesPerRadian) /
+                                   kDegreesPerRadian);
         };
         angular(n->roll, o->roll);
         angular(n->pitch, o->pitch);
@@ -104,8 +104,7 @@ void smoothTalos(IGDL90Message* fresh, const IGDL90Message* old) {
         n->trueHeading = static_cast<float>(Angle0to360(filter_iir_m180_p180(n->trueHeading, o->trueHeading)));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -220,9 +219,7 @@ ISensorData* GDL90Sensor::getData(ISensorData::Type type) {
     return type >= 0 && type < ISensorData::TYPE_COUNT ? records[type].get() : nullptr;
 }
 
-bool GDL90Sensor::isDataTypeSupported(ISensorData::Type type) {
-    return factory && factory->isDataTypeSupported(type);
-}
+bool GDL90Sensor::isDataTypeSupported(ISensorData::Type type) { return factory && factory->isDataTypeSupported(type); }
 
 std::vector<ISensorData::Type> GDL90Sensor::getSupportedDataTypes() {
     return factory ? factory->getSupportedDataTypes() : std::vector<ISensorData::Type>();
@@ -365,8 +362,8 @@ void GDL90Sensor::processTraffic(IGDL90Message* message, double now) {
         target.latitude = -360.0;
     }
     const int32_t unknown = TrafficElement::invalidInt;
-    target.altitude =
-        report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / 0.3048)) : unknown;
+    target.altitude = report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / 0.3048))
+                                            : unknown;
     target.velocity = report->velocityAvailable ? static_cast<int32_t>(std::lround(report->velocity)) : unknown;
     target.climbRate = report->verticalSpeedAvailable
                            ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / 0.3048))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class ICommunicationEndpoint;
 class IPv4TCPSocket;
 class IPv4UDPSocket;
 class ISensorFactory;
+class OwnShipGDL90Message;
 class SensorManager;
 
 // Exponential low-pass filter of up to three values; the old value's weight
@@ -77,10 +79,9 @@ public:
     static constexpr double TRAFFIC_TIMEOUT = 20.0;
 
     // A sensor outside the application: Environment::standalone().
-    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
-                Flavor flavor);
-    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
-                Flavor flavor, Environment environment);
+    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager, Flavor flavor);
+    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager, Flavor flavor,
+                Environment environment);
     ~GDL90Sensor() override;
     GDL90Sensor(const GDL90Sensor&) = delete;
     GDL90Sensor& operator=(const GDL90Sensor&) = delete;
@@ -136,6 +137,40 @@ private:
     }
     void setRecord(ISensorData::Type type);
     void degradeRecord(ISensorData::Type type);
+    void setOneValue(ISensorData::Type type, double value, uint32_t ms);
+    // Sets the one-value record to the value, or degrades it when there is none.
+    void setOrDegrade(ISensorData::Type type, std::optional<double> value, uint32_t ms);
+
+    // The derivation of updateDataExceptTrafficAndUAT, one function per record in
+    // the order it calls them (GDL90SensorDerivation.cpp, GDL90SensorAttitude.cpp).
+    struct CurrentMessages;
+    struct YawChoice;
+    CurrentMessages currentMessages(double now);
+    void deriveTalosGps(const CurrentMessages& m);
+    // Sets currentRoll and currentPitch; true when the source marked them valid.
+    bool deriveRollAndPitch(const CurrentMessages& m);
+    // Sets currentYaw from the best of the kept track and headings.
+    YawChoice deriveYaw(const CurrentMessages& m);
+    YawChoice refreshYawSources(const CurrentMessages& m);
+    void refreshYawFromOwnship(const OwnShipGDL90Message& ownship, YawChoice& yaw);
+    void deriveAttitude(const CurrentMessages& m, bool attitudeValid, const YawChoice& yaw);
+    void deriveHeading(const CurrentMessages& m, const YawChoice& yaw);
+    void deriveExtendedHeading(const CurrentMessages& m, const YawChoice& yaw);
+    void deriveAcceleration(const CurrentMessages& m);
+    void deriveTurnRate(const CurrentMessages& m, const YawChoice& yaw);
+    void deriveAirSpeed(const CurrentMessages& m);
+    // The filtered climb rate from a new Talos static pressure sample, if one came.
+    std::optional<double> staticPressureClimbRate(const CurrentMessages& m);
+    void deriveOutsidePressure(const CurrentMessages& m);
+    void deriveAltitude(const CurrentMessages& m);
+    void deriveOutsideTemperature(const CurrentMessages& m);
+    void deriveAngleOfAttack(const CurrentMessages& m);
+    // True when a current message gave a position.
+    bool derivePosition(const CurrentMessages& m);
+    void deriveGroundSpeed(const CurrentMessages& m);
+    void deriveVerticalSpeed(const CurrentMessages& m, std::optional<double> pressureClimbRate);
+    void deriveInsidePressure(const CurrentMessages& m);
+    void deriveLevilGps(const CurrentMessages& m, bool havePosition);
 
     char connectionMessageOwner = 0;
     std::vector<unsigned char> receiveBuffer;

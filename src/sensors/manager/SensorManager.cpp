@@ -1,4 +1,5 @@
 #include "sensors/manager/SensorManager.h"
+#include "sensors/manager/IConfigOverride.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,8 @@ SensorManager::~SensorManager() {
     unload();
     for (ISensorFactory* f : sensorFactories) delete f;
     for (ISensorForwarderFactory* f : forwarderFactories) delete f;
+    for (IConfigOverride* preset : configOverrides) delete preset;
+    configOverrides.clear();
     for (auto& entry : sensorDataFactories) delete entry.second;
     sensorFactories.clear();
     forwarderFactories.clear();
@@ -72,6 +75,20 @@ void SensorManager::addSensorFactory(ISensorFactory* factory) { sensorFactories.
 
 void SensorManager::addSensorForwarderFactory(ISensorForwarderFactory* factory) {
     forwarderFactories.push_back(factory);
+}
+
+void SensorManager::addSensorConfigOverride(IConfigOverride* preset) { configOverrides.push_back(preset); }
+
+void SensorManager::addSensorConfigOverrideSection(const std::wstring& title) {
+    configOverrideSections.emplace_back(title, static_cast<unsigned int>(configOverrides.size()));
+}
+
+unsigned int SensorManager::getConfigOverrideSectionSize(unsigned int section) const {
+    if (section >= configOverrideSections.size()) return 0;
+    const unsigned int end = section + 1 < configOverrideSections.size()
+                                 ? configOverrideSections[section + 1].second
+                                 : static_cast<unsigned int>(configOverrides.size());
+    return end - configOverrideSections[section].second;
 }
 
 void SensorManager::addSensorDataFactory(ISensorData::Type type, ISensorDataFactory* factory) {

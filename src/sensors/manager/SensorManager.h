@@ -19,6 +19,7 @@
 #include "util/IniFile.h"
 
 class Context;
+class IConfigOverride;
 class IRadioManager;
 class ISeekableSensor;
 class ISensorDataFactory;
@@ -50,6 +51,17 @@ public:
     void addSensorFactory(ISensorFactory* factory);
     std::vector<ISensorFactory*>& getSensorFactories() { return sensorFactories; }
     void addSensorForwarderFactory(ISensorForwarderFactory* factory);
+    // Presets in the order the chooser offers them; a section heading starts
+    // with the next preset added after it.
+    void addSensorConfigOverride(IConfigOverride* preset);
+    void addSensorConfigOverrideSection(const std::wstring& title);
+    const std::vector<IConfigOverride*>& getSensorConfigOverrides() const { return configOverrides; }
+    // (title, number of presets added before it)
+    const std::vector<std::pair<std::wstring, unsigned int>>& getConfigOverrideSections() const {
+        return configOverrideSections;
+    }
+    // Presets of the section; 0 for a section number outside the list.
+    unsigned int getConfigOverrideSectionSize(unsigned int section) const;
     ISensorForwarderFactory* getForwarderFactory(int index) { return forwarderFactories[index]; }
     int getForwarderFactoryCount() const { return static_cast<int>(forwarderFactories.size()); }
     // Replaces (without deleting) an earlier factory of the type.
@@ -184,6 +196,8 @@ private:
     std::vector<ISensorFactory*> sensorFactories;
     std::vector<ISensor*> sensors;
     std::vector<ISensorForwarderFactory*> forwarderFactories;
+    std::vector<IConfigOverride*> configOverrides;
+    std::vector<std::pair<std::wstring, unsigned int>> configOverrideSections;
     std::map<ISensorData::Type, ISensor*> defaultSensors;
     double lastBatteryCheckTime = 0.0;
     std::vector<std::pair<ISensorForwarder*, int>> forwarders;

@@ -1,7 +1,7 @@
 // The sensor part of the main configuration: global keys, sensor sections
 // "S1" onward, forwarder sections "F0" onward and the default-source keys "D0"
 // to "D22". Stored factory indices are registry positions.
-#include <cctype>
+#include <climits>
 #include <string>
 
 #include "sensors/manager/ISensorFactory.h"
@@ -10,40 +10,48 @@
 #include "sensors/manager/ISensorManagerHost.h"
 #include "sensors/manager/NullSensor.h"
 #include "sensors/manager/SensorManager.h"
+#include "util/CheckedIniReader.h"
 #include "util/StringHelpers.h"
 
 namespace {
 
 const char* const kConfigFile = "data/config.ini";
+// Traffic far above or below is no warning: more than any aircraft climbs to.
+constexpr int kMaxTrafficWarningFeet = 100000;
+// A "FactoryIndex" or "D" key the reader refused; no registry position.
+constexpr int kNoIndex = -1;
 
-int readInt(const IniFile* config, const std::string& section, const std::string& key) {
-    return convertStringTo<int>(config->get(section, key));
+// Reports refused values to the log; used where the set-up is loaded.
+CheckedIniReader loadingReader(const IniFile* config, ISensorManagerHost* host) {
+    return CheckedIniReader(*config, kConfigFile, [host](const std::string& line) { host->log(line); });
 }
 
-// A registry position stored under the key: false when the section or the
-// key is missing or the value does not begin with a number.
-bool readIndex(const IniFile* config, const std::string& section, const std::string& key, int& index) {
-    if (!config->isSectionAvailable(section) || !config->isAvailable(section, key)) return false;
-    const std::string text = stripSpaces(config->get(section, key));
-    size_t digit = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (digit >= text.size() || !std::isdigit(static_cast<unsigned char>(text[digit]))) return false;
-    index = convertStringTo<int>(text);
-    return true;
+// Reads without a word: the set-up windows read the same keys again after the load reported them.
+CheckedIniReader quietReader(const IniFile* config) { return CheckedIniReader(*config, kConfigFile, nullptr); }
+
+// A registry position stored under the key; kNoIndex when missing or unreadable.
+// Positions outside the registry are the caller's to skip, without a word.
+int readIndex(const CheckedIniReader& reader, const std::string& section, const std::string& key) {
+    return reader.readInt(section, key, INT_MIN, INT_MAX, kNoIndex);
 }
 
 std::string defaultKey(int type) { return "D" + std::to_string(type); }
+
+// The sensor number of a data type's default source; 0 (the null sensor) when missing or unreadable.
+int readDefaultSensor(const CheckedIniReader& reader, int type) {
+    return reader.readInt("", defaultKey(type), INT_MIN, INT_MAX, 0);
+}
 std::string forwarderSection(int i) { return "F" + std::to_string(i); }
+CheckedIniReader::Sections forwarderSections(const IniFile& file) {
+    return quietReader(&file).readSections("ForwarderCount", "F", 0);
+}
 
 // The target's forwarder sections become those of the source.
 void copyForwarderSetup(const IniFile& source, IniFile& target) {
-    const int oldCount = readInt(&target, "", "ForwarderCount");
-    for (int i = 0; i < oldCount; ++i) target.removeSection(forwarderSection(i));
-    const int count = readInt(&source, "", "ForwarderCount");
-    for (int i = 0; i < count; ++i) {
-        const std::string section = forwarderSection(i);
-        if (source.isSectionAvailable(section)) target.setSection(section, source.getSection(section));
-    }
-    target.set("", "ForwarderCount", source.get("", "ForwarderCount"));
+    for (const int i : forwarderSections(target).numbers) target.removeSection(forwarderSection(i));
+    const CheckedIniReader::Sections copied = forwarderSections(source);
+    for (const int i : copied.numbers) target.setSection(forwarderSection(i), source.getSection(forwarderSection(i)));
+    target.set("", "ForwarderCount", std::to_string(copied.count));
 }
 
 } // namespace
@@ -60,8 +68,9 @@ void SensorManager::loadSensorSettingsFromIni(IniFile* config, bool askUser) {
     sensors.push_back(new NullSensor(this));
     readGeneralSettings(config);
     buildSensors(config);
+    const CheckedIniReader reader = loadingReader(config, host);
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
-        const int k = readInt(config, "", defaultKey(t));
+        const int k = readDefaultSensor(reader, t);
         const bool valid = k >= 0 && k < static_cast<int>(sensors.size());
         defaultSensors[static_cast<ISensorData::Type>(t)] = sensors[valid ? k : 0];
     }
@@ -70,24 +79,21 @@ void SensorManager::loadSensorSettingsFromIni(IniFile* config, bool askUser) {
 }
 
 void SensorManager::readGeneralSettings(IniFile* config) {
+    const CheckedIniReader reader = loadingReader(config, host);
     trackBearingReference = config->get("", "trackMode") == "Magnetic North" ? MAGNETIC_NORTH : TRUE_NORTH;
-    deriveVerticalSpeedFromPressure = readInt(config, "", "deriveVerticalSpeedFromPressure") != 0;
+    deriveVerticalSpeedFromPressure = reader.readFlag("", "deriveVerticalSpeedFromPressure", false);
     verticalSpeedFilterRate = deriveVerticalSpeedFromPressure ? 0.2772588722239781 : 0.34657359027997264;
     verticalSpeedFilterMinStep = 0.0001;
     // Traffic warnings are on within 10000 ft unless the file says otherwise.
-    trafficWarningAltitude = config->isAvailable("", "trafficWarningAlitude")
-                                 ? readInt(config, "", "trafficWarningAlitude")
-                                 : 10000;
-    enableTrafficWarnings =
-        !config->isAvailable("", "enableTrafficWarnings") || readInt(config, "", "enableTrafficWarnings") != 0;
+    trafficWarningAltitude = reader.readInt("", "trafficWarningAlitude", 0, kMaxTrafficWarningFeet, 10000);
+    enableTrafficWarnings = reader.readFlag("", "enableTrafficWarnings", true);
 }
 
 void SensorManager::buildSensors(IniFile* config) {
-    const int count = readInt(config, "", "SensorCount");
-    for (int i = 1; i < count; ++i) {
+    const CheckedIniReader reader = loadingReader(config, host);
+    for (const int i : reader.readSections("SensorCount", "S", 1).numbers) {
         const std::string section = "S" + std::to_string(i);
-        int index = -1;
-        if (!readIndex(config, section, "FactoryIndex", index)) continue;
+        const int index = readIndex(reader, section, "FactoryIndex");
         if (index < 0 || index >= static_cast<int>(sensorFactories.size())) continue;
         ISensorFactory* factory = sensorFactories[index];
         factory->loadSetupFromIni(config, section);
@@ -97,11 +103,10 @@ void SensorManager::buildSensors(IniFile* config) {
 }
 
 void SensorManager::buildForwarders(IniFile* config) {
-    const int count = readInt(config, "", "ForwarderCount");
-    for (int i = 0; i < count; ++i) {
+    const CheckedIniReader reader = loadingReader(config, host);
+    for (const int i : reader.readSections("ForwarderCount", "F", 0).numbers) {
         const std::string section = forwarderSection(i);
-        int index = -1;
-        if (!readIndex(config, section, "ForwarderFactory", index)) continue;
+        const int index = readIndex(reader, section, "ForwarderFactory");
         if (index < 0 || index >= static_cast<int>(forwarderFactories.size())) continue;
         ISensorForwarderFactory* factory = forwarderFactories[index];
         if (!factory->loadSetupFromIni(config, section)) continue;
@@ -115,8 +120,7 @@ void SensorManager::setAllPossibleDefaults(IniFile* config, int sensorNumber) {
         for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) config->set("", defaultKey(t), "0");
         return;
     }
-    int index = -1;
-    if (!readIndex(config, "S" + std::to_string(sensorNumber), "FactoryIndex", index)) return;
+    const int index = readIndex(quietReader(config), "S" + std::to_string(sensorNumber), "FactoryIndex");
     if (index < 0 || index >= static_cast<int>(sensorFactories.size())) return;
     const std::string value = std::to_string(sensorNumber);
     for (ISensorData::Type t : sensorFactories[index]->getSupportedDataTypes())
@@ -126,7 +130,7 @@ void SensorManager::setAllPossibleDefaults(IniFile* config, int sensorNumber) {
 int SensorManager::findUsedSensorFactory(IniFile* config) {
     int found = 0;
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
-        const int k = readInt(config, "", defaultKey(t));
+        const int k = readDefaultSensor(quietReader(config), t);
         if (k == found || k == 0) continue;
         if (found != 0) return 0;
         found = k;
@@ -137,7 +141,7 @@ int SensorManager::findUsedSensorFactory(IniFile* config) {
 bool SensorManager::addSensorForwarder(int factoryIndex, ISensorForwarder* forwarder, IniFile* liveConfig) {
     const std::string path = host->getPath(kConfigFile);
     IniFile file(path);
-    const int n = readInt(&file, "", "ForwarderCount");
+    const int n = forwarderSections(file).count;
     const std::string section = forwarderSection(n);
     const bool known = factoryIndex >= 0 && factoryIndex < static_cast<int>(forwarderFactories.size());
     ISensorForwarderFactory* factory = known ? forwarderFactories[factoryIndex] : nullptr;
@@ -168,11 +172,14 @@ bool SensorManager::deleteSensorForwarder(int position, IniFile* liveConfig) {
     bool saved = true;
     const std::string path = host->getPath(kConfigFile);
     IniFile file(path);
-    const int n = readInt(&file, "", "ForwarderCount");
+    const CheckedIniReader::Sections stored = forwarderSections(file);
+    const int n = stored.count;
     // A section the file no longer has (it was replaced meanwhile) is not removed.
     if (c >= 0 && c < n) {
         file.removeSection(forwarderSection(c));
-        for (int j = c + 1; j < n; ++j) file.moveSection(forwarderSection(j), forwarderSection(j - 1));
+        // Only sections that exist move down: a gap costs nothing.
+        for (const int j : stored.numbers)
+            if (j > c) file.moveSection(forwarderSection(j), forwarderSection(j - 1));
         file.set("", "ForwarderCount", std::to_string(n - 1));
         saved = file.save(path);
         if (saved) {

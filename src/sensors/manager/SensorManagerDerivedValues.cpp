@@ -16,11 +16,11 @@
 #include "util/StringHelpers.h"
 #include "util/UnitConverter.h"
 #include "util/airData.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577950560105;
 constexpr double kMinimumPressure = 100.0;
 constexpr double kRecomputeDistance = 1000.0;
 

@@ -356,3 +356,15 @@ TEST_F(FlexibleFontTest, AnEmptyDrawRectangleDrawsNothing) {
     EXPECT_EQ(m->getSmoothing(), 7.0f);
     EXPECT_FALSE(Camera2DParameterCalculator::get2DTransformsSet());
 }
+
+TEST_F(FlexibleFontTest, RectanglesReachingFarOffTheScreenStillDraw) {
+    // Sides longer than an s32 holds: the text is fitted and centred without wrapping around.
+    const core::rect<s32> huge(-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647);
+    FlexibleFontManager* m = fonts->manager;
+    m->setSmoothing(7.0f);
+    font->drawWithOptimalScale(L"AB", kColor, huge, nullptr, false);
+    EXPECT_NE(m->getSmoothing(), 7.0f) << "drawn";
+    EXPECT_GT(m->getSmoothing(), 0.0f);
+    font->draw(L"AB", huge, kColor, true, true);
+    EXPECT_EQ(driver->getViewPort(), core::rect<s32>(0, 0, kWidth, kHeight));
+}

@@ -81,6 +81,15 @@ TEST(WordWrap, UnderlineDashes) {
     EXPECT_EQ(calculateUnderlineDashes(&zero, L"abcdefghij"), std::wstring(100, L'-'));
 }
 
+// A skin may have no font: nothing is measured, the text keeps its own lines.
+TEST(WordWrap, WithoutAFont) {
+    EXPECT_EQ(makeWordWrappedText(L"a long line of words\nsecond\n\n", 5, nullptr, true, false),
+              L"a long line of words\nsecond\n\n");
+    EXPECT_EQ(makeWordWrappedText(L"a long line of words\nsecond\n\n", 5, nullptr, true, true),
+              L"a long line of words\nsecond");
+    EXPECT_EQ(calculateUnderlineDashes(nullptr, L"abcdefghij"), L"");
+}
+
 class WordWrapDeviceTest : public NullDeviceTest {};
 
 TEST_F(WordWrapDeviceTest, GUIElementTextWrapsToItsWidthLessMargins) {

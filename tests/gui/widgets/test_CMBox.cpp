@@ -329,3 +329,37 @@ TEST_F(CMBoxTest, BringToFrontRecursiveRaisesEveryLevel) {
     EXPECT_EQ(*a->getChildren().getLast(), b);
     EXPECT_EQ(*root->getChildren().getLast(), a);
 }
+
+namespace {
+
+// Counts destructions, to see who owns a box.
+class CountedBox : public CMBox {
+public:
+    explicit CountedBox(int* destroyed)
+        : CMBox(nullptr, L"Chart data missing", 0.75f, 0.75f, L"OK", nullptr, -1, -1, true, gui::EGUIA_UPPERLEFT,
+                gui::EGUIA_UPPERLEFT),
+          destroyed(destroyed) {}
+    ~CountedBox() override { ++*destroyed; }
+
+private:
+    int* destroyed;
+};
+
+}  // namespace
+
+TEST(CMBoxWithoutDevice, LivesUntilTheNextBoxWithoutADevice) {
+    int first = 0, second = 0;
+    testing::internal::CaptureStderr();
+    CountedBox* box = new CountedBox(&first);
+    box->setPositiveCallback([] {});  // the creator may still use it right after new
+    box->OnPositive();                 // nothing to answer with: no parent, no effect
+    EXPECT_EQ(first, 0);
+    new CountedBox(&second);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    new CMBox(nullptr, L"Chart data missing", 0.75f, 0.75f, nullptr, nullptr, -1, -1, false, gui::EGUIA_UPPERLEFT,
+              gui::EGUIA_UPPERLEFT);  // releases the second one
+    EXPECT_EQ(second, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("no device, message not shown: Chart data missing"), std::string::npos);
+}

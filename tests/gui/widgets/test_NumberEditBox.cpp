@@ -82,6 +82,9 @@ TEST_F(NumberEditBoxTest, ButtonsStepAndClamp) {
     };
     for (const Case& c : cases) {
         NumberEditBox* box = make(c.minimum, c.maximum, c.largeStep, c.smallStep, c.value);
+        // Events are counted by caller, and a removed box's address may come back for the next
+        // case: count this case's events only.
+        dialog->events.clear();
         gui::IGUIButton* buttons[] = {box->getLargeDecrementButton(), box->getDecrementButton(),
                                       box->getIncrementButton(), box->getLargeIncrementButton()};
         EXPECT_FALSE(box->OnEvent(guiEvent(gui::EGET_BUTTON_CLICKED, buttons[c.button])));

@@ -1,8 +1,9 @@
-// Widgets drawn by OpenGL (Xvfb): pixels of lists, highlights, scroll bars and images.
+// Widgets drawn by OpenGL (Xvfb): pixels of lists, highlights, scroll bars, images and spinning images.
 #include "WidgetTestSupport.h"
 #include "gui/widgets/AggregateGUIElement.h"
 #include "gui/widgets/BeautifulGUIImage.h"
 #include "gui/widgets/ScrollBar.h"
+#include "gui/widgets/SpinningGUIImage.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +167,33 @@ TEST_F(WidgetsGLTest, CornerColoursTintTheImage) {
     EXPECT_LT(pixel(102, 102).getBlue(), 60u);
     EXPECT_GT(pixel(197, 197).getBlue(), 200u);
     EXPECT_LT(pixel(197, 197).getRed(), 60u);
+}
+
+TEST_F(WidgetsGLTest, SpinningImageTurnsWithTheClock) {
+    const video::SColor red(255, 255, 0, 0), blue(255, 0, 0, 255), black(255, 0, 0, 0);
+    // Red above, blue below.
+    video::ITexture* halves = makeTexture("halves", 32, 32, [&](u32, u32 y) { return y < 16 ? red : blue; });
+    auto* spinner = new SpinningGUIImage(0.25, drawer, halves, env, 1.0f, true, -1, video::SColor(255, 255, 255, 255),
+                                         nullptr, nullptr, R(100, 60, 200, 160));
+    spinner->drop();
+    // The centre is (150, 110); probes 25 pixels from it in the four directions.
+    auto probe = [&](int dx, int dy) { return pixel(150 + dx, 110 + dy); };
+
+    TestClock::now() = 0.0;
+    drawGUI();  // 0 s: upright
+    EXPECT_TRUE(colorNear(probe(0, -25), red)) << std::hex << probe(0, -25).color;
+    EXPECT_TRUE(colorNear(probe(0, 25), blue));
+
+    TestClock::now() = 1.0;  // a quarter turn: the top goes to the left
+    drawGUI();
+    EXPECT_TRUE(colorNear(probe(-25, 0), red)) << std::hex << probe(-25, 0).color;
+    EXPECT_TRUE(colorNear(probe(25, 0), blue)) << std::hex << probe(25, 0).color;
+    // The viewport is back for whatever is drawn next.
+    EXPECT_EQ(driver->getViewPort(), R(0, 0, kWidth, kHeight));
+
+    TestClock::now() = 0.5;  // 45 degrees: the corners reach out of the slot and are cut
+    drawGUI();
+    EXPECT_TRUE(colorNear(pixel(150, 62), red));
+    EXPECT_EQ(countPixels(0, 0, kWidth, 59, [&](video::SColor c) { return !colorNear(c, black); }), 0);
+    EXPECT_EQ(countPixels(0, 0, 99, kHeight, [&](video::SColor c) { return !colorNear(c, black); }), 0);
 }

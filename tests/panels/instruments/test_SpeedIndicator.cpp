@@ -118,7 +118,14 @@ TEST_F(SpeedIndicatorTest, FactoryOptionsAndSetup) {
     layout.set("P1", "deltaDesc", "10x");
     factory.loadSetupFromIni(&layout, "P1");
     EXPECT_EQ(factory.getFallOff(), 0.75);
-    EXPECT_EQ(factory.getLabelStep(), 10);
+    EXPECT_EQ(factory.getLabelStep(), 20) << "a damaged number reads as the form's default";
+    // An exponent that would send the dial minimum to infinity, and one that is no number.
+    for (const char* damaged : {"-1", "nan", "1e300"}) {
+        layout.set("P1", "speedFallOff", damaged);
+        factory.loadSetupFromIni(&layout, "P1");
+        EXPECT_EQ(factory.getFallOff(), 1.0) << damaged;
+    }
+    layout.set("P1", "speedFallOff", "0.75");
 
     // The form keeps what the section holds, fills in its defaults and always ends with "SensorCount" = "0".
     IniFile fresh;

@@ -1,0 +1,13 @@
+// The checked readers of the application's configuration files, reporting
+// every refused value to the log. Loaders of the application tier read their
+// numbers through these; see util/CheckedIniReader.h for what is refused.
+#pragma once
+
+#include <string>
+
+#include "util/CheckedIniReader.h"
+
+// fileName as the refusal lines name it, relative to the application home.
+CheckedIniReader configReader(const IniFile& file, const std::string& fileName);
+// The main configuration "data/config.ini".
+CheckedIniReader mainConfigReader(const IniFile& config);

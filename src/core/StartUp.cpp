@@ -1,0 +1,165 @@
+#include "core/StartUp.h"
+
+#include "chart/render/ChartElementRenderers.h"
+#include "chart/store/ChartElementFactories.h"
+#include "core/Context.h"
+#include "core/ContextSensorManagerHost.h"
+#include "core/IProgressCallback.h"
+#include "core/Logger.h"
+#include "core/PanelFactories.h"
+#include "gui/widgets/InputSystem.h"
+#include "navigation/NullProcedureFactory.h"
+#include "navigation/ProcedureFactories.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/PanelManager.h"
+#include "sensors/SensorDataFactories.h"
+#include "sensors/devices/HWInputManager.h"
+#include "sensors/links/ForwarderFactories.h"
+#include "sensors/links/GDL90SensorFactory.h"
+#include "sensors/manager/PlaceholderSensorFactory.h"
+#include "sensors/manager/SensorManager.h"
+#include "sensors/manager/SensorPresets.h"
+#include "util/IniFile.h"
+#include "util/UnitConverter.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+template <class Kind, class Interface>
+Interface* create(Context* context) {
+    return new Kind(context);
+}
+
+struct ChartElementFactoryKind {
+    int type;
+    IChartElementFactory* (*make)(Context*);
+};
+
+struct ChartElementRendererKind {
+    int type;
+    IChartElementRenderer* (*make)(Context*);
+};
+
+// Types: 0 airspace, 1 airway segment, 2 obstruction, 3 waypoint, 4 mark,
+// 5 NDB, 6 VOR, 7 airport, 8 ground geometry, 9 point of interest.
+const ChartElementFactoryKind kFactories[] = {
+    {0, create<AirspaceFactory, IChartElementFactory>},   {1, create<AirwayFactory, IChartElementFactory>},
+    {3, create<WaypointFactory, IChartElementFactory>},   {4, create<MarkFactory, IChartElementFactory>},
+    {5, create<NDBFactory, IChartElementFactory>},        {6, create<VORFactory, IChartElementFactory>},
+    {7, create<AirportFactory, IChartElementFactory>},    {2, create<ObstructionFactory, IChartElementFactory>},
+    {8, create<GroundGeometryFactory, IChartElementFactory>}, {9, create<POIFactory, IChartElementFactory>},
+};
+
+const ChartElementRendererKind kRenderers[] = {
+    {0, create<AirspaceRenderer, IChartElementRenderer>},   {6, create<VORRenderer, IChartElementRenderer>},
+    {7, create<AirportRenderer, IChartElementRenderer>},    {2, create<ObstructionRenderer, IChartElementRenderer>},
+    {1, create<AirwayRenderer, IChartElementRenderer>},     {3, create<WaypointRenderer, IChartElementRenderer>},
+    {4, create<MarkRenderer, IChartElementRenderer>},       {5, create<NDBRenderer, IChartElementRenderer>},
+    {8, create<GroundGeometryRenderer, IChartElementRenderer>}, {9, create<POIRenderer, IChartElementRenderer>},
+};
+
+template <class Kind, size_t N>
+std::vector<int> typesOf(const Kind (&kinds)[N]) {
+    std::vector<int> types;
+    for (const Kind& kind : kinds) types.push_back(kind.type);
+    return types;
+}
+
+void log3(const char* text) { writeLog(text, Logger::kToBoth, 0); }
+
+// Base-10 integer of the top section; a missing or malformed value reads as 0.
+long readTopInteger(IniFile* config, const char* key) {
+    return std::strtol(config->get("", key).c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+const std::vector<int>& chartElementFactoryCreationOrder() {
+    static const std::vector<int> order = typesOf(kFactories);
+    return order;
+}
+
+const std::vector<int>& chartElementRendererCreationOrder() {
+    static const std::vector<int> order = typesOf(kRenderers);
+    return order;
+}
+
+void createChartElementKinds(Context* context) {
+    for (const ChartElementFactoryKind& kind : kFactories)
+        context->chartElementFactories[kind.type] = kind.make(context);
+    for (const ChartElementRendererKind& kind : kRenderers)
+        context->chartElementRenderers[kind.type] = kind.make(context);
+}
+
+void registerSensorKinds(Context* context) {
+    SensorManager* sensors = context->sensorManager;
+    std::vector<std::unique_ptr<ISensorDataFactory>> dataFactories = createSensorDataFactories();
+    for (size_t type = 0; type < dataFactories.size(); ++type)
+        sensors->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
+
+    // Sensor factories in their fixed registry order; kinds not built yet hold their place.
+    for (const char* kind : {"FlightStateIMUFactory", "LogFileSensorFactory", "UDPSensorFactory",
+                             "DozOzeSensorFactory", "FlightGearSensorFactory", "XPlaneSensorFactory"})
+        sensors->addSensorFactory(new PlaceholderSensorFactory(kind));
+    sensors->addSensorFactory(new GDL90SensorFactory(context, sensors, gdl90EnvironmentOf(context)));
+    sensors->addSensorFactory(new PlaceholderSensorFactory("PositionSimulationSensorFactory"));
+
+    sensors->addSensorConfigOverrideSection(L"1. Flight Planning:");
+    sensors->addSensorConfigOverride(new PositionSimulatorConfig(context));
+    sensors->addSensorConfigOverrideSection(L"2. Go Flying (no extra hardware):");
+    sensors->addSensorConfigOverride(new InternalSensorConfig(context));
+    sensors->addSensorConfigOverride(new InternalGNSSConfig(context));
+    sensors->addSensorConfigOverrideSection(L"3. Go Flying (with extra hardware):");
+    sensors->addSensorConfigOverride(new MirdanZedozudiVeltrinConfig(context));
+    sensors->addSensorConfigOverride(new TalosConfig(context));
+    sensors->addSensorConfigOverride(new LevilConfig(context));
+    sensors->addSensorConfigOverride(new GDL90Config(context));
+    sensors->addSensorConfigOverride(new GLD90WeatherTraffic(context));
+    sensors->addSensorConfigOverride(new PilotAwareConfig(context));
+    sensors->addSensorConfigOverride(new DozOzeConfig(context));
+    sensors->addSensorConfigOverrideSection(L"4. Flight Review / Simulation / Other:");
+    sensors->addSensorConfigOverride(new LogFileConfig(context));
+    sensors->addSensorConfigOverride(new FlightSimulatorConfig(context));
+    sensors->addSensorConfigOverride(new CustomConfig(context));
+
+    sensors->addSensorForwarderFactory(new LogFileForwarderFactory(context));
+    sensors->addSensorForwarderFactory(new UDPForwarderFactory(context));
+}
+
+void registerProcedureFactories(ProcedureManager* procedures, Context* context) {
+    procedures->addProcedureFactory(new NullProcedureFactory());
+    procedures->addProcedureFactory(new DirectProcedureFactory(context));
+    procedures->addProcedureFactory(new HoldingProcedureFactory(context));
+    procedures->addProcedureFactory(new ApproachProcedureFactory(context));
+    procedures->addProcedureFactory(new InterceptProcedureFactory(context));
+}
+
+bool shouldOfferSensorPresets(bool autoSelectPreviousSensors, IniFile* config) {
+    return !autoSelectPreviousSensors || readTopInteger(config, "SensorCount") == 1;
+}
+
+void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* loading) {
+    registerSensorKinds(context);
+    registerPanelFactories(context->panelManager, context);
+    registerProcedureFactories(context->procedureManager, context);
+
+    log3("cpp: Load Settings");
+    loading->nextStep();
+
+    context->loadSettingFromIni(config);
+    context->unitConverter->readDefaultUnitsFromIni(config, "");
+    context->inputSystem->loadInputSettingsFromIni(config);
+    loading->nextStep();
+
+    context->sensorManager->loadSensorSettingsFromIni(
+        config, shouldOfferSensorPresets(context->hwInputManager->shouldAutoSelectPreviousSensors(), config));
+    loading->nextStep();
+
+    context->panelManager->loadPanelSettingsFromIni(config, loading, true, false);
+    loading->nextStep();
+
+    if (!context->updateMessage.empty())
+        context->panelManager->setMessage(context, context->updateMessage, 1, Context::kUpdateMessageMillis);
+}

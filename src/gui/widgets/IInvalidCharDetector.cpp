@@ -1,0 +1,3 @@
+#include "gui/widgets/IInvalidCharDetector.h"
+
+IInvalidCharDetector::~IInvalidCharDetector() = default;

@@ -1,0 +1,5 @@
+#include "navigation/NullProcedureFactory.h"
+
+#include "navigation/NullProcedure.h"
+
+IProcedure* NullProcedureFactory::Create() { return new NullProcedure(this); }

@@ -1,0 +1,129 @@
+#include "StartUpFixture.h"
+
+#include "panels/PanelManager.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/IniFile.h"
+#include "util/timing.h"
+
+#include <filesystem>
+
+namespace {
+
+TEST(ConfigurationVersion, FilesOlderThanThreeOneAreOutdated) {
+    struct Case {
+        const char* text;
+        bool outdated;
+    };
+    const Case cases[] = {
+        {"major = 2\nminor = 9\n", true},   {"major = 3\nminor = 0\n", true},
+        {"major = 3\nminor = 1\n", false},  {"major = 3\nminor = 2\n", false},
+        {"major = 4\nminor = 0\n", false},  {"minor = 5\n", true},
+        {"major = 3.1\n", true},            {"major = 3\n", true},
+        {"major =  3\nminor = 1x\n", false}, {"major = x3\nminor = 5\n", true},
+        {"", true},                         {"major = 99999999999999999999\n", false},
+        {"[S]\nmajor = 3\nminor = 2\n", true},
+    };
+    for (const Case& c : cases) {
+        IniFile config;
+        config.setFromString(c.text);
+        EXPECT_EQ(isOutdatedConfiguration(config), c.outdated) << c.text;
+    }
+}
+
+class ConfigurationVersionTest : public StartUpTest {
+protected:
+    std::string backupPath() const { return configPath + ".bak"; }
+};
+
+TEST_F(ConfigurationVersionTest, AnOutdatedFileIsBackedUpAndReplacedAndThePilotIsTold) {
+    const std::string old = "major = 3\nminor = 0\nPanelCount = 0\nSensorCount = 0\nmarker = old\n";
+    writeConfig(old);
+    const uint32_t before = static_cast<uint32_t>(getMilliSecs());
+    start(true);
+    const uint32_t after = static_cast<uint32_t>(getMilliSecs());
+
+    EXPECT_EQ(TempDir::read(backupPath()), old) << "the old bytes are kept";
+    IniFile now(configPath);
+    EXPECT_EQ(now.get("", "major"), "3");
+    EXPECT_EQ(now.get("", "minor"), "2");
+    EXPECT_EQ(now.get("", "marker"), "");
+    EXPECT_GT(context->panelManager->getPanels().size(), 0u) << "the standard layout is loaded, not the old one";
+    EXPECT_EQ(context->updateMessage, L"Quarven has been updated to version 3.2.");
+
+    // Posted in the information class for 30 seconds.
+    PanelManager* pm = context->panelManager;
+    pm->setMessageClock([before] { return before + 29990; });
+    pm->renderMessage();
+    ASSERT_TRUE(pm->isMessageBoxShown());
+    EXPECT_EQ(pm->getMessageBoxText(), L"Quarven has been updated to version 3.2.");
+    EXPECT_EQ(pm->getMessageBoxBackground(), irr::video::SColor(0xC8C8C8C8));
+    pm->setMessageClock([after] { return after + 30010; });
+    int other = 0;
+    pm->setMessage(&other, L"next", 1, 1000);
+    pm->renderMessage();
+    EXPECT_EQ(pm->getMessageBoxText(), L"next") << "the update message has expired";
+}
+
+TEST_F(ConfigurationVersionTest, ACurrentFileIsLeftAsItIsWithoutAMessage) {
+    IniFile config(configPath);
+    config.set("", "minor", "1");
+    config.set("", "marker", "mine");
+    ASSERT_TRUE(config.save(configPath));
+    const std::string bytes = readConfig();
+    start(true);
+    EXPECT_EQ(readConfig(), bytes);
+    EXPECT_FALSE(std::filesystem::exists(backupPath()));
+    EXPECT_EQ(context->updateMessage, L"");
+    context->panelManager->renderMessage();
+    EXPECT_FALSE(context->panelManager->isMessageBoxShown());
+}
+
+TEST_F(ConfigurationVersionTest, AMissingFileIsWrittenWithoutABackup) {
+    std::filesystem::remove(configPath);
+    start(false);
+    EXPECT_EQ(IniFile(configPath).get("", "major"), "3");
+    EXPECT_FALSE(std::filesystem::exists(backupPath()));
+    EXPECT_EQ(context->updateMessage, L"Quarven has been updated to version 3.2.");
+}
+
+TEST_F(ConfigurationVersionTest, AFailedBackupIsLoggedAndTheFileStillReplaced) {
+    writeConfig("major = 2\n");
+    std::filesystem::create_directories(backupPath() + "/blocked");  // a folder where the copy should go
+    start(false);
+    EXPECT_EQ(IniFile(configPath).get("", "major"), "3");
+    const std::string log = TempDir::read(context->getPath("Logs/") + "log.txt");
+    EXPECT_NE(log.find("could not back up"), std::string::npos) << log;
+}
+
+class ContextSettingsTest : public StartUpTest {};
+
+TEST_F(ContextSettingsTest, ThePreLandingReminderIsReadAsUTF8) {
+    start(false);
+    IniFile config;
+    config.setFromString("preLandingReminder = Gurte, Kl\xc3\xbc" "ppe\n");
+    context->loadSettingFromIni(&config);
+    EXPECT_EQ(context->preLandingReminder, L"Gurte, Kl\u00fcppe");
+    IniFile empty;
+    context->loadSettingFromIni(&empty);
+    EXPECT_EQ(context->preLandingReminder, L"");
+}
+
+TEST_F(ContextSettingsTest, ReloadAllSettingsRebuildsPanelsAndSensorsFromTheGivenConfiguration) {
+    start(true);
+    const size_t standardPanels = context->panelManager->getPanels().size();
+    ASSERT_GT(standardPanels, 1u);
+    IniFile config(configPath);
+    config.set("", "preLandingReminder", "Mixture rich");
+    config.set("", "PanelCount", "1");
+    config.set("P0", "FactoryIndex", "7");
+    config.set("P0", "Page", "0");
+    config.set("P0", "Portrait", "0");
+    context->reloadAllSettings(&config, false);
+    EXPECT_EQ(context->preLandingReminder, L"Mixture rich");
+    ASSERT_EQ(context->panelManager->getPanels().size(), 1u);
+    EXPECT_EQ(context->panelManager->getPanels()[0]->getName(), "WarningLamp");
+    EXPECT_GT(context->sensorManager->getSensorInterfaceCount(), 0) << "the sensors are rebuilt";
+    EXPECT_EQ(IniFile(configPath).get("", "preLandingReminder"), "") << "the caller saves, not the reload";
+}
+
+}  // namespace

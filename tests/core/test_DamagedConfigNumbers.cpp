@@ -1,0 +1,130 @@
+// The standard configuration with one number replaced at a time by what a
+// hand edit or a damaged disk leaves behind: the cockpit still builds its
+// pages, every panel stays on the screen, and the log names the value.
+#include "panels/PanelTestSupport.h"
+
+#include "core/PanelFactories.h"
+#include "core/StandardConfig.h"
+#include "sensors/manager/SensorManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kDamagedValues[] = {"nan", "inf", "-inf", "1e300", "-1", "2147483648", "", "12abc"};
+
+struct DamagedKey {
+    const char* section;  // "" for the general keys
+    const char* key;
+    bool refusesMinusOne;  // "-1" is a valid value of some keys (flags, the sensor numbers)
+};
+
+// P85 is a landscape speed indicator on page 5, P0 the 3D map on page 0.
+const DamagedKey kKeys[] = {
+    {"", "PanelCount", true},
+    {"", "SensorCount", true},
+    {"", "ForwarderCount", true},
+    {"", "trafficWarningAlitude", true},
+    {"", "fontOffset", false},
+    {"", "messagesDisabled", false},
+    {"", "drawFPS", false},
+    {"", "enableTrafficWarnings", false},
+    {"", "D5", false},
+    {"P85", "ViewPortSX", true},
+    {"P85", "ViewPortSY", true},
+    {"P85", "ViewPortTX", true},
+    {"P85", "ViewPortTY", true},
+    {"P85", "Page", true},
+    {"P85", "Portrait", false},
+    {"P85", "FactoryIndex", false},  // -1 is reported as no registered kind
+    {"P85", "speedFallOff", true},
+    {"P85", "deltaDesc", true},
+    {"P0", "ViewPortTX", true},
+    {"P0", "Page", true},
+};
+
+}  // namespace
+
+class DamagedConfigNumbersTest : public PanelShellTest {
+protected:
+    void SetUp() override {
+        PanelShellTest::SetUp();
+        registerPanelFactories(pm, context);
+    }
+
+    // Loads sensors and layout as the start-up does, then draws every page once.
+    void loadAndDraw(const std::string& text) {
+        config.sections.clear();
+        config.setFromString(text.c_str());
+        context->sensorManager->loadSensorSettingsFromIni(&config, false);
+        pm->loadPanelSettingsFromIni(&config, nullptr, false, true);
+        for (int page = 0; page < pm->getPageCount(); ++page) {
+            pm->Render();
+            pm->nextPage();
+        }
+    }
+
+    void unloadAll() {
+        pm->unload(false);
+        context->sensorManager->unload();
+    }
+
+    bool allRectanglesOnTheScreen(std::string& which) const {
+        const irr::core::rect<irr::s32> screen(0, 0, 1280, 720);
+        for (const irr::core::rect<irr::s32>& r : pm->getPanelRectangles()) {
+            if (!screen.isPointInside(r.UpperLeftCorner) || r.LowerRightCorner.X > 1280 ||
+                r.LowerRightCorner.Y > 720 || r.LowerRightCorner.X < 0 || r.LowerRightCorner.Y < 0) {
+                which = rectText(r);
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(DamagedConfigNumbersTest, EveryDamagedNumberIsRefusedWhereItIsRead) {
+    IniFile standard;
+    standard.setFromString(standardConfigINI);
+    loadAndDraw(standardConfigINI);
+    const size_t standardPanels = pm->getPanels().size();
+    const int standardPages = pm->getPageCount();
+    unloadAll();
+    ASSERT_EQ(standardPages, 10);
+
+    for (const DamagedKey& k : kKeys) {
+        ASSERT_TRUE(standard.isAvailable(k.section, k.key) || std::string(k.key) == "D5") << k.key;
+        for (const char* value : kDamagedValues) {
+            const std::string what = std::string(k.section) + "/" + k.key + " = \"" + value + "\"";
+            IniFile damaged = standard;
+            damaged.set(k.section, k.key, value);
+            const size_t logBefore = logText().size();
+            loadAndDraw(damaged.toString());
+
+            // The pages are built: at most the damaged panel is missing or moved.
+            EXPECT_GE(pm->getPanels().size() + 1, standardPanels) << what;
+            EXPECT_GE(pm->getPageCount(), std::string(k.key) == "Page" ? 9 : standardPages) << what;
+            std::string off;
+            EXPECT_TRUE(allRectanglesOnTheScreen(off)) << what << ": " << off;
+
+            const bool refused = std::string(value) != "-1" || k.refusesMinusOne;
+            const std::string log = logText().substr(logBefore);
+            const std::string named = std::string("key \"") + k.key + "\": the value \"" + value + "\"";
+            EXPECT_EQ(log.find(named) != std::string::npos, refused) << what << "\n" << log;
+            unloadAll();
+        }
+    }
+}
+
+TEST_F(DamagedConfigNumbersTest, HugeCountsCostNoMoreThanTheSectionsThatExist) {
+    IniFile damaged;
+    damaged.setFromString(standardConfigINI);
+    for (const char* key : {"PanelCount", "SensorCount", "ForwarderCount"}) damaged.set("", key, "2147483647");
+    loadAndDraw(damaged.toString());
+    EXPECT_EQ(pm->getPageCount(), 10);
+    const std::string log = logText();
+    for (const char* key : {"PanelCount", "SensorCount", "ForwarderCount"})
+        EXPECT_NE(log.find(std::string("key \"") + key + "\": the value \"2147483647\" counts sections"),
+                  std::string::npos)
+            << key;
+}

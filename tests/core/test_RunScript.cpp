@@ -1,0 +1,78 @@
+// The run script on a machine without a desktop: it must start the cockpit on
+// a virtual display of its own and show it as pictures of that screen. The
+// test installs and builds nothing: the script is pointed at the built program.
+#include "support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Width and height from a PNG's header; 0x0 when it is not a PNG.
+std::pair<unsigned, unsigned> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    auto at = [&](size_t i) {
+        unsigned v = 0;
+        for (size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[i + k]);
+        return v;
+    };
+    return {at(16), at(20)};
+}
+
+}  // namespace
+
+TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfIt) {
+    TempDir build;
+    fs::create_directories(build.path("app"));
+    fs::create_directories(build.path("tmp"));
+    fs::create_symlink(QUARVEN_PROGRAM, build.path("app/quarven"));
+    fs::create_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", build.path("app/media"));
+    ProgramRun run = start("/bin/bash", {std::string(QUARVEN_SOURCE_DIR) + "/scripts/run.sh"},
+                           {{"DISPLAY", ""},
+                            {"XAUTHORITY", ""},
+                            {"QUARVEN_SKIP_INSTALL", "1"},
+                            {"QUARVEN_SKIP_BUILD", "1"},
+                            {"QUARVEN_DEMO_FEED", "0"},
+                            {"QUARVEN_BUILD_DIR", build.path()},
+                            {"TMPDIR", build.path("tmp")}},
+                           build);
+
+    // A black screen packs into a few kB; the drawn gauges take far more.
+    const std::string screen = build.path("cockpit-screen.png");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool drawn = false;
+    int status = 0;
+    bool exited = false;
+    while (!drawn && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        drawn = fs::exists(screen) && fs::file_size(screen) > 20000;
+    }
+    const std::string out = TempDir::read(run.outFile);
+    ASSERT_FALSE(exited) << out << TempDir::read(run.errFile);
+    EXPECT_TRUE(drawn) << out << TempDir::read(run.errFile);
+    EXPECT_EQ(pngSize(TempDir::read(screen)), std::make_pair(1280u, 720u));
+
+    EXPECT_NE(out.find("no X display (DISPLAY is empty): Quarven runs on a virtual display of its own."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("To see the cockpit, open\nrun.sh:   " + screen + "\n"), std::string::npos) << out;
+    const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
+    EXPECT_NE(out.find("the log file is " + log + "\n"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(log));
+
+    // Stopping the script stops the cockpit and its display, and leaves no display files behind.
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(waitFor(run, 30), 143);
+    EXPECT_TRUE(fs::is_empty(build.path("tmp")));
+}

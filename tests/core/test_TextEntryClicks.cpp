@@ -1,0 +1,118 @@
+// Real clicks under Xvfb: xdotool clicks an edit box of a real window, then
+// keys of the on-screen keyboard, while the window runs its frame loop; the
+// boxes read back what was typed.
+#include "TextEntryDrawingFixture.h"
+#include "core/Context.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/widgets/EditType.h"
+#include "gui/widgets/InputSystem.h"
+#include "gui/widgets/TouchKeyboard.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <chrono>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace irr;
+using Rect = core::rect<s32>;
+
+class TextEntryClicksTest : public TextEntryDrawingTest {
+protected:
+    void SetUp() override {
+        TextEntryDrawingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        keyBoardDefs[1].sideMargin = 2.0;  // landscape
+        router = std::make_unique<InputSystem>(context.get(), keyBoardDefs, "media/change.png",
+                                               std::vector<IInput*>{}, false);
+    }
+    void TearDown() override {
+        router.reset();
+        TextEntryDrawingTest::TearDown();
+    }
+
+    const TouchKey& key(int input, size_t row, size_t index) const {
+        const auto* keyboard = dynamic_cast<const TouchKeyboard*>(router->getInputs()[input]);
+        return *std::next(keyboard->getRows()[row].begin(), static_cast<long>(index));
+    }
+    // xdotool steps: a click at a point of the window, then a pause for the frames to follow.
+    // The button goes to this window even when another test's window covers it.
+    void click(core::position2d<s32> p, const char* pause = "0.15") {
+        for (const std::string& a : {std::string("mousemove"), std::string("--window"), window, std::to_string(p.X),
+                                     std::to_string(p.Y), std::string("click"), std::string("--window"), window,
+                                     std::string("1"), std::string("sleep"), std::string(pause)}) {
+            script.push_back(a);
+        }
+    }
+    void click(const TouchKey& k) { click(k.getRectangle().getCenter()); }
+
+    // Runs the script while the window draws its frames; false when xdotool cannot be started.
+    bool play() {
+        std::vector<char*> argv;
+        std::string program = "xdotool";
+        argv.push_back(program.data());
+        for (std::string& a : script) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        bool done = false;
+        while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            done = waitpid(child, &status, WNOHANG) == child;
+            frame();
+        }
+        if (!done) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "xdotool did not finish";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+        for (int i = 0; i < 10; ++i) frame();
+        return true;
+    }
+    void frame() {
+        device->run();
+        beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
+        env->drawAll();
+        router->render();
+        driver->endScene();
+    }
+
+    std::unique_ptr<InputSystem> router;
+    std::string window;
+    std::vector<std::string> script;
+};
+
+TEST_F(TextEntryClicksTest, ClickedKeysTypeIntoTheClickedBoxes) {
+    gui::IGUIEditBox* text = env->addEditBox(L"", Rect(60, 10, 300, 40), true, nullptr, STRING_EDIT);
+    gui::IGUIEditBox* number = env->addEditBox(L"", Rect(60, 50, 300, 80), true, nullptr, INT_EDIT);
+    window = std::to_string(static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
+    frame();
+
+    enum { kTextKeyboard = 1, kKeypad = 2 };
+    click(text->getAbsolutePosition().getCenter(), "0.5");  // shown once the button is up
+    click(key(kTextKeyboard, 2, 5));                     // h
+    click(key(kTextKeyboard, 1, 7));                     // i
+    click(key(kTextKeyboard, 4, 0));                     // Shift
+    click(key(kTextKeyboard, 0, 0));                     // !
+    click(key(kTextKeyboard, 4, 4).getRectangle().getCenter(), "0.3");  // Enter: the keyboard goes
+    click(number->getAbsolutePosition().getCenter(), "0.5");
+    click(key(kKeypad, 1, 0));  // 4
+    click(key(kKeypad, 3, 0));  // . refused
+    click(key(kKeypad, 2, 1));  // 2
+    click(key(kKeypad, 1, 3));  // - refused after the first character
+    if (!play()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+
+    EXPECT_STREQ(text->getText(), L"hi!");
+    EXPECT_STREQ(number->getText(), L"42");
+    EXPECT_EQ(router->getCurrentInputIndex(), kKeypad);
+    EXPECT_TRUE(router->isInputShown());
+}
