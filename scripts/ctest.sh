@@ -3,9 +3,20 @@
 set -uo pipefail
 BUILD_DIR=$1
 JOBS=$2
-if ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300; then exit 0; fi
-# The leak checker's tracer itself now and then crashes at the exit of a drawing test that
-# passed ("Tracer caught signal 11"). Failed tests run once more, one at a time: a real
+# Tests that press real keys or read the program's window back from the X server need the display to
+# themselves: another test's window can take the input focus or cover the window being read. They run
+# one at a time after the others.
+ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd)\.'
+
+# run <ctest selection>...: a failed test runs once more, alone. The leak checker's tracer itself now
+# and then crashes at the exit of a drawing test that passed ("Tracer caught signal 11"): a real
 # failure fails again; the first failures stay in the log above for a look.
-echo "ctest.sh: running the failed tests once more" >&2
-ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed --timeout 300
+run() {
+  if ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 "$@"; then return 0; fi
+  echo "ctest.sh: running the failed tests once more" >&2
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed --timeout 300
+}
+status=0
+run -j "$JOBS" -E "$ALONE" || status=1
+run -j 1 -R "$ALONE" || status=1
+exit $status
