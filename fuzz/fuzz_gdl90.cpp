@@ -1,7 +1,8 @@
 // libFuzzer target for the GDL90 reader. The input is a byte stream fed to
 // one parser; every completed frame is turned into a message, checked and
 // dumped. Beyond "no crash, no leak, no undefined behaviour" it checks that
-// each completed frame's check sequence is right (or zero), that the message
+// each completed frame's check sequence is right (or zero on a message of
+// exactly its fixed length), that no frame is lost to a shared flag, that the message
 // type is a real one, and that framing the completed message again and
 // parsing it gives the same message and type back.
 #include <cstddef>
@@ -28,7 +29,8 @@ void checkMessage(GDL90Parser& parser) {
     const uint8_t* m = parser.getLastMessage();
     const std::vector<uint8_t> message(m, m + length);
     const uint16_t stored = static_cast<uint16_t>(m[length] | m[length + 1] << 8);
-    require(stored == 0 || stored == computeGDL90CRC(m, length));
+    require(stored == computeGDL90CRC(m, length) ||
+            (stored == 0 && GDL90Parser::fixedMessageLength(m, length) == length));
 
     std::unique_ptr<IGDL90Message> decoded(parser.createParsedMessage());
     require(decoded != nullptr);
@@ -54,11 +56,35 @@ void checkMessage(GDL90Parser& parser) {
     require(reread->getType() == type);
 }
 
+// The input with every run of flags cut to one flag (a flag after an escape
+// byte is data, and is kept with the flag after it).
+std::vector<uint8_t> withSharedFlags(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < size; ++i)
+        if (!(data[i] == GDL90_FLAG && !out.empty() && out.back() == GDL90_FLAG &&
+              (out.size() < 2 || out[out.size() - 2] != GDL90_ESCAPE)))
+            out.push_back(data[i]);
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> acceptedMessages(const uint8_t* data, size_t size, bool check) {
+    GDL90Parser parser;
+    std::vector<std::vector<uint8_t>> messages;
+    for (size_t i = 0; i < size; ++i)
+        if (parser.parse(data[i])) {
+            const uint8_t* m = parser.getLastMessage();
+            messages.emplace_back(m, m + parser.getLastFrameSize() - 4);
+            if (check) checkMessage(parser);
+        }
+    return messages;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GDL90Parser parser;
-    for (size_t i = 0; i < size; ++i)
-        if (parser.parse(data[i])) checkMessage(parser);
+    const auto messages = acceptedMessages(data, size, true);
+    // A doubled flag and a single shared one frame the stream alike.
+    const std::vector<uint8_t> shared = withSharedFlags(data, size);
+    require(acceptedMessages(shared.data(), shared.size(), false) == messages);
     return 0;
 }

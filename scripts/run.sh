@@ -87,7 +87,11 @@ fi
 # The demo page replaces the first-start defaults: the marker tells the program
 # that this version's data set exists (its name follows the configuration
 # version; a test keeps the two in step).
+# A settings file already there is the pilot's: it is kept as config.ini.bak, as the program does.
 if [ ! -f "$APP_HOME/data/config.ini" ] || [ ! -f "$APP_HOME/data/3.2_data_created" ]; then
+  if [ -f "$APP_HOME/data/config.ini" ]; then
+    cp "$APP_HOME/data/config.ini" "$APP_HOME/data/config.ini.bak"
+  fi
   cp scripts/demo/config.ini "$APP_HOME/data/config.ini"
   : > "$APP_HOME/data/3.2_data_created"
 fi
@@ -97,7 +101,7 @@ if [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
   PIDS+=($!)
 fi
 
-echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt"
+echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
 if [ "$VIRTUAL" = 1 ]; then
   # The engine's own screenshot is black on a virtual display: ImageMagick reads the X screen instead.
   # Each picture is written beside the last and renamed over it, so a viewer never sees half a file.

@@ -1,5 +1,6 @@
 // The aircraft profiles of "data/aircrafts.ini", the chosen one, and their
-// setup window. Not built yet: it holds no profile.
+// setup window. Not built yet: it holds no profile. The two lookups are
+// virtual so that tests and the test driver can make a profile current.
 #pragma once
 
 #include <IEventReceiver.h>
@@ -10,11 +11,12 @@ class Context;
 class AircraftManager {
 public:
     explicit AircraftManager(Context* context);
+    virtual ~AircraftManager() = default;
 
     void processEvent(const irr::SEvent& event);
     void OnScreenChanged();
     // -1 when no profile is chosen.
-    int getCurrentAircraftIndex();
+    virtual int getCurrentAircraftIndex();
     // Null when the index is out of range.
-    Aircraft* getAircraft(int index);
+    virtual Aircraft* getAircraft(int index);
 };

@@ -3,9 +3,13 @@
 #include <IFileList.h>
 #include <IFileSystem.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +38,40 @@ std::string getAppHomePathFromArgV0(const char* argv0) {
 bool fileExist(std::string path) {
     std::ifstream in(path);
     return in.is_open();
+}
+
+std::string resolvedProgramFolder() {
+    char resolved[PATH_MAX];
+    if (!realpath("/proc/self/exe", resolved)) return std::string();
+    std::string path(resolved);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string mediaProblem(const std::string& home) {
+    const std::string media = home + "media/";
+    struct stat st;
+    if (::stat((home + "media").c_str(), &st) != 0) return media + " is missing (" + std::strerror(errno) + ")";
+    if (!S_ISDIR(st.st_mode)) return media + " is not a folder";
+    // What the start-up reads before anything else: without these no window or font can be built.
+    for (const char* file : {"sdff/fonts.ini", "GUI/location.gui"}) {
+        if (!fileExist(media + file)) return media + " is damaged: " + file + " cannot be read";
+    }
+    return std::string();
+}
+
+InstallationHome findInstallationHome(const char* argv0, const std::string& programFolder) {
+    InstallationHome found;
+    found.home = getAppHomePathFromArgV0(argv0);
+    found.problem = mediaProblem(found.home);
+    if (found.problem.empty() || programFolder.empty()) return found;
+    char real[PATH_MAX];
+    // The same folder by another name says nothing new.
+    if (realpath(found.home.c_str(), real) && std::string(real) + "/" == programFolder) return found;
+    const std::string besideProgram = mediaProblem(programFolder);
+    if (besideProgram.empty()) return InstallationHome{programFolder, std::string()};
+    found.problem += "; " + besideProgram;
+    return found;
 }
 
 namespace {

@@ -162,6 +162,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     // The configuration was checked before the logger existed.
     if (!pendingLogLine.empty()) log3(pendingLogLine.c_str());
     pendingLogLine.clear();
+    for (const std::string& notice : startupNotices) log3((notice + "\n").c_str());
     unitConverter = new units::UnitConverter(true);
     languageManager = new LanguageManager(this, getPath("media/GUI/lang"), getPath("data/language.ini"), 0);
     lmgr = languageManager;
@@ -376,7 +377,7 @@ void Context::processScreenChange() {
         callback();
     }
 
-    IniFile* config = new IniFile(getPath("data/config.ini"));
+    IniFile* config = readConfiguration();
     if (panelManager) panelManager->OnScreenChanged(config);
     if (procedureManager) procedureManager->OnScreenChanged();
     if (inputSystem) {  // not yet while the context itself is being built

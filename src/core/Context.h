@@ -66,6 +66,9 @@ public:
 
     // How long the pilot is told that an outdated configuration was replaced.
     static constexpr int kUpdateMessageMillis = 30000;
+    // How long the start-up's notices (a damaged settings file, a folder that
+    // cannot be written) stay on the message overlay.
+    static constexpr int kStartupNoticeMillis = 60000;
 
     // fullStartUp false: everything up to the chart element factories and
     // renderers is built; no further registrations, nothing is loaded.
@@ -157,6 +160,9 @@ public:
     // Prepared when an outdated configuration was replaced; posted at the end of the start-up.
     std::wstring updateMessage;
     std::string pendingLogLine;
+    // What the start-up could not do as usual, one sentence each: logged once the
+    // logger exists and shown on the message overlay once the layout is loaded.
+    std::vector<std::string> startupNotices;
     irr::core::dimension2d<irr::u32> screenSize;
     int screenPixels = 0;
     int recommendedButtonWidth = 0;
@@ -177,8 +183,14 @@ public:
 
 private:
     // Reads "data/config.ini", replacing it by the standard configuration
-    // (after a backup) when its version is too old.
+    // (after a backup) when its version is too old or writing it when it is
+    // missing. A file that cannot be used as it is (unreadable, empty, binary,
+    // its layout cut short) is left alone and the standard configuration is
+    // used from memory. Either way the pilot is told (startupNotices).
     IniFile* openConfiguration();
+    // The configuration as it stands now: the file when it is usable, else the
+    // standard configuration in memory (the damaged file is left alone).
+    IniFile* readConfiguration();
     void processScreenChange();
     void sendClientStats();
     bool sendFeedback(const std::string& text);

@@ -9,7 +9,9 @@
 #include "aircraft/LogbookManager.h"
 #include "core/Context.h"
 #include "core/Logger.h"
+#include "core/SensorSettingsForm.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/NotificationBox.h"
 #include "panels/PanelManager.h"
 #include "sensors/devices/HWInputManager.h"
 #include "util/timing.h"
@@ -61,13 +63,15 @@ bool ContextSensorManagerHost::shouldOfferAutoTurnOff() {
 
 void ContextSensorManagerHost::offerTurnOff(const std::function<void()>& turnOff) {
     if (!context || !context->device) return;
-    // The box belongs to the GUI environment once created.
-    // A box that also answers yes by itself after two minutes comes with the toolkit's timed box.
-    CMBox* box = new CMBox(context->device,
-                           L"External power lost. Do you want to turn off?\n"
-                           L"Press yes to turn off immediately or press no to run on battery.",
-                           0.75f, 0.75f, L"Yes", L"No", -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
-                           irr::gui::EGUIA_UPPERLEFT);
+    // The box belongs to the GUI environment once created. Unanswered, it
+    // answers "No" (run on battery): an unattended cockpit must never turn
+    // itself off in flight; only the pilot's "Yes" turns it off.
+    NotificationBox* box = new NotificationBox(kTurnOffQuestionMillis, context->device,
+                                               L"External power lost. Do you want to turn off?\n"
+                                               L"Press yes to turn off immediately or press no to run on battery.",
+                                               0.75f, 0.75f, L"Yes", L"No", -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
+                                               irr::gui::EGUIA_UPPERLEFT);
+    box->countDownOnNegative();
     box->setPositiveCallback(turnOff);
 }
 
@@ -82,6 +86,9 @@ GDL90Sensor::Environment gdl90EnvironmentOf(Context* context) {
                       irr::gui::EGUIA_CENTER);
     };
     env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
+    // Tests and the demo, whose senders are on this machine, keep the
+    // receiver off the network; the pilot's set-up listens on every interface.
+    if (const char* address = std::getenv("QUARVEN_LINK_BIND_ADDRESS")) env.bindAddress = address;
     return env;
 }
 
@@ -89,4 +96,9 @@ void ContextSensorManagerHost::runShutdownCommand() {
     // The outcome is not looked at: the system stops the program when it goes down.
     const int result = std::system("shutdown 0");
     (void)result;
+}
+
+bool ContextSensorManagerHost::editSettings(IniFile* file, const std::string& section,
+                                            const std::wstring& descriptor) {
+    return runSensorSettingsForm(context, file, section, descriptor);
 }

@@ -10,6 +10,9 @@ class Context;
 
 class ContextSensorManagerHost : public ISensorManagerHost {
 public:
+    // How long the power-loss question waits for the pilot before it answers "No" itself.
+    static constexpr unsigned kTurnOffQuestionMillis = 120000;
+
     explicit ContextSensorManagerHost(Context* context) : context(context) {}
 
     std::string getPath(const std::string& relative) override;
@@ -26,6 +29,7 @@ public:
     bool shouldOfferAutoTurnOff() override;
     void offerTurnOff(const std::function<void()>& turnOff) override;
     void runShutdownCommand() override;
+    bool editSettings(IniFile* file, const std::string& section, const std::wstring& descriptor) override;
 
 private:
     Context* context;

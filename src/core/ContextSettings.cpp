@@ -2,6 +2,8 @@
 // its own general settings, and re-applying a changed configuration.
 #include "core/Context.h"
 
+#include "core/ConfigurationCheck.h"
+#include "core/Installation.h"
 #include "core/LeadingNumber.h"
 #include "core/StandardConfig.h"
 #include "core/SystemManager.h"
@@ -14,8 +16,6 @@
 
 #include <IrrlichtDevice.h>
 
-#include <filesystem>
-
 bool isOutdatedConfiguration(const IniFile& config) {
     const unsigned long major = readLeadingUnsigned(config.get("", "major"));
     const unsigned long minor = readLeadingUnsigned(config.get("", "minor"));
@@ -24,21 +24,45 @@ bool isOutdatedConfiguration(const IniFile& config) {
 
 IniFile* Context::openConfiguration() {
     const std::string path = getPath("data/config.ini");
-    IniFile* config = new IniFile(path);
-    if (!isOutdatedConfiguration(*config)) return config;
+    ConfigurationCheck check = checkConfiguration(path);
+    if (check.state == ConfigurationCheck::CURRENT) return new IniFile(std::move(check.contents));
+    if (check.state == ConfigurationCheck::DAMAGED) {
+        // Replacing the file would destroy what the pilot may still repair:
+        // it stays, and the cockpit runs on the standard set-up meanwhile.
+        startupNotices.push_back("The settings file " + path + " " + check.reason +
+                                 ". Quarven runs with the standard settings; the file is left unchanged.");
+        return new IniFile(standardConfiguration());
+    }
 
-    // The pilot's old layout is kept beside the new one, so nothing is lost for good.
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, error);
-        if (error) pendingLogLine = "could not back up " + path + ": " + error.message() + "\n";
+    if (check.state == ConfigurationCheck::OUTDATED) {
+        // The pilot's old layout is kept beside the new one, so nothing is lost for good.
+        const std::string failure = backUpFile(path);
+        if (!failure.empty()) pendingLogLine = "could not back up " + path + ": " + failure + "\n";
     }
     systemManager->writeStandardConfig();
-    delete config;
-    config = new IniFile(path);
-    updateMessage = L"Quarven has been updated to version " + std::to_wstring(kConfigMajorVersion) + L"." +
-                    std::to_wstring(kConfigMinorVersion) + L".";
+    IniFile* config = new IniFile(path);
+    const bool missing = check.state == ConfigurationCheck::MISSING;
+    const std::string file = "The settings file " + path + (missing ? " was missing" : "");
+    const bool written = !isOutdatedConfiguration(*config);
+    if (!written) {
+        // Not written (a folder that refuses it): the same settings, from memory.
+        *config = standardConfiguration();
+        startupNotices.push_back(cannotBeWritten(file + (missing ? " and" : ""), path.substr(0, path.rfind('/') + 1)) +
+                                 ". Quarven runs with the standard settings; changes are not saved.");
+    } else if (missing) {
+        startupNotices.push_back(file + ". The standard settings were written in its place.");
+    }
+    if (written && !missing) {
+        updateMessage = L"Quarven has been updated to version " + std::to_wstring(kConfigMajorVersion) + L"." +
+                        std::to_wstring(kConfigMinorVersion) + L".";
+    }
     return config;
+}
+
+IniFile* Context::readConfiguration() {
+    ConfigurationCheck check = checkConfiguration(getPath("data/config.ini"));
+    if (check.state == ConfigurationCheck::CURRENT) return new IniFile(std::move(check.contents));
+    return new IniFile(standardConfiguration());
 }
 
 void Context::loadSettingFromIni(IniFile* config) {

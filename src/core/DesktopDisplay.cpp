@@ -1,6 +1,9 @@
 #include "core/DesktopDisplay.h"
 
+#include "gui/draw/utilities.h"
 #include "util/timing.h"
+
+#include <cstdlib>
 
 #include <IVideoDriver.h>
 #include <IVideoModeList.h>
@@ -65,4 +68,24 @@ void focusWindowIfInactive(IrrlichtDevice* device) {
         delay(5);
     }
     device->run();
+}
+
+int displayOpenAttempts() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? kDisplayOpenAttempts : 1;
+}
+
+bool retryOpening(const std::function<bool()>& attempt, int attempts, unsigned int pauseMs,
+                  const std::function<void(unsigned int)>& pause) {
+    for (int n = 0; n < attempts; ++n) {
+        if (n > 0) pause(pauseMs);
+        if (attempt()) return true;
+    }
+    return false;
+}
+
+void showUntilClosed(IrrlichtDevice* device, const wchar_t* text, long frameLimit) {
+    for (long frames = 0; showState(device, text); delay(100)) {
+        if (frameLimit > 0 && ++frames >= frameLimit) break;
+    }
 }

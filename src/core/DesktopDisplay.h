@@ -3,6 +3,8 @@
 
 #include <dimension2d.h>
 
+#include <functional>
+
 namespace irr { class IrrlichtDevice; }
 
 // The desktop resolution from the engine's video modes; where the engine reads
@@ -14,3 +16,20 @@ irr::core::dimension2d<irr::u32> queryDesktopResolution();
 // hands it out under a bare X server), so that code drawing only for an
 // active window draws from the first frames on.
 void focusWindowIfInactive(irr::IrrlichtDevice* device);
+
+// How often the display is tried: an X server that has just lost a client
+// (a crashed previous run) may refuse the next one for a moment, so a display
+// is tried a few times over about a second; without any display named
+// (DISPLAY empty) once.
+constexpr int kDisplayOpenAttempts = 5;
+constexpr unsigned int kDisplayRetryPauseMs = 250;
+int displayOpenAttempts();
+
+// Calls attempt until it answers true, at most `attempts` times, with
+// pause(pauseMs) between two calls; true when one call succeeded.
+bool retryOpening(const std::function<bool()>& attempt, int attempts, unsigned int pauseMs,
+                  const std::function<void(unsigned int)>& pause);
+
+// Until the window closes (or, in test runs, after frameLimit frames when it
+// is positive): the lines centred in white on black.
+void showUntilClosed(irr::IrrlichtDevice* device, const wchar_t* text, long frameLimit);

@@ -8,36 +8,82 @@
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 std::string firstStartMarkerPath(const std::string& appHome) {
     return appHome + "data/" + std::to_string(kConfigMajorVersion) + "." + std::to_string(kConfigMinorVersion) +
            "_data_created";
 }
 
-bool writeStandardConfigFile(const std::string& appHome) {
+IniFile standardConfiguration() {
     IniFile config;
     config.setFromString(standardConfigINI);
     config.set("", "major", convertToString(kConfigMajorVersion));
     config.set("", "minor", convertToString(kConfigMinorVersion));
-    return config.save(appHome + "data/config.ini");
+    return config;
 }
 
-void writeDefaultDataSet(const std::string& appHome) {
+bool writeStandardConfigFile(const std::string& appHome) {
+    return standardConfiguration().save(appHome + "data/config.ini");
+}
+
+std::string backUpFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, error);
+    return error ? error.message() : std::string();
+}
+
+std::string whyNotWritable(const std::string& folder) {
+    return ::access(folder.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string cannotBeWritten(const std::string& subject, const std::string& folder) {
+    const std::string why = whyNotWritable(folder);
+    return subject + " cannot be written" + (why.empty() ? "" : " (" + why + ")");
+}
+
+std::string writeDefaultDataSet(const std::string& appHome) {
     printf("cpp: Create Data\n");
+    std::string problem;
+    // One sentence is enough: a folder that refuses one file refuses them all.
+    auto failed = [&problem, &appHome](const char* file) {
+        if (problem.empty()) {
+            problem = cannotBeWritten("The folder " + appHome + "data/", appHome + "data/") + ": " + file +
+                      " and the other first-start files are not saved.";
+        }
+    };
     for (const char* folder : {"data", "customElements", "Screenshots", "data/Packages"}) {
         SystemManager::mkdir(appHome + folder);
     }
     std::remove((appHome + "data/recent").c_str());
-    writeStringToFile(appHome + "data/calibration.ini", standardCalibrationINI);
-    writeStandardConfigFile(appHome);
-    writeStringToFile(appHome + "data/extSensorConfig.ini", standardExtSensorConfigINI);
-    writeStringToPrivateFile(appHome + "data/hotspot.ini", standardHotspotINI);
-    if (!fileExist(appHome + "data/aircrafts.ini")) {
-        writeStringToFile(appHome + "data/aircrafts.ini", standardAircraftsINI);
+    if (!writeStringToFile(appHome + "data/calibration.ini", standardCalibrationINI)) failed("calibration.ini");
+    const std::string config = appHome + "data/config.ini";
+    std::error_code error;
+    const std::string backup = std::filesystem::exists(config, error) ? backUpFile(config) : std::string();
+    if (!backup.empty()) {
+        if (problem.empty()) {
+            problem = "The settings file " + config + " was kept as it is: it could not be copied to " + config +
+                      ".bak (" + backup + ") before the standard settings replace it.";
+        }
+    } else if (!writeStandardConfigFile(appHome)) {
+        failed("config.ini");
     }
+    if (!writeStringToFile(appHome + "data/extSensorConfig.ini", standardExtSensorConfigINI)) {
+        failed("extSensorConfig.ini");
+    }
+    if (!writeStringToPrivateFile(appHome + "data/hotspot.ini", standardHotspotINI)) failed("hotspot.ini");
+    if (!fileExist(appHome + "data/aircrafts.ini") &&
+        !writeStringToFile(appHome + "data/aircrafts.ini", standardAircraftsINI)) {
+        failed("aircrafts.ini");
+    }
+    return problem;
 }
 
 namespace {

@@ -14,11 +14,30 @@ std::string firstStartMarkerPath(const std::string& appHome);
 // Creates "data", "customElements", "Screenshots" and "data/Packages" and
 // writes the default calibration, main configuration, external-sensor and
 // hotspot files (the hotspot file readable by its owner only) and, when
-// missing, the aircraft file. Deletes "data/recent".
-void writeDefaultDataSet(const std::string& appHome);
+// missing, the aircraft file. Deletes "data/recent". An existing main
+// configuration is the pilot's set-up: it is copied to "data/config.ini.bak"
+// first, and kept as it is when that copy fails.
+// Returns an empty text when everything was written, otherwise one sentence
+// for the pilot about the first thing that was not.
+std::string writeDefaultDataSet(const std::string& appHome);
+
+// The standard configuration as this program writes it: the built-in text
+// stamped with the version of this configuration layout.
+class IniFile;
+IniFile standardConfiguration();
 
 // Replaces "data/config.ini" with the standard configuration; false when it could not be saved.
 bool writeStandardConfigFile(const std::string& appHome);
+
+// Copies the file to the same name with ".bak" added, replacing an older
+// copy. Empty when it worked, otherwise why not.
+std::string backUpFile(const std::string& path);
+
+// Why the folder cannot take new files ("Permission denied"); empty when it can.
+std::string whyNotWritable(const std::string& folder);
+// The subject followed by " cannot be written" and, where the folder tells
+// why, the reason in brackets.
+std::string cannotBeWritten(const std::string& subject, const std::string& folder);
 
 // The file a line of the deletion list names, or an empty text when the line
 // may not be acted on. Relative lines lie below the home. Allowed are only

@@ -17,6 +17,9 @@ Logger::Logger(std::string folder) {
     pathPrefix.clear();
     logger = this;
     fileNames.push_back(folder + "log.txt");
+    // The previous run's log is kept as one generation: after a crash the
+    // restart must not wipe the only record of it. No file yet: nothing to keep.
+    std::rename(fileNames[0].c_str(), (fileNames[0] + ".1").c_str());
     // A folder that cannot hold the file leaves the stream failed: file writes are dropped.
     streams.push_back(new std::ofstream(fileNames[0], std::ios::out | std::ios::trunc));
     pthread_mutex_init(&mutex, nullptr);

@@ -1,6 +1,7 @@
 // The program's diagnostic log: "log.txt" in the log folder and, by flag, the
 // console. Texts go to the file exactly as passed (no time stamp, no added line
 // end); the console echo ends every message with a line end. Any thread may log.
+// Each start keeps the previous start's file as "log.txt.1".
 #pragma once
 
 #include <pthread.h>
@@ -18,7 +19,8 @@ public:
     static constexpr int kToConsole = 2;
     static constexpr int kToBoth = 3;
 
-    // Empties <folder>/log.txt and makes the global logger point to this logger.
+    // Starts <folder>/log.txt afresh, the previous one kept as log.txt.1 (one
+    // generation), and makes the global logger point to this logger.
     explicit Logger(std::string folder);
     // Clears the global logger when it points here.
     ~Logger();

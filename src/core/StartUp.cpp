@@ -162,4 +162,9 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
 
     if (!context->updateMessage.empty())
         context->panelManager->setMessage(context, context->updateMessage, 1, Context::kUpdateMessageMillis);
+    // Said once, in the warning class: the pilot must learn that the settings are not the usual ones.
+    std::string notices;
+    for (const std::string& notice : context->startupNotices) notices += (notices.empty() ? "" : "\n") + notice;
+    if (!notices.empty())
+        context->panelManager->setMessage(&context->startupNotices, notices, 2, Context::kStartupNoticeMillis);
 }

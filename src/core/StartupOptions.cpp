@@ -37,6 +37,10 @@ StartupRequest parseCommandLine(int argc, const char* const* argv) {
         request.kind = StartupRequest::SIZE_FROM_DESKTOP;
         return request;
     }
+    if (argc == 2 && argv[1] && std::string(argv[1]) == "--help") {
+        request.kind = StartupRequest::HELP;
+        return request;
+    }
     if (argc != 3 && argc != 4) {
         request.kind = StartupRequest::SHOW_USAGE;
         return request;
@@ -49,7 +53,7 @@ StartupRequest parseCommandLine(int argc, const char* const* argv) {
                         std::to_string(kMaxWindowSide) + " (given: \"" + argv[1] + "\" and \"" + argv[2] + "\")";
         return request;
     }
-    if (argc == 4 && !parseInteger(argv[3], &flag)) {
+    if (argc == 4 && (!parseInteger(argv[3], &flag) || (flag != 0 && flag != 1))) {
         request.kind = StartupRequest::INVALID;
         request.error = std::string("the full-screen flag must be 0 or 1 (given: \"") + argv[3] + "\")";
         return request;

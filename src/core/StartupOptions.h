@@ -22,6 +22,7 @@ struct StartupRequest {
         SIZE_FROM_DESKTOP,  // no argument: "desktopConfig.ini" and the desktop size
         SIZE_GIVEN,         // width, height [, full-screen flag]
         SHOW_USAGE,         // wrong argument count
+        HELP,               // "--help": the usage text, asked for
         INVALID             // arguments that are not usable; error says why
     };
     Kind kind = SHOW_USAGE;
@@ -34,6 +35,7 @@ struct StartupRequest {
 // Largest window width or height accepted on the command line.
 constexpr irr::s32 kMaxWindowSide = 16384;
 
+// The full-screen flag is 0 or 1, as the usage text says; anything else is refused.
 StartupRequest parseCommandLine(int argc, const char* const* argv);
 
 // The usage text with the program name in both places, ending with a line end.

@@ -113,9 +113,14 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     const std::string marker = firstStartMarkerPath(appHome);
     printf("apphome: %s ss: %s\n", appHome.c_str(), marker.c_str());
     if (!fileExist(marker)) {
-        writeDefaultDataSet(appHome);
+        std::string problem = writeDefaultDataSet(appHome);
         if (!fileExist(appHome + "data/data.ini")) chooseStorageLocations();
-        writeStringToFile(marker, "");
+        if (!writeStringToFile(marker, "") && problem.empty()) {
+            problem = cannotBeWritten("The folder " + appHome + "data/", appHome + "data/") +
+                      ": the first-start data set is not saved.";
+        }
+        // Said once per start, on the overlay and in the log, however many files failed.
+        if (!problem.empty()) context->startupNotices.push_back(problem);
     }
     if (!fileExist(marker)) showDataCreationError();
 

@@ -16,6 +16,7 @@
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/timing.h"
+#include "util/utf8.h"
 
 #include <irrlicht.h>
 
@@ -131,24 +132,38 @@ void shutDown(IrrlichtDevice* device, Context* context) {
 int main(int argc, char** argv) {
     const char* program = (argc > 0 && argv[0]) ? argv[0] : "quarven";
     const StartupRequest request = parseCommandLine(argc, argv);
-    if (request.kind == StartupRequest::SHOW_USAGE) {
+    if (request.kind == StartupRequest::SHOW_USAGE || request.kind == StartupRequest::HELP) {
         std::fputs(usageText(program).c_str(), stdout);
-        return 2;
+        return request.kind == StartupRequest::HELP ? 0 : 2;
     }
     if (request.kind == StartupRequest::INVALID) {
         std::fprintf(stderr, "Quarven: %s\n", request.error.c_str());
         return 2;
     }
 
-    const std::string home = getAppHomePathFromArgV0(program);
+    // Started through PATH or a link kept elsewhere, the folder of the name it
+    // was started by holds no assets: the program file's own folder does.
+    const InstallationHome installation = findInstallationHome(program, resolvedProgramFolder());
+    const std::string& home = installation.home;
+    if (!installation.problem.empty()) {
+        std::fprintf(stderr, "Quarven: cannot start: %s. Start the program of an installation, where media/ lies "
+                             "beside it; nothing was written.\n",
+                     installation.problem.c_str());
+    }
     DesktopConfig config;  // the command line always means OpenGL ES 2 with mipmaps
     core::dimension2d<u32> windowSize(static_cast<u32>(request.width), static_cast<u32>(request.height));
     bool fullscreen = request.fullscreen;
     if (request.kind == StartupRequest::SIZE_FROM_DESKTOP) {
         config = readDesktopConfig(home + "desktopConfig.ini");
         fullscreen = config.fullscreen;
-        const core::dimension2d<u32> desktop = queryDesktopResolution();
-        if (desktop.Width == 0 || desktop.Height == 0) {
+        core::dimension2d<u32> desktop(0, 0);
+        const bool readable = retryOpening(
+            [&desktop] {
+                desktop = queryDesktopResolution();
+                return desktop.Width != 0 && desktop.Height != 0;
+            },
+            displayOpenAttempts(), kDisplayRetryPauseMs, delay);
+        if (!readable) {
             const char* display = std::getenv("DISPLAY");
             std::fprintf(stderr, "Quarven: the desktop size cannot be read (X display \"%s\"); start it on a desktop, "
                                  "or give the window size: %s <width> <height>\n",
@@ -166,7 +181,9 @@ int main(int argc, char** argv) {
     params.Stencilbuffer = false;
     params.Vsync = false;
     params.AntiAlias = 16;
-    IrrlichtDevice* device = createDeviceEx(params);
+    IrrlichtDevice* device = nullptr;
+    retryOpening([&device, &params] { return (device = createDeviceEx(params)) != nullptr; }, displayOpenAttempts(),
+                 kDisplayRetryPauseMs, delay);
     if (!device) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr,
@@ -176,6 +193,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     device->setResizable(!fullscreen);
+    if (!installation.problem.empty()) {
+        // The pilot sees why no cockpit comes; no context is built, so nothing
+        // is written into a folder that is no installation.
+        device->setWindowCaption(L"Quarven");
+        focusWindowIfInactive(device);
+        std::string lines = installation.problem;  // one folder a line: paths are long
+        for (size_t at = lines.find("; "); at != std::string::npos; at = lines.find("; ", at))
+            lines.replace(at, 2, ";\n");
+        const std::wstring text = L"Quarven cannot start:\n" + convertUtf8ToWString(lines) +
+                                  L".\nStart the program of an installation, where media/ lies beside it.";
+        showUntilClosed(device, text.c_str(), frameLimitFromEnvironment());
+        device->closeDevice();
+        device->run();
+        device->drop();
+        return 1;
+    }
 
     std::signal(SIGPIPE, SIG_IGN);
     initURLLibraryGlobally();
@@ -187,7 +220,10 @@ int main(int argc, char** argv) {
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
     focusWindowIfInactive(device);
 
-    Context* context = new Context(device, program, true);
+    // The context finds the home from the program's path: a path inside the home found above.
+    const std::string name(program);
+    const std::string programInHome = home + name.substr(name.find_last_of("/\\") + 1);
+    Context* context = new Context(device, programInHome.c_str(), true);
     context->updateManager->checkInstalled();
     context->updateManager->continueUpgrades(true);
 

@@ -9,11 +9,14 @@
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "core/SystemManager.h"
+#include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FlexibleFontManager.h"
 #include "panels/IPanelFactory.h"
 #include "panels/instruments/AttitudeIndicator.h"
+#include "panels/instruments/Compass.h"
+#include "panels/instruments/DetailsPanel.h"
 #include "panels/menu/Menu.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
@@ -74,6 +77,7 @@ PanelManager::PanelManager(Context* context)
 PanelManager::~PanelManager() {
     unload(true);
     removeManualWindow();
+    removeSetupWindow();
     for (IPanelFactory* factory : factories) delete factory;
     factories.clear();
     delete searchBoxHandler;
@@ -110,6 +114,9 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     if (!progress) progress = standardLoadingCallback;
 
     if (context->skin) context->skin->setMode(config->get("", "skinMode", "Dark"));
+    if (manualText && guiEnvironment->getSkin()) {
+        manualText->setStyleTextColor(guiEnvironment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
+    }
 
     irrelevantAirspaces.clear();
     if (config->isAvailable("", "blacklist")) {
@@ -131,6 +138,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     progress->nextStep();
     if (!chart) chart = new ExtendedChart(context, startUp, progress, 100000, 80);
     progress->nextStep();
+    if (!detailsView) detailsView = new DetailsPanel(context, true);
 
     const core::dimension2d<u32> screen = driver->getScreenSize();
     screenRect = core::rect<s32>(0, 0, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
@@ -183,16 +191,28 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         attitudeOverlay.panel = overlay;
         styleOverlay(overlay);
     }
+    if (!compassOverlay.panel) {
+        auto* overlay = new Compass(context);
+        compassOverlay.panel = overlay;
+        styleOverlay(overlay);
+    }
     progress->nextStep();
     device->run();
 }
 
-void PanelManager::styleOverlay(AttitudeIndicator* overlay) {
-    gui::IGUISkin* skin = guiEnvironment->getSkin();
+namespace {
+// The overlay colours: the GUI skin's 3D highlight, outlined in its button-text colour.
+template <class Gauge>
+void styleWithSkin(Gauge* overlay, gui::IGUISkin* skin) {
     if (!overlay || !skin) return;
     const video::SColor outline = skin->getColor(gui::EGDC_BUTTON_TEXT);
     overlay->setStyle(skin->getColor(gui::EGDC_3D_HIGH_LIGHT), &outline);
 }
+}  // namespace
+
+void PanelManager::styleOverlay(AttitudeIndicator* overlay) { styleWithSkin(overlay, guiEnvironment->getSkin()); }
+
+void PanelManager::styleOverlay(Compass* overlay) { styleWithSkin(overlay, guiEnvironment->getSkin()); }
 
 void PanelManager::buildOverlapLists() {
     overlapLists.clear();
@@ -216,6 +236,8 @@ void PanelManager::buildOverlapLists() {
 
 void PanelManager::unload(bool withChart) {
     fullScreenPanel = nullptr;
+    delete detailsView;
+    detailsView = nullptr;
     device->run();
     for (IPanel* panel : panels) delete panel;
     panels.clear();
@@ -234,6 +256,8 @@ void PanelManager::unload(bool withChart) {
     }
     delete attitudeOverlay.panel;
     attitudeOverlay.panel = nullptr;
+    delete compassOverlay.panel;
+    compassOverlay.panel = nullptr;
     device->run();
 }
 
@@ -272,6 +296,8 @@ void PanelManager::initScreenRelated() {
 
     removeManualWindow();
     createManualWindow();
+    removeSetupWindow();
+    createSetupWindow();
 
     lastPointer = core::vector2d<s32>(-1, -1);
     pointerOverGUI = false;
@@ -304,6 +330,10 @@ void PanelManager::createManualWindow() {
     manualWindow->setDrawTitlebar(false);
     manualOkButton = guiEnvironment->addButton(core::rect<s32>(W / 2 - bw / 2, H - 10 - b, W / 2 + bw / 2, H - 10),
                                                manualWindow, -1, L"Ok");
+    const std::string folder = context->getPath("media/doc");
+    manualText = new CHyperTextElement(device, core::rect<s32>(10, 10, W - 10, H - b - 20), "index.hti",
+                                       static_cast<int>(0.3 * W), b, folder.c_str(), manualWindow, nullptr, -1);
+    manualText->drop();  // the manual window owns it
     manualWindow->getCloseButton()->setVisible(false);
     manualWindow->setVisible(false);
 }
@@ -312,6 +342,7 @@ void PanelManager::removeManualWindow() {
     if (manualWindow) manualWindow->remove();
     manualWindow = nullptr;
     manualOkButton = nullptr;
+    manualText = nullptr;
 }
 
 void PanelManager::setManualVisible() {
@@ -334,6 +365,7 @@ void PanelManager::OnScreenChanged(IniFile* config) {
     const int page = currentPage;
     const bool wasLoaded = layoutLoaded;
     if (wasLoaded) unload(false);
+    fisDataManager->OnScreenChanged();
     removeManualWindow();
     initScreenRelated();
     if (wasLoaded) {
@@ -364,5 +396,6 @@ void PanelManager::loadFontSettingsFromIni(IniFile* config) {
     const f32 scale = font->calculateOptimalScale(L"O_O_O_O_", box, -1) * static_cast<f32>(std::pow(1.1, offset));
     font->setDefaultScale(core::vector2d<f32>(scale, scale));
     if (gui::IGUISkin* skin = guiEnvironment->getSkin()) skin->setFont(font);
+    if (manualText) manualText->setFlexibleFont(font);
     device->run();
 }

@@ -25,7 +25,11 @@
 #include <vector>
 
 class AttitudeIndicator;
+class Compass;
+class CHyperTextElement;
+class ConstantLanguagePhrases;
 class Context;
+class DetailsPanel;
 class ExtendedChart;
 class FISDataManager;
 class FlexibleFont;
@@ -33,7 +37,9 @@ class IPanelFactory;
 class Menu;
 class IProgressCallback;
 class IniFile;
+struct PanelSetupWindow;
 class SearchBoxHandler;
+class SetupPointer;
 class StdProgressCallback;
 class TerrainManager;
 namespace irr {
@@ -104,6 +110,34 @@ public:
     int getPanelBandTop() const;
     int getPanelBandBottom() const;
 
+    // --- Layout editing, on an IniFile that is not the running layout ------
+
+    // Pages of the layout over both orientations; at least 1.
+    int calcPageCountFromIni(IniFile* config);
+    // The section numbers of the page's panels in the current orientation,
+    // ascending; the setup window's list of the page's panels is refilled to match.
+    std::vector<int> settings_readCurrentPagePanels(IniFile* config, int page);
+    // The sections' rectangles in screen fractions, through the panel band.
+    std::vector<irr::core::rect<double>> settings_readCurrentRectangles(IniFile* config, std::vector<int>& sections);
+    // True when no panel of either orientation lies on the page; the pages above then move down by one.
+    bool cleanPage(IniFile* config, int page);
+    // (key, value) pairs that a section must all hold; an empty value also matches a missing key.
+    using LayoutSelectors = std::vector<std::pair<std::string, std::string>>;
+    using LayoutEdit = std::function<void(IniFile*, std::string)>;
+    // Stores every loaded panel's current settings in "data/config.ini", runs
+    // the edit on every section that the selectors pick, saves, and optionally
+    // rebuilds the layout from the result.
+    void applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload);
+    void applyToConfiguration();
+
+    // The panel setup window: edits a working copy of "data/config.ini" until
+    // the pilot closes it; true when "Ok" saved it and the layout was rebuilt.
+    bool selectPanelSettings();
+    // The window's elements (hidden while closed); null only during a screen change.
+    PanelSetupWindow* getSetupWindow() const { return setupWindow; }
+    // The working copy while the window is open, else null.
+    IniFile* getSetupWorkingCopy() const { return setupCopy; }
+
     // --- Frame drawing and event routing ---------------------------------
 
     // Draws the panels of the shown page.
@@ -122,12 +156,16 @@ public:
     void hideAllPanelGUI();
     // While set, mouse events go no further than the menu.
     void setLock(bool locked) { inputLock = locked; }
+    bool isLocked() const { return inputLock; }
     // A non-null rectangle becomes the overlay's place.
     void setAttitudeIndicatorOverlay(bool visible, irr::core::rect<irr::s32>* rect);
     void setCompassOverlay(bool visible, irr::core::rect<irr::s32>* rect);
     bool isAttitudeIndicatorOverlayVisible() const { return attitudeOverlay.visible; }
     bool isCompassOverlayVisible() const { return compassOverlay.visible; }
     bool areOverlaysMinimized() const { return overlaysMinimized; }
+    // Where the overlays are drawn now (their caller's, default or minimised place).
+    irr::core::rect<irr::s32> getAttitudeIndicatorOverlayRect() const { return overlayDrawingRect(attitudeOverlay); }
+    irr::core::rect<irr::s32> getCompassOverlayRect() const { return overlayDrawingRect(compassOverlay); }
     // One-pixel separator lines on the edges that border another panel.
     void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color);
     // A miniature of the page current + offset, drawn with the factories' previews.
@@ -195,6 +233,23 @@ public:
     FlexibleFont* getFlexibleFont() const { return panelFont; }
     void setManualVisible();
     bool isManualVisible() const;
+    // Draws frames of its own, routing every event, until the pilot closes the
+    // manual (or the device stops or the program is asked to exit). Messages
+    // are refused and deleted meanwhile; the resize lock is held.
+    void blockForManualExit();
+    // Opens the markup manual page "media/amlDoc/<page>" in a box of its own; does not wait.
+    void gotoAMLManualPage(const std::string& page);
+    // Shows the chart element's details full screen until the pilot goes back
+    // (or the device stops, or at once on an exit request).
+    void showDetails(int id);
+    // Null before the first layout load and after unload.
+    DetailsPanel* getDetailsView() const { return detailsView; }
+
+    // The manual's hypertext view: a dialog offering help loads its page here,
+    // then calls setManualVisible and blockForManualExit. Owned by the manual window.
+    CHyperTextElement* manualText = nullptr;
+    // The manager's own phrases, the fallback of the current language's table.
+    static const ConstantLanguagePhrases defaultPhrases;
 
     // --- Message box state, for the drawing and its checks -------------------
 
@@ -203,7 +258,8 @@ public:
     const std::wstring& getMessageBoxText() const { return boxText; }
     // The box background as it will be drawn in the next frame (fading in the last second).
     irr::video::SColor getMessageBoxBackground() const { return boxBackground; }
-    // The message clock in ms; getMilliSecs unless replaced (tests step it by hand).
+    // The manager's clock in ms (messages, the setup window's pointer); getMilliSecs
+    // unless replaced (tests step it by hand).
     void setMessageClock(std::function<std::uint32_t()> clock) { messageClock = std::move(clock); }
 
     // The menu panel; owned, deleted with the layout. Null while the program has no menu.
@@ -249,6 +305,8 @@ private:
     // The row above which the download indication leaves room.
     int downloadIndicationRow() const;
 
+    // The routing chain; toPanels: offer the event to the page panels too.
+    bool routeEvent(const irr::SEvent& event, bool toPanels);
     // True when an overlay rule consumed the event.
     bool processOverlayEvent(const irr::SEvent& event);
     // True when a visible GUI element under the pointer takes the event.
@@ -258,8 +316,18 @@ private:
     void setOverlay(Overlay& overlay, bool visible, irr::core::rect<irr::s32>* rect);
     // The overlay colours: the GUI skin's 3D highlight, outlined in its button-text colour.
     void styleOverlay(AttitudeIndicator* overlay);
+    void styleOverlay(Compass* overlay);
     void createManualWindow();
     void removeManualWindow();
+    void createSetupWindow();
+    void removeSetupWindow();
+    // The setup window's parts; the editor's state lives in the session.
+    struct SetupSession;
+    void runSetupAction(SetupSession& session, irr::gui::IGUIElement* button);
+    void refreshSetupPage(SetupSession& session, int selectSection);
+    void renderSetupPreview(SetupSession& session);
+    void writeBackSetupRect(SetupSession& session, int section, const irr::core::rect<double>& r);
+    void closeSetupWindow(SetupSession& session);
     void forEachPanel(const std::function<void(IPanel*)>& call);
     void buildOverlapLists();
 
@@ -306,6 +374,8 @@ private:
     irr::gui::IGUIButton* manualOkButton = nullptr;
     irr::gui::IGUIButton* savedBackButton = nullptr;
     irr::core::rect<irr::s32> manualRect;
+    PanelSetupWindow* setupWindow = nullptr;
+    IniFile* setupCopy = nullptr;
     irr::core::vector2d<irr::s32> lastPointer;
     bool pointerOverGUI = false;
     std::map<void*, MessageContent> messages;
@@ -316,8 +386,9 @@ private:
     int nonMessageTop = 0;
     int nonMessageBottom = 0;
     bool accidentalChangeLock = false;
-    // Set while a modal details view is shown: the page panels get no input.
-    bool detailsViewActive = false;
+    // The modal details view; its back-pressed state is clear while it is shown,
+    // and the page panels then get no input.
+    DetailsPanel* detailsView = nullptr;
     IPanel* fullScreenPanel = nullptr;
     std::map<irr::video::ITexture*, std::pair<int, std::vector<std::pair<int, void*>>>> sharedTextures;
     std::unordered_set<std::string> irrelevantAirspaces;

@@ -8,6 +8,8 @@
 #include "gui/draw/utilities.h"
 #include "panels/IPanelFactory.h"
 #include "panels/instruments/AttitudeIndicator.h"
+#include "panels/instruments/Compass.h"
+#include "panels/instruments/DetailsPanel.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -85,6 +87,11 @@ void PanelManager::RenderAfterGUI() {
 void PanelManager::renderInMenuPreview() {}
 
 bool PanelManager::processEvent(const SEvent& event) {
+    // While the details view is shown its loop routes around the page panels itself.
+    return routeEvent(event, detailsView && detailsView->getBackPressedState());
+}
+
+bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
     const bool mouse = event.EventType == EET_MOUSE_INPUT_EVENT;
     if (mouse && boxShown && processMessageBoxEvent(event)) return false;
     if (mouse && processOverlayEvent(event)) return false;
@@ -103,7 +110,7 @@ bool PanelManager::processEvent(const SEvent& event) {
         return false;
     }
 
-    if (!detailsViewActive) {
+    if (toPanels) {
         for (size_t i = panels.size(); i-- > 0;) {
             if (pageOf[panels[i]] != currentPage) continue;
             if (!panels[i]->processEvent(event)) return false;
@@ -208,7 +215,10 @@ void PanelManager::setAttitudeIndicatorOverlay(bool visible, core::rect<s32>* re
     styleOverlay(static_cast<AttitudeIndicator*>(attitudeOverlay.panel));
 }
 
-void PanelManager::setCompassOverlay(bool visible, core::rect<s32>* rect) { setOverlay(compassOverlay, visible, rect); }
+void PanelManager::setCompassOverlay(bool visible, core::rect<s32>* rect) {
+    setOverlay(compassOverlay, visible, rect);
+    styleOverlay(static_cast<Compass*>(compassOverlay.panel));
+}
 
 void PanelManager::drawPanelSeperator(core::rect<s32>& rect, video::SColor color) {
     const core::rect<s32> viewport = driver->getViewPort();

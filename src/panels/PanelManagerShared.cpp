@@ -3,6 +3,7 @@
 #include "panels/PanelManager.h"
 
 #include "chart/store/ExtendedChart.h"
+#include "gui/docs/CHyperTextElement.h"
 
 #include <IAnimatedMesh.h>
 #include <IMesh.h>
@@ -117,6 +118,8 @@ void PanelManager::applyOptimizedSettings(IPanel::OptimizedSettings settings) {
 
 void PanelManager::OnMustFreeMemory() {
     if (chart) chart->OnMustFreeMemory();
+    // The start page drops whatever page the manual showed.
+    if (manualText) manualText->gotoFile("index.hti", nullptr);
 }
 
 void PanelManager::emitPanelEvent(std::string name, std::unordered_map<std::string, std::string> parameters,

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "sensors/ISensorData.h"
-#include "sensors/PackedReader.h"
-#include "sensors/PackedWriter.h"
+#include "util/PackedReader.h"
+#include "util/PackedWriter.h"
 
 template <int N>
 class AFixedFormData : public ISensorData {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sensors/PackedReader.h"
+#include "util/PackedReader.h"
 #include "sensors/SensorDebug.h"
 
 const uint16_t p0hw0AnalogIndex2Offset[ANALOG_CHANNEL_COUNT] = {38, 40, 42, 44, 46, 48, 50, 52, 10, 12, 14, 16, 18};

@@ -3,8 +3,8 @@
 
 #include <irrlicht/vector3d.h>
 
-#include "sensors/PackedReader.h"
-#include "sensors/PackedWriter.h"
+#include "util/PackedReader.h"
+#include "util/PackedWriter.h"
 #include "util/matrix.h"
 
 void packVector(PackedWriter& out, const irr::core::vector3d<double>& v); // 24 bytes

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "sensors/PackedReader.h"
-#include "sensors/PackedWriter.h"
+#include "util/PackedReader.h"
+#include "util/PackedWriter.h"
 
 bool TrafficElement::hasPosition() const {
     return !(std::fabs(longitude + 360.0) < 1e-8 || std::fabs(latitude + 360.0) < 1e-8);

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "sensors/PackedReader.h"
-#include "sensors/PackedWriter.h"
+#include "util/PackedReader.h"
+#include "util/PackedWriter.h"
 
 UATUplink_Data::UATUplink_Data() : buffer(new unsigned char[1024]()), bufferLength(1024) {}
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "sensors/PackedReader.h"
-#include "sensors/PackedWriter.h"
+#include "util/PackedReader.h"
+#include "util/PackedWriter.h"
 
 static size_t packedBlockLength(const std::vector<unsigned char>& block) {
     return std::min(block.size(), Wideband_Data::MAX_BLOCK_LENGTH);

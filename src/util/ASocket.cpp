@@ -1,5 +1,6 @@
 #include "util/ASocket.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -181,6 +182,10 @@ bool IPv4Socket::bind(int port, bool reuse) {
     std::memset(&address, 0, sizeof(address));
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (!bindAddressText.empty() && inet_pton(AF_INET, bindAddressText.c_str(), &address.sin_addr) != 1) {
+        errno = EADDRNOTAVAIL;
+        return false;
+    }
     address.sin_port = htons(static_cast<uint16_t>(port));
     return bindAddress(reinterpret_cast<const sockaddr*>(&address), sizeof(address), port, reuse);
 }
@@ -195,6 +200,18 @@ bool IPv6Socket::bind(int port, bool reuse) {
     std::memset(&address, 0, sizeof(address));
     address.sin6_family = AF_INET6;
     address.sin6_addr = in6addr_any;
+    if (!bindAddressText.empty() && inet_pton(AF_INET6, bindAddressText.c_str(), &address.sin6_addr) != 1) {
+        in_addr v4;
+        if (inet_pton(AF_INET, bindAddressText.c_str(), &v4) != 1) {
+            errno = EADDRNOTAVAIL;
+            return false;
+        }
+        // ::ffff:a.b.c.d
+        std::memset(&address.sin6_addr, 0, sizeof(address.sin6_addr));
+        address.sin6_addr.s6_addr[10] = 0xFF;
+        address.sin6_addr.s6_addr[11] = 0xFF;
+        std::memcpy(&address.sin6_addr.s6_addr[12], &v4, sizeof(v4));
+    }
     address.sin6_port = htons(static_cast<uint16_t>(port));
     return bindAddress(reinterpret_cast<const sockaddr*>(&address), sizeof(address), port, reuse);
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 
 class ASocket : public ISocket {
 public:
@@ -22,8 +23,13 @@ public:
     unsigned int getAvailableBytes() const override;
     int recv(unsigned char* buffer, unsigned int size, bool blocking) override;
 
-    // Binds to the port on all interfaces; false when the bind fails.
+    // Binds to the port on the local address set with setBindAddress (all
+    // interfaces unless one was set); false when the bind fails (errno tells why).
     virtual bool bind(int port, bool reusePort) = 0;
+    // The local address later binds use, as text ("127.0.0.1", "::1"); empty
+    // for every interface. An IPv4 address on an IPv6 socket binds its
+    // IPv4-mapped form (reached only with IPv4 reception enabled).
+    void setBindAddress(const std::string& address) { bindAddressText = address; }
     // Re-creates what the system lost (buffer size here; more in subclasses).
     virtual bool restore();
     virtual int getSocketHandle() const { return handle; }
@@ -55,6 +61,7 @@ protected:
     bool restoreFlag = true;
     int receiveBufferSize = -1;
     int boundPort = -1;
+    std::string bindAddressText;
     bool reusePort = false;
     bool ipv4Reception = false;
     bool ready = false;

@@ -115,6 +115,25 @@ std::basic_string<CharT> appendMissingPathDelimeter(const std::basic_string<Char
     return path + slash;
 }
 
+// Every occurrence of `from` replaced by `to`, left to right without overlap:
+// the scan goes on behind each replacement, so replaced text is never searched
+// again ("aaa", "aa" -> "b" gives "ba"). An empty `from` changes nothing.
+// Only the text decides the string type, so literals can be passed.
+template <class S>
+S replaceString(const S& text, const std::enable_if_t<true, S>& from, const std::enable_if_t<true, S>& to) {
+    if (from.empty() || from.size() > text.size()) return text;
+    S out;
+    typename S::size_type p = 0;
+    for (typename S::size_type hit = text.find(from); hit != S::npos; hit = text.find(from, p)) {
+        out.append(text, p, hit - p);
+        out += to;
+        p = hit + from.size();
+    }
+    if (p == 0) return text;
+    out.append(text, p, S::npos);
+    return out;
+}
+
 std::string stripSpaces(std::string text);          // blanks (byte 32) only
 std::string convertStringToUpper(const std::string& text); // ASCII letters only
 

@@ -59,6 +59,9 @@ public:
     XMLTag* getCurrentDOM() const { return currentDOM; }
     // Number of line feeds seen so far (0 on the first line).
     int getCurrentLine() const { return lineCount; }
+    // The name last read: in OnCloseTag, the end tag's own name (also when it
+    // closes nothing).
+    std::string getToken() const { return token.str(); }
 
     // Takes ownership; null is ignored.
     void setIntermediateCharacterFilter(IIntermediateCharacterFilter* filter);

@@ -49,7 +49,10 @@ int64_t getEpochSecs() {
 }
 
 double blink() {
-    const uint64_t ms = toMilliSecs(readMonotonic());
+    return blinkAt(toMilliSecs(readMonotonic()));
+}
+
+double blinkAt(uint64_t ms) {
     unsigned long degrees = 0;
     divMod(divMod(static_cast<unsigned long>(ms), 5ul), 360ul, &degrees);
     return std::fabs(std::sin(static_cast<double>(degrees) * 3.14 / 180.0));

@@ -21,3 +21,5 @@ int64_t getEpochSecs();
 
 // Blink phase in [0, 1] for flashing GUI items: wraps every 1800 ms.
 double blink();
+// The blink phase at `ms` milliseconds of the program clock (getMilliSecs).
+double blinkAt(uint64_t ms);

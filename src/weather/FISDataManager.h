@@ -12,4 +12,6 @@ public:
     explicit FISDataManager(Context* context);
 
     void OnSensorUpdate(SensorManager* manager) override;
+    // The screen size or orientation changed; nothing laid out for the screen yet.
+    void OnScreenChanged() {}
 };

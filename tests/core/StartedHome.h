@@ -9,11 +9,15 @@
 #include <filesystem>
 #include <string>
 
-inline void prepareStartedHome(Home& home) {
-    TempDir& dir = home.dir;
-    std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", dir.path("media"));
-    const std::string root = dir.path("");
-    dir.write("data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root + "\nData = " + root +
-                                   "\nLogs = " + root + "\nSubId = \n");
-    dir.write(firstStartMarkerPath(root).substr(root.size()), "");
+// The same for the folder below dir (created when missing); "" is dir itself.
+inline void prepareStartedFolder(const TempDir& dir, const std::string& folder) {
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    std::filesystem::create_directories(dir.path(prefix));
+    std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", dir.path(prefix + "media"));
+    const std::string root = dir.path(prefix);
+    dir.write(prefix + "data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root +
+                                            "\nData = " + root + "\nLogs = " + root + "\nSubId = \n");
+    dir.write(prefix + firstStartMarkerPath(root).substr(root.size()), "");
 }
+
+inline void prepareStartedHome(Home& home) { prepareStartedFolder(home.dir, ""); }

@@ -72,6 +72,74 @@ TEST(AppHome, FileExistOpensForReading) {
     EXPECT_FALSE(fileExist(""));
 }
 
+namespace {
+
+// A folder with the assets the start-up reads first.
+void makeInstallation(const TempDir& dir, const std::string& folder) {
+    dir.write(folder + "/media/sdff/fonts.ini", "[Roboto]\nFile = Roboto/Roboto.fnt\n");
+    dir.write(folder + "/media/GUI/location.gui", "");
+}
+
+}  // namespace
+
+TEST(InstallationHome, TheProgramsOwnFolderWhenTheNameItWasStartedByHoldsNoAssets) {
+    TempDir dir;
+    makeInstallation(dir, "inst");
+    makeInstallation(dir, "other");
+    dir.write("work/.keep", "");
+    dir.write("links/.keep", "");
+    dir.write("bare/.keep", "");
+    dir.write("damaged/media/sdff/fonts.ini", "");
+    WorkingDirectory cwd(dir.path("work"));
+    ASSERT_TRUE(cwd.ok);
+    char buffer[PATH_MAX];
+    ASSERT_NE(getcwd(buffer, sizeof(buffer)), nullptr);
+    const std::string work = std::string(buffer) + "/";
+    const std::string inst = dir.path("inst/"), other = dir.path("other/"), bare = dir.path("bare/");
+    const std::string links = dir.path("links/"), damaged = dir.path("damaged/");
+
+    const struct {
+        const char* how;
+        std::string argv0;
+        std::string programFolder;  // where the program file really is; empty: unknown
+        std::string home;
+        std::string problem;  // part of it; empty: none
+    } cases[] = {
+        {"through PATH", "quarven", inst, inst, ""},
+        {"through a link kept elsewhere", links + "quarven", inst, inst, ""},
+        {"from its own folder", "./quarven", inst, inst, ""},
+        {"by a path that holds assets", other + "quarven", inst, other, ""},
+        {"by its path", inst + "quarven", inst, inst, ""},
+        {"nowhere, program file unknown", "quarven", "", work, work + "media/ is missing"},
+        {"nowhere", links + "quarven", bare, links,
+         links + "media/ is missing (No such file or directory); " + bare + "media/ is missing"},
+        {"damaged assets", damaged + "quarven", "", damaged,
+         damaged + "media/ is damaged: GUI/location.gui cannot be read"},
+    };
+    for (const auto& c : cases) {
+        const InstallationHome found = findInstallationHome(c.argv0.c_str(), c.programFolder);
+        EXPECT_EQ(found.home, c.home) << c.how;
+        if (c.problem.empty()) {
+            EXPECT_EQ(found.problem, "") << c.how;
+        } else {
+            EXPECT_NE(found.problem.find(c.problem), std::string::npos) << c.how << ": " << found.problem;
+        }
+    }
+    EXPECT_EQ(mediaProblem(inst), "");
+    dir.write("file/media", "not a folder");
+    EXPECT_EQ(mediaProblem(dir.path("file/")), dir.path("file/") + "media/ is not a folder");
+}
+
+TEST(InstallationHome, TheProgramFileIsFoundWithItsLinksResolved) {
+    const std::string folder = resolvedProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(folder.c_str(), real), nullptr);
+    EXPECT_EQ(std::string(real) + "/", folder) << "no link left in it";
+    EXPECT_TRUE(fileExist(folder + "core_tests"));
+}
+
 class FileSearchTest : public NullDeviceTest {};
 
 TEST_F(FileSearchTest, FindsTheFolderWithinTheDepthAndKeepsTheWorkingDirectory) {

@@ -30,7 +30,8 @@
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr unsigned int kWidth = 640, kHeight = 480;
+// Large enough that each of the eight gauges has a dial of some 235 pixels.
+constexpr unsigned int kWidth = 1120, kHeight = 630;
 
 struct Rgb {
     int r, g, b;
@@ -93,7 +94,7 @@ private:
     std::vector<Rgb> pixels;
 };
 
-// Where a round gauge of the 2 x 2 page draws: the square centred in its cell.
+// Where a round gauge of the 4 x 2 page draws: the square centred in its cell.
 struct Gauge {
     double cx, cy, radius;
     // The point `radius` fraction of the dial radius from the centre, `angle` degrees clockwise from 12 o'clock.
@@ -108,14 +109,17 @@ struct Gauge {
     }
 };
 
-Gauge gaugeInCell(int column, int row) {
-    // The panel band ends one recommended button height above the bottom.
+// A cell of the page in shares of the width and of the panel band, which ends
+// one recommended button height above the bottom.
+irr::core::rect<int> cellOf(double left, double top, double right, double bottom) {
     const int button = static_cast<int>(std::lround(0.049410625 * std::sqrt(double(kWidth) * kHeight)));
     const double bandHeight = kHeight - button;
-    const irr::core::rect<int> cell(static_cast<int>(column * 0.5 * kWidth), static_cast<int>(row * 0.5 * bandHeight),
-                                    static_cast<int>((column + 1) * 0.5 * kWidth),
-                                    static_cast<int>((row + 1) * 0.5 * bandHeight));
-    const irr::core::rect<int> square = makeQuadratic(cell);
+    return irr::core::rect<int>(static_cast<int>(left * kWidth), static_cast<int>(top * bandHeight),
+                                static_cast<int>(right * kWidth), static_cast<int>(bottom * bandHeight));
+}
+
+Gauge gaugeInCell(int column, int row) {
+    const irr::core::rect<int> square = makeQuadratic(cellOf(column * 0.25, row * 0.5, (column + 1) * 0.25, (row + 1) * 0.5));
     const int w = square.getWidth();
     return Gauge{static_cast<double>(square.UpperLeftCorner.X + static_cast<int>(0.5 * w)),
                  static_cast<double>(square.UpperLeftCorner.Y + static_cast<int>(0.5 * w)),
@@ -131,6 +135,53 @@ struct Moment {
     double verticalSpeedAngle;
 };
 
+bool northMark(Rgb c) { return c.r < 90 && c.g > 140 && c.b > 190; }
+bool dark(Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }
+
+// The eight-gauge page's other instruments: compass card, turn coordinator, g-meter and slip strip.
+bool otherGaugesShow(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
+    const Gauge compass = gaugeInCell(1, 1), turn = gaugeInCell(0, 1), gMeter = gaugeInCell(3, 0);
+    auto fail = [&](const std::string& what, int on, int off) {
+        *why = what + ": " + std::to_string(on) + " pixels where expected, " + std::to_string(off) + " at the other moment's";
+        return false;
+    };
+    // The card turns so that the heading stands at the top: north lies at minus the heading.
+    const auto [nx, ny] = compass.point(-m.state.headingDegrees, 0.695);
+    const auto [ox, oy] = compass.point(-other.state.headingDegrees, 0.695);
+    if (s.count(nx, ny, 4, northMark) < 3 || s.count(ox, oy, 4, northMark) > 0)
+        return fail("compass north mark", s.count(nx, ny, 4, northMark), s.count(ox, oy, 4, northMark));
+    // The wings bank 20 degrees at 3 degrees per second: the right wing below 3 o'clock in a right turn.
+    const double wing = m.state.yawRateDegreesPerSecond > 0 ? 110.0 : 70.0;
+    const int wingOn = turn.brightNear(s, wing, 0.45), wingOff = turn.brightNear(s, 180.0 - wing, 0.45);
+    if (wingOn < 6 || wingOff > 2) return fail("turn coordinator wings", wingOn, wingOff);
+    // The ball, 0.47 of the dial radius below the centre, off centre with the slip.
+    auto ballX = [&](const Moment& moment) {
+        const double q = std::sin(moment.state.slipSkidDegrees * kRadiansPerDegree);
+        const double o = 0.3359 * (1.0 - std::exp(-1.732875 * std::fabs(q)));
+        const double w = 2.0 * turn.radius / 0.839344262295082;
+        return static_cast<int>(std::lround(turn.cx + (q < 0 ? -o : o) * w));
+    };
+    const int ballY = static_cast<int>(std::lround(turn.cy + 0.469 * turn.radius));
+    const int ballOn = s.count(ballX(m), ballY, 2, dark), ballOff = s.count(ballX(other), ballY, 2, dark);
+    if (ballOn < 15 || ballOff > 3) return fail("turn coordinator ball", ballOn, ballOff);
+    // The g needle at -(90 - 27 g) degrees.
+    auto needle = [](const Moment& moment) { return 27.0 * loadFactor(moment.state) - 90.0; };
+    const int gOn = gMeter.brightNear(s, needle(m), 0.45), gOff = gMeter.brightNear(s, needle(other), 0.45);
+    if (gOn < 12 || gOff > 4) return fail("g-meter needle", gOn, gOff);
+    const irr::core::rect<int> strip = cellOf(0.75, 0.66, 1.0, 0.9);
+    const int height = std::min(strip.getHeight(), static_cast<int>(strip.getWidth() * 142.0 / 747.0));
+    // The slip marker (white) along the upper edge, moved by half the strip width times the slip share.
+    auto slipX = [&](const Moment& moment) {
+        const double x = std::sin(moment.state.slipSkidDegrees * kRadiansPerDegree);
+        const double q = x / std::sqrt(x * x + 1.0);
+        return strip.UpperLeftCorner.X + strip.getWidth() / 2 + static_cast<int>(0.5 * strip.getWidth() * q);
+    };
+    const int y = (strip.UpperLeftCorner.Y + strip.LowerRightCorner.Y) / 2 - height / 2 + 4;
+    const int markOn = s.count(slipX(m), y, 2, bright), markOff = s.count(slipX(other), y, 2, bright);
+    if (markOn < 10 || markOff > 3) return fail("slip strip slip marker", markOn, markOff);
+    return true;
+}
+
 // Sky above and ground below the horizon line, which turns counter-clockwise
 // with a right bank and slides down with nose-up pitch (e = 0.76 of the dial per 90 degrees).
 bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightState& state, std::string* why) {
@@ -141,8 +192,11 @@ bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightState& sta
     const double upX = -std::sin(roll), upY = -std::cos(roll);
     int checked = 0;
     int sky = 0;
-    for (int dx : {-55, -45, -35, 35, 45, 55}) {
-        for (int dy : {-40, -30, -18, 18, 30, 40}) {
+    // The probe places were chosen for a dial radius of 95 pixels.
+    const double k = g.radius / 95.0;
+    for (int px : {-55, -45, -35, 35, 45, 55}) {
+        for (int py : {-40, -30, -18, 18, 30, 40}) {
+            const double dx = k * px, dy = k * py;
             const double x = g.cx + dx, y = g.cy + dy;
             if (std::hypot(dx, dy) > 0.68 * g.radius) continue;  // under the roll ring
             const double above = (x - lineX) * upX + (y - lineY) * upY;
@@ -166,8 +220,8 @@ bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightState& sta
 
 // True when every gauge shows the moment; the other moment's needle places must be dark.
 bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
-    const Gauge attitude = gaugeInCell(0, 0), altimeter = gaugeInCell(1, 0), speed = gaugeInCell(0, 1),
-                verticalSpeed = gaugeInCell(1, 1);
+    const Gauge attitude = gaugeInCell(1, 0), altimeter = gaugeInCell(2, 0), speed = gaugeInCell(0, 0),
+                verticalSpeed = gaugeInCell(2, 1);
     if (!horizonShows(s, attitude, m.state, why)) return false;
     struct Needle {
         const char* what;
@@ -176,7 +230,7 @@ bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, 
     } needles[] = {
         {"altimeter hundreds", altimeter, m.hundredsAngle, other.hundredsAngle, 0.55},
         {"altimeter thousands", altimeter, m.thousandsAngle, other.thousandsAngle, 0.4},
-        {"airspeed", speed, m.speedAngle, other.speedAngle, 0.45},  // inside the numbers
+        {"airspeed", speed, m.speedAngle, other.speedAngle, 0.3},  // inside the numbers
         {"vertical speed", verticalSpeed, m.verticalSpeedAngle, other.verticalSpeedAngle, 0.55},
     };
     for (const Needle& n : needles) {
@@ -185,6 +239,33 @@ bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, 
         if (on < 12 || off > 4) {
             *why = std::string(n.what) + ": " + std::to_string(on) + " bright pixels at " + std::to_string(n.angle) +
                    " degrees, " + std::to_string(off) + " at " + std::to_string(n.otherAngle);
+            return false;
+        }
+    }
+    return otherGaugesShow(s, m, other, why);
+}
+
+// The no-data marking: a red band across the middle of each gauge.
+bool allGaugesMarked(const WindowCapture& s, std::string* why) {
+    auto red = [](Rgb c) { return c.r > 150 && c.g < 50 && c.b < 50; };
+    struct Place {
+        const char* what;
+        int x, y;
+    };
+    std::vector<Place> places;
+    const char* names[2][4] = {{"airspeed", "attitude", "altimeter", "g-meter"},
+                               {"turn coordinator", "compass", "vertical speed", nullptr}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column) {
+            if (!names[row][column]) continue;
+            const Gauge g = gaugeInCell(column, row);
+            places.push_back({names[row][column], static_cast<int>(g.cx - 0.9 * g.radius), static_cast<int>(g.cy)});
+        }
+    const irr::core::rect<int> strip = cellOf(0.75, 0.66, 1.0, 0.9);
+    places.push_back({"slip strip", strip.UpperLeftCorner.X + 8, (strip.UpperLeftCorner.Y + strip.LowerRightCorner.Y) / 2});
+    for (const Place& p : places) {
+        if (s.count(p.x, p.y, 2, red) < 20) {
+            *why = std::string(p.what) + " not marked";
             return false;
         }
     }
@@ -220,13 +301,20 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
     dir.write("data/config.ini", config);
 
-    // A right turn climbing, then a left turn descending with the nose up.
-    const Moment climb{"climb", stateOf(30, 0, 2500, 90, 1500), 180, 90, 100, 0};
-    const Moment descent{"descent", stateOf(-20, 8, 7000, 170, -1500), 0, 252, 260, 180};
+    // A right turn climbing heading east, then a slipping left turn descending
+    // heading south-south-west with the nose up and a higher load factor.
+    Moment climb{"climb", stateOf(30, 0, 2500, 90, 1500), 180, 90, 100, 0};
+    Moment descent{"descent", stateOf(-20, 8, 7000, 170, -1500), 0, 252, 260, 180};
+    climb.state.yawRateDegreesPerSecond = 3.0;
+    descent.state.trackDegrees = descent.state.headingDegrees = 200.0;
+    descent.state.yawRateDegreesPerSecond = -3.0;
+    descent.state.slipSkidDegrees = -15.0;
+    descent.state.gLoad = 2.5;
 
     std::mutex mutex;
     FlightState current = climb.state;
     std::atomic<bool> sending{true};
+    std::atomic<bool> heartbeatsOnly{false};  // the flight stopped, the receiver still talks
     std::thread sender([&] {
         UdpFrameSender udp("127.0.0.1", port);
         while (sending) {
@@ -235,7 +323,10 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
                 std::lock_guard<std::mutex> lock(mutex);
                 state = current;
             }
-            udp.send(GDL90FlightFrames::update(state));
+            if (heartbeatsOnly)
+                udp.send({GDL90FlightFrames::heartbeat()});
+            else
+                udp.send(GDL90FlightFrames::update(state));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
@@ -245,7 +336,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     };
 
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
-                           {{"LP_NUM_THREADS", "0"}}, dir);
+                           {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}}, dir);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Window window = awaitProgramWindow(display, kWidth, kHeight, 90);
@@ -263,6 +354,10 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
         std::string why = "no capture";
         for (int i = 0; i < 600; ++i) {
             const WindowCapture screen(display, window);
+            const bool last = i == 599;
+            if (last && screen.valid())
+                if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
+                    screen.save(std::string(folder) + "/cockpit-" + m.name + "-failed.ppm");
             if (screen.valid() && cockpitShows(screen, m, other, &why)) {
                 if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
                     screen.save(std::string(folder) + "/cockpit-" + m.name + ".ppm");
@@ -280,6 +375,23 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     }
     const std::string second = awaitMoment(descent, climb);
     if (!second.empty()) FAIL() << abort("the descent never showed: " + second);
+
+    // The flight stops while heartbeats go on: within a few seconds every gauge is marked.
+    heartbeatsOnly = true;
+    const auto stopped = std::chrono::steady_clock::now();
+    std::string unmarked = "no capture";
+    bool marked = false;
+    while (!marked && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const WindowCapture screen(display, window);
+        if (screen.valid()) marked = allGaugesMarked(screen, &unmarked);
+        if (marked)
+            if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) screen.save(std::string(folder) + "/cockpit-stale.ppm");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    if (!marked) FAIL() << abort("the stopped flight was never marked: " + unmarked);
+    // The receiver keeps a report current for up to 3.5 s; the frame loop and the capture add little.
+    EXPECT_LT(seconds, 10.0);
     stopSender();
 
     closeWindow(display, window);

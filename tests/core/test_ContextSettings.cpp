@@ -83,7 +83,11 @@ TEST_F(ConfigurationVersionTest, AMissingFileIsWrittenWithoutABackup) {
     start(false);
     EXPECT_EQ(IniFile(configPath).get("", "major"), "3");
     EXPECT_FALSE(std::filesystem::exists(backupPath()));
-    EXPECT_EQ(context->updateMessage, L"Quarven has been updated to version 3.2.");
+    // Nothing was updated: the pilot is told what happened instead.
+    EXPECT_EQ(context->updateMessage, L"");
+    ASSERT_EQ(context->startupNotices.size(), 1u);
+    EXPECT_EQ(context->startupNotices[0],
+              "The settings file " + configPath + " was missing. The standard settings were written in its place.");
 }
 
 TEST_F(ConfigurationVersionTest, AFailedBackupIsLoggedAndTheFileStillReplaced) {

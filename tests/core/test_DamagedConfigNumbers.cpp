@@ -3,8 +3,10 @@
 // pages, every panel stays on the screen, and the log names the value.
 #include "panels/PanelTestSupport.h"
 
+#include "core/ContextSensorManagerHost.h"
 #include "core/PanelFactories.h"
 #include "core/StandardConfig.h"
+#include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/manager/SensorManager.h"
 
 #include <string>
@@ -127,4 +129,21 @@ TEST_F(DamagedConfigNumbersTest, HugeCountsCostNoMoreThanTheSectionsThatExist) {
         EXPECT_NE(log.find(std::string("key \"") + key + "\": the value \"2147483647\" counts sections"),
                   std::string::npos)
             << key;
+}
+
+// The standard configuration has no GDL90 receiver; its section is read by its
+// factory, which reports to the program's log like the loaders above.
+TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
+    GDL90SensorFactory factory(context, context->sensorManager, gdl90EnvironmentOf(context));
+    for (const char* value : kDamagedValues) {
+        IniFile damaged;
+        damaged.setFromString("[S1]\nport = 4100\n");
+        factory.loadSetupFromIni(&damaged, "S1");
+        damaged.set("S1", "port", value);
+        const size_t logBefore = logText().size();
+        factory.loadSetupFromIni(&damaged, "S1");
+        EXPECT_EQ(factory.getSource().port, 4000) << value;
+        const std::string named = std::string("key \"port\": the value \"") + value + "\"";
+        EXPECT_NE(logText().substr(logBefore).find(named), std::string::npos) << value;
+    }
 }

@@ -105,6 +105,29 @@ TEST(DefaultDataSet, AnExistingAircraftFileStaysTheOthersAreRewritten) {
     EXPECT_EQ(permissions(d.path("data/hotspot.ini")), 0600u);
 }
 
+TEST(DefaultDataSet, AFolderThatCannotBeWrittenIsOneSentence) {
+    TempDir d;
+    d.write("data", "a file where the folder belongs");
+    const std::string problem = writeDefaultDataSet(homeOf(d));
+    EXPECT_EQ(problem, "The folder " + homeOf(d) + "data/ cannot be written (Not a directory): calibration.ini and "
+                       "the other first-start files are not saved.");
+    EXPECT_EQ(writeDefaultDataSet(homeOf(d)), problem) << "the same at every start";
+}
+
+TEST(DefaultDataSet, AnExistingConfigurationIsBackedUpBeforeTheDefaultsReplaceIt) {
+    TempDir d;
+    const std::string mine = "PanelCount = 0\nmarker = mine\n";
+    d.write("data/config.ini", mine);
+    d.write("data/config.ini.bak", "an older backup");
+    EXPECT_EQ(writeDefaultDataSet(homeOf(d)), "");
+    EXPECT_EQ(TempDir::read(d.path("data/config.ini.bak")), mine);
+    EXPECT_EQ(IniFile(d.path("data/config.ini")).toString(), standardConfiguration().toString());
+
+    TempDir fresh;
+    EXPECT_EQ(writeDefaultDataSet(homeOf(fresh)), "");
+    EXPECT_FALSE(std::filesystem::exists(fresh.path("data/config.ini.bak"))) << "nothing to keep";
+}
+
 TEST(StandardConfig, VersionGeneralKeysAndSensorSetUp) {
     TempDir d;
     std::filesystem::create_directories(d.path("data"));

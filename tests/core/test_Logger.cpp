@@ -32,6 +32,23 @@ TEST_F(LoggerTest, StartsTheFileWithTheFolderAndEchoesItOnItsOwnLine) {
     EXPECT_EQ(logger, nullptr) << "a deleted logger must not stay reachable";
 }
 
+TEST_F(LoggerTest, EachStartKeepsThePreviousRunsFileAsOneGeneration) {
+    testing::internal::CaptureStdout();
+    const std::string previous = dir.path("Logs/log.txt.1");
+    for (const char* run : {"first run", "second run", "third run"}) {
+        Logger log(folder());
+        log.log(run, Logger::kToFile, 0);
+        if (std::string(run) == "first run") {
+            EXPECT_FALSE(std::filesystem::exists(previous)) << "no earlier run: nothing to keep";
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(file(), folder() + "/third run");
+    EXPECT_EQ(TempDir::read(previous), folder() + "/second run") << "the run before, in the Part's format";
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Logs/log.txt.2")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Logs/log.txt.1.1")));
+}
+
 TEST_F(LoggerTest, FileGetsTextsExactlyConsoleGetsLines) {
     testing::internal::CaptureStdout();
     {

@@ -3,6 +3,7 @@
 #include "core/StandardConfig.h"
 #include "map2d/Map2D.h"
 #include "core/PanelFactories.h"
+#include "support/FormRobot.h"
 
 #include <map>
 
@@ -40,7 +41,11 @@ TEST_F(PanelFactoriesTest, NineteenKindsInTheirFixedRegistryOrder) {
     for (size_t i = 0; i < factories.size(); ++i) {
         EXPECT_EQ(factories[i]->getName(), kRegistryOrder[i]) << i;
         IniFile ini;
+        // Kinds with options open their form: it is confirmed as it opens.
+        auto* pilot = new FormRobot(device);
+        pilot->then([](FormRobot& r) { r.click(r.formButton(L"Ok")); });
         EXPECT_TRUE(factories[i]->setup(&ini, "P0")) << i;
+        pilot->remove();
         factories[i]->loadSetupFromIni(&ini, "P0");
         IPanel* panel = factories[i]->Create();
         ASSERT_NE(panel, nullptr);

@@ -1,5 +1,6 @@
 // Starts the built program. Runs that open a window need an X display (ctest
 // runs under xvfb-run) and skip without one.
+#include "StartedHome.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -24,11 +25,22 @@ TEST(Program, WrongArgumentCountsPrintTheUsageAndOpenNoWindow) {
     }
 }
 
+TEST(Program, HelpPrintsTheUsageAndSucceeds) {
+    Home home;
+    const std::string p = home.program();
+    std::string out, err;
+    EXPECT_EQ(runToEnd(p, {"--help"}, {{"DISPLAY", ""}}, home.dir, &out, &err), 0);
+    EXPECT_EQ(out, "Usage: " + p + " without parameters or " + p +
+                       " <resolution width> <resolution height> [<fullscreen 0|1 (optional)>]\n");
+    EXPECT_EQ(err, "");
+}
+
 TEST(Program, UnusableSizesEndWithAMessage) {
     Home home;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"abc", "768"}, std::vector<std::string>{"0", "768"},
-          std::vector<std::string>{"1024", "-1"}, std::vector<std::string>{"1024", "768", "x"}}) {
+          std::vector<std::string>{"1024", "-1"}, std::vector<std::string>{"1024", "768", "x"},
+          std::vector<std::string>{"640", "480", "2"}, std::vector<std::string>{"640", "480", "-1"}}) {
         std::string out, err;
         EXPECT_EQ(runToEnd(home.program(), args, {{"DISPLAY", ""}}, home.dir, &out, &err), 2) << args[0];
         EXPECT_NE(err.find("Quarven: "), std::string::npos) << err;
@@ -48,6 +60,7 @@ TEST(Program, NoDisplayEndsWithAClearMessage) {
 TEST(Program, StartsFromDesktopConfigRunsFramesAndLogs) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
     Home home;
+    prepareStartedHome(home);  // its own assets and data: the cockpit runs from this folder
     home.dir.write("desktopConfig.ini", "fullscreen = no\nmipmaps = no\ndriver = gl\n");
     std::string out, err;
     EXPECT_EQ(runToEnd(home.program(), {}, {{"QUARVEN_TEST_FRAME_LIMIT", "5"}}, home.dir, &out, &err), 0) << err;
@@ -64,6 +77,7 @@ TEST(Program, StartsFromDesktopConfigRunsFramesAndLogs) {
 TEST(Program, StartsWithAGivenSize) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
     Home home;
+    prepareStartedHome(home);  // its own assets and data: the cockpit runs from this folder
     std::string out, err;
     EXPECT_EQ(runToEnd(home.program(), {"400", "300"}, {{"QUARVEN_TEST_FRAME_LIMIT", "3"}}, home.dir, &out, &err),
               0)
@@ -78,6 +92,7 @@ TEST(Program, StartsWithAGivenSize) {
 TEST(Program, ClosingTheWindowEndsTheProgramCleanly) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
     Home home;
+    prepareStartedHome(home);  // its own assets and data: the cockpit runs from this folder
     // An unusual size tells this program's window from others on the display.
     const unsigned int width = 433, height = 277;
     ProgramRun run = start(home.program(), {std::to_string(width), std::to_string(height)}, {}, home.dir);

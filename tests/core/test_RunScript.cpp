@@ -34,6 +34,9 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     fs::create_directories(build.path("tmp"));
     fs::create_symlink(QUARVEN_PROGRAM, build.path("app/quarven"));
     fs::create_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", build.path("app/media"));
+    // A pilot's settings without the first-start marker: the demo page replaces them, a copy stays.
+    const std::string pilots = "major = 3\nminor = 2\nPanelCount = 0\nmarker = pilot\n";
+    build.write("app/data/config.ini", pilots);
     ProgramRun run = start("/bin/bash", {std::string(QUARVEN_SOURCE_DIR) + "/scripts/run.sh"},
                            {{"DISPLAY", ""},
                             {"XAUTHORITY", ""},
@@ -68,7 +71,8 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
         << out;
     EXPECT_NE(out.find("To see the cockpit, open\nrun.sh:   " + screen + "\n"), std::string::npos) << out;
     const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
-    EXPECT_NE(out.find("the log file is " + log + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("the log file is " + log + " (the previous start's: log.txt.1)\n"), std::string::npos) << out;
+    EXPECT_EQ(TempDir::read(build.path("app/data/config.ini.bak")), pilots);
     EXPECT_TRUE(fs::exists(log));
 
     // Stopping the script stops the cockpit and its display, and leaves no display files behind.

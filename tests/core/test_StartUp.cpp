@@ -15,6 +15,7 @@
 #include "sensors/ISensorDataFactory.h"
 #include "util/IniFile.h"
 
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -166,7 +167,11 @@ TEST_F(FullStartUpTest, ChartElementTablesHoldEachKindAtItsType) {
         ASSERT_NE(context->getChartElementFactories()[type], nullptr);
         ASSERT_NE(context->getChartElementRenderer()[type], nullptr);
         EXPECT_EQ(typeid(*context->getChartElementFactories()[type]), *factories[type]) << type;
+        EXPECT_EQ(context->getChartElementFactories()[type]->getName(), convertStringToWString(elementTypeName(type)));
         EXPECT_EQ(typeid(*context->getChartElementRenderer()[type]), *renderers[type]) << type;
+        std::unique_ptr<IChartElement> element(context->getChartElementFactories()[type]->createChartElement());
+        ASSERT_NE(element, nullptr) << type << ": a real factory";
+        EXPECT_EQ(element->getType(), type);
     }
     EXPECT_EQ(chartElementFactoryCreationOrder(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 2, 8, 9}));
     EXPECT_EQ(chartElementRendererCreationOrder(), (std::vector<int>{0, 6, 7, 2, 1, 3, 4, 5, 8, 9}));

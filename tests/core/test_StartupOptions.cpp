@@ -34,7 +34,8 @@ TEST(StartupOptions, ArgumentCountsChooseTheStart) {
     EXPECT_FALSE(window.fullscreen);
 
     EXPECT_TRUE(parse({"1024", "768", "1"}).fullscreen);
-    EXPECT_TRUE(parse({"1024", "768", "7"}).fullscreen);  // any non-zero number
+    EXPECT_EQ(parse({"--help"}).kind, StartupRequest::HELP);
+    EXPECT_EQ(parse({"-help"}).kind, StartupRequest::SHOW_USAGE);
     EXPECT_FALSE(parse({"1024", "768", "0"}).fullscreen);
 }
 
@@ -42,6 +43,8 @@ TEST(StartupOptions, UnusableSizesAreRefusedWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
         {"abc", "768"}, {"1024", ""}, {"0", "768"}, {"1024", "-5"}, {"12px", "768"},
         {"16385", "768"}, {"99999999999999999999", "768"}, {"1024", "768", "yes"},
+        // The usage text promises 0 or 1: any other number must not quietly mean full screen.
+        {"640", "480", "2"}, {"640", "480", "-1"}, {"640", "480", "7"}, {"640", "480", "01x"},
     };
     for (const auto& args : bad) {
         const StartupRequest r = parse(args);

@@ -6,6 +6,7 @@
 #include "DefaultFiles.h"
 #include "core/Context.h"
 #include "core/DesktopOpener.h"
+#include "core/Installation.h"
 #include "core/Logger.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FlexibleFontManager.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,6 +217,50 @@ TEST_F(SystemManagerTest, ANewProgramVersionRewritesTheDefaultsButKeepsTheUsersC
     EXPECT_EQ(IniFile(home.path("data/config.ini")).get("", "minor"), "2");
     EXPECT_EQ(IniFile(home.path("data/data.ini")).get("", "SubId"), "me");
     EXPECT_TRUE(std::filesystem::exists(home.path("data/3.2_data_created")));
+}
+
+TEST_F(SystemManagerTest, ALostMarkerKeepsThePilotsSetUpAsTheBackup) {
+    start();
+    IniFile mine(home.path("data/config.ini"));
+    mine.set("", "PanelCount", "0");
+    mine.set("", "marker", "mine");
+    ASSERT_TRUE(mine.save(home.path("data/config.ini")));
+    const std::string bytes = TempDir::read(home.path("data/config.ini"));
+    std::filesystem::remove(home.path("data/3.2_data_created"));
+    start();
+    EXPECT_EQ(TempDir::read(home.path("data/config.ini.bak")), bytes) << "the old bytes";
+    const IniFile now(home.path("data/config.ini"));
+    EXPECT_EQ(now.get("", "marker"), "");
+    EXPECT_EQ(now.toString(), standardConfiguration().toString()) << "the defaults, as before";
+    EXPECT_TRUE(context->startupNotices.empty());
+}
+
+TEST_F(SystemManagerTest, ASetUpThatCannotBeBackedUpIsNotReplaced) {
+    start();
+    home.write("data/config.ini", "major = 3\nminor = 2\nPanelCount = 0\nmarker = mine\n");
+    std::filesystem::create_directories(home.path("data/config.ini.bak/blocked"));
+    std::filesystem::remove(home.path("data/3.2_data_created"));
+    start();
+    EXPECT_EQ(IniFile(home.path("data/config.ini")).get("", "marker"), "mine");
+    ASSERT_EQ(context->startupNotices.size(), 1u);
+    EXPECT_NE(context->startupNotices[0].find("was kept as it is"), std::string::npos) << context->startupNotices[0];
+    const std::string log = TempDir::read(context->getPath("Logs/log.txt"));
+    EXPECT_NE(log.find(context->startupNotices[0]), std::string::npos) << log;
+}
+
+TEST_F(SystemManagerTest, AReadOnlyDataFolderIsSaidOnce) {
+    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not stop root (the unwritable folder is covered in "
+                                        "DefaultDataSet.AFolderThatCannotBeWrittenIsOneSentence)";
+    start();
+    const std::string config = TempDir::read(home.path("data/config.ini"));
+    std::filesystem::remove(home.path("data/3.2_data_created"));
+    chmod(home.path("data").c_str(), 0555);
+    start();
+    chmod(home.path("data").c_str(), 0770);
+    EXPECT_EQ(TempDir::read(home.path("data/config.ini")), config);
+    EXPECT_FALSE(std::filesystem::exists(home.path("data/config.ini.bak")));
+    ASSERT_EQ(context->startupNotices.size(), 1u);
+    EXPECT_NE(context->startupNotices[0].find("data/ cannot be written (Permission denied)"), std::string::npos);
 }
 
 TEST_F(SystemManagerTest, ScheduledDeletionsRunAtStartAndStayInsideTheInstallation) {

@@ -360,17 +360,47 @@ TEST_F(SkinDrawingTest, StandardButtonsOfPanels) {
 }
 
 TEST_F(SkinDrawingTest, EngineElementsDrawThroughTheSkin) {
-    // A whole GUI with the skin's extensions and panes, as the frame loop draws it.
-    gui::IGUIWindow* w = holder->env->addWindow(core::rect<s32>(50, 50, 600, 500), false, L"Title");
-    w->setDrawTitlebar(false);
-    holder->env->addButton(core::rect<s32>(10, 10, 200, 60), w, skin->getButtonStyle("confirmation"), L"OK");
-    holder->env->addCheckBox(true, core::rect<s32>(10, 70, 200, 110), w, -1, L"Check");
-    holder->env->addEditBox(L"text", core::rect<s32>(10, 120, 200, 160), true, w);
-    gui::IGUIListBox* list = holder->env->addListBox(core::rect<s32>(10, 170, 200, 300), w, -1, true);
+    // The engine's own elements, each drawn alone as the frame loop draws
+    // them: what reaches the drawer last is the skin's look for that element.
+    gui::IGUIEnvironment* env = holder->env;
+    gui::IGUIWindow* window = env->addWindow(core::rect<s32>(50, 50, 600, 500), false, L"Title");
+    window->setDrawTitlebar(false);
+    window->getCloseButton()->setVisible(false);  // the window alone, without its buttons
+    gui::IGUIButton* ok = env->addButton(core::rect<s32>(10, 10, 200, 60), nullptr, -1, L"OK");
+    ok->setID(skin->getButtonStyle("confirmation"));
+    gui::IGUICheckBox* check = env->addCheckBox(true, core::rect<s32>(10, 70, 200, 110), nullptr, -1, L"Check");
+    gui::IGUIEditBox* edit = env->addEditBox(L"text", core::rect<s32>(10, 120, 200, 160), true);
+    gui::IGUIListBox* list = env->addListBox(core::rect<s32>(10, 170, 200, 300), nullptr, -1, true);
     list->addItem(L"one");
     list->addItem(L"two");
     list->setSelected(1);
-    holder->env->addScrollBar(true, core::rect<s32>(10, 310, 200, 340), w);
-    holder->env->drawAll();
-    SUCCEED();
+    struct Case {
+        const char* what;
+        gui::IGUIElement* element;
+        const char* texture;  // of the last polygon drawn
+        u32 colour;
+    };
+    const Case cases[] = {
+        {"window without title bar", window, "media/windowBg.png", 0xff283c4e},
+        {"confirmation button", ok, "media/button_normal_bright.png", 0xff388fff},
+        {"edit box", edit, "media/sunkenPaneBg.png", 0},
+        {"list box, its selected row", list, "media/guiRectangle.png", 0},
+    };
+    for (const Case& c : cases) {
+        forgetDrawn(*drawer);
+        c.element->draw();
+        const DrawnMesh m = lastPolygon(*drawer);
+        EXPECT_EQ(m.texture, media(c.texture)) << c.what;
+        if (c.colour) EXPECT_EQ(m.colors, std::set<u32>{c.colour}) << c.what;
+    }
+    // The check box's mark is the skin's tick.
+    forgetDrawn(*drawer);
+    check->draw();
+    EXPECT_EQ(lastQuad(*drawer).texture, media("media/tick.png"));
+
+    // The whole GUI at once draws through the same skin without trouble.
+    forgetDrawn(*drawer);
+    env->addScrollBar(true, core::rect<s32>(10, 310, 200, 340), window);
+    env->drawAll();
+    EXPECT_FALSE(lastPolygon(*drawer).empty());
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "gui/draw/EngineCompat.h"
+#include "GLModulePins.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -23,7 +24,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 class NullDeviceTest : public ::testing::Test {
@@ -196,22 +196,6 @@ protected:
             connection = open(nullptr);
         }
         return connection != nullptr;
-    }
-
-    // Mesa unloads its DRI driver with the last GL context. Its small leaks
-    // then show up from an unnamed module that no leak suppression can match.
-    // The GL vendor libraries loaded with the window hold thread-local storage
-    // whose freed blocks the leak checker would scan at exit. So every module
-    // loaded by now stays loaded for the rest of the process.
-    static void pinGLDriverModules() {
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void*) {
-                if (info->dlpi_name && *info->dlpi_name) {
-                    dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-                }
-                return 0;
-            },
-            nullptr);
     }
 
     irr::IrrlichtDevice* device = nullptr;

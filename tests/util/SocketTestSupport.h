@@ -29,7 +29,7 @@ inline unsigned short freePort(int type = SOCK_STREAM) {
     const int handle = socket(AF_INET, type, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     const unsigned short port = localPort(handle);
     close(handle);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 
@@ -128,6 +130,7 @@ TEST(IPAddressTest, OrderSeparatesAddressesAndPortsAsMapKeys) {
 
 TEST(UDPSocketTest, IPv4DatagramsBothWaysWithSenderAddress) {
     IPv4UDPSocket receiver;
+    receiver.setBindAddress("127.0.0.1");
     ASSERT_TRUE(receiver.bind(0, false));
     const unsigned short port = localPort(receiver.getSocketHandle());
     IPv4UDPSocket sender;
@@ -150,6 +153,7 @@ TEST(UDPSocketTest, IPv4DatagramsBothWaysWithSenderAddress) {
 
 TEST(UDPSocketTest, LongDatagramIsCutAndRestLost) {
     IPv4UDPSocket receiver;
+    receiver.setBindAddress("127.0.0.1");
     ASSERT_TRUE(receiver.bind(0, true));
     IPv4UDPSocket sender;
     sender.setUDPTarget(IPv4Address("127.0.0.1", localPort(receiver.getSocketHandle())));
@@ -164,6 +168,7 @@ TEST(UDPSocketTest, LongDatagramIsCutAndRestLost) {
 
 TEST(UDPSocketTest, AvailableBytesAndReceiveBufferSize) {
     IPv4UDPSocket receiver;
+    receiver.setBindAddress("127.0.0.1");
     ASSERT_TRUE(receiver.bind(0, false));
     EXPECT_TRUE(receiver.setReceiveBufferSize(200000));
     int actual = 0;
@@ -234,6 +239,7 @@ TEST(UDPSocketTest, PortUnreachableCountsAsNothingReceived) {
 TEST(UDPSocketTest, IPv6DatagramsOnLoopback) {
     if (!ipv6LoopbackAvailable()) GTEST_SKIP() << "no IPv6 loopback";
     IPv6UDPSocket receiver;
+    receiver.setBindAddress("::1");
     ASSERT_TRUE(receiver.bind(0, false));
     IPv6UDPSocket sender;
     sender.setUDPTarget(IPv6Address("::1", localPort(receiver.getSocketHandle())));
@@ -252,6 +258,7 @@ TEST(UDPSocketTest, DualStackSocketReceivesIPv4Senders) {
     socklen_t length = sizeof(v6only);
     getsockopt(receiver.getSocketHandle(), IPPROTO_IPV6, IPV6_V6ONLY, &v6only, &length);
     EXPECT_EQ(v6only, 0);
+    receiver.setBindAddress("127.0.0.1");
     ASSERT_TRUE(receiver.bind(0, false));
     IPv4UDPSocket sender;
     sender.setUDPTarget(IPv4Address("127.0.0.1", localPort(receiver.getSocketHandle())));
@@ -260,6 +267,55 @@ TEST(UDPSocketTest, DualStackSocketReceivesIPv4Senders) {
     ASSERT_EQ(receiveSoon(receiver, buffer, sizeof(buffer)), 5);
     EXPECT_EQ(receiver.getLastDatagramAddress().getAddressAsString(), "::ffff:127.0.0.1");
     EXPECT_EQ(receiver.getLastDatagramAddress().getPort(), localPort(sender.getSocketHandle()));
+}
+
+// The local address a socket is bound to, as text.
+std::string localAddress(int handle) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&address)->sin_addr, text, sizeof(text));
+    else
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr, text, sizeof(text));
+    return text;
+}
+
+TEST(UDPSocketTest, BindsTheGivenLocalAddressAndKeepsItOnRestore) {
+    IPv4UDPSocket v4;
+    v4.setBindAddress("127.0.0.1");
+    ASSERT_TRUE(v4.bind(0, false));
+    EXPECT_EQ(localAddress(v4.getSocketHandle()), "127.0.0.1");
+    ASSERT_TRUE(v4.restore());
+    EXPECT_EQ(localAddress(v4.getSocketHandle()), "127.0.0.1");
+
+    IPv4UDPSocket bad;
+    bad.setBindAddress("::1");
+    EXPECT_FALSE(bad.bind(0, false));
+    EXPECT_EQ(errno, EADDRNOTAVAIL);
+
+    if (!ipv6LoopbackAvailable()) return;
+    IPv6UDPSocket v6;
+    v6.setBindAddress("::1");
+    ASSERT_TRUE(v6.bind(0, false));
+    EXPECT_EQ(localAddress(v6.getSocketHandle()), "::1");
+
+    // An IPv4 address on a dual-stack socket: its mapped form, reachable from IPv4.
+    IPv6UDPSocket mapped;
+    mapped.setIPv4ReceptionEnabled(true);
+    mapped.setBindAddress("127.0.0.1");
+    ASSERT_TRUE(mapped.bind(0, false));
+    EXPECT_EQ(localAddress(mapped.getSocketHandle()), "::ffff:127.0.0.1");
+    IPv4UDPSocket sender;
+    sender.setUDPTarget(IPv4Address("127.0.0.1", localPort(mapped.getSocketHandle())));
+    ASSERT_TRUE(sender.send(bytes("gdl90"), 5));
+    unsigned char buffer[16];
+    EXPECT_EQ(receiveSoon(mapped, buffer, sizeof(buffer)), 5);
+
+    IPv6UDPSocket nonsense;
+    nonsense.setBindAddress("not an address");
+    EXPECT_FALSE(nonsense.bind(0, false));
 }
 
 TEST(UDPSocketTest, IPv4ReceptionCanBeSwitchedOff) {
@@ -271,6 +327,7 @@ TEST(UDPSocketTest, IPv4ReceptionCanBeSwitchedOff) {
     getsockopt(socket.getSocketHandle(), IPPROTO_IPV6, IPV6_V6ONLY, &v6only, &length);
     EXPECT_EQ(v6only, 1);
     // After binding the option is fixed: the system's EINVAL is not reported.
+    socket.setBindAddress("::1");
     ASSERT_TRUE(socket.bind(0, false));
     CaptureStdout();
     socket.setIPv4ReceptionEnabled(true);
@@ -280,6 +337,7 @@ TEST(UDPSocketTest, IPv4ReceptionCanBeSwitchedOff) {
 TEST(UDPSocketTest, RestoreRebindsThePortAndBufferSize) {
     const unsigned short port = freePort(SOCK_DGRAM);
     IPv4UDPSocket receiver;
+    receiver.setBindAddress("127.0.0.1");
     ASSERT_TRUE(receiver.bind(port, false));
     ASSERT_TRUE(receiver.setReceiveBufferSize(100000));
     ASSERT_TRUE(receiver.restore());
@@ -308,9 +366,10 @@ TEST(UDPSocketTest, BindRejectsPortsOutsideTheRange) {
 
 namespace {
 
-// A listener on a port of its own on all interfaces.
+// A listener on a port of its own on the loopback interface.
 struct Listener {
     explicit Listener(unsigned short wanted = 0) {
+        socket.setBindAddress("127.0.0.1");
         EXPECT_TRUE(socket.bind(wanted, false));
         EXPECT_TRUE(socket.listen(8));
         port = localPort(socket.getSocketHandle());
@@ -400,6 +459,7 @@ TEST(TCPSocketTest, WaitsWorkOnHandlesAboveTheSelectLimit) {
     IPv4TCPSocket listenerSocket(dup2(rawListener, 2050));
     close(rawListener);
     ASSERT_EQ(listenerSocket.getSocketHandle(), 2050);
+    listenerSocket.setBindAddress("127.0.0.1");
     ASSERT_TRUE(listenerSocket.bind(0, false));
     ASSERT_TRUE(listenerSocket.listen(4));
     const unsigned short port = localPort(2050);

@@ -273,3 +273,26 @@ TEST(TextHelpers, ParseSeparatedString) {
     parseSeparatedString(list, "x;y", ';');
     EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), (std::vector<std::string>{"keep", "x", "y"}));
 }
+
+TEST(TextHelpers, ReplaceString) {
+    const struct {
+        std::string text, from, to, result;
+    } cases[] = {
+        {"aaa", "aa", "b", "ba"},                  // left to right, no overlap
+        {"Name\nAirport", "\n", " ", "Name Airport"},
+        {"whole", "whole", "part", "part"},
+        {"a-b-c", "-", "", "abc"},                 // an empty replacement deletes
+        {"abc", "", "x", "abc"},                   // an empty search text changes nothing
+        {"ab", "abc", "x", "ab"},                  // longer than the text
+        {"abc", "d", "x", "abc"},                  // not in the text
+        {"", "a", "b", ""},
+        {"aXa", "a", "aa", "aaXaa"},               // replaced text is not searched again
+        {"x;          y;          z", ";          ", "\n", "x\ny\nz"},
+        {"\\n\\\\n", "\\n", "\n", "\n\\\n"},
+        {"abab", "ab", "ab", "abab"},
+        {"tail-", "-", "+", "tail+"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(replaceString(c.text, c.from, c.to), c.result) << c.text;
+    EXPECT_EQ(replaceString<std::string>("a.b", ".", "::"), "a::b");
+    EXPECT_EQ(replaceString(std::wstring(L"x\ny"), L"\n", L" "), L"x y");
+}

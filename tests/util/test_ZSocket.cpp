@@ -305,6 +305,7 @@ TEST(ZSocketTest, OwnershipOfTheInnerSocket) {
 
 TEST(ZSocketTest, TwoWrappersTalkOverLoopbackTCP) {
     IPv4TCPSocket listener;
+    listener.setBindAddress("127.0.0.1");
     ASSERT_TRUE(listener.bind(0, false));
     ASSERT_TRUE(listener.listen(1));
     auto* client = new IPv4TCPSocket();

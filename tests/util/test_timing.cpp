@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <memory>
-#include <thread>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Timing, ProgramClockStartsNearZeroAndNeverDecreases) {
     // offSeconds drops the sub-second part of the first reading, so the clock
@@ -48,6 +49,30 @@ TEST(Timing, BlinkStaysWithinZeroAndOne) {
     }
 }
 
+TEST(Timing, BlinkMovesOneDegreeEveryFiveMsAndWrapsEvery1800Ms) {
+    auto phase = [](double degrees) { return std::fabs(std::sin(degrees * 3.14 / 180.0)); };
+    EXPECT_EQ(blinkAt(0), 0.0);
+    EXPECT_EQ(blinkAt(4), 0.0);
+    EXPECT_DOUBLE_EQ(blinkAt(5), phase(1));
+    EXPECT_DOUBLE_EQ(blinkAt(450), phase(90));
+    // At 180 degrees the short pi leaves a small positive value.
+    EXPECT_DOUBLE_EQ(blinkAt(900), phase(180));
+    EXPECT_GT(blinkAt(900), 0.0);
+    for (uint64_t ms = 0; ms < 1800; ms += 7) {
+        EXPECT_EQ(blinkAt(ms), blinkAt(ms + 1800)) << ms;
+        EXPECT_EQ(blinkAt(ms), blinkAt(ms + 1800 * 1000003ull)) << ms;
+        EXPECT_NEAR(blinkAt(ms), blinkAt(ms + 900), 0.01) << "nearly every 900 ms, " << ms;
+    }
+    EXPECT_NE(blinkAt(100), blinkAt(1000)) << "the two halves differ slightly";
+    // blink() is the phase of the program clock's current millisecond.
+    const uint64_t before = getMilliSecs();
+    const double now = blink();
+    const uint64_t after = getMilliSecs();
+    bool matched = false;
+    for (uint64_t ms = before; ms <= after; ++ms) matched = matched || blinkAt(ms) == now;
+    EXPECT_TRUE(matched);
+}
+
 TEST(Timing, DelaySleepsAtLeastTheGivenTime) {
     delay(0);
     const double start = getSecs();
@@ -58,11 +83,16 @@ TEST(Timing, DelaySleepsAtLeastTheGivenTime) {
 // 4294968 ms times 1000 does not fit 32 bits: a wrapped microsecond count
 // would sleep only 0.7 ms.
 TEST(Timing, LongDelayDoesNotWrap) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread([done] {
+    // In a child process, so that no sleeper outlives the test.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
         delay(4294968u);
-        done->store(true);
-    }).detach(); // sleeps past the end of the test program, which ends it
+        _exit(0);
+    }
     delay(100);
-    EXPECT_FALSE(done->load());
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "still sleeping after 100 ms";
+    kill(child, SIGKILL);
+    EXPECT_EQ(waitpid(child, &status, 0), child);
 }

@@ -41,6 +41,9 @@ FlightState FlightScript::advance(const Leg& leg, double elapsed) {
     s.rollDegrees = lerp(a.rollDegrees, b.rollDegrees, f);
     s.pitchDegrees = lerp(a.pitchDegrees, b.pitchDegrees, f);
     s.headingDegrees = lerp(a.headingDegrees, b.headingDegrees, f);
+    s.slipSkidDegrees = b.slipSkidDegrees;
+    s.gLoad = b.gLoad;
+    s.yawRateDegreesPerSecond = leg.duration > 0.0 ? (b.headingDegrees - a.headingDegrees) / leg.duration : 0.0;
 
     // Vertical speed is linear in time: the altitude gain is its mean times the time.
     s.altitudeFeet = a.altitudeFeet + (a.verticalSpeedFpm + s.verticalSpeedFpm) / 2.0 * elapsed / 60.0;
@@ -103,7 +106,8 @@ FlightScript FlightScript::demo(bool loop) {
 
     // Track and heading move together (no wind); 30 degrees of bank at
     // 100 kt turn about 6 degrees a second, the roll in and out half that.
-    auto step = [](double seconds, double track, double roll, double pitch, double verticalSpeed) {
+    auto step = [](double seconds, double track, double roll, double pitch, double verticalSpeed,
+                   double slip = 0.0) {
         FlightSegment segment;
         segment.durationSeconds = seconds;
         segment.target.groundSpeedKnots = 100.0;
@@ -112,6 +116,7 @@ FlightScript FlightScript::demo(bool loop) {
         segment.target.rollDegrees = roll;
         segment.target.pitchDegrees = pitch;
         segment.target.verticalSpeedFpm = verticalSpeed;
+        segment.target.slipSkidDegrees = slip;
         return segment;
     };
     // The climb gains 250 ft and the descent loses them: the loop closes at 3000 ft.
@@ -120,9 +125,11 @@ FlightScript FlightScript::demo(bool loop) {
         step(3.0, 81.0, -30.0, 7.0, 1000.0),  // roll into the left turn, start climbing
         step(12.0, 9.0, -30.0, 7.0, 1000.0),  // climbing left turn
         step(3.0, 0.0, 0.0, 2.0, 0.0),        // roll out heading north, level off
-        step(8.0, 0.0, 0.0, 2.0, 0.0),        // cruise north
+        step(3.0, 0.0, 0.0, 2.0, 0.0),        // cruise north
+        step(3.0, 0.0, 0.0, 2.0, 0.0, 8.0),   // a slip: the ball out to the right
+        step(2.0, 0.0, 0.0, 2.0, 0.0),        // straight again
         step(3.0, 9.0, 30.0, -4.0, -1500.0),  // roll into the right turn, start descending
-        step(5.0, 39.0, 30.0, -4.0, -1500.0), // descending right turn
+        step(5.0, 39.0, 45.0, -4.0, -1500.0), // descending right turn steepening to 45 degrees of bank
         step(7.0, 81.0, 30.0, 2.0, 0.0),      // level off in the turn
         step(3.0, 90.0, 0.0, 2.0, 0.0),       // roll out heading east
         step(8.0, 90.0, 0.0, 2.0, 0.0),       // cruise east

@@ -23,9 +23,9 @@ public:
     FlightScript(const FlightState& start, std::vector<FlightSegment> segments, bool loop = false);
 
     // About a minute near Innsbruck at 3000 ft and 100 kt: cruise east, a
-    // left turn at 30 degrees bank climbing 1000 fpm to head north, cruise,
-    // a right turn at 30 degrees bank descending 1500 fpm back east and down
-    // to 3000 ft. It ends as it began except for the position, so a loop
+    // left turn at 30 degrees bank climbing 1000 fpm to head north, cruise
+    // with a short slip to the right, a right turn steepening to 45 degrees
+    // of bank descending 1500 fpm back east and down to 3000 ft. It ends as it began except for the position, so a loop
     // repeats it without a jump in anything but position.
     static FlightScript demo(bool loop = true);
 

@@ -14,3 +14,10 @@ double normalizeDegrees180(double degrees) {
     if (degrees >= -180.0 && degrees < 180.0) return degrees;
     return normalizeDegrees360(degrees + 180.0) - 180.0;
 }
+
+double loadFactor(const FlightState& state) {
+    if (state.gLoad > 0.0) return state.gLoad;
+    const double c = std::cos(state.rollDegrees * 0.017453292519943295);
+    // Beyond 84 degrees of bank a level turn is no longer flown; keep the figure finite.
+    return c > 0.1 ? 1.0 / c : 10.0;
+}

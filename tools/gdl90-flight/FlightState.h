@@ -13,7 +13,15 @@ struct FlightState {
     double rollDegrees = 0.0;  // positive: right wing down
     double pitchDegrees = 0.0; // positive: nose up
     double headingDegrees = 0.0; // true
+    // Per segment, not blended: the segment's values hold all through it.
+    double slipSkidDegrees = 0.0; // positive: the ball to the right
+    double gLoad = 0.0;           // g; 0: that of a level turn at the roll angle
+    // Derived by the script: the heading's rate of change.
+    double yawRateDegreesPerSecond = 0.0;
 };
+
+// The load factor the AHRS reports: the state's own, else 1 / cos(roll).
+double loadFactor(const FlightState& state);
 
 // The angle in [0, 360).
 double normalizeDegrees360(double degrees);

@@ -90,6 +90,22 @@ Frame GDL90FlightFrames::foreFlightAhrs(const FlightState& s) {
     return framed(m);
 }
 
+Frame GDL90FlightFrames::stratuxAhrs(const FlightState& s) {
+    std::vector<uint8_t> m = {0x4C, 0x45, 0x01, 0x01};
+    put16(m, fit(normalizeDegrees180(s.rollDegrees) * 10.0, -1800, 1800));
+    put16(m, fit(s.pitchDegrees * 10.0, -900, 900));
+    long heading = fit(normalizeDegrees360(s.headingDegrees) * 10.0, 0, 3600);
+    if (heading == 3600) heading = 0;
+    put16(m, heading);
+    put16(m, fit(s.slipSkidDegrees * 100.0, -32767, 32766));
+    put16(m, fit(s.yawRateDegreesPerSecond * 10.0, -32767, 32766));
+    put16(m, fit(loadFactor(s) * 10.0, -32767, 32766));
+    put16(m, fit(s.indicatedAirspeedKnots, 0, 0x7FFE));
+    put16(m, 0xFFFF); // no pressure altitude
+    put16(m, 0x7FFF); // no vertical speed
+    return framed(m);
+}
+
 Frame GDL90FlightFrames::ownshipReport(const FlightState& s) {
     std::vector<uint8_t> m = {0x0A, 0x00}; // no alert, ADS-B with ICAO address
     put24(m, OWNSHIP_ADDRESS);
@@ -124,6 +140,6 @@ Frame GDL90FlightFrames::ownshipGeometricAltitude(const FlightState& s) {
 }
 
 std::vector<Frame> GDL90FlightFrames::update(const FlightState& state, std::optional<uint32_t> utc) {
-    return {heartbeat(utc), foreFlightId(), foreFlightAhrs(state), ownshipReport(state),
+    return {heartbeat(utc),      foreFlightId(), foreFlightAhrs(state), stratuxAhrs(state), ownshipReport(state),
             ownshipGeometricAltitude(state)};
 }

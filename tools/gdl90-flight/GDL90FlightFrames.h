@@ -31,14 +31,17 @@ public:
     // ForeFlight AHRS: roll, pitch, true heading, indicated airspeed (true
     // airspeed not available).
     static Frame foreFlightAhrs(const FlightState& state);
+    // Stratux AHRS: roll, pitch, true heading, slip/skid, yaw rate, load
+    // factor and indicated airspeed; no pressure altitude or vertical speed.
+    static Frame stratuxAhrs(const FlightState& state);
     // Ownship report: airborne, position, pressure altitude, ground speed,
     // vertical speed, true track (marked not valid at ground speed 0).
     static Frame ownshipReport(const FlightState& state);
     // Ownship geometric altitude with its vertical figure of merit.
     static Frame ownshipGeometricAltitude(const FlightState& state);
 
-    // One update in sending order: heartbeat, ForeFlight ID, AHRS, ownship
-    // report, geometric altitude.
+    // One update in sending order: heartbeat, ForeFlight ID, ForeFlight AHRS,
+    // Stratux AHRS, ownship report, geometric altitude.
     static std::vector<Frame> update(const FlightState& state,
                                      std::optional<uint32_t> utcSecondsSinceMidnight = std::nullopt);
 };

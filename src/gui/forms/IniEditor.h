@@ -1,48 +1,69 @@
-// A generated form that edits rows of one INI section.
+// The program's settings form: a CommonIniEditor with the program's look
+// (the skin's button styles, background textures and drawing ids, shared by
+// every form through one customization object) and conduct: the message
+// overlay stays hidden while a form is open, and Help opens the manual and
+// comes back into the form.
 //
-// Not built yet: no form is shown. edit() accepts the form as it would open
-// untouched: rows whose key is missing get their default text, existing
-// values stay, and the edit counts as confirmed.
+// Declared next to the forms, where every settings dialog finds it; defined in
+// the application tier (src/panels/menu/IniEditor.cpp), since it needs the
+// panel manager and the skin.
 #pragma once
 
 #include "gui/forms/CommonIniEditor.h"
 
-#include <IEventReceiver.h>
-
 #include <string>
-#include <vector>
 
 class Context;
-class IniFile;
+class PanelManager;
 
-class IniEditor {
+class IniEditorCustomization : public IIniEditorCustomization {
 public:
-    // The arrays hold rowCount entries each; helpFile may be empty.
-    IniEditor(Context* context, const std::string& section, int rowCount, const std::string* keys,
+    // Binds the customization to the context and loads its two textures
+    // (through the driver's cache); returns this object.
+    IniEditorCustomization* init(Context* ctx);
+
+    int getCancelButtonId() override;
+    int getOkButtonId() override;
+    // Opens the manual at the page and returns when the pilot leaves it.
+    void OnHelpButtonPressed(const char* helpPage) override;
+    irr::video::ITexture* getAlphaBackground() override { return alphaBackground; }
+    irr::video::ITexture* getWhiteBackground() override { return whiteBackground; }
+    int getAggregationID() override { return 4; }
+    int getInvisibleAggregationID() override { return 4; }
+    int getAggregatableID() override { return 0; }
+    int getScrollBarID() override { return 10; }
+
+private:
+    Context* context = nullptr;
+    irr::video::ITexture* alphaBackground = nullptr;
+    irr::video::ITexture* whiteBackground = nullptr;
+};
+
+// The one customization of every IniEditor; rebound by each construction.
+extern IniEditorCustomization thisCustomization;
+
+class IniEditor : public CommonIniEditor {
+public:
+    // A form from a descriptor text; page: the manual page of Help, null for none.
+    IniEditor(Context* ctx, std::string section, const std::wstring& descriptor, const char* page);
+    // A form from parallel arrays of count entries, which the caller keeps
+    // (the editor takes copies); an empty helpFile gives no Help button.
+    IniEditor(Context* ctx, const std::string& section, int count, const std::string* keys,
               const std::string* labels, const std::string* defaults, const CommonIniEditor::ValueType* types,
               const std::string& helpFile);
-    virtual ~IniEditor() = default;
+    ~IniEditor() override;
 
-    virtual void edit(IniFile* config);
-    virtual bool isVisible() const { return visible; }
-    // True: not consumed.
-    virtual bool processEvent(const irr::SEvent& event);
-    // Closes the form without writing.
-    virtual void cancelEdit();
-    // Extra drawing above the GUI (the colour chooser while it is open).
-    virtual void render() {}
-    // True when the last edit was confirmed and written.
-    virtual bool lastSuccess() const { return success; }
+    // Sets the panel manager's dialog flag, remembering its value, and opens the form.
+    void edit(IniFile* file) override;
+    // Both give the dialog flag its value from before the edit.
+    void OnSuccess() override { restoreDialogFlag(); }
+    void OnCancel() override { restoreDialogFlag(); }
 
-protected:
-    struct Row {
-        std::string key, label, defaultText;
-        CommonIniEditor::ValueType type;
-    };
-    Context* context;
-    std::string section;
-    std::vector<Row> rows;
-    std::string helpFile;
-    bool visible = false;
-    bool success = false;
+private:
+    void restoreDialogFlag();
+
+    PanelManager* panelManager;
+    bool savedDialogFlag = false;
+    // An edit whose form has neither been confirmed nor cancelled yet.
+    bool editing = false;
 };

@@ -20,7 +20,7 @@ const video::SColor kWhite(255, 255, 255, 255);
 }
 
 Altimeter::Altimeter(Context* context)
-    : GaugePanel(context),
+    : GaugePanel(context, {ISensorData::ALTITUDE}),
       bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
       dial(loadInstrumentTexture(context, "media/alt_bg.png")),
       tenThousandsNeedle(loadInstrumentTexture(context, "media/alt_10000.png")),
@@ -69,6 +69,7 @@ void Altimeter::render(core::rect<s32> target) {
     gauge.drawOnDial(drawer, hundredsNeedle, needles.hundreds);
     gauge.drawOverSquare(drawer, bezel);
     setViewportToScreen(driver);
+    markIfNotLive(gauge.square);
 }
 
 bool Altimeter::processEvent(SEvent event) {

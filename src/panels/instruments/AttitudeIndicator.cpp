@@ -26,7 +26,7 @@ core::vector3d<f32> toFloat(const core::vector3d<f64>& v) {
 } // namespace
 
 AttitudeIndicator::AttitudeIndicator(Context* context)
-    : GaugePanel(context),
+    : GaugePanel(context, {ISensorData::ATTITUDE}),
       bezelBackground(loadInstrumentTexture(context, "media/gauge_back_back.png")),
       bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
       rollRing(loadInstrumentTexture(context, "media/horizon_back.png")),
@@ -87,6 +87,7 @@ void AttitudeIndicator::render(core::rect<s32> target) {
     gauge.drawOnDial(drawer, aircraftSymbol, 0.0f);
 
     setViewportToScreen(driver);
+    markIfNotLive(gauge.square);
     if (outline) driver->draw2DRectangleOutline(gauge.square, outlineColor);
 }
 

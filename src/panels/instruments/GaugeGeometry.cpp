@@ -24,6 +24,18 @@ void GaugeGeometry::drawOverSquare(Drawer2D* drawer, video::ITexture* texture, c
     drawer->draw(texture, origin, core::dimension2d<s32>(width, height), 0.0f, core::vector2d<f32>(0.0f, 0.0f));
 }
 
+void drawOverRectangle(Drawer2D* drawer, video::ITexture* texture, const core::rect<s32>& r) {
+    drawer->draw(texture, r.UpperLeftCorner, core::dimension2d<s32>(r.getWidth(), r.getHeight()), 0.0f,
+                 core::vector2d<f32>(0.0f, 0.0f));
+}
+
+bool isMouseEventInside(const SEvent& event, EMOUSE_INPUT_EVENT kind, const core::rect<s32>& drawn) {
+    if (event.EventType != EET_MOUSE_INPUT_EVENT || event.MouseInput.Event != kind || drawn.getWidth() <= 0) return false;
+    const s32 x = event.MouseInput.X, y = event.MouseInput.Y;
+    return drawn.UpperLeftCorner.X <= x && x <= drawn.LowerRightCorner.X && drawn.UpperLeftCorner.Y <= y &&
+           y <= drawn.LowerRightCorner.Y;
+}
+
 void setViewportToScreen(video::IVideoDriver* driver) {
     driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
 }

@@ -4,6 +4,7 @@
 // gauges draw with the viewport set to it.
 #pragma once
 
+#include <IEventReceiver.h>
 #include <dimension2d.h>
 #include <rect.h>
 #include <vector2d.h>
@@ -33,6 +34,13 @@ struct GaugeGeometry {
     void drawOverSquare(Drawer2D* drawer, irr::video::ITexture* texture,
                         irr::core::vector2d<irr::s32> origin = irr::core::vector2d<irr::s32>(0, 0)) const;
 };
+
+// A texture stretched over a rectangle of the current viewport, untouched by rotation.
+void drawOverRectangle(Drawer2D* drawer, irr::video::ITexture* texture, const irr::core::rect<irr::s32>& r);
+
+// True for a mouse event of the kind inside a drawn rectangle, borders
+// included. A rectangle not drawn yet (empty) takes nothing, not even at (0, 0).
+bool isMouseEventInside(const irr::SEvent& event, irr::EMOUSE_INPUT_EVENT kind, const irr::core::rect<irr::s32>& drawn);
 
 // The viewport back on the whole screen: text and the engine's own 2D calls
 // are placed in screen coordinates.

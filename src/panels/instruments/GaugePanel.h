@@ -1,8 +1,10 @@
-// Base of the round gauges: the services they draw and read with, taken from
-// the context once, and the input handling of a gauge that only shows values.
+// Base of the gauges: the services they draw and read with, taken from the
+// context once, the input handling of a gauge that only shows values, and the
+// watch over the sources of its values.
 #pragma once
 
 #include "panels/IPanel.h"
+#include "panels/instruments/LiveSources.h"
 
 class Drawer2D;
 class SensorManager;
@@ -14,11 +16,18 @@ public:
     // Every event goes on to the panels below.
     bool processEvent(irr::SEvent) override { return true; }
 
+    LiveSources& getLiveSources() { return liveSources; }
+
 protected:
-    explicit GaugePanel(Context* context);
+    GaugePanel(Context* context, std::initializer_list<ISensorData::Type> sources = {});
+
+    // Checks the sources and, when a value is not live, marks the area
+    // (screen coordinates; the viewport must cover the whole screen).
+    void markIfNotLive(const irr::core::rect<irr::s32>& area);
 
     Drawer2D* drawer;
     SensorManager* sensorManager;
     irr::IrrlichtDevice* device;
     irr::video::IVideoDriver* driver;
+    LiveSources liveSources;
 };

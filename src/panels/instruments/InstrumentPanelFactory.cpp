@@ -2,10 +2,14 @@
 
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "gui/forms/IniEditor.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/GaugeGeometry.h"
+#include "panels/instruments/PanelSettingsDialog.h"
 #include "util/IniFile.h"
 #include "util/mathUtils.h"
+
+#include <memory>
 
 using namespace irr;
 
@@ -26,11 +30,33 @@ void InstrumentPanelFactory::renderPreview(core::rect<s32> target) {
     const core::rect<s32> square = makeQuadratic(target);
     Drawer2D* drawer = context->getDrawer();
     drawer->setColor(video::SColor(255, 255, 255, 255));
-    drawer->draw(preview, square.UpperLeftCorner, core::dimension2d<s32>(square.getWidth(), square.getHeight()), 0.0f,
-                 core::vector2d<f32>(0.0f, 0.0f));
+    drawOverRectangle(drawer, preview, square);
 }
 
 IPanel* InstrumentPanelFactory::created(IPanel* panel) {
     panel->factory = this;
     return panel;
+}
+
+InstrumentPanelFactory::Columns::Columns(const std::vector<OptionRow>& rows) {
+    for (const OptionRow& row : rows) {
+        keys.push_back(row.key);
+        labels.push_back(row.label);
+        defaults.push_back(row.defaultText);
+        types.push_back(row.type);
+    }
+}
+
+IniEditor* InstrumentPanelFactory::newEditor(const std::string& section, const std::vector<OptionRow>& rows) {
+    const Columns c(rows);
+    return new IniEditor(context, section, c.count(), c.keys.data(), c.labels.data(), c.defaults.data(),
+                         c.types.data(), "");
+}
+
+bool InstrumentPanelFactory::runSettingsDialog(IniFile* config, const std::string& section,
+                                               const std::vector<OptionRow>& rows, bool withExtras) {
+    std::unique_ptr<IniEditor> editor(newEditor(section, rows));
+    PanelSettingsDialog dialog;
+    dialog.drawEditorExtras = withExtras;
+    return dialog.run(context, editor.get(), config);
 }

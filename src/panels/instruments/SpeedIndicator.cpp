@@ -63,7 +63,7 @@ AOneValueData* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
 
 SpeedIndicator::SpeedIndicator(Context* context, int dialMinimum, int dialMaximum, int vs, int vno, int vne, int vsse,
                                int vso, int vfe, double fallOff, int labelStep)
-    : GaugePanel(context),
+    : GaugePanel(context, {ISensorData::AIR_SPEED}),
       fallOff(fallOff),
       labelStep(labelStep) {
     const double factor = knotsToDisplayUnit(context);
@@ -215,6 +215,8 @@ void SpeedIndicator::render(core::rect<s32> target) {
     gauge.drawOverSquare(drawer, bezelMask, gauge.square.UpperLeftCorner);
     drawer->setColor(kWhite);
     gauge.drawOverSquare(drawer, bezel, gauge.square.UpperLeftCorner);
+    liveSources.setTypes({shown.groundSpeed ? ISensorData::GROUND_SPEED : ISensorData::AIR_SPEED});
+    markIfNotLive(gauge.square);
 }
 
 void SpeedIndicatorFactory::loadSetupFromIni(IniFile* config, std::string section) {

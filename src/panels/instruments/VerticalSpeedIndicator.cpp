@@ -26,7 +26,7 @@ unsigned int verticalSpeedUnit(Context* context) {
 }  // namespace
 
 VerticalSpeedIndicator::VerticalSpeedIndicator(Context* context)
-    : GaugePanel(context),
+    : GaugePanel(context, {ISensorData::VERTICAL_SPEED}),
       metricDial(verticalSpeedUnit(context) == 0) {
     bezel = loadInstrumentTexture(context, "media/gauge_back_alpha.png");
     dial = loadInstrumentTexture(context, metricDial ? "media/vsi_bg_m.png" : "media/vsi_bg.png");
@@ -65,6 +65,7 @@ void VerticalSpeedIndicator::render(core::rect<s32> target) {
                    &gauge.square);
     }
     gauge.drawOverSquare(drawer, bezel, gauge.square.UpperLeftCorner);
+    markIfNotLive(gauge.square);
 }
 
 IPanel* VerticalSpeedIndicatorFactory::Create() { return created(new VerticalSpeedIndicator(context)); }

@@ -10,4 +10,6 @@ public:
 
     // Opens the altimeter setting window in front of the panels.
     virtual void showAltimeterSettings() {}
+    // Shows or hides the bar (the details view hides it while it is open).
+    virtual void setVisible(bool visible) { (void)visible; }
 };

@@ -134,6 +134,29 @@ GDL90Parser::GDL90Parser() : frame(new uint8_t[FRAME_BUFFER_SIZE]()) {}
 
 GDL90Parser::~GDL90Parser() = default;
 
+uint32_t GDL90Parser::fixedMessageLength(const uint8_t* m, uint32_t length) {
+    using namespace gdl90id;
+    if (length == 0) return 0;
+    switch (m[0]) {
+    case HEARTBEAT: return 7;
+    case UAT_UPLINK: return 436;
+    case OWNSHIP:
+    case TRAFFIC: return 28;
+    case OWNSHIP_GEO_ALT: return 5;
+    case STRATUX_HEARTBEAT: return 2;
+    case FOREFLIGHT:
+        if (length < 2) return 0;
+        if (m[1] == FOREFLIGHT_ID_SUB_ID) return 39;
+        if (m[1] == FOREFLIGHT_AHRS_SUB_ID) return 12;
+        return 0;
+    case LE:
+        if (length >= 4 && m[1] == LE_SIGNATURE && m[2] == STRATUX_AHRS_SUB_ID && m[3] == STRATUX_AHRS_VERSION)
+            return 24;
+        return 0;
+    default: return 0; // Talos, Levil and unknown ids: no length of their own to check against
+    }
+}
+
 bool GDL90Parser::parse(uint8_t byte) {
     if (writePos == 0) {
         if (byte == GDL90_FLAG) {
@@ -143,21 +166,14 @@ bool GDL90Parser::parse(uint8_t byte) {
         return false;
     }
     if (byte == GDL90_FLAG && !escapePending) {
-        if (writePos < MESSAGE_START + 1 + FCS_SIZE) {
-            // Too short to hold an id and a check sequence: this flag opens the next frame.
-            writePos = MESSAGE_START;
-            return false;
-        }
+        // Every flag ends the frame before it and opens the next one, so a
+        // sender that writes one flag between frames loses none of them.
         const uint32_t p = writePos;
+        writePos = MESSAGE_START;
+        if (p < MESSAGE_START + 1 + FCS_SIZE) return false; // too short for an id and a check sequence
         frame[p] = GDL90_FLAG;
         lastFrameSize = p + 1;
-        writePos = 0;
-        const uint16_t stored = static_cast<uint16_t>(frame[p - FCS_SIZE] | frame[p - FCS_SIZE + 1] << 8);
-        if (stored == 0) return true; // senders without a check sequence
-        const uint16_t computed = computeGDL90CRC(frame.get() + MESSAGE_START, p - MESSAGE_START - FCS_SIZE);
-        if (computed == stored) return true;
-        reportBadChecksum(stored, computed);
-        return false;
+        return frameIsIntact(p - MESSAGE_START - FCS_SIZE);
     }
     if (byte == GDL90_ESCAPE && !escapePending) {
         escapePending = true;
@@ -169,6 +185,26 @@ bool GDL90Parser::parse(uint8_t byte) {
         reportOverflow();
         writePos = 0;
     }
+    return false;
+}
+
+bool GDL90Parser::frameIsIntact(uint32_t length) {
+    const uint8_t* m = frame.get() + MESSAGE_START;
+    const uint16_t stored = static_cast<uint16_t>(m[length] | m[length + 1] << 8);
+    const uint16_t computed = computeGDL90CRC(m, length);
+    if (computed == stored) return true;
+    if (stored == 0) {
+        // Some senders write no check sequence. A damaged frame whose last
+        // two bytes happen to be zero looks the same, so only a frame of
+        // exactly its message's length is taken unchecked.
+        const uint32_t expected = fixedMessageLength(m, length);
+        if (expected != 0 && expected == length) return true;
+        ++refusedUnchecked;
+        reportRefusedUnchecked(m[0], length);
+        return false;
+    }
+    ++badChecksums;
+    reportBadChecksum(stored, computed);
     return false;
 }
 
@@ -189,6 +225,12 @@ IGDL90Message* GDL90Parser::createParsedMessage() {
 void GDL90Parser::reportBadChecksum(uint16_t stored, uint16_t computed) {
     if (diagnostics.admit(std::cerr, getMilliSecs()))
         std::cerr << "Bad Checksum received: " << stored << " calculated: " << computed << std::endl;
+}
+
+void GDL90Parser::reportRefusedUnchecked(uint8_t id, uint32_t length) {
+    if (diagnostics.admit(std::cerr, getMilliSecs()))
+        std::cerr << "Frame without check sequence refused: id " << int(id) << ", " << length << " bytes"
+                  << std::endl;
 }
 
 void GDL90Parser::reportOverflow() {

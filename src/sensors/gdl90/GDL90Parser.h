@@ -23,9 +23,21 @@ public:
     GDL90Parser(const GDL90Parser&) = delete;
     GDL90Parser& operator=(const GDL90Parser&) = delete;
 
-    // True exactly when this byte closed a frame whose check sequence matched
-    // (or was zero); that frame is then the last frame.
+    // True exactly when this byte closed a frame whose check sequence matched,
+    // or was zero on a message of exactly its fixed length; that frame is then
+    // the last frame. A closing flag also opens the next frame.
     bool parse(uint8_t byte);
+
+    // The length that a message with this start always has (its id and, where
+    // they decide it, sub-ids), or 0 when it has none this system knows:
+    // variable-length, vendor messages of unpublished length, unknown ids.
+    // `length` is the number of message bytes at m.
+    static uint32_t fixedMessageLength(const uint8_t* m, uint32_t length);
+
+    // Frames dropped since construction: check sequence wrong, or zero where
+    // it may not be.
+    uint64_t getBadChecksumCount() const { return badChecksums; }
+    uint64_t getRefusedUncheckedCount() const { return refusedUnchecked; }
 
     // A new message decoded from the last frame, owned by the caller; never
     // null. Call it right after parse returned true, before feeding more bytes.
@@ -41,12 +53,17 @@ private:
     static constexpr uint32_t MESSAGE_START = 1; // the message follows the opening flag
     static constexpr uint32_t FCS_SIZE = 2;      // the check sequence after it, low byte first
 
+    // Checks the frame just closed, whose message is `length` bytes.
+    bool frameIsIntact(uint32_t length);
     void reportBadChecksum(uint16_t stored, uint16_t computed);
+    void reportRefusedUnchecked(uint8_t id, uint32_t length);
     void reportOverflow();
 
     std::unique_ptr<uint8_t[]> frame;
     uint32_t writePos = 0; // bytes of the frame being collected; 0 while waiting for a flag
     uint32_t lastFrameSize = 0;
     bool escapePending = false;
+    uint64_t badChecksums = 0;
+    uint64_t refusedUnchecked = 0;
     DiagnosticThrottle diagnostics;
 };

@@ -17,14 +17,19 @@ public:
 
     // Sends the sentences that are due; the base calls it from updateAutopilotPackages.
     virtual void handleAutopilotPackages() {}
+    // Reads the autopilot set-up; the base calls it once, from the first
+    // updateAutopilotPackages (so the derived sensor is complete).
     virtual void readAutopilotConfig() {}
 
 protected:
-    // Called by the sensor once per Update.
+    // Called by the sensor once per Update; the first call reads the set-up.
     void updateAutopilotPackages();
 
     Context* context;
     ISensorFactory* factory;
     std::string lineEnd;
     double sendPeriod;
+
+private:
+    bool autopilotConfigRead = false;
 };

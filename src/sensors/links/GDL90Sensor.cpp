@@ -1,15 +1,20 @@
 #include "sensors/links/GDL90Sensor.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
-#include <sys/socket.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/manager/SensorManager.h"
+#include "sensors/Position_Data.h"
 #include "sensors/Traffic_Data.h"
+#include "sensors/manager/TrafficWarning.h"
 #include "sensors/UATUplink_Data.h"
 #include "sensors/gdl90/GDL90Parser.h"
 #include "sensors/gdl90/TalosAccMessage.h"
@@ -28,6 +33,7 @@
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -110,13 +116,23 @@ void smoothTalos(IGDL90Message* fresh, const IGDL90Message* old) {
 
 bool isTalosType(int type) { return type >= IGDL90Message::TALOS_PRESSURE && type <= IGDL90Message::TALOS_COMPASS; }
 
-uint16_t localPortOf(int handle) {
+// The local address (as text) and port a socket is bound to; port 0 when it is not.
+std::pair<std::string, uint16_t> localEndpointOf(int handle) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
-    if (handle < 0 || getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
-    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
-    return 0;
+    if (handle < 0 || getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {"", 0};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text));
+        return {text, ntohs(v4->sin_port)};
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
+        return {text, ntohs(v6->sin6_port)};
+    }
+    return {"", 0};
 }
 
 } // namespace
@@ -187,20 +203,34 @@ void GDL90Sensor::openEndpoints(const Source& source) {
     }
     auto* main = new IPv6UDPSocket();
     main->setIPv4ReceptionEnabled(true);
-    main->bind(source.port, true);
     endpoints.emplace_back(main);
+    bindReceiver(*main, "UDP", source.port, true);
     if (flavor == TALOS) {
         auto* second = new IPv6UDPSocket();
         second->setIPv4ReceptionEnabled(true);
-        second->bind(env.talosUdpPort, true);
         endpoints.emplace_back(second);
+        bindReceiver(*second, "UDP", env.talosUdpPort, true);
         endpoints.emplace_back(nullptr); // the TCP client, once one connects
         talosListener.reset(new IPv4TCPSocket());
-        if (talosListener->bind(env.talosTcpPort, false)) talosListener->listen(10);
+        if (bindReceiver(*talosListener, "TCP", env.talosTcpPort, false)) talosListener->listen(10);
     } else if (flavor == LEVIL) {
         autopilotOutput.reset(new IPv4UDPSocket());
         autopilotOutput->setUDPTarget(IPv4Address(env.levilAddress, env.levilPort));
     }
+}
+
+template <class Socket>
+bool GDL90Sensor::bindReceiver(Socket& socket, const char* protocol, uint16_t port, bool reusePort) {
+    socket.setBindAddress(env.bindAddress);
+    if (socket.bind(port, reusePort)) return true;
+    const int err = errno;
+    // Said once: in the log now, and with every "Connection lost." after.
+    const std::string where = std::string(protocol) + " port " + std::to_string(port);
+    const std::string reason = err == EADDRINUSE ? where + " is already in use by another program"
+                                                 : "cannot listen on " + where + ": " + std::strerror(err);
+    if (openFailure.empty()) openFailure = convertUtf8ToWString(reason);
+    if (env.log) env.log("GDL90: " + reason);
+    return false;
 }
 
 GDL90Sensor::~GDL90Sensor() = default;
@@ -230,17 +260,20 @@ ISensor::WarningLevel GDL90Sensor::getWarning(ISensorData::Type type) {
     return warnings[type];
 }
 
-uint16_t GDL90Sensor::getLocalPort(int slot) const {
-    if (slot < 0) return talosListener ? localPortOf(talosListener->getSocketHandle()) : 0;
-    if (static_cast<size_t>(slot) >= endpoints.size()) return 0;
-    auto* socket = dynamic_cast<ASocket*>(endpoints[slot].get());
-    return socket ? localPortOf(socket->getSocketHandle()) : 0;
+std::pair<std::string, uint16_t> GDL90Sensor::getLocalEndpoint(int slot) const {
+    const ASocket* socket = nullptr;
+    if (slot < 0)
+        socket = talosListener.get();
+    else if (static_cast<size_t>(slot) < endpoints.size())
+        socket = dynamic_cast<const ASocket*>(endpoints[slot].get());
+    return socket ? localEndpointOf(socket->getSocketHandle()) : std::pair<std::string, uint16_t>{};
 }
 
 // ---- Update ----
 
 bool GDL90Sensor::Update() {
     const double now = env.secs();
+    trafficOwnPosition = ownPositionForTraffic();
     for (bool& u : updated) u = false;
     if (auto* uplink = record<UATUplink_Data>(ISensorData::UAT_UPLINK)) uplink->deletePackages();
 
@@ -254,7 +287,9 @@ bool GDL90Sensor::Update() {
     // A sensor that never heard its device is lost from its first frame on.
     if (!everReceived || now - lastReceiveTime > CONNECTION_TIMEOUT) {
         connected = false;
-        env.message(&connectionMessageOwner, L"Connection lost.", 3, -1);
+        env.message(&connectionMessageOwner,
+                    openFailure.empty() ? std::wstring(L"Connection lost.") : L"Connection lost: " + openFailure + L".",
+                    3, -1);
     }
     updateAutopilotPackages();
     expireTraffic(now);
@@ -295,15 +330,57 @@ void GDL90Sensor::acceptTalosClient() {
 }
 
 void GDL90Sensor::expireTraffic(double now) {
-    auto* traffic = record<Traffic_Data>(ISensorData::TRAFFIC);
-    for (auto it = trafficLastSeen.begin(); it != trafficLastSeen.end();) {
-        if (now - it->second > TRAFFIC_TIMEOUT) {
-            if (traffic) traffic->traffic.erase(it->first);
-            it = trafficLastSeen.erase(it);
-        } else {
-            ++it;
-        }
+    for (auto it = trafficSeen.begin(); it != trafficSeen.end();) {
+        const uint32_t key = it->first;
+        const bool expired = now - it->second.lastSeen > TRAFFIC_TIMEOUT;
+        ++it; // before forgetTraffic erases the entry
+        if (expired) forgetTraffic(key);
     }
+}
+
+void GDL90Sensor::forgetTraffic(uint32_t key) {
+    auto seen = trafficSeen.find(key);
+    if (seen == trafficSeen.end()) return;
+    trafficByRange.erase(seen->second.byRange);
+    trafficSeen.erase(seen);
+    if (auto* traffic = record<Traffic_Data>(ISensorData::TRAFFIC)) traffic->traffic.erase(key);
+}
+
+std::optional<ChartPosition> GDL90Sensor::ownPositionForTraffic() {
+    // The position the traffic warning measures from, else this receiver's own.
+    ISensor* source = sensorManager ? sensorManager->getDefaultSensor(ISensorData::POSITION) : nullptr;
+    if (!source || source->getWarning(ISensorData::POSITION) == WRONG) source = this;
+    if (source->getWarning(ISensorData::POSITION) == WRONG) return std::nullopt;
+    const auto* position = dynamic_cast<const Position_Data*>(source->getData(ISensorData::POSITION));
+    if (!position) return std::nullopt;
+    return ChartPosition{position->longitude, position->latitude};
+}
+
+TrafficElement* GDL90Sensor::trafficTargetFor(uint32_t key, const TrafficElement& report, double now) {
+    auto* traffic = record<Traffic_Data>(ISensorData::TRAFFIC);
+    if (!traffic) return nullptr;
+    // Without an own position every target ranks as far, and the targets
+    // already kept stay.
+    const double range = trafficOwnPosition ? TrafficWarning::rangeOf(report, *trafficOwnPosition)
+                                            : std::numeric_limits<double>::max();
+    auto seen = trafficSeen.find(key);
+    if (seen == trafficSeen.end()) {
+        if (trafficSeen.size() >= env.maxTrafficTargets) {
+            // Full: a new target gets in only by being nearer than the farthest.
+            if (trafficSeen.empty() || range >= std::prev(trafficByRange.end())->first) {
+                ++droppedTrafficReports;
+                return nullptr;
+            }
+            forgetTraffic(std::prev(trafficByRange.end())->second);
+        }
+        seen = trafficSeen.emplace(key, TrafficSeen{now, trafficByRange.emplace(range, key)}).first;
+    } else {
+        trafficByRange.erase(seen->second.byRange);
+        seen->second = TrafficSeen{now, trafficByRange.emplace(range, key)};
+    }
+    std::unique_ptr<TrafficElement>& slot = traffic->traffic[key];
+    if (!slot) slot.reset(new TrafficElement());
+    return slot.get();
 }
 
 // ---- Messages ----
@@ -347,32 +424,31 @@ void GDL90Sensor::storeMessage(IGDL90Message* message, double now) {
 void GDL90Sensor::processTraffic(IGDL90Message* message, double now) {
     const auto* report = static_cast<const TrafficGDL90Message*>(message);
     const uint32_t key = (static_cast<uint32_t>(report->addressType) << 24) | (report->address & 0xFFFFFFu);
-    trafficLastSeen[key] = now;
-    auto* traffic = record<Traffic_Data>(ISensorData::TRAFFIC);
-    if (!traffic) return;
-    std::unique_ptr<TrafficElement>& slot = traffic->traffic[key];
-    if (!slot) slot.reset(new TrafficElement());
-    TrafficElement& target = *slot;
-    target.icaoAddress = report->address & 0xFFFFFFu;
+    TrafficElement fresh;
+    fresh.icaoAddress = report->address & 0xFFFFFFu;
     if (report->posAvail) {
-        target.longitude = Angle0to360(report->pos.longitude);
-        target.latitude = Latitudinize(report->pos.latitude);
+        fresh.longitude = Angle0to360(report->pos.longitude);
+        fresh.latitude = Latitudinize(report->pos.latitude);
     } else {
-        target.longitude = -360.0;
-        target.latitude = -360.0;
+        fresh.longitude = -360.0;
+        fresh.latitude = -360.0;
     }
     const int32_t unknown = TrafficElement::invalidInt;
-    target.altitude = report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / 0.3048))
-                                            : unknown;
-    target.velocity = report->velocityAvailable ? static_cast<int32_t>(std::lround(report->velocity)) : unknown;
-    target.climbRate = report->verticalSpeedAvailable
-                           ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / 0.3048))
-                           : unknown;
-    target.squawk = 0;
+    fresh.altitude = report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / 0.3048))
+                                           : unknown;
+    fresh.velocity = report->velocityAvailable ? static_cast<int32_t>(std::lround(report->velocity)) : unknown;
+    fresh.climbRate = report->verticalSpeedAvailable
+                          ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / 0.3048))
+                          : unknown;
+    fresh.squawk = 0;
     const int nacp = report->navigationAccuracyCategoryPosition;
-    target.capabilityIndex = (nacp >= 13 && nacp <= 15) ? nacp - 5 : 100000;
-    target.track = static_cast<float>(report->track);
-    target.name = report->callSign;
+    fresh.capabilityIndex = (nacp >= 13 && nacp <= 15) ? nacp - 5 : 100000;
+    fresh.track = static_cast<float>(report->track);
+    fresh.name = report->callSign;
+
+    TrafficElement* target = trafficTargetFor(key, fresh, now);
+    if (!target) return;
+    *target = std::move(fresh);
     setRecord(ISensorData::TRAFFIC);
 }
 

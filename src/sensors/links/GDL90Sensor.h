@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sensors/links/ASensorWithAutopilot.h"
 #include "sensors/gdl90/IGDL90Message.h"
+#include "util/ChartPosition.h"
 
 class Context;
 class GDL90Parser;
@@ -23,6 +25,7 @@ class IPv4UDPSocket;
 class ISensorFactory;
 class OwnShipGDL90Message;
 class SensorManager;
+class TrafficElement;
 
 // Exponential low-pass filter of up to three values; the old value's weight
 // falls to a tenth after timeConstant seconds.
@@ -65,6 +68,11 @@ public:
         std::function<void(void*, const std::wstring&, int, int)> message;
         std::function<void(const std::wstring&)> errorBox;
         std::function<void(const std::string&)> log;
+        // Local address the receiving sockets bind: empty for every interface
+        // (the product); tests and demos give a loopback address.
+        std::string bindAddress;
+        // Traffic targets kept at most; the nearest to the own aircraft win.
+        size_t maxTrafficTargets = 300;
         uint16_t talosUdpPort = 5001;
         uint16_t talosTcpPort = 8081;
         std::string levilAddress = "192.168.1.1";
@@ -103,10 +111,16 @@ public:
     // The kept message of the type while it is current, else null.
     IGDL90Message* getMsgIfValid(unsigned type, double now);
 
-    // Local port of an endpoint slot or of the Talos listener (slot -1); 0 when there is none.
-    uint16_t getLocalPort(int slot) const;
+    // Local address and port of an endpoint slot or of the Talos listener
+    // (slot -1); port 0 when there is none.
+    std::pair<std::string, uint16_t> getLocalEndpoint(int slot) const;
+    uint16_t getLocalPort(int slot) const { return getLocalEndpoint(slot).second; }
     // Key of the connection messages.
     void* connectionMessageKey() { return &connectionMessageOwner; }
+    // Why the receiving socket could not be opened; empty when it was.
+    const std::wstring& getOpenFailure() const { return openFailure; }
+    // Traffic reports dropped because the list was full of nearer targets.
+    uint64_t getDroppedTrafficReports() const { return droppedTrafficReports; }
 
     int altitudeInterpretation = 0; // 0 auto, 1 MSL, 2 WGS84 ellipsoid
     double rollOffset = 0.0;
@@ -125,6 +139,14 @@ private:
     enum YawSource { YAW_NONE, YAW_TRACK, YAW_TRUE, YAW_MAGNETIC };
 
     void openEndpoints(const Source& source);
+    // Binds a receiving socket, noting and logging once why it failed.
+    template <class Socket>
+    bool bindReceiver(Socket& socket, const char* protocol, uint16_t port, bool reusePort);
+    // Own position for ranking traffic, when one is known.
+    std::optional<ChartPosition> ownPositionForTraffic();
+    // Finds or makes the target of a key; null when the list is full of nearer ones.
+    TrafficElement* trafficTargetFor(uint32_t key, const TrafficElement& report, double now);
+    void forgetTraffic(uint32_t key);
     bool readEndpoint(size_t slot, double now);
     void acceptTalosClient();
     void storeMessage(IGDL90Message* message, double now);
@@ -182,7 +204,17 @@ private:
     WarningLevel warnings[ISensorData::TYPE_COUNT];
     std::unique_ptr<IGDL90Message> latestMessages[IGDL90Message::TYPE_COUNT];
     double messageTimes[IGDL90Message::TYPE_COUNT] = {};
-    std::map<uint32_t, double> trafficLastSeen;
+    // Per traffic key: last report time and its place in the ranking by
+    // distance, so that a full list gives up its farthest target in log time.
+    struct TrafficSeen {
+        double lastSeen;
+        std::multimap<double, uint32_t>::iterator byRange;
+    };
+    std::map<uint32_t, TrafficSeen> trafficSeen;
+    std::multimap<double, uint32_t> trafficByRange;
+    std::optional<ChartPosition> trafficOwnPosition;
+    uint64_t droppedTrafficReports = 0;
+    std::wstring openFailure;
     std::string deviceDetails;
 
     double currentRoll = 0.0;

@@ -150,8 +150,10 @@ void GDL90Sensor::deriveAcceleration(const CurrentMessages& m) {
         acc->y = v[1];
         acc->z = v[2];
     } else if (m.stratux && m.stratux->slipSkidValid && m.stratux->gLoadValid) {
-        acc->x = m.stratux->slipSkid;
-        acc->y = m.stratux->gLoad;
+        // The record's axes and units (m/s^2, y = -g in level flight as the
+        // default above); the report gives the load in m/s^2 and the slip in degrees.
+        acc->x = m.stratux->gLoad * std::sin(m.stratux->slipSkid * kRadiansPerDegree);
+        acc->y = -m.stratux->gLoad;
         acc->z = 0.0;
     } else {
         return;

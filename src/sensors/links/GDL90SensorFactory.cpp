@@ -5,9 +5,14 @@
 #include <utility>
 
 #include "sensors/links/LinkSensorSettings.h"
+#include "sensors/manager/ISensorManagerHost.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/CheckedIniReader.h"
 #include "util/IniFile.h"
 
 namespace {
+
+constexpr int kDefaultPort = 4000;
 
 // Decimal as the settings are stored; text without leading digits reads as 0,
 // out-of-range numbers are clamped rather than undefined.
@@ -50,12 +55,17 @@ void GDL90SensorFactory::loadSetupFromIni(IniFile* config, std::string section) 
         baudRate = decimalInt(config->get(section, "baudRate"));
     } else {
         useSerial = false;
-        port = static_cast<uint16_t>(static_cast<unsigned long long>(decimal(config->get(section, "port"))) & 0xFFFFu);
+        // Port 0 or a number cut to 16 bits would listen where no receiver sends.
+        const CheckedIniReader reader(*config, "data/config.ini", [this](const std::string& line) {
+            if (environment.log) environment.log(line);
+        });
+        port = static_cast<uint16_t>(reader.readInt(section, "port", 1, 65535, kDefaultPort));
     }
 }
 
-bool GDL90SensorFactory::setup(IniFile*, std::string) {
-    return false;
+bool GDL90SensorFactory::setup(IniFile* config, std::string section) {
+    ISensorManagerHost* host = sensorManager ? sensorManager->getHost() : nullptr;
+    return config && host && host->editSettings(config, section, gdl90SetupGUI);
 }
 
 GDL90Sensor::Source GDL90SensorFactory::getSource() const {

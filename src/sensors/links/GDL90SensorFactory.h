@@ -21,7 +21,8 @@ public:
     GDL90SensorFactory(Context* context, SensorManager* sensorManager, GDL90Sensor::Environment environment);
 
     void loadSetupFromIni(IniFile* config, std::string section) override;
-    // The set-up dialog needs the settings editor; until then nothing is changed.
+    // The set-up form over the section, through the sensor manager's host; true
+    // after Ok (the section in memory changed). Without a manager: false, nothing changed.
     bool setup(IniFile* config, std::string section) override;
     ISensor* Create() override;
     std::string getName() override { return name; }

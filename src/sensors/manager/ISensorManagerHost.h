@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class IniFile;
 namespace units { class UnitConverter; }
 
 class ISensorManagerHost {
@@ -44,4 +45,11 @@ public:
     virtual void offerTurnOff(const std::function<void()>& turnOff) = 0;
     // Switches the device off.
     virtual void runShutdownCommand() = 0;
+
+    // The settings form of a sensor's set-up over one section of the file, in
+    // a frame loop of its own until the pilot closes it. True after Ok (the
+    // section in memory changed; the caller saves); a host without forms says false.
+    virtual bool editSettings(IniFile* /*file*/, const std::string& /*section*/, const std::wstring& /*descriptor*/) {
+        return false;
+    }
 };

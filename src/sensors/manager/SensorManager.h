@@ -40,6 +40,8 @@ public:
     SensorManager(Context* context, std::unique_ptr<ISensorManagerHost> host, irr::IrrlichtDevice* device);
     // Without a context; the host is not owned and must outlive the manager.
     explicit SensorManager(ISensorManagerHost* host);
+    // What the manager knows of the application; sensor factories open their set-up forms through it.
+    ISensorManagerHost* getHost() const { return host; }
     ~SensorManager();
     SensorManager(const SensorManager&) = delete;
     SensorManager& operator=(const SensorManager&) = delete;

@@ -32,14 +32,20 @@ int classOfDistance(double metres) {
     return kNoClass;
 }
 
-// A target without position reports only how close it is.
-int classOfCapability(int capabilityIndex, double& assumedDistance) {
-    switch (capabilityIndex) {
-    case 10: assumedDistance = 463.0; return 2;
-    case 9: assumedDistance = 926.0; return 1;
-    case 8: assumedDistance = 2778.0; return 0;
-    default: assumedDistance = 999999.9999999999; return kNoClass;
-    }
+// A target without position reports only how close it is: its range class
+// stands for a class of the warning and an assumed distance.
+struct CapabilityRange {
+    int capabilityIndex;
+    int cls;
+    double distance;
+};
+constexpr CapabilityRange kCapabilityRanges[] = {{10, 2, 463.0}, {9, 1, 926.0}, {8, 0, 2778.0}};
+constexpr CapabilityRange kNoCapabilityRange = {0, kNoClass, 999999.9999999999};
+
+const CapabilityRange& capabilityRange(int capabilityIndex) {
+    for (const CapabilityRange& r : kCapabilityRanges)
+        if (r.capabilityIndex == capabilityIndex) return r;
+    return kNoCapabilityRange;
 }
 
 bool isOwnAircraft(const TrafficWarning::Input& in, const TrafficElement& target, const std::string& ownCallsign) {
@@ -52,6 +58,11 @@ bool isOwnAircraft(const TrafficWarning::Input& in, const TrafficElement& target
 long roundHalfAway(double v) { return std::lround(v); }
 
 } // namespace
+
+double TrafficWarning::rangeOf(const TrafficElement& target, const ChartPosition& ownPosition) {
+    if (!target.hasPosition()) return capabilityRange(target.capabilityIndex).distance;
+    return calcDistance2(ownPosition, ChartPosition{target.longitude, target.latitude});
+}
 
 bool TrafficWarning::evaluate(const Input& in, std::wstring& text, int& colourClass) {
     if (!in.traffic) return false;
@@ -69,14 +80,8 @@ bool TrafficWarning::evaluate(const Input& in, std::wstring& text, int& colourCl
         if (!target || isOwnAircraft(in, *target, ownCallsign)) continue;
 
         const bool hasPosition = target->hasPosition();
-        double distance;
-        int cls;
-        if (hasPosition) {
-            distance = calcDistance2(in.ownPosition, ChartPosition{target->longitude, target->latitude});
-            cls = classOfDistance(distance);
-        } else {
-            cls = classOfCapability(target->capabilityIndex, distance);
-        }
+        const double distance = rangeOf(*target, in.ownPosition);
+        const int cls = hasPosition ? classOfDistance(distance) : capabilityRange(target->capabilityIndex).cls;
 
         const bool hasAltitude = target->altitude != TrafficElement::invalidInt;
         double difference = 0.0;

@@ -9,6 +9,7 @@
 #include "util/ChartPosition.h"
 
 class Traffic_Data;
+class TrafficElement;
 
 class TrafficWarning {
 public:
@@ -31,4 +32,9 @@ public:
 
     // True when a target qualifies; then text and colour (1 grey, 2 yellow, 3 red) are set.
     static bool evaluate(const Input& input, std::wstring& text, int& colourClass);
+
+    // Metres from the own position to the target as the warning takes it: the
+    // great-circle distance, or for a target without position the distance
+    // its range class stands for (very far when it has none).
+    static double rangeOf(const TrafficElement& target, const ChartPosition& ownPosition);
 };

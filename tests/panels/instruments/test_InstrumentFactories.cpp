@@ -19,6 +19,14 @@ TEST_F(NullInstrumentTest, TheGaugeKindsHoldTheirRegistryPositions) {
     EXPECT_EQ(kinds[4]->getName(), "Altimeter");
     EXPECT_EQ(kinds[8]->getName(), "VerticalSpeedIndicator");
     EXPECT_EQ(kinds[9]->getName(), "Ground/AirSpeedIndicator");
+    const char* more[][2] = {{"1", "TurnCoordinator"}, {"5", "Compass"},  {"6", "OneSegmentPanel"},
+                             {"7", "WarningLamp"},     {"10", "Slip/Skid Indicator"}, {"11", "G-Meter"},
+                             {"12", "BatteryPanel"}};
+    for (const auto& kind : more) {
+        const size_t index = std::stoul(kind[0]);
+        EXPECT_EQ(kinds[index]->getName(), kind[1]);
+        EXPECT_NE(dynamic_cast<InstrumentPanelFactory*>(kinds[index]), nullptr) << kind[1];
+    }
 
     // A layout of the four gauges makes them, and the shell keeps an attitude overlay.
     IniFile layout;
@@ -36,6 +44,11 @@ TEST_F(NullInstrumentTest, TheGaugeKindsHoldTheirRegistryPositions) {
     EXPECT_EQ(pm->getPanels()[3]->getName(), "VerticalSpeedIndicator");
     pm->Render();
     pm->setAttitudeIndicatorOverlay(true, nullptr);
+    pm->RenderAfterGUI();
+    // The compass overlay was made with the layout too; styled on every show, deleted at unload.
+    irr::core::rect<irr::s32> place(10, 10, 110, 110);
+    pm->setCompassOverlay(true, &place);
+    EXPECT_TRUE(pm->isCompassOverlayVisible());
     pm->RenderAfterGUI();
     pm->unload(false);
 }

@@ -1,6 +1,6 @@
 // The gauges on a real OpenGL device: where the horizon, the needles and the
 // dial face land in pixels. Set QUARVEN_TEST_FRAMES to a folder to keep the frames.
-#include "InstrumentTestSupport.h"
+#include "InstrumentPixelTest.h"
 
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/AttitudeIndicator.h"
@@ -19,34 +19,7 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 const SColor kSky(255, 40, 120, 220);
 const SColor kGround(255, 130, 80, 35);
-
-bool bright(SColor c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; }
 }  // namespace
-
-class InstrumentPixelTest : public InstrumentTest<GLDeviceTest> {
-protected:
-    // The gauges draw into the square (40, 0)-(280, 240): centre (160, 120), dial radius 100.
-    const rect<irr::s32> slot{0, 0, 320, 240};
-    static constexpr int cx = 160, cy = 120;
-
-    void draw(IPanel* panel, const char* name) {
-        renderFrame([&] { panel->render(slot); });
-        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");
-    }
-    // A point at `radius` pixels from the centre, `angle` degrees clockwise from 12 o'clock.
-    SColor at(double angle, double radius) const {
-        const double a = angle * kRadiansPerDegree;
-        return pixel(static_cast<int>(std::lround(cx + radius * std::sin(a))),
-                     static_cast<int>(std::lround(cy - radius * std::cos(a))));
-    }
-    // Bright pixels within 3 pixels of the point.
-    int brightNear(double angle, double radius) const {
-        const double a = angle * kRadiansPerDegree;
-        const int x = static_cast<int>(std::lround(cx + radius * std::sin(a)));
-        const int y = static_cast<int>(std::lround(cy - radius * std::cos(a)));
-        return countPixels(x - 3, y - 3, x + 4, y + 4, bright);
-    }
-};
 
 TEST_F(InstrumentPixelTest, TheHorizonBanksAndPitchesWithTheAttitude) {
     AttitudeIndicatorFactory factory(context);

@@ -16,18 +16,20 @@ public:
         visible = true;
         success = false;
     }
-    bool processEvent(const irr::SEvent& event) override {
+    void processEvent(const irr::SEvent& event) override {
         ++events;
         if (event.EventType == irr::EET_KEY_INPUT_EVENT && event.KeyInput.Key == irr::KEY_RETURN) {
             visible = false;
             success = true;
         }
         if (event.EventType == irr::EET_KEY_INPUT_EVENT && event.KeyInput.Key == irr::KEY_ESCAPE) visible = false;
-        return false;
     }
+    bool isVisible() const override { return visible; }
+    bool lastSuccess() const override { return success; }
     void cancelEdit() override {
         ++cancels;
-        IniEditor::cancelEdit();
+        visible = false;
+        success = false;
     }
     void render() override {
         ++renders;
@@ -38,6 +40,10 @@ public:
     int cancels = 0;
     int renders = 0;
     int closeAfterFrames = 0;
+
+private:
+    bool visible = false;
+    bool success = false;
 };
 
 }  // namespace

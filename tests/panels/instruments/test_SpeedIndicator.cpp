@@ -1,6 +1,7 @@
 #include "InstrumentTestSupport.h"
 
 #include "panels/instruments/SpeedIndicator.h"
+#include "support/FormRobot.h"
 #include "util/timing.h"
 
 using irr::core::rect;
@@ -127,15 +128,29 @@ TEST_F(SpeedIndicatorTest, FactoryOptionsAndSetup) {
     }
     layout.set("P1", "speedFallOff", "0.75");
 
-    // The form keeps what the section holds, fills in its defaults and always ends with "SensorCount" = "0".
+    // The form shows its two rows, keeps what the section holds, fills in its
+    // defaults and always ends with "SensorCount" = "0".
+    auto confirm = [this](std::vector<std::wstring>* shown) {
+        (new FormRobot(device))->then([shown](FormRobot& r) {
+            for (irr::gui::IGUIElement* box : r.visible(irr::gui::EGUIET_EDIT_BOX))
+                shown->push_back(std::to_wstring(box->getID()) + L" " + box->getText());
+            r.click(r.formButton(L"Ok"));
+        });
+    };
+    std::vector<std::wstring> shown;
+    confirm(&shown);
     IniFile fresh;
     fresh.set("P2", "SensorCount", "1");
     EXPECT_TRUE(factory.setup(&fresh, "P2"));
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"-2 1.0", L"-1 20"}));
     EXPECT_EQ(fresh.get("P2", "speedFallOff"), "1.0");
     EXPECT_EQ(fresh.get("P2", "deltaDesc"), "20");
     EXPECT_EQ(fresh.get("P2", "SensorCount"), "0");
+    shown.clear();
+    confirm(&shown);
     EXPECT_TRUE(factory.setup(&layout, "P1"));
     EXPECT_EQ(layout.get("P1", "speedFallOff"), "0.75");
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"-2 0.75", L"-1 10x"}));
 }
 
 TEST_F(SpeedIndicatorTest, BuildingTheDialNeverProcessesAScreenChangeInTheMiddleOfALayoutLoad) {

@@ -18,6 +18,17 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// The heartbeat and traffic report examples of the GDL 90 interface document
+// (the traffic report: N825V, address AB4549).
+inline Bytes heartbeat() { return {0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}; }
+const Bytes kTrafficN825V = {0x14, 0x00, 0xAB, 0x45, 0x49, 0x1F, 0xEF, 0x15, 0xA8, 0x89, 0x78, 0x0F, 0x09, 0xA9,
+                             0x07, 0xB0, 0x01, 0x20, 0x01, 0x4E, 0x38, 0x32, 0x35, 0x56, 0x20, 0x20, 0x20, 0x00};
+
+inline Bytes withId(Bytes message, uint8_t id) {
+    message[0] = id;
+    return message;
+}
+
 inline Bytes frameOf(const Bytes& message) {
     return createGDL90Message(message.data(), static_cast<uint32_t>(message.size()));
 }

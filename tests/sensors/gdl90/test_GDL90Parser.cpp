@@ -58,12 +58,12 @@ TEST(GDL90Parser, FramingEdges) {
         std::vector<size_t> completed;
     } cases[] = {
         {"closing flag directly followed by the next opening flag", cat({hb, hb}), {10, 21}},
-        {"a closing flag does not open the next frame", cat({hb, body, hb}), {10, 31}},
+        {"a closing flag also opens the next frame", cat({hb, body, hb}), {10, 20, 31}},
         {"garbage before the first flag is ignored", cat({{0x00, 0x41, 0x7D, 0x5E}, hb}), {14}},
         {"two bytes between flags: dropped, the flag opens the next frame", cat({{0x7E, 0x01, 0x02}, hb}), {13}},
         {"empty frame: dropped", cat({{0x7E, 0x7E}, body}), {11}},
         {"three bytes (id and check sequence) are a frame", frameOf({0xCC}), {4}},
-        {"check sequence 0 accepts any content", {0x7E, 0x00, 0x81, 0x41, 0x12, 0x34, 0x08, 0x02, 0x00, 0x00, 0x7E}, {10}},
+        {"check sequence 0 on a heartbeat of its length", {0x7E, 0x00, 0x81, 0x41, 0x12, 0x34, 0x08, 0x02, 0x00, 0x00, 0x7E}, {10}},
         {"bad check sequence", {0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x03, 0xB3, 0x8B, 0x7E}, {}},
         {"a frame after a bad one", cat({{0x7E, 0x00, 0x01, 0x02, 0x03, 0x04, 0x7E}, hb}), {17}},
         {"escape then flag continues the frame", escapedFlag, {7}},
@@ -94,10 +94,16 @@ TEST(GDL90Parser, ShortestFrameDispatchesOnTheIdAlone) {
 TEST(GDL90Parser, EscapesAreUndoneInMessageAndCheckSequence) {
     GDL90Parser parser;
     // 0x7D 0x5E -> 0x7E, 0x7D 0x5D -> 0x7D, and an escape XORs whatever follows.
-    const Bytes stream = {0x7E, 0xCC, 0x7D, 0x5E, 0x7D, 0x5D, 0x7D, 0x61, 0x7D, 0x7E, 0x7D, 0x7D, 0x00, 0x00, 0x7E};
-    ASSERT_EQ(feed(parser, stream), std::vector<size_t>{14});
-    EXPECT_EQ((Bytes(parser.getLastMessage(), parser.getLastMessage() + parser.getLastFrameSize() - 4)),
-              (Bytes{0xCC, 0x7E, 0x7D, 0x41, 0x5E, 0x5D}));
+    const Bytes unstuffed = {0xCC, 0x7E, 0x7D, 0x41, 0x5E, 0x5D};
+    Bytes stream = {0x7E, 0xCC, 0x7D, 0x5E, 0x7D, 0x5D, 0x7D, 0x61, 0x7D, 0x7E, 0x7D, 0x7D};
+    const uint16_t crc = computeGDL90CRC(unstuffed.data(), static_cast<uint32_t>(unstuffed.size()));
+    for (uint8_t b : {uint8_t(crc), uint8_t(crc >> 8)}) {
+        if (b == 0x7E || b == 0x7D) stream.push_back(0x7D);
+        stream.push_back(b == 0x7E || b == 0x7D ? uint8_t(b ^ 0x20) : b);
+    }
+    stream.push_back(0x7E);
+    ASSERT_EQ(feed(parser, stream), std::vector<size_t>{stream.size() - 1});
+    EXPECT_EQ((Bytes(parser.getLastMessage(), parser.getLastMessage() + parser.getLastFrameSize() - 4)), unstuffed);
 
     for (uint8_t crcByte : {uint8_t(0x7E), uint8_t(0x7D)}) {
         const Bytes message = messageWithCrcByte(0x0B, 5, crcByte);

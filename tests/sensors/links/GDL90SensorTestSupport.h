@@ -19,15 +19,6 @@
 #include "util/IPAddress.h"
 #include "util/UDPSocket.h"
 
-// The traffic report of the public interface document (N825V).
-const Bytes kTrafficN825V = {0x14, 0x00, 0xAB, 0x45, 0x49, 0x1F, 0xEF, 0x15, 0xA8, 0x89, 0x78, 0x0F, 0x09, 0xA9,
-                             0x07, 0xB0, 0x01, 0x20, 0x01, 0x4E, 0x38, 0x32, 0x35, 0x56, 0x20, 0x20, 0x20, 0x00};
-
-inline Bytes withId(Bytes message, uint8_t id) {
-    message[0] = id;
-    return message;
-}
-
 inline Bytes be16(unsigned v) { return {uint8_t(v >> 8), uint8_t(v)}; }
 
 // ForeFlight AHRS: roll, pitch and heading in tenths of a degree (heading bit 15: magnetic).
@@ -46,8 +37,6 @@ inline Bytes stratuxAhrs(const std::map<size_t, unsigned>& words) {
     for (const auto& w : words) b.at(w.first, be16(w.second));
     return b.bytes;
 }
-
-inline Bytes heartbeat() { return {0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}; }
 
 class RecordingHost : public ISensorManagerHost {
 public:
@@ -92,6 +81,7 @@ protected:
         };
         env.errorBox = [this](const std::wstring& text) { errorBoxes.push_back(text); };
         env.log = [this](const std::string& text) { logLines.push_back(text); };
+        env.bindAddress = "127.0.0.1";
         env.talosUdpPort = 0;
         env.talosTcpPort = 0;
         env.levilAddress = "127.0.0.1";

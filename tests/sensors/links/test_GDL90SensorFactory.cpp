@@ -31,14 +31,14 @@ TEST(GDL90SensorFactory, ReadsSectionTable) {
         uint16_t port;
         bool serial;
     } cases[] = {
-        {"empty section: UDP on port 0", sectionWith({}), GDL90Sensor::GENERIC, 0, false},
-        {"port cut to 16 bits", sectionWith({{"port", "70000"}}), GDL90Sensor::GENERIC, 4464, false},
-        {"port not a number", sectionWith({{"port", "x12"}}), GDL90Sensor::GENERIC, 0, false},
+        {"empty section: UDP on the default port", sectionWith({}), GDL90Sensor::GENERIC, 4000, false},
         {"Talos", sectionWith({{"flavor", "Talos"}, {"port", "4000"}}), GDL90Sensor::TALOS, 4000, false},
         {"Levil", sectionWith({{"flavor", "Levil"}, {"port", "4001"}}), GDL90Sensor::LEVIL, 4001, false},
-        {"PilotAware", sectionWith({{"flavor", "PilotAware"}}), GDL90Sensor::PILOTAWARE, 0, false},
-        {"uAvionix", sectionWith({{"flavor", "uAvionix"}}), GDL90Sensor::UAVIONIX, 0, false},
-        {"other case is generic", sectionWith({{"flavor", "levil"}}), GDL90Sensor::GENERIC, 0, false},
+        {"PilotAware", sectionWith({{"flavor", "PilotAware"}}), GDL90Sensor::PILOTAWARE, 4000, false},
+        {"uAvionix", sectionWith({{"flavor", "uAvionix"}}), GDL90Sensor::UAVIONIX, 4000, false},
+        {"other case is generic", sectionWith({{"flavor", "levil"}}), GDL90Sensor::GENERIC, 4000, false},
+        {"lowest port", sectionWith({{"port", "1"}}), GDL90Sensor::GENERIC, 1, false},
+        {"highest port", sectionWith({{"port", "65535"}}), GDL90Sensor::GENERIC, 65535, false},
         {"serial keeps the port", sectionWith({{"useSerial", "2"}, {"port", "9"}}), GDL90Sensor::GENERIC, 4000, true},
     };
     for (auto& c : cases) {
@@ -47,6 +47,26 @@ TEST(GDL90SensorFactory, ReadsSectionTable) {
         EXPECT_EQ(factory.getFlavor(), c.flavor) << c.name;
         EXPECT_EQ(factory.getSource().port, c.port) << c.name;
         EXPECT_EQ(factory.getSource().useSerial, c.serial) << c.name;
+    }
+}
+
+// A port that no receiver can send to is refused in the log and the default
+// port is used: not 0, not a number cut to 16 bits.
+TEST(GDL90SensorFactory, AnUnusablePortIsRefusedAndTheDefaultPortUsed) {
+    std::vector<std::string> logged;
+    GDL90Sensor::Environment environment = GDL90Sensor::Environment::standalone();
+    environment.log = [&logged](const std::string& line) { logged.push_back(line); };
+    for (const char* value : {"0", "70000", "-1", "x12", "12abc", "", "4000.5", "nan"}) {
+        logged.clear();
+        GDL90SensorFactory factory(nullptr, nullptr, environment);
+        IniFile ini = sectionWith({{"port", "4100"}});
+        factory.loadSetupFromIni(&ini, "S1");
+        ini.set("S1", "port", value);
+        factory.loadSetupFromIni(&ini, "S1");
+        EXPECT_EQ(factory.getSource().port, 4000) << value;
+        ASSERT_EQ(logged.size(), 1u) << value;
+        EXPECT_NE(logged[0].find(std::string("key \"port\": the value \"") + value + "\""), std::string::npos)
+            << logged[0];
     }
 }
 

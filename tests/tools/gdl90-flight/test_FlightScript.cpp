@@ -164,7 +164,7 @@ TEST(FlightScript, DemoFliesTheAnnouncedManoeuvres) {
     EXPECT_EQ(north.altitudeFeet, 3250.0);
     EXPECT_EQ(north.rollDegrees, 0.0);
     const FlightState right = script.stateAt(40.0);
-    EXPECT_EQ(right.rollDegrees, 30.0);
+    EXPECT_NEAR(right.rollDegrees, 39.0, 1e-9);  // steepening towards 45 degrees
     EXPECT_EQ(right.verticalSpeedFpm, -1500.0);
     EXPECT_LT(right.pitchDegrees, 0.0);
 

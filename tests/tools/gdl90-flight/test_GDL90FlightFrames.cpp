@@ -8,6 +8,7 @@
 #include "sensors/gdl90/HeartbeatGDL90Message.h"
 #include "sensors/gdl90/OwnShipGDL90Message.h"
 #include "sensors/gdl90/OwnShipGeoAltGDL90Message.h"
+#include "sensors/gdl90/StratuxAHRSMessage.h"
 
 namespace {
 
@@ -66,16 +67,17 @@ void PrintTo(const FlightState& s, std::ostream* out) {
 TEST_P(FlightFramesRoundTrip, DecodesToTheState) {
     const FlightState s = GetParam();
     const std::vector<Frame> frames = GDL90FlightFrames::update(s, 43200u);
-    ASSERT_EQ(frames.size(), 5u);
+    ASSERT_EQ(frames.size(), 6u);
     std::vector<std::unique_ptr<IGDL90Message>> m;
     for (const Frame& f : frames) m.push_back(parseFrame(f));
 
     const auto* hb = as<HeartbeatGDL90Message>(m[0]);
     const auto* id = as<FFIdMessage>(m[1]);
     const auto* ahrs = as<FFAHRSMessage>(m[2]);
-    const auto* own = as<OwnShipGDL90Message>(m[3]);
-    const auto* geo = as<OwnShipGeoAltGDL90Message>(m[4]);
-    ASSERT_TRUE(hb && id && ahrs && own && geo);
+    const auto* stratux = as<StratuxAHRSMessage>(m[3]);
+    const auto* own = as<OwnShipGDL90Message>(m[4]);
+    const auto* geo = as<OwnShipGeoAltGDL90Message>(m[5]);
+    ASSERT_TRUE(hb && id && ahrs && stratux && own && geo);
 
     EXPECT_EQ(hb->statusByte1 & 0x80, 0x80); // GPS position valid
     EXPECT_EQ(hb->secondsSinceMidnight, 43200u);
@@ -91,6 +93,18 @@ TEST_P(FlightFramesRoundTrip, DecodesToTheState) {
     EXPECT_LE(angleBetween(ahrs->heading, s.headingDegrees), 0.05 + 1e-9);
     EXPECT_NEAR(ahrs->indicatedAirspeed, s.indicatedAirspeedKnots, 0.5);
     EXPECT_FALSE(ahrs->trueAirspeedValid);
+
+    ASSERT_TRUE(stratux->rollValid && stratux->pitchValid && stratux->headingValid && stratux->slipSkidValid &&
+                stratux->yawRateValid && stratux->gLoadValid && stratux->indicatedAirspeedValid);
+    EXPECT_NEAR(stratux->roll, s.rollDegrees, 0.05 + 1e-9);
+    EXPECT_NEAR(stratux->pitch, s.pitchDegrees, 0.05 + 1e-9);
+    EXPECT_LE(angleBetween(stratux->heading, s.headingDegrees), 0.05 + 1e-9);
+    EXPECT_NEAR(stratux->slipSkid, s.slipSkidDegrees, 0.005 + 1e-9);
+    EXPECT_NEAR(stratux->yawRate, s.yawRateDegreesPerSecond, 0.05 + 1e-9);
+    EXPECT_NEAR(stratux->gLoad / 9.81, loadFactor(s), 0.05 + 1e-9);
+    EXPECT_NEAR(stratux->indicatedAirspeed, s.indicatedAirspeedKnots, 0.5);
+    EXPECT_FALSE(stratux->pressureAltitudeValid);
+    EXPECT_FALSE(stratux->verticalSpeedValid);
 
     EXPECT_EQ(own->address, 0xABCDEFu);
     EXPECT_EQ(own->addressType, 0);

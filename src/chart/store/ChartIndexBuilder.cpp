@@ -1,0 +1,265 @@
+#include "chart/store/ChartIndexBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "chart/store/ChartPackageFormat.h"
+#include "util/PackedReader.h"
+#include "util/PackedWriter.h"
+#include "util/StringHelpers.h"
+#include "util/mathUtils.h"
+
+using namespace chartpackage;
+
+namespace {
+
+struct Rect {
+    double west, south, east, north;
+};
+
+struct Item {
+    std::vector<ChartPosition> points; // longitude in [0, 360), latitude in [-90, 90]
+    char staticData[IChartElement::kStaticDataSize];
+};
+
+struct Node {
+    Rect rect;
+    bool leaf = true;
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
+bool pointIn(const ChartPosition& p, const Rect& r) {
+    return p.longitude >= r.west && p.longitude <= r.east && p.latitude >= r.south && p.latitude <= r.north;
+}
+
+// Liang-Barsky clipping of the segment against the closed rectangle.
+bool segmentCrosses(double x0, double y0, double x1, double y1, const Rect& r) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - r.west, r.east - x0, y0 - r.south, r.north - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The segment runs the shorter way round, so one across longitude 0 is also
+// tested against the rectangle shifted by a full turn.
+bool segmentCrosses(const ChartPosition& a, const ChartPosition& b, const Rect& r) {
+    const double bx = a.longitude + AngleDiff(b.longitude, a.longitude);
+    for (double shift : {-360.0, 0.0, 360.0}) {
+        const Rect s{r.west + shift, r.south, r.east + shift, r.north};
+        if (segmentCrosses(a.longitude, a.latitude, bx, b.latitude, s)) return true;
+    }
+    return false;
+}
+
+bool itemTouches(const Item& item, const Rect& r) {
+    const std::vector<ChartPosition>& p = item.points;
+    for (const ChartPosition& q : p)
+        if (pointIn(q, r)) return true;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+        if (segmentCrosses(p[i], p[i + 1], r)) return true;
+    return p.size() > 2 && segmentCrosses(p.back(), p.front(), r);
+}
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(const std::vector<Item>& items) : items(items) {}
+
+    void build() {
+        std::vector<uint32_t> all;
+        for (uint32_t i = 0; i < items.size(); ++i)
+            if (!items[i].points.empty()) all.push_back(i);
+        nodes.push_back(Node{Rect{0.0, -90.0, 360.0, 90.0}});
+        fill(0, all);
+    }
+
+    std::vector<Node> nodes;
+    std::vector<uint32_t> entries; // record indices, ascending within a leaf
+
+private:
+    // Children are reserved as a block right after their parent was filled,
+    // so every child comes after its parent and siblings are contiguous.
+    void fill(uint32_t nodeIndex, const std::vector<uint32_t>& members) {
+        const Rect r = nodes[nodeIndex].rect;
+        const double halfWidth = (r.east - r.west) / 2.0;
+        if (members.size() <= static_cast<size_t>(kMaxLeafEntries) || halfWidth < kSmallestCellWidth) {
+            Node& n = nodes[nodeIndex];
+            n.leaf = true;
+            n.first = static_cast<uint32_t>(entries.size());
+            n.count = static_cast<uint32_t>(members.size());
+            entries.insert(entries.end(), members.begin(), members.end());
+            return;
+        }
+        const double midLon = r.west + halfWidth;
+        const double midLat = (r.south + r.north) / 2.0;
+        const Rect quarters[4] = {{r.west, r.south, midLon, midLat},
+                                  {midLon, r.south, r.east, midLat},
+                                  {r.west, midLat, midLon, r.north},
+                                  {midLon, midLat, r.east, r.north}};
+        const uint32_t first = static_cast<uint32_t>(nodes.size());
+        nodes[nodeIndex].leaf = false;
+        nodes[nodeIndex].first = first;
+        nodes[nodeIndex].count = 4;
+        for (const Rect& q : quarters) nodes.push_back(Node{q});
+        for (uint32_t k = 0; k < 4; ++k) {
+            std::vector<uint32_t> inside;
+            for (uint32_t m : members)
+                if (itemTouches(items[m], quarters[k])) inside.push_back(m);
+            fill(first + k, inside);
+        }
+    }
+
+    const std::vector<Item>& items;
+};
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ChartIndexBuilder::build(const std::string& folder, ChartFactoryTable factories, std::string& reason) {
+    std::string elements;
+    if (!readWholeFile(folder + "/" + kElements, elements)) {
+        reason = std::string(kElements) + " is missing";
+        return false;
+    }
+    std::vector<uint64_t> offsets;
+    std::vector<Item> items;
+    std::vector<std::pair<std::string, uint32_t>> names;
+    unsigned offset = 0;
+    if (elements.size() > 0xFFFFFFF0u) {
+        reason = std::string(kElements) + " is too large";
+        return false;
+    }
+    const unsigned length = static_cast<unsigned>(elements.size());
+    while (offset < length) {
+        const uint32_t index = static_cast<uint32_t>(offsets.size());
+        offsets.push_back(offset);
+        PackedReader typeReader(elements.data(), length, offset);
+        const int32_t type = typeReader.i32();
+        std::unique_ptr<IChartElement> element = createElementOfType(factories, type);
+        if (!typeReader.ok() || !element) {
+            reason = std::string(kElements) + ": record " + std::to_string(index) + " has no known type";
+            return false;
+        }
+        unsigned payload = offset + 4;
+        if (!element->readFromBuffer(elements.data(), payload, length)) {
+            reason = std::string(kElements) + ": record " + std::to_string(index) + " does not read";
+            return false;
+        }
+        offset = payload;
+        Item item;
+        element->writeStaticData(item.staticData);
+        const int pointCount = element->getAreaDefiningPointCount();
+        for (int i = 0; i < pointCount; ++i) {
+            ChartPosition p = element->getAreaDefiningPoint(i);
+            if (!std::isfinite(p.longitude) || !std::isfinite(p.latitude)) continue;
+            p.longitude = Angle0to360(p.longitude);
+            p.latitude = std::max(-90.0, std::min(90.0, p.latitude));
+            item.points.push_back(p);
+        }
+        items.push_back(std::move(item));
+        const int nameCount = element->getTrieInsertionNameCount();
+        for (int i = 0; i < nameCount; ++i) {
+            std::string name = convertStringToUpper(element->getTrieInsertionName(i));
+            if (!name.empty()) names.emplace_back(std::move(name), index);
+        }
+    }
+    offsets.push_back(length);
+    const uint64_t recordCount = items.size();
+
+    std::string offsetBytes = makeHeader(kOffsetsMagic, recordCount);
+    {
+        PackedWriter w(offsetBytes);
+        for (uint64_t o : offsets) w.u64(o);
+    }
+
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string nameBytes = makeHeader(kNamesMagic, names.size());
+    {
+        PackedWriter w(nameBytes);
+        uint32_t start = 0;
+        for (const auto& n : names) {
+            w.u32(start);
+            w.u32(static_cast<uint32_t>(n.first.size()));
+            w.u32(n.second);
+            start += static_cast<uint32_t>(n.first.size());
+        }
+        for (const auto& n : names) w.bytes(n.first.data(), n.first.size());
+    }
+
+    TreeBuilder tree(items);
+    tree.build();
+    std::string treeBytes = makeHeader(kTreeMagic, tree.nodes.size());
+    {
+        PackedWriter w(treeBytes);
+        for (const Node& n : tree.nodes) {
+            w.f64(n.rect.west);
+            w.f64(n.rect.south);
+            w.f64(n.rect.east);
+            w.f64(n.rect.north);
+            w.u8(n.leaf ? 1 : 0);
+            w.u32(n.first);
+            w.u32(n.count);
+        }
+    }
+    std::string entryBytes = makeHeader(kLeafEntriesMagic, tree.entries.size());
+    {
+        PackedWriter w(entryBytes);
+        for (uint32_t e : tree.entries) {
+            w.u32(e);
+            w.bytes(items[e].staticData, IChartElement::kStaticDataSize);
+        }
+    }
+
+    const std::pair<const char*, const std::string*> files[] = {
+        {kOffsets, &offsetBytes}, {kNames, &nameBytes}, {kTree, &treeBytes}, {kLeafEntries, &entryBytes}};
+    for (const auto& f : files) {
+        if (!writeFileAtomically(folder + "/" + f.first, *f.second)) {
+            reason = std::string("cannot write ") + f.first;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "core/SensorSettingsForm.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/forms/IniEditor.h"
+#include "gui/widgets/InputSystem.h"
+#include "panels/PanelManager.h"
+#include "sensors/manager/SensorManager.h"
+
+#include <irrlicht.h>
+
+using namespace irr;
+
+bool runSensorSettingsForm(Context* context, IniFile* file, const std::string& section,
+                           const std::wstring& descriptor) {
+    IrrlichtDevice* device = context->getIrrlichtDevice();
+    video::IVideoDriver* driver = device->getVideoDriver();
+    IniEditor editor(context, "", descriptor, nullptr);
+    editor.setSection(section);
+    editor.edit(file);
+    while (device->run() && editor.isVisible()) {
+        if (context->sensorManager) context->sensorManager->Update();
+        EventReceiver* events = context->getEventReceiver();
+        while (events && events->isEventAvailable()) {
+            const SEvent event = events->popEvent();
+            if (context->panelManager) context->panelManager->processEvent(event);
+            editor.processEvent(event);
+        }
+        if (context->yieldAndUpdate() != 0 && editor.isVisible()) editor.cancelEdit();
+        beginSceneClearColorAndDepth(driver, video::SColor(255, 127, 127, 127));
+        device->getGUIEnvironment()->drawAll();
+        if (context->inputSystem) context->inputSystem->render();
+        driver->endScene();
+    }
+    return editor.lastSuccess();
+}

@@ -1,0 +1,350 @@
+// The panel setup window: its modal loop over a working copy of
+// "data/config.ini", the list actions, the live page preview and the direct
+// manipulation of the selected panel's rectangle.
+#include "panels/PanelManager.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "core/Logger.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/CMBox.h"
+#include "gui/widgets/InputSystem.h"
+#include "panels/IPanelFactory.h"
+#include "panels/PanelSetupWindow.h"
+#include "panels/SetupPointer.h"
+#include "panels/Skin.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/IniFile.h"
+#include "util/StringHelpers.h"
+#include "util/timing.h"
+#include "util/utf8.h"
+
+#include <IGUIButton.h>
+#include <IGUIEnvironment.h>
+#include <IGUIListBox.h>
+#include <IGUIStaticText.h>
+#include <IGUIWindow.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace irr;
+
+namespace {
+
+int readInt(const IniFile& file, const std::string& section, const char* key) {
+    return convertStringTo<int>(file.get(section, key));
+}
+
+std::string panelSection(int i) { return "P" + convertToString(i); }
+
+}  // namespace
+
+// The editor's state for one opening of the window.
+struct PanelManager::SetupSession {
+    explicit SetupSession(std::uint32_t openedAt) : pointer(openedAt) {}
+
+    IniFile copy;
+    int page = 0;
+    int pageCount = 1;
+    std::vector<int> pagePanels;
+    std::vector<core::rect<double>> pageRects;
+    SetupPointer pointer;
+    video::SColor background;
+    bool running = true;
+    bool result = false;
+    bool accepted = true;
+    gui::IGUIButton* previousBackButton = nullptr;
+    // Sections whose unknown kind was already reported in this opening.
+    std::set<int> reported;
+};
+
+void PanelManager::createSetupWindow() {
+    const s32 cancelStyle = context->skin ? context->skin->getButtonStyle(std::string("cancellation")) : -1;
+    const s32 okStyle = context->skin ? context->skin->getButtonStyle(std::string("confirmation")) : -1;
+    setupWindow = new PanelSetupWindow(guiEnvironment, screenWidth, screenHeight, context->getRecommendedButtonHeight(),
+                                       cancelStyle, okStyle);
+}
+
+void PanelManager::removeSetupWindow() {
+    if (!setupWindow) return;
+    // The event queue must not click a removed button on the back key.
+    EventReceiver* receiver = context->getEventReceiver();
+    if (receiver && receiver->getBackButton() == setupWindow->cancel) receiver->setBackButton(nullptr);
+    setupWindow->remove();
+    delete setupWindow;
+    setupWindow = nullptr;
+}
+
+bool PanelManager::selectPanelSettings() {
+    if (!setupWindow) return false;
+    PanelSetupWindow& ui = *setupWindow;
+    EventReceiver* events = context->getEventReceiver();
+    SetupSession session(messageClock());
+
+    ui.window->setVisible(true);
+    if (events) {
+        session.previousBackButton = events->getBackButton();
+        events->setBackButton(ui.cancel);
+    }
+    guiEnvironment->setFocus(ui.window);
+    ui.window->setRelativePosition(core::rect<s32>(0, 0, ui.width, screenHeight - 1));
+
+    ui.kinds->clear();
+    for (IPanelFactory* factory : factories) ui.kinds->addItem(convertUtf8ToWString(factory->getName()).c_str());
+    ui.pageLabel->setText(L"Page:0");
+
+    session.pageCount = pageCount;
+    session.copy = IniFile(context->getPath("data/config.ini"));
+    setupCopy = &session.copy;
+    refreshSetupPage(session, -1);
+    session.background = context->skin ? context->skin->getColor(std::string("bg")) : video::SColor(0xFF000000);
+
+    session.accepted = acceptMessages;
+    acceptMessages = false;
+    inputLock = true;
+    messageOverlaySuppressed = true;
+
+    while (device->run() && session.running) {
+        if (context->sensorManager) context->sensorManager->Update();
+        session.pointer.startFrame();
+        while (events && events->isEventAvailable()) {
+            const SEvent event = events->popEvent();
+            processEvent(event);
+            if (event.EventType == EET_MOUSE_INPUT_EVENT) {
+                session.pointer.track(event, messageClock());
+            } else if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {
+                // Only compared with the window's buttons: the caller of a queued
+                // event may have been removed since.
+                runSetupAction(session, event.GUIEvent.Caller);
+            }
+        }
+        // A screen change (pending or processed) ends the window unsaved; its
+        // processing builds the window again for the new screen.
+        if (context->yieldAndUpdate() != 0) break;
+        beginSceneClearColorAndDepth(driver, session.background);
+        renderSetupPreview(session);
+        guiEnvironment->drawAll();
+        RenderAfterGUI();
+        if (context->inputSystem) context->inputSystem->render();
+        driver->endScene();
+    }
+    closeSetupWindow(session);
+    return session.result;
+}
+
+void PanelManager::closeSetupWindow(SetupSession& session) {
+    acceptMessages = session.accepted;
+    if (setupWindow) {
+        setupWindow->window->setVisible(false);
+        // The window's cancel button stops being the back button with the window.
+        EventReceiver* events = context->getEventReceiver();
+        if (events && events->getBackButton() == setupWindow->cancel) events->setBackButton(session.previousBackButton);
+    }
+    setupCopy = nullptr;
+    inputLock = false;
+    messageOverlaySuppressed = false;
+}
+
+void PanelManager::refreshSetupPage(SetupSession& session, int selectSection) {
+    session.pagePanels = settings_readCurrentPagePanels(&session.copy, session.page);
+    session.pageRects = settings_readCurrentRectangles(&session.copy, session.pagePanels);
+    const auto it = std::find(session.pagePanels.begin(), session.pagePanels.end(), selectSection);
+    if (it != session.pagePanels.end()) {
+        setupWindow->pagePanels->setSelected(static_cast<s32>(it - session.pagePanels.begin()));
+    }
+}
+
+void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* button) {
+    PanelSetupWindow& ui = *setupWindow;
+    IniFile& copy = session.copy;
+    EventReceiver* events = context->getEventReceiver();
+    const int n = readInt(copy, "", "PanelCount");
+    const int selected = ui.pagePanels->getSelected();
+    const bool hasSelection = selected >= 0 && selected < static_cast<int>(session.pagePanels.size());
+    const int s = hasSelection ? session.pagePanels[selected] : -1;
+    const std::string sectionS = panelSection(s);
+    auto label = [&] { ui.pageLabel->setText((L"Page:" + std::to_wstring(session.page)).c_str()); };
+    // A kind's dialog must not have the window rebuilt under it; a screen
+    // change waits and then ends the window's loop.
+    auto runKindSetup = [&](IPanelFactory* factory, const std::string& section) {
+        context->grabResizeLock();
+        const bool accepted = factory->setup(&copy, section);
+        context->dropResizeLock();
+        return accepted;
+    };
+    auto reshow = [&] {
+        ui.window->setVisible(true);
+        if (events) events->setBackButton(ui.cancel);
+    };
+
+    if (button == ui.previousPage) {
+        if (--session.page < 0) session.page += session.pageCount;
+        label();
+        refreshSetupPage(session, -1);
+    } else if (button == ui.nextPage) {
+        session.page = (session.page + 1) % session.pageCount;
+        label();
+        refreshSetupPage(session, -1);
+    } else if (button == ui.add) {
+        ui.window->setVisible(false);
+        const int k = ui.kinds->getSelected();
+        if (k >= 0 && k < static_cast<int>(factories.size())) {
+            const std::string section = panelSection(n);
+            if (runKindSetup(factories[k], section)) {
+                copy.set(section, "FactoryName", factories[k]->getName());
+                copy.set(section, "FactoryIndex", convertToString(k));
+                copy.set(section, "Page", "0");
+                copy.set(section, "Portrait", context->portrait ? "1" : "0");
+                copy.set(section, "ViewPortSX", "0.0");
+                copy.set(section, "ViewPortSY", "0.0");
+                copy.set(section, "ViewPortTX", "0.5");
+                copy.set(section, "ViewPortTY", "0.5");
+                copy.set("", "PanelCount", convertToString(n + 1));
+                session.page = 0;
+                label();
+                refreshSetupPage(session, n);
+            } else {
+                // Nothing of a declined panel stays behind the counted sections.
+                copy.removeSection(section);
+            }
+        }
+        reshow();
+    } else if (button == ui.edit) {
+        ui.window->setVisible(false);
+        if (hasSelection) {
+            const int f = readInt(copy, sectionS, "FactoryIndex");
+            if (f >= 0 && f < static_cast<int>(factories.size())) {
+                runKindSetup(factories[f], sectionS);
+            } else {
+                writeLog("Panel section " + sectionS + ": FactoryIndex " + std::to_string(f) +
+                             " is no registered panel kind; there is nothing to edit\n",
+                         Logger::kToBoth, 0);
+            }
+        }
+        reshow();
+    } else if (button == ui.removePanel) {
+        if (!hasSelection) return;
+        copy.removeSection(sectionS);
+        for (int k = s + 1; k < n; ++k) copy.moveSection(panelSection(k), panelSection(k - 1));
+        copy.set("", "PanelCount", convertToString(n - 1));
+        cleanPage(&copy, session.page);
+        session.pageCount = calcPageCountFromIni(&copy);
+        session.page %= session.pageCount;
+        label();
+        refreshSetupPage(session, -1);
+    } else if (button == ui.moveToTop) {
+        if (!hasSelection) return;
+        copy.moveSection(sectionS, "tmp");
+        for (int k = s + 1; k < n; ++k) copy.moveSection(panelSection(k), panelSection(k - 1));
+        copy.moveSection("tmp", panelSection(n - 1));
+        refreshSetupPage(session, n - 1);
+    } else if (button == ui.pageUp) {
+        if (!hasSelection) return;
+        copy.set(sectionS, "Page", convertToString(readInt(copy, sectionS, "Page") + 1));
+        if (!cleanPage(&copy, session.page)) ++session.page;
+        session.pageCount = calcPageCountFromIni(&copy);
+        label();
+        refreshSetupPage(session, s);
+    } else if (button == ui.pageDown) {
+        if (!hasSelection) return;
+        int p = readInt(copy, sectionS, "Page") - 1;
+        if (p < 0) {
+            for (int k = 0; k < n; ++k) {
+                copy.set(panelSection(k), "Page", convertToString(readInt(copy, panelSection(k), "Page") + 1));
+            }
+            p = 0;
+        }
+        copy.set(sectionS, "Page", convertToString(p));
+        cleanPage(&copy, p != 0 ? session.page : 1);
+        session.pageCount = calcPageCountFromIni(&copy);
+        session.page = p;
+        label();
+        refreshSetupPage(session, s);
+    } else if (button == ui.help) {
+        if (manualText) manualText->gotoFile("PanelSetup.hti", nullptr);
+        setManualVisible();
+        blockForManualExit();
+    } else if (button == ui.cancel) {
+        session.running = false;
+    } else if (button == ui.ok) {
+        showState(device, L"Please wait...");
+        const std::string path = context->getPath("data/config.ini");
+        if (!copy.save(path)) {
+            // The pilot keeps the edits and may try again or cancel.
+            new CMBox(device, L"The layout could not be saved to " + convertUtf8ToWString(path), 0.5f, 0.3f, L"Ok",
+                      nullptr, -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+            return;
+        }
+        unload(false);
+        loadPanelSettingsFromIni(&copy, nullptr, false, true);
+        session.result = true;
+        session.running = false;
+    }
+}
+
+void PanelManager::renderSetupPreview(SetupSession& session) {
+    const int W = screenWidth, H = screenHeight;
+    driver->setViewPort(core::rect<s32>(0, 0, W, H));
+    for (size_t i = 0; i < session.pagePanels.size(); ++i) {
+        const int s = session.pagePanels[i];
+        const std::string section = panelSection(s);
+        const int f = readInt(session.copy, section, "FactoryIndex");
+        if (f < 0 || f >= static_cast<int>(factories.size())) {
+            if (session.reported.insert(s).second) {
+                writeLog("Panel section " + section + ": FactoryIndex " + std::to_string(f) +
+                             " is no registered panel kind; it is not previewed\n",
+                         Logger::kToBoth, 0);
+            }
+            continue;
+        }
+        factories[f]->loadSetupFromIni(&session.copy, section);
+        factories[f]->renderPreview(SetupPointer::pixelRect(session.pageRects[i], W, H));
+    }
+    // Factories' previews may set a viewport of their own; the engine's 2D calls follow the whole screen.
+    driver->setViewPort(core::rect<s32>(0, 0, W, H));
+
+    SetupPointer& pointer = session.pointer;
+    pointer.endEvents();
+    const int selected = setupWindow->pagePanels->getSelected();
+    if (selected < 0 || selected >= static_cast<int>(session.pageRects.size())) return;
+    core::rect<double>& r = session.pageRects[selected];
+
+    const u32 g = static_cast<u32>(255 * blink());
+    const video::SColor colour(255, g, g, g);
+    const core::rect<s32> pixels = SetupPointer::pixelRect(r, W, H);
+    int xA, xB, yC, yD;
+    SetupPointer::handleLines(r, W, H, xA, xB, yC, yD);
+    driver->draw2DRectangleOutline(pixels, colour);
+    driver->draw2DRectangleOutline(SetupPointer::centreBox(r, W, H), colour);
+    const s32 top = pixels.UpperLeftCorner.Y, bottom = pixels.LowerRightCorner.Y;
+    const s32 left = pixels.UpperLeftCorner.X, right = pixels.LowerRightCorner.X;
+    driver->draw2DLine(core::position2d<s32>(xA, top), core::position2d<s32>(xA, bottom), colour);
+    driver->draw2DLine(core::position2d<s32>(xB, top), core::position2d<s32>(xB, bottom), colour);
+    driver->draw2DLine(core::position2d<s32>(left, yC), core::position2d<s32>(right, yC), colour);
+    driver->draw2DLine(core::position2d<s32>(left, yD), core::position2d<s32>(right, yD), colour);
+
+    // The pointer edits the layout only on the preview, and only while the
+    // window's own elements do not hold the focus.
+    gui::IGUIWindow* window = setupWindow->window;
+    if (window->getAbsolutePosition().isPointInside(core::position2d<s32>(pointer.getX(), pointer.getY()))) return;
+    gui::IGUIElement* focus = guiEnvironment->getFocus();
+    if (focus && (focus == window || focus->getParent() == window)) return;
+    if (pointer.manipulate(r, W, H)) writeBackSetupRect(session, session.pagePanels[selected], r);
+}
+
+void PanelManager::writeBackSetupRect(SetupSession& session, int section, const core::rect<double>& r) {
+    const double H = screenHeight;
+    const double top = getPanelBandTop() / H;
+    const double band = (getPanelBandBottom() - getPanelBandTop()) / H;
+    const std::string name = panelSection(section);
+    // convertToString gives six significant digits in the classic locale, whatever the pilot's locale.
+    session.copy.set(name, "ViewPortSX", convertToString(r.UpperLeftCorner.X));
+    session.copy.set(name, "ViewPortTX", convertToString(r.LowerRightCorner.X));
+    session.copy.set(name, "ViewPortSY", convertToString((r.UpperLeftCorner.Y - top) / band));
+    session.copy.set(name, "ViewPortTY", convertToString((r.LowerRightCorner.Y - top) / band));
+}

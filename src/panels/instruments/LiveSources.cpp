@@ -1,0 +1,83 @@
+#include "panels/instruments/LiveSources.h"
+
+#include "sensors/AOneValueData.h"
+#include "sensors/Acceleration_Data.h"
+#include "sensors/Attitude_Data.h"
+#include "sensors/GPS_Data.h"
+#include "sensors/manager/ISensor.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/timing.h"
+
+#include <algorithm>
+
+using namespace irr;
+
+namespace {
+// The time stamp of the record kinds the gauges read; -1 for others.
+int64_t stampOf(const ISensorData* record) {
+    if (auto* r = dynamic_cast<const AOneValueData*>(record)) return r->timeStamp;
+    if (auto* r = dynamic_cast<const Attitude_Data*>(record)) return r->timeStamp;
+    if (auto* r = dynamic_cast<const Acceleration_Data*>(record)) return r->timeStamp;
+    if (auto* r = dynamic_cast<const GPS_Data*>(record)) return r->timeStamp;
+    return -1;
+}
+}  // namespace
+
+LiveSources::LiveSources(std::initializer_list<ISensorData::Type> types) : clock([] { return getSecs(); }) {
+    setTypes(types);
+}
+
+void LiveSources::setTypes(const std::vector<ISensorData::Type>& types) {
+    const bool same = types.size() == watches.size() &&
+                      std::equal(types.begin(), types.end(), watches.begin(),
+                                 [](ISensorData::Type t, const Watch& w) { return t == w.type; });
+    if (same) return;
+    watches.clear();
+    for (ISensorData::Type t : types) {
+        Watch w;
+        w.type = t;
+        watches.push_back(w);
+    }
+}
+
+bool LiveSources::check(SensorManager* sensors) {
+    const double now = clock();
+    live = true;
+    // Every watch is brought up to date, also after the first one found stale.
+    for (Watch& w : watches)
+        if (!checkOne(w, sensors, now)) live = false;
+    return live;
+}
+
+bool LiveSources::checkOne(Watch& w, SensorManager* sensors, double now) {
+    ISensor* sensor = sensors ? sensors->getDefaultSensor(w.type) : nullptr;
+    const ISensorData* record = sensor && sensor->isDataTypeSupported(w.type) ? sensor->getData(w.type) : nullptr;
+    if (!record) {
+        w.sensor = nullptr;
+        w.record = nullptr;
+        return false;
+    }
+    const int64_t stamp = stampOf(record);
+    if (sensor != w.sensor || record != w.record || stamp != w.stamp) {
+        w.sensor = sensor;
+        w.record = record;
+        w.stamp = stamp;
+        w.renewedAt = now;
+    }
+    if (sensor->getWarning(w.type) >= ISensor::WRONG) return false;
+    return now - w.renewedAt <= kRecordLifetime;
+}
+
+core::rect<s32> noDataBand(const core::rect<s32>& area) {
+    const s32 half = std::max<s32>(area.getHeight() / 14, 6);
+    const s32 middle = (area.UpperLeftCorner.Y + area.LowerRightCorner.Y) / 2;
+    return core::rect<s32>(area.UpperLeftCorner.X, middle - half, area.LowerRightCorner.X, middle + half);
+}
+
+void drawNoDataMarking(video::IVideoDriver* driver, gui::IGUIFont* font, const core::rect<s32>& area) {
+    if (!driver || area.getWidth() <= 0 || area.getHeight() <= 0) return;
+    driver->draw2DRectangle(video::SColor(170, 0, 0, 0), area, &area);
+    const core::rect<s32> band = noDataBand(area);
+    driver->draw2DRectangle(video::SColor(255, 210, 0, 0), band, &area);
+    if (font) font->draw(L"NO DATA", band, video::SColor(255, 255, 255, 255), true, true, &area);
+}

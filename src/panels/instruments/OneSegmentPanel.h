@@ -1,0 +1,76 @@
+// The one-value field: a framed box with a caption in its upper half and one
+// live value (speed, track, times, distance, altitudes, date, position,
+// satellites, pressures, temperatures) in its lower half. Layouts put many of
+// them side by side beside the maps.
+#pragma once
+
+#include "panels/IPanel.h"
+#include "panels/instruments/InstrumentPanelFactory.h"
+
+#include <SColor.h>
+
+#include <string>
+
+class ButtonTexture;
+
+class OneSegmentPanel : public IPanel {
+public:
+    enum SegmentType {
+        HEADING = 0, BEARING, ETE, ETA, DISTANCE, NEXTWPT, GROUNDSPEED, ALTITUDE, UTC, DATE, POSITION, SATCOUNT,
+        PRESSURE_INSIDE, PRESSURE_OUTSIDE, TEMPERATURE_INSIDE, TEMPERATURE_OUTSIDE, PRESSURE_ALTITUDE, ALTITUDE_AGL,
+        SEGMENT_TYPE_COUNT
+    };
+
+    OneSegmentPanel(Context* context, irr::video::SColor color, SegmentType type);
+    ~OneSegmentPanel() override;
+    OneSegmentPanel(const OneSegmentPanel&) = delete;
+    OneSegmentPanel& operator=(const OneSegmentPanel&) = delete;
+
+    void OnPageChange() override {}
+    void render(irr::core::rect<irr::s32> target) override;
+    bool processEvent(irr::SEvent) override { return true; }
+    std::string getName() override { return "OneSegmentPanel"; }
+
+    struct Texts {
+        std::wstring caption;
+        std::wstring value;
+    };
+    // What the field shows now for a type.
+    static Texts texts(Context* context, SegmentType type);
+    // The caption of the layout editor's preview.
+    static std::wstring previewCaption(SegmentType type);
+    // The configuration word of a type and back ("PRESSURE_ALTITUDE_INSIDE" too); false for other texts.
+    static const char* typeWord(SegmentType type);
+    static bool typeFromWord(const std::string& word, SegmentType& type);
+    // Hours, minutes and seconds joined by ":", each of at least two digits.
+    static std::wstring clockText(long hours, long minutes, long seconds);
+    // Caption colour for a panel colour: red, green and blue inverted, opaque.
+    static irr::video::SColor captionColor(irr::video::SColor panel);
+
+    // The frame picture shared by every one-value (and glide) field: the first
+    // field creates it, the last one deletes it.
+    static ButtonTexture* acquireFrame(Context* context);
+    static void releaseFrame();
+    static ButtonTexture* frame();
+
+private:
+    irr::video::SColor color;
+    SegmentType type;
+};
+
+class OneSegmentPanelFactory : public InstrumentPanelFactory {
+public:
+    explicit OneSegmentPanelFactory(Context* context)
+        : InstrumentPanelFactory(context, "media/onesegment.png", "OneSegmentPanel") {}
+
+    // "Color.R/G/B" (opaque) and "Type"; an unknown word keeps the type.
+    void loadSetupFromIni(IniFile* config, std::string section) override;
+    // The form of colour and type; "SensorCount" = "0" whatever the result.
+    bool setup(IniFile* config, std::string section) override;
+    IPanel* Create() override;
+    // The frame in the colour with the type's preview caption and "n/A".
+    void renderPreview(irr::core::rect<irr::s32> target) override;
+
+    irr::video::SColor color{255, 0, 0, 128};
+    OneSegmentPanel::SegmentType type = OneSegmentPanel::HEADING;
+};

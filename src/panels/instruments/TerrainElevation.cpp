@@ -1,0 +1,7 @@
+#include "panels/instruments/TerrainElevation.h"
+
+bool terrainElevation(Context*, double& metres) {
+    // No terrain store exists yet; it will answer here.
+    metres = 0.0;
+    return false;
+}

@@ -1,0 +1,76 @@
+#include "gui/forms/IniEditor.h"
+
+#include "core/Context.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+IniEditorCustomization thisCustomization;
+
+namespace {
+
+template <class T>
+T* copyOf(const T* entries, int count) {
+    T* copy = new T[static_cast<size_t>(count > 0 ? count : 0)];
+    for (int i = 0; i < count; ++i) copy[i] = entries[i];
+    return copy;
+}
+
+}  // namespace
+
+IniEditorCustomization* IniEditorCustomization::init(Context* ctx) {
+    context = ctx;
+    irr::video::IVideoDriver* driver = ctx->getIrrlichtDevice()->getVideoDriver();
+    alphaBackground = driver->getTexture(ctx->getPath("media/alpha_back.png").c_str());
+    whiteBackground = driver->getTexture(ctx->getPath("media/white.png").c_str());
+    return this;
+}
+
+int IniEditorCustomization::getCancelButtonId() {
+    return context && context->skin ? context->skin->getButtonStyle("cancellation") : -1;
+}
+
+int IniEditorCustomization::getOkButtonId() {
+    return context && context->skin ? context->skin->getButtonStyle("confirmation") : -1;
+}
+
+void IniEditorCustomization::OnHelpButtonPressed(const char* helpPage) {
+    PanelManager* pm = context ? context->panelManager : nullptr;
+    if (!pm || !helpPage) return;
+    if (pm->manualText) pm->manualText->gotoFile(helpPage, nullptr);
+    pm->setManualVisible();
+    // The manual's own frame loop; the form is still open when it returns.
+    pm->blockForManualExit();
+}
+
+IniEditor::IniEditor(Context* ctx, std::string section, const std::wstring& descriptor, const char* page)
+    : CommonIniEditor(ctx, std::move(section), descriptor, thisCustomization.init(ctx), page),
+      panelManager(ctx->panelManager) {}
+
+IniEditor::IniEditor(Context* ctx, const std::string& section, int count, const std::string* keys,
+                     const std::string* labels, const std::string* defaults, const CommonIniEditor::ValueType* types,
+                     const std::string& helpFile)
+    : CommonIniEditor(ctx, section, count, copyOf(keys, count), copyOf(labels, count), copyOf(defaults, count),
+                      copyOf(types, count), thisCustomization.init(ctx), helpFile.empty() ? nullptr : helpFile.c_str()),
+      panelManager(ctx->panelManager) {}
+
+IniEditor::~IniEditor() {
+    // A form that went without Ok or Cancel (its host closed it on a screen
+    // change, or its owner deleted it) must not leave the overlay hidden.
+    if (editing) restoreDialogFlag();
+}
+
+void IniEditor::edit(IniFile* file) {
+    if (!editing && panelManager) savedDialogFlag = panelManager->messageOverlaySuppressed;
+    editing = true;
+    if (panelManager) panelManager->messageOverlaySuppressed = true;
+    CommonIniEditor::edit(file);
+}
+
+void IniEditor::restoreDialogFlag() {
+    if (panelManager) panelManager->messageOverlaySuppressed = savedDialogFlag;
+    editing = false;
+}

@@ -1,0 +1,36 @@
+// For tests that run the test driver: waiting for what a scene says.
+#pragma once
+
+#include "support/ProgramRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+// Waits for a whole line of the driver's standard output that starts with
+// `prefix` and returns it (without its line end); empty after the timeout.
+inline std::string awaitDriverLine(const ProgramRun& run, const std::string& prefix, int seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string out = TempDir::read(run.outFile);
+        for (size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1)) {
+            if (at != 0 && out[at - 1] != '\n') continue;
+            const size_t end = out.find('\n', at);
+            if (end != std::string::npos) return out.substr(at, end - at);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+// Runs a shell command (xdotool steps, a window search) and returns its exit
+// status; its standard output goes to `out` when given.
+inline int driverCommand(const std::string& text, std::string* out = nullptr) {
+    FILE* pipe = popen(text.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        if (out) *out += buffer;
+    return pclose(pipe);
+}

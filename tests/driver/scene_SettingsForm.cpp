@@ -1,0 +1,133 @@
+// A settings form with a row of every kind over the section "Form" of the INI
+// file named by the first argument, hosted as the program hosts its forms.
+// It says where its parts are ("<part> x y", window pixels), what the rows
+// show when Ok or the colour selector's Ok is pressed ("shown key=value"),
+// saves the file on Ok ("form ok") and ends after "form ok" or "form cancelled".
+// With the argument "--time 20" instead it opens a form of 20 rows once and
+// says the milliseconds to its first drawn frame.
+#include "DriverScenes.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/forms/IniEditor.h"
+#include "gui/forms/IniEditorGUIElement.h"
+#include "gui/widgets/BeautifulCheckBox.h"
+#include "gui/widgets/InputSystem.h"
+#include "util/IniFile.h"
+#include "util/timing.h"
+#include "util/utf8.h"
+
+#include <irrlicht.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+const wchar_t* const kEveryKind =
+    L"n,Number:,7,INT;t,Tick it,0,BOOLEAN;o,Choice:,First\\;Second\\;Third,ONE_OF;c,Colour,10\\,20\\,30,COLOR_RGB;"
+    L"s,Text:,abc,STRING;f,Fixed: ,kept,NOT_EDITABLE;";
+
+// Says what the rows show at the moment Ok (of the form or of the selector) is pressed.
+class ShowingForm : public IniEditor {
+public:
+    using IniEditor::IniEditor;
+    void processEvent(const SEvent& event) override {
+        const bool click = event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED;
+        if (click && getColorRow() >= 0 && event.GUIEvent.Caller == getColorSelector().getOkButton()) {
+            const video::SColor c = getColorSelector().getColor();
+            driverSay("shown c=%u,%u,%u,%u", c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha());
+        } else if (click && getColorRow() < 0 && event.GUIEvent.Caller == getOkButton()) {
+            driverSay("shown n=%s", convertWStringToUtf8String(getRowElement(0)->getText()).c_str());
+            driverSay("shown t=%d", static_cast<BeautifulCheckBox*>(getRowElement(1))->isChecked() ? 1 : 0);
+            auto* combo = static_cast<gui::IGUIComboBox*>(getRowElement(2));
+            driverSay("shown o=%s", convertWStringToUtf8String(combo->getItem(combo->getSelected())).c_str());
+            driverSay("shown s=%s", convertWStringToUtf8String(getRowElement(4)->getText()).c_str());
+        }
+        IniEditor::processEvent(event);
+    }
+};
+
+void sayAt(const char* part, core::position2d<s32> p) { driverSay("%s %d %d", part, p.X, p.Y); }
+
+void drawFrame(DriverScene& scene) {
+    video::IVideoDriver* driver = scene.device->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
+    scene.device->getGUIEnvironment()->drawAll();
+    if (scene.context->inputSystem) scene.context->inputSystem->render();
+    driver->endScene();
+}
+
+// The frame loop of the program, for the form's host: events reach it through the GUI.
+void runFrame(DriverScene& scene) {
+    EventReceiver* events = scene.context->getEventReceiver();
+    while (events && events->isEventAvailable()) events->popEvent();
+    scene.context->yieldAndUpdate();
+    drawFrame(scene);
+}
+
+int timeFirstFrame(DriverScene& scene, int rows) {
+    std::wstring descriptor;
+    for (int i = 0; i < rows; ++i) descriptor += L"k" + std::to_wstring(i) + L",Row " + std::to_wstring(i) + L":,1,INT;";
+    IniFile file;
+    drawFrame(scene);
+    const double start = getSecs();
+    auto* host = new IniEditorGUIElement(new IniEditor(scene.context, "Form", descriptor, nullptr), nullptr, true);
+    host->edit(&file, [] {});
+    drawFrame(scene);
+    driverSay("first frame of %d rows: %.1f ms", rows, (getSecs() - start) * 1000.0);
+    return 0;
+}
+
+}  // namespace
+
+QUARVEN_DRIVER_SCENE(SettingsForm) {
+    if (scene.args.size() == 2 && scene.args[0] == "--time")
+        return timeFirstFrame(scene, std::atoi(scene.args[1].c_str()));
+    if (scene.args.empty()) return 2;
+    const std::string path = scene.args[0];
+    IniFile file(path);
+    auto* form = new ShowingForm(scene.context, "Form", kEveryKind, nullptr);
+    auto* host = new IniEditorGUIElement(form, nullptr, true);
+    bool done = false;
+    host->edit(&file, [&] {
+        driverSay(file.save(path) ? "form ok" : "form not saved");
+        done = true;
+    }, [&] {
+        driverSay("form cancelled");
+        done = true;
+    });
+    runFrame(scene);
+
+    const s32 bh = scene.context->getRecommendedButtonHeight();
+    sayAt("number", form->getRowElement(0)->getAbsolutePosition().getCenter());
+    const core::rect<s32> tick = form->getRowElement(1)->getAbsolutePosition();
+    sayAt("check", core::position2d<s32>(tick.UpperLeftCorner.X + bh / 2, tick.getCenter().Y));
+    const core::rect<s32> combo = form->getRowElement(2)->getAbsolutePosition();
+    sayAt("combo", combo.getCenter());
+    // On the choice row's label: a tap there takes the focus from a box, and the keypad goes.
+    sayAt("away", core::position2d<s32>(combo.UpperLeftCorner.X - 50, combo.getCenter().Y));
+    sayAt("second", core::position2d<s32>(combo.getCenter().X, combo.LowerRightCorner.Y + 1 + bh + bh / 2));
+    sayAt("colour", form->getRowElement(3)->getAbsolutePosition().getCenter());
+    // The green slider at its value (20, the default) and at 200, where the engine puts its thumb.
+    ColorSelector& selector = form->getColorSelector();
+    const core::rect<s32> bar = selector.getScrollBar(1)->getAbsolutePosition();
+    const s32 h = bar.getHeight();
+    auto thumbAt = [&](int value) {
+        return core::position2d<s32>(bar.UpperLeftCorner.X + h * 3 / 2 + value * (bar.getWidth() - 3 * h) / 255,
+                                     bar.getCenter().Y);
+    };
+    sayAt("green", thumbAt(20));
+    sayAt("green200", thumbAt(200));
+    sayAt("selectorOk", selector.getOkButton()->getAbsolutePosition().getCenter());
+    sayAt("ok", form->getOkButton()->getAbsolutePosition().getCenter());
+    sayAt("cancel", form->getCancelButton()->getAbsolutePosition().getCenter());
+
+    while (!done && scene.device->run()) runFrame(scene);
+    // The host goes by itself in the frames after.
+    for (int i = 0; i < 3 && scene.device->run(); ++i) runFrame(scene);
+    return done ? 0 : 1;
+}

@@ -1,0 +1,210 @@
+// Real clicks with xdotool on a settings form of the test driver: every kind
+// of row is used and the saved file holds what the rows showed; Cancel leaves
+// the file as it was. Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class SettingsFormClicksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
+        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        iniPath = dir.path("form.ini");
+        dir.write("form.ini", "[Form]\nn = 5\nother = 1\n\n[Else]\nx = y\n");
+        before = TempDir::read(iniPath);
+    }
+    void TearDown() override {
+        if (run.pid > 0) waitFor(run, 5);
+    }
+
+    void startForm() {
+        run = start(QUARVEN_TEST_DRIVER, {"--size", "1024", "600", "SettingsForm", iniPath},
+                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+        const std::string found = awaitLine("cancel ");
+        ASSERT_FALSE(found.empty()) << TempDir::read(run.errFile);
+        std::string id;
+        ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: SettingsForm' | head -1", &id), 0);
+        window = id.substr(0, id.find('\n'));
+        ASSERT_FALSE(window.empty());
+        xdo("windowraise " + window);
+    }
+
+    std::string awaitLine(const std::string& prefix, int seconds = 60) { return awaitDriverLine(run, prefix, seconds); }
+    std::string at(const std::string& part) {
+        const std::string line = awaitLine(part + " ", 5);
+        int x = -1, y = -1;
+        std::sscanf(line.c_str() + part.size(), "%d %d", &x, &y);
+        return std::to_string(x) + " " + std::to_string(y);
+    }
+    // xdotool steps on the driver's window, each followed by a pause for the frames to follow.
+    void xdo(const std::string& steps) {
+        ASSERT_EQ(driverCommand("xdotool " + steps + " sleep 0.4"), 0) << steps;
+    }
+    // xdotool's type takes every argument after it as text: it ends the command.
+    void typeText(const std::string& text) {
+        ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 " + text), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    void clickOn(const std::string& part) {
+        xdo("windowfocus --sync " + window + " mousemove --window " + window + " " + at(part) + " click 1");
+    }
+    // A click beside the boxes takes the focus from the number box, and the keypad goes.
+    void putKeypadAway() { clickOn("away"); }
+
+    std::map<std::string, std::string> shown() {
+        std::map<std::string, std::string> values;
+        const std::string out = TempDir::read(run.outFile);
+        for (size_t a = out.find("shown "); a != std::string::npos; a = out.find("shown ", a + 1)) {
+            const size_t eq = out.find('=', a), end = out.find('\n', a);
+            values[out.substr(a + 6, eq - a - 6)] = out.substr(eq + 1, end - eq - 1);
+        }
+        return values;
+    }
+
+    TempDir dir;
+    ProgramRun run;
+    std::string iniPath, before, window;
+};
+
+}  // namespace
+
+TEST_F(SettingsFormClicksTest, EveryKindOfRowAndOkSavesWhatTheRowsShowed) {
+    startForm();
+    clickOn("number");
+    xdo("key --window " + window + " End BackSpace");
+    typeText("4x2");
+    putKeypadAway();
+    clickOn("check");
+    clickOn("combo");
+    clickOn("second");
+    clickOn("colour");
+    xdo("windowfocus --sync " + window + " mousemove --window " + window + " " + at("green") + " mousedown 1 mousemove --window " + window + " " +
+        at("green200") + " sleep 0.2 mouseup 1");
+    clickOn("selectorOk");
+    clickOn("ok");
+    ASSERT_FALSE(awaitLine("form ok", 20).empty()) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
+    EXPECT_EQ(waitFor(run, 30), 0);
+    run.pid = -1;
+
+    std::map<std::string, std::string> rows = shown();
+    EXPECT_EQ(rows["n"], "42") << "the letter was undone";
+    EXPECT_EQ(rows["t"], "1");
+    EXPECT_EQ(rows["o"], "Second");
+    int r = -1, g = -1, b = -1, a = -1;
+    ASSERT_EQ(std::sscanf(rows["c"].c_str(), "%d,%d,%d,%d", &r, &g, &b, &a), 4) << rows["c"];
+    EXPECT_EQ(r, 10);
+    EXPECT_GT(g, 150) << "the green slider was dragged";
+    EXPECT_EQ(b, 30);
+    EXPECT_EQ(a, 255);
+    EXPECT_EQ(TempDir::read(iniPath), "[Else]\nx = y\n\n[Form]\nc.A = 255\nc.B = 30\nc.G = " + std::to_string(g) +
+                                           "\nc.R = 10\nf = kept\nn = " + rows["n"] + "\no = " + rows["o"] +
+                                           "\nother = 1\ns = " + rows["s"] + "\nt = " + rows["t"] + "\n\n");
+}
+
+TEST_F(SettingsFormClicksTest, CancelLeavesTheFileAsItWas) {
+    startForm();
+    clickOn("number");
+    typeText("9");
+    putKeypadAway();
+    clickOn("check");
+    clickOn("cancel");
+    ASSERT_FALSE(awaitLine("form cancelled", 20).empty()) << TempDir::read(run.outFile);
+    EXPECT_EQ(waitFor(run, 30), 0);
+    run.pid = -1;
+    EXPECT_EQ(TempDir::read(iniPath), before);
+}
+
+namespace {
+
+// A UDP port on the loopback interface that nothing uses at this moment; 0 when none.
+int freeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0;
+    if (fd >= 0) close(fd);
+    return bound ? ntohs(a.sin_port) : 0;
+}
+
+// A GDL90 heartbeat frame: flag, message, check sequence (low byte first), flag.
+std::string heartbeatFrame() {
+    const uint8_t message[] = {0x00, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00};
+    uint16_t crc = 0;
+    for (uint8_t byte : message) {
+        crc ^= static_cast<uint16_t>(byte) << 8;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : crc << 1;
+    }
+    std::string frame(1, '\x7e');
+    frame.append(reinterpret_cast<const char*>(message), sizeof message);
+    frame += static_cast<char>(crc & 0xFF);
+    frame += static_cast<char>(crc >> 8);
+    frame += '\x7e';
+    return frame;
+}
+
+bool sendToLoopback(int port, const std::string& bytes) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool sent = fd >= 0 && sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) ==
+                                     static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) close(fd);
+    return sent;
+}
+
+}  // namespace
+
+TEST_F(SettingsFormClicksTest, TheReceiversPortTypedIntoItsFormIsSavedAndListenedOn) {
+    const int oldPort = freeLoopbackPort();
+    int newPort = freeLoopbackPort();
+    while (newPort == oldPort || newPort < 10000) newPort = freeLoopbackPort();  // five digits replace four or five
+    ASSERT_GT(oldPort, 0);
+    run = start(QUARVEN_TEST_DRIVER, {"--full", "--size", "1024", "600", "GDL90Setup", std::to_string(oldPort)},
+                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+    ASSERT_FALSE(awaitLine("ok ").empty()) << TempDir::read(run.errFile);
+    EXPECT_EQ(awaitLine("listening before ", 1), "listening before " + std::to_string(oldPort));
+    std::string id;
+    ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: GDL90Setup' | head -1", &id), 0);
+    window = id.substr(0, id.find('\n'));
+    clickOn("port");
+    xdo("key --window " + window + " End BackSpace BackSpace BackSpace BackSpace BackSpace");
+    typeText(std::to_string(newPort));
+    putKeypadAway();
+    clickOn("ok");
+    const std::string listening = awaitLine("listening on ", 30);
+    ASSERT_EQ(listening, "listening on " + std::to_string(newPort)) << TempDir::read(run.outFile);
+
+    for (int i = 0; i < 20 && awaitLine("connected", 1).empty(); ++i) ASSERT_TRUE(sendToLoopback(newPort, heartbeatFrame()));
+    EXPECT_FALSE(awaitLine("connected", 10).empty());
+    EXPECT_EQ(waitFor(run, 30), 0);
+    run.pid = -1;
+
+    // The saved configuration holds the new port, and the old one is free.
+    EXPECT_EQ(awaitLine("saved port ", 1), "saved port " + std::to_string(newPort));
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(oldPort));
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "nothing listens on the old port";
+    close(fd);
+}

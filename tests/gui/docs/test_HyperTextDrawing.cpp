@@ -1,0 +1,187 @@
+// The manual view drawn on OpenGL over a cockpit-coloured screen, probed pixel
+// by pixel: the sunken pane, the heading's underline, a figure at its place, a
+// link button in the standard and the pressed look, taller rows after "+", and
+// the content moved by a drag. Needs an X display (Xvfb).
+// Set QUARVEN_MANUAL_SAMPLE to a PNG path to keep a picture of the frame.
+#include "gui/docs/CHyperTextElement.h"
+#include "gui/docs/FigureElement.h"
+#include "gui/draw/FontTestSupport.h"
+#include "support/EngineFixtures.h"
+#include "support/InputEvents.h"
+#include "support/TempDir.h"
+
+#include <IGUIButton.h>
+
+#include <cstdlib>
+
+using namespace irr;
+
+namespace {
+
+const video::SColor kCockpit(255, 30, 35, 45);
+const video::SColor kPane(255, 250, 240, 200);     // the skin's 3D highlight: the pane's fill
+const video::SColor kDarkShadow(255, 0, 90, 0);    // the pressed button's upper left edge
+const video::SColor kRed(255, 255, 0, 0);          // text and underline
+const video::SColor kBlue(255, 0, 0, 255);         // the picture
+
+// Geometry with the fixture font in a 320 x 240 frame: the view (10, 10)-(310, 230)
+// with a 30 px button row, so the page is (13, 43)-(307, 227), 294 wide.
+// Heading "A" at 1.3: 33 x 65, centred at x 144-176, underline at y 108.
+// Figure 100 x 20 at hspace and vspace 0.1: 235 x 47 with 5 px above and below, the image
+// (42, 113)-(277, 160) drawn inset to (65, 117)-(253, 155). Link "B" with margin 3
+// (240 x 0.0125): button (143, 165)-(171, 221). Then five rows of "A".
+const char kPage[] = "\\R\\H\\T\"A\"\\n\\n\\ \\F\"pic.png\"\\0.1\\0.1\\n\\ \\L\"next.hti\"\\\\T\"B\"\\n\\n\\ "
+                     "\\T\"A\nA\nA\nA\nA\"\\n\\n";
+
+class ManualDrawingTest : public GLDeviceTest {
+protected:
+    void SetUp() override {
+        GLDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Camera2DParameterCalculator::initStaticVars();
+        fonts = new FontManagerHolder(device);
+        font = fonts->manager->getFont(fontFixturePath("test.fnt").c_str());
+        ASSERT_NE(font, nullptr);
+        gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+        skin->setColor(gui::EGDC_3D_HIGH_LIGHT, kPane);
+        skin->setColor(gui::EGDC_3D_DARK_SHADOW, kDarkShadow);
+        video::IImage* picture = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(100, 20));
+        picture->fill(kBlue);
+        ASSERT_TRUE(driver->writeImageToFile(picture, folder.path("pic.png").c_str()));
+        picture->drop();
+        folder.write("index.hti", kPage);
+        folder.write("next.hti", "\\T\"next\"\\n");
+        view = new CHyperTextElement(device, core::rect<s32>(10, 10, 310, 230), "index.hti", 200, 30,
+                                     folder.path().c_str(), device->getGUIEnvironment()->getRootGUIElement(),
+                                     nullptr, -1);
+        view->drop();  // the root keeps it
+        view->setFlexibleFont(font);
+        view->setStyleTextColor(kRed);
+    }
+    void TearDown() override {
+        if (const char* sample = std::getenv("QUARVEN_MANUAL_SAMPLE")) saveFrame(sample);
+        if (view) view->remove();
+        delete fonts;
+        GLDeviceTest::TearDown();
+    }
+    void frame() {
+        renderFrame([this] { device->getGUIEnvironment()->drawAll(); }, kCockpit);
+    }
+    int redInRow(int y, int x0 = 144, int x1 = 177) const {
+        return countPixels(x0, y, x1, y + 1, [](video::SColor c) { return colorNear(c, kRed, 40); });
+    }
+    void post(EMOUSE_INPUT_EVENT kind, int x, int y, u32 buttons) {
+        device->getCursorControl()->setPosition(x, y);
+        view->OnEvent(mouseEvent(kind, x, y, buttons));
+    }
+
+    TempDir folder;
+    FontManagerHolder* fonts = nullptr;
+    FlexibleFont* font = nullptr;
+    CHyperTextElement* view = nullptr;
+};
+
+TEST_F(ManualDrawingTest, PaneHeadingFigureAndLinkAtTheirPlaces) {
+    post(EMIE_MOUSE_MOVED, 5, 5, 0);  // the cursor away from the link
+    frame();
+    EXPECT_TRUE(colorNear(pixel(5, 5), kCockpit)) << "the cockpit around the manual";
+    EXPECT_TRUE(colorNear(pixel(20, 100), kPane)) << "the sunken pane";
+    EXPECT_TRUE(colorNear(pixel(300, 60), kPane));
+    EXPECT_GE(redInRow(108), 25) << "the heading's underline spans the heading";
+    EXPECT_EQ(redInRow(108, 20, 130), 0) << "and only the heading";
+    EXPECT_GT(redInRow(70), 10) << "the heading's glyph";
+    EXPECT_TRUE(colorNear(pixel(160, 135), kBlue)) << "the figure";
+    EXPECT_TRUE(colorNear(pixel(67, 135), kBlue));
+    EXPECT_FALSE(colorNear(pixel(60, 135), kBlue)) << "drawn inset by hspace";
+    EXPECT_FALSE(colorNear(pixel(160, 112), kBlue)) << "the margin above the figure";
+    EXPECT_FALSE(colorNear(pixel(160, 158), kBlue)) << "the figure ends above the link";
+    EXPECT_FALSE(colorNear(pixel(143, 165), kDarkShadow)) << "the link in the standard look";
+    EXPECT_TRUE(colorNear(pixel(143, 165), kPane));
+}
+
+TEST_F(ManualDrawingTest, ALinkPressedLooksPressedAndItsReleaseOpensThePageNextFrame) {
+    post(EMIE_LMOUSE_PRESSED_DOWN, 157, 190, EMBSM_LEFT);
+    frame();
+    EXPECT_TRUE(colorNear(pixel(143, 165), kDarkShadow)) << "the pressed look";
+    frame();
+    EXPECT_TRUE(colorNear(pixel(143, 165), kDarkShadow)) << "still held";
+    post(EMIE_LMOUSE_LEFT_UP, 157, 190, 0);
+    frame();
+    EXPECT_EQ(view->getDocument().getCurrentFile(), "index.hti");
+    frame();
+    EXPECT_EQ(view->getDocument().getCurrentFile(), "next.hti");
+    EXPECT_EQ(redInRow(108), 0) << "the index is gone";
+}
+
+TEST_F(ManualDrawingTest, ZoomMakesRowsTallerAndADragMovesTheContent) {
+    frame();
+    ASSERT_GE(redInRow(108), 25);
+    SEvent click{};
+    click.EventType = EET_GUI_EVENT;
+    click.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+    click.GUIEvent.Caller = view->getZoomInButton();
+    view->OnEvent(click);
+    frame();
+    EXPECT_EQ(redInRow(108), 0);
+    EXPECT_GE(redInRow(115, 140, 181), 25) << "the heading is 72 high at one zoom step";
+    click.GUIEvent.Caller = view->getZoomResetButton();
+    view->OnEvent(click);
+    frame();
+    ASSERT_GE(redInRow(108), 25);
+    // Dragging 50 px up moves the content 50 px up, and presses no link.
+    post(EMIE_LMOUSE_PRESSED_DOWN, 100, 200, EMBSM_LEFT);
+    frame();
+    post(EMIE_MOUSE_MOVED, 100, 150, EMBSM_LEFT);
+    frame();
+    post(EMIE_LMOUSE_LEFT_UP, 100, 150, 0);
+    frame();
+    EXPECT_EQ(redInRow(108), 0);
+    EXPECT_GE(redInRow(57) + redInRow(58) + redInRow(59), 25) << "the underline 50 px higher";
+    EXPECT_EQ(view->getDocument().getCurrentFile(), "index.hti");
+}
+
+TEST_F(ManualDrawingTest, AHeadingCutByThePaneIsUnderlinedAlongThePanesBottom) {
+    // "A A" at 1.3 centred at x 160, with the gap between the letters' quads at x 158 to 163;
+    // the pane ends at y 90, the page at y 87, above the heading's bottom (108).
+    view->setVisible(false);
+    const std::string page = "\\H\\T\"A A\"\\n\\n";
+    auto* cut = new CHyperTextElement(device, core::rect<s32>(10, 10, 310, 90), page.c_str(),
+                                      static_cast<int>(page.size()), 200, 30, "./",
+                                      device->getGUIEnvironment()->getRootGUIElement(), nullptr, -1);
+    cut->drop();
+    cut->setFlexibleFont(font);
+    cut->setStyleTextColor(kRed);
+    frame();
+    cut->remove();
+    EXPECT_TRUE(colorNear(pixel(160, 87), kRed, 40)) << "the underline on the page's bottom edge";
+    EXPECT_FALSE(colorNear(pixel(160, 80), kRed, 40)) << "between the letters";
+    EXPECT_FALSE(colorNear(pixel(160, 89), kRed, 40)) << "nothing below the page";
+    EXPECT_GT(redInRow(80, 130, 150), 5) << "the letters";
+}
+
+// Figure layout needs real texture sizes, which the null driver does not keep.
+TEST_F(ManualDrawingTest, FigureRectanglesKeepTheAspectWithTheirMargins) {
+    video::IImage* picture = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(200, 100));
+    picture->fill(kBlue);
+    ASSERT_TRUE(driver->writeImageToFile(picture, folder.path("wide.png").c_str()));
+    picture->drop();
+    Document& doc = view->getDocument();  // its folder is the test's
+    const Style style(font);
+    FigureElement sides(&doc, "wide.png", 0.1f, 0.0f);
+    ASSERT_NE(sides.getTexture(), nullptr);
+    EXPECT_EQ(sides.calcRelativeViewPort(&style, 500), core::rect<s32>(0, 0, 500, 200));
+    EXPECT_EQ(sides.getImageRect(), core::rect<s32>(50, 0, 450, 200));
+    FigureElement above(&doc, "wide.png", 0.0f, 0.25f);  // 100 high on 200: 50 above and below
+    EXPECT_EQ(above.calcRelativeViewPort(&style, 200), core::rect<s32>(0, 0, 200, 200));
+    EXPECT_EQ(above.getImageRect(), core::rect<s32>(0, 50, 200, 150));
+    // Drawn inset once more by the same fractions: (90, 0)-(410, 200) at the origin.
+    renderFrame([&] { sides.render(core::rect<s32>(-80, 0, 420, 200), core::rect<s32>(0, 0, 320, 240), 0,
+                                   core::position2di(-1, -1)); },
+                kCockpit);
+    EXPECT_FALSE(colorNear(pixel(8, 100), kBlue));
+    EXPECT_TRUE(colorNear(pixel(11, 100), kBlue));
+    EXPECT_TRUE(colorNear(pixel(200, 198), kBlue));
+    EXPECT_FALSE(colorNear(pixel(200, 202), kBlue));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The form's window, buttons and rows, and how it reacts to events.
+#include "FormTestSupport.h"
+
+#include "gui/widgets/AggregateGUIElement.h"
+#include "gui/widgets/BeautifulCheckBox.h"
+#include "gui/widgets/BeautifulGUIButton.h"
+#include "gui/widgets/ScrollBar.h"
+
+#include <cmath>
+
+using FormLayoutTest = FormTest;
+using irr::core::rect;
+using irr::s32;
+
+namespace {
+
+// Row share and row limit for the fixture's 1280 x 720 screen and 50-pixel buttons.
+constexpr float kFormHeight = 720 - 30 - 50;
+constexpr float kRowShare = 50.0f / kFormHeight;
+const float kRowLimit = (1.0f - 0.5f * kRowShare) / (1.5f * kRowShare);
+
+std::wstring intRows(int n) {
+    std::wstring d;
+    for (int i = 0; i < n; ++i) d += L"k" + std::to_wstring(i) + L",Row " + std::to_wstring(i) + L",0,INT;";
+    return d;
+}
+
+IAggregatableGUIElement* part(AggregateGUIElement* e, irr::u32 i) { return e->getSubElement(i); }
+
+}  // namespace
+
+TEST_F(FormLayoutTest, WindowAndButtonsWithAndWithoutHelp) {
+    for (const char* help : {static_cast<const char*>(nullptr), "GDL90.hti"}) {
+        auto editor = form(L"a,A,1,INT;", help);
+        irr::gui::IGUIElement* window = editor->getWindow();
+        EXPECT_EQ(window->getRelativePosition(), rect<s32>(0, 0, 1280, 720));
+        EXPECT_FALSE(window->isVisible());  // until edit
+        EXPECT_EQ(editor->getCancelButton()->getRelativePosition(), rect<s32>(274 - 75, 660, 274 + 75, 710));
+        EXPECT_EQ(editor->getOkButton()->getRelativePosition(), rect<s32>(1005 - 75, 660, 1005 + 75, 710));
+        EXPECT_EQ(editor->getCancelButton()->getID(), 71);
+        EXPECT_EQ(editor->getOkButton()->getID(), 72);
+        EXPECT_EQ(std::wstring(editor->getOkButton()->getText()), L"Ok");
+        EXPECT_EQ(std::wstring(editor->getCancelButton()->getText()), L"Cancel");
+        if (help) {
+            ASSERT_NE(editor->getHelpButton(), nullptr);
+            EXPECT_EQ(editor->getHelpButton()->getRelativePosition(), rect<s32>(640 - 75, 660, 640 + 75, 710));
+            EXPECT_EQ(editor->getHelpButton()->getID(), -1);
+            EXPECT_EQ(std::wstring(editor->getHelpButton()->getText()), L"Help");
+        } else {
+            EXPECT_EQ(editor->getHelpButton(), nullptr);
+        }
+        EXPECT_EQ(editor->getFormRect(), rect<s32>(10, 10, 1255, 650));
+        editor->edit(&file);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(env->getFocus(), window);
+        EXPECT_EQ(editor->getForm()->getRelativePosition(), rect<s32>(10, 10, 1255, 650));
+    }
+}
+
+TEST_F(FormLayoutTest, RowSharesAndTheScrollBarExactlyWhenTheRowsExceedTheLimit) {
+    ASSERT_GT(kRowLimit, 8.0f);
+    const int limit = static_cast<int>(0.5f * kRowLimit);  // rows that fit without scrolling
+    for (int rows : {0, 1, limit, limit + 1, 20}) {
+        auto editor = form(intRows(rows));
+        editor->edit(&file);
+        AggregateGUIElement* f = editor->getForm();
+        ASSERT_EQ(f->getSubElementCount(), 3u);
+        EXPECT_EQ(f->getID(), 4);
+        EXPECT_FLOAT_EQ(part(f, 0)->getRecommendedSpace(), 0.025f);
+        EXPECT_EQ(part(f, 0)->getID(), 6);
+        auto* body = static_cast<AggregateGUIElement*>(part(f, 1));
+        EXPECT_FLOAT_EQ(body->getRecommendedSpace(), 0.95f);
+        EXPECT_EQ(body->getID(), 4);
+        const bool scrolls = rows > 0.5f * kRowLimit;
+        EXPECT_EQ(dynamic_cast<ScrollBar*>(part(f, 2)) != nullptr, scrolls) << rows;
+        EXPECT_EQ(part(f, 2)->getID(), scrolls ? 10 : 6) << rows;
+        ASSERT_EQ(body->getSubElementCount(), static_cast<irr::u32>(2 * rows + 1));
+        for (int i = 0; i < rows; ++i) {
+            EXPECT_NEAR(part(body, 2 * i)->getRecommendedSpace(), 0.5f * kRowShare, 1e-6);
+            EXPECT_NEAR(part(body, 2 * i + 1)->getRecommendedSpace(), kRowShare, 1e-6);
+            EXPECT_EQ(part(body, 2 * i + 1)->getID(), 5);
+        }
+        EXPECT_NEAR(part(body, 2 * rows)->getRecommendedSpace(), scrolls ? 1.0f : 0.5f * kRowShare, 1e-6) << rows;
+    }
+    EXPECT_EQ(limit, 4);
+}
+
+TEST_F(FormLayoutTest, RowWidgetsByType) {
+    auto editor = form(L"i,I,1,INT;d,D,1,DOUBLE;s,S,x,STRING;b,Tick,0,BOOLEAN;n,N: ,v,NOT_EDITABLE;o,O,a\\;b\\;,ONE_OF;");
+    editor->edit(&file);
+    const s32 ids[] = {-1, -2, -3};
+    for (int i = 0; i < 3; ++i) {
+        irr::gui::IGUIElement* box = editor->getRowElement(i);
+        EXPECT_EQ(box->getType(), irr::gui::EGUIET_EDIT_BOX);
+        EXPECT_EQ(box->getID(), ids[i]);
+    }
+    EXPECT_NE(dynamic_cast<BeautifulCheckBox*>(editor->getRowElement(3)), nullptr);
+    EXPECT_EQ(std::wstring(editor->getRowElement(3)->getText()), L"Tick");
+    auto* combo = static_cast<irr::gui::IGUIComboBox*>(editor->getRowElement(5));
+    ASSERT_EQ(combo->getType(), irr::gui::EGUIET_COMBO_BOX);
+    ASSERT_EQ(combo->getItemCount(), 3u);  // the empty piece after the last ';' is a choice
+    EXPECT_EQ(std::wstring(combo->getItem(2)), L"");
+    auto* emptyDefault = form(L"o,O,,ONE_OF;").release();
+    emptyDefault->edit(&file);
+    EXPECT_EQ(static_cast<irr::gui::IGUIComboBox*>(emptyDefault->getRowElement(0))->getItemCount(), 1u);
+    delete emptyDefault;
+}
+
+TEST_F(FormLayoutTest, ColourButtonsAreCentredOrSpanTheRow) {
+    const std::wstring wide(300, L'W');
+    auto editor = form(L"c,Colour,1\\,2\\,3,COLOR_RGB;w," + wide + L",1\\,2\\,3,COLOR_RGBA;");
+    editor->edit(&file);
+    irr::gui::IGUIFont* font = env->getSkin()->getFont();
+    const float A = static_cast<float>(static_cast<s32>(0.95 * (1280 - 35)));
+    const float s = static_cast<float>(font->getDimension(L"Colour").Width) / A + 0.1f;
+    auto* row = static_cast<AggregateGUIElement*>(part(static_cast<AggregateGUIElement*>(part(editor->getForm(), 1)), 1));
+    ASSERT_EQ(row->getSubElementCount(), 3u);
+    EXPECT_FLOAT_EQ(part(row, 0)->getRecommendedSpace(), (1 - s) / 2);
+    EXPECT_FLOAT_EQ(part(row, 1)->getRecommendedSpace(), s);
+    EXPECT_FLOAT_EQ(part(row, 2)->getRecommendedSpace(), (1 - s) / 2);
+    EXPECT_EQ(part(row, 1), editor->getRowElement(0));
+    EXPECT_NE(dynamic_cast<BeautifulGUIButton*>(editor->getRowElement(0)), nullptr);
+    auto* wideRow =
+        static_cast<AggregateGUIElement*>(part(static_cast<AggregateGUIElement*>(part(editor->getForm(), 1)), 3));
+    EXPECT_FLOAT_EQ(part(wideRow, 1)->getRecommendedSpace(), 1.0f);
+    EXPECT_FLOAT_EQ(part(wideRow, 0)->getRecommendedSpace(), 0.0f);
+}
+
+TEST_F(FormLayoutTest, WhileTheSelectorIsOpenOnlyItGetsEventsAndTheRowsAreDisabled) {
+    file.set("S", "i", "1");
+    auto editor = form(L"i,I,1,INT;c,C,1\\,2\\,3,COLOR_RGB;b,B,0,BOOLEAN;");
+    editor->edit(&file);
+    click(*editor, editor->getRowElement(1));
+    ColorSelector& selector = editor->getColorSelector();
+    ASSERT_TRUE(selector.isVisible());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(editor->getRowElement(i)->isEnabled()) << i;
+
+    click(*editor, editor->getOkButton());  // nothing: the event went to the selector
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->lastSuccess());
+    type(*editor, 0, L"1x");  // no check while the selector is open
+    EXPECT_EQ(textOf(*editor, 0), L"1x");
+
+    editor->processEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, selector.getCancelButton()));
+    EXPECT_FALSE(selector.isVisible());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(editor->getRowElement(i)->isEnabled()) << i;
+    click(*editor, editor->getOkButton());
+    EXPECT_TRUE(editor->lastSuccess());
+    EXPECT_FALSE(file.isAvailable("S", "c.A"));  // cancelled selector: only the default's three keys
+    EXPECT_EQ(file.get("S", "c.R"), "1");
+}
+
+TEST_F(FormLayoutTest, HelpCallsTheCustomizationAndTheFormStaysOpen) {
+    auto editor = form(L"a,A,1,INT;", "Setup.hti");
+    editor->edit(&file);
+    click(*editor, editor->getHelpButton());
+    EXPECT_EQ(customization.helpPages, std::vector<std::string>{"Setup.hti"});
+    EXPECT_TRUE(editor->isVisible());
+    click(*editor, editor->getCancelButton());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(file.isSectionAvailable("S"));
+}
+
+TEST_F(FormLayoutTest, EveryEditBuildsANewFormAndTheWindowStaysInPlace) {
+    auto editor = form(L"a,A,1,INT;");
+    editor->edit(&file);
+    click(*editor, editor->getOkButton());
+    EXPECT_EQ(file.get("S", "a"), "1");
+    editor->setSection("T");
+    editor->edit(&file);
+    editor->getWindow()->setRelativePosition(rect<s32>(50, 50, 200, 200));  // a drag
+    type(*editor, 0, L"2");
+    EXPECT_EQ(editor->getWindow()->getRelativePosition(), rect<s32>(0, 0, 1280, 720));
+    click(*editor, editor->getOkButton());
+    EXPECT_EQ(file.get("T", "a"), "2");
+    EXPECT_EQ(file.get("S", "a"), "1");
+}

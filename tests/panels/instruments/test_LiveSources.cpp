@@ -1,0 +1,100 @@
+// Every gauge shows plainly when its values are not live: a source at WRONG,
+// no record, or a record not renewed for longer than it stays current.
+#include "InstrumentTestSupport.h"
+
+#include "panels/instruments/Altimeter.h"
+#include "panels/instruments/AttitudeIndicator.h"
+#include "panels/instruments/Compass.h"
+#include "panels/instruments/GMeter.h"
+#include "panels/instruments/SlipIndicator.h"
+#include "panels/instruments/SpeedIndicator.h"
+#include "panels/instruments/TurnRateIndicator.h"
+#include "panels/instruments/VerticalSpeedIndicator.h"
+#include "sensors/Acceleration_Data.h"
+#include "sensors/Attitude_Data.h"
+
+#include <functional>
+
+using irr::core::rect;
+
+class LiveSourcesTest : public NullInstrumentTest {
+protected:
+    // Renews every record the gauges read, as a receiver does with each report.
+    void renewAll() {
+        ++stamp;
+        for (auto& entry : sensor->records) {
+            if (auto* one = dynamic_cast<AOneValueData*>(entry.second.get())) one->timeStamp = stamp;
+            if (auto* a = dynamic_cast<Acceleration_Data*>(entry.second.get())) a->timeStamp = stamp;
+            if (auto* a = dynamic_cast<Attitude_Data*>(entry.second.get())) a->timeStamp = stamp;
+        }
+    }
+    // Draws the gauge once at the clock's time; true when it showed its values as live.
+    bool shownLive(GaugePanel* gauge) {
+        gauge->getLiveSources().clock = [this] { return now; };
+        gauge->render(rect<irr::s32>(0, 0, 300, 200));
+        return gauge->getLiveSources().isLive();
+    }
+    double now = 100.0;
+    uint32_t stamp = 1000;
+};
+
+TEST_F(LiveSourcesTest, EveryGaugeMarksAWrongSourceAndARecordThatIsNotRenewed) {
+    std::vector<std::pair<std::string, std::function<IPanel*()>>> gauges = {
+        {"attitude", [&] { return AttitudeIndicatorFactory(context).Create(); }},
+        {"altimeter", [&] { return AltimeterFactory(context).Create(); }},
+        {"speed", [&] { return SpeedIndicatorFactory(context).Create(); }},
+        {"vertical speed", [&] { return VerticalSpeedIndicatorFactory(context).Create(); }},
+        {"compass", [&] { return CompassFactory(context).Create(); }},
+        {"turn coordinator", [&] { return TurnRateIndicatorFactory(context).Create(); }},
+        {"slip strip", [&] { return SlipIndicatorFactory(context).Create(); }},
+        {"g-meter", [&] { return GMeterFactory(context).Create(); }},
+    };
+    for (auto& [name, make] : gauges) {
+        std::unique_ptr<IPanel> panel(make());
+        auto* gauge = dynamic_cast<GaugePanel*>(panel.get());
+        ASSERT_NE(gauge, nullptr) << name;
+        sensor->warning = ISensor::GOOD;
+        renewAll();
+        EXPECT_TRUE(shownLive(gauge)) << name;
+        // The source turns WRONG: marked at once, although the record is fresh.
+        sensor->warning = ISensor::WRONG;
+        renewAll();
+        EXPECT_FALSE(shownLive(gauge)) << name;
+        sensor->warning = ISensor::MAYBE_WRONG;  // low accuracy is still a value
+        renewAll();
+        EXPECT_TRUE(shownLive(gauge)) << name;
+        sensor->warning = ISensor::GOOD;
+        // Records that stop being renewed stay live as long as they are current.
+        now += LiveSources::kRecordLifetime;
+        EXPECT_TRUE(shownLive(gauge)) << name;
+        now += 0.1;
+        EXPECT_FALSE(shownLive(gauge)) << name;
+        now += 60.0;
+        EXPECT_FALSE(shownLive(gauge)) << name;
+        // Renewed again: the marking goes.
+        renewAll();
+        EXPECT_TRUE(shownLive(gauge)) << name;
+    }
+}
+
+TEST_F(LiveSourcesTest, AMissingRecordOrANewSourceIsWatchedAfresh) {
+    LiveSources live({ISensorData::TURN_RATE, ISensorData::ACCELERATION});
+    live.clock = [this] { return now; };
+    EXPECT_TRUE(live.check(context->sensorManager));
+    sensor->records.erase(ISensorData::ACCELERATION);
+    EXPECT_FALSE(live.check(context->sensorManager)) << "one of two types without a record";
+    EXPECT_FALSE(live.check(nullptr));
+    // Another type list starts over: a record seen first counts as renewed then.
+    live.setTypes({ISensorData::TURN_RATE});
+    now += 100.0;
+    EXPECT_TRUE(live.check(context->sensorManager));
+    now += LiveSources::kRecordLifetime + 0.5;
+    EXPECT_FALSE(live.check(context->sensorManager));
+}
+
+TEST_F(LiveSourcesTest, TheMarkingBandLiesAcrossTheMiddle) {
+    EXPECT_EQ(noDataBand(rect<irr::s32>(40, 0, 280, 240)), rect<irr::s32>(40, 103, 280, 137));
+    EXPECT_EQ(noDataBand(rect<irr::s32>(0, 0, 100, 20)), rect<irr::s32>(0, 4, 100, 16));
+    drawNoDataMarking(driver, nullptr, rect<irr::s32>(0, 0, 100, 100));
+    drawNoDataMarking(nullptr, nullptr, rect<irr::s32>(0, 0, 100, 100));
+}

@@ -1,0 +1,1 @@
+"""Readers of public aeronautical data and the packer of chart element fixtures."""

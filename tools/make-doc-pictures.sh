@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Regenerates the pictures of the manual under media/doc/ (the pages name them
+# relative to that folder): the demo page's four gauges, built from the gauge
+# previews under media/; the way of GDL90 data from a receiver to the cockpit;
+# and a screen divided into panel slots. The PNG files are committed, so
+# building and running never need this script or its package: librsvg2-bin
+# (rsvg-convert), with the DejaVu fonts for the labels.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+MEDIA="$ROOT/media"
+OUT="$MEDIA/doc"
+command -v rsvg-convert >/dev/null || { echo "missing rsvg-convert: apt-get install librsvg2-bin" >&2; exit 1; }
+mkdir -p "$OUT"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+
+# Colours of the dark skin, so the pictures sit well on the manual's pane.
+PANEL="#1e1f24"
+FRAME="#5a5d66"
+TEXT="#f0f0f0"
+ACCENT="#3c8cdc"
+FONT="font-family=\"DejaVu Sans\""
+
+embed() { printf 'data:image/png;base64,%s' "$(base64 -w0 "$MEDIA/$1")"; }
+
+render() {  # name width height: the SVG on standard input becomes media/doc/<name>
+  cat >"$TMP/$1.svg"
+  rsvg-convert -w "$2" -h "$3" "$TMP/$1.svg" -o "$OUT/$1"
+}
+
+# The demo page: attitude, airspeed, altimeter and vertical speed, as the demo
+# layout places them in landscape, each gauge with its name below.
+{
+  echo "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"640\" height=\"200\">"
+  echo "  <rect x=\"0\" y=\"0\" width=\"640\" height=\"200\" rx=\"12\" fill=\"$PANEL\"/>"
+  x=16
+  for pair in "speed_preview.png:Airspeed" "attitude_preview.png:Attitude" "alt_preview.png:Altimeter" \
+              "vsi_preview.png:Vertical speed"; do
+    file="${pair%%:*}"
+    label="${pair#*:}"
+    echo "  <image x=\"$x\" y=\"16\" width=\"144\" height=\"144\" xlink:href=\"$(embed "$file")\"/>"
+    echo "  <text x=\"$((x + 72))\" y=\"186\" $FONT font-size=\"18\" fill=\"$TEXT\" text-anchor=\"middle\">$label</text>"
+    x=$((x + 156))
+  done
+  echo "</svg>"
+} | render demo-page.png 640 200
+
+# A receiver sends over Wi-Fi to UDP port 4000 of the cockpit.
+render gdl90-link.png 640 200 <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" width="640" height="200">
+  <rect x="0" y="0" width="640" height="200" rx="12" fill="$PANEL"/>
+  <rect x="30" y="50" width="170" height="100" rx="10" fill="none" stroke="$FRAME" stroke-width="4"/>
+  <text x="115" y="95" $FONT font-size="20" fill="$TEXT" text-anchor="middle">GDL90</text>
+  <text x="115" y="122" $FONT font-size="20" fill="$TEXT" text-anchor="middle">receiver</text>
+  <line x1="210" y1="100" x2="410" y2="100" stroke="$ACCENT" stroke-width="6"/>
+  <polygon points="410,84 440,100 410,116" fill="$ACCENT"/>
+  <text x="325" y="85" $FONT font-size="18" fill="$TEXT" text-anchor="middle">UDP port 4000</text>
+  <rect x="450" y="50" width="170" height="100" rx="10" fill="none" stroke="$ACCENT" stroke-width="4"/>
+  <text x="535" y="108" $FONT font-size="20" fill="$TEXT" text-anchor="middle">Quarven</text>
+</svg>
+SVG
+
+# A landscape screen divided into four panel slots.
+render panel-slots.png 640 360 <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" width="640" height="360">
+  <rect x="0" y="0" width="640" height="360" rx="12" fill="$PANEL"/>
+  <rect x="20" y="20" width="290" height="155" rx="6" fill="none" stroke="$ACCENT" stroke-width="4"/>
+  <rect x="330" y="20" width="290" height="155" rx="6" fill="none" stroke="$FRAME" stroke-width="4"/>
+  <rect x="20" y="185" width="290" height="155" rx="6" fill="none" stroke="$FRAME" stroke-width="4"/>
+  <rect x="330" y="185" width="290" height="155" rx="6" fill="none" stroke="$FRAME" stroke-width="4"/>
+  <text x="165" y="105" $FONT font-size="22" fill="$TEXT" text-anchor="middle">slot 1</text>
+  <text x="475" y="105" $FONT font-size="22" fill="$TEXT" text-anchor="middle">slot 2</text>
+  <text x="165" y="270" $FONT font-size="22" fill="$TEXT" text-anchor="middle">slot 3</text>
+  <text x="475" y="270" $FONT font-size="22" fill="$TEXT" text-anchor="middle">slot 4</text>
+</svg>
+SVG
+
+echo "wrote $(ls "$OUT"/*.png | wc -l) pictures to $OUT"
