@@ -3,10 +3,8 @@
 // text on the OpenGL driver (needs an X display: xvfb-run -a -s "-screen 0
 // 1280x720x24" for llvmpipe), both as plain draw calls that lay out every
 // frame and as mesh buffers filled once and placed every frame.
-#include "gui/draw/BMFontLoader.h"
+#include "FontBench.h"
 #include "gui/draw/EngineCompat.h"
-#include "gui/draw/FlexibleFont.h"
-#include "gui/draw/FlexibleFontManager.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -23,54 +21,12 @@ namespace {
 
 using MeshBuffer = scene::CMeshBuffer<video::S3DVertex>;
 
-constexpr u32 kWidth = 1280;
-constexpr u32 kHeight = 720;
+constexpr u32 kWidth = FontSetup::kWidth;
+constexpr u32 kHeight = FontSetup::kHeight;
 constexpr int kLines = 30;
-
-// The fonts shipped under media/, found from this file's place in the tree.
-std::string mediaPath(const std::string& name) {
-    std::string here = __FILE__;
-    here = here.substr(0, here.rfind('/'));
-    return here.substr(0, here.rfind('/') + 1) + "media/sdff/" + name;
-}
 
 const wchar_t* const kLineText =
     L"METAR EDDF 121250Z 27012KT 9999 FEW035 SCT250 18/09 Q1013 NOSIG, QNH 1013 hPa, FL120";
-
-// A device with a font manager, the BMFont loader and one loaded font.
-struct FontSetup {
-    explicit FontSetup(video::E_DRIVER_TYPE type, const char* font) {
-        SIrrlichtCreationParameters p;
-        p.DriverType = type;
-        p.WindowSize = core::dimension2d<u32>(kWidth, kHeight);
-        p.LoggingLevel = ELL_ERROR;
-        p.Vsync = false;
-        // Xvfb refuses connections for a moment after its last client left.
-        for (int attempt = 0; attempt < 100 && !device; ++attempt) {
-            if (attempt > 0) usleep(20000);
-            p.LoggingLevel = attempt < 99 ? ELL_NONE : ELL_ERROR;
-            device = createDeviceEx(p);
-        }
-        if (!device) return;
-        manager = new FlexibleFontManager(device);
-        BMFontLoader* loader = new BMFontLoader(manager);
-        manager->addFontLoader(loader);
-        loader->drop();
-        this->font = manager->getFont(mediaPath(font).c_str());
-        if (this->font) this->font->setDefaultMaterialType(manager->getSDFFMaterialType());
-    }
-    ~FontSetup() {
-        if (manager) manager->drop();
-        if (device) {
-            device->closeDevice();
-            device->run();
-            device->drop();
-        }
-    }
-    IrrlichtDevice* device = nullptr;
-    FlexibleFontManager* manager = nullptr;
-    FlexibleFont* font = nullptr;
-};
 
 void runLayout(benchmark::State& state, const char* fontName) {
     FontSetup s(video::EDT_NULL, fontName);

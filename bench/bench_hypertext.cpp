@@ -4,10 +4,8 @@
 // null driver (layout and element walk only) and, with an X display, on OpenGL.
 #include "gui/docs/Document.h"
 #include "gui/docs/Style.h"
-#include "gui/draw/BMFontLoader.h"
+#include "FontBench.h"
 #include "gui/draw/EngineCompat.h"
-#include "gui/draw/FlexibleFont.h"
-#include "gui/draw/FlexibleFontManager.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -15,17 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 using namespace irr;
 
 namespace {
-
-std::string mediaPath(const std::string& name) {
-    std::string here = __FILE__;
-    here = here.substr(0, here.rfind('/'));
-    return here.substr(0, here.rfind('/') + 1) + "media/" + name;
-}
 
 // Rows of sections: a heading, two paragraphs and two columns each.
 std::string longPage(size_t bytes) {
@@ -44,42 +34,16 @@ std::string longPage(size_t bytes) {
     return page + "\\n";
 }
 
-struct PageSetup {
-    explicit PageSetup(video::E_DRIVER_TYPE type) {
-        SIrrlichtCreationParameters p;
-        p.DriverType = type;
-        p.WindowSize = core::dimension2d<u32>(1280, 720);
-        p.Vsync = false;
-        for (int attempt = 0; attempt < 100 && !device; ++attempt) {
-            if (attempt > 0) usleep(20000);
-            p.LoggingLevel = attempt < 99 ? ELL_NONE : ELL_ERROR;
-            device = createDeviceEx(p);
-        }
-        if (!device) return;
-        Camera2DParameterCalculator::initStaticVars();
-        manager = new FlexibleFontManager(device);
-        BMFontLoader* loader = new BMFontLoader(manager);
-        manager->addFontLoader(loader);
-        loader->drop();
-        font = manager->getFont(mediaPath("sdff/DejaVuSans/DejaVuSans.fnt").c_str());
+// The shipped sans font at half scale and a long page laid out by it.
+struct PageSetup : FontSetup {
+    explicit PageSetup(video::E_DRIVER_TYPE type) : FontSetup(type, "DejaVuSans/DejaVuSans.fnt") {
         if (!font) return;
-        font->setDefaultMaterialType(manager->getSDFFMaterialType());
+        Camera2DParameterCalculator::initStaticVars();
         font->setDefaultScale(core::vector2d<f32>(0.5f, 0.5f));
         text = longPage(50 * 1024);
         document = new Document(device, text.data(), static_cast<int>(text.size()), "./");
     }
-    ~PageSetup() {
-        delete document;
-        if (manager) manager->drop();
-        if (device) {
-            device->closeDevice();
-            device->run();
-            device->drop();
-        }
-    }
-    IrrlichtDevice* device = nullptr;
-    FlexibleFontManager* manager = nullptr;
-    FlexibleFont* font = nullptr;
+    ~PageSetup() { delete document; }
     std::string text;
     Document* document = nullptr;
 };
