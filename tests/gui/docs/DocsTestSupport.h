@@ -17,21 +17,8 @@
 #include <string>
 #include <vector>
 
-class DocsTest : public NullDeviceTest {
+class DocsTest : public FixtureFontTest {
 protected:
-    void SetUp() override {
-        NullDeviceTest::SetUp();
-        if (HasFatalFailure()) return;
-        Camera2DParameterCalculator::initStaticVars();
-        fonts = new FontManagerHolder(device);
-        font = fonts->manager->getFont(fontFixturePath("test.fnt").c_str());
-        ASSERT_NE(font, nullptr);
-    }
-    void TearDown() override {
-        delete fonts;
-        NullDeviceTest::TearDown();
-    }
-
     // The diagnostic print of a document: empty without a root.
     static std::string printed(const Document& d) {
         testing::internal::CaptureStdout();
@@ -73,8 +60,6 @@ protected:
         return hti + "\\n";
     }
 
-    FontManagerHolder* fonts = nullptr;
-    FlexibleFont* font = nullptr;
     TempDir pages;
 };
 

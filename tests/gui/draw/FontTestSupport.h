@@ -11,6 +11,10 @@
 #include "gui/draw/BMFontLoader.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FlexibleFontManager.h"
+#include "gui/draw/Transformation2DHelpers.h"
+#include "support/EngineFixtures.h"
+
+#include <gtest/gtest.h>
 
 #include <IMaterialRendererServices.h>
 #include <ITexture.h>
@@ -40,6 +44,26 @@ struct FontManagerHolder {
     FontManagerHolder& operator=(const FontManagerHolder&) = delete;
 
     FlexibleFontManager* manager;
+};
+
+// A null device with the fixture font loaded.
+class FixtureFontTest : public NullDeviceTest {
+protected:
+    void SetUp() override {
+        NullDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
+        Camera2DParameterCalculator::initStaticVars();
+        fonts = new FontManagerHolder(device);
+        font = fonts->manager->getFont(fontFixturePath("test.fnt").c_str());
+        ASSERT_NE(font, nullptr);
+    }
+    void TearDown() override {
+        delete fonts;
+        NullDeviceTest::TearDown();
+    }
+
+    FontManagerHolder* fonts = nullptr;
+    FlexibleFont* font = nullptr;
 };
 
 // A texture that only has a size (the null driver's textures have none).

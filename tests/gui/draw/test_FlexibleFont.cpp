@@ -23,28 +23,13 @@ V2 quadTopLeft(const MeshBuffer& mb, u32 q) {
 
 }  // namespace
 
-class FlexibleFontTest : public NullDeviceTest {
+class FlexibleFontTest : public FixtureFontTest {
 protected:
-    void SetUp() override {
-        NullDeviceTest::SetUp();
-        if (HasFatalFailure()) return;
-        Camera2DParameterCalculator::initStaticVars();
-        fonts = new FontManagerHolder(device);
-        font = fonts->manager->getFont(fontFixturePath("test.fnt").c_str());
-        ASSERT_NE(font, nullptr);
-    }
-    void TearDown() override {
-        delete fonts;
-        NullDeviceTest::TearDown();
-    }
-
     void fill(MeshBuffer& mb, const wchar_t* text, bool center = false, f32 italic = 0.0f,
               core::matrix4* transform = nullptr, s32 tabSize = 4) {
         font->fillMeshBuffer(mb, text, tabSize, center, kColor, italic, transform, video::EMT_SOLID, true, true);
     }
 
-    FontManagerHolder* fonts = nullptr;
-    FlexibleFont* font = nullptr;
 };
 
 TEST_F(FlexibleFontTest, DefaultsOfANewFont) {
