@@ -32,24 +32,8 @@ constexpr u32 kH = 576;
 class DialogPixelsTest : public GLDeviceTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (!holdDisplayConnection()) GTEST_SKIP() << "X display " << display << " is not reachable";
-        setenv("LP_NUM_THREADS", "0", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        SIrrlichtCreationParameters p;
-        p.DriverType = video::EDT_OPENGL;
-        p.WindowSize = core::dimension2d<u32>(kW, kH);
-        p.Bits = 24;
-        p.Vsync = false;
-        for (int attempt = 0; attempt < kDeviceAttempts && !device; ++attempt) {
-            if (attempt > 0) usleep(20000);
-            p.LoggingLevel = attempt + 1 < kDeviceAttempts ? ELL_NONE : ELL_ERROR;
-            device = createDeviceEx(p);
-        }
-        ASSERT_NE(device, nullptr);
-        pinGLDriverModules();
-        driver = device->getVideoDriver();
+        openDevice(kW, kH);
+        if (!device) return;
         // Drawn into a render target: the window itself goes off the screen,
         // out of the way of tests that read other windows back from the X server.
         const video::SExposedVideoData data = driver->getExposedVideoData();

@@ -17,24 +17,8 @@ protected:
     static constexpr u32 kPageHeight = 720;
 
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display || !holdDisplayConnection()) {
-            GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        }
-        setenv("LP_NUM_THREADS", "0", 0);
-        SIrrlichtCreationParameters p;
-        p.DriverType = video::EDT_OPENGL;
-        p.WindowSize = core::dimension2d<u32>(kPageWidth, kPageHeight);
-        p.Bits = 24;
-        p.Vsync = false;
-        for (int attempt = 0; attempt < kDeviceAttempts && !device; ++attempt) {
-            if (attempt > 0) usleep(20000);
-            p.LoggingLevel = attempt + 1 < kDeviceAttempts ? ELL_NONE : ELL_ERROR;
-            device = createDeviceEx(p);
-        }
-        ASSERT_NE(device, nullptr) << "DISPLAY=" << display << " gives no OpenGL device";
-        pinGLDriverModules();
-        driver = device->getVideoDriver();
+        openDevice(kPageWidth, kPageHeight);
+        if (!device) return;
         page = driver->addRenderTargetTexture(core::dimension2d<u32>(kPageWidth, kPageHeight), "page",
                                               video::ECF_A8R8G8B8);
         ASSERT_NE(page, nullptr);

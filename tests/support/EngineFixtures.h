@@ -61,6 +61,18 @@ protected:
     static constexpr int kDeviceAttempts = 100;
 
     void SetUp() override {
+        openDevice(kWidth, kHeight);
+        if (!device) return;
+        // Exact texels in pixel tests: no mipmaps to blend in.
+        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+        target = driver->addRenderTargetTexture(irr::core::dimension2d<irr::u32>(kWidth, kHeight), "frame",
+                                                irr::video::ECF_A8R8G8B8);
+        ASSERT_NE(target, nullptr) << "the OpenGL driver gives no render target";
+    }
+
+    // Opens the OpenGL window of `w` x `h` into `device` and `driver`; skips
+    // the test without a reachable X display.
+    void openDevice(irr::u32 w, irr::u32 h) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
             GTEST_SKIP() << "no X display (DISPLAY unset); run the drawing tests under "
@@ -78,7 +90,7 @@ protected:
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         irr::SIrrlichtCreationParameters p;
         p.DriverType = irr::video::EDT_OPENGL;
-        p.WindowSize = irr::core::dimension2d<irr::u32>(kWidth, kHeight);
+        p.WindowSize = irr::core::dimension2d<irr::u32>(w, h);
         p.Bits = 24;
         p.AntiAlias = 0;
         p.Vsync = false;
@@ -91,11 +103,6 @@ protected:
         ASSERT_NE(device, nullptr) << "DISPLAY=" << display << " gives no OpenGL device";
         pinGLDriverModules();
         driver = device->getVideoDriver();
-        // Exact texels in pixel tests: no mipmaps to blend in.
-        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-        target = driver->addRenderTargetTexture(irr::core::dimension2d<irr::u32>(kWidth, kHeight), "frame",
-                                                irr::video::ECF_A8R8G8B8);
-        ASSERT_NE(target, nullptr) << "the OpenGL driver gives no render target";
     }
 
     void TearDown() override {
