@@ -14,16 +14,16 @@
 #include "chart/elements/IChartElement.h"
 #include "chart/store/ChartElementFactories.h"
 
-struct ChartPackage {
+struct PackedRecordSet {
     std::string data;              // records one after another, type numbers included
     std::vector<unsigned> offsets; // start of each record, and the end
 };
 
 // Writes `count` records, record i by `writeRecord(i, out)`.
 template <class WriteRecord>
-ChartPackage makeChartPackage(int count, WriteRecord writeRecord) {
+PackedRecordSet makeChartPackage(int count, WriteRecord writeRecord) {
     std::ostringstream out;
-    ChartPackage package;
+    PackedRecordSet package;
     for (int i = 0; i < count; ++i) {
         package.offsets.push_back(static_cast<unsigned>(out.tellp()));
         writeRecord(i, out);
@@ -35,7 +35,7 @@ ChartPackage makeChartPackage(int count, WriteRecord writeRecord) {
 
 // Each record into a new element from the factory of its type (the table is
 // indexed by type number and must hold every type in the package).
-inline void decodeChartPackage(benchmark::State& state, const ChartPackage& package,
+inline void decodeChartPackage(benchmark::State& state, const PackedRecordSet& package,
                                IChartElementFactory* const* factories) {
     for (auto _ : state) {
         size_t decoded = 0;
@@ -55,7 +55,7 @@ inline void decodeChartPackage(benchmark::State& state, const ChartPackage& pack
 }
 
 // The ten factories by type number, as the chart store keeps them.
-struct ChartFactoryTable {
+struct BenchFactoryTable {
     AirspaceFactory airspaces{nullptr};
     AirwayFactory airways{nullptr};
     ObstructionFactory obstructions{nullptr};
@@ -70,7 +70,7 @@ struct ChartFactoryTable {
         &airspaces, &airways, &obstructions, &waypoints, &marks, &ndbs, &vors, &airports, &ground, &places};
 };
 
-inline void decodeChartPackage(benchmark::State& state, const ChartPackage& package) {
-    const ChartFactoryTable factories;
+inline void decodeChartPackage(benchmark::State& state, const PackedRecordSet& package) {
+    const BenchFactoryTable factories;
     decodeChartPackage(state, package, factories.byType);
 }

@@ -23,7 +23,7 @@
 namespace {
 
 // The fixture's records (only its airports when asked), repeated until `count` records.
-ChartPackage fixturePackage(int count, bool airportsOnly = false) {
+PackedRecordSet fixturePackage(int count, bool airportsOnly = false) {
     std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat", std::ios::binary);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> records;
@@ -42,7 +42,7 @@ ChartPackage fixturePackage(int count, bool airportsOnly = false) {
 }
 
 // The decoded elements of a package, kept.
-std::vector<std::unique_ptr<IChartElement>> decode(const ChartPackage& package) {
+std::vector<std::unique_ptr<IChartElement>> decode(const PackedRecordSet& package) {
     std::vector<std::unique_ptr<IChartElement>> elements;
     elements.reserve(package.offsets.size());
     for (size_t i = 0; i + 1 < package.offsets.size(); ++i) {
@@ -58,7 +58,7 @@ std::vector<std::unique_ptr<IChartElement>> decode(const ChartPackage& package) 
 }
 
 void BM_DecodeFixtureMix(benchmark::State& state) {
-    const ChartPackage package = fixturePackage(100000);
+    const PackedRecordSet package = fixturePackage(100000);
     WaypointFactory waypoints(nullptr);
     NDBFactory ndbs(nullptr);
     VORFactory vors(nullptr);
@@ -92,7 +92,7 @@ void BM_ThresholdPositions(benchmark::State& state) {
 BENCHMARK(BM_ThresholdPositions);
 
 void BM_SearchNames(benchmark::State& state) {
-    const ChartPackage package = fixturePackage(100000, true);
+    const PackedRecordSet package = fixturePackage(100000, true);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<IChartElement>> airports = decode(package);  // names not computed yet

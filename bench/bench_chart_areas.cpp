@@ -75,7 +75,7 @@ void writeAreaRecord(int i, std::ostream& out) {
 }
 
 void BM_DecodeAreaRecords(benchmark::State& state) {
-    const ChartPackage package = makeChartPackage(100000, writeAreaRecord);
+    const PackedRecordSet package = makeChartPackage(100000, writeAreaRecord);
     decodeChartPackage(state, package);
 }
 BENCHMARK(BM_DecodeAreaRecords)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@
 namespace {
 
 // Names of 8 to 24 and remarks of 0 to 90 characters, as in chart data.
-ChartPackage makePackage(int count) {
+PackedRecordSet makePackage(int count) {
     return makeChartPackage(count, [](int i, std::ostream& out) {
         const std::string name = "Place " + std::string(2 + i % 17, static_cast<char>('a' + i % 26));
         const std::string remarks = i % 3 == 0 ? std::string() : "Remark " + std::string(i % 84, 'x') + ";          end";
@@ -57,7 +57,7 @@ ChartPackage makePackage(int count) {
 }
 
 void BM_DecodeChartRecords(benchmark::State& state) {
-    const ChartPackage package = makePackage(100000);
+    const PackedRecordSet package = makePackage(100000);
     // The chart store's way: the factory of the record's type makes the element.
     decodeChartPackage(state, package);
 }

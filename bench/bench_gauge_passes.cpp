@@ -1,22 +1,48 @@
 // What one drawing pass of a gauge page costs on the OpenGL driver at the
 // demo page's 1280 x 720 (under xvfb-run with Mesa's software renderer: where
 // the pixels go). Each pass is timed to the end of its rasterization (glFinish):
-// the frame's clear, one gauge layer (a 512 x 512 texture drawn as a 336 x 336
-// square, the size of a gauge on the demo page, with the 2D drawer's filtering:
-// trilinear and 16x anisotropic, or without the anisotropic part), the same
-// layer turned like a needle, and the presentation of the frame.
+// the frame's clear (colour and depth, or colour alone), one gauge layer (a
+// 512 x 512 texture drawn as a 336 x 336 square, the size of a gauge on the
+// demo page, with the 2D drawer's filtering: trilinear and 16x anisotropic, or
+// without the anisotropic part), the same layer turned like a needle, and the
+// presentation of the frame.
 // Argument: the device's anti-aliasing samples (16 as the program asks, or 0).
+//
+// Then whole frames of the demo page's top row (air speed, attitude, altimeter
+// and g-meter side by side, each in a 320 x 360 panel, fed live records) with
+// the gauges' layer shortcuts off (every layer filtered from its image, as
+// before them) and on: the time to the end of rasterization and the CPU time
+// of the whole process (Mesa's rasterizer threads included) per frame.
+#include "BenchHome.h"
+#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
+#include "panels/instruments/AttitudeIndicator.h"
+#include "panels/instruments/Altimeter.h"
+#include "panels/instruments/GMeter.h"
+#include "panels/instruments/GaugeLayers.h"
+#include "panels/instruments/SpeedIndicator.h"
+#include "sensors/AOneValueData.h"
+#include "sensors/Acceleration_Data.h"
+#include "sensors/Attitude_Data.h"
+#include "sensors/SensorDataFactories.h"
+#include "sensors/manager/ISensor.h"
+#include "sensors/manager/ISensorFactory.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/IniFile.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
 #include <dlfcn.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -34,7 +60,7 @@ constexpr u32 kWidth = 1280;
 constexpr u32 kHeight = 720;
 constexpr f32 kGaugeSize = 336.0f;
 
-enum Pass { CLEAR, LAYER, LAYER_NO_ANISOTROPY, TURNED_LAYER, PRESENT };
+enum Pass { CLEAR, LAYER, LAYER_NO_ANISOTROPY, TURNED_LAYER, PRESENT, CLEAR_COLOUR_ONLY, COPIED_LAYER };
 
 struct GLScene {
     explicit GLScene(u8 samples) {
@@ -66,9 +92,35 @@ struct GLScene {
                      core::dimension2d<f32>(kGaugeSize, kGaugeSize), rotation, core::vector2d<f32>(0.5f, 0.5f));
     }
 
+    // The layer filtered into a texture of its size on the screen, as the
+    // gauges keep their fixed layers.
+    bool filterLayerOnce() {
+        const u32 size = static_cast<u32>(kGaugeSize);
+        copy = driver->addRenderTargetTexture(core::dimension2d<u32>(size, size), "layer copy", video::ECF_A8R8G8B8);
+        if (!copy) return false;
+        beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
+        driver->setRenderTarget(copy, true, true, video::SColor(0, 0, 0, 0));
+        driver->setViewPort(core::rect<s32>(0, 0, static_cast<s32>(size), static_cast<s32>(size)));
+        drawer->setMaterialType(video::EMT_SOLID);
+        drawer->draw(layer, core::vector2d<f32>(kGaugeSize / 2, kGaugeSize / 2),
+                     core::dimension2d<f32>(kGaugeSize, kGaugeSize), 0.0f, core::vector2d<f32>(0.5f, 0.5f));
+        drawer->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+        driver->setRenderTarget(nullptr, false, false);
+        driver->setViewPort(core::rect<s32>(0, 0, kWidth, kHeight));
+        driver->endScene();
+        return true;
+    }
+    void copyLayer() {
+        drawer->setFiltering(false, false, 0);
+        drawer->draw(copy, core::vector2d<f32>(152.0f, 12.0f), core::dimension2d<f32>(kGaugeSize, kGaugeSize), 0.0f,
+                     core::vector2d<f32>(0.0f, 0.0f));
+        drawer->setFiltering(true, true, 16);
+    }
+
     IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
     video::ITexture* layer = nullptr;
+    video::ITexture* copy = nullptr;
     Drawer2D* drawer = nullptr;
 };
 
@@ -85,6 +137,10 @@ void BM_GaugePagePass(benchmark::State& state) {
     }
     const auto pass = static_cast<Pass>(state.range(0));
     if (pass == LAYER_NO_ANISOTROPY) scene.drawer->setFiltering(true, true, 0);
+    if (pass == COPIED_LAYER && !scene.filterLayerOnce()) {
+        state.SkipWithError("no render target");
+        return;
+    }
     const video::SColor background(255, 64, 70, 90);
     beginSceneClearColorAndDepth(scene.driver, background);
     for (auto _ : state) {
@@ -92,26 +148,183 @@ void BM_GaugePagePass(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         switch (pass) {
         case CLEAR: beginSceneClearColorAndDepth(scene.driver, background); break;
+        case CLEAR_COLOUR_ONLY: scene.driver->beginScene(true, false, background); break;
         case LAYER:
         case LAYER_NO_ANISOTROPY: scene.drawLayer(0.0f); break;
         case TURNED_LAYER: scene.drawLayer(30.0f); break;
+        case COPIED_LAYER: scene.copyLayer(); break;
         case PRESENT: scene.driver->endScene(); break;
         }
         finishDrawing();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         // Untimed: a clear ends its scene, a present begins the next.
-        if (pass == CLEAR) scene.driver->endScene();
+        if (pass == CLEAR || pass == CLEAR_COLOUR_ONLY) scene.driver->endScene();
         if (pass == PRESENT) beginSceneClearColorAndDepth(scene.driver, background);
     }
     scene.driver->endScene();
     static const char* const names[] = {"clear", "gauge layer", "gauge layer, no anisotropic filtering",
-                                        "gauge layer turned 30 degrees", "present"};
+                                        "gauge layer turned 30 degrees", "present", "clear, colour only",
+                                        "gauge layer filtered once, copied texel for texel"};
     state.SetLabel(names[pass]);
 }
 BENCHMARK(BM_GaugePagePass)
-    ->ArgsProduct({{CLEAR, LAYER, LAYER_NO_ANISOTROPY, TURNED_LAYER, PRESENT}, {16, 0}})
+    ->ArgsProduct({{CLEAR, LAYER, LAYER_NO_ANISOTROPY, TURNED_LAYER, PRESENT, CLEAR_COLOUR_ONLY, COPIED_LAYER}, {16, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+}  // namespace
+
+namespace {
+
+// A receiver whose every record is renewed each frame, so no gauge shows the no-data marking.
+class LiveSensor : public ISensor {
+public:
+    LiveSensor() {
+        auto factories = createSensorDataFactories();
+        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
+            records[static_cast<ISensorData::Type>(t)].reset(factories.at(static_cast<size_t>(t))->Create());
+    }
+    void renew() {
+        ++stamp;
+        for (auto& entry : records) {
+            if (auto* r = dynamic_cast<AOneValueData*>(entry.second.get())) r->timeStamp = stamp;
+            if (auto* r = dynamic_cast<Attitude_Data*>(entry.second.get())) r->timeStamp = stamp;
+            if (auto* r = dynamic_cast<Acceleration_Data*>(entry.second.get())) r->timeStamp = stamp;
+        }
+    }
+    std::string getName() override { return "live"; }
+    bool Update() override { return true; }
+    bool lastTimeUpdated(ISensorData::Type) override { return true; }
+    ISensorData* getData(ISensorData::Type type) override { return records[type].get(); }
+    bool isDataTypeSupported(ISensorData::Type) override { return true; }
+    std::vector<ISensorData::Type> getSupportedDataTypes() override {
+        std::vector<ISensorData::Type> types;
+        for (auto& entry : records) types.push_back(entry.first);
+        return types;
+    }
+    WarningLevel getWarning(ISensorData::Type) override { return GOOD; }
+
+    std::map<ISensorData::Type, std::unique_ptr<ISensorData>> records;
+    uint32_t stamp = 1;
+};
+
+class LiveSensorFactory : public ISensorFactory {
+public:
+    void loadSetupFromIni(IniFile*, std::string) override {}
+    bool setup(IniFile*, std::string) override { return true; }
+    ISensor* Create() override { return created = new LiveSensor(); }
+    std::string getName() override { return "live"; }
+    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
+    bool isDataTypeSupported(ISensorData::Type) override { return true; }
+    LiveSensor* created = nullptr;  // owned by the sensor manager
+};
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The four gauges of the page in the program's context, fed by a live sensor.
+struct DemoPage {
+    DemoPage() {
+        SIrrlichtCreationParameters p;
+        p.DriverType = video::EDT_OPENGL;
+        p.WindowSize = core::dimension2d<u32>(kWidth, kHeight);
+        p.Vsync = false;
+        p.AntiAlias = 16;  // as the program asks
+        p.LoggingLevel = ELL_ERROR;
+        device = createDeviceEx(p);
+        if (!device) return;
+        driver = device->getVideoDriver();
+        home = std::make_unique<BenchHome>(device);
+        context = home->context;
+        if (!context) return;
+        SensorManager* sensors = context->sensorManager;
+        auto records = createSensorDataFactories();
+        for (size_t t = 0; t < records.size(); ++t)
+            sensors->addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
+        auto* factory = new LiveSensorFactory();
+        sensors->addSensorFactory(factory);
+        std::string text = "SensorCount = 2\n";
+        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) text += "D" + std::to_string(t) + " = 1\n";
+        text += "[S1]\nFactoryIndex = 0\n";
+        IniFile config;
+        config.setFromString(text.c_str());
+        sensors->loadSensorSettingsFromIni(&config, false);
+        sensor = factory->created;
+        panels.emplace_back(SpeedIndicatorFactory(context).Create());
+        panels.emplace_back(AttitudeIndicatorFactory(context).Create());
+        panels.emplace_back(AltimeterFactory(context).Create());
+        panels.emplace_back(GMeterFactory(context).Create());
+    }
+    ~DemoPage() {
+        panels.clear();
+        home.reset();
+        if (device) {
+            device->closeDevice();
+            device->run();
+            device->drop();
+        }
+    }
+    DemoPage(const DemoPage&) = delete;
+    DemoPage& operator=(const DemoPage&) = delete;
+
+    bool ready() const { return context && sensor; }
+    void frame(bool clearDepth) {
+        sensor->renew();
+        if (clearDepth) beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
+        else beginSceneClearColor(driver, video::SColor(255, 0, 0, 0));  // as the program's frame loop
+        const s32 w = static_cast<s32>(kWidth) / 4, h = static_cast<s32>(kHeight) / 2;
+        for (size_t i = 0; i < panels.size(); ++i) {
+            const s32 x = static_cast<s32>(i) * w;
+            driver->setViewPort(core::rect<s32>(0, 0, kWidth, kHeight));
+            panels[i]->render(core::rect<s32>(x, 0, x + w, h));
+        }
+        driver->endScene();
+    }
+
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    std::unique_ptr<BenchHome> home;
+    Context* context = nullptr;  // owned by the home
+    LiveSensor* sensor = nullptr;  // owned by the sensor manager
+    std::vector<std::unique_ptr<IPanel>> panels;
+};
+
+void BM_DemoPageFrame(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    DemoPage page;
+    if (!page.ready()) {
+        state.SkipWithError("no OpenGL device or no context");
+        return;
+    }
+    const bool shortcuts = state.range(0) != 0;
+    const bool clearDepth = state.range(1) != 0;
+    GaugeLayers::setShortcutsEnabled(shortcuts);
+    for (int i = 0; i < 3; ++i) page.frame(clearDepth);  // textures, shaders and the layers' pictures
+    finishDrawing();
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double cpuStart = processSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        page.frame(clearDepth);
+        finishDrawing();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu += processSeconds() - cpuStart;
+    }
+    GaugeLayers::setShortcutsEnabled(true);
+    state.counters["cpu_ms_per_frame"] =
+        benchmark::Counter(1000.0 * cpu / static_cast<double>(state.iterations()));
+    state.SetLabel(std::string(shortcuts ? "demo page frame, layer shortcuts on" : "demo page frame, every layer filtered") +
+                   (clearDepth ? ", depth cleared (before)" : ", colour cleared only"));
+}
+// {layer shortcuts, depth clear}: {0, 1} is the page as it was, {1, 0} as it is.
+BENCHMARK(BM_DemoPageFrame)->Args({0, 1})->Args({1, 1})->Args({1, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

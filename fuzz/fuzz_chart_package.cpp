@@ -1,9 +1,9 @@
 // libFuzzer target for opening chart packages. The input is split into the
 // five files of one package (four u32 lengths for "Elements.dat" and the
 // first three index files, the rest is "AreaLeafes.dat"); the store opens it
-// without rebuilding, then runs area, name and vicinity queries and looks up
-// every id. Damaged files must be refused or served without reading outside
-// them: the sanitizers catch any read beyond a buffer.
+// without rebuilding, then runs area, name, vicinity and corridor queries and
+// looks up every id. Damaged files must be refused or served without reading
+// outside them: the sanitizers catch any read beyond a buffer.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "chart/store/ChartElementFactorySet.h"
@@ -64,5 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     chart.getMatchingChartElements("A", 20);
     chart.getMatchingChartElements("", 5);
     chart.findChartElementsInVicinity({11, 48}, 50, false, true);
+    std::map<int, IChartElementSource::CorridorDistances> corridor;
+    chart.findChartElementsInCartesianCorridor(corridor, {350, 40}, {10, 50}, 100, nullptr);
     return 0;
 }

@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev libirrlicht-dev libcurl4-openssl-dev libx11-dev
   xvfb xauth libgl1-mesa-dri xdotool imagemagick libxml2-utils
   clang libclang-rt-14-dev socat python3 ninja-build
+  locales-all
 )
 
 missing=()

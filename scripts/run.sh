@@ -3,7 +3,8 @@
 # window with the demo set-up: on the first start the demo page (attitude indicator, altimeter, airspeed
 # and vertical speed gauges) and a GDL90 receiver on UDP port 4000 are installed, and the project's GDL90
 # sender plays a looping demo flight to 127.0.0.1:4000 while the cockpit runs (QUARVEN_DEMO_FEED=0: no
-# sender, feed it from any GDL90 source on UDP port 4000 instead).
+# sender, feed it from any GDL90 source on UDP port 4000 instead). A chart package of the real airports
+# around the demo flight is installed too (scripts/demo/charts/).
 # Without an X display (DISPLAY empty) the cockpit runs on a virtual display of its own, and a picture of
 # that screen is written to build-release/cockpit-screen.png every few seconds.
 # Arguments are passed to the program: none (window size from the desktop and desktopConfig.ini), or
@@ -94,6 +95,27 @@ if [ ! -f "$APP_HOME/data/config.ini" ] || [ ! -f "$APP_HOME/data/3.2_data_creat
   fi
   cp scripts/demo/config.ini "$APP_HOME/data/config.ini"
   : > "$APP_HOME/data/3.2_data_created"
+fi
+# The demo set-up has its receiver, so it is used at start-up without the offer of sensor presets
+# (remove data/builtInConfig.ini, or set "autoSensors = 0" in it, to see the offer).
+if [ ! -f "$APP_HOME/data/builtInConfig.ini" ]; then
+  printf 'autoSensors = 1\n' > "$APP_HOME/data/builtInConfig.ini"
+fi
+
+# The demo chart package (real airports, VORs and NDBs around the demo flight) goes into the chart
+# folder of the "Data" storage location, marked dirty so that the cockpit builds its index itself.
+# A changed package in the repository replaces the installed one the same way.
+DATA_LOCATION="$(sed -n 's/^[[:space:]]*Data[[:space:]]*=[[:space:]]*//p' "$APP_HOME/data/data.ini" | head -n 1)"
+case "$DATA_LOCATION" in
+  /*) ;;
+  *) DATA_LOCATION="$APP_HOME/$DATA_LOCATION" ;;
+esac
+CHART_DATA="${DATA_LOCATION%/}/.Quarven/ChartData"
+if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"; then
+  mkdir -p "$CHART_DATA/DemoAlps"
+  cp scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"
+  cp scripts/demo/charts/DemoAlps.sci "$CHART_DATA/DemoAlps.sci"
+  printf 'dirty = 1\n' > "$CHART_DATA/DemoAlps/dirty.ini"
 fi
 
 if [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then

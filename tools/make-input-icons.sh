@@ -6,17 +6,9 @@
 # building and running never need this script or its package: librsvg2-bin.
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-OUT="$ROOT/media"
-command -v rsvg-convert >/dev/null || { echo "missing rsvg-convert: apt-get install librsvg2-bin" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/svg-render.sh"
 
-# icon NAME SVG-BODY: renders the body on a 64 x 64 canvas.
-icon() {
-  local name="$1" body="$2"
-  printf '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">%s</svg>\n' "$body" |
-    rsvg-convert --width 64 --height 64 --format png --output "$OUT/$name.png"
-  echo "wrote $OUT/$name.png"
-}
+ICON_SIZE=64  # for icon NAME SVG-BODY
 
 STROKE='fill="none" stroke="#202020" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"'
 

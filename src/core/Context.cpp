@@ -19,6 +19,7 @@
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/ShortcutManager.h"
 #include "gui/widgets/WipeInput.h"
+#include "map2d/OSMTileUpdateUI.h"
 #include "map3d/MaterialManager.h"
 #include "navigation/ProcedureManager.h"
 #include "online/BlockingProcedureCaller.h"
@@ -115,6 +116,7 @@ std::vector<KeyboardDefinition> keyBoardDefs = makeBuiltInKeyboards();
 
 std::string Context::accountServerURL = "https://account.quarven.example.com/rpc";
 std::string Context::storePageURL = "https://play.google.com/store/apps/details?id=com.MirdanZedozudi.Quarven";
+bool Context::keepSensorsWithoutOffer = false;
 
 unsigned int framePacingDelay(u32 nowMillis, u32 lastMillis) {
     const int wait = static_cast<int>(Context::kMinFrameMillis) - TimeDiff(nowMillis, lastMillis);
@@ -177,7 +179,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     eventReceiver = new EventReceiver(this, 200);
     device->setEventReceiver(eventReceiver);
     inputSystem = createInputSystem();
-    hwInputManager = new HWInputManager(this);
+    hwInputManager = new HWInputManager(getPath("data/builtInConfig.ini"));
     shortcutManager = new ShortcutManager(device);
     eventReceiver->addSubEventReceiver(shortcutManager);
     logbookManager = new LogbookManager(this);
@@ -187,7 +189,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     sendClientStats();
     aircraftManager = new AircraftManager(this);
     materialManager = new MaterialManager(this);
-    updateManager = new UpdateManager(this);
+    updateManager = new UpdateManager(this, std::make_unique<OSMTileUpdateUI>(this));
     drawer->setMaterialType(materialManager->getMaterialType("Alpha"));
     wifiControl = new WifiControl(this);
 

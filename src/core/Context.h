@@ -36,6 +36,7 @@ class LanguageManager;
 class LogbookManager;
 class Logger;
 class MaterialManager;
+class OSMTileUpdater;
 class PanelManager;
 class ProcedureManager;
 class QuarvenAppTracker;
@@ -63,6 +64,10 @@ public:
     static std::string accountServerURL;
     // The program's page in the web app store.
     static std::string storePageURL;
+    // Test runs only (QUARVEN_TEST_KEEP_SENSORS=1 for the program): the start-up
+    // loads the configured sensors without offering the presets, so that runs
+    // on fresh homes do not wait at the chooser.
+    static bool keepSensorsWithoutOffer;
 
     // How long the pilot is told that an outdated configuration was replaced.
     static constexpr int kUpdateMessageMillis = 30000;
@@ -142,6 +147,8 @@ public:
     WifiControl* wifiControl = nullptr;
     MaterialManager* materialManager = nullptr;
     UpdateManager* updateManager = nullptr;
+    // The map tiles' index source, set by the tile update prompt while it lives.
+    OSMTileUpdater* mapTileUpdater = nullptr;
     ThreadInfo* guiThreadInfo = nullptr;
     SystemManager* systemManager = nullptr;
     units::UnitConverter* unitConverter = nullptr;

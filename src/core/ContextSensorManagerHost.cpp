@@ -1,5 +1,6 @@
 #include "core/ContextSensorManagerHost.h"
 
+#include <IGUIButton.h>
 #include <IrrlichtDevice.h>
 
 #include <cstdlib>
@@ -8,11 +9,19 @@
 #include "aircraft/AircraftManager.h"
 #include "aircraft/LogbookManager.h"
 #include "core/Context.h"
+#include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "core/SensorSettingsForm.h"
+#include "gui/docs/AMLBox.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "gui/draw/EngineCompat.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/InputSystem.h"
 #include "gui/widgets/NotificationBox.h"
+#include "online/QuarvenAppTracker.h"
 #include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "panels/menu/Menu.h"
 #include "sensors/devices/HWInputManager.h"
 #include "util/timing.h"
 
@@ -101,4 +110,74 @@ void ContextSensorManagerHost::runShutdownCommand() {
 bool ContextSensorManagerHost::editSettings(IniFile* file, const std::string& section,
                                             const std::wstring& descriptor) {
     return runSensorSettingsForm(context, file, section, descriptor);
+}
+
+ICommonAppContext* ContextSensorManagerHost::getAppContext() { return context; }
+
+bool ContextSensorManagerHost::isPortrait() { return context && context->portrait; }
+
+int ContextSensorManagerHost::getButtonStyle(const std::string& name) {
+    return context && context->skin ? context->skin->getButtonStyle(name) : -1;
+}
+
+bool ContextSensorManagerHost::takeEvent(irr::SEvent& event) {
+    EventReceiver* events = context ? context->getEventReceiver() : nullptr;
+    if (!events || !events->isEventAvailable()) return false;
+    event = events->popEvent();
+    if (context->panelManager) context->panelManager->processEvent(event);
+    return true;
+}
+
+int ContextSensorManagerHost::yieldAndUpdate() { return context ? context->yieldAndUpdate() : 0; }
+
+void ContextSensorManagerHost::drawModalFrame() {
+    if (!context || !context->device) return;
+    irr::video::IVideoDriver* driver = context->device->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
+    context->device->getGUIEnvironment()->drawAll();
+    if (context->inputSystem) context->inputSystem->render();
+    driver->endScene();
+}
+
+void ContextSensorManagerHost::grabResizeLock() {
+    if (context) context->grabResizeLock();
+}
+
+void ContextSensorManagerHost::dropResizeLock() {
+    if (context) context->dropResizeLock();
+}
+
+void ContextSensorManagerHost::setBackButton(irr::gui::IGUIButton* button) {
+    if (context && context->getEventReceiver()) context->getEventReceiver()->setBackButton(button);
+}
+
+void ContextSensorManagerHost::showHelpPage(const std::string& file) {
+    PanelManager* panels = context ? context->panelManager : nullptr;
+    if (!panels) return;
+    if (panels->manualText) panels->manualText->gotoFile(file, nullptr);
+    panels->setManualVisible();
+    panels->blockForManualExit();
+}
+
+void ContextSensorManagerHost::addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) {
+    if (context && context->appTracker) context->appTracker->addGUIElementTracker(element, name);
+}
+
+irr::gui::IGUIElement* ContextSensorManagerHost::openWelcomeBox() {
+    if (!context || !context->device) return nullptr;
+    AMLBox* box = new AMLBox(context, 4, 4, 10, nullptr, "", 1.0f, 1.0f, L"OK", -1, true, -1, nullptr);
+    box->gotoFile(context->getPath("media/amlDoc/welcome.aml"));
+    box->setCloseOnScreenResize(true);
+    // The box sits in a modal screen of its own: that screen goes to the front.
+    irr::gui::IGUIElement* top = box;
+    while (top->getParent() && top->getParent() != context->device->getGUIEnvironment()->getRootGUIElement())
+        top = top->getParent();
+    if (top->getParent()) top->getParent()->bringToFront(top);
+    if (context->skin) box->getButton()->setID(context->skin->getButtonStyle(std::string("confirmation")));
+    return box;
+}
+
+void ContextSensorManagerHost::showPlaybackGUI() {
+    if (context && context->panelManager && context->panelManager->getMenu())
+        context->panelManager->getMenu()->showPlaybackGUI();
 }

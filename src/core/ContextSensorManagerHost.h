@@ -31,6 +31,34 @@ public:
     void runShutdownCommand() override;
     bool editSettings(IniFile* file, const std::string& section, const std::wstring& descriptor) override;
 
+    // The set-up window and the chooser run on the context's device: events
+    // from its queue (the panel manager sees each first), its housekeeping and
+    // resize lock, its skin's button styles, the manual and the AML welcome box.
+    ICommonAppContext* getAppContext() override;
+    bool isPortrait() override;
+    int getButtonStyle(const std::string& name) override;
+    bool takeEvent(irr::SEvent& event) override;
+    int yieldAndUpdate() override;
+    void drawModalFrame() override;
+    void grabResizeLock() override;
+    void dropResizeLock() override;
+    void setBackButton(irr::gui::IGUIButton* button) override;
+    void showHelpPage(const std::string& file) override;
+    void addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) override;
+    irr::gui::IGUIElement* openWelcomeBox() override;
+    void showPlaybackGUI() override;
+
+    // The presets' dialogs and device probes (ContextPresetServices.cpp).
+    irr::video::ITexture* getTexture(const std::string& relative) override;
+    int chooseFromList(const std::wstring& title, const std::vector<std::wstring>& items,
+                       const std::vector<std::string>& styles) override;
+    void showMessageBox(const std::wstring& text, float width, float height) override;
+    void showState(const std::wstring& text) override;
+    void checkInternalSensorAvailability(ISensorFactory* fusionFactory, bool& gyro, bool& acc, bool& mag,
+                                         bool& gps) override;
+    bool probeVeltrin(double fallbackSpeedKnots) override;
+    bool chooseBluetoothDevice(IniFile* extConfig) override;
+
 private:
     Context* context;
 };

@@ -2,6 +2,7 @@
 
 #include "chart/render/ChartElementRenderers.h"
 #include "chart/store/ChartElementFactories.h"
+#include "core/BackgroundReindex.h"
 #include "core/Context.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/IProgressCallback.h"
@@ -17,6 +18,7 @@
 #include "sensors/links/ForwarderFactories.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/manager/PlaceholderSensorFactory.h"
+#include "sensors/manager/SensorFactoryNames.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/manager/SensorPresets.h"
 #include "util/IniFile.h"
@@ -99,30 +101,39 @@ void registerSensorKinds(Context* context) {
     for (size_t type = 0; type < dataFactories.size(); ++type)
         sensors->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
 
-    // Sensor factories in their fixed registry order; kinds not built yet hold their place.
-    for (const char* kind : {"FlightStateIMUFactory", "LogFileSensorFactory", "UDPSensorFactory",
-                             "DozOzeSensorFactory", "FlightGearSensorFactory", "XPlaneSensorFactory"})
-        sensors->addSensorFactory(new PlaceholderSensorFactory(kind));
+    // Sensor factories in their fixed registry order; kinds not built yet hold
+    // their place under their name, with the data types the presets rely on.
+    namespace names = sensor_factory_names;
+    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kFusion, allSensorDataTypes()));
+    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kLogFile, allSensorDataTypes()));
+    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kUDP));
+    sensors->addSensorFactory(
+        new PlaceholderSensorFactory(names::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
+    sensors->addSensorFactory(
+        new PlaceholderSensorFactory(names::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13})));
+    sensors->addSensorFactory(new PlaceholderSensorFactory(
+        names::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
     sensors->addSensorFactory(new GDL90SensorFactory(context, sensors, gdl90EnvironmentOf(context)));
-    sensors->addSensorFactory(new PlaceholderSensorFactory("PositionSimulationSensorFactory"));
+    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kPositionSimulation, allSensorDataTypes()));
 
+    // The presets need the factories above (the internal-sensors factory measures the device).
     sensors->addSensorConfigOverrideSection(L"1. Flight Planning:");
-    sensors->addSensorConfigOverride(new PositionSimulatorConfig(context));
+    sensors->addSensorConfigOverride(new PositionSimulatorConfig(sensors));
     sensors->addSensorConfigOverrideSection(L"2. Go Flying (no extra hardware):");
-    sensors->addSensorConfigOverride(new InternalSensorConfig(context));
-    sensors->addSensorConfigOverride(new InternalGNSSConfig(context));
+    sensors->addSensorConfigOverride(new InternalSensorConfig(sensors));
+    sensors->addSensorConfigOverride(new InternalGNSSConfig(sensors));
     sensors->addSensorConfigOverrideSection(L"3. Go Flying (with extra hardware):");
-    sensors->addSensorConfigOverride(new MirdanZedozudiVeltrinConfig(context));
-    sensors->addSensorConfigOverride(new TalosConfig(context));
-    sensors->addSensorConfigOverride(new LevilConfig(context));
-    sensors->addSensorConfigOverride(new GDL90Config(context));
-    sensors->addSensorConfigOverride(new GLD90WeatherTraffic(context));
-    sensors->addSensorConfigOverride(new PilotAwareConfig(context));
-    sensors->addSensorConfigOverride(new DozOzeConfig(context));
+    sensors->addSensorConfigOverride(new MirdanZedozudiVeltrinConfig(sensors));
+    sensors->addSensorConfigOverride(new TalosConfig(sensors));
+    sensors->addSensorConfigOverride(new LevilConfig(sensors));
+    sensors->addSensorConfigOverride(new GDL90Config(sensors));
+    sensors->addSensorConfigOverride(new GLD90WeatherTraffic(sensors));
+    sensors->addSensorConfigOverride(new PilotAwareConfig(sensors));
+    sensors->addSensorConfigOverride(new DozOzeConfig(sensors));
     sensors->addSensorConfigOverrideSection(L"4. Flight Review / Simulation / Other:");
-    sensors->addSensorConfigOverride(new LogFileConfig(context));
-    sensors->addSensorConfigOverride(new FlightSimulatorConfig(context));
-    sensors->addSensorConfigOverride(new CustomConfig(context));
+    sensors->addSensorConfigOverride(new LogFileConfig(sensors));
+    sensors->addSensorConfigOverride(new FlightSimulatorConfig(sensors));
+    sensors->addSensorConfigOverride(new CustomConfig(sensors));
 
     sensors->addSensorForwarderFactory(new LogFileForwarderFactory(context));
     sensors->addSensorForwarderFactory(new UDPForwarderFactory(context));
@@ -154,9 +165,11 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
     loading->nextStep();
 
     context->sensorManager->loadSensorSettingsFromIni(
-        config, shouldOfferSensorPresets(context->hwInputManager->shouldAutoSelectPreviousSensors(), config));
+        config, !Context::keepSensorsWithoutOffer &&
+                    shouldOfferSensorPresets(context->hwInputManager->shouldAutoSelectPreviousSensors(), config));
     loading->nextStep();
 
+    reindexBackgroundsAtStart(context);
     context->panelManager->loadPanelSettingsFromIni(config, loading, true, false);
     loading->nextStep();
 

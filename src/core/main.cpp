@@ -83,7 +83,8 @@ void runFrameLoop(IrrlichtDevice* device, Context* context) {
         }
         context->yieldAndUpdate();
 
-        beginSceneClearColorAndDepth(driver, context->skin ? context->skin->getBackgroundColor() : kBlack);
+        // Nothing in the frame draws 3D: every path draws without depth.
+        beginSceneClearColor(driver, context->skin ? context->skin->getBackgroundColor() : kBlack);
         m.panels->Render();
         gui->drawAll();
         m.updates->Render();
@@ -223,6 +224,9 @@ int main(int argc, char** argv) {
     // The context finds the home from the program's path: a path inside the home found above.
     const std::string name(program);
     const std::string programInHome = home + name.substr(name.find_last_of("/\\") + 1);
+    // Test runs only: see Context::keepSensorsWithoutOffer.
+    const char* keepSensors = std::getenv("QUARVEN_TEST_KEEP_SENSORS");
+    Context::keepSensorsWithoutOffer = keepSensors && std::string(keepSensors) == "1";
     Context* context = new Context(device, programInHome.c_str(), true);
     context->updateManager->checkInstalled();
     context->updateManager->continueUpgrades(true);

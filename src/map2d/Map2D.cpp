@@ -1,10 +1,79 @@
 #include "map2d/Map2D.h"
 
+#include "chart/elements/IChartElement.h"
+#include "chart/render/IChartElementRenderer.h"
+#include "chart/store/ExtendedChart.h"
+#include "core/Context.h"
+#include "gui/draw/Drawer2D.h"
+#include "gui/draw/FlexibleFont.h"
+#include "gui/draw/FrameTarget.h"
+#include "gui/widgets/ChooseFromListDialog.h"
+#include "map2d/Map2DContract.h"
+#include "map2d/Map2DOptionsForm.h"
+#include "map2d/MapTiles.h"
+#include "navigation/IProcedure.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/PanelManager.h"
+#include "sensors/GPS_Data.h"
+#include "sensors/GroundSpeed_Data.h"
+#include "sensors/Heading_Data.h"
+#include "sensors/Altitude_Data.h"
+#include "sensors/Position_Data.h"
+#include "sensors/Traffic_Data.h"
+#include "sensors/manager/ISensor.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/angles.h"
+#include "util/mathUtils.h"
+#include "util/timing.h"
+#include "util/utf8.h"
+
+#include <IGUIButton.h>
+#include <IGUIEnvironment.h>
+#include <IGUISkin.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+
+using namespace irr;
+
+namespace {
+constexpr double kMetresPerSecondPerKnot = 0.514444;
+constexpr double kFeetPerMetre = 1.0 / 0.3048;
+// Movement (pixels) up to which a press still counts as a tap.
+constexpr int kTapDistance = 8;
+
+constexpr int BUTTON_COUNT = Map2D::BUTTON_COUNT;
+// In the order of Map2D::Button.
+const wchar_t* const kButtonTexts[BUTTON_COUNT] = {L"+", L"-", L"Centre", L"Lock", L"Options", L"?"};
+
+ISensorData* latest(Context* context, ISensorData::Type type) {
+    if (!context->sensorManager) return nullptr;
+    ISensor* sensor = context->sensorManager->getDefaultSensor(type);
+    return sensor ? sensor->getData(type) : nullptr;
+}
+
+void setViewportToScreen(video::IVideoDriver* driver) {
+    driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
+}
+} // namespace
+
+// The map's buttons: shown on a tap, hidden after a few idle seconds.
+struct Map2DButtons {
+    gui::IGUIButton* buttons[BUTTON_COUNT] = {};
+    bool shown = false;
+    std::uint32_t lastUse = 0;
+};
+
 const std::vector<std::pair<const char*, const char*>>& Map2D::defaultSettings() {
     static const std::vector<std::pair<const char*, const char*>> keys = {
         {"SensorCount", "2"},        {"Sensor0", "-1"},
         {"Sensor1", "-1"},           {"airspaces", "1"},
-        {"airspacesBelow", "17000"}, {"airways", "0"},
+        {"airspacesBelow", "9999"},  {"airways", "0"},
         {"bgType", "auto"},          {"bgtype", "auto"},
         {"chartElements", "1"},      {"cities", "1"},
         {"closed", "0"},             {"coastlines", "0"},
@@ -30,8 +99,905 @@ const std::vector<std::pair<const char*, const char*>>& Map2D::defaultSettings()
 }
 
 Map2D::Map2D(Context* context, const IniFile::Section& settings)
-    : PlaceholderPanel(context, "2D-Map"), settings(settings) {}
+    : IPanel(context), settings(settings), buttons(std::make_unique<Map2DButtons>()) {
+    options.read(settings);
+    configured = options;
+    clock = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    milliClock = [] { return static_cast<std::uint32_t>(getMilliSecs()); };
+    longTapChooser = [this](const std::vector<std::wstring>& texts) {
+        std::vector<int> positions;
+        for (size_t i = 0; i < texts.size(); ++i) positions.push_back(int(i));
+        return startChooseFromListDialog(this->context->device, positions, texts, L"", -1, -1,
+                                         video::SColor(0xff000000), true);
+    };
+    contract = std::make_unique<Map2DContract>(context ? context->getChartElementRenderer() : nullptr, this);
+    contract->setClock(clock);
+    if (context && context->device) {
+        video::IVideoDriver* driver = context->device->getVideoDriver();
+        core::dimension2d<u32> screen = driver->getScreenSize();
+        view.setScreenSize(int(screen.Width), int(screen.Height));
+        view.setPanelSize(int(screen.Width), int(screen.Height));
+        labelTexture = driver->getTexture(context->getPath("media/labelBg.png").c_str());
+        gui::IGUIEnvironment* env = context->device->getGUIEnvironment();
+        for (int i = 0; i < BUTTON_COUNT; ++i) {
+            buttons->buttons[i] = env->addButton(core::rect<s32>(0, 0, 1, 1), nullptr, -1, kButtonTexts[i]);
+            buttons->buttons[i]->setVisible(false);
+        }
+    }
+    view.setLatitudeSpan(1.0);
+    updateView();
+}
+
+Map2D::~Map2D() {
+    releaseTiles();
+    for (gui::IGUIButton* b : buttons->buttons)
+        if (b) b->remove();
+}
+
+gui::IGUIButton* Map2D::getButton(Button which) const { return buttons->buttons[which]; }
+
+void Map2D::setClock(std::function<double()> c) {
+    clock = std::move(c);
+    contract->setClock(clock);
+}
+
+std::uint32_t Map2D::now() const { return milliClock(); }
+
+gui::IGUIFont* Map2D::labelFont() const {
+    if (!context || !context->device) return nullptr;
+    if (context->panelManager && context->panelManager->getFlexibleFont()) return context->panelManager->getFlexibleFont();
+    return context->device->getGUIEnvironment()->getSkin()->getFont();
+}
+
+IChartElementSource* Map2D::getChartSource() const {
+    if (chartOverride) return chartOverride;
+    return context && context->panelManager ? context->panelManager->getChart() : nullptr;
+}
+
+// --- View --------------------------------------------------------------------
+
+void Map2D::updateView() {
+    currentDegAreaOverScreenArea = view.zoomMeasure();
+    elementSize = std::max(1, view.elementSize(options.mapElementSize));
+}
+
+void Map2D::setCentre(const ChartPosition& centre) {
+    view.setCentre(centre);
+    updateView();
+}
+
+void Map2D::setLatitudeSpan(double span) {
+    double before = view.getLatitudeSpan();
+    view.setLatitudeSpan(span);
+    if (view.getLatitudeSpan() != before) redrawRequested = true;
+    updateView();
+}
+
+const MapFrame& Map2D::getFrame(bool intoRTT) const { return intoRTT ? tileFrame : view.getFrame(); }
+
+IArea::BgType Map2D::getBgType() const {
+    const std::string& t = options.bgType;
+    if (t == "none") return IArea::BG_NONE;
+    if (t == "ifr") return IArea::BG_IFR;
+    if (t == "ifrh") return IArea::BG_IFRH;
+    if (t == "auto") return IArea::BG_AUTO;
+    return IArea::BG_VFR;
+}
+
+core::vector2d<float> Map2D::calcScreenCoordinatesf32(double longitude, double latitude, bool intoRTT) const {
+    return Map2DView::project(getFrame(intoRTT), longitude, latitude);
+}
+
+core::vector2d<int> Map2D::calcScreenCoordinates(double longitude, double latitude, bool intoRTT) const {
+    return Map2DView::projectRounded(getFrame(intoRTT), longitude, latitude);
+}
+
+ChartPosition Map2D::calcChartPositionFromScreenCoordinates(core::vector2d<float> pixel, bool intoRTT) const {
+    return Map2DView::unproject(getFrame(intoRTT), pixel);
+}
+
+bool Map2D::isInside(ChartPosition position, double marginLon, double marginLat, bool intoRTT) const {
+    return Map2DView::isInside(intoRTT ? tileBounds(tileFrame) : view.getFrame(), position, marginLon, marginLat);
+}
+
+MapFrame Map2D::tileBounds(const MapFrame& tile) const {
+    MapFrame bounds = tile;
+    if (tile.width <= 0 || tile.height <= 0) return bounds;
+    double lon = getTileMargin() * (tile.east - tile.west) / tile.width;
+    double lat = getTileMargin() * (tile.north - tile.south) / tile.height;
+    bounds.west -= lon;
+    bounds.east += lon;
+    bounds.north += lat;
+    bounds.south -= lat;
+    return bounds;
+}
+
+// --- Services of the renderers ---------------------------------------------------
+
+double Map2D::getAltitude() {
+    ISensorData* data = context ? latest(context, ISensorData::ALTITUDE) : nullptr;
+    auto* altitude = static_cast<Altitude_Data*>(data);
+    return altitude && altitude->timeStamp != 0 ? altitude->value : 0.0;
+}
+
+void Map2D::drawSingleMapElement(int, video::ITexture* texture, ChartPosition position, bool intoRTT,
+                                 core::dimension2d<int>* size, float scale, bool) {
+    if (!context || !context->drawer) return;
+    core::vector2d<float> at = calcScreenCoordinatesf32(position.longitude, position.latitude, intoRTT);
+    float w = 1, h = 1;
+    if (size) {
+        w = float(size->Width), h = float(size->Height);
+    } else if (texture) {
+        w = float(texture->getOriginalSize().Width), h = float(texture->getOriginalSize().Height);
+    }
+    if (w <= 0 || h <= 0) w = h = 1;
+    float longer = float(std::lround(elementSize * scale));
+    float k = longer / std::max(w, h);
+    context->drawer->draw(texture, at, core::dimension2d<f32>(w * k, h * k), 0.0f, core::vector2d<f32>(0.5f, 0.5f));
+}
+
+void Map2D::drawLine(core::line2d<float> line, video::ITexture* texture, video::SColor color, float pivot,
+                     bool, int width, bool arrow) {
+    if (!context || !context->drawer) return;
+    Drawer2D* drawer = context->drawer;
+    if (texture) {
+        float band = width >= 1 ? float(width) : float(std::max<u32>(1, texture->getOriginalSize().Height));
+        drawer->setColor(color);
+        drawer->drawLine(texture, line.start, line.end, band, pivot);
+        drawer->setColor(video::SColor(0xffffffff));
+    } else {
+        Drawer2D::PointList points;
+        points.push_back(line.start);
+        points.push_back(line.end);
+        drawer->drawPolygon(points, color, float(std::max(1, width)), 1.0f, nullptr, false, 0.5f, true);
+    }
+    if (arrow) {
+        core::vector2d<float> d = line.end - line.start;
+        float length = d.getLength();
+        if (length <= 0) return;
+        d /= length;
+        core::vector2d<float> n(-d.Y, d.X), mid = (line.start + line.end) * 0.5f;
+        float w = float(std::max(1, width)), half = 6 * w;
+        Drawer2D::PointList tri;
+        tri.push_back(mid + d * half);
+        tri.push_back(mid - d * half + n * (5 * w));
+        tri.push_back(mid - d * half - n * (5 * w));
+        drawer->drawFilledPolygon(tri, color, {0, 0}, {1, 1}, nullptr, 1.0f);
+    }
+}
+
+void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool intoRTT, core::vector2d<float> pivot,
+                     video::SColor* background) {
+    if (!context || !context->device) return;
+    gui::IGUIFont* font = context->device->getGUIEnvironment()->getSkin()->getFont();
+    if (!font) return;
+    std::wstring wide = convertUtf8ToWString(text);
+    core::dimension2d<u32> size = font->getDimension(wide.c_str());
+    int left = x - int(std::lround(pivot.X * size.Width)), top = y - int(std::lround(pivot.Y * size.Height));
+    // Engine 2D calls place by the whole target, not the viewport. Into a tile
+    // the whole target is the tile: the screen's size would cut off what lies
+    // beyond it when the screen is smaller than a tile.
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    core::rect<s32> viewport = driver->getViewPort();
+    left += viewport.UpperLeftCorner.X;
+    top += viewport.UpperLeftCorner.Y;
+    if (intoRTT)
+        driver->setViewPort(core::rect<s32>(0, 0, kRTTSize, kRTTSize));
+    else
+        setViewportToScreen(driver);
+    core::rect<s32> box(left, top, left + int(size.Width), top + int(size.Height));
+    if (background) {
+        int grow = int(0.175 * std::min(size.Width, size.Height));
+        core::rect<s32> back(box.UpperLeftCorner.X - grow, box.UpperLeftCorner.Y - grow,
+                             box.LowerRightCorner.X + grow, box.LowerRightCorner.Y + grow);
+        driver->draw2DRectangle(*background, back, &viewport);
+    }
+    font->draw(wide.c_str(), box, color, false, false, &viewport);
+    driver->setViewPort(viewport);
+}
+
+bool Map2D::isMouseOverLine(core::line2d<float> const& line, core::vector2d<int> const& point) const {
+    if (point.X < 0 || point.Y < 0 || point.X >= getPanelWidth() || point.Y >= getPanelHeight()) return false;
+    core::vector2d<double> a(line.start.X, line.start.Y), b(line.end.X, line.end.Y), p(point.X, point.Y);
+    core::vector2d<double> ab = b - a, nearest = a;
+    double lengthSq = ab.getLengthSQ();
+    if (lengthSq > 0) nearest = a + ab * std::clamp((p - a).dotProduct(ab) / lengthSq, 0.0, 1.0);
+    return (p - nearest).getLength() <= double(elementSize / 2);
+}
+
+bool Map2D::handleOneTimeRenderLock(int id, bool highlighted) {
+    if (highlighted) return true;
+    return !oneTimeRendered.insert(id).second;
+}
+
+void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
+                       video::SColor textColor, double symbolWidth, double symbolHeight, video::SColor* boxColor,
+                       bool forced, float textScale, bool drawBox, bool centerLines, float borderFactor) {
+    if (text.empty() || !options.descriptions) return;
+    if (!forced && currentDegAreaOverScreenArea > Map2DContract::kTextZoomLimit) return;
+    RGDContent c;
+    c.kind = 0;
+    c.anchor = anchor;
+    c.direction = direction + getTopTrack();
+    c.symbolWidth = symbolWidth;
+    c.symbolHeight = symbolHeight;
+    c.text = text;
+    c.textColor = textColor;
+    c.boxColor = boxColor ? *boxColor
+                          : video::SColor(textColor.getAlpha(), textColor.getRed() / 4, textColor.getGreen() / 4,
+                                          textColor.getBlue() / 4);
+    c.textScale = textScale;
+    c.drawBox = drawBox;
+    c.centerLines = centerLines;
+    c.borderFactor = borderFactor;
+    // Measured now, so that the placement needs no font.
+    gui::IGUIFont* font = labelFont();
+    core::dimension2d<u32> size = font ? font->getDimension(text.c_str()) : core::dimension2d<u32>(text.size() * 8, 14);
+    double scale = textScale * options.textSize;
+    c.size = core::dimension2d<unsigned>(unsigned(std::lround(size.Width * scale)) + (drawBox ? 6 : 0),
+                                         unsigned(std::lround(size.Height * scale)) + (drawBox ? 4 : 0));
+    labels.add(c);
+}
+
+void Map2D::addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
+                           double symbolWidth, double symbolHeight, core::dimension2d<unsigned> size) {
+    if (!callback) return;
+    RGDContent c;
+    c.kind = 1;
+    c.id = id;
+    c.callback = callback;
+    c.anchor = anchor;
+    c.direction = direction + getTopTrack();
+    c.symbolWidth = symbolWidth;
+    c.symbolHeight = symbolHeight;
+    c.size = size;
+    labels.add(c);
+}
+
+void Map2D::calcFinalRGDContentRect(RGDContent const& content, core::vector2d<double>& anchor, core::rect<int>& rect) {
+    core::vector2d<float> at = calcScreenCoordinatesf32(content.anchor.longitude, content.anchor.latitude, false);
+    anchor = core::vector2d<double>(at.X, at.Y);
+    rect = content.rect;
+}
+
+// --- Frame ----------------------------------------------------------------------
+
+void Map2D::readOwnShip() {
+    ownPositionValid = false;
+    groundSpeed = -1.0;
+    if (!context || !context->sensorManager) return;
+    // A record with time stamp 0 holds no measured value.
+    auto* p = static_cast<Position_Data*>(latest(context, ISensorData::POSITION));
+    if (p && p->timeStamp != 0) {
+        ownPosition.longitude = p->longitude;
+        ownPosition.latitude = p->latitude;
+        ownPositionValid = std::isfinite(p->longitude) && std::isfinite(p->latitude);
+    }
+    auto* gps = static_cast<GPS_Data*>(latest(context, ISensorData::GPS));
+    auto* h = static_cast<Heading_Data*>(latest(context, ISensorData::HEADING));
+    if (h && h->timeStamp != 0)
+        ownTrack = h->value;
+    else if (gps && gps->groundTrackAvailable)
+        ownTrack = gps->groundTrack;
+    auto* speed = static_cast<GroundSpeed_Data*>(latest(context, ISensorData::GROUND_SPEED));
+    if (speed && speed->timeStamp != 0)
+        groundSpeed = speed->value * kMetresPerSecondPerKnot;
+    else if (gps && gps->speedAvailable)
+        groundSpeed = gps->groundSpeed * kMetresPerSecondPerKnot;
+}
+
+void Map2D::followOwnShip() {
+    if (orientationMode == 1 && ownPositionValid) setCentre(ownPosition);
+}
+
+void Map2D::publish() {
+    PanelManager* pm = context ? context->panelManager : nullptr;
+    if (!pm) return;
+    double noseMetres = 0.0;
+    if (options.drawNose && ownPositionValid && groundSpeed > 0) noseMetres = options.noseLength * 60.0 * groundSpeed;
+    pm->setMapNoseLength(noseMetres);
+    pm->setMap2DHasIFRElements(options.chartElements && (options.lowIFR || options.highIFR));
+    if (!ownPositionValid) {
+        pm->setMapViewRange(0, 0);
+        return;
+    }
+    // From the own ship along the track to the panel's edge.
+    core::vector2d<float> at = calcScreenCoordinatesf32(ownPosition.longitude, ownPosition.latitude, false);
+    double dx = std::sin(ownTrack * kRadiansPerDegree), dy = -std::cos(ownTrack * kRadiansPerDegree);
+    double t = 1e30;
+    if (dx > 1e-9) t = std::min(t, (getPanelWidth() - at.X) / dx);
+    if (dx < -1e-9) t = std::min(t, -at.X / dx);
+    if (dy > 1e-9) t = std::min(t, (getPanelHeight() - at.Y) / dy);
+    if (dy < -1e-9) t = std::min(t, -at.Y / dy);
+    t = std::max(0.0, t);
+    ChartPosition edge =
+        calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(at.X + dx * t), float(at.Y + dy * t)), false);
+    pm->setMapViewRange(0, calcDistance2(ownPosition, edge));
+}
+
+void Map2D::render(core::rect<s32> target) {
+    if (target.getWidth() <= 0 || target.getHeight() <= 0) return;
+    if (target != panelRect) {
+        panelRect = target;
+        view.setPanelSize(target.getWidth(), target.getHeight());
+        redrawRequested = true;
+    }
+    readOwnShip();
+    followOwnShip();
+    updateView();
+    publish();
+    if (buttons->shown && now() - buttons->lastUse > kButtonsIdleMs) OnHideGUI();
+    if (!context || !context->device) return;
+
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    core::rect<s32> saved = driver->getViewPort();
+    labels.clear();
+    bool intoTiles = prepareTiles();
+    if (intoTiles) continueTileRedraw();
+    driver->setViewPort(target);
+    drawBackground(target);
+    if (intoTiles) {
+        drawTiles(target);
+        for (const RGDContent& c : tileLabels) labels.add(c);
+    } else {
+        drawDirect(target);
+    }
+    drawProcedures(target);
+    drawTraffic(target);
+    drawOwnShip(target);
+    drawSelection(target);
+    // Labels of this frame, placed over everything drawn so far.
+    labels.place([this](const RGDContent& c) {
+        return calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
+    });
+    for (const RGDContent& c : labels.getItems()) {
+        if (!c.placed) continue;
+        if (c.kind == 1) {
+            c.callback->render(c, this, &panelRect);
+            continue;
+        }
+        if (c.drawBox && labelTexture) {
+            context->drawer->setColor(c.boxColor);
+            context->drawer->draw(labelTexture, c.rect);
+            context->drawer->setColor(video::SColor(0xffffffff));
+        }
+        core::rect<s32> screenRect = c.rect + target.UpperLeftCorner;
+        setViewportToScreen(driver);
+        if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr) {
+            core::vector2d<f32> keptScale = font->getDefaultScale();
+            font->setDefaultScale(keptScale * float(c.textScale * options.textSize));
+            font->draw(c.text.c_str(), screenRect, c.textColor, true, true, &target);
+            font->setDefaultScale(keptScale);
+        } else if (gui::IGUIFont* f = labelFont()) {
+            f->draw(c.text.c_str(), screenRect, c.textColor, true, true, &target);
+        }
+        driver->setViewPort(target);
+    }
+    driver->setViewPort(saved);
+    drawSelectionList(target);
+    // Place the buttons in the column that later panels leave free.
+    if (buttons->shown) {
+        int top = target.UpperLeftCorner.Y, bottom = target.LowerRightCorner.Y;
+        if (context->panelManager)
+            context->panelManager->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
+        int side = std::max(24, std::min(target.getWidth() / 6, (bottom - top) / BUTTON_COUNT));
+        for (int i = 0; i < BUTTON_COUNT; ++i) {
+            int y = top + i * side;
+            buttons->buttons[i]->setRelativePosition(
+                core::rect<s32>(target.LowerRightCorner.X - side, y, target.LowerRightCorner.X, y + side));
+        }
+    }
+}
+
+void Map2D::drawBackground(const core::rect<s32>& target) {
+    const MapFrame& f = view.getFrame();
+    MapTileView tiles{f.west, f.east, f.north, f.south, target, int(getBgType())};
+    drawMapTiles(context, tiles);
+}
+
+Map2DContract::Pass Map2D::passFor(const MapFrame& frame, bool intoRTT) const {
+    Map2DContract::Pass pass;
+    // A tile takes the elements of its margin too (see isInside).
+    const MapFrame& f = intoRTT ? tileBounds(frame) : frame;
+    pass.northWest = {f.west, f.north};
+    pass.southEast = {f.east, f.south};
+    if (f.east - f.west >= 360.0) pass.northWest.longitude = pass.southEast.longitude - 359.999999;
+    pass.intoRTT = intoRTT;
+    pass.elements = options.chartElements && currentDegAreaOverScreenArea <= options.maxElementDrawArea;
+    pass.text = options.descriptions && currentDegAreaOverScreenArea <= Map2DContract::kTextZoomLimit;
+    return pass;
+}
+
+void Map2D::drawDirect(const core::rect<s32>&) {
+    oneTimeRendered.clear();
+    contract->setSource(getChartSource());
+    contract->startRedraw();
+    contract->beginPass(passFor(view.getFrame(), false));
+    // The whole pass in this frame.
+    contract->continuePass(300.0);
+}
+
+// --- Render-texture drawing -------------------------------------------------------------
+
+bool Map2D::prepareTiles() {
+    if (!options.useRTT || !context->panelManager) {
+        releaseTiles();
+        return false;
+    }
+    // Tiles cover the panel and half a tile around it.
+    int columns = (getPanelWidth() + kRTTSize + kRTTSize - 1) / kRTTSize;
+    int rows = (getPanelHeight() + kRTTSize + kRTTSize - 1) / kRTTSize;
+    if (int(tiles.size()) == columns * rows) return true;
+    releaseTiles();
+    for (int i = 0; i < columns * rows; ++i) {
+        Tile tile;
+        tile.texture = context->panelManager->requestRTT(this, 200 + i, kRTTSize);
+        if (!tile.texture) {
+            releaseTiles();
+            return false;
+        }
+        tiles.push_back(tile);
+    }
+    redrawRequested = true;
+    return true;
+}
+
+void Map2D::releaseTiles() {
+    for (Tile& tile : tiles)
+        if (context && context->panelManager) context->panelManager->removeRequest(tile.texture, this, 200 + int(&tile - &tiles[0]));
+    tiles.clear();
+    tilesRedrawing = false;
+}
+
+bool Map2D::tilesNeedRedraw() {
+    if (redrawRequested || tiles.empty()) return true;
+    if (view.getLatitudeSpan() != tilesLatitudeSpan || getPanelWidth() != tilesPanelW ||
+        getPanelHeight() != tilesPanelH)
+        return true;
+    // Panned past the tiles: the panel must lie inside their union.
+    const MapFrame& f = view.getFrame();
+    const MapFrame& first = tiles.front().frame;
+    const MapFrame& last = tiles.back().frame;
+    MapFrame all = first;
+    all.east = last.east;
+    all.south = last.south;
+    bool covered = Map2DView::isInside(all, {f.west, f.north}, 0, 0) && Map2DView::isInside(all, {f.east, f.south}, 0, 0);
+    if (!covered) return true;
+    // The altitude check, between redraws.
+    double altitude = getAltitude();
+    if (!tilesRedrawing && currentDegAreaOverScreenArea <= Map2DContract::kAltitudeZoomLimit &&
+        std::fabs(altitude - renderedAltitude) > Map2DContract::kAltitudeStepMetres) {
+        contract->setSource(getChartSource());
+        bool changes = contract->altitudeChanges({all.west, all.north}, {all.east, all.south},
+                                                 currentDegAreaOverScreenArea, renderedAltitude, altitude);
+        renderedAltitude = altitude;
+        return changes;
+    }
+    return false;
+}
+
+void Map2D::continueTileRedraw() {
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    if (tilesNeedRedraw()) {
+        redrawRequested = false;
+        tilesRedrawing = true;
+        tilePassStarted = false;
+        tileCursor = 0;
+        redrawFrames = 0;
+        tileLabels.clear();
+        oneTimeRendered.clear();
+        renderedAltitude = getAltitude();
+        tilesLatitudeSpan = view.getLatitudeSpan();
+        tilesPanelW = getPanelWidth();
+        tilesPanelH = getPanelHeight();
+        // The tiles' grid from the panel's north-west corner, half a tile out.
+        const MapFrame& f = view.getFrame();
+        double lonPerPixel = (f.east - f.west) / getPanelWidth(), latPerPixel = (f.north - f.south) / getPanelHeight();
+        int columns = (getPanelWidth() + 2 * kRTTSize - 1) / kRTTSize;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            int column = int(i) % columns, row = int(i) / columns;
+            MapFrame& t = tiles[i].frame;
+            t.width = t.height = kRTTSize;
+            t.west = f.west + (column * kRTTSize - kRTTSize / 2) * lonPerPixel;
+            t.east = t.west + kRTTSize * lonPerPixel;
+            t.north = f.north - (row * kRTTSize - kRTTSize / 2) * latPerPixel;
+            t.south = t.north - kRTTSize * latPerPixel;
+        }
+        contract->setSource(getChartSource());
+        contract->startRedraw();
+    }
+    if (!tilesRedrawing) return;
+    // The first frame of a redraw may spend 0.03 s, later ones 4 ms more each, at most 0.15 s.
+    double budget = std::min(0.15, 0.03 + 0.004 * redrawFrames);
+    ++redrawFrames;
+    double start = clock();
+    core::rect<s32> savedViewport = driver->getViewPort();
+    while (tileCursor < tiles.size()) {
+        Tile& tile = tiles[tileCursor];
+        driver->setRenderTarget(tile.texture, !tilePassStarted, true, video::SColor(0, 0, 0, 0));
+        driver->setViewPort(core::rect<s32>(0, 0, kRTTSize, kRTTSize));
+        tileFrame = tile.frame;
+        if (!tilePassStarted) {
+            contract->beginPass(passFor(tile.frame, true));
+            tilePassStarted = true;
+        }
+        double extra = std::max(0.0, budget - (clock() - start) - Map2DContract::kSliceSeconds);
+        bool done = contract->continuePass(extra);
+        returnToFrameTarget(driver, savedViewport);
+        if (!done) break;
+        ++tileCursor;
+        tilePassStarted = false;
+        if (clock() - start > budget) break;
+    }
+    driver->setViewPort(savedViewport);
+    // Labels queued by the passes stay until the next redraw.
+    for (const RGDContent& c : labels.getItems()) tileLabels.push_back(c);
+    labels.clear();
+    if (tileCursor >= tiles.size()) tilesRedrawing = false;
+}
+
+void Map2D::drawTiles(const core::rect<s32>& target) {
+    // The engine's own 2D blit: on a software rasteriser it fills far faster
+    // than a shader quad, and it knows how its render targets are stored.
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    core::rect<s32> viewport = driver->getViewPort();
+    setViewportToScreen(driver);
+    for (const Tile& tile : tiles) {
+        core::vector2d<float> nw = calcScreenCoordinatesf32(tile.frame.west, tile.frame.north, false);
+        core::vector2d<float> se = calcScreenCoordinatesf32(tile.frame.east, tile.frame.south, false);
+        // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
+        if (se.X <= 0 || se.Y <= 0 || nw.X >= getPanelWidth() || nw.Y >= getPanelHeight()) continue;
+        core::rect<s32> dest(int(std::lround(nw.X)), int(std::lround(nw.Y)), int(std::lround(se.X)),
+                             int(std::lround(se.Y)));
+        dest += target.UpperLeftCorner;
+        driver->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize), &target, nullptr, true);
+    }
+    driver->setViewPort(viewport);
+}
+
+void Map2D::drawProcedures(const core::rect<s32>&) {
+    ProcedureManager* pm = context->procedureManager;
+    if (!pm) return;
+    std::vector<IProcedure*> shown;
+    if (options.succeedingProcedures)
+        shown.assign(pm->getProcedures().begin(), pm->getProcedures().end());
+    else if (IProcedure* current = pm->getCurrentProcedure())
+        shown.push_back(current);
+    const video::SColor course(0xffff40ff), auxiliary(0xffffffff);
+    float width = std::max(2.0f, elementSize / 10.0f);
+    for (IProcedure* procedure : shown) {
+        if (!procedure) continue;
+        std::list<CourseElement> list = procedure->getCourseList();
+        const CourseElement* previous = nullptr;
+        for (const CourseElement& point : list) {
+            if (previous) {
+                core::vector2d<float> a = calcScreenCoordinatesf32(previous->position.longitude,
+                                                                   previous->position.latitude, false);
+                core::vector2d<float> b =
+                    calcScreenCoordinatesf32(point.position.longitude, point.position.latitude, false);
+                if (!point.flag) {
+                    drawLine(core::line2d<float>(a, b), nullptr, course, 0.5f, false, int(width), false);
+                } else {
+                    // Dashes of three widths with gaps of two.
+                    core::vector2d<float> d = b - a;
+                    float length = d.getLength(), dash = 3 * width, step = 5 * width;
+                    if (length > 0) d /= length;
+                    for (float s = 0; s < length; s += step)
+                        drawLine(core::line2d<float>(a + d * s, a + d * std::min(length, s + dash)), nullptr, auxiliary,
+                                 0.5f, false, int(width), false);
+                }
+            }
+            previous = &point;
+        }
+    }
+}
+
+namespace {
+// An arrow pointing up, turned by the angle, centred at the point.
+void drawArrow(Drawer2D* drawer, core::vector2d<float> at, float side, double degrees, video::SColor color) {
+    const float shape[4][2] = {{0.0f, -0.5f}, {0.4f, 0.5f}, {0.0f, 0.25f}, {-0.4f, 0.5f}};
+    double a = degrees * kRadiansPerDegree, s = std::sin(a), c = std::cos(a);
+    Drawer2D::PointList left, right;
+    core::vector2d<float> p[4];
+    for (int i = 0; i < 4; ++i) {
+        float x = shape[i][0] * side, y = shape[i][1] * side;
+        p[i] = core::vector2d<float>(at.X + float(x * c - y * s), at.Y + float(x * s + y * c));
+    }
+    // Two triangles: the arrow is not convex.
+    left.push_back(p[0]);
+    left.push_back(p[2]);
+    left.push_back(p[3]);
+    right.push_back(p[0]);
+    right.push_back(p[1]);
+    right.push_back(p[2]);
+    drawer->drawFilledPolygon(left, color, {0, 0}, {1, 1}, nullptr, 1.0f);
+    drawer->drawFilledPolygon(right, color, {0, 0}, {1, 1}, nullptr, 1.0f);
+}
+} // namespace
+
+void Map2D::drawOwnShip(const core::rect<s32>&) {
+    if (!ownPositionValid) return;
+    core::vector2d<float> at = calcScreenCoordinatesf32(ownPosition.longitude, ownPosition.latitude, false);
+    double noseMetres = context->panelManager ? context->panelManager->getMapNoseLength() : 0.0;
+    if (noseMetres > 0) {
+        float pixels = float(noseMetres / getVerticalResolution());
+        core::vector2d<float> tip(at.X + float(std::sin(ownTrack * kRadiansPerDegree)) * pixels,
+                                  at.Y - float(std::cos(ownTrack * kRadiansPerDegree)) * pixels);
+        drawLine(core::line2d<float>(at, tip), nullptr, video::SColor(0xffffff00), 0.5f, false,
+                 std::max(2, elementSize / 12), false);
+    }
+    float side = float(options.planeSize * std::min(getPanelWidth(), getPanelHeight()));
+    drawArrow(context->drawer, at, side * 1.15f, ownTrack, video::SColor(0xff000000));
+    drawArrow(context->drawer, at, side, ownTrack, video::SColor(0xffffd700));
+}
+
+void Map2D::drawTraffic(const core::rect<s32>&) {
+    auto* data = static_cast<Traffic_Data*>(latest(context, ISensorData::TRAFFIC));
+    if (!data) return;
+    double ownFeet = getAltitude() * kFeetPerMetre;
+    float side = float(elementSize) * 0.8f;
+    for (const auto& entry : data->traffic) {
+        const TrafficElement& t = *entry.second;
+        if (!t.hasPosition()) continue;
+        bool knownAltitude = t.altitude != TrafficElement::invalidInt;
+        double difference = knownAltitude ? t.altitude - ownFeet : 0.0;
+        if (options.trafficFilterAlt > 0 && knownAltitude && std::fabs(difference) > options.trafficFilterAlt) continue;
+        core::vector2d<float> at = calcScreenCoordinatesf32(t.longitude, t.latitude, false);
+        double track = t.track >= -180.0f ? t.track : 0.0;
+        drawArrow(context->drawer, at, side, track, video::SColor(0xff00e0ff));
+        std::wstring label = convertUtf8ToWString(t.name);
+        if (knownAltitude) {
+            long hundreds = std::lround(difference / 100.0);
+            wchar_t buffer[16];
+            swprintf(buffer, 16, L"%+03ld", hundreds);
+            label += (label.empty() ? L"" : L" ") + std::wstring(buffer);
+        }
+        addRGDText(label, {t.longitude, t.latitude}, 180.0, video::SColor(0xff00e0ff), side, side, nullptr, true, 1.0f,
+                   true, true, 1.0f);
+    }
+}
+
+void Map2D::drawSelection(const core::rect<s32>&) {
+    if (selectedId != kNoSelection) contract->drawHighlighted(selectedId);
+}
+
+std::vector<std::pair<int, std::vector<std::wstring>>> Map2D::selectionBlocks() {
+    std::vector<std::pair<int, std::vector<std::wstring>>> blocks;
+    IChartElementSource* source = getChartSource();
+    if (!source) return blocks;
+    units::UnitConverter* converter = context ? context->unitConverter : nullptr;
+    for (int id : selectionList) {
+        IChartElement* element = source->getChartElement(id);
+        IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr;
+        if (!r) continue;
+        std::vector<std::wstring> rows{convertUtf8ToWString(r->getSelectionListLabel(element, converter))};
+        for (const std::string& detail : r->getSelectionListDetails(element, converter, id == selectedId))
+            rows.push_back(convertUtf8ToWString(detail));
+        blocks.emplace_back(id, std::move(rows));
+    }
+    return blocks;
+}
+
+std::vector<std::wstring> Map2D::getSelectionRows() {
+    std::vector<std::wstring> rows;
+    for (auto& block : selectionBlocks()) rows.insert(rows.end(), block.second.begin(), block.second.end());
+    return rows;
+}
+
+void Map2D::drawSelectionList(const core::rect<s32>& target) {
+    if (selectionList.empty()) return;
+    gui::IGUIFont* font = context->device->getGUIEnvironment()->getSkin()->getFont();
+    if (!font) return;
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    int width = target.getWidth() / 3, rowHeight = int(font->getDimension(L"Ag").Height) + 4;
+    int y = target.UpperLeftCorner.Y;
+    core::rect<s32> list(target.UpperLeftCorner.X, y, target.UpperLeftCorner.X + width, target.LowerRightCorner.Y);
+    selectionRects.clear();
+    for (const auto& entry : selectionBlocks()) {
+        int id = entry.first;
+        const std::vector<std::wstring>& rows = entry.second;
+        core::rect<s32> block(list.UpperLeftCorner.X, y, list.LowerRightCorner.X, y + rowHeight * int(rows.size()));
+        selectionRects.emplace_back(block, id);
+        driver->draw2DRectangle(id == selectedId ? video::SColor(0xe0305080) : video::SColor(0xc0202020), block, &list);
+        for (const std::wstring& row : rows) {
+            font->draw(row.c_str(), core::rect<s32>(block.UpperLeftCorner.X + 4, y, block.LowerRightCorner.X, y + rowHeight),
+                       video::SColor(0xffffffff), false, true, &list);
+            y += rowHeight;
+        }
+        if (y > list.LowerRightCorner.Y) break;
+    }
+}
+
+// --- Input ------------------------------------------------------------------------
+
+void Map2D::panBy(core::vector2d<int> delta) {
+    if (context && context->panelManager && context->panelManager->isAccidentalChangeLocked()) return;
+    orientationMode = 0;
+    core::vector2d<float> middle(getPanelWidth() / 2.0f - delta.X, getPanelHeight() / 2.0f - delta.Y);
+    setCentre(calcChartPositionFromScreenCoordinates(middle, false));
+}
+
+void Map2D::zoomBy(double factor) {
+    if (context && context->panelManager && context->panelManager->isAccidentalChangeLocked()) return;
+    setLatitudeSpan(view.getLatitudeSpan() * factor);
+}
+
+void Map2D::showButtons() {
+    buttons->shown = true;
+    buttons->lastUse = now();
+    for (gui::IGUIButton* b : buttons->buttons)
+        if (b) b->setVisible(true);
+}
+
+void Map2D::OnHideGUI() {
+    buttons->shown = false;
+    for (gui::IGUIButton* b : buttons->buttons)
+        if (b) b->setVisible(false);
+}
+
+void Map2D::OnPageChange() { OnHideGUI(); }
+void Map2D::OnChartChanged() { redrawRequested = true; }
+void Map2D::OnChartStyleChanged() { redrawRequested = true; }
+
+void Map2D::selectAt(core::vector2d<int> point) {
+    ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
+    contract->setSource(getChartSource());
+    selectionList = contract->select(at, point);
+    selectedId = selectionList.empty() ? kNoSelection : selectionList.front();
+}
+
+std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2d<int> point) {
+    std::vector<std::pair<int, std::wstring>> entries;
+    ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
+    IChartElementSource* source = getChartSource();
+    contract->setSource(source);
+    for (int id : contract->select(at, point)) {
+        IChartElement* element = source->getChartElement(id);
+        std::wstring title, subtitle;
+        if (IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr)
+            r->getTitles(title, subtitle, element, context ? context->unitConverter : nullptr);
+        entries.emplace_back(id, subtitle.empty() ? title : title + L"\n" + subtitle);
+    }
+    return entries;
+}
+
+void Map2D::openLongTapMenu(core::vector2d<int> point) {
+    std::vector<std::pair<int, std::wstring>> entries = getLongTapEntries(point);
+    if (entries.empty() || !context || !context->device) return;
+    std::vector<std::wstring> texts;
+    for (const auto& entry : entries) texts.push_back(entry.second);
+    int chosen = longTapChooser(texts);
+    if (chosen >= 0 && chosen < int(entries.size()) && context->panelManager)
+        context->panelManager->showDetails(entries[size_t(chosen)].first);
+}
+
+bool Map2D::processEvent(SEvent event) {
+    if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {
+        int index = -1;
+        for (int i = 0; i < BUTTON_COUNT; ++i)
+            if (event.GUIEvent.Caller == buttons->buttons[i]) index = i;
+        if (index < 0) return true;
+        buttons->lastUse = now();
+        PanelManager* pm = context->panelManager;
+        switch (index) {
+        case ZOOM_IN: zoomBy(0.5); break;
+        case ZOOM_OUT: zoomBy(2.0); break;
+        case CENTRE:
+            orientationMode = 1;
+            followOwnShip();
+            break;
+        case LOCK:
+            if (pm) pm->setAccidentalChangeLock(!pm->isAccidentalChangeLocked());
+            break;
+        case OPTIONS: openMap2DOptionsForm(this); break;
+        case HELP:
+            if (pm) openMap2DHelp(context, "Map2D.hti");
+            break;
+        }
+        return false;
+    }
+    if (event.EventType != EET_MOUSE_INPUT_EVENT) return true;
+    const SEvent::SMouseInput& m = event.MouseInput;
+    core::vector2d<s32> pointer(m.X, m.Y);
+    core::vector2d<int> local = pointer - panelRect.UpperLeftCorner;
+    switch (m.Event) {
+    case EMIE_MOUSE_WHEEL:
+        zoomBy(m.Wheel > 0 ? 0.5 : 2.0);
+        return false;
+    case EMIE_LMOUSE_PRESSED_DOWN:
+        pressed = true;
+        pressMoved = false;
+        pressAt = lastPointer = pointer;
+        pressTime = now();
+        return false;
+    case EMIE_MOUSE_MOVED:
+        if (!pressed) return true;
+        if (!pressMoved && (pointer - pressAt).getLengthSQ() > kTapDistance * kTapDistance) pressMoved = true;
+        if (pressMoved) panBy(pointer - lastPointer);
+        lastPointer = pointer;
+        return false;
+    case EMIE_LMOUSE_LEFT_UP: {
+        if (!pressed) return true;
+        pressed = false;
+        if (pressMoved) {
+            panBy(pointer - lastPointer);
+            return false;
+        }
+        for (const auto& row : selectionRects)
+            if (row.first.isPointInside(pointer)) {
+                selectedId = row.second;
+                return false;
+            }
+        if (now() - pressTime >= kLongTapMs) {
+            openLongTapMenu(local);
+            return false;
+        }
+        showButtons();
+        selectAt(local);
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+void Map2D::processPanelEvent(std::string& name, std::unordered_map<std::string, std::string>& parameters) {
+    if (name != "gotoPos") return;
+    auto lon = parameters.find("longitude"), lat = parameters.find("latitude");
+    if (lon == parameters.end() || lat == parameters.end()) return;
+    if (orientationMode > 2) return;
+    // Values that are not numbers (or not finite) change nothing.
+    char* end = nullptr;
+    double longitude = std::strtod(lon->second.c_str(), &end);
+    if (end == lon->second.c_str() || *end || !std::isfinite(longitude)) return;
+    double latitude = std::strtod(lat->second.c_str(), &end);
+    if (end == lat->second.c_str() || *end || !std::isfinite(latitude)) return;
+    orientationMode = 0;
+    showButtons();
+    ChartPosition position{longitude, latitude};
+    if (context && context->panelManager) context->panelManager->setInterestingPoint(&position);
+    setCentre(position);
+}
+
+// --- Options, configuration, profiles -------------------------------------------
+
+void Map2D::setOptions(const Options& changed) {
+    options = changed;
+    configured = changed;
+    updateView();
+    redrawRequested = true;
+    if (context) setProfilePreference(context, IPanel::CUSTOM);
+}
+
+void Map2D::applyOptimizedSettings(OptimizedSettings profile) {
+    Options shown = options;
+    bool* flags[] = {&shown.terrainEnable, &shown.lowObstacles, &shown.privateAirports, &shown.heliports,
+                     &shown.glider,        &shown.closed,       &shown.lowIFR,          &shown.highIFR};
+    // Per profile: terrain, lowObstacles, privateAirports, heliports, glider, closed, lowIFR, highIFR.
+    static const bool table[5][8] = {
+        {},
+        {true, false, true, false, true, false, false, false},
+        {true, false, false, false, false, false, false, false},
+        {true, false, false, false, false, false, true, false},
+        {true, false, false, false, false, false, false, true},
+    };
+    if (profile == CUSTOM) {
+        const bool* keep[] = {&configured.terrainEnable, &configured.lowObstacles, &configured.privateAirports,
+                              &configured.heliports,     &configured.glider,       &configured.closed,
+                              &configured.lowIFR,        &configured.highIFR};
+        for (int i = 0; i < 8; ++i) *flags[i] = *keep[i];
+    } else if (profile > CUSTOM && profile <= IFR_HIGH) {
+        for (int i = 0; i < 8; ++i) *flags[i] = table[profile][i];
+    } else {
+        return;
+    }
+    options = shown;
+    redrawRequested = true;
+}
 
 void Map2D::applyCurrentConfiguration(IniFile* config, std::string& section) {
-    for (const auto& entry : settings) config->set(section, entry.first, entry.second);
+    for (const auto& key : options.toKeys()) config->set(section, key.first, key.second);
+    configured = options;
 }

@@ -1,25 +1,302 @@
-// The 2D moving map panel: the own position over background charts or map
-// tiles, chart elements, procedures and traffic. Not built yet: it keeps its
-// layout settings (read by its factory, written back by
-// applyCurrentConfiguration) and draws only its name.
+// The 2D moving map panel: an equirectangular view that follows the own ship
+// north-up or is panned and zoomed by the pilot, with map tiles underneath,
+// the chart elements of the installed packages drawn through their renderers
+// (directly or into render texture tiles, time-sliced), the flight plan's
+// course lines, own ship and traffic, and labels placed without overlap. A
+// tap lists the elements under it; a long tap offers them in a menu.
 #pragma once
 
-#include "panels/PlaceholderPanel.h"
+#include "chart/store/IArea.h"
+#include "chart/store/SearchBoxHandler.h"
+#include "map2d/Map2DContract.h"
+#include "map2d/Map2DLabels.h"
+#include "map2d/Map2DView.h"
+#include "panels/IPanel.h"
+#include "util/ChartPosition.h"
 #include "util/IniFile.h"
 
+#include <SColor.h>
+#include <dimension2d.h>
+#include <line2d.h>
+#include <rect.h>
+#include <vector2d.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-class Map2D : public PlaceholderPanel {
+class IChartElementSource;
+class Map2DContract;
+struct Map2DButtons;
+namespace irr {
+namespace gui { class IGUIButton; class IGUIFont; }
+namespace video { class ITexture; }
+}
+
+class Map2D : public IPanel {
 public:
+    // The map's settings, read from its layout section.
+    struct Options {
+        bool chartElements = true, descriptions = true, privateAirports = false, heliports = false, glider = false,
+             closed = false, airspaces = true, irrelevant = false, airways = false, lowIFR = true, highIFR = false,
+             marks = false, terrainEnable = true, lowObstacles = false, taxiways = true, highways = true,
+             railways = true, water = true, coastlines = false, countryborders = true, pois = true, cities = true,
+             peaks = true, drawNose = true, useRTT = true, succeedingProcedures = true;
+        int airspacesBelow = 9999;
+        std::string bgType = "auto";
+        double textSize = 1.0, noseLength = 10.0, mapElementSize = 0.05, maxElementDrawArea = 10000.0,
+               planeSize = 0.1, trafficFilterAlt = 0.0;
+        int sensorCount = 2, sensor0 = -1, sensor1 = -1;
+
+        // Missing or unreadable keys keep the defaults above.
+        void read(const IniFile::Section& section);
+        // Every key the map reads, with its current value.
+        std::vector<std::pair<std::string, std::string>> toKeys() const;
+    };
+
+    // A queued label (kind 0, text) or callout (kind 1, callback) and, once
+    // placed, its screen rectangle.
+    struct RGDContent;
+    // A callout drawn by its owner where the placement put it.
+    class IRGDCallback {
+    public:
+        virtual ~IRGDCallback() = default;
+        virtual void render(RGDContent const& content, Map2D* map, irr::core::rect<int> const* clip) = 0;
+    };
+    struct RGDContent {
+        int kind = 0; // 0 text, 1 callback
+        long id = 0;
+        ChartPosition anchor;
+        double direction = 0.0;
+        double symbolWidth = 0.0, symbolHeight = 0.0;
+        // Text labels.
+        std::wstring text;
+        irr::video::SColor textColor;
+        irr::video::SColor boxColor;
+        float textScale = 1.0f;
+        bool drawBox = false, centerLines = false;
+        float borderFactor = 1.0f;
+        // Callouts.
+        IRGDCallback* callback = nullptr;
+        // Size in pixels; the placed rectangle in panel pixels.
+        irr::core::dimension2d<unsigned> size;
+        irr::core::rect<int> rect;
+        bool placed = false;
+    };
+
+    static constexpr int kRTTSize = 512;
+    static constexpr double kLongTapMs = 1000.0;
+    static constexpr std::uint32_t kButtonsIdleMs = 5000;
+
     // Every layout key of the 2D map with the value a new map starts with.
     static const std::vector<std::pair<const char*, const char*>>& defaultSettings();
 
     Map2D(Context* context, const IniFile::Section& settings);
+    ~Map2D() override;
 
+    // --- Panel -------------------------------------------------------------
+    void OnPageChange() override;
+    void render(irr::core::rect<irr::s32> target) override;
+    bool processEvent(irr::SEvent event) override;
+    std::string getName() override { return "2D-Map"; }
+    void OnChartChanged() override;
+    void OnChartStyleChanged() override;
+    void OnHideGUI() override;
+    void applyOptimizedSettings(OptimizedSettings settings) override;
+    // Writes the keys the map reads; other keys of the section stay as they are.
     void applyCurrentConfiguration(IniFile* config, std::string& section) override;
+    // "gotoPos" with numeric "longitude" and "latitude": centre there (mode 0).
+    void processPanelEvent(std::string& name, std::unordered_map<std::string, std::string>& parameters) override;
+
     const IniFile::Section& getSettings() const { return settings; }
+    const Options& getOptions() const { return options; }
+    // Applies changed options (the options form): redraws and marks the profile Custom.
+    void setOptions(const Options& changed);
+
+    // --- View, read by the renderers ---------------------------------------
+    int getElementSize() const { return elementSize; }
+    int getPanelWidth() const { return view.getPanelWidth(); }
+    int getPanelHeight() const { return view.getPanelHeight(); }
+    int getRTTSize() const { return kRTTSize; }
+    int getScreenWidth() const { return view.getScreenWidth(); }
+    int getScreenHeight() const { return view.getScreenHeight(); }
+    double getVerticalResolution() const { return view.verticalResolution(); }
+    double getNorthLatitude() const { return view.getFrame().north; }
+    double getSouthLatitude() const { return view.getFrame().south; }
+    double getVisibleAreaSqm() const { return view.visibleAreaSqm(); }
+    IArea::BgType getBgType() const;
+    // No track-up mode: always 0.
+    double getTopTrack() const { return 0.0; }
+    // Square degrees over the panel's share of the screen; kept current with the view.
+    double currentDegAreaOverScreenArea = 0.0;
+
+    // 1: north-up on the own position; 0: panned by the pilot or "gotoPos".
+    int getOrientationMode() const { return orientationMode; }
+    const Map2DView& getView() const { return view; }
+    void setCentre(const ChartPosition& centre);
+    void setLatitudeSpan(double span);
+    // The frame the current pass draws into (panel or render texture tile).
+    const MapFrame& getFrame(bool intoRTT) const;
+
+    // --- Projection ---------------------------------------------------------
+    irr::core::vector2d<float> calcScreenCoordinatesf32(double longitude, double latitude, bool intoRTT) const;
+    irr::core::vector2d<int> calcScreenCoordinates(double longitude, double latitude, bool intoRTT) const;
+    ChartPosition calcChartPositionFromScreenCoordinates(irr::core::vector2d<float> pixel, bool intoRTT) const;
+    // Into a tile, the tile widened by the tile margin: an element whose symbol
+    // reaches over the tile's edge is drawn there too.
+    bool isInside(ChartPosition position, double marginLon, double marginLat, bool intoRTT) const;
+    // Pixels around a tile within which elements are still drawn into it: one
+    // element size, so symbols up to twice the element size wide reach whole
+    // into the neighbouring tile.
+    int getTileMargin() const { return elementSize; }
+
+    // --- Services of the renderers ------------------------------------------
+    // Metres, from the default altitude sensor; 0 without a record.
+    double getAltitude();
+    void drawSingleMapElement(int id, irr::video::ITexture* texture, ChartPosition position, bool intoRTT,
+                              irr::core::dimension2d<int>* size, float scale, bool flag);
+    void drawLine(irr::core::line2d<float> line, irr::video::ITexture* texture, irr::video::SColor color,
+                  float pivot, bool intoRTT, int width, bool arrow);
+    void drawText(std::string text, int x, int y, irr::video::SColor color, bool intoRTT,
+                  irr::core::vector2d<float> pivot, irr::video::SColor* background);
+    bool isMouseOverLine(irr::core::line2d<float> const& line, irr::core::vector2d<int> const& point) const;
+    bool handleOneTimeRenderLock(int id, bool highlighted);
+    // Forgets the ids labelled so far: a complete redraw starts.
+    void clearOneTimeRenderLocks() { oneTimeRendered.clear(); }
+    void addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
+                    irr::video::SColor textColor, double symbolWidth, double symbolHeight,
+                    irr::video::SColor* boxColor, bool forced, float textScale, bool drawBox, bool centerLines,
+                    float borderFactor);
+    void addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
+                        double symbolWidth, double symbolHeight, irr::core::dimension2d<unsigned> size);
+    // The anchor (panel pixels) and the placed rectangle of a content.
+    void calcFinalRGDContentRect(RGDContent const& content, irr::core::vector2d<double>& anchor,
+                                 irr::core::rect<int>& rect);
+    LabelPlacement<RGDContent>& getLabels() { return labels; }
+
+    // --- Chart elements -------------------------------------------------------
+    // The store the map draws from; null: the panel manager's chart.
+    void setChartSource(IChartElementSource* source) { chartOverride = source; }
+    IChartElementSource* getChartSource() const;
+    Map2DContract& getContract() { return *contract; }
+    // "Nothing selected": the store's "no element", since every other int may
+    // be an id (the pilot's own elements count down from -1).
+    static constexpr int kNoSelection = SearchBoxHandler::kNoElement;
+    // The current selection (kNoSelection for none) and the list a tap produced.
+    int getSelectedId() const { return selectedId; }
+    const std::vector<int>& getSelectionList() const { return selectionList; }
+    void selectAt(irr::core::vector2d<int> point);
+    void setSelectedId(int id) { selectedId = id; }
+    // Opens the long-tap menu for the point (a choose-from-list dialog); the
+    // chosen entry's details are shown.
+    void openLongTapMenu(irr::core::vector2d<int> point);
+    // Shows the menu's texts and gives the chosen position, -1 for none; the
+    // choose-from-list dialog unless replaced (tests).
+    using Chooser = std::function<int(const std::vector<std::wstring>& texts)>;
+    void setLongTapChooser(Chooser chooser) { longTapChooser = std::move(chooser); }
+    // The menu's entries: element ids in selection order with "title" or "title\nsubtitle".
+    std::vector<std::pair<int, std::wstring>> getLongTapEntries(irr::core::vector2d<int> point);
+    // The rows of the selection list: per element its label then its detail rows.
+    std::vector<std::wstring> getSelectionRows();
+    // The list's blocks as last drawn (screen pixels) with their ids.
+    const std::vector<std::pair<irr::core::rect<irr::s32>, int>>& getSelectionRects() const { return selectionRects; }
+
+    // The buttons: zoom in, zoom out, centre, lock, options, help.
+    enum Button { ZOOM_IN, ZOOM_OUT, CENTRE, LOCK, OPTIONS, HELP, BUTTON_COUNT };
+    irr::gui::IGUIButton* getButton(Button which) const;
+
+    // --- Time, for tests ----------------------------------------------------------
+    // Seconds; the time slices and the redraw budget read it.
+    void setClock(std::function<double()> clock);
+    // Milliseconds; buttons, long tap.
+    void setMilliClock(std::function<std::uint32_t()> clock) { milliClock = std::move(clock); }
+    // The next frame redraws everything from scratch.
+    void requestRedraw() { redrawRequested = true; }
+    // Render-texture drawing: active when "useRTT" is on and the driver gives render targets.
+    bool isDrawingIntoTiles() const { return !tiles.empty(); }
+    // A redraw of the tiles is spread over frames; true until its last pass ended.
+    bool isRedrawingTiles() const { return tilesRedrawing; }
+    int getTileCount() const { return int(tiles.size()); }
+
+    // Published own-ship values of the last frame.
+    bool hasOwnPosition() const { return ownPositionValid; }
+    const ChartPosition& getOwnPosition() const { return ownPosition; }
 
 private:
+
+    void readOwnShip();
+    void followOwnShip();
+    void publish();
+    void drawBackground(const irr::core::rect<irr::s32>& target);
+    void drawDirect(const irr::core::rect<irr::s32>& target);
+    Map2DContract::Pass passFor(const MapFrame& frame, bool intoRTT) const;
+    // The tile's frame widened by the tile margin on every side.
+    MapFrame tileBounds(const MapFrame& tile) const;
+    // Render-texture drawing; false when the driver gives no render targets.
+    bool prepareTiles();
+    void releaseTiles();
+    bool tilesNeedRedraw();
+    void continueTileRedraw();
+    void drawTiles(const irr::core::rect<irr::s32>& target);
+    void drawProcedures(const irr::core::rect<irr::s32>& target);
+    void drawOwnShip(const irr::core::rect<irr::s32>& target);
+    void drawTraffic(const irr::core::rect<irr::s32>& target);
+    void drawSelection(const irr::core::rect<irr::s32>& target);
+    void drawSelectionList(const irr::core::rect<irr::s32>& target);
+    void updateView();
+    void panBy(irr::core::vector2d<int> delta);
+    void zoomBy(double factor);
+    std::vector<std::pair<int, std::vector<std::wstring>>> selectionBlocks();
+    void showButtons();
+    std::uint32_t now() const;
+    // The panel font, or the GUI skin's while there is none.
+    irr::gui::IGUIFont* labelFont() const;
+
     IniFile::Section settings;
+    Options options;
+    Options configured; // what profile Custom restores
+    Map2DView view;
+    MapFrame tileFrame;
+    int elementSize = 1;
+    int orientationMode = 1;
+    bool ownPositionValid = false;
+    ChartPosition ownPosition;
+    double ownTrack = 0.0;
+    double groundSpeed = -1.0; // m/s, negative without a record
+    irr::core::rect<irr::s32> panelRect;
+    std::unordered_set<int> oneTimeRendered;
+    LabelPlacement<RGDContent> labels;
+    // Labels queued while the tiles were drawn: kept until the next redraw.
+    std::vector<RGDContent> tileLabels;
+    struct Tile {
+        irr::video::ITexture* texture = nullptr;
+        MapFrame frame;
+    };
+    std::vector<Tile> tiles;
+    size_t tileCursor = 0;
+    bool tilesRedrawing = false;
+    bool tilePassStarted = false;
+    int redrawFrames = 0;
+    double tilesLatitudeSpan = 0.0;
+    double renderedAltitude = 0.0;
+    int tilesPanelW = 0, tilesPanelH = 0;
+    std::unique_ptr<Map2DContract> contract;
+    std::unique_ptr<Map2DButtons> buttons;
+    bool redrawRequested = true;
+    std::function<double()> clock;
+    IChartElementSource* chartOverride = nullptr;
+    int selectedId = kNoSelection;
+    std::vector<int> selectionList;
+    std::vector<std::pair<irr::core::rect<irr::s32>, int>> selectionRects;
+    // The press being followed: where, when, and whether it moved beyond a tap.
+    bool pressed = false, pressMoved = false;
+    irr::core::vector2d<irr::s32> pressAt, lastPointer;
+    std::uint32_t pressTime = 0;
+    std::function<std::uint32_t()> milliClock;
+    Chooser longTapChooser;
+    irr::video::ITexture* labelTexture = nullptr; // the skin's "labelBg"
 };

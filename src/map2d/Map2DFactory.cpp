@@ -1,6 +1,7 @@
 #include "map2d/Map2DFactory.h"
 
 #include "map2d/Map2D.h"
+#include "panels/PlaceholderPanel.h"
 
 Map2DFactory::Map2DFactory(Context* context) : IPanelFactory(context) {
     for (const auto& entry : Map2D::defaultSettings()) settings[entry.first] = entry.second;

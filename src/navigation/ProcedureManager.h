@@ -5,6 +5,7 @@
 
 #include <list>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class Context;
@@ -31,8 +32,18 @@ public:
     IProcedure* getCurrentProcedure();
     IProcedure* getNullProcedure() { return nullProcedure.get(); }
 
+    // Whether the chart element is the target of the current procedure. The
+    // map's pre-tests ask it per element, so it stays a set lookup. No
+    // procedure names a target yet; tests mark targets by hand.
+    bool isProcedureTarget(int id) const { return targets.count(id) != 0; }
+    void setProcedureTarget(int id, bool target) {
+        if (target) targets.insert(id);
+        else targets.erase(id);
+    }
+
 private:
     std::vector<IProcedureFactory*> procedureFactories;
     std::list<IProcedure*> procedures;
     std::unique_ptr<IProcedure> nullProcedure;
+    std::unordered_set<int> targets;
 };

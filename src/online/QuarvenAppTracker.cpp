@@ -5,3 +5,5 @@ QuarvenAppTracker::QuarvenAppTracker(Context*) {}
 QuarvenAppTracker::~QuarvenAppTracker() = default;
 
 void QuarvenAppTracker::update() {}
+
+void QuarvenAppTracker::addGUIElementTracker(irr::gui::IGUIElement*, const std::string&) {}

@@ -2,7 +2,10 @@
 // the account server from time to time. Not built yet: it counts nothing.
 #pragma once
 
+#include <string>
+
 class Context;
+namespace irr { namespace gui { class IGUIElement; } }
 
 class QuarvenAppTracker {
 public:
@@ -10,4 +13,6 @@ public:
     virtual ~QuarvenAppTracker();
 
     virtual void update();
+    // Counts the pilot's use of the element under the name.
+    virtual void addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name);
 };

@@ -1,12 +1,18 @@
 #include "online/UpdateManager.h"
 
-UpdateManager::UpdateManager(Context*) {}
+UpdateManager::UpdateManager(Context*, std::unique_ptr<ITileUpdateUI> tileUpdateUI)
+    : tileUpdateUI(std::move(tileUpdateUI)) {
+    // Offers a pending map-tile update.
+    if (this->tileUpdateUI) this->tileUpdateUI->dirtyCheckEtc(true);
+}
 
 void UpdateManager::checkInstalled() {}
 
 void UpdateManager::continueUpgrades(bool) {}
 
-void UpdateManager::Update() {}
+void UpdateManager::Update() {
+    if (tileUpdateUI) tileUpdateUI->Update();
+}
 
 void UpdateManager::processEvent(const irr::SEvent&) {}
 

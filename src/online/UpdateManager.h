@@ -1,16 +1,22 @@
 // The data packages and the account: the installed packages, their download
 // and installation on a thread of its own, interrupted downloads, the
-// program-update notice and the login state. Not built yet: it holds none of
-// these and does nothing.
+// program-update notice and the login state. Not built yet: so far it only
+// owns the map-tile update prompt and offers a pending tile update at start.
 #pragma once
 
 #include <IEventReceiver.h>
+
+#include <memory>
+
+#include "online/ITileUpdateUI.h"
 
 class Context;
 
 class UpdateManager {
 public:
-    explicit UpdateManager(Context* context);
+    // tileUpdateUI (owned, may be null) is built by the caller before
+    // everything else of the manager, since the map owns its type.
+    UpdateManager(Context* context, std::unique_ptr<ITileUpdateUI> tileUpdateUI);
 
     void checkInstalled();
     void continueUpgrades(bool flag);
@@ -18,4 +24,10 @@ public:
     void processEvent(const irr::SEvent& event);
     void Render();
     void OnScreenChanged();
+
+    ITileUpdateUI* getTileUpdateUI() const { return tileUpdateUI.get(); }
+
+private:
+    // Destroyed last: stops and joins the tile update thread.
+    std::unique_ptr<ITileUpdateUI> tileUpdateUI;
 };

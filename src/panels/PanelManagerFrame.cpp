@@ -2,6 +2,7 @@
 // full-screen panel, the instrument overlays and the separator lines.
 #include "panels/PanelManager.h"
 
+#include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
@@ -38,6 +39,8 @@ core::vector2d<s32> pointerOf(const SEvent& e) { return core::vector2d<s32>(e.Mo
 void PanelManager::Render() {
     // The terrain hand-over and the weather polling come first and last here
     // once the terrain manager and the weather sources exist.
+    // Element pointers live for one frame: the store may empty its cache here.
+    if (chart) chart->Update();
     if (isManualVisible()) return;
 
     panelQueue.clear();

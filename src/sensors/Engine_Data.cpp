@@ -17,6 +17,7 @@ bool Engine_Data::deserialize(const unsigned char* bytes, int length) {
         size = static_cast<uint16_t>(length);
     }
     if (length > 0) std::memcpy(data.get(), bytes, static_cast<size_t>(length));
+    ++renewals;
     return true;
 }
 

@@ -12,6 +12,9 @@ public:
     // The buffer always holds at least `size` bytes.
     std::unique_ptr<unsigned char[]> data;
     uint16_t size = 0;
+    // Counts the forms taken in: the buffer carries no time of its own, so
+    // this tells a renewed record from one whose source went quiet.
+    uint32_t renewals = 0;
 
     Engine_Data() {}
     Engine_Data(const Engine_Data&) = delete;
@@ -20,7 +23,8 @@ public:
     int getType() const override { return ENGINE; }
     // The form is the buffer itself.
     unsigned char* serialize(int* length) override;
-    // Forms longer than 65535 bytes cannot be held and are refused.
+    // Forms longer than 65535 bytes cannot be held and are refused; every
+    // form taken counts as a renewal.
     bool deserialize(const unsigned char* data, int length) override;
     void print() const override;
 

@@ -31,6 +31,8 @@ class StartUpTest : public NullDeviceTest {
 protected:
     void SetUp() override {
         NullDeviceTest::SetUp();
+        // The sensor presets' offer would wait for a pilot on this device.
+        Context::keepSensorsWithoutOffer = true;
         home.write("Logs/.keep", "");
         program = home.path("quarven");
         // The first start writes the home's data; later starts find it.
@@ -43,6 +45,7 @@ protected:
     void TearDown() override {
         delete context;
         context = nullptr;
+        Context::keepSensorsWithoutOffer = false;
         NullDeviceTest::TearDown();
     }
 

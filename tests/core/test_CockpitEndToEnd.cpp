@@ -7,6 +7,7 @@
 #include "StartedHome.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
 #include "gdl90-flight/UdpFrameSender.h"
+#include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "util/mathUtils.h"
@@ -43,19 +44,6 @@ bool near(Rgb a, Rgb b, int tolerance = 16) {
 bool bright(Rgb c) { return c.r > 190 && c.g > 190 && c.b > 190; }
 const Rgb kSky{40, 120, 220};
 const Rgb kGround{130, 80, 35};
-
-// A UDP port on the loopback interface that nothing uses right now.
-uint16_t freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // One capture of the program's window.
 class WindowCapture {
@@ -300,6 +288,8 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     ASSERT_NE(portKey, std::string::npos);
     config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
     dir.write("data/config.ini", config);
+    // As the demo set-up: the configured receiver is used without the offer of sensor presets.
+    dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
 
     // A right turn climbing heading east, then a slipping left turn descending
     // heading south-south-west with the nose up and a higher load factor.
@@ -336,7 +326,9 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     };
 
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
-                           {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}}, dir);
+                           {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
+                            {"QUARVEN_TEST_KEEP_SENSORS", ""}},
+                           dir);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Window window = awaitProgramWindow(display, kWidth, kHeight, 90);

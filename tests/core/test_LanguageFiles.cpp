@@ -13,7 +13,7 @@ namespace {
 
 const std::string kLangFolder = std::string(QUARVEN_SOURCE_DIR) + "/media/GUI/lang/";
 
-// The built-in English tables: panel manager, file browser, settings-file
+// The built-in English tables: panel manager, file browser and its organizer, settings-file
 // dialog, aircraft, aircraft manager, rating prompt.
 const std::map<std::wstring, std::wstring> kEnglish = {
     {L"OK", L"OK"}, {L"HELP", L"Help"}, {L"CANCEL", L"Cancel"}, {L"DELETE", L"Delete"}, {L"EDIT", L"Edit"},
@@ -32,6 +32,13 @@ const std::map<std::wstring, std::wstring> kEnglish = {
     {L"ItemSelectElement::NO", L"No"},
     {L"ItemSelectElement::NO_SELECTION", L"Error: No file selected."},
     {L"ItemSelectElement::UNSUCCESSFUL_CD", L"Error: Unable to change directory.\nPlease check your permissions."},
+    {L"File::NAME", L"Name"},
+    {L"File::SIZE", L"Size"},
+    {L"File::MODIFICATION", L"Modified"},
+    {L"Place::HOME", L"Home"},
+    {L"Place::ROOT", L"/"},
+    {L"Place::DOCUMENTS", L"Documents"},
+    {L"Place::DOWNLOADS", L"Downloads"},
     {L"LoadSaveSettingsDialog::DELETE", L"Do you really want to delete the following item?:\n%s"},
     {L"LoadSaveSettingsDialog::DELETE_ALL",
      L"Do you really want to delete all items?\nPerhaps it is a good idea to press \"No\" and to create a backup "
@@ -48,6 +55,7 @@ const std::map<std::wstring, std::wstring> kEnglish = {
     {L"LoadSaveSettingsDialog::RENAME", L"Please choose a new name/location:"},
     {L"LoadSaveSettingsDialog::BAD_CHAR_SEQUENCE", L"Error: Bad character sequence in name."},
     {L"LoadSaveSettingsDialog::EMPTY_NAMES", L"Error: Empty names are not possible."},
+    {L"LoadSaveSettingsDialog::EXPORT_FAILED", L"Error: The file could not be written."},
     {L"LoadSaveSettingsDialog::OPEN_BUTTON", L"Open"},
     {L"LoadSaveSettingsDialog::SAVE_BUTTON", L"Save"},
     {L"LoadSaveSettingsDialog::IMPORT_BUTTON", L"Import"},

@@ -110,14 +110,12 @@ TEST_F(PanelFactoriesTest, TheMapKeepsTheKeysOfItsSectionAndWritesThemBack) {
     }
     EXPECT_EQ(out.get("X", "drawNose"), "1");
     EXPECT_EQ(out.get("X", "SensorCount"), "2");
-    // Every key of the stored map section that belongs to the map comes back.
-    for (const auto& entry : stored) {
-        if (entry.first.rfind("ViewPort", 0) == 0 || entry.first == "FactoryIndex" || entry.first == "FactoryName" ||
-            entry.first == "Page" || entry.first == "Portrait") {
-            continue;
-        }
-        EXPECT_EQ(out.get("X", entry.first), entry.second) << entry.first;
+    // Every key of the stored map section that the map reads comes back; the
+    // others are not the map's to write (they stay in the layout as they are).
+    for (const auto& key : map->getOptions().toKeys()) {
+        if (stored.count(key.first)) EXPECT_EQ(out.get("X", key.first), stored.at(key.first)) << key.first;
     }
+    EXPECT_FALSE(out.isAvailable("X", "FactoryName"));
 }
 
 TEST_F(PanelFactoriesTest, ANewMapSectionGetsEveryMapKey) {

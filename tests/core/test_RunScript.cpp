@@ -44,7 +44,8 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
                             {"QUARVEN_SKIP_BUILD", "1"},
                             {"QUARVEN_DEMO_FEED", "0"},
                             {"QUARVEN_BUILD_DIR", build.path()},
-                            {"TMPDIR", build.path("tmp")}},
+                            {"TMPDIR", build.path("tmp")},
+                            {"QUARVEN_TEST_KEEP_SENSORS", ""}},
                            build);
 
     // A black screen packs into a few kB; the drawn gauges take far more.
@@ -73,7 +74,16 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
     EXPECT_NE(out.find("the log file is " + log + " (the previous start's: log.txt.1)\n"), std::string::npos) << out;
     EXPECT_EQ(TempDir::read(build.path("app/data/config.ini.bak")), pilots);
+    // The demo's receiver is used at start-up: no offer of sensor presets waits for a pilot.
+    EXPECT_EQ(TempDir::read(build.path("app/data/builtInConfig.ini")), "autoSensors = 1\n");
     EXPECT_TRUE(fs::exists(log));
+    // The demo chart package is installed and indexed by the cockpit itself before its first frame.
+    const std::string charts = build.path("app") + "/.Quarven/ChartData/";
+    EXPECT_TRUE(fs::exists(charts + "DemoAlps.sci"));
+    EXPECT_NE(TempDir::read(charts + "DemoAlps/dirty.ini").find("dirty = 0"), std::string::npos);
+    EXPECT_TRUE(fs::exists(charts + "DemoAlps/AreaLeafesAcc.dat"));
+    EXPECT_NE(TempDir::read(log).find("Chart package DemoAlps: 1649 elements\n"), std::string::npos)
+        << TempDir::read(log);
 
     // Stopping the script stops the cockpit and its display, and leaves no display files behind.
     kill(run.pid, SIGTERM);

@@ -15,6 +15,7 @@
 #include "sensors/ISensorDataFactory.h"
 #include "util/IniFile.h"
 
+#include <filesystem>
 #include <memory>
 #include <typeinfo>
 
@@ -90,13 +91,16 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
 
     // The registries' contents.
     const std::vector<ISensorFactory*>& sensorKinds = context->sensorManager->getSensorFactories();
-    const char* const sensorNames[] = {"FlightStateIMUFactory", "LogFileSensorFactory", "UDPSensorFactory",
-                                       "DozOzeSensorFactory", "FlightGearSensorFactory", "XPlaneSensorFactory",
-                                       nullptr, "PositionSimulationSensorFactory"};
+    // Stored sections name their factory by these positions; the presets find them by these names.
+    const char* const sensorNames[] = {"Official SensorFusion",       "LogFile",
+                                       "UDP (forwarded data)",        "Dozoze Autopilot + Sensors",
+                                       "FlightGear Flight Simulator", "XPlane Flight Simulator",
+                                       "GDL90 compatible device",     "Position Simulation"};
+    const size_t supportedTypes[] = {23, 23, 0, 11, 12, 17, 17, 23};
+    ASSERT_EQ(sensorKinds.size(), 8u);
     for (size_t i = 0; i < sensorKinds.size(); ++i) {
-        if (sensorNames[i]) {
-            EXPECT_EQ(sensorKinds[i]->getName(), sensorNames[i]) << i;
-        }
+        EXPECT_EQ(sensorKinds[i]->getName(), sensorNames[i]) << i;
+        EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
     EXPECT_EQ(context->sensorManager->getForwarderFactory(0)->getName(), "LogFile");
     EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDPForwarder");
@@ -113,6 +117,8 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
 }
 
 TEST_F(FullStartUpTest, PresetsAreGroupedUnderTheirHeadings) {
+    // The preset icons are assets.
+    std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
     startWatching(true);
     SensorManager* sm = context->sensorManager;
     const auto& sections = sm->getConfigOverrideSections();
@@ -139,7 +145,8 @@ TEST_F(FullStartUpTest, PresetsAreGroupedUnderTheirHeadings) {
     EXPECT_EQ(presets[0]->getName(), L"Flight Planning Mode\n(Position Simulation)");
     EXPECT_EQ(presets[12]->getName(), L"Custom");
     EXPECT_NE(dynamic_cast<GDL90Config*>(presets[4]), nullptr) << "Talos is a GDL90 device";
-    EXPECT_EQ(presets[12]->getDescription(), L"No description available.");
+    EXPECT_EQ(presets[12]->getIcon(), nullptr) << "Custom has none; the chooser shows the default";
+    for (size_t i = 0; i < 12; ++i) EXPECT_NE(presets[i]->getIcon(), nullptr) << "every icon file loads: " << i;
 }
 
 TEST_F(FullStartUpTest, APartialStartUpRegistersOnlyTheChartElementTables) {

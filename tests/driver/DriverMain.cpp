@@ -5,7 +5,10 @@
 
 #include "core/Context.h"
 #include "core/DesktopDisplay.h"
+#include "core/EventReceiver.h"
 #include "core/Installation.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/widgets/InputSystem.h"
 #include "online/URLLibrary.h"
 #include "support/GLModulePins.h"
 
@@ -102,6 +105,21 @@ void driverSay(const char* format, ...) {
     std::fflush(stdout);
 }
 
+void driverDrawFrame(DriverScene& scene) {
+    irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 0, 0, 0));
+    scene.device->getGUIEnvironment()->drawAll();
+    if (scene.context->inputSystem) scene.context->inputSystem->render();
+    driver->endScene();
+}
+
+void driverRunFrame(DriverScene& scene) {
+    EventReceiver* events = scene.context->getEventReceiver();
+    while (events && events->isEventAvailable()) events->popEvent();
+    scene.context->yieldAndUpdate();
+    driverDrawFrame(scene);
+}
+
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return usage(argv[0]);
@@ -139,6 +157,8 @@ int main(int argc, char** argv) {
     const std::string program = home + "quarven-test-driver";
     DriverScene scene;
     scene.device = device;
+    // A full start-up of a fresh home would stop at the sensor presets; scenes open what they show themselves.
+    Context::keepSensorsWithoutOffer = true;
     scene.context = new Context(device, program.c_str(), o.full);
     scene.args = o.args;
     scene.home = home;

@@ -45,6 +45,13 @@ bool registerDriverScene(const char* name, DriverSceneFunction run);
 // printf to standard output with a line end added, flushed at once.
 void driverSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// One frame drawn as the program draws its dialogs: cleared to black, the GUI,
+// the on-screen keyboard.
+void driverDrawFrame(DriverScene& scene);
+// One turn of the program's frame loop for a scene whose windows take their
+// input through the GUI: the queued events dropped, housekeeping, a frame drawn.
+void driverRunFrame(DriverScene& scene);
+
 #define QUARVEN_DRIVER_SCENE(Name)                                                                    \
     static int quarvenDriverScene_##Name(DriverScene& scene);                                         \
     [[maybe_unused]] static const bool quarvenDriverSceneRegistered_##Name =                          \

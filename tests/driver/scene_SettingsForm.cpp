@@ -53,21 +53,10 @@ public:
 
 void sayAt(const char* part, core::position2d<s32> p) { driverSay("%s %d %d", part, p.X, p.Y); }
 
-void drawFrame(DriverScene& scene) {
-    video::IVideoDriver* driver = scene.device->getVideoDriver();
-    beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
-    scene.device->getGUIEnvironment()->drawAll();
-    if (scene.context->inputSystem) scene.context->inputSystem->render();
-    driver->endScene();
-}
+void drawFrame(DriverScene& scene) { driverDrawFrame(scene); }
 
 // The frame loop of the program, for the form's host: events reach it through the GUI.
-void runFrame(DriverScene& scene) {
-    EventReceiver* events = scene.context->getEventReceiver();
-    while (events && events->isEventAvailable()) events->popEvent();
-    scene.context->yieldAndUpdate();
-    drawFrame(scene);
-}
+void runFrame(DriverScene& scene) { driverRunFrame(scene); }
 
 int timeFirstFrame(DriverScene& scene, int rows) {
     std::wstring descriptor;

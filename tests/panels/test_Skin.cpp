@@ -323,7 +323,7 @@ TEST_F(SkinTest, FileBrowserIconsComeInTheirOrder) {
     EXPECT_EQ(skin->iconSource->getAscendingIcon(), media("media/ascending.png"));
     EXPECT_EQ(skin->iconSource->getDescendingIcon(), media("media/descending.png"));
     EXPECT_EQ(skin->iconSource->getMkdirIcon(), media("media/mkdir.png"));
-    EXPECT_EQ(skin->iconSource->getItemIcon(), media("media/file.png"));
+    EXPECT_EQ(skin->iconSource->getItemIcon(IItemOrganizer::Item{}), media("media/file.png"));
     EXPECT_EQ(skin->iconSource->getFolderIcon(), media("media/folder.png"));
     EXPECT_NE(skin->iconSource->getFolderIcon(), nullptr);
 }

@@ -72,6 +72,21 @@ TEST(Engine_Data, SameSizeReusesTheBufferOtherSizesReplaceIt) {
     EXPECT_EQ(engine.size, 0);
 }
 
+TEST(Engine_Data, EveryFormTakenIsARenewalAndNothingElseIs) {
+    Engine_Data engine;
+    EXPECT_EQ(engine.renewals, 0u);
+    ASSERT_TRUE(unpack(engine, engineBuffer()));
+    ASSERT_TRUE(unpack(engine, engineBuffer()));  // the same bytes: still a new datagram
+    EXPECT_EQ(engine.renewals, 2u);
+    ASSERT_TRUE(unpack(engine, Bytes()));
+    EXPECT_EQ(engine.renewals, 3u);
+    EXPECT_FALSE(unpack(engine, Bytes(65536, 1)));
+    engine.reserve(100);
+    int length = 0;
+    engine.serialize(&length);
+    EXPECT_EQ(engine.renewals, 3u);
+}
+
 TEST(Engine_Data, FormsBeyondSixteenBitsAreRefused) {
     Engine_Data engine;
     ASSERT_TRUE(unpack(engine, engineBuffer()));

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "gui/draw/EngineCompat.h"
+#include "gui/draw/FrameTarget.h"
 #include "GLModulePins.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +120,13 @@ protected:
     void beginFrame(irr::video::SColor clear = irr::video::SColor(255, 0, 0, 0)) {
         beginSceneClearColorAndDepth(driver, clear);
         driver->setRenderTarget(target, true, true, clear);
+        setFrameTarget(target);
         driver->setViewPort(irr::core::rect<irr::s32>(0, 0, kWidth, kHeight));
     }
 
     // Ends the frame and reads the render target back.
     void endFrame() {
+        setFrameTarget(nullptr);
         driver->setRenderTarget(nullptr, false, false);
         driver->endScene();
         pixels.assign(kWidth * kHeight, irr::video::SColor(0));

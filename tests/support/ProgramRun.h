@@ -74,6 +74,9 @@ inline ProgramRun start(const std::string& program, const std::vector<std::strin
     // checked by the test (engineOnlyLeaks) instead of failing the run.
     std::string lsan = "suppressions=" + std::string(QUARVEN_SOURCE_DIR) + "/tests/support/lsan.supp";
     vars["LSAN_OPTIONS"] = lsan + ":exitcode=0";
+    // Runs on fresh homes would wait at the sensor presets' offer; a test that
+    // shows the offer passes QUARVEN_TEST_KEEP_SENSORS with an empty value.
+    vars["QUARVEN_TEST_KEEP_SENSORS"] = "1";
     for (const auto& [key, value] : env) {
         if (value.empty()) vars.erase(key);
         else vars[key] = value;

@@ -1,58 +1,29 @@
 // The renderers of the ten chart element kinds, registered by the context in
-// their fixed creation order. Each is filled in with its kind's drawing; until
-// then it only holds its place.
+// their fixed creation order. Each kind's own drawing replaces the shared
+// least drawing of its base; until then the kind shows as a dot and its
+// short label. Priorities: 0 where the kind computes its own.
 #pragma once
 
-#include "chart/render/IChartElementRenderer.h"
+#include "chart/render/AirportRenderer.h"
+#include "chart/render/MarkRenderer.h"
+#include "chart/render/NDBRenderer.h"
+#include "chart/render/ObstructionRenderer.h"
+#include "chart/render/POIRenderer.h"
+#include "chart/render/PlaceholderChartRenderer.h"
+#include "chart/render/VORRenderer.h"
+#include "chart/render/WaypointRenderer.h"
 
-class Context;
-
-class AirspaceRenderer : public IChartElementRenderer {
+class AirspaceRenderer : public PlaceholderChartRenderer {
 public:
-    explicit AirspaceRenderer(Context*) {}
+    explicit AirspaceRenderer(Context* c) : PlaceholderChartRenderer(c, 0, 0, 0xff4f8fff) {}
 };
 
-class AirwayRenderer : public IChartElementRenderer {
+class AirwayRenderer : public PlaceholderChartRenderer {
 public:
-    explicit AirwayRenderer(Context*) {}
+    explicit AirwayRenderer(Context* c) : PlaceholderChartRenderer(c, 400, 102110, 0xff9fb0c0) {}
 };
 
-class ObstructionRenderer : public IChartElementRenderer {
+class GroundGeometryRenderer : public PlaceholderChartRenderer {
 public:
-    explicit ObstructionRenderer(Context*) {}
-};
-
-class WaypointRenderer : public IChartElementRenderer {
-public:
-    explicit WaypointRenderer(Context*) {}
-};
-
-class MarkRenderer : public IChartElementRenderer {
-public:
-    explicit MarkRenderer(Context*) {}
-};
-
-class NDBRenderer : public IChartElementRenderer {
-public:
-    explicit NDBRenderer(Context*) {}
-};
-
-class VORRenderer : public IChartElementRenderer {
-public:
-    explicit VORRenderer(Context*) {}
-};
-
-class AirportRenderer : public IChartElementRenderer {
-public:
-    explicit AirportRenderer(Context*) {}
-};
-
-class GroundGeometryRenderer : public IChartElementRenderer {
-public:
-    explicit GroundGeometryRenderer(Context*) {}
-};
-
-class POIRenderer : public IChartElementRenderer {
-public:
-    explicit POIRenderer(Context*) {}
+    explicit GroundGeometryRenderer(Context* c) : PlaceholderChartRenderer(c, 0, 0, 0xff80c080) {}
 };

@@ -18,21 +18,7 @@ using namespace chartpackage;
 
 namespace {
 
-struct Rect {
-    double west, south, east, north;
-};
-
-struct Item {
-    std::vector<ChartPosition> points; // longitude in [0, 360), latitude in [-90, 90]
-    char staticData[IChartElement::kStaticDataSize];
-};
-
-struct Node {
-    Rect rect;
-    bool leaf = true;
-    uint32_t first = 0;
-    uint32_t count = 0;
-};
+using Rect = ChartAreaTree::Node;
 
 bool pointIn(const ChartPosition& p, const Rect& r) {
     return p.longitude >= r.west && p.longitude <= r.east && p.latitude >= r.south && p.latitude <= r.north;
@@ -64,13 +50,15 @@ bool segmentCrosses(double x0, double y0, double x1, double y1, const Rect& r) {
 bool segmentCrosses(const ChartPosition& a, const ChartPosition& b, const Rect& r) {
     const double bx = a.longitude + AngleDiff(b.longitude, a.longitude);
     for (double shift : {-360.0, 0.0, 360.0}) {
-        const Rect s{r.west + shift, r.south, r.east + shift, r.north};
+        Rect s = r;
+        s.west += shift;
+        s.east += shift;
         if (segmentCrosses(a.longitude, a.latitude, bx, b.latitude, s)) return true;
     }
     return false;
 }
 
-bool itemTouches(const Item& item, const Rect& r) {
+bool itemTouches(const ChartAreaItem& item, const Rect& r) {
     const std::vector<ChartPosition>& p = item.points;
     for (const ChartPosition& q : p)
         if (pointIn(q, r)) return true;
@@ -81,44 +69,41 @@ bool itemTouches(const Item& item, const Rect& r) {
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(const std::vector<Item>& items) : items(items) {}
+    TreeBuilder(const std::vector<ChartAreaItem>& items, ChartAreaTree& tree) : items(items), tree(tree) {}
 
     void build() {
         std::vector<uint32_t> all;
         for (uint32_t i = 0; i < items.size(); ++i)
             if (!items[i].points.empty()) all.push_back(i);
-        nodes.push_back(Node{Rect{0.0, -90.0, 360.0, 90.0}});
+        tree.nodes.push_back(Rect{0.0, -90.0, 360.0, 90.0, true, 0, 0});
         fill(0, all);
     }
-
-    std::vector<Node> nodes;
-    std::vector<uint32_t> entries; // record indices, ascending within a leaf
 
 private:
     // Children are reserved as a block right after their parent was filled,
     // so every child comes after its parent and siblings are contiguous.
     void fill(uint32_t nodeIndex, const std::vector<uint32_t>& members) {
-        const Rect r = nodes[nodeIndex].rect;
+        const Rect r = tree.nodes[nodeIndex];
         const double halfWidth = (r.east - r.west) / 2.0;
         if (members.size() <= static_cast<size_t>(kMaxLeafEntries) || halfWidth < kSmallestCellWidth) {
-            Node& n = nodes[nodeIndex];
+            Rect& n = tree.nodes[nodeIndex];
             n.leaf = true;
-            n.first = static_cast<uint32_t>(entries.size());
+            n.first = static_cast<uint32_t>(tree.entries.size());
             n.count = static_cast<uint32_t>(members.size());
-            entries.insert(entries.end(), members.begin(), members.end());
+            tree.entries.insert(tree.entries.end(), members.begin(), members.end());
             return;
         }
         const double midLon = r.west + halfWidth;
         const double midLat = (r.south + r.north) / 2.0;
-        const Rect quarters[4] = {{r.west, r.south, midLon, midLat},
-                                  {midLon, r.south, r.east, midLat},
-                                  {r.west, midLat, midLon, r.north},
-                                  {midLon, midLat, r.east, r.north}};
-        const uint32_t first = static_cast<uint32_t>(nodes.size());
-        nodes[nodeIndex].leaf = false;
-        nodes[nodeIndex].first = first;
-        nodes[nodeIndex].count = 4;
-        for (const Rect& q : quarters) nodes.push_back(Node{q});
+        const Rect quarters[4] = {{r.west, r.south, midLon, midLat, true, 0, 0},
+                                  {midLon, r.south, r.east, midLat, true, 0, 0},
+                                  {r.west, midLat, midLon, r.north, true, 0, 0},
+                                  {midLon, midLat, r.east, r.north, true, 0, 0}};
+        const uint32_t first = static_cast<uint32_t>(tree.nodes.size());
+        tree.nodes[nodeIndex].leaf = false;
+        tree.nodes[nodeIndex].first = first;
+        tree.nodes[nodeIndex].count = 4;
+        for (const Rect& q : quarters) tree.nodes.push_back(q);
         for (uint32_t k = 0; k < 4; ++k) {
             std::vector<uint32_t> inside;
             for (uint32_t m : members)
@@ -127,7 +112,8 @@ private:
         }
     }
 
-    const std::vector<Item>& items;
+    const std::vector<ChartAreaItem>& items;
+    ChartAreaTree& tree;
 };
 
 bool readWholeFile(const std::string& path, std::string& out) {
@@ -136,6 +122,8 @@ bool readWholeFile(const std::string& path, std::string& out) {
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
+
+} // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     const std::string temp = path + ".tmp";
@@ -155,7 +143,53 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-} // namespace
+
+ChartAreaItem chartAreaItemOf(const IChartElement& element) {
+    ChartAreaItem item;
+    element.writeStaticData(item.staticData);
+    const int pointCount = element.getAreaDefiningPointCount();
+    for (int i = 0; i < pointCount; ++i) {
+        ChartPosition p = element.getAreaDefiningPoint(i);
+        if (!std::isfinite(p.longitude) || !std::isfinite(p.latitude)) continue;
+        p.longitude = Angle0to360(p.longitude);
+        p.latitude = std::max(-90.0, std::min(90.0, p.latitude));
+        item.points.push_back(p);
+    }
+    return item;
+}
+
+std::vector<std::string> chartSearchNamesOf(const IChartElement& element) {
+    std::vector<std::string> names;
+    const int count = element.getTrieInsertionNameCount();
+    for (int i = 0; i < count; ++i) {
+        std::string name = convertStringToUpper(element.getTrieInsertionName(i));
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+ChartAreaTree buildChartAreaTree(const std::vector<ChartAreaItem>& items) {
+    ChartAreaTree tree;
+    TreeBuilder(items, tree).build();
+    return tree;
+}
+
+void ChartAreaTree::findOverlappingLeaves(const std::vector<Node>& nodes, double west, double south, double east,
+                                          double north, std::vector<uint32_t>& leaves) {
+    if (nodes.empty()) return;
+    std::vector<uint32_t> pending{0};
+    while (!pending.empty()) {
+        const uint32_t i = pending.back();
+        pending.pop_back();
+        const Node& n = nodes[i];
+        if (n.west > east || n.east < west || n.south > north || n.north < south) continue;
+        if (n.leaf) {
+            leaves.push_back(i);
+            continue;
+        }
+        for (uint32_t k = n.count; k-- > 0;) pending.push_back(n.first + k);
+    }
+}
 
 bool ChartIndexBuilder::build(const std::string& folder, ChartFactoryTable factories, std::string& reason) {
     std::string elements;
@@ -164,7 +198,7 @@ bool ChartIndexBuilder::build(const std::string& folder, ChartFactoryTable facto
         return false;
     }
     std::vector<uint64_t> offsets;
-    std::vector<Item> items;
+    std::vector<ChartAreaItem> items;
     std::vector<std::pair<std::string, uint32_t>> names;
     unsigned offset = 0;
     if (elements.size() > 0xFFFFFFF0u) {
@@ -188,22 +222,8 @@ bool ChartIndexBuilder::build(const std::string& folder, ChartFactoryTable facto
             return false;
         }
         offset = payload;
-        Item item;
-        element->writeStaticData(item.staticData);
-        const int pointCount = element->getAreaDefiningPointCount();
-        for (int i = 0; i < pointCount; ++i) {
-            ChartPosition p = element->getAreaDefiningPoint(i);
-            if (!std::isfinite(p.longitude) || !std::isfinite(p.latitude)) continue;
-            p.longitude = Angle0to360(p.longitude);
-            p.latitude = std::max(-90.0, std::min(90.0, p.latitude));
-            item.points.push_back(p);
-        }
-        items.push_back(std::move(item));
-        const int nameCount = element->getTrieInsertionNameCount();
-        for (int i = 0; i < nameCount; ++i) {
-            std::string name = convertStringToUpper(element->getTrieInsertionName(i));
-            if (!name.empty()) names.emplace_back(std::move(name), index);
-        }
+        items.push_back(chartAreaItemOf(*element));
+        for (std::string& name : chartSearchNamesOf(*element)) names.emplace_back(std::move(name), index);
     }
     offsets.push_back(length);
     const uint64_t recordCount = items.size();
@@ -229,16 +249,15 @@ bool ChartIndexBuilder::build(const std::string& folder, ChartFactoryTable facto
         for (const auto& n : names) w.bytes(n.first.data(), n.first.size());
     }
 
-    TreeBuilder tree(items);
-    tree.build();
+    const ChartAreaTree tree = buildChartAreaTree(items);
     std::string treeBytes = makeHeader(kTreeMagic, tree.nodes.size());
     {
         PackedWriter w(treeBytes);
-        for (const Node& n : tree.nodes) {
-            w.f64(n.rect.west);
-            w.f64(n.rect.south);
-            w.f64(n.rect.east);
-            w.f64(n.rect.north);
+        for (const ChartAreaTree::Node& n : tree.nodes) {
+            w.f64(n.west);
+            w.f64(n.south);
+            w.f64(n.east);
+            w.f64(n.north);
             w.u8(n.leaf ? 1 : 0);
             w.u32(n.first);
             w.u32(n.count);

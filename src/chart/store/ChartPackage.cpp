@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <unordered_set>
 
 #include "chart/store/ChartPackageFormat.h"
 #include "util/PackedReader.h"
@@ -89,7 +90,7 @@ bool ChartPackage::load(const std::string& folder, std::string& reason) {
 
     if (!readIndexFile(folder, kNames, kNamesMagic, kNameEntrySize, 0, true, names, nameCount, reason)) return false;
     const uint64_t nameBytes = names.size() - kHeaderSize - nameCount * kNameEntrySize;
-    std::string previous;
+    std::string_view previous;
     for (uint64_t i = 0; i < nameCount; ++i) {
         PackedReader r(names.data(), names.size(), kHeaderSize + i * kNameEntrySize);
         const uint64_t start = r.u32();
@@ -99,12 +100,12 @@ bool ChartPackage::load(const std::string& folder, std::string& reason) {
             reason = std::string(kNames) + ": entry " + std::to_string(i) + " out of range";
             return false;
         }
-        std::string name = nameAt(i);
+        const std::string_view name = nameAt(i);
         if (i > 0 && (name < previous || (name == previous && record < nameRecord(i - 1)))) {
             reason = std::string(kNames) + ": entry " + std::to_string(i) + " out of order";
             return false;
         }
-        previous = std::move(name);
+        previous = name;
     }
 
     if (!readIndexFile(folder, kLeafEntries, kLeafEntriesMagic, kLeafEntrySize, 0, false, entries, entryCount, reason))
@@ -196,25 +197,14 @@ const char* ChartPackage::getEntryStaticData(uint32_t entry) const {
 
 void ChartPackage::findOverlappingLeaves(double west, double south, double east, double north,
                                          std::vector<uint32_t>& leaves) const {
-    std::vector<uint32_t> pending{0};
-    while (!pending.empty()) {
-        const uint32_t i = pending.back();
-        pending.pop_back();
-        const Node& n = nodes[i];
-        if (n.west > east || n.east < west || n.south > north || n.north < south) continue;
-        if (n.leaf) {
-            leaves.push_back(i);
-            continue;
-        }
-        for (uint32_t k = n.count; k-- > 0;) pending.push_back(n.first + k);
-    }
+    ChartAreaTree::findOverlappingLeaves(nodes, west, south, east, north, leaves);
 }
 
-std::string ChartPackage::nameAt(uint64_t i) const {
+std::string_view ChartPackage::nameAt(uint64_t i) const {
     PackedReader r(names.data(), names.size(), kHeaderSize + i * kNameEntrySize);
     const uint64_t start = r.u32();
     const uint64_t length = r.u32();
-    return names.substr(kHeaderSize + nameCount * kNameEntrySize + start, length);
+    return std::string_view(names).substr(kHeaderSize + nameCount * kNameEntrySize + start, length);
 }
 
 uint32_t ChartPackage::nameRecord(uint64_t i) const {
@@ -223,7 +213,7 @@ uint32_t ChartPackage::nameRecord(uint64_t i) const {
 }
 
 void ChartPackage::findNames(const std::string& upperPrefix, size_t max,
-                             std::vector<std::pair<std::string, uint32_t>>& found) const {
+                             std::vector<std::pair<std::string_view, uint32_t>>& found) const {
     uint64_t low = 0, high = nameCount; // first name not below the prefix
     while (low < high) {
         const uint64_t mid = low + (high - low) / 2;
@@ -232,9 +222,12 @@ void ChartPackage::findNames(const std::string& upperPrefix, size_t max,
         else
             high = mid;
     }
-    for (uint64_t i = low; i < nameCount && found.size() < max; ++i) {
-        std::string name = nameAt(i);
+    // A record may match under several names: only its first one counts.
+    std::unordered_set<uint32_t> records(2 * max);
+    for (uint64_t i = low; i < nameCount && records.size() < max; ++i) {
+        const std::string_view name = nameAt(i);
         if (name.compare(0, upperPrefix.size(), upperPrefix) != 0) break;
-        found.emplace_back(std::move(name), nameRecord(i));
+        const uint32_t record = nameRecord(i);
+        if (records.insert(record).second) found.emplace_back(name, record);
     }
 }

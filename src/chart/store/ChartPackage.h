@@ -8,18 +8,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "chart/store/ChartIndexBuilder.h"
 #include "chart/store/ChartStoreSupport.h"
 
 class ChartPackage {
 public:
-    struct Node {
-        double west, south, east, north;
-        bool leaf;
-        uint32_t first; // first child node, or first leaf entry
-        uint32_t count;
-    };
+    using Node = ChartAreaTree::Node;
 
     // The package, or null with the reason when a file is missing, cut off or
     // inconsistent; nothing outside the checked files is ever read.
@@ -38,14 +35,15 @@ public:
     void findOverlappingLeaves(double west, double south, double east, double north,
                                std::vector<uint32_t>& leaves) const;
     // (name, record) pairs whose name starts with the upper-cased prefix, in
-    // name then record order, at most `max`.
+    // name then record order, each record once (under its first name), at
+    // most `max`. The names are views into the package.
     void findNames(const std::string& upperPrefix, size_t max,
-                   std::vector<std::pair<std::string, uint32_t>>& found) const;
+                   std::vector<std::pair<std::string_view, uint32_t>>& found) const;
 
 private:
     ChartPackage() = default;
     bool load(const std::string& folder, std::string& reason);
-    std::string nameAt(uint64_t i) const;
+    std::string_view nameAt(uint64_t i) const; // a view into `names`
     uint32_t nameRecord(uint64_t i) const;
 
     std::ifstream elements;

@@ -1,10 +1,13 @@
 // One area of the chart store's area tree: a node listing child area indices
 // or a leaf listing element ids with three static bytes each (byte 0's low
 // six bits are the element's type), so the map can pick and pre-filter
-// elements without loading them.
+// elements without loading them. Every area covers a rectangle with
+// longitudes in the tree's [0, 360] range.
 #pragma once
 
 #include <vector>
+
+#include "util/ChartPosition.h"
 
 class IArea {
 public:
@@ -13,6 +16,15 @@ public:
 
     virtual ~IArea() = default;
     virtual bool isLeaf() const = 0;
+
+    // (west longitude, north latitude) and (east longitude, south latitude).
+    ChartPosition getNWEdge() const { return {west, north}; }
+    ChartPosition getSEEdge() const { return {east, south}; }
+    // True when the position lies in the rectangle, edges included within
+    // 1e-4 degrees; the longitude is taken a full turn either way as needed.
+    bool isInside(const ChartPosition& position) const;
+
+    double west = 0.0, south = -90.0, east = 360.0, north = 90.0;
 };
 
 class AreaNode : public IArea {

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "util/ChartPosition.h"
+
+class IChart;
 class IChartElement;
 
 class IChartElementFactory {
@@ -17,4 +20,9 @@ public:
     // A new element of the kind with its defaults, owned by the caller; null
     // while the kind is not built yet.
     virtual IChartElement* createChartElement() = 0;
+    // Runs the kind's editor form over a new element (its defaults) or the
+    // custom element `id`, a position presetting "Long"/"Lat"; on
+    // confirmation the store keeps it as a custom element, on cancel nothing
+    // changes. Does nothing for a chart that is not the chart store.
+    virtual void edit(IChart* chart, bool createNew, int id, const ChartPosition* position);
 };

@@ -179,6 +179,10 @@ void Drawer2D::clearGeometry(MeshBuffer* mb) {
 
 void Drawer2D::drawWithEngine(MeshBuffer* mb) {
     engineMaterial = mb->getMaterial();
+    // Loaded meshes keep the engine's default depth test; 2D drawing is layered by
+    // order alone, so a frame need not clear depth and no stale depth may hide it.
+    engineMaterial.ZBuffer = kDepthTestDisabled;
+    setDepthWrite(engineMaterial, false);
     enableShaderMaterialBlending(driver, engineMaterial);
     const video::SMaterial& m = engineMaterial;
     driver->setMaterial(m);

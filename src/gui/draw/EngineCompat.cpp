@@ -13,6 +13,10 @@ bool beginSceneClearColorAndDepth(video::IVideoDriver* driver, video::SColor col
     return driver->beginScene(true, true, color);
 }
 
+bool beginSceneClearColor(video::IVideoDriver* driver, video::SColor color) {
+    return driver->beginScene(true, false, color);
+}
+
 void enableShaderMaterialBlending(video::IVideoDriver* driver, video::SMaterial& material) {
     // Types past the engine's own list are the added (shader) materials.
     const u32 type = static_cast<u32>(material.MaterialType);

@@ -34,6 +34,11 @@ inline bool isShaderDriver(irr::video::E_DRIVER_TYPE type) {
 // Starts a frame, clearing colour and depth.
 bool beginSceneClearColorAndDepth(irr::video::IVideoDriver* driver, irr::video::SColor color);
 
+// Starts a frame, clearing colour only: for frames drawn wholly through the 2D
+// paths, which never test depth. On a software rasterizer the depth clear of a
+// multisampled window costs nearly as much as the colour clear.
+bool beginSceneClearColor(irr::video::IVideoDriver* driver, irr::video::SColor color);
+
 // --- Materials -----------------------------------------------------------
 
 // Texture layers of a material. Loops over "all texture layers" stop here: this

@@ -1,6 +1,10 @@
 // The icons of the file browser: sort direction, new folder, file and folder.
-// The textures belong to the driver's texture cache; any may be null.
+// The textures belong to the driver's texture cache; any may be null. The
+// browser asks each time it builds a part, so a derived source may choose an
+// icon per item.
 #pragma once
+
+#include "gui/forms/IItemOrganizer.h"
 
 namespace irr { namespace video { class ITexture; } }
 
@@ -8,19 +12,19 @@ class IItemSelectIconSource {
 public:
     IItemSelectIconSource(irr::video::ITexture* ascending, irr::video::ITexture* descending,
                           irr::video::ITexture* mkdir, irr::video::ITexture* item, irr::video::ITexture* folder)
-        : ascending(ascending), descending(descending), mkdir(mkdir), item(item), folder(folder) {}
+        : ascendingIcon(ascending), descendingIcon(descending), mkdirIcon(mkdir), itemIcon(item), folderIcon(folder) {}
     virtual ~IItemSelectIconSource() = default;
 
-    virtual irr::video::ITexture* getAscendingIcon() { return ascending; }
-    virtual irr::video::ITexture* getDescendingIcon() { return descending; }
-    virtual irr::video::ITexture* getMkdirIcon() { return mkdir; }
-    virtual irr::video::ITexture* getFolderIcon() { return folder; }
-    virtual irr::video::ITexture* getItemIcon() { return item; }
+    virtual irr::video::ITexture* getAscendingIcon() { return ascendingIcon; }
+    virtual irr::video::ITexture* getDescendingIcon() { return descendingIcon; }
+    virtual irr::video::ITexture* getMkdirIcon() { return mkdirIcon; }
+    virtual irr::video::ITexture* getFolderIcon() { return folderIcon; }
+    virtual irr::video::ITexture* getItemIcon(const IItemOrganizer::Item&) { return itemIcon; }
 
-private:
-    irr::video::ITexture* ascending;
-    irr::video::ITexture* descending;
-    irr::video::ITexture* mkdir;
-    irr::video::ITexture* item;
-    irr::video::ITexture* folder;
+protected:
+    irr::video::ITexture* ascendingIcon;
+    irr::video::ITexture* descendingIcon;
+    irr::video::ITexture* mkdirIcon;
+    irr::video::ITexture* itemIcon;
+    irr::video::ITexture* folderIcon;
 };

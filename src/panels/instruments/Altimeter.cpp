@@ -47,8 +47,7 @@ void Altimeter::render(core::rect<s32> target) {
     const GaugeGeometry gauge(target);
     hitSquare = gauge.square;
     driver->setViewPort(gauge.square);
-    drawer->setColor(kWhite);
-    gauge.drawOnDial(drawer, dial, 0.0f);
+    layers.drawFixed(gauge, 0, dial, kWhite, GaugeLayers::ON_DIAL);
 
     setViewportToScreen(driver);
     if (FlexibleFont* font = context->getFlexibleFont()) {
@@ -64,10 +63,10 @@ void Altimeter::render(core::rect<s32> target) {
 
     driver->setViewPort(gauge.square);
     drawer->setColor(kWhite);
-    gauge.drawOnDial(drawer, tenThousandsNeedle, needles.tenThousands);
-    gauge.drawOnDial(drawer, thousandsNeedle, needles.thousands);
-    gauge.drawOnDial(drawer, hundredsNeedle, needles.hundreds);
-    gauge.drawOverSquare(drawer, bezel);
+    layers.drawTurning(gauge, tenThousandsNeedle, needles.tenThousands);
+    layers.drawTurning(gauge, thousandsNeedle, needles.thousands);
+    layers.drawTurning(gauge, hundredsNeedle, needles.hundreds);
+    layers.drawFixed(gauge, 1, bezel, kWhite, GaugeLayers::OVER_SQUARE);
     setViewportToScreen(driver);
     markIfNotLive(gauge.square);
 }

@@ -55,6 +55,22 @@ void AttitudeIndicator::readAttitude(SensorManager* sensors, double& pitch, doub
     roll = CalcIndicatedRoll(forward, up);
 }
 
+core::rect<f32> AttitudeIndicator::horizonCover(const GaugeGeometry& gauge, const HorizonPlacement& place,
+                                               float rotation) {
+    // The horizon turns with the background, so in the background's own axes
+    // it is an upright rectangle: undo the turn of its offset from the centre.
+    const double a = rotation / kDegreesPerRadian, c = std::cos(a), s = std::sin(a);
+    const double dx = place.centre.X - gauge.centre.X, dy = place.centre.Y - gauge.centre.Y;
+    const double x = dx * c - dy * s, y = dx * s + dy * c;
+    // Two pixels in from its edges, where its opaque texels cover every sample.
+    constexpr double kInset = 2.0;
+    const double halfW = 0.5 * place.size.Width - kInset, halfH = 0.5 * place.size.Height - kInset;
+    const double w = gauge.dialSize.Width, h = gauge.dialSize.Height;
+    if (halfW <= 0.0 || halfH <= 0.0 || w <= 0.0 || h <= 0.0) return core::rect<f32>(0, 0, 0, 0);
+    return core::rect<f32>(static_cast<f32>(0.5 + (x - halfW) / w), static_cast<f32>(0.5 + (y - halfH) / h),
+                           static_cast<f32>(0.5 + (x + halfW) / w), static_cast<f32>(0.5 + (y + halfH) / h));
+}
+
 AttitudeIndicator::HorizonPlacement AttitudeIndicator::placeHorizon(const GaugeGeometry& gauge, double pitch,
                                                                     double roll) {
     const double k = -0.011111111111111112 * Latitudinize(pitch);
@@ -77,14 +93,13 @@ void AttitudeIndicator::render(core::rect<s32> target) {
     const HorizonPlacement place = placeHorizon(gauge, pitch, roll);
 
     drawer->setColor(kWhite);
-    gauge.drawOnDial(drawer, background, rotation);
+    const core::rect<f32> covered = horizonCover(gauge, place, rotation);
+    layers.drawTurning(gauge, background, rotation, &covered, rollRing);
     drawer->draw(horizon, place.centre, place.size, rotation, core::vector2d<f32>(0.5f, 0.5f));
-    gauge.drawOnDial(drawer, rollRing, rotation);
-    drawer->setColor(mainColor);
-    gauge.drawOverSquare(drawer, bezelBackground);
-    drawer->setColor(kWhite);
-    gauge.drawOverSquare(drawer, bezel);
-    gauge.drawOnDial(drawer, aircraftSymbol, 0.0f);
+    layers.drawTurning(gauge, rollRing, rotation);
+    layers.drawFixed(gauge, 0, bezelBackground, mainColor, GaugeLayers::OVER_SQUARE);
+    layers.drawFixed(gauge, 1, bezel, kWhite, GaugeLayers::OVER_SQUARE);
+    layers.drawFixed(gauge, 2, aircraftSymbol, kWhite, GaugeLayers::ON_DIAL);
 
     setViewportToScreen(driver);
     markIfNotLive(gauge.square);

@@ -39,6 +39,10 @@ public:
         irr::core::dimension2d<irr::s32> size;
     };
     static HorizonPlacement placeHorizon(const GaugeGeometry& gauge, double pitch, double roll);
+    // Where the horizon, whose texels are all opaque, covers the dial's
+    // background completely, in the background's texture coordinates.
+    static irr::core::rect<irr::f32> horizonCover(const GaugeGeometry& gauge, const HorizonPlacement& place,
+                                                  float rotation);
 
 private:
     irr::video::ITexture* bezelBackground;

@@ -54,20 +54,16 @@ void Compass::render(core::rect<s32> target) {
     driver->setViewPort(gauge.square);
     drawer->setColor(kWhite);
     gauge.drawOnDial(drawer, card, static_cast<f32>(cardRotation()));
-    gauge.drawOnDial(drawer, aircraftSymbol, 0.0f);
+    layers.drawFixed(gauge, 0, aircraftSymbol, kWhite, GaugeLayers::ON_DIAL);
     drawer->setColor(kOrange);
-    gauge.drawOnDial(drawer, marker, static_cast<f32>(markerRotation()));
+    layers.drawTurning(gauge, marker, static_cast<f32>(markerRotation()));
     double course = 0.0;
     if (courseMarkerRotation(course)) {
         drawer->setColor(kMagenta);
-        gauge.drawOnDial(drawer, marker, static_cast<f32>(course));
+        layers.drawTurning(gauge, marker, static_cast<f32>(course));
     }
-    if (outline) {
-        drawer->setColor(mainColor);
-        gauge.drawOverSquare(drawer, bezelBackground);
-    }
-    drawer->setColor(kWhite);
-    gauge.drawOverSquare(drawer, bezel);
+    if (outline) layers.drawFixed(gauge, 1, bezelBackground, mainColor, GaugeLayers::OVER_SQUARE);
+    layers.drawFixed(gauge, 2, bezel, kWhite, GaugeLayers::OVER_SQUARE);
     setViewportToScreen(driver);
     markIfNotLive(gauge.square);
     if (outline) driver->draw2DRectangleOutline(gauge.square, outlineColor);

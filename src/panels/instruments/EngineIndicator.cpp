@@ -8,7 +8,6 @@
 #include "sensors/manager/SensorManager.h"
 
 #include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
 
 using namespace irr;
 
@@ -23,8 +22,7 @@ Engine_Data* engineRecord(SensorManager* sensors) {
 }  // namespace
 
 EngineIndicator::EngineIndicator(Context* context, IPanelFactory* factory)
-    : IPanel(context),
-      driver(context->getIrrlichtDevice()->getVideoDriver()),
+    : GaugePanel(context, {ISensorData::ENGINE}),
       drawing(std::make_unique<EngineIndicatorPrivate>(context, driver)) {
     this->factory = factory;
 }
@@ -32,7 +30,7 @@ EngineIndicator::EngineIndicator(Context* context, IPanelFactory* factory)
 EngineIndicator::~EngineIndicator() = default;
 
 void EngineIndicator::render(core::rect<s32> target) {
-    Engine_Data* record = engineRecord(context->sensorManager);
+    Engine_Data* record = engineRecord(sensorManager);
     const bool dataPresent = record && record->size != 0;
     driver->draw2DRectangle(kBlack, target);
 
@@ -59,6 +57,7 @@ void EngineIndicator::render(core::rect<s32> target) {
         case IEngineSensorIndication::TEXT: drawing->drawTextIndication(value, indication, cell); break;
         }
     }
+    markIfNotLive(target);
 }
 
 IPanel* EngineIndicatorFactory::Create() { return new EngineIndicator(context, this); }

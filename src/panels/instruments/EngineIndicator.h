@@ -1,33 +1,29 @@
 // The engine page: every enabled engine indication of the current aircraft
 // profile in its cell of a 10 x 10 grid over the panel, as a round gauge with
 // coloured ranges, a horizontal or vertical bar, or text. What is shown and
-// where is set per profile; the panel has no options of its own.
+// where is set per profile; the panel has no options of its own. When the
+// engine record is not live the page carries the gauges' no-data marking.
 #pragma once
 
-#include "panels/IPanel.h"
 #include "panels/NoSetupGUIPanelFactory.h"
+#include "panels/instruments/GaugePanel.h"
 
 #include <memory>
 
 class Aircraft;
 class EngineIndicatorPrivate;
-namespace irr { namespace video { class IVideoDriver; } }
 
-class EngineIndicator : public IPanel {
+class EngineIndicator : public GaugePanel {
 public:
     EngineIndicator(Context* context, IPanelFactory* factory);
     ~EngineIndicator() override;
 
-    void OnPageChange() override {}
     void render(irr::core::rect<irr::s32> target) override;
-    // The page only shows values: every event goes on.
-    bool processEvent(irr::SEvent) override { return true; }
     std::string getName() override { return "EngineIndicator"; }
 
     EngineIndicatorPrivate& getPrivate() { return *drawing; }
 
 private:
-    irr::video::IVideoDriver* driver;
     std::unique_ptr<EngineIndicatorPrivate> drawing;
     // The profile the round gauges were built for; another index or another
     // object empties the cache.

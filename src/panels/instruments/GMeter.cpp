@@ -48,10 +48,9 @@ void GMeter::render(core::rect<s32> target) {
     const double g = loadFactor(sensorManager);
     const GaugeGeometry gauge(target);
     driver->setViewPort(gauge.square);
-    drawer->setColor(kWhite);
-    gauge.drawOnDial(drawer, dial, 0.0f);
-    gauge.drawOnDial(drawer, needle, static_cast<f32>(needleAngle(g)));
-    gauge.drawOverSquare(drawer, bezel);
+    layers.drawFixed(gauge, 0, dial, kWhite, GaugeLayers::ON_DIAL);
+    layers.drawTurning(gauge, needle, static_cast<f32>(needleAngle(g)));
+    layers.drawFixed(gauge, 1, bezel, kWhite, GaugeLayers::OVER_SQUARE);
     setViewportToScreen(driver);
     gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
     if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr)

@@ -14,7 +14,8 @@ GaugePanel::GaugePanel(Context* context, std::initializer_list<ISensorData::Type
       sensorManager(context->sensorManager),
       device(context->getIrrlichtDevice()),
       driver(device->getVideoDriver()),
-      liveSources(sources) {}
+      liveSources(sources),
+      layers(context, drawer, driver) {}
 
 void GaugePanel::markIfNotLive(const core::rect<s32>& area) {
     if (liveSources.check(sensorManager)) return;

@@ -1,9 +1,10 @@
 // Base of the gauges: the services they draw and read with, taken from the
-// context once, the input handling of a gauge that only shows values, and the
-// watch over the sources of its values.
+// context once, the input handling of a gauge that only shows values, the
+// watch over the sources of its values, and its layers' cheap drawing.
 #pragma once
 
 #include "panels/IPanel.h"
+#include "panels/instruments/GaugeLayers.h"
 #include "panels/instruments/LiveSources.h"
 
 class Drawer2D;
@@ -17,6 +18,7 @@ public:
     bool processEvent(irr::SEvent) override { return true; }
 
     LiveSources& getLiveSources() { return liveSources; }
+    GaugeLayers& getLayers() { return layers; }
 
 protected:
     GaugePanel(Context* context, std::initializer_list<ISensorData::Type> sources = {});
@@ -30,4 +32,5 @@ protected:
     irr::IrrlichtDevice* device;
     irr::video::IVideoDriver* driver;
     LiveSources liveSources;
+    GaugeLayers layers;
 };

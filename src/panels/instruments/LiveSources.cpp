@@ -3,6 +3,7 @@
 #include "sensors/AOneValueData.h"
 #include "sensors/Acceleration_Data.h"
 #include "sensors/Attitude_Data.h"
+#include "sensors/Engine_Data.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/manager/ISensor.h"
 #include "sensors/manager/SensorManager.h"
@@ -13,13 +14,21 @@
 using namespace irr;
 
 namespace {
-// The time stamp of the record kinds the gauges read; -1 for others.
+// The time stamp of the record kinds the gauges read (the renewal count of
+// the engine buffer, which carries no time); -1 for others.
 int64_t stampOf(const ISensorData* record) {
     if (auto* r = dynamic_cast<const AOneValueData*>(record)) return r->timeStamp;
     if (auto* r = dynamic_cast<const Attitude_Data*>(record)) return r->timeStamp;
     if (auto* r = dynamic_cast<const Acceleration_Data*>(record)) return r->timeStamp;
     if (auto* r = dynamic_cast<const GPS_Data*>(record)) return r->timeStamp;
+    if (auto* r = dynamic_cast<const Engine_Data*>(record)) return r->renewals;
     return -1;
+}
+
+// An engine buffer of no bytes is the state before the first datagram: no values yet.
+bool holdsValues(const ISensorData* record) {
+    auto* engine = dynamic_cast<const Engine_Data*>(record);
+    return !engine || engine->size > 0;
 }
 }  // namespace
 
@@ -52,7 +61,7 @@ bool LiveSources::check(SensorManager* sensors) {
 bool LiveSources::checkOne(Watch& w, SensorManager* sensors, double now) {
     ISensor* sensor = sensors ? sensors->getDefaultSensor(w.type) : nullptr;
     const ISensorData* record = sensor && sensor->isDataTypeSupported(w.type) ? sensor->getData(w.type) : nullptr;
-    if (!record) {
+    if (!record || !holdsValues(record)) {
         w.sensor = nullptr;
         w.record = nullptr;
         return false;

@@ -1,7 +1,8 @@
 // Whether the values a gauge shows are live, and the plain marking a gauge
 // draws over itself when they are not. A value is not live when the default
-// source of its data type reports WRONG, has no record of it, or has not
-// renewed the record for longer than a flight-data report stays current.
+// source of its data type reports WRONG, has no record of it (or an empty
+// engine buffer), or has not renewed the record for longer than a
+// flight-data report stays current.
 // Without this a gauge whose receiver went quiet keeps its last reading and
 // looks as trustworthy as a live one.
 #pragma once

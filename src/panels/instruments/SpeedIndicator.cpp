@@ -196,25 +196,20 @@ SpeedIndicator::ShownSpeed SpeedIndicator::shownSpeed(SensorManager* sensors) {
 void SpeedIndicator::render(core::rect<s32> target) {
     const GaugeGeometry gauge(target);
     const ShownSpeed shown = shownSpeed(sensorManager);
-    const bool mirror = context->panelManager && context->panelManager->shallMirrorRTTsVertically();
-    drawer->setColor(kWhite);
-    if (mirror) drawer->setMirroring(false, true);
     driver->setViewPort(gauge.square);
-    gauge.drawOnDial(drawer, dialTarget, 0.0f);
+    layers.drawFixed(gauge, 0, dialTarget, kWhite, GaugeLayers::ON_DIAL);
     if (shown.groundSpeed) {
         setViewportToScreen(driver);
         if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr)
             font->draw(L"GroundSpeed", gauge.square, video::SColor(255, 255, 0, 0), true, true);
         driver->setViewPort(gauge.square);
     }
-    if (mirror) drawer->setMirroring(false, true);
-    gauge.drawOnDial(drawer, needle, static_cast<f32>(-alpha(shown.knots * knotsToDisplayUnit(context))));
+    drawer->setColor(kWhite);
+    layers.drawTurning(gauge, needle, static_cast<f32>(-alpha(shown.knots * knotsToDisplayUnit(context))));
 
     setViewportToScreen(driver);
-    drawer->setColor(bezelTint);
-    gauge.drawOverSquare(drawer, bezelMask, gauge.square.UpperLeftCorner);
-    drawer->setColor(kWhite);
-    gauge.drawOverSquare(drawer, bezel, gauge.square.UpperLeftCorner);
+    layers.drawFixed(gauge, 1, bezelMask, bezelTint, GaugeLayers::OVER_SQUARE);
+    layers.drawFixed(gauge, 2, bezel, kWhite, GaugeLayers::OVER_SQUARE);
     liveSources.setTypes({shown.groundSpeed ? ISensorData::GROUND_SPEED : ISensorData::AIR_SPEED});
     markIfNotLive(gauge.square);
 }

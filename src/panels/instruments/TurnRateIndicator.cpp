@@ -51,14 +51,13 @@ void TurnRateIndicator::render(core::rect<s32> target) {
     const bool haveBall = instruments::lateralShare(sensorManager, q);
     const GaugeGeometry gauge(target);
     driver->setViewPort(gauge.square);
-    drawer->setColor(kWhite);
-    gauge.drawOverSquare(drawer, bezel);
-    gauge.drawOnDial(drawer, dial, 0.0f);
+    layers.drawFixed(gauge, 0, bezel, kWhite, GaugeLayers::OVER_SQUARE);
+    layers.drawFixed(gauge, 1, dial, kWhite, GaugeLayers::ON_DIAL);
     if (haveBall) {
         const core::vector2d<s32> at(static_cast<s32>(gauge.width * ballOffset(q)) + gauge.centre.X, gauge.centre.Y);
         drawer->draw(ball, at, gauge.dialSize, 0.0f, core::vector2d<f32>(0.5f, 0.5f));
     }
-    gauge.drawOnDial(drawer, aircraftSymbol, static_cast<f32>(symbolBank(rate)));
+    layers.drawTurning(gauge, aircraftSymbol, static_cast<f32>(symbolBank(rate)));
     setViewportToScreen(driver);
 
     gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();

@@ -48,9 +48,8 @@ void VerticalSpeedIndicator::render(core::rect<s32> target) {
     const double rate = sensorManager->getFilteredVerticalSpeed() / 0.3048 * 60.0;
     const GaugeGeometry gauge(target);
     driver->setViewPort(gauge.square);
-    drawer->setColor(kWhite);
-    gauge.drawOnDial(drawer, dial, 0.0f);
-    gauge.drawOnDial(drawer, needle, static_cast<f32>(90.0 - deflection(rate)));
+    layers.drawFixed(gauge, 0, dial, kWhite, GaugeLayers::ON_DIAL);
+    layers.drawTurning(gauge, needle, static_cast<f32>(90.0 - deflection(rate)));
     setViewportToScreen(driver);
 
     gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
@@ -64,7 +63,7 @@ void VerticalSpeedIndicator::render(core::rect<s32> target) {
         font->draw(text.c_str(), core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH), kWhite, true, true,
                    &gauge.square);
     }
-    gauge.drawOverSquare(drawer, bezel, gauge.square.UpperLeftCorner);
+    layers.drawFixed(gauge, 1, bezel, kWhite, GaugeLayers::OVER_SQUARE);
     markIfNotLive(gauge.square);
 }
 

@@ -12,4 +12,6 @@ public:
     virtual void showAltimeterSettings() {}
     // Shows or hides the bar (the details view hides it while it is open).
     virtual void setVisible(bool visible) { (void)visible; }
+    // Shows the log playback controls (play, pause, seek, speed).
+    virtual void showPlaybackGUI() {}
 };

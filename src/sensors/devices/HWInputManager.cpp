@@ -1,10 +1,21 @@
 #include "sensors/devices/HWInputManager.h"
 
-HWInputManager::HWInputManager(Context*) {}
+#include <sstream>
+
+#include "util/IniFile.h"
+
+bool readBuiltInFlag(const std::string& value) {
+    std::istringstream in(value);
+    long number = 0;
+    in >> number;
+    return !in.fail() && number != 0;
+}
+
+HWInputManager::HWInputManager(const std::string& builtInConfigPath) {
+    const IniFile config(builtInConfigPath);
+    autoSelectPreviousSensors = readBuiltInFlag(config.get("", "autoSensors", "0"));
+}
 
 void HWInputManager::update() {}
 
 bool HWInputManager::shouldOfferAutoTurnOff() { return false; }
-
-// The device's setting is read once the device itself is supported.
-bool HWInputManager::shouldAutoSelectPreviousSensors() const { return false; }

@@ -1,13 +1,22 @@
 // What the sensor manager needs of the application around it: paths, the
 // program clock, the message overlay, the current aircraft, the unit choice,
-// the logbook, the power-off offer and the system shutdown. The context gives
+// the logbook, the power-off offer and the system shutdown, and the dialogs
+// and device probes of the sensor presets. The context gives
 // the real one; tests give a recording fake, so no test ever switches off.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class IniFile;
+class ISensorFactory;
+class ICommonAppContext;
+namespace irr {
+struct SEvent;
+namespace gui { class IGUIButton; class IGUIElement; }
+namespace video { class ITexture; }
+}
 namespace units { class UnitConverter; }
 
 class ISensorManagerHost {
@@ -52,4 +61,65 @@ public:
     virtual bool editSettings(IniFile* /*file*/, const std::string& /*section*/, const std::wstring& /*descriptor*/) {
         return false;
     }
+
+    // ---- The sensor set-up window and the preset chooser ----
+    // Both run frame loops of their own on the application's device; a host
+    // without one (null toolkit context) gets no windows and the loops end at once.
+
+    // Device, drawer, recommended sizes, paths and web addresses of the application.
+    virtual ICommonAppContext* getAppContext() { return nullptr; }
+    virtual bool isPortrait() { return false; }
+    // Id of the skin's named button style; -1 when there is none.
+    virtual int getButtonStyle(const std::string& /*name*/) { return -1; }
+    // The next queued input event, after the panels have seen it; false when the queue is empty.
+    virtual bool takeEvent(irr::SEvent& /*event*/) { return false; }
+    // The frame housekeeping: 0 nothing, 1 a screen change was processed, 2 one is pending.
+    virtual int yieldAndUpdate() { return 0; }
+    // One frame of a modal screen: grey ground, the GUI, the text input overlay.
+    virtual void drawModalFrame() {}
+    // Screen changes wait while the lock is held (counted).
+    virtual void grabResizeLock() {}
+    virtual void dropResizeLock() {}
+    // The button the back key presses.
+    virtual void setBackButton(irr::gui::IGUIButton* /*button*/) {}
+    // Shows the help page (a file name below "media/doc/") in the manual window until the pilot closes it.
+    virtual void showHelpPage(const std::string& /*file*/) {}
+    // Counts the pilot's use of the element under the name (usage statistics).
+    virtual void addGUIElementTracker(irr::gui::IGUIElement* /*element*/, const std::string& /*name*/) {}
+    // The welcome document in a modal box over the whole screen; null when it cannot be shown.
+    virtual irr::gui::IGUIElement* openWelcomeBox() { return nullptr; }
+    // The menu's log playback controls.
+    virtual void showPlaybackGUI() {}
+
+    // ---- What the sensor presets ask of the application ----
+    // The engine's texture of a file below the application home (kept by the
+    // engine's cache, not owned); null without an engine or when it cannot be loaded.
+    virtual irr::video::ITexture* getTexture(const std::string& /*relative*/) { return nullptr; }
+    // The choose-from-list dialog over the screen until the pilot picks an
+    // item: its position, anything else when none was picked. styles holds one
+    // skin button style name per item, empty for the default style.
+    virtual int chooseFromList(const std::wstring& /*title*/, const std::vector<std::wstring>& /*items*/,
+                               const std::vector<std::string>& /*styles*/) {
+        return -1;
+    }
+    // A modal message box with the single button "OK", the given fractions of
+    // the screen large; returns at once and the box stays for the pilot.
+    virtual void showMessageBox(const std::wstring& /*text*/, float /*width*/, float /*height*/) {}
+    // One frame showing the text while the caller works ("Please wait...").
+    virtual void showState(const std::wstring& /*text*/) {}
+    // Whether the device's gyroscope, accelerometer, magnetometer and
+    // satellite receiver deliver data, measured once per run with the
+    // internal-sensors factory (null when it is not registered).
+    virtual void checkInternalSensorAvailability(ISensorFactory* /*fusionFactory*/, bool& gyro, bool& acc, bool& mag,
+                                                 bool& gps) {
+        gyro = acc = mag = gps = false;
+    }
+    // Probes the Veltrin sensor box for up to 4 seconds; true when it answered
+    // (the probe connection is closed again and its overlay messages cleared).
+    // When it does not answer the pilot is told in a message box.
+    virtual bool probeVeltrin(double /*fallbackSpeedKnots*/) { return false; }
+    // The Bluetooth device window over the external sensor settings: true when
+    // the pilot chose a device whose connection check succeeded; that device
+    // is then stored in extConfig (in memory; the caller saves it).
+    virtual bool chooseBluetoothDevice(IniFile* /*extConfig*/) { return false; }
 };

@@ -30,6 +30,7 @@ SensorManager::SensorManager(Context* context, std::unique_ptr<ISensorManagerHos
     : context(context), device(device), ownedHost(std::move(host)) {
     this->host = ownedHost.get();
     init();
+    initScreenRelated();
 }
 
 SensorManager::SensorManager(ISensorManagerHost* host) : host(host) { init(); }
@@ -46,6 +47,7 @@ void SensorManager::init() {
 }
 
 SensorManager::~SensorManager() {
+    removeSetupWindow();
     unload();
     for (ISensorFactory* f : sensorFactories) delete f;
     for (ISensorForwarderFactory* f : forwarderFactories) delete f;
@@ -208,8 +210,3 @@ void SensorManager::updateVerticalSpeed(double now) {
     }
 }
 
-void SensorManager::OnScreenChanged() {
-    for (ISensorFactory* f : sensorFactories) f->OnScreenChanged();
-    for (ISensorForwarderFactory* f : forwarderFactories) f->OnScreenChanged();
-    for (size_t i = 0; i < sensors.size(); ++i) sensors[i]->OnScreenChanged();
-}

@@ -18,6 +18,9 @@
 #include "util/ChartPosition.h"
 #include "util/IniFile.h"
 
+#include <irrTypes.h>
+#include <IEventReceiver.h>
+
 class Context;
 class IConfigOverride;
 class IRadioManager;
@@ -29,7 +32,14 @@ class ISensorForwarder;
 class ISensorForwarderFactory;
 class ISensorManagerHost;
 class Pressure_Data;
-namespace irr { class IrrlichtDevice; }
+class AggregateGUIElement;
+class CMBox;
+class GUI;
+namespace irr {
+class IrrlichtDevice;
+namespace gui { class IGUIButton; class IGUIComboBox; class IGUIElement; class IGUIListBox; class IGUIStaticText;
+                class IGUIWindow; }
+}
 
 class SensorManager {
 public:
@@ -146,8 +156,14 @@ public:
     // the forwarders; with askUser the configuration chooser runs first.
     // Expects an unloaded manager.
     void loadSensorSettingsFromIni(IniFile* config, bool askUser);
-    // The preset chooser; it comes with its own window.
+    // The preset chooser: a full-screen modal screen of presets; a tapped preset
+    // writes its set-up into the object, which is then saved to "data/config.ini".
     void chooseSensorConfigOverride(IniFile* config);
+    // The detailed sensor set-up window over the configuration object (edited in
+    // place, not saved), modal until the pilot leaves it. True after Ok (the object
+    // holds the new set-up); false after Cancel, the back key or a screen change
+    // (the object is as it was).
+    bool selectSensorSettings(IniFile* config);
     // Makes sensor `sensorNumber` the default of every type its factory
     // supports ("D" keys of the object, not saved); 0 or less resets all to 0.
     void setAllPossibleDefaults(IniFile* config, int sensorNumber);
@@ -166,8 +182,44 @@ public:
     IniFile* getAutopilotConfig() { return &autopilotConfig; }
     bool writeAutopilotConfig();
 
-    // Screen size changed: tells the factories and sensors.
+    // Screen size changed: rebuilds the set-up window, then tells the factories and sensors.
     void OnScreenChanged();
+
+    // ---- Sensor set-up window ----
+    // Builds the hidden set-up window for the current screen size (nothing
+    // without a device). The constructor and OnScreenChanged run it.
+    void initScreenRelated();
+    // Easy mode (one source for everything, naming the used factory when
+    // there is one) or advanced mode (sensors, data types and their sources).
+    void setSetupGUIVisibility(bool easy, ISensorFactory* usedFactory);
+    // Calibrates every sensor that can; true when any did.
+    bool OnCalibrationButtonPressed();
+    // The menu's log playback controls (a replay sensor's calibration shows them).
+    void showPlaybackGUI();
+    // The set-up window and its elements by layout id; null before it is built.
+    irr::gui::IGUIWindow* getSetupWindow() const { return setupWindow; }
+    irr::gui::IGUIElement* getSetupElement(const std::string& id) const;
+    // The screen size the windows were built for.
+    int getScreenWidth() const { return screenWidth; }
+    int getScreenHeight() const { return screenHeight; }
+
+    // ---- Preset chooser ----
+    // One run of the chooser's screen, while it is shown.
+    struct ChooserScreen {
+        int margin = 0, cellWidth = 0, columns = 1, buttonHeight = 0;
+        float cellShare = 1.0f, rowShare = 1.0f;
+        irr::gui::IGUIWindow* window = nullptr;
+        irr::gui::IGUIButton* useLastButton = nullptr;
+        irr::gui::IGUIButton* helpButton = nullptr;
+        AggregateGUIElement* column = nullptr;
+        std::vector<AggregateGUIElement*> cells;             // by preset number
+        std::vector<irr::gui::IGUIButton*> detailsButtons;  // by preset number
+        irr::gui::IGUIElement* welcomeBox = nullptr;        // null when none was opened
+        CMBox* websiteBox = nullptr;                         // the open details box that offers the website
+        int websitePreset = -1;
+    };
+    // Null while the chooser is not shown.
+    const ChooserScreen* getChooserScreen() const { return chooser; }
 
     // Owner keys of the manager's overlay messages.
     void* powerMessageKey() { return &powerMessageOwner; }
@@ -192,6 +244,24 @@ private:
     void readGeneralSettings(IniFile* config);
     void buildSensors(IniFile* config);
     void buildForwarders(IniFile* config);
+    // The factory named by "FactoryIndex" of section "S"+number; null when it names none.
+    ISensorFactory* configuredFactory(IniFile* config, int number);
+    void removeSetupWindow();
+    void fillSetupLists(IniFile* config);
+    void selectDefaultSourceOfSelectedType(IniFile* config);
+    // The set-up window's answer to one GUI event; false ends the dialog.
+    bool onSetupEvent(const irr::SEvent& event, IniFile* config, bool& easy, int& used, bool& accepted);
+    // Runs the form of the factory selected in "lsens" on the next sensor
+    // section and names the factory there; null without a selection or when declined.
+    ISensorFactory* setUpNewSensor(IniFile* config);
+    // "lacsens" and "cdefsens": back to the null sensor alone, or one sensor more.
+    void resetSensorRows();
+    void addSensorRow(const std::string& factoryName);
+    void buildChooser(IniFile* config);
+    // The chooser's answer to one GUI event; false ends the run ("Use Last Settings").
+    bool onChooserEvent(const irr::SEvent& event);
+    // Applies the first tapped preset; false when none was tapped.
+    bool applyTappedPreset(IniFile* config, bool& running);
 
     TrackBearingReference trackBearingReference = TRUE_NORTH;
     IRadioManager* activeRadioManager = nullptr;
@@ -235,6 +305,19 @@ private:
     int trafficWarningAltitude = 10000;
     bool enableTrafficWarnings = true;
     IniFile autopilotConfig;
+
+    // The set-up window: built for the screen, hidden except while selectSensorSettings runs.
+    irr::gui::IGUIWindow* setupWindow = nullptr;
+    GUI* setupLayout = nullptr;
+    std::map<std::string, irr::gui::IGUIElement*> setupElements;
+    irr::gui::IGUIListBox* factoryList = nullptr;      // "lsens"
+    irr::gui::IGUIListBox* sensorList = nullptr;       // "lacsens"
+    irr::gui::IGUIListBox* dataTypeList = nullptr;     // "lsensdata"
+    irr::gui::IGUIComboBox* defaultSourceBox = nullptr;  // "cdefsens"
+    irr::gui::IGUIButton* cancelButton = nullptr;      // "bcancel"
+    irr::s32 screenWidth = 0;
+    irr::s32 screenHeight = 0;
+    ChooserScreen* chooser = nullptr;
 
     std::unique_ptr<ISensorManagerHost> ownedHost;
     ISensorManagerHost* host = nullptr;

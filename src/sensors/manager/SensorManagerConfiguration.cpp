@@ -56,8 +56,6 @@ void copyForwarderSetup(const IniFile& source, IniFile& target) {
 
 } // namespace
 
-void SensorManager::chooseSensorConfigOverride(IniFile*) {}
-
 void SensorManager::loadSensorSettingsFromIni(IniFile* config, bool askUser) {
     if (askUser) chooseSensorConfigOverride(config);
     // A caller that forgot to unload would otherwise get a second set of sensors
@@ -118,13 +116,15 @@ void SensorManager::buildForwarders(IniFile* config) {
 void SensorManager::setAllPossibleDefaults(IniFile* config, int sensorNumber) {
     if (sensorNumber <= 0) {
         for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) config->set("", defaultKey(t), "0");
-        return;
+    } else {
+        const int index = readIndex(quietReader(config), "S" + std::to_string(sensorNumber), "FactoryIndex");
+        if (index < 0 || index >= static_cast<int>(sensorFactories.size())) return;
+        const std::string value = std::to_string(sensorNumber);
+        for (ISensorData::Type t : sensorFactories[index]->getSupportedDataTypes())
+            if (t >= 0 && t < ISensorData::TYPE_COUNT) config->set("", defaultKey(t), value);
     }
-    const int index = readIndex(quietReader(config), "S" + std::to_string(sensorNumber), "FactoryIndex");
-    if (index < 0 || index >= static_cast<int>(sensorFactories.size())) return;
-    const std::string value = std::to_string(sensorNumber);
-    for (ISensorData::Type t : sensorFactories[index]->getSupportedDataTypes())
-        if (t >= 0 && t < ISensorData::TYPE_COUNT) config->set("", defaultKey(t), value);
+    // The set-up window's source box follows, shown or not.
+    selectDefaultSourceOfSelectedType(config);
 }
 
 int SensorManager::findUsedSensorFactory(IniFile* config) {

@@ -57,11 +57,12 @@ TEST_F(ExtendedChartTest, IdsFollowDescriptorOrderAcrossPackages) {
         EXPECT_EQ(e->getIndicatedLabel(false, nullptr), c.label);
         EXPECT_EQ(chart->getChartElement(c.id), e) << "served from the cache";
     }
-    // Area 0 is the world: the package roots in descriptor order.
+    // Area 0 is the world: the package roots in descriptor order, then the custom elements' tree.
     auto* world = dynamic_cast<AreaNode*>(chart->getArea(0));
     ASSERT_NE(world, nullptr);
-    ASSERT_EQ(world->getChildren().size(), 2u);
+    ASSERT_EQ(world->getChildren().size(), 3u);
     EXPECT_LT(world->getChildren()[0], world->getChildren()[1]);
+    EXPECT_LT(world->getChildren()[1], world->getChildren()[2]);
     EXPECT_EQ(chart->getArea(-1), nullptr);
 }
 
@@ -179,13 +180,15 @@ TEST_F(ExtendedChartTest, ElementWithSeveralPointsIsFiledWhereItsEdgesCross) {
 
 TEST_F(ExtendedChartTest, VicinityFiltersAirportsAndSortsByDistance) {
     addPackage("A", waypoint("W1", 11.00, 48.00), airport("FAR", 11.00, 48.15), airport("NEAR", 11.00, 48.05),
-               airport("OUT", 11.00, 48.30), vor("V", "V", 11.01, 48.0));
+               airport("OUT", 11.00, 48.30), vor("V", "V", 11.01, 48.0), airport("TWINA", 11.0, 48.1),
+               airport("TWINB", 11.0, 48.1));
     auto chart = openStore();
     const ChartPosition centre{11.0, 48.0};
-    EXPECT_EQ(chart->findChartElementsInVicinity(centre, 10, true, true), (std::vector<int>{2, 1}));
+    // Equal distances keep their order (ids ascending within a leaf).
+    EXPECT_EQ(chart->findChartElementsInVicinity(centre, 10, true, true), (std::vector<int>{2, 5, 6, 1}));
     std::vector<int> all = chart->findChartElementsInVicinity(centre, 10, false, false);
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(all, (std::vector<int>{0, 1, 2, 4, 5, 6}));
     EXPECT_EQ(chart->findChartElementsInVicinity(centre, 10, false, true).front(), 0);
 }
 

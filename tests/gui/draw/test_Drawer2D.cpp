@@ -240,6 +240,14 @@ protected:
         delete drawer;
         GLDeviceTest::TearDown();
     }
+    // A white unit square for draw2DMeshBuffer to place.
+    static void fillUnitSquare(Drawer2D::MeshBuffer& mesh) {
+        const f32 corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (const auto& c : corners) {
+            mesh.Vertices.push_back(video::S3DVertex(c[0], c[1], 1.0f, 0, 0, -1, kWhite, c[0], c[1]));
+        }
+        for (u16 i : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(i);
+    }
     // A 2 x 2 texture: red, green / blue, white.
     video::ITexture* quadrantTexture() {
         const video::SColor texels[4] = {kRed, kGreen, kBlue, kWhite};
@@ -379,11 +387,7 @@ TEST_F(Drawer2DGLTest, PlacedMeshLandsOnItsPixelsAndLaterQuadsToo) {
     Drawer2D::MeshBuffer mesh;
     Drawer2D::set2DMaterialParams(mesh.Material, video::ETC_REPEAT, video::ETC_REPEAT,
                                   video::EMT_TRANSPARENT_ALPHA_CHANNEL);
-    const f32 corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    for (const auto& c : corners) {
-        mesh.Vertices.push_back(video::S3DVertex(c[0], c[1], 1.0f, 0, 0, -1, kWhite, c[0], c[1]));
-    }
-    for (u16 i : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(i);
+    fillUnitSquare(mesh);
 
     drawer->setAutoResetTransformEnabled(false);
     renderFrame([&] {
@@ -397,6 +401,41 @@ TEST_F(Drawer2DGLTest, PlacedMeshLandsOnItsPixelsAndLaterQuadsToo) {
     EXPECT_EQ(countPixels(80, 70, 120, 130, [](video::SColor c) { return colorNear(c, kWhite); }), 20 * 40);
     EXPECT_EQ(countPixels(90, 80, 110, 120, [](video::SColor c) { return colorNear(c, kWhite); }), 20 * 40);
     EXPECT_EQ(countPixels(200, 40, 220, 60, [](video::SColor c) { return colorNear(c, kGreen); }), 20 * 20);
+}
+
+TEST_F(Drawer2DGLTest, MeshesIgnoreDepthLeftInTheFrame) {
+    // A mesh as the engine loads it: its own material tests and writes depth.
+    Drawer2D::MeshBuffer mesh;
+    mesh.Material.Lighting = false;
+    mesh.Material.BackfaceCulling = false;
+    ASSERT_EQ(mesh.Material.ZBuffer, video::ECFN_LESSEQUAL);
+    ASSERT_TRUE(mesh.Material.ZWriteEnable);
+    fillUnitSquare(mesh);
+
+    renderFrame([&] {
+        // Depth at the near plane over the whole window, as a frame that does not
+        // clear depth may find it; no colour is written.
+        video::SMaterial nearDepth;
+        nearDepth.Lighting = false;
+        nearDepth.BackfaceCulling = false;
+        nearDepth.ZBuffer = video::ECFN_ALWAYS;
+        nearDepth.ColorMask = video::ECP_NONE;
+        driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+        driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
+        driver->setTransform(video::ETS_PROJECTION, core::IdentityMatrix);
+        driver->setMaterial(nearDepth);
+        const video::S3DVertex window[4] = {
+            video::S3DVertex(-1, -1, -1, 0, 0, -1, kWhite, 0, 0), video::S3DVertex(1, -1, -1, 0, 0, -1, kWhite, 1, 0),
+            video::S3DVertex(-1, 1, -1, 0, 0, -1, kWhite, 0, 1), video::S3DVertex(1, 1, -1, 0, 0, -1, kWhite, 1, 1)};
+        const u16 triangles[6] = {0, 1, 2, 2, 1, 3};
+        driver->drawIndexedTriangleList(window, 4, triangles, 2);
+
+        drawer->draw2DMeshBuffer(&mesh, V2(100, 100), V2(40, 20), 0.0f, V2(0, 0));
+        drawer->reset2DTransforms();
+    });
+    EXPECT_EQ(countPixels(90, 90, 150, 130, [](video::SColor c) { return colorNear(c, kWhite); }), 40 * 20);
+    // Drawing kept the mesh's own material as it was.
+    EXPECT_EQ(mesh.Material.ZBuffer, video::ECFN_LESSEQUAL);
 }
 
 TEST_F(Drawer2DGLTest, ClippedDrawsAreCutAtTheClip) {

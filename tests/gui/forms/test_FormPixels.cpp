@@ -1,6 +1,12 @@
-// A generated form and the colour selector's preview drawn by OpenGL (Xvfb).
+// A generated form, the colour selector's preview, the record store dialog and the file browser drawn by OpenGL (Xvfb).
 #include "FormTestSupport.h"
+#include "BrowserTestSupport.h"
 
+#include "gui/forms/FileSystemItemOrganizer.h"
+#include "gui/forms/IItemSelectIconSource.h"
+#include "gui/forms/LoadSaveSettingsDialog.h"
+#include "gui/widgets/AggregateGUIElement.h"
+#include "gui/widgets/BeautifulGUIButton.h"
 #include "gui/widgets/BeautifulCheckBox.h"
 #include "gui/widgets/WidgetTestSupport.h"
 
@@ -148,4 +154,127 @@ TEST_F(FormPixelTest, ThePreviewShowsTheColourOverTheCheckeredGround) {
     EXPECT_GT(overWhite, area / 5);
     EXPECT_GT(overGrey, area / 5);
     EXPECT_GT(overWhite + overGrey, area * 8 / 10);  // cell edges blend
+}
+
+// The record store dialog over a store with folders: folder rows (and "..")
+// show the folder icon, record rows the record icon, and the selected row
+// stands out. QUARVEN_STORE_DIALOG_FRAME=<file.png> keeps the frame.
+namespace {
+
+class SilentStoreOwner : public ILoadSaveSettingsCallback {
+public:
+    void OnResult(LoadSaveSettingsDialog*, IniFile*, Action, const char*, bool) override {}
+};
+
+}  // namespace
+
+TEST_F(FormPixelTest, StoreDialogRowsShowTheirIconsAndTheSelection) {
+    const video::SColor kFolderColor(255, 40, 200, 40), kRecordColor(255, 220, 40, 40);
+    auto solid = [&](const char* name, video::SColor c) {
+        return makeTexture(name, 16, 16, [c](u32, u32) { return c; });
+    };
+    IItemSelectIconSource icons(nullptr, nullptr, nullptr, solid("record", kRecordColor), solid("folder", kFolderColor));
+    SilentStoreOwner owner;
+    IniFile store;
+    for (const char* name : {"/Trips/Alpha", "/Trips/Beta", "/Home", "/Zeta/x"}) store.set(name, "k", "v");
+    auto* dialog = new LoadSaveSettingsDialog(&owner, device, drawer, &store, L"Saved Flight Plans",
+                                              LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN, kStyleNeither, kStyleItem,
+                                              kStyleNeither, kStyleNeither, &icons, "/tmp/plans.ini", true, -1, -1,
+                                              L"FlightPlan", nullptr);
+    drawGUI();
+    drawGUI();
+    if (const char* out = std::getenv("QUARVEN_STORE_DIALOG_FRAME")) saveFrame(out);
+    // The colour in the middle of a row's icon, and in the gap beside it.
+    auto partPixel = [&](u32 row, bool icon) {
+        auto* r = static_cast<AggregateGUIElement*>(dialog->getList()->getSubElement(row));
+        gui::IGUIElement* part = r->getSubElement(2);
+        if (icon) part = static_cast<AggregateGUIElement*>(r->getSubElement(1))->getSubElement(1);
+        const core::position2d<s32> c = part->getAbsolutePosition().getCenter();
+        return pixel(c.X, c.Y);
+    };
+    auto iconPixel = [&](u32 row) { return partPixel(row, true); };
+    auto gapPixel = [&](u32 row) { return partPixel(row, false); };
+    ASSERT_EQ(dialog->getList()->getSubElementCount(), 3u);  // Home, Trips, Zeta
+    EXPECT_TRUE(colorNear(iconPixel(0), kRecordColor, 16)) << std::hex << iconPixel(0).color;
+    EXPECT_TRUE(colorNear(iconPixel(1), kFolderColor, 16)) << std::hex << iconPixel(1).color;
+    EXPECT_TRUE(colorNear(iconPixel(2), kFolderColor, 16)) << std::hex << iconPixel(2).color;
+
+    // Inside a folder the ".." row comes first with the folder icon.
+    dialog->getList()->getSubElement(1)->setActive(true, true);
+    drawGUI();
+    drawGUI();
+    ASSERT_EQ(dialog->getList()->getSubElementCount(), 3u);  // .., Alpha, Beta
+    EXPECT_TRUE(colorNear(iconPixel(0), kFolderColor, 16)) << std::hex << iconPixel(0).color;
+    EXPECT_TRUE(colorNear(iconPixel(1), kRecordColor, 16)) << std::hex << iconPixel(1).color;
+
+    // A selected record is highlighted: the gap beside its icon differs from the unselected row's.
+    const video::SColor before = gapPixel(1);
+    EXPECT_TRUE(colorNear(before, gapPixel(2), 4));
+    dialog->getList()->getSubElement(1)->setActive(true, true);
+    drawGUI();
+    EXPECT_EQ(dialog->getSelectedIndex(), 1);
+    EXPECT_FALSE(colorNear(gapPixel(1), before, 12)) << std::hex << gapPixel(1).color << " " << before.color;
+}
+
+// The file browser in save mode over a temporary tree: the folder and file
+// icons in their rows, the new-folder icon, and the sort arrow moving to the
+// tapped column and turning with a second tap.
+TEST_F(FormPixelTest, BrowserIconsAndTheSortArrowInSaveMode) {
+    const video::SColor kAscending(255, 240, 200, 0), kDescending(255, 0, 200, 240), kMkdir(255, 200, 0, 200),
+        kFile(255, 220, 40, 40), kFolder(255, 40, 200, 40);
+    auto solid = [&](const char* name, video::SColor c) {
+        return makeTexture(name, 16, 16, [c](u32, u32) { return c; });
+    };
+    IItemSelectIconSource icons(solid("asc", kAscending), solid("desc", kDescending), solid("mkdir", kMkdir),
+                                solid("file", kFile), solid("folder", kFolder));
+    TempDir tree;
+    WorkingDirectoryGuard cwd;
+    std::filesystem::create_directories(tree.path("folder"));
+    tree.write("file.txt", "abc");
+    ASSERT_EQ(chdir(tree.path().c_str()), 0);
+    FileSystemItemOrganizer organizer(device);
+    RecordingItemSelectCallback callback;
+    auto* browser = new ItemSelectElement(device, drawer, "new.txt", &organizer, &callback, kStyleNeither, kStyleItem,
+                                          kStyleNeither, -1, true, &icons, {}, 0.98f, 0.98f, nullptr, true,
+                                          std::regex(".*"));
+    drawGUI();
+    drawGUI();
+    if (const char* out = std::getenv("QUARVEN_BROWSER_FRAME")) saveFrame(out);
+    auto at = [&](gui::IGUIElement* e) {
+        const core::position2d<s32> c = e->getAbsoluteClippingRect().getCenter();
+        return pixel(c.X, c.Y);
+    };
+    // The arrow of a header button, or null when the column is not the sorted one.
+    auto arrowOf = [&](size_t column) -> gui::IGUIElement* {
+        BeautifulGUIButton* button = browser->getHeaderButtons()[column];
+        return button->getSubElementCount() == 3 ? button->getSubElement(1) : nullptr;
+    };
+
+    AggregateGUIElement* rows = browser->getFilesAggregation();
+    ASSERT_EQ(rows->getSubElementCount(), 2u);
+    auto iconOf = [&](u32 row) { return static_cast<AggregateGUIElement*>(rows->getSubElement(row))->getSubElement(0); };
+    EXPECT_TRUE(near(at(iconOf(0)), kFolder)) << std::hex << at(iconOf(0)).color;
+    EXPECT_TRUE(near(at(iconOf(1)), kFile)) << std::hex << at(iconOf(1)).color;
+    EXPECT_TRUE(near(at(browser->getMkdirButton()->getSubElement(0)), kMkdir));
+    ASSERT_NE(arrowOf(0), nullptr);
+    EXPECT_TRUE(near(at(arrowOf(0)), kAscending)) << std::hex << at(arrowOf(0)).color;
+
+    auto tapHeader = [&](size_t column) {
+        BeautifulGUIButton* b = browser->getHeaderButtons()[column];
+        b->getParent()->OnEvent(guiEvent(gui::EGET_BUTTON_CLICKED, b));
+        drawGUI();
+        drawGUI();
+    };
+    tapHeader(1);
+    EXPECT_EQ(arrowOf(0), nullptr);
+    ASSERT_NE(arrowOf(1), nullptr);
+    EXPECT_TRUE(near(at(arrowOf(1)), kAscending)) << std::hex << at(arrowOf(1)).color;
+    const s32 width = arrowOf(1)->getAbsolutePosition().getWidth();
+    tapHeader(1);
+    EXPECT_TRUE(near(at(arrowOf(1)), kDescending)) << std::hex << at(arrowOf(1)).color;
+    tapHeader(2);
+    ASSERT_NE(arrowOf(2), nullptr);
+    EXPECT_TRUE(near(at(arrowOf(2)), kAscending));
+    EXPECT_NEAR(arrowOf(2)->getAbsolutePosition().getWidth(), width, 1) << "one width in every column";
+    browser->remove();  // before the organizer goes
 }

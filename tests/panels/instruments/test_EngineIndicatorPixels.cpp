@@ -22,6 +22,11 @@ const SColor kBlack(255, 0, 0, 0);
 bool bright(SColor c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; }
 // Small text is drawn anti-aliased and stays below full white.
 bool light(SColor c) { return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150; }
+// A bright pixel under the no-data marking, which keeps a third of it.
+bool dimmedBright(SColor c) {
+    auto third = [](irr::u32 v) { return v > 66 && v <= 86; };
+    return third(c.getRed()) && third(c.getGreen()) && third(c.getBlue());
+}
 
 double now = 0.0;
 double steppedClock() { return now; }
@@ -78,10 +83,19 @@ protected:
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");
     }
     int brightNear(int x, int y, int half = 2) const { return countPixels(x - half, y - half, x + half + 1, y + half + 1, bright); }
-    int needleAt(const Gauge& g, double value) const {
+    int needleAt(const Gauge& g, double value, bool (*test)(SColor) = bright) const {
         int x = 0, y = 0;
         g.at(value, 0.97 * Gauge::R, x, y);  // beyond the caption, near the tip
-        return brightNear(x, y);
+        return countPixels(x - 2, y - 2, x + 3, y + 3, test);
+    }
+    int dimmedNeedleAt(const Gauge& g, double value) const { return needleAt(g, value, dimmedBright); }
+    // The marking's red band across the middle of the page, and above and
+    // below it no more than a third of white.
+    bool marked() const {
+        const rect<irr::s32> band = noDataBand(rect<irr::s32>(0, 0, kWidth, kHeight));
+        const bool red = colorNear(pixel(5, band.getCenter().Y), SColor(255, 210, 0, 0), 4);
+        return red && countPixels(0, 0, kWidth, band.UpperLeftCorner.Y, bright) == 0 &&
+               countPixels(0, band.LowerRightCorner.Y, kWidth, kHeight, bright) == 0;
     }
     // Whether the colour lies on the value's ray within 3 pixels of the radius (the band's width varies by range).
     bool arcAt(const Gauge& g, double value, double radius, SColor colour, int tolerance) const {
@@ -172,11 +186,32 @@ TEST_F(EnginePixelTest, ARecordThatCannotBeDecodedShowsNoNeedleAndNoPointer) {
     EXPECT_GT(countPixels(0, 96, 96, 120, light), 20);
 }
 
-TEST_F(EnginePixelTest, WithoutDataTheNeedlesRestAtTheirMinimum) {
+TEST_F(EnginePixelTest, WithoutDataTheNeedlesRestAtTheirMinimumUnderTheMarking) {
     engine->clear();
     draw("engine-no-data");
-    // Value 0: below both scales, so both needles stand at the lower left end.
-    EXPECT_GT(needleAt(kRpm, 0.0), 3);
-    EXPECT_GT(needleAt(kManifold, 10.0), 3);
+    // Value 0: below both scales, so both needles stand at the lower left end,
+    // dimmed by the no-data marking (white to a third), which crosses the page.
+    EXPECT_EQ(needleAt(kRpm, 0.0), 0);
+    EXPECT_GT(dimmedNeedleAt(kRpm, 0.0), 3);
+    EXPECT_GT(dimmedNeedleAt(kManifold, 10.0), 3);
+    EXPECT_EQ(dimmedNeedleAt(kRpm, 1800.0), 0);
+    EXPECT_TRUE(marked());
+}
+
+TEST_F(EnginePixelTest, TheMarkingComesWhenTheRecordIsNoLongerRenewedAndGoesWithTheNextDatagram) {
+    auto& live = static_cast<EngineIndicator*>(panel.get())->getLiveSources();
+    double seconds = 0.0;
+    live.clock = [&seconds] { return seconds; };
+    drawMoment(75.0, "engine-live");
+    EXPECT_FALSE(marked());
+    EXPECT_GT(needleAt(kRpm, 1800.0), 3);
+    seconds += LiveSources::kRecordLifetime + 0.5;
+    draw("engine-stale");
+    EXPECT_TRUE(marked());
     EXPECT_EQ(needleAt(kRpm, 1800.0), 0);
+    EXPECT_GT(dimmedNeedleAt(kRpm, 1800.0), 3);
+    // The same moment again is a new datagram of the same bytes.
+    drawMoment(75.0, "engine-renewed");
+    EXPECT_FALSE(marked());
+    EXPECT_GT(needleAt(kRpm, 1800.0), 3);
 }

@@ -2,16 +2,14 @@
 // no record, or a record not renewed for longer than it stays current.
 #include "InstrumentTestSupport.h"
 
-#include "panels/instruments/Altimeter.h"
-#include "panels/instruments/AttitudeIndicator.h"
-#include "panels/instruments/Compass.h"
-#include "panels/instruments/GMeter.h"
+#include "RoundGauges.h"
+#include "panels/instruments/EngineIndicator.h"
 #include "panels/instruments/SlipIndicator.h"
-#include "panels/instruments/SpeedIndicator.h"
-#include "panels/instruments/TurnRateIndicator.h"
-#include "panels/instruments/VerticalSpeedIndicator.h"
 #include "sensors/Acceleration_Data.h"
 #include "sensors/Attitude_Data.h"
+#include "sensors/EngineDecoders.h"
+#include "sensors/Engine_Data.h"
+#include "support/CurrentAircraft.h"
 
 #include <functional>
 
@@ -19,7 +17,9 @@ using irr::core::rect;
 
 class LiveSourcesTest : public NullInstrumentTest {
 protected:
-    // Renews every record the gauges read, as a receiver does with each report.
+    // Renews every record the gauges read, as a receiver does with each
+    // report; the engine buffer is renewed by decoding a datagram of the
+    // same bytes again.
     void renewAll() {
         ++stamp;
         for (auto& entry : sensor->records) {
@@ -27,6 +27,8 @@ protected:
             if (auto* a = dynamic_cast<Acceleration_Data*>(entry.second.get())) a->timeStamp = stamp;
             if (auto* a = dynamic_cast<Attitude_Data*>(entry.second.get())) a->timeStamp = stamp;
         }
+        const unsigned char engine[ENGINE_BUFFER_LENGTH] = {};
+        sensor->record<Engine_Data>(ISensorData::ENGINE).deserialize(engine, ENGINE_BUFFER_LENGTH);
     }
     // Draws the gauge once at the clock's time; true when it showed its values as live.
     bool shownLive(GaugePanel* gauge) {
@@ -39,16 +41,15 @@ protected:
 };
 
 TEST_F(LiveSourcesTest, EveryGaugeMarksAWrongSourceAndARecordThatIsNotRenewed) {
-    std::vector<std::pair<std::string, std::function<IPanel*()>>> gauges = {
-        {"attitude", [&] { return AttitudeIndicatorFactory(context).Create(); }},
-        {"altimeter", [&] { return AltimeterFactory(context).Create(); }},
-        {"speed", [&] { return SpeedIndicatorFactory(context).Create(); }},
-        {"vertical speed", [&] { return VerticalSpeedIndicatorFactory(context).Create(); }},
-        {"compass", [&] { return CompassFactory(context).Create(); }},
-        {"turn coordinator", [&] { return TurnRateIndicatorFactory(context).Create(); }},
-        {"slip strip", [&] { return SlipIndicatorFactory(context).Create(); }},
-        {"g-meter", [&] { return GMeterFactory(context).Create(); }},
-    };
+    GaugeMakers gauges = roundGauges(context);
+    gauges.emplace_back("slip strip", [&] { return SlipIndicatorFactory(context).Create(); });
+    gauges.emplace_back("engine page", [&] { return EngineIndicatorFactory(context).Create(); });
+    // The engine page draws (and marks) only the indications of a profile.
+    FixedAircraftManager* aircraft = useFixedAircraftManager(context);
+    testing::internal::CaptureStdout();
+    aircraft->addDefaultProfile();
+    testing::internal::GetCapturedStdout();
+    aircraft->current = 0;
     for (auto& [name, make] : gauges) {
         std::unique_ptr<IPanel> panel(make());
         auto* gauge = dynamic_cast<GaugePanel*>(panel.get());
@@ -89,6 +90,35 @@ TEST_F(LiveSourcesTest, AMissingRecordOrANewSourceIsWatchedAfresh) {
     now += 100.0;
     EXPECT_TRUE(live.check(context->sensorManager));
     now += LiveSources::kRecordLifetime + 0.5;
+    EXPECT_FALSE(live.check(context->sensorManager));
+}
+
+TEST_F(LiveSourcesTest, AnEngineBufferCountsFromItsFirstBytesAndEachDatagramRenewsIt) {
+    LiveSources live({ISensorData::ENGINE});
+    live.clock = [this] { return now; };
+    Engine_Data& record = sensor->record<Engine_Data>(ISensorData::ENGINE);
+    ASSERT_EQ(record.size, 0);
+    EXPECT_FALSE(live.check(context->sensorManager)) << "no datagram yet";
+    const unsigned char bytes[ENGINE_BUFFER_LENGTH] = {};
+    ASSERT_TRUE(record.deserialize(bytes, ENGINE_BUFFER_LENGTH));
+    EXPECT_TRUE(live.check(context->sensorManager));
+    // The same bytes again are a new datagram: the record stays live.
+    for (int i = 0; i < 3; ++i) {
+        now += LiveSources::kRecordLifetime - 0.5;
+        ASSERT_TRUE(record.deserialize(bytes, ENGINE_BUFFER_LENGTH));
+        EXPECT_TRUE(live.check(context->sensorManager)) << i;
+    }
+    // Reading the buffer or reserving room is no renewal.
+    now += LiveSources::kRecordLifetime + 0.1;
+    record.reserve(ENGINE_BUFFER_LENGTH);
+    EXPECT_FALSE(live.check(context->sensorManager));
+    // A refused form is none either.
+    EXPECT_FALSE(record.deserialize(bytes, -1));
+    EXPECT_FALSE(live.check(context->sensorManager));
+    ASSERT_TRUE(record.deserialize(bytes, ENGINE_BUFFER_LENGTH));
+    EXPECT_TRUE(live.check(context->sensorManager));
+    // A datagram without bytes empties the buffer: no values at once.
+    ASSERT_TRUE(record.deserialize(nullptr, 0));
     EXPECT_FALSE(live.check(context->sensorManager));
 }
 

@@ -1,0 +1,36 @@
+#include "chart/render/ChartCanvas.h"
+
+#include "core/Context.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+Drawer2D* ChartCanvas::drawer() const { return context ? context->drawer : nullptr; }
+
+void ChartCanvas::setColor(irr::video::SColor color) {
+    if (Drawer2D* d = drawer()) d->setColor(color);
+}
+
+void ChartCanvas::setTextureWrap(irr::video::E_TEXTURE_CLAMP u, irr::video::E_TEXTURE_CLAMP v) {
+    if (Drawer2D* d = drawer()) d->setTextureWrap(u, v);
+}
+
+void ChartCanvas::draw(irr::video::ITexture* texture, irr::core::vector2d<int> position,
+                       irr::core::dimension2d<int> size, float rotation, irr::core::vector2d<float> pivot) {
+    if (Drawer2D* d = drawer()) d->draw(texture, position, size, rotation, pivot);
+}
+
+void ChartCanvas::drawLine(irr::video::ITexture* texture, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
+                           int width, float pivot) {
+    if (Drawer2D* d = drawer()) d->drawLine(texture, from, to, width, pivot);
+}
+
+void ChartCanvas::drawPolygon(const Drawer2D::PointList& points, irr::video::SColor color, float width, float uScale,
+                              irr::video::ITexture* texture, bool closed, float offset, bool continuous) {
+    if (Drawer2D* d = drawer()) d->drawPolygon(points, color, width, uScale, texture, closed, offset, continuous);
+}
+
+irr::video::ITexture* loadChartTexture(Context* context, const std::string& relativePath) {
+    if (!context || !context->device) return nullptr;
+    return context->device->getVideoDriver()->getTexture(context->getPath(relativePath).c_str());
+}

@@ -1,0 +1,42 @@
+// What the chart renderers draw through: the Drawer2D calls they use, behind
+// one small virtual seam, so that tests can record the draws (texture, place,
+// size, rotation, tint) on the null driver, where no pixel is ever drawn.
+// The default canvas hands every call to the context's Drawer2D.
+#pragma once
+
+#include "gui/draw/Drawer2D.h"
+
+#include <SColor.h>
+#include <SMaterial.h>
+#include <dimension2d.h>
+#include <vector2d.h>
+
+#include <string>
+
+class Context;
+namespace irr { namespace video { class ITexture; } }
+
+class ChartCanvas {
+public:
+    explicit ChartCanvas(Context* context) : context(context) {}
+    virtual ~ChartCanvas() = default;
+
+    virtual void setColor(irr::video::SColor color);
+    virtual void setTextureWrap(irr::video::E_TEXTURE_CLAMP u, irr::video::E_TEXTURE_CLAMP v);
+    // The whole texture over a quad of `size`; `pivot` (fractions of the quad)
+    // lies at `position`; rotation in degrees, counter-clockwise on the screen.
+    virtual void draw(irr::video::ITexture* texture, irr::core::vector2d<int> position,
+                      irr::core::dimension2d<int> size, float rotation, irr::core::vector2d<float> pivot);
+    virtual void drawLine(irr::video::ITexture* texture, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
+                          int width, float pivot);
+    virtual void drawPolygon(const Drawer2D::PointList& points, irr::video::SColor color, float width, float uScale,
+                             irr::video::ITexture* texture, bool closed, float offset, bool continuous);
+
+protected:
+    Drawer2D* drawer() const;
+    Context* context;
+};
+
+// A renderer texture under the application home ("media/..."), loaded once
+// through the driver's cache; null when the file is missing.
+irr::video::ITexture* loadChartTexture(Context* context, const std::string& relativePath);

@@ -1,0 +1,48 @@
+// The pilot's own marks: on the 2D map a flag with the mark's name above it
+// (and the selection ring under the flag of the highlighted mark), in
+// sketches the flag alone. Marks show only while the map's "marks" option is
+// on, and never in the 3D view.
+#pragma once
+
+#include "chart/render/ChartCanvas.h"
+#include "chart/render/IChartElementRenderer.h"
+
+#include <SColor.h>
+
+class Context;
+namespace irr { namespace video { class ITexture; } }
+
+class MarkRenderer : public IChartElementRenderer {
+public:
+    static constexpr int kDrawPriority = 600;
+    static constexpr int kSelectPriority = 102010;
+    static constexpr irr::u32 kLabelColor = 0xffc900d0;
+    static constexpr irr::u32 kLabelBoxColor = 0xffc8c8c8;
+    // Zoom measures: below the first the whole name, below the second the cut name.
+    static constexpr double kWholeNameZoom = 0.21;
+    static constexpr double kLabelZoom = 0.3;
+
+    explicit MarkRenderer(Context* context);
+
+    void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
+    void render3D(IChartElement* element, Map3D* map, int id) override;
+    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
+    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    int getPriority(IChartElement* element) override;
+    int getSelectPriority(IChartElement* element) override;
+    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+
+    // The label text at a zoom measure: empty from kLabelZoom up.
+    static std::string labelText(const std::string& name, double zoomMeasure);
+    // Tests record the draws through their own canvas; null restores the Drawer2D's.
+    void setCanvas(ChartCanvas* replacement) { canvas = replacement ? replacement : &drawerCanvas; }
+
+private:
+    Context* context;
+    int screenWidth = 0, screenHeight = 0;
+    irr::video::ITexture* flag = nullptr;
+    irr::video::ITexture* selected = nullptr;
+    ChartCanvas drawerCanvas;
+    ChartCanvas* canvas;
+};

@@ -1,0 +1,44 @@
+#include "chart/render/NDBRenderer.h"
+
+#include "chart/elements/NDBElement.h"
+#include "chart/render/SymbolRules.h"
+#include "map2d/Map2D.h"
+#include "util/utf8.h"
+
+NDBRenderer::NDBRenderer(Context* context) : NavaidRenderer(context) {
+    styles[STYLE_DARK] = {loadChartTexture(context, "media/ndb.png"), 1.0f, {0xfffba7ff, 1.0f, 0xffc8c8c8, true}};
+    styles[STYLE_LIGHT] = {loadChartTexture(context, "media/icaoNDB.png"), 1.1f, {0xff0012b4, 0.8f, 0xffc8c8c8, false}};
+    styles[STYLE_LIGHT_2] = styles[STYLE_LIGHT];
+}
+
+void NDBRenderer::renderSketch(IChartElement*, irr::core::rect<int> rect) {
+    drawSquareSketch(canvas, style(currentStyle()).symbolTexture, rect, sketchLimit());
+}
+
+void NDBRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+    const auto* ndb = static_cast<NDBElement*>(element);
+    if (!beginDraw(map, id, *ndb, intoRTT, highlighted)) return;
+    const Style& s = style(currentStyle());
+    // Drawn in the texture's own proportions and colours: no size, no tint.
+    drawSymbol(map, id, s.symbolTexture, ndb->position, intoRTT, nullptr, 0.9f * s.iconScale);
+    if (map->handleOneTimeRenderLock(id, highlighted) || highlighted) return;
+    queueLabel(map, ndb->ident, ndb->position, s.label, 0.9 * s.iconScale);
+}
+
+int NDBRenderer::getPriority(IChartElement*) { return kDrawPriority; }
+int NDBRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
+
+std::string NDBRenderer::getSelectionListLabel(IChartElement* element, units::UnitConverter*) {
+    return "NDB: " + static_cast<NDBElement*>(element)->ident;
+}
+
+std::vector<std::string> NDBRenderer::getSelectionListDetails(IChartElement* element, units::UnitConverter*, bool) {
+    return {std::to_string(static_cast<NDBElement*>(element)->freq) + " kHz"};
+}
+
+void NDBRenderer::getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
+                            units::UnitConverter*) {
+    const auto* ndb = static_cast<NDBElement*>(element);
+    title = stationTitle(ndb->ident, ndb->name);
+    subtitle = L"NDB: " + std::to_wstring(ndb->freq) + L" kHz ";
+}

@@ -1,0 +1,44 @@
+// Non-directional beacons: the theme's symbol in its own proportions, beacons
+// off the shown airways only when zoomed in further than for VORs, the
+// identifier as label, and the frequency in kilohertz in the selection list
+// and the long-tap menu.
+#pragma once
+
+#include "chart/render/NavaidRenderer.h"
+
+class NDBRenderer : public NavaidRenderer {
+public:
+    static constexpr int kDrawPriority = 900;
+    static constexpr int kSelectPriority = 102210;
+    // Up to this zoom measure every beacon shows.
+    static constexpr double kAllBeaconsZoom = 2.5;
+
+    // One look per chart theme.
+    struct Style {
+        irr::video::ITexture* symbolTexture;
+        float iconScale;
+        LabelStyle label;
+    };
+
+    explicit NDBRenderer(Context* context);
+
+    void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
+    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
+    int getPriority(IChartElement* element) override;
+    int getSelectPriority(IChartElement* element) override;
+    std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
+    std::vector<std::string> getSelectionListDetails(IChartElement* element, units::UnitConverter* converter,
+                                                     bool isCurrent) override;
+    void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
+                   units::UnitConverter* converter) override;
+
+    const Style& style(Style2D which) const { return styles[which]; }
+
+protected:
+    bool passes2D(int id, const Map2D* map, const Flags& flags) const override {
+        return passesStationRule(id, map, flags, kAllBeaconsZoom);
+    }
+
+private:
+    Style styles[3];
+};

@@ -1,0 +1,104 @@
+#include "chart/render/NavaidRenderer.h"
+
+#include "chart/elements/NavaidElement.h"
+#include "chart/elements/WaypointElement.h"
+#include "chart/render/SymbolRules.h"
+#include "core/Context.h"
+#include "map2d/Map2D.h"
+#include "navigation/ProcedureManager.h"
+#include "util/utf8.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+
+NavaidRenderer::NavaidRenderer(Context* context)
+    : context(context), canvas(&drawerCanvas), drawerCanvas(context) {
+    selected = loadChartTexture(context, "media/selected.png");
+    if (context && context->device) {
+        irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
+        screenWidth = int(screen.Width);
+        screenHeight = int(screen.Height);
+    }
+}
+
+NavaidRenderer::Flags NavaidRenderer::flagsFromStatic(const char* staticData) {
+    auto bits = static_cast<unsigned char>(staticData[1]);
+    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
+}
+
+NavaidRenderer::Flags NavaidRenderer::flagsOf(const NavaidElement& element) {
+    Flags flags{element.highAltUsage, element.lowAltUsage, element.usedByAirways, false, false};
+    if (element.getType() == IChartElement::WAYPOINT) {
+        const auto& waypoint = static_cast<const WaypointElement&>(element);
+        flags.pub = waypoint.pub;
+        flags.rp = waypoint.rp;
+    }
+    return flags;
+}
+
+bool NavaidRenderer::onShownAirway(const Flags& flags, const Map2D* map) {
+    const Map2D::Options& options = map->getOptions();
+    return flags.usedByAirways && ((flags.lowAltUsage && options.lowIFR) || (flags.highAltUsage && options.highIFR));
+}
+
+std::wstring NavaidRenderer::stationTitle(const std::string& ident, const std::string& name) {
+    std::string title = ident.empty() ? name : ident + " " + name;
+    return convertUtf8ToWString(title);
+}
+
+void NavaidRenderer::render3D(IChartElement*, Map3D*, int) {}
+bool NavaidRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+
+bool NavaidRenderer::isPotentiallyRenderable(int id, Map2D* map, char* staticData) {
+    return passes2D(id, map, flagsFromStatic(staticData));
+}
+
+bool NavaidRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) {
+    const auto& navaid = static_cast<const NavaidElement&>(*element);
+    return passes2D(id, map, flagsOf(navaid)) && isOverSquareSymbol(map, navaid.position, point);
+}
+
+IChartElementRenderer::Style2D NavaidRenderer::currentStyle() const {
+    return context ? context->getStyle2D() : STYLE_DARK;
+}
+
+bool NavaidRenderer::isTarget(int id) const {
+    return context && context->procedureManager && context->procedureManager->isProcedureTarget(id);
+}
+
+bool NavaidRenderer::passesStationRule(int id, const Map2D* map, const Flags& flags, double allShownUpTo) const {
+    if (isTarget(id)) return true;
+    double zoom = map->currentDegAreaOverScreenArea;
+    if (zoom > kStationZoomLimit) return false;
+    return zoom <= allShownUpTo || onShownAirway(flags, map);
+}
+
+int NavaidRenderer::sketchLimit() const { return int(std::min(0.1 * screenHeight, 0.1 * screenWidth)); }
+
+bool NavaidRenderer::beginDraw(Map2D* map, int id, const NavaidElement& element, bool intoRTT, bool highlighted) {
+    if (!passes2D(id, map, flagsOf(element))) return false;
+    const ChartPosition& position = element.position;
+    if (!map->isInside(position, 0.0, 0.0, intoRTT)) return false;
+    if (highlighted) {
+        int side = int(2 * map->getElementSize());
+        canvas->draw(selected, map->calcScreenCoordinates(position.longitude, position.latitude, intoRTT),
+                     {side, side}, 0.0f, {0.5f, 0.5f});
+    }
+    return true;
+}
+
+void NavaidRenderer::drawSymbol(Map2D* map, int id, irr::video::ITexture* texture, const ChartPosition& position,
+                                bool intoRTT, irr::core::dimension2d<int>* size, float scale) {
+    // Without its file the symbol would be a plain square: better none.
+    if (texture) map->drawSingleMapElement(id, texture, position, intoRTT, size, scale, false);
+}
+
+void NavaidRenderer::queueLabel(Map2D* map, const std::string& ident, const ChartPosition& position,
+                                const LabelStyle& style, double symbolScale) {
+    double symbol = symbolScale * map->getElementSize();
+    irr::video::SColor box = style.boxColor;
+    map->addRGDText(convertUtf8ToWString(ident), position, 0.0, style.color, symbol, symbol,
+                    style.box ? &box : nullptr, false, style.textScale, style.box, false, 1.0f);
+}

@@ -1,0 +1,86 @@
+// What the renderers of waypoints, VORs and NDBs share: the airway flags of
+// static byte 1, the zoom rule of the radio stations, the selection ring under
+// the symbol, the identifier label, the hit square and the station title.
+// They draw nothing in the 3D view yet: there is no 3D view to read its
+// options from, so its pre-test answers false.
+#pragma once
+
+#include "chart/render/ChartCanvas.h"
+#include "chart/render/IChartElementRenderer.h"
+
+#include "util/ChartPosition.h"
+
+#include <SColor.h>
+
+#include <string>
+
+class Context;
+class NavaidElement;
+namespace irr { namespace video { class ITexture; } }
+
+class NavaidRenderer : public IChartElementRenderer {
+public:
+    // The flags the visibility rules read, from static byte 1 or the element.
+    struct Flags {
+        bool highAltUsage = false, lowAltUsage = false, usedByAirways = false, pub = false, rp = false;
+    };
+    // The label of a symbol: text colour, scale and the optional box.
+    struct LabelStyle {
+        irr::video::SColor color;
+        float textScale;
+        irr::video::SColor boxColor;
+        bool box;
+    };
+    // Above this zoom measure a radio station shows only as the procedure target.
+    static constexpr double kStationZoomLimit = 30.0;
+
+    static Flags flagsFromStatic(const char* staticData);
+    static Flags flagsOf(const NavaidElement& element);
+    // On an airway of a layer the map shows: low airways with "lowIFR", high ones with "highIFR".
+    static bool onShownAirway(const Flags& flags, const Map2D* map);
+    // The long-tap title of a station: the identifier, a blank when it is not
+    // empty, then the name.
+    static std::wstring stationTitle(const std::string& ident, const std::string& name);
+
+    void render3D(IChartElement* element, Map3D* map, int id) override;
+    // The kind's 2D rule from static byte 1, before the element is loaded.
+    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    // The kind's 2D rule from the element, then the square around its screen position.
+    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+
+    // Tests record the draws through their own canvas; null restores the Drawer2D's.
+    void setCanvas(ChartCanvas* replacement) { canvas = replacement ? replacement : &drawerCanvas; }
+
+protected:
+    explicit NavaidRenderer(Context* context);
+
+    // The kind's 2D rule: whether the element shows on the map at its current view.
+    virtual bool passes2D(int id, const Map2D* map, const Flags& flags) const = 0;
+    // The theme in force, read at every call so that a change shows at the next redraw.
+    Style2D currentStyle() const;
+    bool isTarget(int id) const;
+    // A radio station: the target always; else up to kStationZoomLimit, every
+    // station up to `allShownUpTo` and beyond it those on a shown airway.
+    bool passesStationRule(int id, const Map2D* map, const Flags& flags, double allShownUpTo) const;
+    // The sketch's symbol limit: a tenth of the smaller screen side at construction.
+    int sketchLimit() const;
+    // The start of every 2D draw: false when the kind's rule rejects the
+    // element or its position lies outside the pass (no margin); else the
+    // ring of a highlighted draw, twice the element size, under the symbol.
+    bool beginDraw(Map2D* map, int id, const NavaidElement& element, bool intoRTT, bool highlighted);
+    // The symbol through the map; a texture that did not load draws nothing.
+    void drawSymbol(Map2D* map, int id, irr::video::ITexture* texture, const ChartPosition& position, bool intoRTT,
+                    irr::core::dimension2d<int>* size, float scale);
+    // The identifier beside a symbol of `symbolScale` element sizes, not forced.
+    static void queueLabel(Map2D* map, const std::string& ident, const ChartPosition& position,
+                           const LabelStyle& style, double symbolScale);
+
+    Context* context;
+    ChartCanvas* canvas;
+
+private:
+    int screenWidth = 0, screenHeight = 0;
+    irr::video::ITexture* selected = nullptr;
+    ChartCanvas drawerCanvas;
+};

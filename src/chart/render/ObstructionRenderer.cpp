@@ -1,0 +1,167 @@
+#include "chart/render/ObstructionRenderer.h"
+
+#include "chart/elements/ChartElementText.h"
+#include "chart/elements/ObstructionElement.h"
+#include "chart/render/SketchLimit.h"
+#include "chart/render/SymbolRules.h"
+#include "core/Context.h"
+#include "map2d/Map2D.h"
+#include "util/utf8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr double kMetresPerFoot = 0.3048;
+const irr::video::SColor kWhite(0xffffffff);
+
+// A colour byte from a ramp value: 0 below 0, 255 above 1.
+irr::u32 rampByte(double value) {
+    if (value < 0) return 0;
+    if (value > 1) return 255;
+    return irr::u32(value * 255 + 0.5);
+}
+
+double topMetresFromStatic(const char* staticData) {
+    auto byte = [&](int i) { return uint16_t(static_cast<unsigned char>(staticData[i])); };
+    return decode16BitAltitude(uint16_t(byte(1) | (byte(2) << 8)));
+}
+
+std::string heightText(int32_t feet, const units::UnitConverter& converter) {
+    return std::to_string(shownAltitude(feet, converter)) + " " + altitudeUnitLabel(converter);
+}
+
+} // namespace
+
+ObstructionRenderer::ObstructionRenderer(Context* context)
+    : context(context),
+      sketchLimit(sketchSideLimit(context)),
+      drawerCanvas(context),
+      canvas(&drawerCanvas) {
+    high = loadChartTexture(context, "media/high_obstruction_white_border.png");
+    low = loadChartTexture(context, "media/low_obstruction_white_border.png");
+    selected = loadChartTexture(context, "media/selected.png");
+}
+
+irr::video::SColor ObstructionRenderer::calcColor(double d) {
+    irr::u32 red = rampByte(2 - (d - 46) / 91.5);
+    irr::u32 green = rampByte((d - 46) / 61 - 0.5);
+    return irr::video::SColor(255, red, green, 0);
+}
+
+bool ObstructionRenderer::isShownAtAll(const Map2D* map) {
+    return map->getOptions().terrainEnable && map->currentDegAreaOverScreenArea <= kZoomLimit;
+}
+
+double ObstructionRenderer::clearanceFeet(Map2D* map, double topFeet) {
+    return map->getAltitude() / kMetresPerFoot - topFeet;
+}
+
+bool ObstructionRenderer::isWithinLimit(const Map2D* map, double clearance) {
+    return map->getOptions().lowObstacles || clearance <= kClearanceLimitFeet;
+}
+
+irr::video::ITexture* ObstructionRenderer::symbolOf(const ObstructionElement& obstacle) const {
+    return obstacle.agl > kHighAGL ? high : low;
+}
+
+void ObstructionRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect) {
+    irr::video::ITexture* symbol = symbolOf(*static_cast<ObstructionElement*>(element));
+    if (!symbol) return;
+    canvas->setColor(irr::video::SColor(kSketchTint));
+    drawSquareSketch(canvas, symbol, rect, sketchLimit);
+    canvas->setColor(kWhite);
+}
+
+void ObstructionRenderer::render3D(IChartElement*, Map3D*, int) {}
+
+void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+    const auto& obstacle = *static_cast<ObstructionElement*>(element);
+    if (!isShownAtAll(map)) return;
+    const double clearance = clearanceFeet(map, obstacle.msl);
+    if (!isWithinLimit(map, clearance) || !map->isInside(obstacle.position, 0.0, 0.0, intoRTT)) return;
+    if (obstacle.agl < kSmallestAGL) {
+        // The data should not hold such obstacles: said once per obstacle, not on every frame.
+        if (reportedSmall.insert(id).second) std::printf("Small obstacle: %i Adapt Conversion!!!\n", id);
+        return;
+    }
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(obstacle.position.longitude, obstacle.position.latitude,
+                                                             intoRTT);
+    if (highlighted && selected) {
+        int ring = int(2 * map->getElementSize());
+        canvas->draw(selected, at, {ring, ring}, 0.0f, {0.5f, 0.625f});
+    }
+    canvas->setColor(calcColor(kMetresPerFoot * clearance));
+    const int s = int(0.6 * map->getElementSize());
+    irr::video::ITexture* symbol = symbolOf(obstacle);
+    // The symbol stands on the position: pivot at the middle of its bottom edge.
+    if (!obstacle.group) {
+        canvas->draw(symbol, at, {s, s}, 0.0f, {0.5f, 1.0f});
+    } else {
+        for (int dx : {-s / 4, s / 4}) canvas->draw(symbol, {at.X + dx, at.Y}, {s / 2, s}, 0.0f, {0.5f, 1.0f});
+    }
+    canvas->setColor(kWhite);
+}
+
+bool ObstructionRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int,
+                                        irr::core::vector2d<int> const& point) {
+    const auto& obstacle = *static_cast<ObstructionElement*>(element);
+    // What is not drawn is not hit either.
+    if (obstacle.agl < kSmallestAGL || !isShownAtAll(map) || !isWithinLimit(map, clearanceFeet(map, obstacle.msl)))
+        return false;
+    if (point.X <= 0 || point.Y <= 0 || point.X >= map->getPanelWidth() || point.Y >= map->getPanelHeight())
+        return false;
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(obstacle.position.longitude, obstacle.position.latitude,
+                                                             false);
+    const double s = 0.6 * map->getElementSize();
+    return at.X - s / 2 <= point.X && point.X <= at.X + s / 2 && at.Y - s <= point.Y && point.Y <= at.Y;
+}
+
+int ObstructionRenderer::getPriority(IChartElement*) { return kDrawPriority; }
+int ObstructionRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
+
+bool ObstructionRenderer::altitudeChanges(const Map2D* map, double top, double rendered, double current) {
+    if (!isShownAtAll(map)) return false;
+    const bool colourStep = std::fabs(current - rendered) > kColourStepMetres;
+    if (map->getOptions().lowObstacles) return colourStep;
+    const double before = (rendered - top) / kMetresPerFoot, now = (current - top) / kMetresPerFoot;
+    if (now > kClearanceLimitFeet) return before <= kClearanceLimitFeet; // it disappears
+    if (before > kClearanceLimitFeet) return true;                       // it comes into view
+    return colourStep;
+}
+
+bool ObstructionRenderer::will2DMapChange(Map2D* map, IChartElement* element, double renderedAltitude,
+                                          double currentAltitude) {
+    const auto& obstacle = *static_cast<ObstructionElement*>(element);
+    if (obstacle.agl < kSmallestAGL) return false;
+    return altitudeChanges(map, obstacle.msl * kMetresPerFoot, renderedAltitude, currentAltitude);
+}
+
+bool ObstructionRenderer::may2DMapPotentiallyChange(Map2D* map, char* staticData, double renderedAltitude,
+                                                    double currentAltitude) {
+    return altitudeChanges(map, topMetresFromStatic(staticData), renderedAltitude, currentAltitude);
+}
+
+bool ObstructionRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData) {
+    if (!isShownAtAll(map)) return false;
+    const double topFeet = double(std::llround(topMetresFromStatic(staticData) / kMetresPerFoot));
+    return isWithinLimit(map, clearanceFeet(map, topFeet));
+}
+
+bool ObstructionRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+
+std::string ObstructionRenderer::getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) {
+    const auto& obstacle = *static_cast<ObstructionElement*>(element);
+    return heightText(obstacle.msl, *converter) + " MSL";
+}
+
+void ObstructionRenderer::getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
+                                    units::UnitConverter* converter) {
+    const auto& obstacle = *static_cast<ObstructionElement*>(element);
+    title = convertUtf8ToWString("Altitude MSL: " + heightText(obstacle.msl, *converter) +
+                                 " AGL: " + heightText(obstacle.agl, *converter));
+    subtitle = L"Obstacle";
+}

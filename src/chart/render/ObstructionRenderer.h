@@ -1,0 +1,84 @@
+// Obstacles (masts, towers, groups of them) on the 2D map: shown only while
+// the aircraft is no more than 1100 ft above an obstacle's top (always with
+// the map's "lowObstacles" option), as a symbol standing on its position in a
+// colour from red (little clearance) through yellow to green. Because that
+// look follows the aircraft's altitude, this renderer tells the map when a
+// climb or descent makes its render textures stale. Nothing in the 3D view
+// yet: there is no 3D view to read its options from, so its pre-test answers false.
+#pragma once
+
+#include "chart/render/ChartCanvas.h"
+#include "chart/render/IChartElementRenderer.h"
+
+#include <SColor.h>
+
+#include <unordered_set>
+
+class Context;
+class ObstructionElement;
+namespace irr {
+namespace video {
+class ITexture;
+}
+} // namespace irr
+
+class ObstructionRenderer : public IChartElementRenderer {
+public:
+    static constexpr int kDrawPriority = 350;
+    static constexpr int kSelectPriority = 399;
+    // Shown while the aircraft is at most this far above the top (feet).
+    static constexpr double kClearanceLimitFeet = 1100.0;
+    // Largest zoom measure at which obstacles are shown.
+    static constexpr double kZoomLimit = 15.0;
+    // An altitude change beyond this (metres) changes the colour of a shown obstacle.
+    static constexpr double kColourStepMetres = 20.0;
+    // Obstacles below this height above ground (feet) are not drawn on the map.
+    static constexpr int kSmallestAGL = 20;
+    // Above this height above ground (feet) the high-obstacle symbol is used.
+    static constexpr int kHighAGL = 1000;
+    static constexpr irr::u32 kSketchTint = 0xff0046ff;
+
+    explicit ObstructionRenderer(Context* context);
+
+    // The obstacle colour for a clearance in metres: red up to 76.5 m, yellow at 137.5 m, green from 229 m.
+    static irr::video::SColor calcColor(double clearanceMetres);
+
+    void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
+    void render3D(IChartElement* element, Map3D* map, int id) override;
+    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
+    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    int getPriority(IChartElement* element) override;
+    int getSelectPriority(IChartElement* element) override;
+    bool will2DMapChange(Map2D* map, IChartElement* element, double renderedAltitude, double currentAltitude) override;
+    bool may2DMapPotentiallyChange(Map2D* map, char* staticData, double renderedAltitude,
+                                   double currentAltitude) override;
+    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
+    void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
+                   units::UnitConverter* converter) override;
+
+    // Tests record the draws through their own canvas; null restores the Drawer2D's.
+    void setCanvas(ChartCanvas* replacement) { canvas = replacement ? replacement : &drawerCanvas; }
+
+private:
+    // Obstacles show at all: the "terrainEnable" option on and zoomed in to kZoomLimit.
+    static bool isShownAtAll(const Map2D* map);
+    // Feet from the top (feet MSL) up to the aircraft; negative below the top.
+    static double clearanceFeet(Map2D* map, double topFeet);
+    // Within the clearance limit, or "lowObstacles" is on.
+    static bool isWithinLimit(const Map2D* map, double clearance);
+    // Whether the look of an obstacle with its top at `topMetres` differs between the altitudes.
+    static bool altitudeChanges(const Map2D* map, double topMetres, double renderedAltitude, double currentAltitude);
+    irr::video::ITexture* symbolOf(const ObstructionElement& obstacle) const;
+
+    Context* context;
+    int sketchLimit; // read once, with the screen size at construction
+    irr::video::ITexture* high = nullptr;
+    irr::video::ITexture* low = nullptr;
+    irr::video::ITexture* selected = nullptr;
+    // Ids of the too-small obstacles reported so far: one line each, not one per frame.
+    std::unordered_set<int> reportedSmall;
+    ChartCanvas drawerCanvas;
+    ChartCanvas* canvas;
+};

@@ -1,0 +1,68 @@
+// What the sensor presets ask of the application: textures, the
+// choose-from-list dialog, message boxes, the waiting screen, the device's
+// own sensors, the Veltrin probe and the Bluetooth device window.
+#include "core/ContextSensorManagerHost.h"
+
+#include "core/BluetoothDeviceWindow.h"
+#include "core/Context.h"
+#include "core/VeltrinProbe.h"
+#include "fusion/InternalSensorAvailability.h"
+#include "fusion/SensorFusionClient.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/CMBox.h"
+#include "gui/widgets/ChooseFromListDialog.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+
+#include <irrlicht.h>
+
+irr::video::ITexture* ContextSensorManagerHost::getTexture(const std::string& relative) {
+    if (!context || !context->device) return nullptr;
+    return context->device->getVideoDriver()->getTexture(context->getPath(relative).c_str());
+}
+
+int ContextSensorManagerHost::chooseFromList(const std::wstring& title, const std::vector<std::wstring>& items,
+                                             const std::vector<std::string>& styles) {
+    if (!context || !context->device) return -1;
+    // A button's id is the number of its skin style; -1 is the default style.
+    std::vector<int> ids;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string style = i < styles.size() ? styles[i] : "";
+        ids.push_back(style.empty() || !context->skin ? -1 : context->skin->getButtonStyle(style));
+    }
+    const irr::video::SColor background =
+        context->skin ? context->skin->getColor("bg") : irr::video::SColor(255, 128, 128, 128);
+    return startChooseFromListDialog(context->device, ids, items, title, 5, 0, background, true);
+}
+
+void ContextSensorManagerHost::showMessageBox(const std::wstring& text, float width, float height) {
+    if (!context || !context->device) return;
+    new CMBox(context->device, text, width, height, L"OK", nullptr, -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
+              irr::gui::EGUIA_UPPERLEFT);
+}
+
+void ContextSensorManagerHost::showState(const std::wstring& text) {
+    if (context && context->device) ::showState(context->device, text.c_str());
+}
+
+void ContextSensorManagerHost::checkInternalSensorAvailability(ISensorFactory* fusionFactory, bool& gyro, bool& acc,
+                                                               bool& mag, bool& gps) {
+    ::checkInternalSensorAvailability(context, fusionFactory, gyro, acc, mag, gps);
+}
+
+bool ContextSensorManagerHost::probeVeltrin(double fallbackSpeedKnots) {
+    if (!context) return false;
+    SensorFusionClient* client = tryConnectToVeltrin(context, fallbackSpeedKnots);
+    if (!client) return false;
+    // The probe's messages would outlive it on the overlay.
+    if (context->panelManager) {
+        context->panelManager->setMessage(client->messageKey(), L"", 0, 1);
+        context->panelManager->setMessage(client->secondMessageKey(), L"", 0, 1);
+    }
+    delete client;
+    return true;
+}
+
+bool ContextSensorManagerHost::chooseBluetoothDevice(IniFile* extConfig) {
+    return context && context->device && runBluetoothDeviceWindow(context, extConfig);
+}

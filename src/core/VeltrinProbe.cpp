@@ -1,0 +1,43 @@
+#include "core/VeltrinProbe.h"
+
+#include "core/Context.h"
+#include "fusion/SensorFusionClient.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/CMBox.h"
+#include "panels/PanelManager.h"
+#include "util/timing.h"
+
+#include <irrlicht.h>
+
+namespace {
+
+std::function<SensorFusionClient*()> clientMaker;
+
+constexpr unsigned kAnswerMillis = 4000;
+constexpr unsigned kPollMillis = 10;
+
+}  // namespace
+
+void setVeltrinClientMakerForTesting(std::function<SensorFusionClient*()> maker) { clientMaker = std::move(maker); }
+
+SensorFusionClient* tryConnectToVeltrin(Context* context, double fallbackSpeed) {
+    irr::IrrlichtDevice* device = context->getIrrlichtDevice();
+    if (device) showState(device, L"Please wait...");
+    SensorFusionClient* client = clientMaker ? clientMaker() : nullptr;
+    if (client) {
+        for (unsigned waited = 0; !client->hasData() && waited < kAnswerMillis; waited += kPollMillis)
+            delay(kPollMillis);
+        if (client->hasData()) {
+            client->setFallbackSpeed(fallbackSpeed);
+            return client;
+        }
+        if (context->panelManager) context->panelManager->setMessage(client->messageKey(), L"", 0, 1);
+        delete client;
+    }
+    if (device)
+        new CMBox(device,
+                  L"Error: Veltrin not connected.\nPlease check your wifi settings and\nmake sure the Veltrin is "
+                  L"turned on.",
+                  0.5f, 0.5f, L"OK", nullptr, -1, -1, true, irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
+    return nullptr;
+}

@@ -1,0 +1,15 @@
+// The 2D map's options form and help, and the stored usage profile that a
+// hand-made change of the options turns into "Custom".
+#pragma once
+
+#include "panels/IPanel.h"
+
+class Context;
+class Map2D;
+
+// Opens the options form over the map's current options (modal); applies them on "Ok".
+void openMap2DOptionsForm(Map2D* map);
+// Opens the manual at the page and returns when the pilot leaves it.
+void openMap2DHelp(Context* context, const char* page);
+// Stores the usage profile as "settings" in "data/preferences.ini", nothing else.
+void setProfilePreference(Context* context, IPanel::OptimizedSettings profile);

@@ -1,0 +1,107 @@
+#include "map2d/Map2DView.h"
+
+#include "util/angles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Into [-180, 180).
+double wrap180(double degrees) {
+    double d = std::fmod(degrees + 180.0, 360.0);
+    if (d < 0) d += 360.0;
+    return d - 180.0;
+}
+
+int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
+} // namespace
+
+void Map2DView::setPanelSize(int width, int height) {
+    frame.width = std::max(1, width);
+    frame.height = std::max(1, height);
+    update();
+}
+
+void Map2DView::setScreenSize(int width, int height) {
+    screenWidth = std::max(1, width);
+    screenHeight = std::max(1, height);
+}
+
+void Map2DView::setCentre(const ChartPosition& position) {
+    centre.longitude = wrap180(position.longitude);
+    centre.latitude = std::clamp(position.latitude, -90.0, 90.0);
+    update();
+}
+
+void Map2DView::setLatitudeSpan(double span) {
+    if (!std::isfinite(span)) return;
+    latitudeSpan = std::clamp(span, kMinLatitudeSpan, kMaxLatitudeSpan);
+    update();
+}
+
+double Map2DView::getLongitudeSpan() const {
+    double c = std::max(0.01, std::cos(centre.latitude * kRadiansPerDegree));
+    return latitudeSpan * frame.width / (frame.height * c);
+}
+
+void Map2DView::update() {
+    double lonSpan = getLongitudeSpan();
+    frame.west = centre.longitude - lonSpan / 2;
+    frame.east = centre.longitude + lonSpan / 2;
+    frame.north = centre.latitude + latitudeSpan / 2;
+    frame.south = centre.latitude - latitudeSpan / 2;
+}
+
+double Map2DView::zoomMeasure() const {
+    double panelShare = double(frame.width) * frame.height / (double(screenWidth) * screenHeight);
+    return getLongitudeSpan() * latitudeSpan / panelShare;
+}
+
+double Map2DView::verticalResolution() const { return latitudeSpan * kMetresPerDegree / frame.height; }
+
+double Map2DView::visibleAreaSqm() const {
+    double c = std::cos(std::clamp(frame.north, -90.0, 90.0) * kRadiansPerDegree);
+    return getLongitudeSpan() * c * kMetresPerDegree * latitudeSpan * kMetresPerDegree;
+}
+
+int Map2DView::elementSize(double factor) const {
+    return roundHalfAway(factor * std::sqrt(double(screenWidth) * screenHeight));
+}
+
+namespace {
+// The span itself is not wrapped: views wider than 180° keep their scale.
+void projectExact(const MapFrame& f, double longitude, double latitude, double& x, double& y) {
+    double middle = (f.west + f.east) / 2;
+    x = f.width / 2.0 + f.width * wrap180(longitude - middle) / (f.east - f.west);
+    y = f.height * (f.north - latitude) / (f.north - f.south);
+}
+} // namespace
+
+irr::core::vector2d<float> Map2DView::project(const MapFrame& f, double longitude, double latitude) {
+    double x, y;
+    projectExact(f, longitude, latitude, x, y);
+    return {float(x), float(y)};
+}
+
+irr::core::vector2d<int> Map2DView::projectRounded(const MapFrame& f, double longitude, double latitude) {
+    double x, y;
+    projectExact(f, longitude, latitude, x, y);
+    return {roundHalfAway(x), roundHalfAway(y)};
+}
+
+ChartPosition Map2DView::unproject(const MapFrame& f, const irr::core::vector2d<float>& pixel) {
+    ChartPosition p;
+    p.longitude = wrap180(f.west + (f.east - f.west) * pixel.X / f.width);
+    p.latitude = f.north - (f.north - f.south) * pixel.Y / f.height;
+    return p;
+}
+
+
+bool Map2DView::isInside(const MapFrame& f, const ChartPosition& position, double marginLon, double marginLat) {
+    if (position.latitude > f.north + marginLat || position.latitude < f.south - marginLat) return false;
+    double span = f.east - f.west + 2 * marginLon;
+    if (span >= 360.0) return true;
+    double offset = std::fmod(position.longitude - (f.west - marginLon), 360.0);
+    if (offset < 0) offset += 360.0;
+    return offset <= span;
+}

@@ -1,0 +1,64 @@
+// The 2D map's equirectangular view: a centre and a latitude span; the
+// longitude span follows from the panel's proportions and the cosine of the
+// centre latitude. Projects chart positions into the panel's pixels or into a
+// render texture tile's pixels and back. Pure arithmetic: no engine state.
+#pragma once
+
+#include "util/ChartPosition.h"
+
+#include <vector2d.h>
+
+// A geographic rectangle mapped onto width x height pixels.
+struct MapFrame {
+    double west = 0.0, east = 0.0, north = 0.0, south = 0.0;
+    int width = 1, height = 1;
+};
+
+class Map2DView {
+public:
+    static constexpr double kMinLatitudeSpan = 0.005;
+    static constexpr double kMaxLatitudeSpan = 90.0;
+    static constexpr double kMetresPerDegree = 111194.94;
+
+    void setPanelSize(int width, int height);
+    void setScreenSize(int width, int height);
+    void setCentre(const ChartPosition& centre);
+    // Clamped into [kMinLatitudeSpan, kMaxLatitudeSpan].
+    void setLatitudeSpan(double span);
+
+    const ChartPosition& getCentre() const { return centre; }
+    double getLatitudeSpan() const { return latitudeSpan; }
+    double getLongitudeSpan() const;
+    int getPanelWidth() const { return frame.width; }
+    int getPanelHeight() const { return frame.height; }
+    int getScreenWidth() const { return screenWidth; }
+    int getScreenHeight() const { return screenHeight; }
+    // The visible map in panel pixels.
+    const MapFrame& getFrame() const { return frame; }
+
+    // Square degrees shown over the panel's share of the screen; larger is zoomed out.
+    double zoomMeasure() const;
+    // Metres per panel pixel, north-south.
+    double verticalResolution() const;
+    // East-west extent along the northern edge times the north-south extent, m².
+    double visibleAreaSqm() const;
+    // Side of a scale-1 symbol: round(factor * sqrt(screen pixels)).
+    int elementSize(double factor) const;
+
+    // Unrounded pixel of a position in the frame; of the 360° copies of the
+    // longitude the one nearest the frame's middle is used.
+    static irr::core::vector2d<float> project(const MapFrame& frame, double longitude, double latitude);
+    // Each coordinate rounded half away from zero.
+    static irr::core::vector2d<int> projectRounded(const MapFrame& frame, double longitude, double latitude);
+    static ChartPosition unproject(const MapFrame& frame, const irr::core::vector2d<float>& pixel);
+    // Inside the frame widened by the margins; longitudes modulo 360.
+    static bool isInside(const MapFrame& frame, const ChartPosition& position, double marginLon, double marginLat);
+
+private:
+    void update();
+
+    ChartPosition centre;
+    double latitudeSpan = 1.0;
+    int screenWidth = 1, screenHeight = 1;
+    MapFrame frame;
+};

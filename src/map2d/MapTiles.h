@@ -1,0 +1,18 @@
+// Map tiles under the 2D map: the map's background step hands over the area it
+// shows and the panel rectangle; the tiles present in the images folder are
+// drawn there, under the chart elements.
+#pragma once
+
+#include <rect.h>
+
+class Context;
+
+struct MapTileView {
+    double westLon, eastLon, northLat, southLat;
+    irr::core::recti panel;
+    int bgType;
+};
+
+// Draws the tiles that cover the view into the panel rectangle. Tiles not yet
+// loaded are skipped (they show in a later frame); bgType 3 ("none") draws none.
+void drawMapTiles(class Context* context, const MapTileView& view);

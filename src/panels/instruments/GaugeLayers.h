@@ -1,0 +1,112 @@
+// The layers of a round gauge, drawn at a fraction of their cost. The 2D
+// drawer filters every image trilinearly and anisotropically; without a
+// graphics card that filtering of each full-size layer is most of a frame.
+// - A fixed layer (dial face, bezel, symbol: the same every frame until the
+//   gauge's size, colours or images change) is filtered once into a texture of
+//   exactly its size on the screen, and each frame copies that texture texel
+//   for texel, with the same blending as the direct drawing.
+// - A turning layer (a needle, a card, a ring) is drawn as the same quad cut
+//   to the parts of its image that are not transparent, less a part the caller
+//   knows the next layer covers with opaque texels.
+// Parts are found on a 16 x 16 grid of tiles over the image, with a margin as
+// wide as the filter's footprint, and drawn as at most four quads: the bounds
+// of the needed tiles less the largest rectangle of others inside them. The
+// pixels left out are ones the layer leaves unchanged or the next layer
+// overwrites, so the picture is that of drawing each layer directly and whole. Without render targets (the null
+// driver) fixed layers are drawn directly; with the shortcuts switched off
+// every layer is, whole.
+#pragma once
+
+#include "panels/instruments/GaugeGeometry.h"
+
+#include <SColor.h>
+
+#include <map>
+#include <vector>
+
+class Context;
+namespace irr { namespace video { class ITexture; class IVideoDriver; } }
+
+class GaugeLayers {
+public:
+    enum Placement {
+        ON_DIAL,      // dial-sized, centred on the dial
+        OVER_SQUARE,  // over the gauge's whole square
+    };
+
+    GaugeLayers(Context* context, Drawer2D* drawer, irr::video::IVideoDriver* driver);
+    ~GaugeLayers();
+    GaugeLayers(const GaugeLayers&) = delete;
+    GaugeLayers& operator=(const GaugeLayers&) = delete;
+
+    // A fixed layer: `texture` tinted by `colour` at its place in the gauge.
+    // `slot` names the layer within the gauge; each slot keeps its own picture,
+    // made again when the size, the image, the colour or the place changes.
+    // The viewport is kept.
+    void drawFixed(const GaugeGeometry& gauge, int slot, irr::video::ITexture* texture, irr::video::SColor colour,
+                   Placement placement);
+    // A dial-sized layer turned by `rotation` degrees about the dial's centre,
+    // in the drawer's colour (viewport on the square, as drawOnDial).
+    // `covered`: a rectangle of the layer's texture coordinates (0..1) that
+    // the next layer covers with opaque texels, so this one need not draw it.
+    // `coveringLayer`: a dial-sized layer drawn later at the same rotation,
+    // which hides this one wherever its texels are all opaque.
+    void drawTurning(const GaugeGeometry& gauge, irr::video::ITexture* texture, float rotation,
+                     const irr::core::rect<irr::f32>* covered = nullptr,
+                     irr::video::ITexture* coveringLayer = nullptr);
+
+    // Off: every layer is drawn directly and whole, as without this class
+    // (the benchmark and the tests compare both). On by default.
+    static void setShortcutsEnabled(bool on);
+    static bool areShortcutsEnabled();
+    // How often fixed layers were filtered into their pictures.
+    int getPictureBuilds() const { return pictureBuilds; }
+
+    // Side of the grid of tiles over an image.
+    static constexpr int kTiles = 16;
+
+private:
+    struct Picture {
+        irr::video::ITexture* texture = nullptr;  // the source image (held)
+        irr::video::SColor colour;
+        Placement placement = ON_DIAL;
+        irr::core::dimension2d<irr::s32> size;
+        irr::video::ITexture* target = nullptr;  // the filtered picture, square-sized
+        std::vector<irr::core::rect<irr::s32>> pieces;  // its pixels that are not all transparent
+    };
+    // Draws the layer as the gauges always did, viewport on the square.
+    void drawDirect(const GaugeGeometry& gauge, irr::video::ITexture* texture, irr::video::SColor colour,
+                    Placement placement);
+    // The layer alone, in the current viewport and colour; a picture of another
+    // render target is turned upright as the panel shell asks.
+    void drawLayer(const GaugeGeometry& gauge, irr::video::ITexture* texture, Placement placement);
+    bool mirrorsTargets() const;
+    bool build(Picture& picture, const GaugeGeometry& gauge);
+    // The rectangles of the picture that its copy must cover.
+    void findPieces(Picture& picture, const GaugeGeometry& gauge);
+    void release(Picture& picture);
+    enum TileState : irr::u8 { NONE_VISIBLE, SOME_VISIBLE, ALL_OPAQUE };
+    // Per texture, what its tiles hold (read once; a texture that cannot be
+    // read counts as visible, not opaque, everywhere).
+    const std::vector<irr::u8>& tilesOf(irr::video::ITexture* texture);
+    // The filter's reach, in tiles, over a texture drawn at the given size.
+    static int spreadOf(irr::video::ITexture* texture, irr::f32 placedWidth, irr::f32 placedHeight);
+    // The tiles of a texture that need drawing: those within the filter's
+    // reach (`spread`) of a visible one, less those inside `covered` (texture
+    // coordinates) and those the covering layer's filter sees only opaque over.
+    std::vector<bool> neededTiles(irr::video::ITexture* texture, int spread,
+                                  const irr::core::rect<irr::f32>* covered = nullptr,
+                                  irr::video::ITexture* coveringLayer = nullptr, int coveringSpread = 0);
+    // Rectangles (in tiles, ends excluded) that cover every tile of a mask.
+    static std::vector<irr::core::rect<irr::s32>> piecesOf(const std::vector<bool>& mask);
+    // The sub-quad of the dial-sized quad over texture coordinates `part`.
+    void drawPart(const GaugeGeometry& gauge, irr::video::ITexture* texture, float rotation,
+                  const irr::core::rect<irr::f32>& part);
+
+    Context* context;
+    Drawer2D* drawer;
+    irr::video::IVideoDriver* driver;
+    std::map<int, Picture> pictures;
+    std::map<irr::video::ITexture*, std::vector<irr::u8>> tiles;  // keys held
+    int pictureBuilds = 0;
+};

@@ -1,0 +1,50 @@
+// The built program started on a fresh home without "autoSensors", so that
+// the sensor chooser shows, for the click tests: real input (xdotool) on its
+// 1024 x 600 window, pixels read back from it.
+// Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
+#pragma once
+
+#include "StartedHome.h"
+#include "support/WindowClicks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+constexpr unsigned int kWidth = 1024, kHeight = 600;
+
+class ChooserClicksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
+        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        prepareStartedHome(home);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        if (run.pid > 0 && window) closeWindow(display, window);
+        if (run.pid > 0) waitFor(run, 60);
+        if (display) XCloseDisplay(display);
+    }
+
+    // The program as the pilot starts it: the offer is not switched off for tests.
+    void startProgram() {
+        run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
+                    {{"LP_NUM_THREADS", "0"},
+                     {"MESA_SHADER_CACHE_DISABLE", "true"},
+                     {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
+                     {"QUARVEN_TEST_KEEP_SENSORS", ""}},
+                    home.dir);
+        window = awaitProgramWindow(display, kWidth, kHeight, 90);
+        ASSERT_NE(window, 0u) << TempDir::read(run.errFile);
+    }
+    unsigned long windowPixelAt(int x, int y) { return windowPixel(display, window, x, y); }
+    void click(int x, int y) { EXPECT_EQ(clickWindow(window, x, y), 0); }
+
+    Home home;
+    ProgramRun run;
+    Display* display = nullptr;
+    Window window = 0;
+};

@@ -1,0 +1,268 @@
+// Presets tapped in the built program, with real clicks (xdotool) on homes
+// without "autoSensors", so that the chooser shows: "Generic GDL90 Device"
+// writes its set-up and the receiver listens on port 4000; the tablet's own
+// sensors show the missing-sensors box and stay in the chooser; "Flight
+// Simulator" with Cancel stays, with "XPlane" names the X-Plane factory;
+// "Custom" leads through the set-up window and the receiver's form to a new port.
+// Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
+#include "ChooserClicksFixture.h"
+#include "support/LoopbackPorts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "util/IniFile.h"
+
+namespace {
+
+constexpr uint16_t kPresetPort = 4000;
+
+bool blue(unsigned long p) {
+    const int r = (p >> 16) & 255, b = p & 255;
+    return b > r + 60 && b > 150;
+}
+
+class PresetClicksTest : public ChooserClicksTest {
+protected:
+    void SetUp() override {
+        ChooserClicksTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (udpPortTaken(kPresetPort)) GTEST_SKIP() << "UDP port 4000 on loopback is taken by another program";
+    }
+
+    unsigned long pixel(int x, int y) { return windowPixelAt(x, y); }
+
+    // Starts the program and closes the welcome box, which comes first while nothing is configured.
+    void startToChooser() {
+        startProgram();
+        if (HasFatalFailure()) return;
+        const int okY = static_cast<int>(kHeight) - 15;
+        ASSERT_TRUE(awaitCondition([&] { return blue(pixel(kWidth / 2, okY)); }, 90)) << TempDir::read(run.outFile);
+        click(kWidth / 2, okY);
+        ASSERT_TRUE(awaitCondition([&] { return !blue(pixel(kWidth / 2, okY)); }, 30)) << "the welcome box is gone";
+    }
+    // Button grey along the centre column below the middle, where a centred box puts its OK.
+    int greyBelowTheMiddle() {
+        int count = 0;
+        for (unsigned int y = kHeight / 2; y < kHeight * 3 / 4; ++y) {
+            const unsigned long p = pixel(kWidth / 2, y);
+            const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            count += std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60;
+        }
+        return count;
+    }
+
+    // Taps a preset of the chooser's last group by its cell's centre (in cell widths).
+    void tapPreset(double cellCentre);
+    bool findListButtons(int& cancelY, int& aboveY);
+};
+
+// Where the chooser puts the icon of a preset on this screen: its cell's
+// centre in cell widths from the left, its row's top in row heights below
+// the first title row. The icon takes the cell's top 3 of 5.825 shares;
+// below it are the name and "More Details".
+void iconPlace(double cellCentre, double rowTop, int& x, int& y) {
+    const double d = std::sqrt(double(kWidth) * kHeight);
+    const double margin = std::lround(0.01 * d), button = std::lround(0.049410625 * d);
+    const int columns = static_cast<int>((kWidth - 2 * margin) / std::lround(0.25 * d));
+    const double cellWidth = 0.97 * (kWidth - 2 * margin) / columns;
+    const double row = 0.9 * (kWidth - 2 * margin) / columns;
+    x = static_cast<int>(margin + cellCentre * cellWidth);
+    y = static_cast<int>(button + (0.3 + rowTop + 0.25) * row);
+}
+
+TEST_F(PresetClicksTest, TappingGenericGDL90WritesItsSetUpAndStartsTheReceiver) {
+    startToChooser();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(udpPortTaken(kPresetPort)) << "the sensors are built after the choice";
+
+    // The fourth preset of the third group, on the second row.
+    int x = 0, y = 0;
+    iconPlace(3.5, 1.4, x, y);
+    const auto tapped = std::chrono::steady_clock::now();
+    click(x, y);
+    const std::string path = home.dir.path("data/config.ini");
+    ASSERT_TRUE(awaitCondition(
+        [&] { return IniFile(path).get("S1", "FactoryName") == "GDL90 compatible device"; }, 60))
+        << TempDir::read(path);
+    const IniFile config(path);
+    EXPECT_EQ(config.get("", "SensorCount"), "2");
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "6");
+    EXPECT_EQ(config.get("S1", "port"), "4000");
+    EXPECT_EQ(config.get("S1", "flavor"), "Generic");
+    EXPECT_EQ(config.get("", "D0"), "1");
+    EXPECT_EQ(config.get("", "D12"), "0") << "a type the receiver does not give keeps its source";
+
+    // The receiver listens on the preset's port once the cockpit runs.
+    EXPECT_TRUE(awaitCondition([&] { return udpPortTaken(kPresetPort); }, 60)) << TempDir::read(run.outFile);
+    const auto listening = std::chrono::steady_clock::now();
+    RecordProperty("tap_to_receiver_ms",
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(listening - tapped).count()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresetClicksTest, TheTabletSensorsPresetShowsTheMissingSensorsAndStaysInTheChooser) {
+    startToChooser();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string path = home.dir.path("data/config.ini");
+    const std::string before = TempDir::read(path);
+    const int chooserGrey = greyBelowTheMiddle();
+
+    // The first preset of the second group shares the first row with the first group, half a cell apart.
+    int x = 0, y = 0;
+    iconPlace(2.0, 0.0, x, y);
+    click(x, y);
+    // This machine has no motion sensors: the box naming them covers the middle of the chooser.
+    EXPECT_TRUE(awaitCondition([&] { return greyBelowTheMiddle() > chooserGrey + 15; }, 30))
+        << "the missing-sensors box and its OK";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(TempDir::read(path), before) << "nothing is written";
+    EXPECT_FALSE(udpPortTaken(kPresetPort));
+    EXPECT_EQ(TempDir::read(run.outFile).find("Create AMLBox\nCreate AMLBox"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+bool red(unsigned long p) { return ((p >> 16) & 255) > 180 && ((p >> 8) & 255) < 90; }
+bool buttonGrey(unsigned long p) {
+    const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+    return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60;
+}
+
+// The chooser's last group is below the fold: the scroll bar's thumb dragged
+// to the bottom shows it, its row just above the list's end.
+void PresetClicksTest::tapPreset(double cellCentre) {
+    const double d = std::sqrt(double(kWidth) * kHeight);
+    const int margin = std::lround(0.01 * d), button = std::lround(0.049410625 * d);
+    const int barX = kWidth - margin - static_cast<int>(0.015 * (kWidth - 2 * margin));
+    const std::string w = std::to_string(window);
+    EXPECT_EQ(std::system(("xdotool mousemove --window " + w + " " + std::to_string(barX) + " " +
+                           std::to_string(button + 20) + " mousedown --window " + w + " 1 sleep 0.3 mousemove --window " +
+                           w + " " + std::to_string(barX) + " " + std::to_string(kHeight - margin - button - 5) +
+                           " sleep 0.3 mouseup --window " + w + " 1")
+                              .c_str()),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double row = 0.9 * (kWidth - 2 * margin) / 5;
+    int x = 0, y = 0;
+    iconPlace(cellCentre, 0, x, y);
+    y = static_cast<int>(kHeight - 2 * margin - button - 0.1 * row - row + 0.25 * row);
+    click(x, y);
+}
+
+// The list's buttons along the centre column: Cancel (red, last) and the grey one just above it.
+bool PresetClicksTest::findListButtons(int& cancelY, int& aboveY) {
+    int redTop = -1, redBottom = -1;
+    for (int y = 0; y < static_cast<int>(kHeight); ++y)
+        if (red(pixel(kWidth / 2, y))) {
+            if (redTop < 0) redTop = y;
+            redBottom = y;
+        }
+    if (redTop < 0) return false;
+    cancelY = (redTop + redBottom) / 2;
+    int y = redTop - 1;
+    while (y > 0 && !buttonGrey(pixel(kWidth / 2, y))) --y;
+    const int greyBottom = y;
+    while (y > 0 && buttonGrey(pixel(kWidth / 2, y))) --y;
+    aboveY = (y + greyBottom) / 2;
+    return greyBottom > 0;
+}
+
+TEST_F(PresetClicksTest, FlightSimulatorCancelStaysThenXPlaneNamesItsFactory) {
+    startToChooser();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string path = home.dir.path("data/config.ini");
+    const std::string before = TempDir::read(path);
+
+    tapPreset(1.5);  // "Flight Simulator", the second of the last group
+    int cancelY = 0, xplaneY = 0;
+    ASSERT_TRUE(awaitCondition([&] { return findListButtons(cancelY, xplaneY); }, 30)) << "the simulator question";
+    click(kWidth / 2, cancelY);
+    EXPECT_TRUE(awaitCondition([&] { return !red(pixel(kWidth / 2, cancelY)); }, 30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(TempDir::read(path), before) << "Cancel writes nothing";
+
+    // Still the chooser: the same preset asks again, and "XPlane" is taken.
+    tapPreset(1.5);  // "Flight Simulator", the second of the last group
+    ASSERT_TRUE(awaitCondition([&] { return findListButtons(cancelY, xplaneY); }, 30)) << "the simulator question";
+    click(kWidth / 2, xplaneY);
+    ASSERT_TRUE(awaitCondition(
+        [&] { return IniFile(path).get("S1", "FactoryName") == "XPlane Flight Simulator"; }, 60))
+        << TempDir::read(path);
+    const IniFile config(path);
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "5") << "its registry position, though the link is a placeholder";
+    EXPECT_EQ(config.get("", "SensorCount"), "2");
+    EXPECT_EQ(config.get("", "D17"), "1");
+    EXPECT_EQ(config.get("", "D18"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The pilot's whole road to a receiver on another port: a home set up by the
+// GDL90 preset, "Custom" opens the set-up window in easy mode naming the
+// receiver, "Edit its settings" opens its form, a free port typed, Ok, Ok.
+TEST_F(PresetClicksTest, CustomLeadsToTheReceiversFormAndItsNewPort) {
+    IniFile file;
+    file.setFromString(TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/src/core/data/standardConfig.ini").c_str());
+    file.set("", "SensorCount", "2");
+    file.set("S1", "FactoryName", "GDL90 compatible device");
+    file.set("S1", "FactoryIndex", "6");
+    file.set("S1", "port", "4000");
+    file.set("S1", "flavor", "Generic");
+    for (int t : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 18, 19, 20}) file.set("", "D" + std::to_string(t), "1");
+    const std::string path = home.dir.path("data/config.ini");
+    ASSERT_TRUE(file.save(path));
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    // Something is configured: "Use Last Settings" (grey) shares the bottom row, and no welcome box.
+    const double d = std::sqrt(double(kWidth) * kHeight);
+    const int bottom = static_cast<int>(kHeight) - static_cast<int>(std::lround(0.01 * d)) - 6;
+    ASSERT_TRUE(awaitCondition([&] { return buttonGrey(pixel(kWidth / 4, bottom)); }, 90));
+
+    tapPreset(2.5);  // "Custom", the third of the last group
+    // Easy mode names the receiver; its "Edit its settings" opens the form over the window.
+    const int editX = 510, editY = 298, portX = 736, portY = 47;
+    ASSERT_TRUE(awaitCondition([&] { return buttonGrey(pixel(editX, editY)); }, 30)) << "the set-up window";
+    click(editX, editY);
+    ASSERT_TRUE(awaitCondition([&] { return !buttonGrey(pixel(editX, editY)); }, 30)) << "the receiver's form";
+    const uint16_t port = freeUdpPort();
+    click(portX, portY);
+    // Typing starts once the on-screen keys are up (their light "5" key): earlier keys can be lost.
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            const unsigned long p = pixel(447, 453);
+            return ((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 170 && (p & 255) > 170;
+        },
+        30))
+        << "the on-screen keys";
+    const std::string w = std::to_string(window);
+    EXPECT_EQ(std::system(("xdotool key --window " + w + " End BackSpace BackSpace BackSpace BackSpace BackSpace")
+                              .c_str()),
+              0);
+    EXPECT_EQ(std::system(("xdotool type --window " + w + " --delay 100 " + std::to_string(port)).c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Return takes the text and closes the on-screen keys that cover the form's buttons.
+    EXPECT_EQ(std::system(("xdotool key --window " + w + " Return").c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(804, 570);  // the form's "Ok"
+    ASSERT_TRUE(awaitCondition([&] { return buttonGrey(pixel(editX, editY)); }, 30)) << "back in the set-up window";
+    click(848, 553);  // the window's "Ok" ("bok")
+
+    ASSERT_TRUE(awaitCondition([&] { return IniFile(path).get("S1", "port") == std::to_string(port); }, 60))
+        << TempDir::read(path);
+    EXPECT_EQ(IniFile(path).get("S1", "FactoryName"), "GDL90 compatible device");
+    EXPECT_TRUE(awaitCondition([&] { return udpPortTaken(port); }, 60)) << "the receiver listens on the new port";
+}
+
+}  // namespace

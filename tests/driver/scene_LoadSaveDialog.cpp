@@ -1,0 +1,146 @@
+// The record store dialog over the INI file named by the first argument, with
+// the export file named by the second, and the scene as its owner, as the
+// menu keeps the saved flight plans: every report is said ("report open
+// /Trips/Alpha modified 0"), the store is saved when the report says it
+// changed ("store saved"), and after an open or a save the dialog opens again.
+// The scene ends after a cancel; it says its working directory at the start
+// ("started in <path>") and at the end ("cwd <path>").
+// Whenever the rows are rebuilt it says them with a generation number
+// ("list <g>", "row <g> <text> x y", "move <g> <text> x y", "button <g> <id> x y"),
+// and the parts of a name dialog ("namebox", "nameok") and of a file browser
+// ("browserok") when they appear.
+#include "DriverScenes.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "core/LanguageManager.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/forms/ItemSelectElement.h"
+#include "gui/forms/LoadSaveSettingsDialog.h"
+#include "gui/widgets/AggregatableGUIElementAdapter.h"
+#include "gui/widgets/AggregateGUIElement.h"
+#include "gui/widgets/BeautifulGUIButton.h"
+#include "gui/widgets/InputSystem.h"
+#include "panels/Skin.h"
+#include "util/IniFile.h"
+#include "util/utf8.h"
+
+#include <irrlicht.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+class SceneOwner : public ILoadSaveSettingsCallback {
+public:
+    SceneOwner(DriverScene& scene, std::string storePath, std::string exportPath)
+        : scene(scene),
+          storePath(std::move(storePath)),
+          exportPath(std::move(exportPath)),
+          store(this->storePath) {}
+
+    void OnResult(LoadSaveSettingsDialog*, IniFile* ini, Action action, const char* name, bool modified) override {
+        static const char* const kActions[] = {"cancelled", "save", "open"};
+        driverSay("report %s %s modified %d", kActions[action], name ? name : "-", modified ? 1 : 0);
+        if (modified) driverSay(ini->save(storePath) ? "store saved" : "store not saved");
+        dialog = nullptr;
+        done = action == CANCELLED;
+    }
+
+    void openDialog() {
+        Context* c = scene.context;
+        dialog = new LoadSaveSettingsDialog(
+            this, scene.device, c->drawer, &store, L"Saved Flight Plans", LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN, 0,
+            5, 4, 8, c->skin ? c->skin->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
+        if (c->languageManager && c->languageManager->getPhrases())
+            dialog->setLanguage(c->languageManager->getPhrases());
+    }
+
+    // Says what changed since the last frame.
+    void watch() {
+        // A rebuilt list is laid out when drawn: its rows are said after the next frame.
+        AggregateGUIElement* current = dialog ? dialog->getList() : nullptr;
+        if (current && current != shownList) {
+            if (current == drawnList) sayRows();
+            drawnList = current;
+        }
+        EditBoxDialog* nameDialog = dialog ? dialog->getPendingNameDialog() : nullptr;
+        if (nameDialog && nameDialog != shownNameDialog) {
+            sayAt("namebox", nameDialog->getEditBox());
+            sayAt("nameok", nameDialog->getOkButton());
+        }
+        shownNameDialog = nameDialog;
+        ItemSelectElement* browser = nullptr;
+        for (gui::IGUIElement* child : scene.device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+            if (auto* b = dynamic_cast<ItemSelectElement*>(child)) browser = b;
+        if (browser && browser != shownBrowser) sayAt("browserok", browser->getOkButton());
+        shownBrowser = browser;
+    }
+
+    LoadSaveSettingsDialog* dialog = nullptr;
+    bool done = false;
+
+private:
+    static void sayAt(const std::string& part, gui::IGUIElement* element) {
+        const core::position2d<s32> p = element->getAbsolutePosition().getCenter();
+        driverSay("%s %d %d", part.c_str(), p.X, p.Y);
+    }
+
+    void sayRows() {
+        shownList = dialog->getList();
+        ++generation;
+        const std::string g = std::to_string(generation);
+        for (const char* id : {"bcancel", "bsaveload", "bload", "bexport", "bcreatefolder"})
+            sayAt("button " + g + " " + id, dialog->getLayoutElement(id));
+        for (u32 i = 0; i < shownList->getSubElementCount(); ++i) {
+            auto* row = static_cast<AggregateGUIElement*>(shownList->getSubElement(i));
+            const std::string text = convertWStringToUtf8String(row->getSubElement(3)->getText());
+            sayAt("row " + g + " " + text, row);
+            if (gui::IGUIElement* move = getFirstGUIElementChild(row->getSubElement(4)))
+                sayAt("move " + g + " " + text, move);
+        }
+        driverSay("list %d", generation);
+    }
+
+    DriverScene& scene;
+    std::string storePath;
+    std::string exportPath;
+    IniFile store;
+    AggregateGUIElement* shownList = nullptr;
+    AggregateGUIElement* drawnList = nullptr;
+    EditBoxDialog* shownNameDialog = nullptr;
+    ItemSelectElement* shownBrowser = nullptr;
+    int generation = 0;
+};
+
+void runFrame(DriverScene& scene) {
+    EventReceiver* events = scene.context->getEventReceiver();
+    while (events && events->isEventAvailable()) events->popEvent();
+    scene.context->yieldAndUpdate();
+    video::IVideoDriver* driver = scene.device->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
+    scene.device->getGUIEnvironment()->drawAll();
+    if (scene.context->inputSystem) scene.context->inputSystem->render();
+    driver->endScene();
+}
+
+} // namespace
+
+QUARVEN_DRIVER_SCENE(LoadSaveDialog) {
+    if (scene.args.size() != 2) return 2;
+    SceneOwner owner(scene, scene.args[0], scene.args[1]);
+    driverSay("started in %s", std::filesystem::current_path().string().c_str());
+    owner.openDialog();
+    // The rows are laid out in the first frame; they are said after it.
+    while (!owner.done && scene.device->run()) {
+        runFrame(scene);
+        if (!owner.done && !owner.dialog) owner.openDialog();
+        owner.watch();
+    }
+    for (int i = 0; i < 3 && scene.device->run(); ++i) runFrame(scene);
+    driverSay("cwd %s", std::filesystem::current_path().string().c_str());
+    return owner.done ? 0 : 1;
+}

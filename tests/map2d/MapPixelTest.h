@@ -1,0 +1,52 @@
+// The 2D map on a real OpenGL device (run under Xvfb) for the pixel tests:
+// the aircraft at 11 E, 47 N, a map with large symbols and no background
+// drawn directly or through the render texture tiles, and frames drawn until
+// the tiles are complete. With QUARVEN_TEST_FRAMES set, the last frame is
+// saved there as NAME.png.
+#pragma once
+
+#include "map2d/Map2D.h"
+#include "panels/instruments/InstrumentTestSupport.h"
+#include "sensors/Position_Data.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+class MapPixelTest : public InstrumentTest<GLDeviceTest> {
+protected:
+    void SetUp() override {
+        InstrumentTest<GLDeviceTest>::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto& p = sensor->record<Position_Data>(ISensorData::POSITION);
+        p.longitude = 11.0, p.latitude = 47.0, p.timeStamp = 1000;
+    }
+    void TearDown() override {
+        map.reset();
+        InstrumentTest<GLDeviceTest>::TearDown();
+    }
+
+    void createMap(IChartElementSource* source, bool rtt, double latitudeSpan, const IniFile::Section& extra = {}) {
+        IniFile::Section section;
+        for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
+        section["useRTT"] = rtt ? "1" : "0";
+        section["mapElementSize"] = "0.2";
+        section["bgType"] = "none";
+        for (const auto& entry : extra) section[entry.first] = entry.second;
+        map = std::make_unique<Map2D>(context, section);
+        map->setChartSource(source);
+        map->setLatitudeSpan(latitudeSpan);
+    }
+    // Frames until the tiles are complete (at most 100); the number of frames it took.
+    int drawUntilComplete(const std::string& name) {
+        int frames = 0;
+        do {
+            renderFrame([&] { map->render({0, 0, int(kWidth), int(kHeight)}); });
+            ++frames;
+        } while (map->isRedrawingTiles() && frames < 100);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");
+        return frames;
+    }
+
+    std::unique_ptr<Map2D> map;
+};

@@ -1,0 +1,586 @@
+// The 2D map panel on a null device: following the own ship, panning, the
+// "gotoPos" event, the published values, traffic, the renderers' services,
+// labels, selection, profiles and writing the configuration back.
+#include "Map2DTestSupport.h"
+
+#include "chart/render/PlaceholderChartRenderer.h"
+#include "map2d/Map2DFactory.h"
+#include "panels/PanelManager.h"
+#include "sensors/GroundSpeed_Data.h"
+#include "sensors/Heading_Data.h"
+#include "sensors/Altitude_Data.h"
+#include "sensors/Traffic_Data.h"
+#include "sensors/TrafficElement.h"
+#include "util/mathUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST_F(Map2DTest, FollowsTheOwnShipUntilDragged) {
+    EXPECT_EQ(map->getView().getCentre().longitude, 0.0) << "no position: the view stays at 0, 0";
+    EXPECT_EQ(map->getView().getCentre().latitude, 0.0);
+    setPosition(11.35, 47.26);
+    frame();
+    EXPECT_EQ(map->getOrientationMode(), 1);
+    EXPECT_DOUBLE_EQ(map->getView().getCentre().longitude, 11.35);
+    EXPECT_DOUBLE_EQ(map->getView().getCentre().latitude, 47.26);
+
+    // The symbols move with the pointer: what lay at the start lies under the end.
+    ChartPosition under = map->calcChartPositionFromScreenCoordinates({200, 100}, false);
+    drag(200, 100, 260, 140);
+    EXPECT_EQ(map->getOrientationMode(), 0);
+    irr::core::vector2d<float> now = map->calcScreenCoordinatesf32(under.longitude, under.latitude, false);
+    EXPECT_NEAR(now.X, 260, 0.5);
+    EXPECT_NEAR(now.Y, 140, 0.5);
+
+    setPosition(12.0, 48.0);
+    frame();
+    EXPECT_NE(map->getView().getCentre().longitude, 12.0) << "mode 0 does not follow";
+}
+
+TEST_F(Map2DTest, DragIsRefusedWhileLocked) {
+    setPosition(11.35, 47.26);
+    frame();
+    context->panelManager->setAccidentalChangeLock(true);
+    drag(200, 100, 260, 140);
+    frame();
+    EXPECT_DOUBLE_EQ(map->getView().getCentre().longitude, 11.35);
+    double span = map->getView().getLatitudeSpan();
+    irr::SEvent wheel = mouse(irr::EMIE_MOUSE_WHEEL, 100, 100);
+    wheel.MouseInput.Wheel = 1;
+    event(wheel);
+    EXPECT_EQ(map->getView().getLatitudeSpan(), span);
+    context->panelManager->setAccidentalChangeLock(false);
+    event(wheel);
+    EXPECT_EQ(map->getView().getLatitudeSpan(), span / 2);
+}
+
+TEST_F(Map2DTest, GotoPosCentresAndMarksTheInterestingPoint) {
+    setPosition(11.35, 47.26);
+    frame();
+    struct Case {
+        const char* what;
+        std::unordered_map<std::string, std::string> parameters;
+        bool moves;
+    } cases[] = {
+        {"not a number", {{"longitude", "abc"}, {"latitude", "47"}}, false},
+        {"trailing text", {{"longitude", "10x"}, {"latitude", "47"}}, false},
+        {"out of range of a double", {{"longitude", "1e999"}, {"latitude", "47"}}, false},
+        {"a key missing", {{"longitude", "10"}}, false},
+        {"both numbers", {{"longitude", "10.5"}, {"latitude", "46.5"}}, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "gotoPos";
+        map->processPanelEvent(name, c.parameters);
+        ChartPosition* point = context->panelManager->getInterestingPoint();
+        if (!c.moves) {
+            EXPECT_EQ(map->getOrientationMode(), 1);
+            EXPECT_EQ(point, nullptr);
+            continue;
+        }
+        EXPECT_EQ(map->getOrientationMode(), 0);
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(point->longitude, 10.5);
+        EXPECT_EQ(point->latitude, 46.5);
+        EXPECT_EQ(map->getView().getCentre().longitude, 10.5);
+    }
+    std::string other = "somethingElse";
+    std::unordered_map<std::string, std::string> none;
+    map->processPanelEvent(other, none);
+    EXPECT_EQ(map->getView().getCentre().longitude, 10.5);
+}
+
+TEST_F(Map2DTest, PublishesRangeNoseAndIFR) {
+    PanelManager* pm = context->panelManager;
+    frame();
+    EXPECT_EQ(pm->getMapViewRangeEnd(), 0.0) << "no position";
+    EXPECT_EQ(pm->getMapNoseLength(), 0.0);
+
+    setPosition(11.0, 47.0);
+    setValue(ISensorData::HEADING, 90.0);
+    setValue(ISensorData::GROUND_SPEED, 100.0);
+    frame();
+    // East along the track: half the view's width.
+    ChartPosition edge{map->getView().getFrame().east, 47.0};
+    EXPECT_NEAR(pm->getMapViewRangeEnd(), calcDistance2({11.0, 47.0}, edge), 1.0);
+    EXPECT_EQ(pm->getMapViewRangeStart(), 0.0);
+    EXPECT_NEAR(pm->getMapNoseLength(), 10 * 60 * 100 * 0.514444, 1e-6);
+    EXPECT_TRUE(pm->hasMap2DIFRElements());
+
+    struct Case {
+        const char* what;
+        IniFile::Section keys;
+        bool ifr;
+        bool nose;
+    } cases[] = {
+        {"no nose", {{"drawNose", "0"}}, true, false},
+        {"no IFR layers", {{"lowIFR", "0"}, {"highIFR", "0"}}, false, true},
+        {"high IFR only", {{"lowIFR", "0"}, {"highIFR", "1"}}, true, true},
+        {"no chart elements", {{"chartElements", "0"}}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createMap(c.keys);
+        frame();
+        EXPECT_EQ(pm->hasMap2DIFRElements(), c.ifr);
+        EXPECT_EQ(pm->getMapNoseLength() > 0, c.nose);
+    }
+}
+
+TEST_F(Map2DTest, TrafficWithinTheFilterIsLabelled) {
+    setPosition(11.0, 47.0);
+    setValue(ISensorData::ALTITUDE, 3000 * 0.3048);
+    auto& traffic = sensor->record<Traffic_Data>(ISensorData::TRAFFIC);
+    struct Target {
+        const char* name;
+        double lon;
+        int altitude;
+    } targets[] = {{"NEAR", 10.9, 3500}, {"HIGH", 11.1, 6000}, {"LOW", 11.05, 1000}};
+    uint32_t address = 1;
+    for (const Target& t : targets) {
+        auto e = std::make_unique<TrafficElement>();
+        e->name = t.name;
+        e->longitude = t.lon;
+        e->latitude = 47.0;
+        e->altitude = t.altitude;
+        e->track = 90;
+        traffic.traffic[address++] = std::move(e);
+    }
+    auto labelTexts = [this] {
+        std::vector<std::wstring> texts;
+        for (const auto& c : map->getLabels().getItems()) texts.push_back(c.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    frame();
+    EXPECT_EQ(labelTexts(), (std::vector<std::wstring>{L"HIGH +30", L"LOW -20", L"NEAR +05"}));
+    createMap({{"trafficFilterAlt", "1000"}});
+    frame();
+    EXPECT_EQ(labelTexts(), (std::vector<std::wstring>{L"NEAR +05"}));
+}
+
+TEST_F(Map2DTest, IsMouseOverLine) {
+    // Element size: round(0.05 * sqrt(1280 * 720)) = 48, so the reach is 24.
+    ASSERT_EQ(map->getElementSize(), 48);
+    irr::core::line2d<float> line({100, 100}, {300, 100});
+    struct Case {
+        const char* what;
+        irr::core::line2d<float> line;
+        int x, y;
+        bool over;
+    } cases[] = {
+        {"on the line", line, 200, 100, true},
+        {"24 pixels beside", line, 200, 124, true},
+        {"25 pixels beside", line, 200, 125, false},
+        {"past the end, near the end point", line, 320, 100, true},
+        {"past the end, too far", line, 325, 100, false},
+        {"a line of length 0 counts as its start", {{50, 50}, {50, 50}}, 60, 60, true},
+        {"left of the panel", {{-10, 10}, {10, 10}}, -1, 10, false},
+        {"below the panel", {{10, 359}, {10, 400}}, 10, 360, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(map->isMouseOverLine(c.line, {c.x, c.y}), c.over);
+    }
+}
+
+TEST_F(Map2DTest, OneTimeRenderLock) {
+    EXPECT_FALSE(map->handleOneTimeRenderLock(5, false));
+    EXPECT_TRUE(map->handleOneTimeRenderLock(5, false));
+    EXPECT_TRUE(map->handleOneTimeRenderLock(6, true)) << "highlighted: always true";
+    EXPECT_FALSE(map->handleOneTimeRenderLock(6, false)) << "and not recorded";
+    map->clearOneTimeRenderLocks();
+    EXPECT_FALSE(map->handleOneTimeRenderLock(5, false));
+}
+
+TEST_F(Map2DTest, AddRGDTextGates) {
+    irr::video::SColor white(0xffffffff);
+    auto queued = [&](const std::wstring& text, bool forced) {
+        size_t before = map->getLabels().getItems().size();
+        map->addRGDText(text, {0, 0}, 0, white, 10, 10, nullptr, forced, 1, true, true, 1);
+        return map->getLabels().getItems().size() - before;
+    };
+    map->setLatitudeSpan(0.5); // a quarter of the screen: zoom measure 0.25 * 16/9 / 0.25
+    ASSERT_LE(map->currentDegAreaOverScreenArea, 6.0);
+    EXPECT_EQ(queued(L"", true), 0u);
+    EXPECT_EQ(queued(L"A", false), 1u);
+    map->setLatitudeSpan(10.0);
+    ASSERT_GT(map->currentDegAreaOverScreenArea, 6.0);
+    EXPECT_EQ(queued(L"A", false), 0u);
+    EXPECT_EQ(queued(L"A", true), 1u);
+    // Without a box colour the box is the text colour at a quarter.
+    EXPECT_EQ(map->getLabels().getItems().back().boxColor, irr::video::SColor(0xff3f3f3f));
+    createMap({{"descriptions", "0"}});
+    EXPECT_EQ(queued(L"A", true), 0u);
+}
+
+class RecordingCallout : public Map2D::IRGDCallback {
+public:
+    void render(Map2D::RGDContent const& content, Map2D* map, irr::core::rect<int> const*) override {
+        irr::core::vector2d<double> anchor;
+        irr::core::rect<int> rect;
+        map->calcFinalRGDContentRect(content, anchor, rect);
+        rects.push_back(rect);
+        ids.push_back(content.id);
+    }
+    std::vector<irr::core::rect<int>> rects;
+    std::vector<long> ids;
+};
+
+TEST_F(Map2DTest, LabelsNeverOverlapAndCalloutsGetTheirRectangle) {
+    LabelPlacement<Map2D::RGDContent> labels;
+    // Twenty labels on one anchor: eight directions twice give sixteen places.
+    for (int i = 0; i < 20; ++i) {
+        Map2D::RGDContent c;
+        c.size = irr::core::dimension2d<unsigned>(40, 12);
+        c.symbolWidth = c.symbolHeight = 10;
+        labels.add(c);
+    }
+    labels.place([](const Map2D::RGDContent&) { return irr::core::vector2d<float>(300, 200); });
+    std::vector<irr::core::rect<int>> placed;
+    for (const auto& c : labels.getItems())
+        if (c.placed) placed.push_back(c.rect);
+    ASSERT_GE(placed.size(), 4u);
+    ASSERT_LT(placed.size(), 20u) << "labels without room are dropped";
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t k = i + 1; k < placed.size(); ++k) {
+            irr::core::rect<int> a = placed[i], b = placed[k];
+            bool overlap = a.UpperLeftCorner.X < b.LowerRightCorner.X && b.UpperLeftCorner.X < a.LowerRightCorner.X &&
+                           a.UpperLeftCorner.Y < b.LowerRightCorner.Y && b.UpperLeftCorner.Y < a.LowerRightCorner.Y;
+            EXPECT_FALSE(overlap) << i << " and " << k;
+        }
+    // The first takes the start offset: straight above, half the symbol plus half its height away.
+    EXPECT_EQ(labels.getItems()[0].rect, irr::core::rect<int>(280, 183, 320, 195));
+
+    // A renderer that registers a callout for every element it draws.
+    RecordingCallout callout;
+    struct CalloutRenderer : PlaceholderChartRenderer {
+        CalloutRenderer(Context* c, RecordingCallout* callout) : PlaceholderChartRenderer(c, 1, 1, 0), callout(callout) {}
+        void render2D(IChartElement* e, Map2D* m, int id, bool, bool) override {
+            m->addRGDCallback(callout, id, e->getPosition(), 180, 10, 10, {30, 20});
+        }
+        RecordingCallout* callout;
+    } renderer(context, &callout);
+    IChartElementRenderer* previous = context->chartElementRenderers[3];
+    context->chartElementRenderers[3] = &renderer;
+    setPosition(11.0, 47.0);
+    source.addElement(9, 11.0, 47.0);
+    source.addLeaf({{9, 3}});
+    frame();
+    context->chartElementRenderers[3] = previous;
+    ASSERT_EQ(callout.ids, std::vector<long>{9});
+    // Below the anchor at the panel's centre: half the symbol plus half the box.
+    EXPECT_EQ(callout.rects[0], irr::core::rect<int>(305, 185, 335, 205));
+}
+
+TEST_F(Map2DTest, TapListsTheElementAndItsRows) {
+    setPosition(11.0, 47.0);
+    source.addElement(1, 11.01, 47.01);
+    source.addElement(2, 11.3, 47.3);
+    source.addLeaf({{1, 3}, {2, 3}});
+    frame();
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.01, 47.01, false);
+    tap(at.X + 3, at.Y - 2);
+    EXPECT_EQ(map->getSelectionList(), std::vector<int>{1});
+    EXPECT_EQ(map->getSelectedId(), 1);
+    EXPECT_EQ(map->getSelectionRows(), std::vector<std::wstring>{L"W1"});
+    tap(5, kPanelH - 5);
+    EXPECT_TRUE(map->getSelectionList().empty());
+    EXPECT_EQ(map->getSelectedId(), Map2D::kNoSelection);
+}
+
+TEST_F(Map2DTest, SelectedOwnElementsAreDrawnHighlighted) {
+    // The pilot's own elements have ids from -1 down: -1 is an element, not "none".
+    struct HighlightLog : PlaceholderChartRenderer {
+        explicit HighlightLog(Context* c) : PlaceholderChartRenderer(c, 800, 0, 0xff40d0d0) {}
+        void render2D(IChartElement* e, Map2D* m, int id, bool intoRTT, bool highlighted) override {
+            if (highlighted) ids.push_back(id);
+            PlaceholderChartRenderer::render2D(e, m, id, intoRTT, highlighted);
+        }
+        std::vector<int> ids;
+    } renderer(context);
+    IChartElementRenderer* previous = context->chartElementRenderers[3];
+    context->chartElementRenderers[3] = &renderer;
+    setPosition(11.0, 47.0);
+    source.addElement(-1, 11.01, 47.01);
+    source.addElement(-2, 11.1, 47.1);
+    source.addLeaf({{-1, 3}, {-2, 3}});
+    frame();
+    EXPECT_TRUE(renderer.ids.empty()) << "nothing selected yet";
+    for (int id : {-1, -2}) {
+        renderer.ids.clear();
+        ChartPosition p = source.getChartElement(id)->getPosition();
+        irr::core::vector2d<int> at = map->calcScreenCoordinates(p.longitude, p.latitude, false);
+        tap(at.X, at.Y);
+        EXPECT_EQ(map->getSelectedId(), id);
+        frame();
+        EXPECT_EQ(renderer.ids, std::vector<int>{id});
+    }
+    renderer.ids.clear();
+    tap(5, kPanelH - 5);
+    frame();
+    EXPECT_TRUE(renderer.ids.empty()) << "a tap on nothing clears the selection";
+    context->chartElementRenderers[3] = previous;
+}
+
+TEST_F(Map2DTest, ProfilesSwitchLayersAndCustomRestores) {
+    createMap({{"heliports", "1"}, {"lowObstacles", "1"}});
+    struct Case {
+        IPanel::OptimizedSettings profile;
+        std::vector<const char*> on;
+    } cases[] = {
+        {IPanel::VFR, {"terrainEnable"}},
+        {IPanel::IFR, {"terrainEnable", "lowIFR"}},
+        {IPanel::IFR_HIGH, {"terrainEnable", "highIFR"}},
+        {IPanel::UL_GLIDER, {"terrainEnable", "privateAirports", "glider"}},
+        {IPanel::CUSTOM, {"terrainEnable", "lowObstacles", "heliports", "lowIFR"}},
+    };
+    const char* flags[] = {"terrainEnable", "lowObstacles", "privateAirports", "heliports",
+                           "glider",        "closed",       "lowIFR",          "highIFR"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.profile));
+        map->applyOptimizedSettings(c.profile);
+        std::map<std::string, std::string> keys;
+        for (const auto& k : map->getOptions().toKeys()) keys[k.first] = k.second;
+        for (const char* flag : flags) {
+            bool expected = std::find_if(c.on.begin(), c.on.end(), [&](const char* f) {
+                                return std::string(f) == flag;
+                            }) != c.on.end();
+            EXPECT_EQ(keys[flag], expected ? "1" : "0") << flag;
+        }
+    }
+}
+
+TEST_F(Map2DTest, ApplyCurrentConfigurationKeepsOtherKeys) {
+    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/src/core/data/standardConfig.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    IniFile standard;
+    standard.setFromString(text.str().c_str());
+    int checked = 0;
+    for (const auto& entry : standard.sections) {
+        auto kind = entry.second.find("FactoryName");
+        if (kind == entry.second.end() || kind->second != "2D-Map") continue;
+        std::string name = entry.first;
+        IniFile::Section before = entry.second;
+        before["unknownKey"] = " kept \\as is";
+        IniFile file;
+        file.setSection(name, before);
+        createMap(before);
+        map->applyOptimizedSettings(IPanel::IFR);
+        map->applyCurrentConfiguration(&file, name);
+        const IniFile::Section& after = file.getSection(name);
+        std::map<std::string, std::string> written;
+        for (const auto& k : map->getOptions().toKeys()) written[k.first] = k.second;
+        for (const auto& k : before)
+            if (!written.count(k.first)) EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
+        for (const auto& k : written) EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
+        EXPECT_EQ(after.at("lowIFR"), "1");
+        EXPECT_EQ(after.at("heliports"), "0");
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
+
+TEST_F(Map2DTest, MissingKeysTakeTheirDefaults) {
+    Map2D::Options options;
+    options.read({{"airspacesBelow", "not a number"}, {"noseLength", "nan"}, {"pois", "yes"}, {"textSize", "1.5"}});
+    EXPECT_EQ(options.airspacesBelow, 9999);
+    EXPECT_EQ(options.noseLength, 10.0);
+    EXPECT_TRUE(options.pois);
+    EXPECT_EQ(options.textSize, 1.5);
+    Map2D::Options none;
+    none.read({});
+    EXPECT_EQ(none.airspacesBelow, 9999) << "the map's own default, not the standard configuration's";
+    EXPECT_TRUE(none.pois && none.cities && none.peaks);
+}
+
+TEST_F(Map2DTest, BackgroundTypes) {
+    struct Case {
+        const char* word;
+        IArea::BgType type;
+    } cases[] = {{"none", IArea::BG_NONE}, {"ifr", IArea::BG_IFR}, {"ifrh", IArea::BG_IFRH},
+                 {"auto", IArea::BG_AUTO}, {"vfr", IArea::BG_VFR}, {"whatever", IArea::BG_VFR}};
+    for (const Case& c : cases) {
+        createMap({{"bgType", c.word}});
+        EXPECT_EQ(map->getBgType(), c.type) << c.word;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Map2DTest, LongTapMenuEntriesInSelectionOrder) {
+    setPosition(11.0, 47.0);
+    source.addElement(1, 11.001, 47.0);    // waypoint: select priority 0 in its placeholder
+    source.addElement(2, 11.0, 47.001, 6); // VOR: 102410
+    source.addElement(3, 11.4, 47.4);      // far away
+    source.addLeaf({{1, 3}, {2, 6}, {3, 3}});
+    frame();
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
+    auto entries = map->getLongTapEntries(at);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], (std::pair<int, std::wstring>{2, L"V2"}));
+    EXPECT_EQ(entries[1], (std::pair<int, std::wstring>{1, L"W1"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Map2DTest, ButtonsShowOnATapAndHideWhenIdle) {
+    setPosition(11.0, 47.0);
+    frame();
+    irr::gui::IGUIButton* zoomIn = map->getButton(Map2D::ZOOM_IN);
+    ASSERT_NE(zoomIn, nullptr);
+    EXPECT_FALSE(zoomIn->isVisible());
+    tap(100, 100);
+    frame();
+    EXPECT_TRUE(zoomIn->isVisible());
+    EXPECT_LE(zoomIn->getAbsolutePosition().LowerRightCorner.X, kPanelW);
+
+    double span = map->getView().getLatitudeSpan();
+    EXPECT_FALSE(press(Map2D::ZOOM_IN)) << "consumed";
+    EXPECT_EQ(map->getView().getLatitudeSpan(), span / 2);
+    press(Map2D::ZOOM_OUT);
+    press(Map2D::ZOOM_OUT);
+    EXPECT_EQ(map->getView().getLatitudeSpan(), span * 2);
+    drag(100, 100, 200, 150);
+    EXPECT_EQ(map->getOrientationMode(), 0);
+    press(Map2D::CENTRE);
+    EXPECT_EQ(map->getOrientationMode(), 1);
+    EXPECT_DOUBLE_EQ(map->getView().getCentre().longitude, 11.0);
+    press(Map2D::LOCK);
+    EXPECT_TRUE(context->panelManager->isAccidentalChangeLocked());
+    press(Map2D::LOCK);
+    EXPECT_FALSE(context->panelManager->isAccidentalChangeLocked());
+
+    millis += Map2D::kButtonsIdleMs - 1;
+    frame();
+    EXPECT_TRUE(zoomIn->isVisible());
+    millis += 2;
+    frame();
+    EXPECT_FALSE(zoomIn->isVisible()) << "hidden after 5 s without use";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Map2DTest, AppliedOptionsMarkTheProfileCustom) {
+    home.write("data/preferences.ini", "settings = 3\nstyle = 1\n");
+    Map2D::Options changed = map->getOptions();
+    changed.heliports = true;
+    changed.lowIFR = false;
+    map->setOptions(changed);
+    IniFile preferences(context->getPath("data/preferences.ini"));
+    EXPECT_EQ(preferences.get("", "settings"), "0");
+    EXPECT_EQ(preferences.get("", "style"), "1") << "nothing else changes";
+    // The applied options are what profile Custom brings back.
+    map->applyOptimizedSettings(IPanel::VFR);
+    EXPECT_FALSE(map->getOptions().heliports);
+    map->applyOptimizedSettings(IPanel::CUSTOM);
+    EXPECT_TRUE(map->getOptions().heliports);
+    EXPECT_FALSE(map->getOptions().lowIFR);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Map2DTest, ARowOfTheListBecomesTheSelection) {
+    setPosition(11.0, 47.0);
+    source.addElement(1, 11.0005, 47.0, 6); // VOR first (higher select priority)
+    source.addElement(2, 11.0, 47.0005);
+    source.addLeaf({{1, 6}, {2, 3}});
+    frame();
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
+    tap(at.X, at.Y);
+    ASSERT_EQ(map->getSelectionList(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(map->getSelectedId(), 1);
+    frame();
+    const auto& rows = map->getSelectionRects();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].second, 2);
+    irr::core::vector2d<int> inside = rows[1].first.getCenter();
+    tap(inside.X, inside.Y);
+    EXPECT_EQ(map->getSelectedId(), 2);
+    EXPECT_EQ(map->getSelectionList(), (std::vector<int>{1, 2})) << "the list stays";
+}
+
+TEST_F(Map2DTest, ElementLimitKeepsTheStoreUnasked) {
+    source.addElement(1, 0.0, 0.0);
+    source.addLeaf({{1, 3}});
+    frame();
+    EXPECT_GT(source.queries, 0);
+    createMap({{"maxElementDrawArea", "0.01"}});
+    source.queries = 0;
+    frame();
+    EXPECT_EQ(source.queries, 0);
+    createMap({{"chartElements", "0"}});
+    frame();
+    EXPECT_EQ(source.queries, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Map2DTest, ASectionWithoutTheKeyBelowTakesTheMapsDefault) {
+    IniFile layout;
+    layout.setFromString("[P0]\nFactoryName = 2D-Map\n");
+    Map2DFactory factory(context);
+    factory.loadSetupFromIni(&layout, "P0");
+    std::unique_ptr<IPanel> panel(factory.Create());
+    EXPECT_EQ(static_cast<Map2D*>(panel.get())->getOptions().airspacesBelow, 9999);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
+    setPosition(11.0, 47.0);
+    source.addElement(2, 11.0, 47.001, 6);
+    source.addLeaf({{2, 6}});
+    frame();
+    std::vector<std::vector<std::wstring>> shown;
+    map->setLongTapChooser([&](const std::vector<std::wstring>& texts) {
+        shown.push_back(texts);
+        return -1; // nothing chosen: no details
+    });
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
+    struct Case {
+        const char* what;
+        std::uint32_t held;
+        int moved;
+        size_t menus;
+    } cases[] = {
+        {"a short tap", 999, 0, 0},
+        {"held a second", 1000, 0, 1},
+        {"held a second, a few pixels of jitter", 1500, 3, 1},
+        {"held but dragged", 1500, 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        setPosition(11.0, 47.0);
+        event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y));
+        millis += c.held;
+        event(mouse(irr::EMIE_MOUSE_MOVED, at.X + c.moved, at.Y));
+        event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X + c.moved, at.Y));
+        EXPECT_EQ(shown.size(), c.menus);
+        if (c.menus) EXPECT_EQ(shown[0], std::vector<std::wstring>{L"V2"});
+        press(Map2D::CENTRE); // back to the own ship for the next case
+        at = map->calcScreenCoordinates(11.0, 47.0, false);
+    }
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The 2D map on a real OpenGL device (run under Xvfb): symbols at their
+// projected pixels, the own ship at the centre, label boxes, and the same
+// picture whether drawn directly or through the render texture tiles.
+#include "ContractFixtures.h"
+#include "PlaceholderKinds.h"
+
+#include "chart/render/PlaceholderChartRenderer.h"
+#include "chart/store/ChartElementFactorySet.h"
+#include "chart/store/ExtendedChart.h"
+
+#include "MapPixelTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+class Map2DPixelTest : public MapPixelTest {
+protected:
+    void SetUp() override {
+        MapPixelTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        kinds = std::make_unique<PlaceholderKinds>(context);
+        setValue(ISensorData::HEADING, 0.0);
+        // Asymmetric, so that a mirrored tile shows.
+        source.addElement(1, 11.12, 47.08);
+        source.addElement(2, 10.85, 46.93);
+        source.addLeaf({{1, 3}, {2, 3}});
+    }
+    void TearDown() override {
+        map.reset();
+        kinds.reset();
+        MapPixelTest::TearDown();
+    }
+
+    void createMap(bool rtt) { MapPixelTest::createMap(&source, rtt, 0.5); }
+
+    void draw(const char* name) {
+        renderFrame([&] { map->render(whole); });
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");
+    }
+
+    // The waypoints' dot colour (cyan).
+    static bool lit(irr::video::SColor c) { return c.getGreen() > 120 && c.getBlue() > 120 && c.getRed() < 120; }
+    static bool gold(irr::video::SColor c) { return c.getRed() > 200 && c.getGreen() > 150 && c.getBlue() < 100; }
+
+    int near(int x, int y, int reach, bool (*pred)(irr::video::SColor)) const {
+        return countPixels(std::max(0, x - reach), std::max(0, y - reach), std::min<int>(kWidth, x + reach + 1),
+                           std::min<int>(kHeight, y + reach + 1), pred);
+    }
+
+    const irr::core::rect<irr::s32> whole{0, 0, int(kWidth), int(kHeight)};
+    map2dtest::FakeSource source;
+    std::unique_ptr<PlaceholderKinds> kinds;
+};
+
+TEST_F(Map2DPixelTest, SymbolsOwnShipAndLabelsWhereProjected) {
+    createMap(false);
+    draw("map-direct");
+    ASSERT_FALSE(map->isDrawingIntoTiles());
+    EXPECT_GT(near(160, 120, 4, gold), 10) << "own ship at the centre";
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        ChartPosition p = source.getChartElement(id)->getPosition();
+        irr::core::vector2d<int> at = map->calcScreenCoordinates(p.longitude, p.latitude, false);
+        EXPECT_GT(near(at.X, at.Y, 3, lit), 4) << "the dot";
+        EXPECT_EQ(near(at.X, at.Y + 25, 3, lit), 0) << "nothing below it";
+    }
+    // The labels were placed (above their dots) and drawn in their boxes.
+    int placed = 0;
+    for (const auto& c : map->getLabels().getItems()) {
+        if (!c.placed) continue;
+        ++placed;
+        irr::core::rect<int> r = c.rect;
+        EXPECT_GT(countPixels(r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y,
+                              [](irr::video::SColor c) { return c.getRed() + c.getGreen() + c.getBlue() > 60; }),
+                  10);
+    }
+    EXPECT_EQ(placed, 2);
+}
+
+TEST_F(Map2DPixelTest, TilesGiveTheSamePictureAsDirectDrawing) {
+    createMap(false);
+    draw("map-direct");
+    std::vector<irr::video::SColor> direct = pixels;
+    map.reset();
+    createMap(true);
+    drawUntilComplete("map-tiles");
+    ASSERT_TRUE(map->isDrawingIntoTiles()) << "the driver gives render targets";
+    draw("map-tiles");
+    // Within a pixel: a pixel differs only when no pixel of the other picture
+    // one step around it matches it.
+    auto close = [](irr::video::SColor a, irr::video::SColor b) {
+        return std::abs(int(a.getRed()) - int(b.getRed())) + std::abs(int(a.getGreen()) - int(b.getGreen())) +
+                   std::abs(int(a.getBlue()) - int(b.getBlue())) <=
+               90;
+    };
+    int different = 0;
+    for (int y = 0; y < int(kHeight); ++y)
+        for (int x = 0; x < int(kWidth); ++x) {
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                    int u = std::clamp(x + dx, 0, int(kWidth) - 1), v = std::clamp(y + dy, 0, int(kHeight) - 1);
+                    matched = close(pixels[size_t(y) * kWidth + x], direct[size_t(v) * kWidth + u]);
+                }
+            different += matched ? 0 : 1;
+        }
+    EXPECT_LT(different, 40) << "pixels that differ between the two modes";
+}
+
+TEST_F(Map2DPixelTest, TileRedrawSpreadOverFrames) {
+    createMap(true);
+    // Every clock reading takes 10 ms: a frame's budget of 30 ms holds a pass or two.
+    double now = 0;
+    map->setClock([&now] { return now += 0.01; });
+    int frames = drawUntilComplete("map-spread");
+    ASSERT_TRUE(map->isDrawingIntoTiles());
+    EXPECT_GT(frames, 1);
+    EXPECT_FALSE(map->isRedrawingTiles());
+    ChartPosition p = source.getChartElement(1)->getPosition();
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(p.longitude, p.latitude, false);
+    EXPECT_GT(near(at.X, at.Y, 3, lit), 4);
+    // A pan within the tiles draws nothing again.
+    std::unordered_map<std::string, std::string> go{{"longitude", "11.01"}, {"latitude", "47.0"}};
+    std::string name = "gotoPos";
+    map->processPanelEvent(name, go);
+    draw("map-spread-panned");
+    EXPECT_FALSE(map->isRedrawingTiles());
+}
+
+// Draws as the kinds' own renderers do: nothing for a position outside the
+// area being drawn, else the dot, and in the text pass an ident in a box on it.
+struct BoxedRenderer : PlaceholderChartRenderer {
+    static constexpr irr::u32 kBox = 0xff882858;
+    explicit BoxedRenderer(Context* context) : PlaceholderChartRenderer(context, 800, 0, 0xff40d0d0) {}
+    void render2D(IChartElement* e, Map2D* map, int id, bool intoRTT, bool highlighted) override {
+        if (map->isInside(e->getPosition(), 0.0, 0.0, intoRTT))
+            PlaceholderChartRenderer::render2D(e, map, id, intoRTT, highlighted);
+    }
+    void render2DText(IChartElement* e, Map2D* map, int, bool intoRTT, bool) override {
+        ChartPosition p = e->getPosition();
+        if (!map->isInside(p, 0.0, 0.0, intoRTT)) return;
+        irr::core::vector2d<int> at = map->calcScreenCoordinates(p.longitude, p.latitude, intoRTT);
+        irr::video::SColor back(kBox);
+        map->drawText("BOX", at.X, at.Y, irr::video::SColor(0xffffffff), intoRTT, {0.5f, 0.5f}, &back);
+    }
+};
+
+// One element of the boxed renderer at a panel pixel (the fixture's two left out).
+class Map2DTileEdgeTest : public Map2DPixelTest {
+protected:
+    void SetUp() override {
+        Map2DPixelTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        renderer = std::make_unique<BoxedRenderer>(context);
+        kept = context->chartElementRenderers[3];
+        context->chartElementRenderers[3] = renderer.get();
+        source.forget(1);
+        source.forget(2);
+    }
+    void TearDown() override {
+        if (renderer) context->chartElementRenderers[3] = kept;
+        Map2DPixelTest::TearDown();
+    }
+    void placeAt(bool rtt, irr::core::vector2d<float> pixel) {
+        createMap(rtt);
+        map->setCentre({11.0, 47.0});
+        ChartPosition p = map->calcChartPositionFromScreenCoordinates(pixel, false);
+        source.addElement(10, p.longitude, p.latitude);
+        if (!leafAdded) source.addLeaf({{10, 3}});
+        leafAdded = true;
+    }
+    static bool boxed(irr::video::SColor c) { return colorNear(c, irr::video::SColor(BoxedRenderer::kBox), 24); }
+    static bool drawn(irr::video::SColor c) { return c.getRed() + c.getGreen() + c.getBlue() > 60; }
+
+    std::unique_ptr<BoxedRenderer> renderer;
+    IChartElementRenderer* kept = nullptr;
+    bool leafAdded = false;
+};
+
+TEST_F(Map2DTileEdgeTest, TextPassBoxReachesTheTiles) {
+    // Far into the first tile (which starts half a tile out): beyond the small screen's size there.
+    for (bool rtt : {false, true}) {
+        placeAt(rtt, {100.0f, 60.0f});
+        drawUntilComplete(rtt ? "box-rtt" : "box-direct");
+        ASSERT_EQ(map->isDrawingIntoTiles(), rtt);
+        EXPECT_GT(near(100, 60, 6, boxed), 10) << "the ident box, rtt " << rtt;
+    }
+}
+
+TEST_F(Map2DTileEdgeTest, SymbolAcrossATileBorderIsWhole) {
+    // Just west of the border between the first two tile columns (panel x 256):
+    // its east side lies in the second tile.
+    for (bool rtt : {false, true}) {
+        placeAt(rtt, {252.5f, 200.5f});
+        drawUntilComplete(rtt ? "edge-rtt" : "edge-direct");
+        ASSERT_EQ(map->isDrawingIntoTiles(), rtt);
+        EXPECT_GT(countPixels(257, 197, 261, 204, drawn), 8) << "east of the border, rtt " << rtt;
+        EXPECT_GT(countPixels(245, 197, 255, 204, drawn), 8) << "west of the border, rtt " << rtt;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The demo chart package (real airports around the demo flight) through the
+// chart store, with the own ship parked at Innsbruck's airport.
+TEST_F(Map2DPixelTest, DemoPackageShowsTheOwnShipAtInnsbruck) {
+    namespace fs = std::filesystem;
+    const std::string charts = home.path("charts");
+    fs::create_directories(charts + "/ChartData/DemoAlps");
+    const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
+    fs::copy_file(demo + "Elements.dat", charts + "/ChartData/DemoAlps/Elements.dat");
+    fs::copy_file(demo + "DemoAlps.sci", charts + "/ChartData/DemoAlps.sci");
+    std::ofstream(charts + "/ChartData/DemoAlps/dirty.ini") << "dirty=1\n";
+    ChartElementFactorySet factories;
+    ChartStoreSetup setup;
+    setup.home = charts;
+    setup.factories = factories.get();
+    ExtendedChart store(setup);
+    std::vector<int> found = store.getMatchingChartElements("LOWI", 1);
+    ASSERT_EQ(found.size(), 1u) << "Innsbruck is in the demo package";
+    ChartPosition lowi = store.getChartElement(found[0])->getPosition();
+    auto& p = sensor->record<Position_Data>(ISensorData::POSITION);
+    p.longitude = lowi.longitude;
+    p.latitude = lowi.latitude;
+
+    createMap(false);
+    map->setChartSource(&store);
+    map->setLatitudeSpan(0.3);
+    draw("map-demo-innsbruck");
+    EXPECT_GT(near(160, 120, 4, gold), 10) << "own ship at the centre, over the airport";
+    bool labelled = false;
+    for (const auto& c : map->getLabels().getItems())
+        labelled |= c.placed && c.text.find(L"LOWI") != std::wstring::npos;
+    EXPECT_TRUE(labelled) << "the airport's label was placed";
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+// Every round gauge, by name, made by its factory in a context: for tests
+// that hold the same rule against each of them.
+#pragma once
+
+#include "panels/instruments/Altimeter.h"
+#include "panels/instruments/AttitudeIndicator.h"
+#include "panels/instruments/Compass.h"
+#include "panels/instruments/GMeter.h"
+#include "panels/instruments/SpeedIndicator.h"
+#include "panels/instruments/TurnRateIndicator.h"
+#include "panels/instruments/VerticalSpeedIndicator.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using GaugeMakers = std::vector<std::pair<std::string, std::function<IPanel*()>>>;
+
+inline GaugeMakers roundGauges(Context* context) {
+    return {
+        {"attitude", [=] { return AttitudeIndicatorFactory(context).Create(); }},
+        {"altimeter", [=] { return AltimeterFactory(context).Create(); }},
+        {"speed", [=] { return SpeedIndicatorFactory(context).Create(); }},
+        {"vertical speed", [=] { return VerticalSpeedIndicatorFactory(context).Create(); }},
+        {"compass", [=] { return CompassFactory(context).Create(); }},
+        {"turn coordinator", [=] { return TurnRateIndicatorFactory(context).Create(); }},
+        {"g-meter", [=] { return GMeterFactory(context).Create(); }},
+    };
+}
