@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <functional>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -85,9 +87,21 @@ TEST_F(SensorChooserClicksTest, HelpThenLastSettingsKeepTheGDL90ReceiverAndTheFi
     ASSERT_TRUE(awaitPixel(3 * kWidth / 4, bottomRowY(), grey, 90)) << TempDir::read(run.outFile);
     ASSERT_TRUE(awaitPixel(kWidth / 4, bottomRowY(), grey));
     EXPECT_FALSE(udpPortTaken(port)) << "the sensors are built after the choice";
-    const int before = greyInTheMiddle();
-    click(3 * kWidth / 4, bottomRowY());
-    EXPECT_TRUE(awaitCondition([&] { return greyInTheMiddle() > before + 10; }, 30)) << "the help box and its OK";
+    // Measure once the chooser has stopped changing (its icons load in the background), and tap
+    // again when a tap lands while the chooser is still being rebuilt for the window's final size.
+    int before = greyInTheMiddle();
+    for (int settled = 0; settled < 20; ++settled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const int now = greyInTheMiddle();
+        if (now == before) break;
+        before = now;
+    }
+    bool helpShown = false;
+    for (int tap = 0; tap < 4 && !helpShown; ++tap) {
+        click(3 * kWidth / 4, bottomRowY());
+        helpShown = awaitCondition([&] { return greyInTheMiddle() > before + 10; }, 8);
+    }
+    EXPECT_TRUE(helpShown) << "the help box and its OK\n" << TempDir::read(run.outFile);
     pressReturn();  // its "OK" has the focus
     EXPECT_TRUE(awaitCondition([&] { return greyInTheMiddle() <= before; }, 30)) << "the help box is gone";
     click(kWidth / 4, bottomRowY());
