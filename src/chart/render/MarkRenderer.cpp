@@ -1,22 +1,16 @@
 #include "chart/render/MarkRenderer.h"
 
 #include "chart/elements/MarkElement.h"
+#include "chart/render/SketchLimit.h"
 #include "chart/render/SymbolRules.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
 #include "util/utf8.h"
 
-#include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
-
 #include <algorithm>
 
 MarkRenderer::MarkRenderer(Context* context) : context(context), drawerCanvas(context), canvas(&drawerCanvas) {
-    if (context && context->device) {
-        irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
-        screenWidth = int(screen.Width);
-        screenHeight = int(screen.Height);
-    }
+    sketchLimit = sketchSideLimit(context);
     flag = loadChartTexture(context, "media/flag.png");
     selected = loadChartTexture(context, "media/selected.png");
 }
@@ -28,9 +22,7 @@ std::string MarkRenderer::labelText(const std::string& name, double zoomMeasure)
 }
 
 void MarkRenderer::renderSketch(IChartElement*, irr::core::rect<int> rect) {
-    // The limit is read once with the screen size, at construction.
-    int limit = int(std::min(0.1 * screenHeight, 0.1 * screenWidth));
-    drawSquareSketch(canvas, flag, rect, limit);
+    drawSquareSketch(canvas, flag, rect, sketchLimit);
 }
 
 void MarkRenderer::render3D(IChartElement*, Map3D*, int) {}

@@ -40,7 +40,7 @@ public:
 
 private:
     Context* context;
-    int screenWidth = 0, screenHeight = 0;
+    int sketchLimit = 0;  // read once, at construction
     irr::video::ITexture* flag = nullptr;
     irr::video::ITexture* selected = nullptr;
     ChartCanvas drawerCanvas;

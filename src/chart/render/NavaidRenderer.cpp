@@ -2,25 +2,19 @@
 
 #include "chart/elements/NavaidElement.h"
 #include "chart/elements/WaypointElement.h"
+#include "chart/render/SketchLimit.h"
 #include "chart/render/SymbolRules.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
 #include "navigation/ProcedureManager.h"
 #include "util/utf8.h"
 
-#include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
-
 #include <algorithm>
 
 NavaidRenderer::NavaidRenderer(Context* context)
     : context(context), canvas(&drawerCanvas), drawerCanvas(context) {
     selected = loadChartTexture(context, "media/selected.png");
-    if (context && context->device) {
-        irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
-        screenWidth = int(screen.Width);
-        screenHeight = int(screen.Height);
-    }
+    sketchSide = sketchSideLimit(context);
 }
 
 NavaidRenderer::Flags NavaidRenderer::flagsFromStatic(const char* staticData) {
@@ -75,7 +69,7 @@ bool NavaidRenderer::passesStationRule(int id, const Map2D* map, const Flags& fl
     return zoom <= allShownUpTo || onShownAirway(flags, map);
 }
 
-int NavaidRenderer::sketchLimit() const { return int(std::min(0.1 * screenHeight, 0.1 * screenWidth)); }
+int NavaidRenderer::sketchLimit() const { return sketchSide; }
 
 bool NavaidRenderer::beginDraw(Map2D* map, int id, const NavaidElement& element, bool intoRTT, bool highlighted) {
     if (!passes2D(id, map, flagsOf(element))) return false;

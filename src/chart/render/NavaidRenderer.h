@@ -80,7 +80,7 @@ protected:
     ChartCanvas* canvas;
 
 private:
-    int screenWidth = 0, screenHeight = 0;
+    int sketchSide = 0;  // read once, at construction
     irr::video::ITexture* selected = nullptr;
     ChartCanvas drawerCanvas;
 };
