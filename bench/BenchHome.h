@@ -4,12 +4,15 @@
 #pragma once
 
 #include "core/Context.h"
+#include "map2d/Map2D.h"
 #include "util/IniFile.h"
 
-#include <IrrlichtDevice.h>
+#include <irrlicht.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -44,4 +47,58 @@ public:
 
 private:
     std::filesystem::path home;
+};
+
+// The device, context and 2D map a renderer benchmark draws on: a window of
+// 1280 x 720 and the map on one degree of latitude around 11 E, 47 N, with
+// `extra` over the map's default settings. The null and the OpenGL variant
+// differ only in how they open the device.
+struct BenchMap {
+    // Either a Section or a braced list of settings: a list alone would be
+    // ambiguous between the Section and the (deleted) copy constructor.
+    using Settings = std::initializer_list<IniFile::Section::value_type>;
+
+    BenchMap() = default;
+    ~BenchMap() {
+        map.reset();
+        home.reset();
+        if (device) {
+            device->closeDevice();
+            device->run();
+            device->drop();
+        }
+    }
+    BenchMap(const BenchMap&) = delete;
+    BenchMap& operator=(const BenchMap&) = delete;
+
+    static irr::SIrrlichtCreationParameters deviceParameters(irr::video::E_DRIVER_TYPE driver) {
+        irr::SIrrlichtCreationParameters p;
+        p.DriverType = driver;
+        p.WindowSize = irr::core::dimension2d<irr::u32>(1280, 720);
+        p.Vsync = false;
+        p.LoggingLevel = irr::ELL_NONE;
+        return p;
+    }
+    // The context over a bench home on `device` and the map on it; neither without a device.
+    void openMap(const IniFile::Section& extra) {
+        home = std::make_unique<BenchHome>(device);
+        context = home->context;
+        if (!context) return;
+        IniFile::Section section;
+        for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
+        for (const auto& entry : extra) section[entry.first] = entry.second;
+        map = std::make_unique<Map2D>(context, section);
+        map->setCentre({11.0, 47.0});
+        map->setLatitudeSpan(1.0);
+    }
+    // A new redraw: labels and the once-per-redraw locks start empty.
+    void newRedraw() {
+        map->getLabels().clear();
+        map->clearOneTimeRenderLocks();
+    }
+
+    irr::IrrlichtDevice* device = nullptr;
+    std::unique_ptr<BenchHome> home;
+    Context* context = nullptr;
+    std::unique_ptr<Map2D> map;
 };

@@ -4,9 +4,9 @@
 // in runway layout, each in one pass. Targets: 2 us per mark, 5 us per
 // airport. And the airport pre-test over static records with the procedure
 // target lookup (target: at least 10 million records per second).
+#include "ChartRendererFixtures.h"
 #include "NullMapBench.h"
 
-#include "chart/elements/AirportElement.h"
 #include "chart/elements/MarkElement.h"
 #include "chart/render/AirportRenderer.h"
 #include "chart/render/MarkRenderer.h"
@@ -28,17 +28,11 @@ struct NullMap : NullMapBench {
     NullMap() : NullMapBench(IniFile::Section{{"marks", "1"}}) {}
 };
 
-ChartPosition spread(int i) { return {10.6 + (i % 100) * 0.008, 46.6 + (i / 100) * 0.008}; }
-
 void BM_MarksInOnePass(benchmark::State& state) {
     NullMap m;
     if (!m.context) return state.SkipWithError("no context");
     MarkRenderer renderer(m.context);
-    std::vector<MarkElement> marks(10000);
-    for (int i = 0; i < int(marks.size()); ++i) {
-        marks[size_t(i)].name = "Mark " + std::to_string(i);
-        marks[size_t(i)].position = spread(i);
-    }
+    std::vector<MarkElement> marks = makeBenchMarks(10000);
     m.map->currentDegAreaOverScreenArea = 0.1;
     for (auto _ : state) {
         m.newRedraw();
@@ -47,27 +41,6 @@ void BM_MarksInOnePass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(marks.size()));
 }
 BENCHMARK(BM_MarksInOnePass)->Unit(benchmark::kMillisecond);
-
-std::vector<std::unique_ptr<AirportElement>> makeAirports(int count, double metres) {
-    std::vector<std::unique_ptr<AirportElement>> airports;
-    for (int i = 0; i < count; ++i) {
-        auto a = std::make_unique<AirportElement>();
-        a->ident = "ED" + std::to_string(i);
-        a->name = "Airfield number " + std::to_string(i);
-        a->position = spread(i);
-        a->towered = i % 3 == 0;
-        Runway r;
-        r.surface = i % 2 ? Runway::SOLID : Runway::GRASS;
-        r.direction = (i * 7) % 180;
-        r.length = int(metres / 0.3048);
-        r.lights = i % 4 == 0;
-        a->runways = {r, r};
-        a->runways[1].direction = (r.direction + 60) % 360;
-        a->rebuildSketch();
-        airports.push_back(std::move(a));
-    }
-    return airports;
-}
 
 // Every airport in one pass per iteration, each pass a new redraw.
 void drawAirports(benchmark::State& state, NullMap& m, AirportRenderer& renderer,
@@ -86,7 +59,7 @@ void BM_AirportIconsInOnePass(benchmark::State& state) {
     if (!m.context) return state.SkipWithError("no context");
     m.context->setStyle2D(IChartElementRenderer::Style2D(state.range(0)));
     AirportRenderer renderer(m.context);
-    auto airports = makeAirports(10000, 800);
+    auto airports = makeBenchAirports(10000, 800);
     m.map->currentDegAreaOverScreenArea = 0.5;
     drawAirports(state, m, renderer, airports);
 }
@@ -97,7 +70,7 @@ void BM_AirportRunwayLayoutsInOnePass(benchmark::State& state) {
     if (!m.context) return state.SkipWithError("no context");
     AirportRenderer renderer(m.context);
     // Runways of 3 km on a view of 0.05 degrees: each spreads far beyond its icon.
-    auto airports = makeAirports(1000, 3000);
+    auto airports = makeBenchAirports(1000, 3000);
     m.map->setLatitudeSpan(0.05);
     m.map->currentDegAreaOverScreenArea = 0.01;
     drawAirports(state, m, renderer, airports);
@@ -114,13 +87,7 @@ void BM_AirportPreTest(benchmark::State& state) {
         records[i + 1] = char((i * 37) & 0x7f);
     }
     m.map->currentDegAreaOverScreenArea = 1.0;
-    for (auto _ : state) {
-        int shown = 0;
-        for (size_t i = 0; i < records.size(); i += 3)
-            shown += renderer.isPotentiallyRenderable(int(i), m.map.get(), &records[i]);
-        benchmark::DoNotOptimize(shown);
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(records.size() / 3));
+    runPreTest(state, renderer, m.map.get(), records);
 }
 BENCHMARK(BM_AirportPreTest);
 

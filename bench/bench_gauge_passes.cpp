@@ -12,7 +12,9 @@
 // and g-meter side by side, each in a 320 x 360 panel, fed live records) with
 // the gauges' layer shortcuts off (every layer filtered from its image, as
 // before them) and on: the time to the end of rasterization and the CPU time
-// of the whole process (Mesa's rasterizer threads included) per frame.
+// of the whole process (Mesa's rasterizer threads included) per frame, and the
+// driver's count of fragment shader runs and samples written per frame (taken
+// on three frames after the timed ones), which a loaded machine cannot blur.
 #include "BenchHome.h"
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
@@ -42,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace irr;
@@ -55,6 +58,49 @@ void finishDrawing() {
     static const Fn finish = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glFinish"));
     if (finish) finish();
 }
+
+// The driver's own count of the pixel work of a frame, steady however loaded
+// the machine is: fragment shader runs and samples written (GL 1.5 queries and
+// ARB_pipeline_statistics_query, found at run time; zero where missing).
+class FragmentCounts {
+public:
+    FragmentCounts() {
+        using GetProc = void* (*)(const unsigned char*);
+        const auto get = reinterpret_cast<GetProc>(dlsym(RTLD_DEFAULT, "glXGetProcAddressARB"));
+        if (!get) return;
+        auto load = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(get(reinterpret_cast<const unsigned char*>(name)));
+        };
+        load(genQueries, "glGenQueries");
+        load(beginQuery, "glBeginQuery");
+        load(endQuery, "glEndQuery");
+        load(result, "glGetQueryObjectui64v");
+        if (genQueries && beginQuery && endQuery && result) genQueries(2, ids);
+    }
+    void begin() {
+        if (!ids[0]) return;
+        beginQuery(kFragmentShaderInvocations, ids[0]);
+        beginQuery(kSamplesPassed, ids[1]);
+    }
+    void end(double& shaded, double& samples) {
+        if (!ids[0]) return;
+        endQuery(kFragmentShaderInvocations);
+        endQuery(kSamplesPassed);
+        unsigned long long a = 0, b = 0;
+        result(ids[0], kResult, &a);
+        result(ids[1], kResult, &b);
+        shaded += static_cast<double>(a);
+        samples += static_cast<double>(b);
+    }
+
+private:
+    static constexpr unsigned kFragmentShaderInvocations = 0x82F4, kSamplesPassed = 0x8914, kResult = 0x8866;
+    void (*genQueries)(int, unsigned*) = nullptr;
+    void (*beginQuery)(unsigned, unsigned) = nullptr;
+    void (*endQuery)(unsigned) = nullptr;
+    void (*result)(unsigned, unsigned, unsigned long long*) = nullptr;
+    unsigned ids[2] = {0, 0};
+};
 
 constexpr u32 kWidth = 1280;
 constexpr u32 kHeight = 720;
@@ -318,9 +364,22 @@ void BM_DemoPageFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         cpu += processSeconds() - cpuStart;
     }
+    // Counted after the timed frames: the driver's counting slows its shaders.
+    double shaded = 0.0, samples = 0.0;
+    FragmentCounts counts;
+    constexpr int kCountedFrames = 3;
+    for (int i = 0; i < kCountedFrames; ++i) {
+        counts.begin();
+        page.frame(clearDepth);
+        counts.end(shaded, samples);
+    }
     GaugeLayers::setShortcutsEnabled(true);
     state.counters["cpu_ms_per_frame"] =
         benchmark::Counter(1000.0 * cpu / static_cast<double>(state.iterations()));
+    // Thousands per frame; the frame's presentation resolves its samples with a
+    // shader run per pixel of the window (921.6 thousand) in these counts too.
+    state.counters["kshaded_per_frame"] = benchmark::Counter(shaded / 1000.0 / kCountedFrames);
+    state.counters["ksamples_per_frame"] = benchmark::Counter(samples / 1000.0 / kCountedFrames);
     state.SetLabel(std::string(shortcuts ? "demo page frame, layer shortcuts on" : "demo page frame, every layer filtered") +
                    (clearDepth ? ", depth cleared (before)" : ", colour cleared only"));
 }

@@ -6,7 +6,7 @@ JOBS=$2
 # Tests that press real keys or read the program's window back from the X server need the display to
 # themselves: another test's window can take the input focus or cover the window being read. They run
 # one at a time after the others.
-ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd|ManualClicksTest|DriverClicksTest|SettingsFormClicksTest|WelcomeBoxClicksTest|PanelSetupClicksTest|SensorChooserClicksTest|SensorSetupClicksTest|LoadSaveDialogClicksTest|FileBrowserClicksTest|Map2DClicksTest|PresetClicksTest)\.'
+ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd|ManualClicksTest|DriverClicksTest|SettingsFormClicksTest|WelcomeBoxClicksTest|PanelSetupClicksTest|SensorChooserClicksTest|SensorSetupClicksTest|LoadSaveDialogClicksTest|FileBrowserClicksTest|Map2DClicksTest|Map2DClicksAirspaceTest|PresetClicksTest)\.'
 
 # run <ctest selection>...: a failed test runs once more, alone. The leak checker's tracer itself now
 # and then crashes at the exit of a drawing test that passed ("Tracer caught signal 11"): a real

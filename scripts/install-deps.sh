@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libirrlicht-dev libcurl4-openssl-dev libx11-dev
   xvfb xauth libgl1-mesa-dri xdotool imagemagick libxml2-utils
-  clang libclang-rt-14-dev socat python3 ninja-build
+  clang libclang-rt-14-dev socat python3 python3-shapely ninja-build
   locales-all
 )
 

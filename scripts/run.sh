@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarven (plain Release, in build-release/) and starts the cockpit
-# window with the demo set-up: on the first start the demo page (attitude indicator, altimeter, airspeed
-# and vertical speed gauges) and a GDL90 receiver on UDP port 4000 are installed, and the project's GDL90
+# window with the demo set-up: on the first start the demo page (the moving map beside the gauges)
+# and a GDL90 receiver on UDP port 4000 are installed, and the project's GDL90
 # sender plays a looping demo flight to 127.0.0.1:4000 while the cockpit runs (QUARVEN_DEMO_FEED=0: no
 # sender, feed it from any GDL90 source on UDP port 4000 instead). A chart package of the real airports
 # around the demo flight is installed too (scripts/demo/charts/).

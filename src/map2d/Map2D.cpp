@@ -14,6 +14,7 @@
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
+#include "panels/Skin.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/Heading_Data.h"
@@ -177,6 +178,10 @@ void Map2D::setLatitudeSpan(double span) {
 
 const MapFrame& Map2D::getFrame(bool intoRTT) const { return intoRTT ? tileFrame : view.getFrame(); }
 
+video::SColor Map2D::getPageColour() const {
+    return context && context->skin ? context->skin->getBackgroundColor() : video::SColor(255, 0, 0, 0);
+}
+
 IArea::BgType Map2D::getBgType() const {
     const std::string& t = options.bgType;
     if (t == "none") return IArea::BG_NONE;
@@ -292,7 +297,11 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
         int grow = int(0.175 * std::min(size.Width, size.Height));
         core::rect<s32> back(box.UpperLeftCorner.X - grow, box.UpperLeftCorner.Y - grow,
                              box.LowerRightCorner.X + grow, box.LowerRightCorner.Y + grow);
-        driver->draw2DRectangle(*background, back, &viewport);
+        // The skin's button pane in that colour; a flat box while there is no skin.
+        if (context->skin)
+            context->skin->drawStandardButton(back, &viewport, false, background);
+        else
+            driver->draw2DRectangle(*background, back, &viewport);
     }
     font->draw(wide.c_str(), box, color, false, false, &viewport);
     driver->setViewPort(viewport);
@@ -336,8 +345,8 @@ void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, do
     gui::IGUIFont* font = labelFont();
     core::dimension2d<u32> size = font ? font->getDimension(text.c_str()) : core::dimension2d<u32>(text.size() * 8, 14);
     double scale = textScale * options.textSize;
-    c.size = core::dimension2d<unsigned>(unsigned(std::lround(size.Width * scale)) + (drawBox ? 6 : 0),
-                                         unsigned(std::lround(size.Height * scale)) + (drawBox ? 4 : 0));
+    c.size = core::dimension2d<unsigned>(unsigned(std::lround(size.Width * scale)) + (drawBox ? 2 * kLabelPadX : 0),
+                                         unsigned(std::lround(size.Height * scale)) + (drawBox ? 2 * kLabelPadY : 0));
     labels.add(c);
 }
 
@@ -454,26 +463,10 @@ void Map2D::render(core::rect<s32> target) {
     });
     for (const RGDContent& c : labels.getItems()) {
         if (!c.placed) continue;
-        if (c.kind == 1) {
+        if (c.kind == 1)
             c.callback->render(c, this, &panelRect);
-            continue;
-        }
-        if (c.drawBox && labelTexture) {
-            context->drawer->setColor(c.boxColor);
-            context->drawer->draw(labelTexture, c.rect);
-            context->drawer->setColor(video::SColor(0xffffffff));
-        }
-        core::rect<s32> screenRect = c.rect + target.UpperLeftCorner;
-        setViewportToScreen(driver);
-        if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr) {
-            core::vector2d<f32> keptScale = font->getDefaultScale();
-            font->setDefaultScale(keptScale * float(c.textScale * options.textSize));
-            font->draw(c.text.c_str(), screenRect, c.textColor, true, true, &target);
-            font->setDefaultScale(keptScale);
-        } else if (gui::IGUIFont* f = labelFont()) {
-            f->draw(c.text.c_str(), screenRect, c.textColor, true, true, &target);
-        }
-        driver->setViewPort(target);
+        else
+            drawLabel(c, target);
     }
     driver->setViewPort(saved);
     drawSelectionList(target);
@@ -489,6 +482,35 @@ void Map2D::render(core::rect<s32> target) {
                 core::rect<s32>(target.LowerRightCorner.X - side, y, target.LowerRightCorner.X, y + side));
         }
     }
+}
+
+void Map2D::drawLabel(const RGDContent& c, const core::rect<s32>& target) {
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    if (c.drawBox && labelTexture) {
+        context->drawer->setColor(c.boxColor);
+        context->drawer->draw(labelTexture, c.rect);
+        context->drawer->setColor(video::SColor(0xffffffff));
+    }
+    // The text block inside the box's padding: unless its lines are centred they
+    // start at the block's left edge.
+    core::rect<s32> block = c.rect + target.UpperLeftCorner;
+    if (c.drawBox) {
+        block.UpperLeftCorner += core::vector2d<s32>(kLabelPadX, kLabelPadY);
+        block.LowerRightCorner -= core::vector2d<s32>(kLabelPadX, kLabelPadY);
+    }
+    setViewportToScreen(driver);
+    if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr) {
+        const core::vector2d<f32> keptScale = font->getDefaultScale();
+        const f32 keptBorder = font->getDefaultBorderSize();
+        font->setDefaultScale(keptScale * float(c.textScale * options.textSize));
+        font->setDefaultBorderSize(kLabelOutline * c.borderFactor);
+        font->draw(c.text.c_str(), block, c.textColor, c.centerLines, true, &target);
+        font->setDefaultBorderSize(keptBorder);
+        font->setDefaultScale(keptScale);
+    } else if (gui::IGUIFont* f = labelFont()) {
+        f->draw(c.text.c_str(), block, c.textColor, c.centerLines, true, &target);
+    }
+    driver->setViewPort(target);
 }
 
 void Map2D::drawBackground(const core::rect<s32>& target) {
@@ -553,6 +575,8 @@ void Map2D::releaseTiles() {
 
 bool Map2D::tilesNeedRedraw() {
     if (redrawRequested || tiles.empty()) return true;
+    // Opaque tiles hold the page colour of their redraw (the skin's mode may have changed it).
+    if (tilesClearColour.getAlpha() == 255 && tilesClearColour != getPageColour()) return true;
     if (view.getLatitudeSpan() != tilesLatitudeSpan || getPanelWidth() != tilesPanelW ||
         getPanelHeight() != tilesPanelH)
         return true;
@@ -592,6 +616,9 @@ void Map2D::continueTileRedraw() {
         tilesLatitudeSpan = view.getLatitudeSpan();
         tilesPanelW = getPanelWidth();
         tilesPanelH = getPanelHeight();
+        // Nothing drawn below the tiles: they carry the page colour themselves, so that
+        // copying them to the screen needs no blending (a full-panel fill every frame).
+        tilesClearColour = getBgType() == IArea::BG_NONE ? getPageColour() : video::SColor(0, 0, 0, 0);
         // The tiles' grid from the panel's north-west corner, half a tile out.
         const MapFrame& f = view.getFrame();
         double lonPerPixel = (f.east - f.west) / getPanelWidth(), latPerPixel = (f.north - f.south) / getPanelHeight();
@@ -616,7 +643,7 @@ void Map2D::continueTileRedraw() {
     core::rect<s32> savedViewport = driver->getViewPort();
     while (tileCursor < tiles.size()) {
         Tile& tile = tiles[tileCursor];
-        driver->setRenderTarget(tile.texture, !tilePassStarted, true, video::SColor(0, 0, 0, 0));
+        driver->setRenderTarget(tile.texture, !tilePassStarted, true, tilesClearColour);
         driver->setViewPort(core::rect<s32>(0, 0, kRTTSize, kRTTSize));
         tileFrame = tile.frame;
         if (!tilePassStarted) {
@@ -644,7 +671,10 @@ void Map2D::drawTiles(const core::rect<s32>& target) {
     video::IVideoDriver* driver = context->device->getVideoDriver();
     core::rect<s32> viewport = driver->getViewPort();
     setViewportToScreen(driver);
-    for (const Tile& tile : tiles) {
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        // During a redraw a tile not begun yet holds the old view's picture (or, never drawn, none at all).
+        if (tilesRedrawing && (i > tileCursor || (i == tileCursor && !tilePassStarted))) continue;
+        const Tile& tile = tiles[i];
         core::vector2d<float> nw = calcScreenCoordinatesf32(tile.frame.west, tile.frame.north, false);
         core::vector2d<float> se = calcScreenCoordinatesf32(tile.frame.east, tile.frame.south, false);
         // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
@@ -652,7 +682,8 @@ void Map2D::drawTiles(const core::rect<s32>& target) {
         core::rect<s32> dest(int(std::lround(nw.X)), int(std::lround(nw.Y)), int(std::lround(se.X)),
                              int(std::lround(se.Y)));
         dest += target.UpperLeftCorner;
-        driver->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize), &target, nullptr, true);
+        driver->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize), &target, nullptr,
+                            tilesClearColour.getAlpha() < 255);
     }
     driver->setViewPort(viewport);
 }

@@ -91,6 +91,10 @@ public:
     static constexpr int kRTTSize = 512;
     static constexpr double kLongTapMs = 1000.0;
     static constexpr std::uint32_t kButtonsIdleMs = 5000;
+    // A label's outline at border factor 1, in the font's distance units.
+    static constexpr float kLabelOutline = 0.025f;
+    // Pixels between a label box's edge and its text.
+    static constexpr int kLabelPadX = 3, kLabelPadY = 2;
 
     // Every layout key of the 2D map with the value a new map starts with.
     static const std::vector<std::pair<const char*, const char*>>& defaultSettings();
@@ -129,6 +133,8 @@ public:
     double getSouthLatitude() const { return view.getFrame().south; }
     double getVisibleAreaSqm() const { return view.visibleAreaSqm(); }
     IArea::BgType getBgType() const;
+    // The colour the cockpit clears its page with, below every panel.
+    irr::video::SColor getPageColour() const;
     // No track-up mode: always 0.
     double getTopTrack() const { return 0.0; }
     // Square degrees over the panel's share of the screen; kept current with the view.
@@ -247,6 +253,7 @@ private:
     void drawTraffic(const irr::core::rect<irr::s32>& target);
     void drawSelection(const irr::core::rect<irr::s32>& target);
     void drawSelectionList(const irr::core::rect<irr::s32>& target);
+    void drawLabel(const RGDContent& content, const irr::core::rect<irr::s32>& target);
     void updateView();
     void panBy(irr::core::vector2d<int> delta);
     void zoomBy(double factor);
@@ -284,6 +291,8 @@ private:
     double tilesLatitudeSpan = 0.0;
     double renderedAltitude = 0.0;
     int tilesPanelW = 0, tilesPanelH = 0;
+    // What the tiles were cleared with: transparent over a background, else the page colour.
+    irr::video::SColor tilesClearColour{0, 0, 0, 0};
     std::unique_ptr<Map2DContract> contract;
     std::unique_ptr<Map2DButtons> buttons;
     bool redrawRequested = true;

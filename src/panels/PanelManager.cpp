@@ -20,6 +20,7 @@
 #include "panels/menu/Menu.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
+#include "panels/WeatherRenderer.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "util/timing.h"
@@ -64,6 +65,7 @@ PanelManager::PanelManager(Context* context)
       context(context),
       messageClock([] { return static_cast<std::uint32_t>(getMilliSecs()); }) {
     fisDataManager = new FISDataManager(context);
+    weatherRenderer = new WeatherRenderer();
     inputLock = false;
     standardLoadingCallback = new StdProgressCallback(context);
     searchBoxHandler = new SearchBoxHandler(context);
@@ -83,6 +85,13 @@ PanelManager::~PanelManager() {
     delete searchBoxHandler;
     delete standardLoadingCallback;
     delete fisDataManager;
+    delete weatherRenderer;
+}
+
+void PanelManager::setWeatherRenderer(WeatherRenderer* renderer) {
+    if (renderer == weatherRenderer) return;
+    delete weatherRenderer;
+    weatherRenderer = renderer;
 }
 
 IProgressCallback* PanelManager::getStandardLoadingCallback() { return standardLoadingCallback; }

@@ -42,6 +42,7 @@ class SearchBoxHandler;
 class SetupPointer;
 class StdProgressCallback;
 class TerrainManager;
+class WeatherRenderer;
 namespace irr {
 class IrrlichtDevice;
 namespace gui { class IGUIButton; class IGUIElement; class IGUIEnvironment; class IGUIWindow; }
@@ -94,6 +95,10 @@ public:
     int getTerrainDetailLevel() const { return terrainDetailLevel; }
     SearchBoxHandler* getSearchBoxHandler() const { return searchBoxHandler; }
     FISDataManager* getFISDataManager() const { return fisDataManager; }
+    // The one weather symbol renderer the airport renderer asks and queues.
+    WeatherRenderer* getWeatherRenderer() const { return weatherRenderer; }
+    // Takes ownership; for fakes in tests until the weather cache exists.
+    void setWeatherRenderer(WeatherRenderer* renderer);
 
     // The loaded layout, in the order of its sections.
     const std::vector<IPanel*>& getPanels() const { return panels; }
@@ -348,6 +353,7 @@ private:
     ExtendedChart* chart = nullptr;
     bool inputLock = false;
     FISDataManager* fisDataManager = nullptr;
+    WeatherRenderer* weatherRenderer = nullptr;
     irr::core::rect<irr::s32> screenRect;
     bool mirrorRTTs = false;
     int screenWidth = 0;

@@ -1,6 +1,6 @@
 // The built program started on a fresh home without "autoSensors", so that
 // the sensor chooser shows, for the click tests: real input (xdotool) on its
-// 1024 x 600 window, pixels read back from it.
+// window (1024 x 600 unless a test asks for another size), pixels read back from it.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #pragma once
 
@@ -30,14 +30,14 @@ protected:
     }
 
     // The program as the pilot starts it: the offer is not switched off for tests.
-    void startProgram() {
-        run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
+    void startProgram(unsigned int width = kWidth, unsigned int height = kHeight) {
+        run = start(home.program(), {std::to_string(width), std::to_string(height), "0"},
                     {{"LP_NUM_THREADS", "0"},
                      {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
                      {"QUARVEN_TEST_KEEP_SENSORS", ""}},
                     home.dir);
-        window = awaitProgramWindow(display, kWidth, kHeight, 90);
+        window = awaitProgramWindow(display, width, height, 90);
         ASSERT_NE(window, 0u) << TempDir::read(run.errFile);
     }
     unsigned long windowPixelAt(int x, int y) { return windowPixel(display, window, x, y); }

@@ -1,8 +1,8 @@
 // The whole road of a value: the built program with the demo cockpit page
-// (attitude indicator, altimeter, airspeed and vertical speed gauges) and a
-// GDL90 receiver on a loopback UDP port; a sender plays two moments of a
-// flight to it, and the window's pixels show the horizon banked and the
-// needles at the values sent. Set QUARVEN_TEST_FRAMES to a folder to keep
+// (the gauges on the left half, the 2D moving map on the right) and a GDL90
+// receiver on a loopback UDP port; a sender plays two moments of a flight to
+// it, and the window's pixels show the horizon banked, the needles at the
+// values sent and the own ship turned to the heading. Set QUARVEN_TEST_FRAMES to a folder to keep
 // the two screenshots (PPM).
 #include "StartedHome.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
@@ -31,8 +31,11 @@
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-// Large enough that each of the eight gauges has a dial of some 235 pixels.
-constexpr unsigned int kWidth = 1120, kHeight = 630;
+// The whole virtual screen: each gauge of the three columns beside the map gets a dial of some 213 pixels.
+constexpr unsigned int kWidth = 1280, kHeight = 720;
+// The page's grid as the demo set-up writes it: three columns and three rows on the left half.
+constexpr double kColumns[] = {0.0, 0.166667, 0.333333, 0.5};
+constexpr double kRows[] = {0.0, 0.333333, 0.666667, 1.0};
 
 struct Rgb {
     int r, g, b;
@@ -82,7 +85,7 @@ private:
     std::vector<Rgb> pixels;
 };
 
-// Where a round gauge of the 4 x 2 page draws: the square centred in its cell.
+// Where a round gauge of the page draws: the square centred in its cell.
 struct Gauge {
     double cx, cy, radius;
     // The point `radius` fraction of the dial radius from the centre, `angle` degrees clockwise from 12 o'clock.
@@ -107,7 +110,8 @@ irr::core::rect<int> cellOf(double left, double top, double right, double bottom
 }
 
 Gauge gaugeInCell(int column, int row) {
-    const irr::core::rect<int> square = makeQuadratic(cellOf(column * 0.25, row * 0.5, (column + 1) * 0.25, (row + 1) * 0.5));
+    const irr::core::rect<int> square =
+        makeQuadratic(cellOf(kColumns[column], kRows[row], kColumns[column + 1], kRows[row + 1]));
     const int w = square.getWidth();
     return Gauge{static_cast<double>(square.UpperLeftCorner.X + static_cast<int>(0.5 * w)),
                  static_cast<double>(square.UpperLeftCorner.Y + static_cast<int>(0.5 * w)),
@@ -126,9 +130,9 @@ struct Moment {
 bool northMark(Rgb c) { return c.r < 90 && c.g > 140 && c.b > 190; }
 bool dark(Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }
 
-// The eight-gauge page's other instruments: compass card, turn coordinator, g-meter and slip strip.
+// The page's other instruments: compass card, turn coordinator, g-meter and slip strip.
 bool otherGaugesShow(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
-    const Gauge compass = gaugeInCell(1, 1), turn = gaugeInCell(0, 1), gMeter = gaugeInCell(3, 0);
+    const Gauge compass = gaugeInCell(1, 1), turn = gaugeInCell(0, 1), gMeter = gaugeInCell(0, 2);
     auto fail = [&](const std::string& what, int on, int off) {
         *why = what + ": " + std::to_string(on) + " pixels where expected, " + std::to_string(off) + " at the other moment's";
         return false;
@@ -156,7 +160,7 @@ bool otherGaugesShow(const WindowCapture& s, const Moment& m, const Moment& othe
     auto needle = [](const Moment& moment) { return 27.0 * loadFactor(moment.state) - 90.0; };
     const int gOn = gMeter.brightNear(s, needle(m), 0.45), gOff = gMeter.brightNear(s, needle(other), 0.45);
     if (gOn < 12 || gOff > 4) return fail("g-meter needle", gOn, gOff);
-    const irr::core::rect<int> strip = cellOf(0.75, 0.66, 1.0, 0.9);
+    const irr::core::rect<int> strip = cellOf(0.166667, 0.79, 0.5, 0.98);
     const int height = std::min(strip.getHeight(), static_cast<int>(strip.getWidth() * 142.0 / 747.0));
     // The slip marker (white) along the upper edge, moved by half the strip width times the slip share.
     auto slipX = [&](const Moment& moment) {
@@ -206,6 +210,29 @@ bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightState& sta
     return checked >= 6 && sky > 0 && sky < checked;
 }
 
+// The map on the right half follows the own ship north-up: its gold arrow sits at the map's centre,
+// pointing along the heading, and not along the other moment's.
+bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
+    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
+    const double cx = 0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X);
+    const double cy = 0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y);
+    const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 170 && c.g < 235 && c.b < 80; };
+    auto goldAlong = [&](double heading) {
+        const double a = heading * kRadiansPerDegree;
+        return s.count(static_cast<int>(std::lround(cx + 0.3 * side * std::sin(a))),
+                       static_cast<int>(std::lround(cy - 0.3 * side * std::cos(a))), 2, gold);
+    };
+    const int on = goldAlong(m.state.headingDegrees), off = goldAlong(other.state.headingDegrees);
+    const int centre = s.count(static_cast<int>(cx), static_cast<int>(cy), 2, gold);
+    if (on < 12 || off > 2 || centre < 12) {
+        *why = "own ship: " + std::to_string(on) + " gold pixels along the heading, " + std::to_string(off) +
+               " along the other moment's, " + std::to_string(centre) + " at the map's centre";
+        return false;
+    }
+    return true;
+}
+
 // True when every gauge shows the moment; the other moment's needle places must be dark.
 bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
     const Gauge attitude = gaugeInCell(1, 0), altimeter = gaugeInCell(2, 0), speed = gaugeInCell(0, 0),
@@ -230,7 +257,7 @@ bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, 
             return false;
         }
     }
-    return otherGaugesShow(s, m, other, why);
+    return otherGaugesShow(s, m, other, why) && ownShipShows(s, m, other, why);
 }
 
 // The no-data marking: a red band across the middle of each gauge.
@@ -241,15 +268,16 @@ bool allGaugesMarked(const WindowCapture& s, std::string* why) {
         int x, y;
     };
     std::vector<Place> places;
-    const char* names[2][4] = {{"airspeed", "attitude", "altimeter", "g-meter"},
-                               {"turn coordinator", "compass", "vertical speed", nullptr}};
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 4; ++column) {
+    const char* names[3][3] = {{"airspeed", "attitude", "altimeter"},
+                               {"turn coordinator", "compass", "vertical speed"},
+                               {"g-meter", nullptr, nullptr}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
             if (!names[row][column]) continue;
             const Gauge g = gaugeInCell(column, row);
             places.push_back({names[row][column], static_cast<int>(g.cx - 0.9 * g.radius), static_cast<int>(g.cy)});
         }
-    const irr::core::rect<int> strip = cellOf(0.75, 0.66, 1.0, 0.9);
+    const irr::core::rect<int> strip = cellOf(0.166667, 0.79, 0.5, 0.98);
     places.push_back({"slip strip", strip.UpperLeftCorner.X + 8, (strip.UpperLeftCorner.Y + strip.LowerRightCorner.Y) / 2});
     for (const Place& p : places) {
         if (s.count(p.x, p.y, 2, red) < 20) {

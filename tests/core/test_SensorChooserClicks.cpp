@@ -2,7 +2,8 @@
 // (xdotool) on a fresh home without "autoSensors": on a home without sensors
 // the welcome box comes first and its "OK" closes it; on a home with a GDL90
 // receiver "Help", its OK and "Use Last Settings" lead to the cockpit on that
-// receiver, and the settings file stays as it was.
+// receiver, and the settings file stays as it was. Pixel probes of the
+// chooser's headings and icons at a landscape and a portrait size.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "ChooserClicksFixture.h"
 #include "support/LoopbackPorts.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,29 @@ protected:
     }
     // Button grey along the middle quarter of the centre column, where a centred box puts its OK.
     int greyInTheMiddle();
+    // The demo's configuration (one GDL90 receiver) with the receiver on the port; the file's text, "" when
+    // the demo file has no port line to change.
+    std::string writeGDL90Home(uint16_t port) {
+        std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
+        const size_t portKey = config.find("port = 4000\n");
+        if (portKey == std::string::npos) return "";
+        config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
+        home.dir.write("data/config.ini", config);
+        return config;
+    }
+    // Near-white pixels (text and icons) inside the rectangle, read in one request.
+    int whiteIn(int x, int y, int w, int h) {
+        XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+        if (!image) return -1;
+        int count = 0;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const unsigned long p = XGetPixel(image, i, j);
+                count += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
+            }
+        XDestroyImage(image);
+        return count;
+    }
     void pressReturn() {
         const std::string w = std::to_string(window);
         EXPECT_EQ(std::system(("xdotool windowfocus --sync " + w + " key --window " + w + " Return").c_str()), 0);
@@ -48,7 +73,12 @@ protected:
 };
 
 bool blue(Rgb c) { return c.b > c.r + 60 && c.b > 150; }
-bool grey(Rgb c) { return std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 20 && c.r > 40; }
+// The skin draws buttons in a neutral grey. The tolerance stays tight: the start-up picture's dark green
+// ground (0x333E2D) lies under the bottom row until the chooser is drawn, and a loose grey took it for the
+// chooser's buttons.
+bool grey(Rgb c) { return std::abs(c.r - c.g) < 6 && std::abs(c.g - c.b) < 6 && c.r > 40; }
+// The chooser's window background, a dark blue.
+bool windowBlue(Rgb c) { return c.b > c.r + 20 && c.b > c.g + 8; }
 
 int SensorChooserClicksTest::greyInTheMiddle() {
     int count = 0;
@@ -74,23 +104,20 @@ TEST_F(SensorChooserClicksTest, TheWelcomeBoxOfAHomeWithoutSensorsClosesWithItsB
     EXPECT_EQ(TempDir::read(home.dir.path("data/config.ini")), config) << "the chooser saved nothing";
 }
 
-// Disabled: in the full suite (after the parallel phase) its tap on Help opens no box in about half of the
-// runs, though it passes every time on its own; to be found and mended before it runs again.
-TEST_F(SensorChooserClicksTest, DISABLED_HelpThenLastSettingsKeepTheGDL90ReceiverAndTheFile) {
+TEST_F(SensorChooserClicksTest, HelpThenLastSettingsKeepTheGDL90ReceiverAndTheFile) {
     const uint16_t port = freeUdpPort();
-    std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-    const size_t portKey = config.find("port = 4000\n");
-    ASSERT_NE(portKey, std::string::npos);
-    config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
-    const std::string path = home.dir.write("data/config.ini", config);
+    const std::string config = writeGDL90Home(port);
+    ASSERT_FALSE(config.empty());
+    const std::string path = home.dir.path("data/config.ini");
     startProgram();
 
-    // "Help" and "Use Last Settings" along the bottom: the chooser is up, and no receiver yet.
+    // "Help" and "Use Last Settings" along the bottom on the window's background: the chooser is up (a
+    // tap before that falls on the start-up picture), and no receiver yet.
     ASSERT_TRUE(awaitPixel(3 * kWidth / 4, bottomRowY(), grey, 90)) << TempDir::read(run.outFile);
     ASSERT_TRUE(awaitPixel(kWidth / 4, bottomRowY(), grey));
+    ASSERT_TRUE(awaitPixel(kWidth / 20, bottomRowY(), windowBlue));
     EXPECT_FALSE(udpPortTaken(port)) << "the sensors are built after the choice";
-    // Measure once the chooser has stopped changing (its icons load in the background), and tap
-    // again when a tap lands while the chooser is still being rebuilt for the window's final size.
+    // Measured once the chooser stands still.
     int before = greyInTheMiddle();
     for (int settled = 0; settled < 20; ++settled) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -98,12 +125,11 @@ TEST_F(SensorChooserClicksTest, DISABLED_HelpThenLastSettingsKeepTheGDL90Receive
         if (now == before) break;
         before = now;
     }
-    bool helpShown = false;
-    for (int tap = 0; tap < 4 && !helpShown; ++tap) {
-        click(3 * kWidth / 4, bottomRowY());
-        helpShown = awaitCondition([&] { return greyInTheMiddle() > before + 10; }, 8);
-    }
-    EXPECT_TRUE(helpShown) << "the help box and its OK\n" << TempDir::read(run.outFile);
+    // One tap: a lost one fails here. (A second tap would fall beside the box and take the focus
+    // from its OK, so that Return no longer closes it.)
+    click(3 * kWidth / 4, bottomRowY());
+    EXPECT_TRUE(awaitCondition([&] { return greyInTheMiddle() > before + 10; }, 30))
+        << "the help box and its OK\n" << TempDir::read(run.outFile);
     pressReturn();  // its "OK" has the focus
     EXPECT_TRUE(awaitCondition([&] { return greyInTheMiddle() <= before; }, 30)) << "the help box is gone";
     click(kWidth / 4, bottomRowY());
@@ -114,6 +140,54 @@ TEST_F(SensorChooserClicksTest, DISABLED_HelpThenLastSettingsKeepTheGDL90Receive
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(udpPortTaken(port)) << TempDir::read(run.outFile);
     EXPECT_EQ(TempDir::read(path), config) << "Use Last Settings leaves the file byte for byte";
+}
+
+// Pixel probes of the chooser drawn by the program at a landscape and a portrait size: the numbered
+// headings on their rows and the preset icons in the columns the measures give (cell width a quarter of
+// the screen's mean side, a scroll bar taking 3% of the grid's width). Positions are in columns, 0 the left.
+struct IconRow {
+    int top;                         // of a 60-pixel probe around the icons
+    std::vector<double> icons, gaps; // column positions with and without an icon
+};
+struct ChooserLayoutCase {
+    unsigned int width, height;
+    std::vector<int> headingRows;    // top of a 26-pixel probe over each heading's text
+    std::vector<IconRow> rows;
+};
+
+TEST_F(SensorChooserClicksTest, HeadingsAndPresetIconsSitInTheirRowsAndColumns) {
+    const std::vector<ChooserLayoutCase> cases = {
+        // Five columns: sections 1 and 2 share the first row, the third section fills the next.
+        {1024, 600, {48, 300}, {{100, {0, 1.5, 2.5}, {4}}, {365, {0, 1, 2, 3, 4}, {}}}},
+        // Three columns: every heading on its own row, the second section leaves its third column empty.
+        {480, 700, {35, 231, 427}, {{75, {0}, {1, 2}}, {272, {0, 1}, {2}}, {468, {0, 1, 2}, {}}}},
+    };
+    writeGDL90Home(freeUdpPort());
+    for (const ChooserLayoutCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        startProgram(c.width, c.height);
+        ASSERT_FALSE(HasFatalFailure());
+        const double d = std::sqrt(double(c.width) * c.height);
+        const int m = static_cast<int>(std::lround(0.01 * d));
+        const int columns = (static_cast<int>(c.width) - 2 * m) / static_cast<int>(std::lround(0.25 * d));
+        const double columnWidth = 0.97 * (c.width - 2 * m) / columns;
+        const auto centre = [&](double column) { return static_cast<int>(m + columnWidth * (column + 0.5)); };
+        // Drawn: "Use Last Settings" along the bottom on the window's background.
+        const int bottom = static_cast<int>(c.height) - m - 6;
+        ASSERT_TRUE(awaitPixel(c.width / 4, bottom, grey, 90)) << TempDir::read(run.outFile);
+        ASSERT_TRUE(awaitPixel(c.width / 20, bottom, windowBlue));
+        for (int top : c.headingRows) EXPECT_GT(whiteIn(m, top, c.width / 2, 26), 200) << "heading at " << top;
+        for (const IconRow& row : c.rows) {
+            for (double column : row.icons)
+                EXPECT_GT(whiteIn(centre(column) - 30, row.top, 60, 60), 200) << "icon " << column << " at " << row.top;
+            for (double column : row.gaps)
+                EXPECT_EQ(whiteIn(centre(column) - 30, row.top, 60, 60), 0) << "gap " << column << " at " << row.top;
+        }
+        closeWindow(display, window);
+        window = 0;
+        EXPECT_EQ(waitFor(run, 60), 0) << TempDir::read(run.errFile);
+        run.pid = -1;
+    }
 }
 
 }  // namespace

@@ -1,16 +1,24 @@
 // The 2D map over the whole window with a fixture chart source around
 // Innsbruck and the view centred on its first element.
 //
-//   quarven-test-driver [--size W H] Map2D [direct|tiles] [frames] [nolabels|demo]
+//   quarven-test-driver [--size W H] Map2D [direct|tiles] [frames] [nolabels|demo|menu|airspaces]
 //
 // demo: the demo chart package (scripts/demo/charts) through the chart store
-// instead of the fixture, viewed over Innsbruck's airport.
+// instead of the fixture, viewed over Innsbruck's airport. menu: the panel
+// manager gets its (empty) layout, so that it has the details view that a
+// long-tap menu entry opens. airspaces: as menu, over the real-data chart
+// fixture (tests/chart/elements/data) as a package, viewed over Crystal
+// (KMIC), an airport inside its control zone.
 //
 // The scene says where the first element lies ("element X Y", window pixels),
 // after every drag where it lies now ("moved X Y"), after every tap what was
-// selected ("selected ID..." or "selected none"); with a frame count it ends
-// after that many frames and says the mean frame time, and for "tiles" the
-// frames and the time a complete redraw of the tiles took.
+// selected ("selected ID..." or "selected none") and the selection list's
+// rows ("row TEXT" each, then "rows N"); while the long-tap menu is up where
+// its first entry lies ("entry X Y") and the entries it shows ("menu TITLE |
+// SUBTITLE" each), and while the details view is up which element it shows
+// ("details ID"); with a frame count it ends after that many frames and says
+// the mean frame time, and for "tiles" the frames and the time a complete
+// redraw of the tiles took.
 #include "DriverScenes.h"
 
 #include "chart/store/ChartElementFactorySet.h"
@@ -21,7 +29,11 @@
 #include "map2d/ContractFixtures.h"
 #include "map2d/PlaceholderKinds.h"
 #include "map2d/Map2D.h"
+#include "panels/PanelManager.h"
+#include "panels/instruments/DetailsPanel.h"
+#include "util/IniFile.h"
 #include "util/timing.h"
+#include "util/utf8.h"
 
 #include <irrlicht.h>
 
@@ -29,8 +41,93 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace {
+
+// A text on one output line: a title and its subtitle joined by " | ".
+std::string oneLine(const std::wstring& text) {
+    std::string line = convertWStringToUtf8String(text);
+    for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, " | ");
+    return line;
+}
+
+// Draws nothing; reports what the modal loops of the long-tap menu and the
+// details view show, since they draw the GUI but return only when they end.
+class ModalReporter : public irr::gui::IGUIElement {
+public:
+    ModalReporter(irr::gui::IGUIEnvironment* env, PanelManager* panels)
+        : IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, irr::core::rect<irr::s32>()),
+          panels(panels) {}
+
+    // The texts of the menu's entries to look for; a new menu is reported afresh.
+    void expectEntries(const std::vector<std::wstring>& texts) {
+        entryTexts = texts;
+        entrySaid = false;
+        steadyFrames = 0;
+        detailsSaid = false;
+    }
+
+    void draw() override {
+        if (!entrySaid && !entryTexts.empty()) {
+            // Said once the entry's button has kept its place for a few frames (the list lays itself out).
+            irr::gui::IGUIElement* button = find(Environment->getRootGUIElement(), entryTexts.front());
+            irr::core::rect<irr::s32> r = button ? button->getAbsoluteClippingRect() : irr::core::rect<irr::s32>();
+            steadyFrames = r.getArea() > 0 && r == lastRect ? steadyFrames + 1 : 0;
+            lastRect = r;
+            if (steadyFrames >= 3) {
+                driverSay("entry %d %d", r.getCenter().X, r.getCenter().Y);
+                for (const std::wstring& text : entryTexts)
+                    if (find(Environment->getRootGUIElement(), text)) driverSay("menu %s", oneLine(text).c_str());
+                entrySaid = true;
+            }
+        }
+        DetailsPanel* details = panels ? panels->getDetailsView() : nullptr;
+        if (!detailsSaid && details && details->getBackButton()->isVisible()) {
+            driverSay("details %d", details->getChartElementId());
+            detailsSaid = true;
+        }
+    }
+
+private:
+    // The visible button showing the text.
+    irr::gui::IGUIElement* find(irr::gui::IGUIElement* e, const std::wstring& text) {
+        if (!e->isVisible()) return nullptr;
+        if (e->getType() == irr::gui::EGUIET_BUTTON && text == e->getText()) return e;
+        for (irr::gui::IGUIElement* child : e->getChildren())
+            if (irr::gui::IGUIElement* found = find(child, text)) return found;
+        return nullptr;
+    }
+
+    PanelManager* panels;
+    std::vector<std::wstring> entryTexts;
+    bool entrySaid = true, detailsSaid = true;
+    int steadyFrames = 0;
+    irr::core::rect<irr::s32> lastRect;
+};
+
+// Puts a chart package into the home's charts/ChartData, marked dirty so that
+// the store builds its index, and opens the store over it.
+std::unique_ptr<ExtendedChart> openPackage(const std::string& home, const std::string& name,
+                                           const std::string& elements, const std::string& descriptor,
+                                           ChartElementFactorySet& factories) {
+    namespace fs = std::filesystem;
+    const std::string folder = home + "charts/ChartData/" + name;
+    fs::create_directories(folder);
+    fs::copy_file(elements, folder + "/Elements.dat", fs::copy_options::overwrite_existing);
+    std::ofstream(folder + ".sci") << descriptor;
+    std::ofstream(folder + "/dirty.ini") << "dirty=1\n";
+    ChartStoreSetup setup;
+    setup.home = home + "charts";
+    setup.factories = factories.get();
+    return std::make_unique<ExtendedChart>(setup);
+}
+
+} // namespace
 
 QUARVEN_DRIVER_SCENE(Map2D) {
     const bool tiles = !scene.args.empty() && scene.args[0] == "tiles";
@@ -51,30 +148,39 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
     section["useRTT"] = tiles ? "1" : "0";
     section["bgType"] = "none";
-    if (scene.args.size() > 2 && scene.args[2] == "nolabels") section["descriptions"] = "0";
-    // The fixture's kinds keep the shared least drawing whichever renderers have landed.
-    PlaceholderKinds kinds(scene.context);
+    const std::string mode = scene.args.size() > 2 ? scene.args[2] : "";
+    if (mode == "nolabels") section["descriptions"] = "0";
+    // The fake source's kinds keep the shared least drawing whichever renderers
+    // have landed; the real-data package is drawn by the kinds' own renderers.
+    std::optional<PlaceholderKinds> kinds;
+    if (mode != "airspaces") kinds.emplace(scene.context);
     Map2D map(scene.context, section);
     map.setChartSource(&source);
-    std::unique_ptr<ChartElementFactorySet> factories;
+    ChartElementFactorySet factories;
     std::unique_ptr<ExtendedChart> store;
-    if (scene.args.size() > 2 && scene.args[2] == "demo") {
-        namespace fs = std::filesystem;
+    // The point the view is centred on, where the first element lies.
+    double lon = 11.344, lat = 47.26;
+    if (mode == "demo") {
         const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
-        fs::create_directories(scene.home + "charts/ChartData/DemoAlps");
-        fs::copy_file(demo + "Elements.dat", scene.home + "charts/ChartData/DemoAlps/Elements.dat",
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(demo + "DemoAlps.sci", scene.home + "charts/ChartData/DemoAlps.sci",
-                      fs::copy_options::overwrite_existing);
-        std::ofstream(scene.home + "charts/ChartData/DemoAlps/dirty.ini") << "dirty=1\n";
-        factories = std::make_unique<ChartElementFactorySet>();
-        ChartStoreSetup setup;
-        setup.home = scene.home + "charts";
-        setup.factories = factories->get();
-        store = std::make_unique<ExtendedChart>(setup);
-        map.setChartSource(store.get());
+        std::ifstream sci(demo + "DemoAlps.sci");
+        const std::string descriptor((std::istreambuf_iterator<char>(sci)), std::istreambuf_iterator<char>());
+        store = openPackage(scene.home, "DemoAlps", demo + "Elements.dat", descriptor, factories);
+    } else if (mode == "airspaces") {
+        store = openPackage(scene.home, "Fixture",
+                            std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat",
+                            "AreaName = Chart fixture\nChartVersion = 1\nLocation = Fixture\nVendor = Quarven\n",
+                            factories);
+        lon = -93.3539, lat = 45.062;
     }
-    std::unordered_map<std::string, std::string> go{{"longitude", "11.344"}, {"latitude", "47.26"}};
+    if (store) map.setChartSource(store.get());
+    if (mode == "menu" || mode == "airspaces") {
+        IniFile layout;
+        layout.setFromString("PanelCount = 0\n");
+        scene.context->panelManager->loadPanelSettingsFromIni(&layout, nullptr, false, false);
+    }
+    auto* reporter = new ModalReporter(scene.device->getGUIEnvironment(), scene.context->panelManager);
+    reporter->drop();  // the GUI root holds it
+    std::unordered_map<std::string, std::string> go{{"longitude", std::to_string(lon)}, {"latitude", std::to_string(lat)}};
     std::string gotoPos = "gotoPos";
     map.processPanelEvent(gotoPos, go);
     map.setLatitudeSpan(0.5);
@@ -89,22 +195,33 @@ QUARVEN_DRIVER_SCENE(Map2D) {
         scene.context->yieldAndUpdate();
         while (events->isEventAvailable()) {
             irr::SEvent e = events->popEvent();
+            // A release may open the long-tap menu, which returns only when it closes.
+            if (e.EventType == irr::EET_MOUSE_INPUT_EVENT && e.MouseInput.Event == irr::EMIE_LMOUSE_LEFT_UP) {
+                std::vector<std::wstring> texts;
+                for (const auto& entry : map.getLongTapEntries({e.MouseInput.X, e.MouseInput.Y}))
+                    texts.push_back(entry.second);
+                reporter->expectEntries(texts);
+            }
             map.processEvent(e);
             if (e.EventType != irr::EET_MOUSE_INPUT_EVENT) continue;
             if (e.MouseInput.Event == irr::EMIE_MOUSE_MOVED && e.MouseInput.isLeftPressed()) dragging = true;
             if (e.MouseInput.Event != irr::EMIE_LMOUSE_LEFT_UP) continue;
-            irr::core::vector2d<int> at = map.calcScreenCoordinates(11.344, 47.26, false);
+            irr::core::vector2d<int> at = map.calcScreenCoordinates(lon, lat, false);
             if (dragging) {
                 driverSay("moved %d %d", at.X, at.Y);
             } else {
                 std::string ids;
                 for (int id : map.getSelectionList()) ids += " " + std::to_string(id);
                 driverSay("selected%s", ids.empty() ? " none" : ids.c_str());
+                const std::vector<std::wstring> rows = map.getSelectionRows();
+                for (const std::wstring& row : rows) driverSay("row %s", oneLine(row).c_str());
+                driverSay("rows %zu", rows.size());
             }
             dragging = false;
         }
         const double begin = getSecs();
-        beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 0, 0, 0));
+        // As the cockpit: the page colour below the map.
+        beginSceneClearColorAndDepth(driver, map.getPageColour());
         const irr::core::dimension2d<irr::u32> size = driver->getScreenSize();
         driver->setViewPort(irr::core::rect<irr::s32>(0, 0, size.Width, size.Height));
         map.render(irr::core::rect<irr::s32>(0, 0, size.Width, size.Height));
@@ -117,7 +234,7 @@ QUARVEN_DRIVER_SCENE(Map2D) {
             driverSay("tiles complete after %d frames, %.1f ms", redrawFrames, (getSecs() - redrawStart) * 1000.0);
         }
         if (!said) {
-            irr::core::vector2d<int> at = map.calcScreenCoordinates(11.344, 47.26, false);
+            irr::core::vector2d<int> at = map.calcScreenCoordinates(lon, lat, false);
             driverSay("element %d %d", at.X, at.Y);
             said = true;
         }

@@ -1,12 +1,18 @@
 // Real pointer input with xdotool on the 2D map of the test driver: a drag
-// moves the symbols by the dragged distance, a tap lists the element under it.
+// moves the symbols by the dragged distance, a tap lists the element under it,
+// a long press offers it in a menu whose entry opens its details; over the
+// real-data chart package, a tap on an airport inside its control zone lists
+// the airport before the zone and a long press shows their titles.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +23,9 @@ protected:
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
         if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-        run = start(QUARVEN_TEST_DRIVER, {"--size", std::to_string(kWidth), std::to_string(kHeight), "Map2D"},
+        // Drawn directly, with the panel manager's details view that a long-tap menu entry opens.
+        run = start(QUARVEN_TEST_DRIVER,
+                    {"--size", std::to_string(kWidth), std::to_string(kHeight), "Map2D", "direct", "0", sceneMode()},
                     {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
         std::string line = awaitDriverLine(run, "element ");
         ASSERT_EQ(std::sscanf(line.c_str(), "element %d %d", &x, &y), 2) << TempDir::read(run.errFile);
@@ -28,6 +36,8 @@ protected:
                                 std::to_string(kTop) + " windowraise " + window),
                   0);
     }
+    // The scene's chart: the fake source with a details view (menu) or the real-data package (airspaces).
+    virtual const char* sceneMode() const { return "menu"; }
     void TearDown() override {
         if (run.pid > 0) {
             kill(run.pid, SIGTERM);
@@ -61,6 +71,65 @@ TEST_F(Map2DClicksTest, TapListsTheElementUnderIt) {
     ASSERT_EQ(pointer(at(x + 2, y + 1) + "click 1"), 0);
     std::string line = awaitDriverLine(run, "selected", 20);
     EXPECT_EQ(line, "selected 0") << TempDir::read(run.outFile);
+}
+
+TEST_F(Map2DClicksTest, LongPressOffersTheElementAndItsEntryOpensTheDetails) {
+    ASSERT_EQ(pointer(at(x + 2, y + 1) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    std::string line = awaitDriverLine(run, "entry ", 20);
+    int ex = 0, ey = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "entry %d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
+    ASSERT_EQ(pointer(at(ex, ey) + "click 1"), 0);
+    EXPECT_EQ(awaitDriverLine(run, "details", 20), "details 0") << TempDir::read(run.outFile);
+}
+
+// The real-data chart fixture as a package, the view centred on Crystal (KMIC)
+// inside its drawn control zone.
+class Map2DClicksAirspaceTest : public Map2DClicksTest {
+protected:
+    const char* sceneMode() const override { return "airspaces"; }
+
+    // The driver's lines from the first starting with `from`, up to the next one starting with `until`.
+    std::vector<std::string> linesBetween(const std::string& from, const std::string& until) {
+        std::istringstream out(TempDir::read(run.outFile));
+        std::vector<std::string> lines;
+        bool in = false;
+        for (std::string line; std::getline(out, line);) {
+            if (!in && line.rfind(from, 0) == 0) in = true;
+            else if (in && line.rfind(until, 0) == 0) break;
+            else if (in) lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(Map2DClicksAirspaceTest, TapListsTheAirportFirstThenItsControlZoneAndLongPressShowsTheirTitles) {
+    ASSERT_EQ(pointer(at(x, y) + "click 1"), 0);
+    ASSERT_NE(awaitDriverLine(run, "rows ", 30), "") << TempDir::read(run.outFile);
+    const std::vector<std::string> rows = linesBetween("selected", "rows ");
+    // First the airport the tap hit, the current one: identifier, name, and the
+    // frequency that tells whom to call, under its name.
+    const std::vector<std::string> airport{"row KMIC", "row CRYSTAL", "row TWR", "row 120.700"};
+    ASSERT_GE(rows.size(), airport.size()) << TempDir::read(run.outFile);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + long(airport.size())), airport)
+        << TempDir::read(run.outFile);
+    // Later, after the airports, the control zone around it: class, then its vertical limits.
+    const std::vector<std::string> zone{"row Class CTR", "row SFC - 3400 MSL"};
+    auto found = std::search(rows.begin(), rows.end(), zone.begin(), zone.end());
+    ASSERT_NE(found, rows.end()) << TempDir::read(run.outFile);
+    const auto firstAirspace = std::find_if(rows.begin(), rows.end(),
+                                            [](const std::string& row) { return row.rfind("row Class ", 0) == 0; });
+    EXPECT_TRUE(std::all_of(firstAirspace, rows.end(),
+                            [](const std::string& row) { return row.rfind("row KMIC", 0) != 0; }))
+        << "an airport listed after an airspace:\n" << TempDir::read(run.outFile);
+
+    // The long press's menu: title and subtitle of each, the airport's entry first.
+    ASSERT_EQ(pointer(at(x, y) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    const std::string zoneTitles = "menu Airspace CTR [SFC - 3400 MSL] | KMIC CTR";
+    ASSERT_NE(awaitDriverLine(run, zoneTitles, 30), "") << TempDir::read(run.outFile);
+    const std::vector<std::string> menu = linesBetween("entry ", "details");
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.front(), "menu KMIC CRYSTAL | 120.700 TWR | ") << TempDir::read(run.outFile);
+    EXPECT_NE(std::find(menu.begin(), menu.end(), zoneTitles), menu.end()) << TempDir::read(run.outFile);
 }
 
 } // namespace

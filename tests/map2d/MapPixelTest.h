@@ -1,7 +1,7 @@
 // The 2D map on a real OpenGL device (run under Xvfb) for the pixel tests:
 // the aircraft at 11 E, 47 N, a map with large symbols and no background
-// drawn directly or through the render texture tiles, and frames drawn until
-// the tiles are complete. With QUARVEN_TEST_FRAMES set, the last frame is
+// drawn directly or through the render texture tiles, and frames (cleared in
+// the page colour, as the cockpit's) drawn until the tiles are complete. With QUARVEN_TEST_FRAMES set, the last frame is
 // saved there as NAME.png.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "sensors/Position_Data.h"
 
 #include <cstdlib>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -41,11 +42,19 @@ protected:
     int drawUntilComplete(const std::string& name) {
         int frames = 0;
         do {
-            renderFrame([&] { map->render({0, 0, int(kWidth), int(kHeight)}); });
+            renderFrame([&] { map->render({0, 0, int(kWidth), int(kHeight)}); }, map->getPageColour());
             ++frames;
         } while (map->isRedrawingTiles() && frames < 100);
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");
         return frames;
+    }
+
+    // Something drawn over the page: clearly another colour than the page's.
+    bool drawnOverThePage(irr::video::SColor c) const {
+        const irr::video::SColor page = map->getPageColour();
+        return std::abs(int(c.getRed()) - int(page.getRed())) + std::abs(int(c.getGreen()) - int(page.getGreen())) +
+                   std::abs(int(c.getBlue()) - int(page.getBlue())) >
+               60;
     }
 
     std::unique_ptr<Map2D> map;

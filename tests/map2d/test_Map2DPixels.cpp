@@ -7,6 +7,7 @@
 #include "chart/render/PlaceholderChartRenderer.h"
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
+#include "panels/Skin.h"
 
 #include "MapPixelTest.h"
 
@@ -41,7 +42,7 @@ protected:
     void createMap(bool rtt) { MapPixelTest::createMap(&source, rtt, 0.5); }
 
     void draw(const char* name) {
-        renderFrame([&] { map->render(whole); });
+        renderFrame([&] { map->render(whole); }, map->getPageColour());
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");
     }
 
@@ -78,7 +79,7 @@ TEST_F(Map2DPixelTest, SymbolsOwnShipAndLabelsWhereProjected) {
         ++placed;
         irr::core::rect<int> r = c.rect;
         EXPECT_GT(countPixels(r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y,
-                              [](irr::video::SColor c) { return c.getRed() + c.getGreen() + c.getBlue() > 60; }),
+                              [this](irr::video::SColor c) { return drawnOverThePage(c); }),
                   10);
     }
     EXPECT_EQ(placed, 2);
@@ -112,6 +113,24 @@ TEST_F(Map2DPixelTest, TilesGiveTheSamePictureAsDirectDrawing) {
             different += matched ? 0 : 1;
         }
     EXPECT_LT(different, 40) << "pixels that differ between the two modes";
+}
+
+TEST_F(Map2DPixelTest, TilesCarryThePageColourOfTheSkinsMode) {
+    // With no background below them the tiles are filled with the page colour,
+    // and drawn afresh when the skin's mode changes it.
+    createMap(true);
+    drawUntilComplete("map-page-dark");
+    ASSERT_TRUE(map->isDrawingIntoTiles());
+    const irr::video::SColor dark = map->getPageColour();
+    EXPECT_TRUE(colorNear(pixel(5, 5), dark, 6));
+    context->skin->setMode("Light");
+    const irr::video::SColor light = map->getPageColour();
+    ASSERT_FALSE(colorNear(light, dark, 60));
+    // A frame cleared in the old colour: only the tiles can show the new one.
+    renderFrame([&] { map->render(whole); }, dark);
+    while (map->isRedrawingTiles()) renderFrame([&] { map->render(whole); }, dark);
+    EXPECT_TRUE(colorNear(pixel(5, 5), light, 6));
+    EXPECT_GT(near(160, 120, 4, gold), 10) << "the own ship over the tiles";
 }
 
 TEST_F(Map2DPixelTest, TileRedrawSpreadOverFrames) {
@@ -177,7 +196,6 @@ protected:
         leafAdded = true;
     }
     static bool boxed(irr::video::SColor c) { return colorNear(c, irr::video::SColor(BoxedRenderer::kBox), 24); }
-    static bool drawn(irr::video::SColor c) { return c.getRed() + c.getGreen() + c.getBlue() > 60; }
 
     std::unique_ptr<BoxedRenderer> renderer;
     IChartElementRenderer* kept = nullptr;
@@ -201,6 +219,7 @@ TEST_F(Map2DTileEdgeTest, SymbolAcrossATileBorderIsWhole) {
         placeAt(rtt, {252.5f, 200.5f});
         drawUntilComplete(rtt ? "edge-rtt" : "edge-direct");
         ASSERT_EQ(map->isDrawingIntoTiles(), rtt);
+        auto drawn = [this](irr::video::SColor c) { return drawnOverThePage(c); };
         EXPECT_GT(countPixels(257, 197, 261, 204, drawn), 8) << "east of the border, rtt " << rtt;
         EXPECT_GT(countPixels(245, 197, 255, 204, drawn), 8) << "west of the border, rtt " << rtt;
     }

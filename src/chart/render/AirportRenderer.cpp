@@ -7,6 +7,8 @@
 #include "core/Context.h"
 #include "map2d/Map2D.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/PanelManager.h"
+#include "panels/WeatherRenderer.h"
 #include "util/UnitConverter.h"
 #include "util/utf8.h"
 
@@ -26,7 +28,15 @@ constexpr std::uint32_t kNauticalMile = 3;
 // Static data byte 1.
 enum AirportBits : unsigned { CLOSED = 1, HELIPORT = 2, PRIVATE = 4, GLIDER = 8, TOWERED = 16, NO_RUNWAYS = 64 };
 
-irr::video::SColor surfaceColor(int32_t surface) {
+bool hasSurface(const AirportElement* airport, bool (*test)(int32_t)) {
+    for (const Runway& runway : airport->runways)
+        if (test(runway.surface)) return true;
+    return false;
+}
+
+} // namespace
+
+irr::video::SColor AirportRenderer::surfaceColor(int32_t surface) {
     switch (surface) {
     case Runway::WATER: return irr::video::SColor(0xff0000ff);
     case Runway::GRASS: return irr::video::SColor(0xff008000);
@@ -36,16 +46,9 @@ irr::video::SColor surfaceColor(int32_t surface) {
     }
 }
 
-bool hasSurface(const AirportElement* airport, bool (*test)(int32_t)) {
-    for (const Runway& runway : airport->runways)
-        if (test(runway.surface)) return true;
-    return false;
-}
-
-} // namespace
-
 AirportRenderer::AirportRenderer(Context* context)
-    : context(context), drawerCanvas(context), canvas(&drawerCanvas) {
+    : context(context), drawerCanvas(context), canvas(&drawerCanvas), driverSketchCanvas(context),
+      sketchCanvas(&driverSketchCanvas) {
     hardSurface = loadChartTexture(context, "media/hardSurface.png");
     softSurface = loadChartTexture(context, "media/softSurface.png");
     hardSurfaceTowered = loadChartTexture(context, "media/hardSurfaceTowered.png");
@@ -72,6 +75,7 @@ AirportRenderer::AirportRenderer(Context* context)
     styles[STYLE_LIGHT] = std::make_unique<AirportLightICAOStyle>(context, canvas);
     styles[STYLE_LIGHT_2] = std::make_unique<AirportLightICAOStyle>(context, canvas);
     finalLine = loadChartTexture(context, "media/finalLine.png");
+    loadAirportModel();
 }
 
 AirportRenderer::~AirportRenderer() = default;
@@ -80,6 +84,10 @@ void AirportRenderer::setCanvas(ChartCanvas* replacement) {
     canvas = replacement ? replacement : &drawerCanvas;
     // Every style in the table is one of the two made in the constructor.
     for (auto& style : styles) static_cast<AirportStyle*>(style.get())->setCanvas(canvas);
+}
+
+void AirportRenderer::setSketchCanvas(SketchCanvas* replacement) {
+    sketchCanvas = replacement ? replacement : &driverSketchCanvas;
 }
 
 bool AirportRenderer::isTarget(int id) const {
@@ -104,6 +112,13 @@ bool AirportRenderer::isPotentiallyRenderable(int id, Map2D* map, char* staticDa
     if ((bits & GLIDER) && !(bits & TOWERED) && !options.glider) return false;
     if (bits & CLOSED) return options.closed;
     return true;
+}
+
+bool AirportRenderer::isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) {
+    if (isTarget(id)) return true;
+    unsigned bits = static_cast<unsigned char>(staticData[1]);
+    return !hiddenIn3D(map, bits & CLOSED, (bits & HELIPORT) && (bits & NO_RUNWAYS), bits & PRIVATE, bits & GLIDER,
+                       bits & TOWERED);
 }
 
 bool AirportRenderer::shallDrawAirport(bool isTarget, Map2D* map, AirportElement* airport, int) const {
@@ -144,8 +159,6 @@ irr::video::ITexture* AirportRenderer::surfaceTexture(bool hard, bool towered) c
     return hard ? (towered ? hardSurfaceTowered : hardSurface) : (towered ? softSurfaceTowered : softSurface);
 }
 
-void AirportRenderer::render3D(IChartElement*, Map3D*, int) {}
-bool AirportRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
 int AirportRenderer::getPriority(IChartElement*) { return kDrawPriority; }
 
 void AirportRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
@@ -155,6 +168,7 @@ void AirportRenderer::render2D(IChartElement* element, Map2D* map, int id, bool 
     bool withLabels = !map->handleOneTimeRenderLock(id, highlighted);
     int icon = iconSize(map);
     ChartPosition position = airport->getPosition();
+    queueWeatherSymbol(map, id, position, icon, withLabels);
     irr::core::vector2d<int> p = map->calcScreenCoordinates(position.longitude, position.latitude, intoRTT);
     bool hard = hasSurface(airport, [](int32_t s) { return s == Runway::SOLID || s == Runway::CRACKED; });
     bool water = hasSurface(airport, [](int32_t s) { return s == Runway::WATER; });
@@ -168,6 +182,14 @@ void AirportRenderer::render2D(IChartElement* element, Map2D* map, int id, bool 
         return;
     }
     style->render2DIcon(map, airport, highlighted, water, hard, airport->towered, {icon, icon}, withLabels, p);
+}
+
+void AirportRenderer::queueWeatherSymbol(Map2D* map, int id, const ChartPosition& position, int icon,
+                                         bool withLabels) {
+    WeatherRenderer* weather = context && context->panelManager ? context->panelManager->getWeatherRenderer() : nullptr;
+    if (!withLabels || !weather || !weather->hasRenderableWeather(id)) return;
+    map->addRGDCallback(weather, id, position, 270.0, icon, icon,
+                        irr::core::dimension2d<unsigned>(unsigned(icon), unsigned(icon)));
 }
 
 bool AirportRenderer::usesRunwayLayout(AirportElement* airport, Map2D* map, irr::core::vector2d<int> p,

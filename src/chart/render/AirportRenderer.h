@@ -5,10 +5,17 @@
 // designator at each end. The target of the current procedure also gets its
 // extended runway centre lines. Which airports appear follows the zoom, the
 // map's options and whether the airport is the procedure's target.
+//
+// Beyond the map: the airport diagram drawn to scale into a rectangle (details
+// page, procedure previews, menu), the runways and label of a near airport in
+// the 3D view, and the texts of the selection list and long-tap menu, which
+// name the one frequency that best tells the pilot whom to call.
 #pragma once
 
+#include "chart/elements/IChartElement.h"
 #include "chart/render/ChartCanvas.h"
 #include "chart/render/IChartElementRenderer.h"
+#include "chart/render/SketchCanvas.h"
 
 #include <SColor.h>
 #include <dimension2d.h>
@@ -17,11 +24,20 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AirportElement;
 class Context;
 class Runway;
-namespace irr { namespace video { class ITexture; } }
+struct RunwaySketch;
+namespace irr {
+namespace scene { class IMeshSceneNode; class IMesh; }
+namespace video { class ITexture; }
+}
+
+// The words that make a frequency name the one to show, best first; "NAME"
+// stands for the airport's own name or ident.
+extern const char* const frequencyPriority[8];
 
 class AirportRenderer : public IChartElementRenderer {
 public:
@@ -40,6 +56,14 @@ public:
     };
 
     static constexpr int kDrawPriority = 750;
+    static constexpr int kSelectPriority = 102520;
+    static constexpr int kToweredSelectPriority = 102530;
+    // Nearer than this the 3D view shows the runways, beyond it only the label.
+    static constexpr double kRunways3DRange = 14000.0;
+    // Diagram label boxes by how well the end's position is known.
+    static constexpr irr::u32 kUnknownEndColor = 0xffff5858;
+    static constexpr irr::u32 kLowAccuracyEndColor = 0xffffff21;
+    static constexpr irr::u32 kKnownEndColor = 0xff58ff58;
     static constexpr irr::u32 kCenterLineColor = 0xff00ff00;
     // Zoom measures: above kTowerOnlyZoom only towered airports show; above
     // kSmallIconZoom the icon is half size; below kCenterLineZoom a target
@@ -58,8 +82,28 @@ public:
     void render2DText(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
     bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
+    int getSelectPriority(IChartElement* element) override;
     bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
+    std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
+    std::vector<std::string> getSelectionListDetails(IChartElement* element, units::UnitConverter* converter,
+                                                     bool isCurrent) override;
+    void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
+                   units::UnitConverter* converter) override;
+
+    // The frequency entry to name: the best rank of frequencyPriority, the
+    // shorter name at equal rank, the earlier one at equal length; the first
+    // entry when none matches. The table must not be empty.
+    static FrequencyMap::const_iterator findBestFrequencyForIndication(const AirportElement* airport);
+    // True when `word` occurs in `text` as a whole word (case-sensitive).
+    static bool isWordInside(const std::string& text, const std::string& word);
+    // "118.500, 121.005": the entry's values, kHz zero-padded to three digits.
+    static std::string formatFrequencies(const std::vector<Frequency>& values);
+    // Runway line colour by surface (water, grass, hard, unknown).
+    static irr::video::SColor surfaceColor(int32_t surface);
+    // The 3D runway number (texture index 0..35) of a runway from end 0 at `bearing`.
+    static int runwayNumberIndex(const Runway& runway, double bearing);
 
     // The visibility rule of a loaded airport; isTarget: it is the procedure's target.
     bool shallDrawAirport(bool isTarget, Map2D* map, AirportElement* airport, int id) const;
@@ -75,11 +119,18 @@ public:
     // Tests record the draws through their own canvas (also the styles'); null
     // restores the Drawer2D's.
     void setCanvas(ChartCanvas* replacement);
+    // The same for the diagram's boxes, texts and mirroring.
+    void setSketchCanvas(SketchCanvas* replacement);
+    // The 3D runway node (null without the model) and its number textures.
+    irr::scene::IMeshSceneNode* getAirportNode() const { return airportNode; }
+    irr::video::ITexture* getRunwayNumberTexture(int index) const { return runwayNumbers[size_t(index)]; }
 
 private:
     bool isTarget(int id) const;
     // Runway layout mode; false when the icon is drawn instead.
     bool usesRunwayLayout(AirportElement* airport, Map2D* map, irr::core::vector2d<int> p, bool intoRTT) const;
+    // The airport's weather callout, when labels may be queued and a report exists.
+    void queueWeatherSymbol(Map2D* map, int id, const ChartPosition& position, int icon, bool withLabels);
     void drawCenterLines(AirportElement* airport, Map2D* map, IStyle* style, bool raster, bool intoRTT,
                          bool withLabels);
     void drawRunwayLayout(AirportElement* airport, Map2D* map, IStyle* style, bool raster, bool intoRTT,
@@ -88,6 +139,15 @@ private:
     void drawIdentBox(AirportElement* airport, Map2D* map, bool intoRTT, irr::core::vector2d<int> p,
                       bool raster) const;
     irr::video::ITexture* surfaceTexture(bool hard, bool towered) const;
+    // Whether the 3D view's options leave the airport out (not for the target).
+    static bool hiddenIn3D(Map3D* map, bool closed, bool heliportWithoutRunways, bool isPrivate, bool glider,
+                           bool towered);
+    void renderSingleSymbol(AirportElement* airport, const irr::core::rect<int>& rect);
+    void renderDiagram(AirportElement* airport, const irr::core::rect<int>& rect);
+    void drawPatternArrows(const AirportElement* airport, const RunwaySketch& runway,
+                           irr::core::vector2d<int> end0, irr::core::vector2d<int> end1, int u);
+    void loadAirportModel();
+    void renderRunway3D(AirportElement* airport, const Runway& runway, Map3D* map);
 
     Context* context;
     irr::video::ITexture* hardSurface = nullptr;
@@ -110,4 +170,11 @@ private:
     irr::video::ITexture* finalLine = nullptr;
     ChartCanvas drawerCanvas;
     ChartCanvas* canvas;
+    SketchCanvas driverSketchCanvas;
+    SketchCanvas* sketchCanvas;
+    irr::scene::IMeshSceneNode* airportNode = nullptr;
+    irr::scene::IMesh* airportMesh = nullptr;
+    // The model's buffers that carried a texture in layer 0 when loaded: they
+    // get the runway number, even after a number texture failed to load.
+    std::vector<irr::u32> numberedBuffers;
 };

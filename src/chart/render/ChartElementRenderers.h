@@ -5,6 +5,9 @@
 #pragma once
 
 #include "chart/render/AirportRenderer.h"
+#include "chart/render/AirspaceRenderer.h"
+#include "chart/render/AirwayRenderer.h"
+#include "chart/render/GroundGeometryRenderer.h"
 #include "chart/render/MarkRenderer.h"
 #include "chart/render/NDBRenderer.h"
 #include "chart/render/ObstructionRenderer.h"
@@ -13,17 +16,3 @@
 #include "chart/render/VORRenderer.h"
 #include "chart/render/WaypointRenderer.h"
 
-class AirspaceRenderer : public PlaceholderChartRenderer {
-public:
-    explicit AirspaceRenderer(Context* c) : PlaceholderChartRenderer(c, 0, 0, 0xff4f8fff) {}
-};
-
-class AirwayRenderer : public PlaceholderChartRenderer {
-public:
-    explicit AirwayRenderer(Context* c) : PlaceholderChartRenderer(c, 400, 102110, 0xff9fb0c0) {}
-};
-
-class GroundGeometryRenderer : public PlaceholderChartRenderer {
-public:
-    explicit GroundGeometryRenderer(Context* c) : PlaceholderChartRenderer(c, 0, 0, 0xff80c080) {}
-};

@@ -9,6 +9,7 @@
 class NDBRenderer : public NavaidRenderer {
 public:
     static constexpr int kDrawPriority = 900;
+    static constexpr irr::u32 kLabelBox3D = 0xffc900d0;
     static constexpr int kSelectPriority = 102210;
     // Up to this zoom measure every beacon shows.
     static constexpr double kAllBeaconsZoom = 2.5;
@@ -33,8 +34,11 @@ public:
                    units::UnitConverter* converter) override;
 
     const Style& style(Style2D which) const { return styles[which]; }
+    // "350": the frequency in kilohertz; kUnknownFrequency when the data do not know it (0 or -1).
+    static std::string frequencyText(int khz);
 
 protected:
+    irr::video::SColor labelBox3D() const override { return irr::video::SColor(kLabelBox3D); }
     bool passes2D(int id, const Map2D* map, const Flags& flags) const override {
         return passesStationRule(id, map, flags, kAllBeaconsZoom);
     }

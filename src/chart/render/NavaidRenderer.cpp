@@ -6,7 +6,9 @@
 #include "chart/render/SymbolRules.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
+#include "map3d/Map3D.h"
 #include "navigation/ProcedureManager.h"
+#include "util/mathUtils.h"
 #include "util/utf8.h"
 
 #include <algorithm>
@@ -37,13 +39,37 @@ bool NavaidRenderer::onShownAirway(const Flags& flags, const Map2D* map) {
     return flags.usedByAirways && ((flags.lowAltUsage && options.lowIFR) || (flags.highAltUsage && options.highIFR));
 }
 
+bool NavaidRenderer::onShownAirway(const Flags& flags, const Map3D* map) {
+    const Map3DCategories& shown = map->shownCategories;
+    return flags.usedByAirways && ((flags.lowAltUsage && shown.lowIFR) || (flags.highAltUsage && shown.highIFR));
+}
+
 std::wstring NavaidRenderer::stationTitle(const std::string& ident, const std::string& name) {
     std::string title = ident.empty() ? name : ident + " " + name;
     return convertUtf8ToWString(title);
 }
 
-void NavaidRenderer::render3D(IChartElement*, Map3D*, int) {}
-bool NavaidRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+bool NavaidRenderer::passes3D(int id, const Map3D* map, const Flags& flags) const {
+    return isTarget(id) || map->shownCategories.standAlone || onShownAirway(flags, map);
+}
+
+void NavaidRenderer::render3D(IChartElement* element, Map3D* map, int id) {
+    const auto& navaid = static_cast<const NavaidElement&>(*element);
+    if (!passes3D(id, map, flagsOf(navaid))) return;
+    const double distance = calcDistance2(map->getPosition(), navaid.position);
+    if (!(distance < Map3D::labelRange)) return;
+    std::string text = navaid.getIndicatedLabel(false, context ? context->unitConverter : nullptr);
+    // An empty text would still take the queue place of a label at the same distance.
+    if (text.empty()) return;
+    irr::video::SColor textColor(0xff000000), boxColor = labelBox3D();
+    const double altitude = map->getAltitude();
+    map->renderLabel(std::move(text), navaid.position, altitude, altitude + 1.0, 0, false, &textColor, true, &boxColor,
+                     distance);
+}
+
+bool NavaidRenderer::isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) {
+    return passes3D(id, map, flagsFromStatic(staticData));
+}
 
 bool NavaidRenderer::isPotentiallyRenderable(int id, Map2D* map, char* staticData) {
     return passes2D(id, map, flagsFromStatic(staticData));

@@ -1,8 +1,8 @@
 // What the renderers of waypoints, VORs and NDBs share: the airway flags of
 // static byte 1, the zoom rule of the radio stations, the selection ring under
 // the symbol, the identifier label, the hit square and the station title.
-// They draw nothing in the 3D view yet: there is no 3D view to read its
-// options from, so its pre-test answers false.
+// In the 3D view they only label: the identifier in a box at the own altitude
+// for what passes the kind's 3D rule within the view's label range.
 #pragma once
 
 #include "chart/render/ChartCanvas.h"
@@ -33,18 +33,25 @@ public:
     };
     // Above this zoom measure a radio station shows only as the procedure target.
     static constexpr double kStationZoomLimit = 30.0;
+    // What the texts show in place of a frequency the chart data do not know.
+    static constexpr const char* kUnknownFrequency = "---";
 
     static Flags flagsFromStatic(const char* staticData);
     static Flags flagsOf(const NavaidElement& element);
     // On an airway of a layer the map shows: low airways with "lowIFR", high ones with "highIFR".
     static bool onShownAirway(const Flags& flags, const Map2D* map);
+    // The same with the 3D view's "lowIFR" and "highIFR" options.
+    static bool onShownAirway(const Flags& flags, const Map3D* map);
     // The long-tap title of a station: the identifier, a blank when it is not
     // empty, then the name.
     static std::wstring stationTitle(const std::string& ident, const std::string& name);
 
+    // The identifier of an element passing the kind's 3D rule, queued when it
+    // lies nearer than the label range; an empty identifier queues nothing.
     void render3D(IChartElement* element, Map3D* map, int id) override;
     // The kind's 2D rule from static byte 1, before the element is loaded.
     bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    // The kind's 3D rule from static byte 1.
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
     // The kind's 2D rule from the element, then the square around its screen position.
     bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
@@ -57,6 +64,10 @@ protected:
 
     // The kind's 2D rule: whether the element shows on the map at its current view.
     virtual bool passes2D(int id, const Map2D* map, const Flags& flags) const = 0;
+    // The kind's 3D rule; the radio stations': the target, or "standAlone", or on a shown airway.
+    virtual bool passes3D(int id, const Map3D* map, const Flags& flags) const;
+    // The box colour of the kind's 3D label.
+    virtual irr::video::SColor labelBox3D() const = 0;
     // The theme in force, read at every call so that a change shows at the next redraw.
     Style2D currentStyle() const;
     bool isTarget(int id) const;

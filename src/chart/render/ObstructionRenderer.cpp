@@ -6,6 +6,7 @@
 #include "chart/render/SymbolRules.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
+#include "map3d/Map3D.h"
 #include "util/utf8.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ ObstructionRenderer::ObstructionRenderer(Context* context)
     high = loadChartTexture(context, "media/high_obstruction_white_border.png");
     low = loadChartTexture(context, "media/low_obstruction_white_border.png");
     selected = loadChartTexture(context, "media/selected.png");
+    createMastNode();
 }
 
 irr::video::SColor ObstructionRenderer::calcColor(double d) {
@@ -75,8 +77,6 @@ void ObstructionRenderer::renderSketch(IChartElement* element, irr::core::rect<i
     drawSquareSketch(canvas, symbol, rect, sketchLimit);
     canvas->setColor(kWhite);
 }
-
-void ObstructionRenderer::render3D(IChartElement*, Map3D*, int) {}
 
 void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
     const auto& obstacle = *static_cast<ObstructionElement*>(element);
@@ -151,7 +151,12 @@ bool ObstructionRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticD
     return isWithinLimit(map, clearanceFeet(map, topFeet));
 }
 
-bool ObstructionRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+bool ObstructionRenderer::isPotentiallyRenderable3D(int, Map3D* map, char* staticData) {
+    const Map3DCategories& shown = map->shownCategories;
+    if (!shown.terrain) return false;
+    if (shown.lowObstacles) return true;
+    return (map->getAltitude() - topMetresFromStatic(staticData)) / kMetresPerFoot <= kClearanceLimitFeet;
+}
 
 std::string ObstructionRenderer::getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) {
     const auto& obstacle = *static_cast<ObstructionElement*>(element);

@@ -3,8 +3,9 @@
 // the map's "lowObstacles" option), as a symbol standing on its position in a
 // colour from red (little clearance) through yellow to green. Because that
 // look follows the aircraft's altitude, this renderer tells the map when a
-// climb or descent makes its render textures stale. Nothing in the 3D view
-// yet: there is no 3D view to read its options from, so its pre-test answers false.
+// climb or descent makes its render textures stale. In the 3D view each near
+// obstacle is a mast in the same colour: one shared model node, scaled, placed
+// and drawn once per obstacle (twice for a group), hidden between draws.
 #pragma once
 
 #include "chart/render/ChartCanvas.h"
@@ -17,8 +18,12 @@
 class Context;
 class ObstructionElement;
 namespace irr {
+namespace scene {
+class IMeshSceneNode;
+}
 namespace video {
 class ITexture;
+class IVideoDriver;
 }
 } // namespace irr
 
@@ -37,8 +42,16 @@ public:
     // Above this height above ground (feet) the high-obstacle symbol is used.
     static constexpr int kHighAGL = 1000;
     static constexpr irr::u32 kSketchTint = 0xff0046ff;
+    // The 3D mast: its height is the AGL above this (feet), else the MSL; it is
+    // never wider than the limit (metres); smaller apparent sizes are not drawn.
+    static constexpr int kModelHeightFromAGL = 9;
+    static constexpr double kModelWidthLimit = 200.0;
+    static constexpr double kSmallestApparentSize = 0.0005;
 
     explicit ObstructionRenderer(Context* context);
+    ~ObstructionRenderer() override;
+    ObstructionRenderer(const ObstructionRenderer&) = delete;
+    ObstructionRenderer& operator=(const ObstructionRenderer&) = delete;
 
     // The obstacle colour for a clearance in metres: red up to 76.5 m, yellow at 137.5 m, green from 229 m.
     static irr::video::SColor calcColor(double clearanceMetres);
@@ -58,10 +71,24 @@ public:
     void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
                    units::UnitConverter* converter) override;
 
+    // Ambient, diffuse, emissive and specular colour of every material of the shared mast node.
+    void setColor3D(irr::video::SColor colour);
+    // The shared mast node; null without the model (or without a device).
+    irr::scene::IMeshSceneNode* getNode3D() const { return node; }
+
     // Tests record the draws through their own canvas; null restores the Drawer2D's.
     void setCanvas(ChartCanvas* replacement) { canvas = replacement ? replacement : &drawerCanvas; }
 
+protected:
+    // Draws the mast node where it stands. Its mesh buffers are drawn directly,
+    // with the node's world transform and materials: the engine cannot switch
+    // the scene manager to its transparent pass, and outside that pass the
+    // node itself would skip its transparent materials.
+    virtual void drawMast3D();
+
 private:
+    // Loads the model and makes the hidden shared node with the mast's materials.
+    void createMastNode();
     // Obstacles show at all: the "terrainEnable" option on and zoomed in to kZoomLimit.
     static bool isShownAtAll(const Map2D* map);
     // Feet from the top (feet MSL) up to the aircraft; negative below the top.
@@ -77,6 +104,8 @@ private:
     irr::video::ITexture* high = nullptr;
     irr::video::ITexture* low = nullptr;
     irr::video::ITexture* selected = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    irr::scene::IMeshSceneNode* node = nullptr;
     // Ids of the too-small obstacles reported so far: one line each, not one per frame.
     std::unordered_set<int> reportedSmall;
     ChartCanvas drawerCanvas;

@@ -45,6 +45,7 @@ VORRenderer::VORRenderer(Context* context) : NavaidRenderer(context) {
 irr::video::ITexture* VORRenderer::symbolOf(int kind) const { return symbols[isKnownKind(kind) ? kind : 0]; }
 
 std::string VORRenderer::frequencyText(int mhz, int khz) {
+    if (mhz <= 0 || khz < 0 || khz > 999) return kUnknownFrequency;
     char text[32];
     std::snprintf(text, sizeof text, "%d.%03d", mhz, khz);
     return text;

@@ -9,6 +9,7 @@
 class VORRenderer : public NavaidRenderer {
 public:
     static constexpr int kDrawPriority = 1000;
+    static constexpr irr::u32 kLabelBox3D = 0xff0076ec;
     static constexpr int kSelectPriority = 102410;
     // Up to this zoom measure every station shows.
     static constexpr double kAllStationsZoom = 13.5;
@@ -35,10 +36,13 @@ public:
     void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
                    units::UnitConverter* converter) override;
 
-    // "113.050": megahertz, a point, kilohertz with at least three digits.
+    // "113.050": megahertz, a point, kilohertz with at least three digits;
+    // kUnknownFrequency when the data do not know it (megahertz 0, kilohertz
+    // -1) or hold no valid one.
     static std::string frequencyText(int mhz, int khz);
 
 protected:
+    irr::video::SColor labelBox3D() const override { return irr::video::SColor(kLabelBox3D); }
     bool passes2D(int id, const Map2D* map, const Flags& flags) const override {
         return passesStationRule(id, map, flags, kAllStationsZoom);
     }

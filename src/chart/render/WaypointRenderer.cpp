@@ -4,6 +4,7 @@
 #include "chart/render/SymbolRules.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
+#include "map3d/Map3D.h"
 #include "navigation/ProcedureManager.h"
 #include "util/utf8.h"
 
@@ -29,6 +30,17 @@ bool WaypointRenderer::shallDrawWaypoint(int elementId, Context* ctx, const Map2
 
 bool WaypointRenderer::passes2D(int id, const Map2D* map, const Flags& f) const {
     return shallDrawWaypoint(id, context, map, id, f.rp, f.usedByAirways, f.lowAltUsage, f.highAltUsage, f.pub);
+}
+
+bool WaypointRenderer::hlp_isRenderable3D(const Map3D* map, bool target, bool pub, bool usedByAirways,
+                                          bool lowAltUsage, bool highAltUsage, bool rp) {
+    if (!pub && !target) return false;
+    Flags flags{highAltUsage, lowAltUsage, usedByAirways, pub, rp};
+    return target || map->shownCategories.standAlone || onShownAirway(flags, map);
+}
+
+bool WaypointRenderer::passes3D(int id, const Map3D* map, const Flags& f) const {
+    return hlp_isRenderable3D(map, isTarget(id), f.pub, f.usedByAirways, f.lowAltUsage, f.highAltUsage, f.rp);
 }
 
 void WaypointRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect) {

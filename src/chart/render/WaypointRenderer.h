@@ -19,6 +19,7 @@ public:
     static constexpr double kAllPublicZoom = 0.3;
     static constexpr double kReportingPointZoom = 1.0;
     static constexpr double kAllLabelsZoom = 0.075;
+    static constexpr irr::u32 kLabelBox3D = 0xff646464;
 
     // One look per chart theme.
     struct Style {
@@ -45,10 +46,17 @@ public:
     // passes; targetId is asked of the procedure manager.
     bool shallDrawWaypoint(int elementId, Context* context, const Map2D* map, int targetId, bool rp, bool usedByAirways,
                            bool lowAltUsage, bool highAltUsage, bool pub) const;
+    // The 3D rule, with the target answer already asked: a public waypoint or
+    // the target, and then the target, "standAlone" or a shown airway. User
+    // waypoints get no exception here.
+    static bool hlp_isRenderable3D(const Map3D* map, bool isTarget, bool pub, bool usedByAirways, bool lowAltUsage,
+                                   bool highAltUsage, bool rp);
     const Style& style(Style2D which) const { return styles[which]; }
 
 protected:
     bool passes2D(int id, const Map2D* map, const Flags& flags) const override;
+    bool passes3D(int id, const Map3D* map, const Flags& flags) const override;
+    irr::video::SColor labelBox3D() const override { return irr::video::SColor(kLabelBox3D); }
 
 private:
 

@@ -192,6 +192,20 @@ void Drawer2D::drawWithEngine(MeshBuffer* mb) {
     if (renderer) renderer->OnUnsetMaterial();
 }
 
+void Drawer2D::useTintAlpha(video::SMaterial& m) const {
+    // This engine's alpha-channel material takes alpha from the texture alone; a
+    // translucent tint must still let what lies below show through, so such a quad
+    // blends with texture alpha times the tint's alpha.
+    if (m.MaterialType != video::EMT_TRANSPARENT_ALPHA_CHANNEL) return;
+    bool translucent = false;
+    for (const video::SColor& corner : cornerColors) translucent = translucent || corner.getAlpha() < 255;
+    if (!translucent) return;
+    m.MaterialType = video::EMT_ONETEXTURE_BLEND;
+    m.MaterialTypeParam = video::pack_textureBlendFunc(video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA,
+                                                       video::EMFN_MODULATE_1X,
+                                                       video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
+}
+
 void Drawer2D::draw(video::ITexture* tex, core::vector2d<f32> pos, core::dimension2d<f32> size, f32 rotation,
                     core::vector2d<f32> pivot, const core::vector2d<f32>* texCoords) {
     if (static_cast<double>(size.Width) <= 0.0001 || static_cast<double>(size.Height) <= 0.0001) return;
@@ -200,6 +214,7 @@ void Drawer2D::draw(video::ITexture* tex, core::vector2d<f32> pos, core::dimensi
 
     quadBuffer.Vertices.set_used(0);
     quadBuffer.Material = material;
+    useTintAlpha(quadBuffer.Material);
     const f32 theta = static_cast<f32>(rotation / kDegreesPerRadian);
     const f32 c = std::cos(theta);
     const f32 s = std::sin(theta);

@@ -49,6 +49,9 @@ public:
     void setMirroring(bool mirrorU, bool mirrorV);
     void setMaterialType(irr::video::E_MATERIAL_TYPE t) { material.MaterialType = t; }
     irr::video::E_MATERIAL_TYPE getMaterialType() const { return material.MaterialType; }
+    // The material quads are drawn with (type, filtering, wrap), for meshes
+    // that must look like the quads they stand for.
+    const irr::video::SMaterial& getQuadMaterial() const { return material; }
     void setTextureWrap(irr::video::E_TEXTURE_CLAMP u, irr::video::E_TEXTURE_CLAMP v);
     void setFiltering(bool bilinear, bool trilinear, int anisotropic);
     void setAutoResetTransformEnabled(bool on) { autoResetTransform = on; }
@@ -121,6 +124,8 @@ private:
     // The material a stroke uses: the override, else the registered shader
     // material (the alpha-channel material where none could be registered).
     irr::video::E_MATERIAL_TYPE polygonMaterialType(bool textured) const;
+    // Switches a quad's alpha-channel material to one that also blends the tint's alpha.
+    void useTintAlpha(irr::video::SMaterial& m) const;
     // Material settings of a stroke (the first step of every stroke filler).
     void setPolygonMaterial(MeshBuffer* mb, irr::video::ITexture* tex, irr::f32 aa) const;
     void setWrapOfAllLayers(irr::video::E_TEXTURE_CLAMP u, irr::video::E_TEXTURE_CLAMP v);

@@ -1,6 +1,7 @@
 // The shape operations of Drawer2D: strokes, filled polygons, rounded
 // rectangles, arcs and the polyline helpers.
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/HalfAngleTangent.h"
 
 #include "util/Triangulate.h"
 #include "util/angles.h"
@@ -337,9 +338,8 @@ void optimizePolygon(Drawer2D::PointList& poly, f32 tolerance, bool closed) {
         if (L < 0.001f * tolerance || L < 0.000001f) return true;
         const f32 area = ((c.Y - x.Y) * p.X + (x.Y - p.Y) * c.X + (p.Y - c.Y) * x.X) * 0.5f;
         const double cosTheta = static_cast<double>(dot(p - c, x - c)) / L;
-        const double theta = std::acos(std::clamp(cosTheta, -1.0, 1.0));
         // In exact arithmetic L * (1 - cos theta) / 2: 0 for a needle, L / 2 at a right angle.
-        return std::fabs(static_cast<double>(area)) * std::tan(theta / 2.0) < tolerance;
+        return std::fabs(static_cast<double>(area)) * halfAngleTangent(cosTheta) < tolerance;
     };
 
     // poly[0 .. kept-1] holds the kept points; first is the lowest position that

@@ -4,10 +4,12 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FrameTarget.h"
 #include "panels/PanelManager.h"
+#include "util/angles.h"
 
 #include <IVideoDriver.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -88,21 +90,7 @@ void GaugeLayers::drawFixed(const GaugeGeometry& gauge, int slot, video::ITextur
     setViewportToScreen(driver);
     drawer->setFiltering(false, false, 0);
     drawer->setColor(kWhite);
-    const bool mirror = mirrorsTargets();
-    const f32 w = static_cast<f32>(size.Width), h = static_cast<f32>(size.Height);
-    for (const core::rect<s32>& piece : picture.pieces) {
-        const f32 u0 = static_cast<f32>(piece.UpperLeftCorner.X) / w, u1 = static_cast<f32>(piece.LowerRightCorner.X) / w;
-        f32 v0 = static_cast<f32>(piece.UpperLeftCorner.Y) / h, v1 = static_cast<f32>(piece.LowerRightCorner.Y) / h;
-        if (mirror) {
-            v0 = 1.0f - v0;
-            v1 = 1.0f - v1;
-        }
-        const core::vector2d<f32> coordinates[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
-        const core::vector2d<s32> at = gauge.square.UpperLeftCorner + piece.UpperLeftCorner;
-        drawer->draw(picture.target, core::vector2d<f32>(static_cast<f32>(at.X), static_cast<f32>(at.Y)),
-                     core::dimension2d<f32>(static_cast<f32>(piece.getWidth()), static_cast<f32>(piece.getHeight())),
-                     0.0f, core::vector2d<f32>(0.0f, 0.0f), coordinates);
-    }
+    copyPieces(picture, gauge.square.UpperLeftCorner);
     drawer->setFiltering(true, true, kDrawerAnisotropy);
     drawer->setColor(colour);
     driver->setViewPort(saved);
@@ -128,51 +116,96 @@ bool GaugeLayers::build(Picture& picture, const GaugeGeometry& gauge) {
     drawer->setMaterialType(type);
     returnToFrameTarget(driver, saved);
     ++pictureBuilds;
-    findPieces(picture, gauge);
+    findPieces(picture);
     return true;
 }
 
-void GaugeLayers::findPieces(Picture& picture, const GaugeGeometry& gauge) {
-    // The picture's pixels that the layer's needed tiles reach, on a grid of
-    // whole pixels (so that no pixel is copied twice).
-    const bool onDial = picture.placement == ON_DIAL;
-    const f32 placedW = std::max(static_cast<f32>(onDial ? gauge.dialSize.Width : gauge.width), 1.0f);
-    const f32 placedH = std::max(static_cast<f32>(onDial ? gauge.dialSize.Height : gauge.height), 1.0f);
-    const f32 left = onDial ? static_cast<f32>(gauge.centre.X) - 0.5f * placedW : 0.0f;
-    const f32 top = onDial ? static_cast<f32>(gauge.centre.Y) - 0.5f * placedH : 0.0f;
-    const std::vector<bool> needed = neededTiles(picture.texture, spreadOf(picture.texture, placedW, placedH));
+void GaugeLayers::findPieces(Picture& picture) {
+    // The cells of the picture that hold a texel that is not all transparent,
+    // read from the picture itself: copying a transparent texel leaves the
+    // frame as it is, so the rest need not be copied.
+    picture.pieces.clear();
     const s32 w = picture.size.Width, h = picture.size.Height;
-    auto edgeX = [w](int k) { return k * w / kTiles; };
-    auto edgeY = [h](int k) { return k * h / kTiles; };
-    // The texture's tiles (clamped to the grid) that a span of pixels samples.
-    auto tileSpan = [](f32 from, f32 to, f32 origin, f32 placed, int& first, int& last) {
-        first = static_cast<int>(std::floor((from - origin) / placed * kTiles));
-        last = static_cast<int>(std::ceil((to - origin) / placed * kTiles)) - 1;
-        if (last < 0 || first >= kTiles) return false;
-        first = std::max(first, 0);
-        last = std::min(last, kTiles - 1);
-        return true;
-    };
-    std::vector<bool> pixels(kTiles * kTiles, false);
-    for (int py = 0; py < kTiles; ++py) {
-        int y0 = 0, y1 = 0;
-        if (!tileSpan(static_cast<f32>(edgeY(py)), static_cast<f32>(edgeY(py + 1)), top, placedH, y0, y1)) continue;
-        for (int px = 0; px < kTiles; ++px) {
-            int x0 = 0, x1 = 0;
-            if (!tileSpan(static_cast<f32>(edgeX(px)), static_cast<f32>(edgeX(px + 1)), left, placedW, x0, x1)) continue;
-            bool any = false;
-            for (int ty = y0; ty <= y1 && !any; ++ty) {
-                for (int tx = x0; tx <= x1 && !any; ++tx) any = needed[ty * kTiles + tx];
-            }
-            pixels[py * kTiles + px] = any;
+    const auto* texels = picture.target->getColorFormat() == video::ECF_A8R8G8B8
+                             ? static_cast<const u32*>(picture.target->lock(video::ETLM_READ_ONLY))
+                             : nullptr;
+    if (!texels) {
+        picture.pieces.emplace_back(0, 0, w, h);
+        return;
+    }
+    // A picture that the panel shell turns upright is stored upside down.
+    const bool mirror = mirrorsTargets();
+    const u32 pitch = picture.target->getPitch() / 4;
+    const s32 columns = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
+    std::vector<bool> cells(static_cast<size_t>(columns * rows), false);
+    for (s32 y = 0; y < h; ++y) {
+        const u32* row = texels + static_cast<u32>(mirror ? h - 1 - y : y) * pitch;
+        for (s32 x = 0; x < w; ++x) {
+            if (row[x] >> 24) cells[static_cast<size_t>((y / kCell) * columns + x / kCell)] = true;
         }
     }
-    picture.pieces.clear();
-    for (const core::rect<s32>& run : piecesOf(pixels)) {
-        const core::rect<s32> piece(edgeX(run.UpperLeftCorner.X), edgeY(run.UpperLeftCorner.Y),
-                                    edgeX(run.LowerRightCorner.X), edgeY(run.LowerRightCorner.Y));
-        if (piece.getWidth() > 0 && piece.getHeight() > 0) picture.pieces.push_back(piece);
+    picture.target->unlock();
+    for (const core::rect<s32>& run : runsOf(cells, columns, rows)) {
+        picture.pieces.emplace_back(run.UpperLeftCorner.X * kCell, run.UpperLeftCorner.Y * kCell,
+                                    std::min(run.LowerRightCorner.X * kCell, w), std::min(run.LowerRightCorner.Y * kCell, h));
     }
+}
+
+std::vector<core::rect<s32>> GaugeLayers::runsOf(const std::vector<bool>& cells, s32 columns, s32 rows) {
+    // Runs of cells along each row; a run with the same ends as one in the row
+    // above lengthens that rectangle.
+    std::vector<core::rect<s32>> runs;
+    std::vector<size_t> open;  // rectangles that end at the current row
+    for (s32 cy = 0; cy < rows; ++cy) {
+        std::vector<size_t> next;
+        for (s32 cx = 0; cx < columns;) {
+            if (!cells[static_cast<size_t>(cy * columns + cx)]) {
+                ++cx;
+                continue;
+            }
+            s32 end = cx;
+            while (end < columns && cells[static_cast<size_t>(cy * columns + end)]) ++end;
+            auto above = std::find_if(open.begin(), open.end(), [&](size_t i) {
+                return runs[i].UpperLeftCorner.X == cx && runs[i].LowerRightCorner.X == end;
+            });
+            if (above != open.end()) {
+                runs[*above].LowerRightCorner.Y = cy + 1;
+                next.push_back(*above);
+            } else {
+                next.push_back(runs.size());
+                runs.emplace_back(cx, cy, end, cy + 1);
+            }
+            cx = end;
+        }
+        open.swap(next);
+    }
+    return runs;
+}
+
+void GaugeLayers::copyPieces(const Picture& picture, core::vector2d<s32> at) {
+    // One mesh of separate whole-pixel rectangles: no pixel is copied twice.
+    const bool mirror = mirrorsTargets();
+    const f32 w = static_cast<f32>(picture.size.Width), h = static_cast<f32>(picture.size.Height);
+    mesh.Vertices.set_used(0);
+    mesh.Indices.set_used(0);
+    for (const core::rect<s32>& piece : picture.pieces) {
+        if (mesh.Vertices.size() + 4 > Drawer2D::kMaxVertices) {  // 16-bit indices: draw what is gathered
+            drawMesh(picture.target);
+            mesh.Vertices.set_used(0);
+            mesh.Indices.set_used(0);
+        }
+        const f32 x0 = static_cast<f32>(piece.UpperLeftCorner.X), x1 = static_cast<f32>(piece.LowerRightCorner.X);
+        const f32 y0 = static_cast<f32>(piece.UpperLeftCorner.Y), y1 = static_cast<f32>(piece.LowerRightCorner.Y);
+        const f32 v0 = mirror ? 1.0f - y0 / h : y0 / h, v1 = mirror ? 1.0f - y1 / h : y1 / h;
+        const u16 first = static_cast<u16>(mesh.Vertices.size());
+        const f32 ax = static_cast<f32>(at.X), ay = static_cast<f32>(at.Y);
+        for (const auto& [x, y, u, v] : {std::array<f32, 4>{x0, y0, x0 / w, v0}, std::array<f32, 4>{x1, y0, x1 / w, v0},
+                                         std::array<f32, 4>{x0, y1, x0 / w, v1}, std::array<f32, 4>{x1, y1, x1 / w, v1}})
+            mesh.Vertices.push_back(video::S3DVertex(ax + x, ay + y, 1.0f, 0.0f, 0.0f, -1.0f, kWhite, u, v));
+        // Split as the drawer splits a quad.
+        for (u16 corner : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(static_cast<u16>(first + corner));
+    }
+    drawMesh(picture.target);
 }
 
 void GaugeLayers::release(Picture& picture) {
@@ -193,26 +226,50 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
     const std::vector<bool> needed = neededTiles(texture, spreadOf(texture, w, h), covered,
                                                  coverable ? coveringLayer : nullptr,
                                                  coverable ? spreadOf(coveringLayer, w, h) : 0);
-    for (const core::rect<s32>& run : piecesOf(needed)) {
-        const f32 k = static_cast<f32>(kTiles);
-        drawPart(gauge, texture, rotation,
-                 core::rect<f32>(static_cast<f32>(run.UpperLeftCorner.X) / k, static_cast<f32>(run.UpperLeftCorner.Y) / k,
-                                 static_cast<f32>(run.LowerRightCorner.X) / k, static_cast<f32>(run.LowerRightCorner.Y) / k));
-    }
+    drawRuns(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
+             core::dimension2d<f32>(w, h), rotation, runsOf(needed, kTiles, kTiles));
 }
 
-void GaugeLayers::drawPart(const GaugeGeometry& gauge, video::ITexture* texture, float rotation,
-                           const core::rect<f32>& part) {
-    // The same quad, cut to the part: its corners lie where the whole quad has
-    // these texture coordinates, so every pixel it covers samples the same texels.
-    const f32 u0 = part.UpperLeftCorner.X, v0 = part.UpperLeftCorner.Y;
-    const f32 u1 = part.LowerRightCorner.X, v1 = part.LowerRightCorner.Y;
-    const core::vector2d<f32> coordinates[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
-    const core::dimension2d<f32> size(static_cast<f32>(gauge.dialSize.Width) * (u1 - u0),
-                                      static_cast<f32>(gauge.dialSize.Height) * (v1 - v0));
-    const core::vector2d<f32> pivot((0.5f - u0) / (u1 - u0), (0.5f - v0) / (v1 - v0));
-    drawer->draw(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)), size,
-                 rotation, pivot, coordinates);
+void GaugeLayers::drawRuns(video::ITexture* texture, core::vector2d<f32> centre, core::dimension2d<f32> size,
+                           float rotation, const std::vector<core::rect<s32>>& runs) {
+    // Corners turned and placed exactly as the drawer places a quad's, and the
+    // same grid point always the same vertex: the outer edges are the whole
+    // quad's, inner ones lie on it, and neighbouring rectangles meet without a
+    // seam. Few large rectangles, as each edge costs the rasterizer extra.
+    constexpr int kCorners = kTiles + 1;
+    const f32 theta = static_cast<f32>(rotation / kDegreesPerRadian);
+    const f32 c = std::cos(theta), s = std::sin(theta);
+    const video::SColor colour = drawer->getColor(0);
+    mesh.Vertices.set_used(0);
+    mesh.Indices.set_used(0);
+    corners.assign(kCorners * kCorners, -1);
+    auto corner = [&](s32 i, s32 j) -> u16 {
+        s32& index = corners[static_cast<size_t>(j * kCorners + i)];
+        if (index < 0) {
+            const f32 u = static_cast<f32>(i) / kTiles, v = static_cast<f32>(j) / kTiles;
+            const f32 lx = (u - 0.5f) * size.Width, ly = (v - 0.5f) * size.Height;
+            index = static_cast<s32>(mesh.Vertices.size());
+            mesh.Vertices.push_back(video::S3DVertex(centre.X + lx * c + ly * s, centre.Y - lx * s + ly * c, 1.0f, 0.0f,
+                                                     0.0f, -1.0f, colour, u, v));
+        }
+        return static_cast<u16>(index);
+    };
+    for (const core::rect<s32>& r : runs) {
+        const s32 x0 = r.UpperLeftCorner.X, y0 = r.UpperLeftCorner.Y, x1 = r.LowerRightCorner.X, y1 = r.LowerRightCorner.Y;
+        // Split as the drawer splits a quad.
+        const u16 tl = corner(x0, y0), tr = corner(x1, y0), bl = corner(x0, y1), br = corner(x1, y1);
+        for (u16 index : {tl, bl, tr, tr, bl, br}) mesh.Indices.push_back(index);
+    }
+    drawMesh(texture);
+}
+
+void GaugeLayers::drawMesh(video::ITexture* texture) {
+    if (mesh.Indices.empty()) return;
+    mesh.Material = drawer->getQuadMaterial();
+    mesh.Material.BackfaceCulling = false;
+    mesh.Material.setTexture(0, texture);
+    mesh.setDirty();
+    drawer->draw2DMeshBuffer(&mesh);
 }
 
 const std::vector<u8>& GaugeLayers::tilesOf(video::ITexture* texture) {
@@ -287,56 +344,4 @@ std::vector<bool> GaugeLayers::neededTiles(video::ITexture* texture, int spread,
         }
     }
     return needed;
-}
-
-std::vector<core::rect<s32>> GaugeLayers::piecesOf(const std::vector<bool>& mask) {
-    // The bounds of the needed tiles less the largest rectangle of others
-    // inside them (a ring's middle, a covered part): at most four quads, as
-    // every extra quad and seam costs more than the tiles it leaves out.
-    int x0 = kTiles, y0 = kTiles, x1 = 0, y1 = 0;
-    for (int y = 0; y < kTiles; ++y) {
-        for (int x = 0; x < kTiles; ++x) {
-            if (!mask[y * kTiles + x]) continue;
-            x0 = std::min(x0, x);
-            y0 = std::min(y0, y);
-            x1 = std::max(x1, x + 1);
-            y1 = std::max(y1, y + 1);
-        }
-    }
-    if (x1 <= x0) return {};
-    // Needed tiles above and left of each corner, for the count of any rectangle.
-    std::vector<int> sum((kTiles + 1) * (kTiles + 1), 0);
-    for (int y = 0; y < kTiles; ++y) {
-        for (int x = 0; x < kTiles; ++x) {
-            sum[(y + 1) * (kTiles + 1) + x + 1] = sum[y * (kTiles + 1) + x + 1] + sum[(y + 1) * (kTiles + 1) + x] -
-                                                   sum[y * (kTiles + 1) + x] + (mask[y * kTiles + x] ? 1 : 0);
-        }
-    }
-    auto count = [&](int ax, int ay, int bx, int by) {
-        return sum[by * (kTiles + 1) + bx] - sum[ay * (kTiles + 1) + bx] - sum[by * (kTiles + 1) + ax] +
-               sum[ay * (kTiles + 1) + ax];
-    };
-    core::rect<s32> hole(0, 0, 0, 0);
-    for (int ay = y0; ay < y1; ++ay) {
-        for (int ax = x0; ax < x1; ++ax) {
-            for (int by = ay + 1; by <= y1; ++by) {
-                for (int bx = ax + 1; bx <= x1; ++bx) {
-                    if ((bx - ax) * (by - ay) > hole.getArea() && count(ax, ay, bx, by) == 0)
-                        hole = core::rect<s32>(ax, ay, bx, by);
-                }
-            }
-        }
-    }
-    if (hole.getArea() == 0) return {core::rect<s32>(x0, y0, x1, y1)};
-    std::vector<core::rect<s32>> pieces;
-    const core::rect<s32> candidates[] = {
-        {x0, y0, x1, hole.UpperLeftCorner.Y},
-        {x0, hole.LowerRightCorner.Y, x1, y1},
-        {x0, hole.UpperLeftCorner.Y, hole.UpperLeftCorner.X, hole.LowerRightCorner.Y},
-        {hole.LowerRightCorner.X, hole.UpperLeftCorner.Y, x1, hole.LowerRightCorner.Y},
-    };
-    for (const core::rect<s32>& c : candidates) {
-        if (c.getWidth() > 0 && c.getHeight() > 0) pieces.push_back(c);
-    }
-    return pieces;
 }

@@ -7,16 +7,20 @@
 //   for texel, with the same blending as the direct drawing.
 // - A turning layer (a needle, a card, a ring) is drawn as the same quad cut
 //   to the parts of its image that are not transparent, less a part the caller
-//   knows the next layer covers with opaque texels.
-// Parts are found on a 16 x 16 grid of tiles over the image, with a margin as
-// wide as the filter's footprint, and drawn as at most four quads: the bounds
-// of the needed tiles less the largest rectangle of others inside them. The
-// pixels left out are ones the layer leaves unchanged or the next layer
-// overwrites, so the picture is that of drawing each layer directly and whole. Without render targets (the null
-// driver) fixed layers are drawn directly; with the shortcuts switched off
-// every layer is, whole.
+//   knows the next layer covers with opaque texels. Its parts are found on a
+//   16 x 16 grid of tiles over the image, with a margin as wide as the
+//   filter's footprint, and drawn as one mesh of rectangles of tiles (runs
+//   along the rows joined downwards) whose corners are points of the whole
+//   quad; a copy's parts are the 4 x 4 pixel cells of the picture that hold a
+//   texel that is not all transparent, as one mesh of whole-pixel rectangles.
+//   Few large rectangles, as every edge costs the rasterizer extra work.
+// The pixels left out are ones the layer leaves unchanged or the next layer
+// overwrites, so the picture is that of drawing each layer directly and
+// whole. Without render targets (the null driver) fixed layers are drawn
+// directly; with the shortcuts switched off every layer is, whole.
 #pragma once
 
+#include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
 
 #include <SColor.h>
@@ -64,6 +68,8 @@ public:
 
     // Side of the grid of tiles over an image.
     static constexpr int kTiles = 16;
+    // Side, in pixels, of the cells a picture's copy is cut into.
+    static constexpr int kCell = 4;
 
 private:
     struct Picture {
@@ -82,8 +88,10 @@ private:
     void drawLayer(const GaugeGeometry& gauge, irr::video::ITexture* texture, Placement placement);
     bool mirrorsTargets() const;
     bool build(Picture& picture, const GaugeGeometry& gauge);
-    // The rectangles of the picture that its copy must cover.
-    void findPieces(Picture& picture, const GaugeGeometry& gauge);
+    // The rectangles of the picture that its copy must cover, in whole cells.
+    void findPieces(Picture& picture);
+    // The pieces copied texel for texel with the square's corner at `at` (screen).
+    void copyPieces(const Picture& picture, irr::core::vector2d<irr::s32> at);
     void release(Picture& picture);
     enum TileState : irr::u8 { NONE_VISIBLE, SOME_VISIBLE, ALL_OPAQUE };
     // Per texture, what its tiles hold (read once; a texture that cannot be
@@ -97,11 +105,17 @@ private:
     std::vector<bool> neededTiles(irr::video::ITexture* texture, int spread,
                                   const irr::core::rect<irr::f32>* covered = nullptr,
                                   irr::video::ITexture* coveringLayer = nullptr, int coveringSpread = 0);
-    // Rectangles (in tiles, ends excluded) that cover every tile of a mask.
-    static std::vector<irr::core::rect<irr::s32>> piecesOf(const std::vector<bool>& mask);
-    // The sub-quad of the dial-sized quad over texture coordinates `part`.
-    void drawPart(const GaugeGeometry& gauge, irr::video::ITexture* texture, float rotation,
-                  const irr::core::rect<irr::f32>& part);
+    // Rectangles (in cells, ends excluded) that cover exactly the set cells of
+    // a grid: runs along the rows, a run joined to the same run in the row above.
+    static std::vector<irr::core::rect<irr::s32>> runsOf(const std::vector<bool>& cells, irr::s32 columns,
+                                                          irr::s32 rows);
+    // Rectangles of tiles of the quad the drawer would draw for these
+    // arguments (pivot in the middle), as one mesh in the drawer's colour.
+    void drawRuns(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> centre,
+                  irr::core::dimension2d<irr::f32> size, float rotation,
+                  const std::vector<irr::core::rect<irr::s32>>& runs);
+    // The mesh in the drawer's quad material with the texture.
+    void drawMesh(irr::video::ITexture* texture);
 
     Context* context;
     Drawer2D* drawer;
@@ -109,4 +123,6 @@ private:
     std::map<int, Picture> pictures;
     std::map<irr::video::ITexture*, std::vector<irr::u8>> tiles;  // keys held
     int pictureBuilds = 0;
+    Drawer2D::MeshBuffer mesh;  // the pieces of a copy, the rectangles of a turning layer
+    std::vector<irr::s32> corners;  // the mesh's vertex of each tile corner, -1 for none yet
 };

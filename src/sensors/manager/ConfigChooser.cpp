@@ -217,6 +217,31 @@ bool SensorManager::applyTappedPreset(IniFile* config, bool& running) {
     return false;
 }
 
+namespace {
+
+// Takes the pilot's mouse and key input away from everything else.
+class InputSwallower : public IEventReceiver {
+public:
+    bool OnEvent(const SEvent& event) override {
+        return event.EventType == EET_MOUSE_INPUT_EVENT || event.EventType == EET_KEY_INPUT_EVENT;
+    }
+};
+
+// The engine reads window input only inside run(). Taps made while the start-up
+// picture was still showing wait in the window system's queue; delivered to the
+// freshly built chooser they would press a button the pilot never saw (and a
+// preset would be applied and saved unseen). They are read and dropped here,
+// before the chooser's first frame.
+void dropInputMadeBeforeTheChooserShowed(IrrlichtDevice* dev) {
+    InputSwallower swallower;
+    IEventReceiver* previous = dev->getEventReceiver();
+    dev->setEventReceiver(&swallower);
+    dev->run();
+    dev->setEventReceiver(previous);
+}
+
+}  // namespace
+
 void SensorManager::chooseSensorConfigOverride(IniFile* config) {
     ICommonAppContext* app = host->getAppContext();
     IrrlichtDevice* dev = app ? app->getIrrlichtDevice() : nullptr;
@@ -226,6 +251,8 @@ void SensorManager::chooseSensorConfigOverride(IniFile* config) {
         restart = false;
         chooser = new ChooserScreen();
         buildChooser(config);
+        dropInputMadeBeforeTheChooserShowed(dev);
+        host->drawModalFrame();
         bool running = true;
         while (running && dev->run()) {
             SEvent event;

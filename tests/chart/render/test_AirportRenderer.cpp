@@ -7,11 +7,14 @@
 
 #include "chart/render/AirportRenderer.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/PanelManager.h"
+#include "panels/WeatherRenderer.h"
 #include "util/UnitConverter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -211,6 +214,42 @@ TEST_F(AirportRendererTest, RunwayLayoutLightsLinesAndEndLabels) {
     EXPECT_TRUE(labelTexts().empty());
 }
 
+// The weather callout: queued once per redraw for an airport with a report, never
+// on the highlighted draw, and nothing without a report.
+TEST_F(AirportRendererTest, WeatherSymbolQueuedForAnAirportWithAReport) {
+    struct FakeWeather : WeatherRenderer {
+        std::set<long> reports;
+        bool hasRenderableWeather(long id) const override { return reports.count(id) != 0; }
+    };
+    auto* weather = new FakeWeather;
+    weather->reports = {1};
+    ASSERT_NE(context->panelManager, nullptr);
+    context->panelManager->setWeatherRenderer(weather);
+    auto a = airport({runway(Runway::SOLID, 90, 3000)});
+    auto callouts = [this] {
+        std::vector<Map2D::RGDContent> found;
+        for (const auto& item : map->getLabels().getItems())
+            if (item.kind == 1) found.push_back(item);
+        return found;
+    };
+
+    renderer->render2D(a.get(), map.get(), 2, false, false);
+    EXPECT_TRUE(callouts().empty()) << "no report for id 2";
+    renderer->render2D(a.get(), map.get(), 1, false, true);
+    EXPECT_TRUE(callouts().empty()) << "the highlighted draw queues nothing";
+    renderer->render2D(a.get(), map.get(), 1, false, false);
+    renderer->render2D(a.get(), map.get(), 1, false, false);
+    std::vector<Map2D::RGDContent> queued = callouts();
+    ASSERT_EQ(queued.size(), 1u) << "once per redraw";
+    const int icon = AirportRenderer::iconSize(map.get());
+    EXPECT_EQ(queued[0].callback, weather);
+    EXPECT_EQ(queued[0].id, 1);
+    EXPECT_EQ(queued[0].anchor.longitude, a->position.longitude);
+    EXPECT_DOUBLE_EQ(queued[0].direction, 270.0 + map->getTopTrack());
+    EXPECT_EQ(queued[0].symbolWidth, icon);
+    EXPECT_EQ(queued[0].size, irr::core::dimension2d<unsigned>(unsigned(icon), unsigned(icon)));
+}
+
 TEST_F(AirportRendererTest, EndLabelDirectionsByRunwayIndex) {
     Runway r = runway(Runway::SOLID, 90, 3000);
     EXPECT_DOUBLE_EQ(AirportRenderer::endLabelDirection(r, true, 0), 180 + 90 - 5);
@@ -278,11 +317,10 @@ TEST_F(AirportRendererTest, CoincidingThresholdsGiveLinesOfNoLength) {
     setTarget(4, false);
 }
 
-TEST_F(AirportRendererTest, PrioritiesAndNoThreeDYet) {
+// The 3D pre-test has its own table (test_Airport3D.cpp).
+TEST_F(AirportRendererTest, DrawPriority) {
     auto a = airport({});
     EXPECT_EQ(renderer->getPriority(a.get()), 750);
-    char staticData[3] = {7, 0, 0};
-    EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, staticData));
 }
 
 } // namespace

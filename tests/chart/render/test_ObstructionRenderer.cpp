@@ -92,7 +92,6 @@ TEST_F(ObstructionRendererTest, ClearanceLimitAndZoomEdgeGateThePreTestDrawingAn
         EXPECT_EQ(drawn(), c.shown) << c.aboveFeet << " " << c.zoom << c.low << c.terrain;
         EXPECT_EQ(hit(), c.shown) << c.aboveFeet << " " << c.zoom << c.low << c.terrain;
     }
-    EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, nullptr));
 }
 
 TEST_F(ObstructionRendererTest, PreTestRoundsTheDecodedTopToWholeFeet) {

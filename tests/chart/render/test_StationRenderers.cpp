@@ -206,6 +206,12 @@ TEST_F(StationRendererTest, VorTexts) {
         {3, "TAC", "Base", "", 0, 0, "TACAN: TAC", "", L"TAC Base", L"TACAN: "},
         {7, "ODD", "Kind", "", 112, 300, "VOR: ODD", "112.300", L"ODD Kind", L"VOR: 112.300"},
         {-1, "NEG", "", "12Y", 112, 300, "VOR: NEG", "112.300 / 12Y", L"NEG ", L"VOR: 112.300 / 12Y"},
+        // Frequencies the data do not know (kilohertz -1, megahertz 0) or hold out of range.
+        {0, "UNK", "", "", 113, -1, "VOR: UNK", "---", L"UNK ", L"VOR: ---"},
+        {1, "UNK", "", "79X", 0, 0, "VORTAC: UNK", "--- / 79X", L"UNK ", L"VORTAC: --- / 79X"},
+        {2, "BAD", "", "", 113, 1000, "VOR/DME: BAD", "---", L"BAD ", L"VORDME: ---"},
+        {2, "BAD", "", "", -113, 50, "VOR/DME: BAD", "---", L"BAD ", L"VORDME: ---"},
+        {2, "LOW", "", "", 108, 999, "VOR/DME: LOW", "108.999", L"LOW ", L"VORDME: 108.999"},
     };
     for (const Case& c : cases) {
         vor.vorType = c.kind, vor.ident = c.ident, vor.name = c.name, vor.tacan = c.channel;
@@ -228,6 +234,9 @@ TEST_F(StationRendererTest, NdbTexts) {
         {"XY", "Yankee", 350, "NDB: XY", "350 kHz", L"XY Yankee", L"NDB: 350 kHz "},
         {"XY", "", 75, "NDB: XY", "75 kHz", L"XY ", L"NDB: 75 kHz "},
         {"", "Yankee", 1750, "NDB: ", "1750 kHz", L"Yankee", L"NDB: 1750 kHz "},
+        // Unknown frequencies (0 and -1 in the data).
+        {"XY", "", 0, "NDB: XY", "--- kHz", L"XY ", L"NDB: --- kHz "},
+        {"XY", "", -1, "NDB: XY", "--- kHz", L"XY ", L"NDB: --- kHz "},
     };
     for (const Case& c : cases) {
         ndb.ident = c.ident, ndb.name = c.name, ndb.freq = c.freq;
@@ -241,8 +250,6 @@ TEST_F(StationRendererTest, NdbTexts) {
     }
     EXPECT_EQ(ndbRenderer->getPriority(&ndb), 900);
     EXPECT_EQ(ndbRenderer->getSelectPriority(&ndb), 102210);
-    char staticData[3] = {5, 0, 0};
-    EXPECT_FALSE(ndbRenderer->isPotentiallyRenderable3D(1, nullptr, staticData));
 }
 
 TEST_F(StationRendererTest, VorStyleTableLightThemesEqual) {

@@ -212,8 +212,6 @@ TEST_F(WaypointRendererTest, TextsAndPriorities) {
         EXPECT_EQ(subtitle, L"Waypoint");
         EXPECT_TRUE(renderer->getSelectionListDetails(&waypoint, nullptr, true).empty());
     }
-    char staticData[3] = {3, 0, 0};
-    EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, staticData));
 }
 
 } // namespace

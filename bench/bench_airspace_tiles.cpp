@@ -1,0 +1,194 @@
+// The render-texture redraw of a view of 10,000 airspaces of 40 vertices,
+// spread over frames by the map's time slices: a frame of the redraw may
+// spend 30 ms on its elements, 4 ms more on each later frame, at most 150 ms.
+// Target: no frame beyond its budget by more than one airspace's draw
+// ("within_budget" 1). Needs an X display; run under
+//   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=AirspaceTile
+// so that llvmpipe rasterises on the calling thread.
+//
+// A frame's element time is the map's frame less the same map's frame once
+// the tiles are complete (the tile copy, labels, own ship); one airspace's
+// draw is the mean of AirspaceRenderer::render2D over the same airspaces in
+// one direct frame, its pixels included.
+#include "GLMapBench.h"
+
+#include "chart/elements/AirspaceElement.h"
+#include "chart/render/AirspaceRenderer.h"
+#include "chart/store/IArea.h"
+#include "chart/store/IChartElementSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGrid = 100, kVertices = 40, kBlock = 10;
+const char* const kClasses[] = {"C", "D", "E", "RA", "TMA", "CTA", "G", "RAS", "FIR", "TP"};
+
+// A 100 x 100 grid of small airspaces around 11 E, 47 N (every tenth a filled
+// surface zone), in leaves of 10 x 10 that answer only for the boxes they
+// overlap, as the chart store's leaves do.
+class AirspaceGridSource : public IChartElementSource {
+public:
+    AirspaceGridSource() {
+        for (int block = 0; block < (kGrid / kBlock) * (kGrid / kBlock); ++block) {
+            leaves.push_back(std::make_unique<AreaLeaf>());
+            boxes.push_back({1e9, -1e9, -1e9, 1e9}); // west, east, north, south
+        }
+        for (int i = 0; i < kGrid * kGrid; ++i) {
+            const int column = i % kGrid, row = i / kGrid;
+            auto a = std::make_unique<AirspaceElement>();
+            const bool filled = i % 10 == 0;
+            a->airspaceClass = filled ? "C" : kClasses[i % 10];
+            a->bottom = filled ? 0 : 1500;
+            a->top = 5000;
+            a->name = "Zone";
+            const double lon = 10.55 + column * 0.009, lat = 46.55 + row * 0.009, radius = 0.012;
+            for (int k = 0; k < kVertices; ++k) {
+                // Clockwise on the screen, a little wobbly so that thinning has work.
+                const double t = -2 * M_PI * k / kVertices, r = radius * (1.0 + 0.1 * std::sin(7.0 * t));
+                a->vertices.push_back({lon + r * std::cos(t), lat + r * std::sin(t)});
+            }
+            a->recalculateBoundingBox();
+            const size_t block = size_t((row / kBlock) * (kGrid / kBlock) + column / kBlock);
+            Box& box = boxes[block];
+            box.west = std::min(box.west, a->bbNorthWest.longitude);
+            box.east = std::max(box.east, a->bbSouthEast.longitude);
+            box.north = std::max(box.north, a->bbNorthWest.latitude);
+            box.south = std::min(box.south, a->bbSouthEast.latitude);
+            char bytes[3];
+            a->writeStaticData(bytes);
+            leaves[block]->elements.push_back(i);
+            leaves[block]->staticData.insert(leaves[block]->staticData.end(), bytes, bytes + 3);
+            elements.push_back(std::move(a));
+        }
+    }
+    IChartElement* getChartElement(int id) override {
+        return id >= 0 && id < int(elements.size()) ? elements[size_t(id)].get() : nullptr;
+    }
+    IArea* getArea(int index) override {
+        return index >= 0 && index < int(leaves.size()) ? leaves[size_t(index)].get() : nullptr;
+    }
+    std::vector<int> getOverlappingLeafes(const ChartPosition& c1, const ChartPosition& c2) override {
+        const double west = std::min(c1.longitude, c2.longitude), east = std::max(c1.longitude, c2.longitude);
+        const double south = std::min(c1.latitude, c2.latitude), north = std::max(c1.latitude, c2.latitude);
+        std::vector<int> found;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].west <= east && boxes[i].east >= west && boxes[i].south <= north && boxes[i].north >= south)
+                found.push_back(int(i));
+        return found;
+    }
+    AirspaceElement& airspace(int id) { return *elements[size_t(id)]; }
+    int size() const { return int(elements.size()); }
+
+private:
+    struct Box {
+        double west, east, north, south;
+    };
+    std::vector<std::unique_ptr<AirspaceElement>> elements;
+    std::vector<std::unique_ptr<AreaLeaf>> leaves;
+    std::vector<Box> boxes;
+};
+
+// What the map allows the redraw's frame `index` (from 0) to spend, seconds.
+double frameBudget(int index) { return std::min(0.15, 0.03 + 0.004 * index); }
+
+void BM_AirspaceTileRedraw(benchmark::State& state) {
+    IniFile::Section rtt;
+    rtt["useRTT"] = "1";
+    GLMapBench m(rtt);
+    if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
+    // A context without start-up has no renderer table: the context owns what it holds.
+    auto* renderer = new AirspaceRenderer(m.context);
+    m.context->getChartElementRenderer()[0] = renderer;
+    AirspaceGridSource source;
+    m.map->setChartSource(&source);
+    // The map's own clock, watched: the span between its first and last
+    // reading in a frame is the element time the map itself sees.
+    // The largest gap between two readings shows where the time went unseen.
+    double firstRead = -1, lastRead = 0, largestGap = 0;
+    m.map->setClock([&] {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (firstRead < 0) firstRead = now;
+        else largestGap = std::max(largestGap, now - lastRead);
+        lastRead = now;
+        return now;
+    });
+    const irr::core::rect<irr::s32> panel(0, 0, 1280, 720);
+    auto mapFrame = [&] { return m.frame([&] { m.map->render(panel); }); };
+
+    // One complete untimed redraw: texture loads, shader set-up, the tiles' targets.
+    mapFrame();
+    if (!m.map->isDrawingIntoTiles()) return state.SkipWithError("no render targets: tiles not in use");
+    for (int i = 0; i < 1000 && m.map->isRedrawingTiles(); ++i) mapFrame();
+
+    // The frame with complete tiles: what a redraw frame costs besides its elements.
+    double rest = 0;
+    constexpr int kRestFrames = 10;
+    for (int i = 0; i < kRestFrames; ++i) rest += mapFrame();
+    rest /= kRestFrames;
+
+    // One airspace's draw, in a direct frame of the same view.
+    double direct = 0;
+    constexpr int kDirectFrames = 3;
+    for (int f = 0; f < kDirectFrames; ++f) {
+        m.newRedraw();
+        direct += m.frame([&] {
+            renderer->OnPreRender2D();
+            for (int id = 0; id < source.size(); ++id)
+                renderer->render2D(&source.airspace(id), m.map.get(), id, false, false);
+        });
+    }
+    const double oneDraw = direct / kDirectFrames / source.size();
+
+    largestGap = 0;
+    int frames = 0, redraws = 0;
+    double largest = 0, largestBudget = 0, worstOver = -1e9, total = 0, largestSeen = 0;
+    int overFrames = 0;
+    bool within = true;
+    for (auto _ : state) {
+        m.map->requestRedraw();
+        int index = 0;
+        do {
+            firstRead = -1;
+            const double elements = std::max(0.0, mapFrame() - rest);
+            if (firstRead >= 0) largestSeen = std::max(largestSeen, lastRead - firstRead);
+            const double budget = frameBudget(index);
+            total += elements;
+            if (elements > largest) {
+                largest = elements;
+                largestBudget = budget;
+            }
+            worstOver = std::max(worstOver, elements - budget);
+            const bool inside = elements <= budget + oneDraw;
+            overFrames += inside ? 0 : 1;
+            within = within && inside;
+            ++index;
+        } while (m.map->isRedrawingTiles() && index < 1000);
+        frames += index;
+        ++redraws;
+    }
+    state.counters["frames"] = double(frames) / redraws;
+    state.counters["tiles"] = m.map->getTileCount();
+    state.counters["largest_frame_ms"] = largest * 1e3;
+    state.counters["budget_of_largest_ms"] = largestBudget * 1e3;
+    state.counters["first_budget_ms"] = frameBudget(0) * 1e3;
+    state.counters["worst_over_budget_ms"] = worstOver * 1e3;
+    state.counters["one_airspace_us"] = oneDraw * 1e6;
+    state.counters["redraw_per_airspace_us"] = total / redraws / source.size() * 1e6;
+    state.counters["rest_of_frame_ms"] = rest * 1e3;
+    state.counters["within_budget"] = within ? 1 : 0;
+    state.counters["frames_over"] = double(overFrames) / redraws;
+    state.counters["largest_seen_by_map_ms"] = largestSeen * 1e3;
+    state.counters["largest_gap_between_map_clock_reads_ms"] = largestGap * 1e3;
+    m.map->setChartSource(nullptr);
+}
+BENCHMARK(BM_AirspaceTileRedraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

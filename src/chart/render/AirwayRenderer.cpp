@@ -1,0 +1,95 @@
+#include "chart/render/AirwayRenderer.h"
+
+#include "chart/elements/AirwayElement.h"
+#include "core/Context.h"
+#include "map2d/Map2D.h"
+#include "util/mathUtils.h"
+#include "util/utf8.h"
+
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <cmath>
+
+AirwayRenderer::AirwayRenderer(Context* context) : context(context), drawerCanvas(context), canvas(&drawerCanvas) {
+    if (context && context->device) {
+        irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
+        screenWidth = int(screen.Width), screenHeight = int(screen.Height);
+    }
+    glow = loadChartTexture(context, "media/glow.png");
+    airway = loadChartTexture(context, "media/airway.png");
+    oneDirection = loadChartTexture(context, "media/onedir.png");
+}
+
+bool AirwayRenderer::hlp_isRenderable(const Map2D* map, bool low, bool high) {
+    if (map->currentDegAreaOverScreenArea > kZoomLimit) return false;
+    const Map2D::Options& o = map->getOptions();
+    return o.airways && ((low && o.lowIFR) || (high && o.highIFR));
+}
+
+irr::video::SColor AirwayRenderer::colorOf(const std::string& name) {
+    const char first = name.empty() ? '\0' : name[0];
+    if (first == 'Q' || first == 'T') return irr::video::SColor(0xff3c96e1);
+    if (first == 'I') return irr::video::SColor(0xffcdaa78);
+    return irr::video::SColor(0xff606060);
+}
+
+int AirwayRenderer::lineWidth() const { return int(std::lround(kLineWidthShare * screenWidth)); }
+
+bool AirwayRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData) {
+    const auto usage = static_cast<unsigned char>(staticData[1]);
+    return hlp_isRenderable(map, (usage & 2) != 0, (usage & 1) != 0);
+}
+
+bool AirwayRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+
+void AirwayRenderer::render3D(IChartElement*, Map3D*, int) {}
+
+void AirwayRenderer::OnPreRender2D() { drawnIds.clear(); }
+
+void AirwayRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+    const auto& segment = *static_cast<AirwayElement*>(element);
+    if (!hlp_isRenderable(map, segment.lowAltUsage, segment.highAltUsage)) return;
+    if (!highlighted && !drawnIds.insert(id).second) return;
+    const int w = lineWidth();
+    const irr::core::line2d<float> line(
+        map->calcScreenCoordinatesf32(segment.start.longitude, segment.start.latitude, intoRTT),
+        map->calcScreenCoordinatesf32(segment.end.longitude, segment.end.latitude, intoRTT));
+    if (highlighted) canvas->drawMapLine(map, line, glow, irr::video::SColor(0xffffffff), 0.5f, intoRTT, 4 * w, false);
+    canvas->drawMapLine(map, line, airway, colorOf(segment.name), 0.5f, intoRTT, w, segment.singleDirection);
+}
+
+bool AirwayRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int, irr::core::vector2d<int> const& point) {
+    const auto& segment = *static_cast<AirwayElement*>(element);
+    if (!hlp_isRenderable(map, segment.lowAltUsage, segment.highAltUsage)) return false;
+    const irr::core::vector2d<int> a = map->calcScreenCoordinates(segment.start.longitude, segment.start.latitude,
+                                                                  false);
+    const irr::core::vector2d<int> b = map->calcScreenCoordinates(segment.end.longitude, segment.end.latitude, false);
+    return map->isMouseOverLine(irr::core::line2d<float>(float(a.X), float(a.Y), float(b.X), float(b.Y)), point);
+}
+
+void AirwayRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect) {
+    const auto& segment = *static_cast<AirwayElement*>(element);
+    const double bearing = calcBearing2(segment.start, segment.end);
+    const int cx = (rect.UpperLeftCorner.X + rect.LowerRightCorner.X) / 2;
+    const int cy = (rect.UpperLeftCorner.Y + rect.LowerRightCorner.Y) / 2;
+    const int limit = int(std::min(0.2 * screenHeight, 0.2 * screenWidth));
+    const int L = std::min({rect.getWidth() / 2, rect.getHeight() / 2, limit});
+    const double radians = bearing * M_PI / 180.0;
+    const int dx = int(L * std::sin(radians)), dy = int(L * std::cos(radians));
+    canvas->setColor(colorOf(segment.name));
+    canvas->drawLine(airway, {cx + dx, cy - dy}, {cx - dx, cy + dy}, L / 10, 0.5f);
+    if (segment.singleDirection && oneDirection)
+        canvas->draw(oneDirection, {cx, cy}, {L, L}, float(90.0 - bearing), {0.5f, 0.5f});
+    canvas->setColor(irr::video::SColor(0xffffffff));
+}
+
+int AirwayRenderer::getPriority(IChartElement*) { return kDrawPriority; }
+int AirwayRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
+
+void AirwayRenderer::getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
+                               units::UnitConverter*) {
+    title = convertUtf8ToWString(static_cast<AirwayElement*>(element)->name);
+    subtitle = L"Airway";
+}
