@@ -24,12 +24,6 @@ struct ShapeDraw {
     irr::video::E_MATERIAL_TYPE material = irr::video::EMT_SOLID;
 };
 
-inline std::string textureName(irr::video::ITexture* texture) {
-    if (!texture) return "";
-    std::string path = texture->getName().getPath().c_str();
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 class AirspaceRecordingCanvas : public AirspaceCanvas {
 public:
     AirspaceRecordingCanvas() : AirspaceCanvas(nullptr) {}

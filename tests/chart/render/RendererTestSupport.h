@@ -16,6 +16,13 @@
 
 namespace rendertest {
 
+// A texture's file name without its folder; empty for none.
+inline std::string textureName(irr::video::ITexture* texture) {
+    if (!texture) return "";
+    std::string path = texture->getName().getPath().c_str();
+    return path.substr(path.find_last_of('/') + 1);
+}
+
 struct Draw {
     std::string kind;     // "quad", "line" or "polygon"
     std::string texture;  // file name without folder; empty for none
@@ -85,10 +92,7 @@ private:
     Draw make(const char* kind, irr::video::ITexture* texture) const {
         Draw d;
         d.kind = kind;
-        if (texture) {
-            std::string path = texture->getName().getPath().c_str();
-            d.texture = path.substr(path.find_last_of('/') + 1);
-        }
+        d.texture = textureName(texture);
         d.color = color;
         return d;
     }

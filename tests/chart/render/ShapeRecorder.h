@@ -82,10 +82,7 @@ private:
     ShapeCall& add(const char* kind, irr::video::ITexture* texture, irr::video::SColor c) {
         ShapeCall d;
         d.kind = kind;
-        if (texture) {
-            std::string path = texture->getName().getPath().c_str();
-            d.texture = path.substr(path.find_last_of('/') + 1);
-        }
+        d.texture = textureName(texture);
         d.color = c;
         d.aa = aa;
         draws.push_back(d);

@@ -219,10 +219,7 @@ TEST_F(GroundGeometryRendererTest, ColoursPerTypeThemeAndHighlight) {
 }
 
 TEST_F(GroundGeometryRendererTest, TexturesByTypeAndWhiteWhenAsked) {
-    auto name = [](irr::video::ITexture* t) {
-        std::string path = t ? t->getName().getPath().c_str() : "";
-        return path.substr(path.find_last_of('/') + 1);
-    };
+    auto name = rendertest::textureName;
     // The null driver is not desktop OpenGL: the white texture is there.
     for (int type = 0; type <= 20; ++type) {
         const G g = around(type, 1);

@@ -54,11 +54,6 @@ protected:
         renderer->render2D(const_cast<POIElement*>(&p), map.get(), 5, false, highlighted);
         return labelTexts();
     }
-    static std::string file(irr::video::ITexture* texture) {
-        if (!texture) return "";
-        std::string path = texture->getName().getPath().c_str();
-        return path.substr(path.find_last_of('/') + 1);
-    }
 
     rendertest::TintLogCanvas canvas;
     std::unique_ptr<POIRenderer> renderer;
@@ -137,14 +132,14 @@ TEST_F(POIRendererTest, StyleTablesPerTheme) {
         const auto& dark = renderer->styleOf(IChartElementRenderer::STYLE_DARK)[size_t(c.type)];
         const auto& light = renderer->styleOf(IChartElementRenderer::STYLE_LIGHT)[size_t(c.type)];
         const auto& light2 = renderer->styleOf(IChartElementRenderer::STYLE_LIGHT_2)[size_t(c.type)];
-        EXPECT_EQ(file(dark.icon), c.icon0) << c.type;
+        EXPECT_EQ(rendertest::textureName(dark.icon), c.icon0) << c.type;
         EXPECT_EQ(dark.iconColor.color, c.tint0) << c.type;
         EXPECT_EQ(dark.labelColor.color, c.label0) << c.type;
-        EXPECT_EQ(file(light.icon), c.icon1) << c.type;
+        EXPECT_EQ(rendertest::textureName(light.icon), c.icon1) << c.type;
         EXPECT_EQ(light.iconColor.color, c.tint1) << c.type;
         EXPECT_EQ(light.labelColor.color, c.label1) << c.type;
         // The second light theme: only the place symbols' tint differs.
-        EXPECT_EQ(file(light2.icon), c.icon1) << c.type;
+        EXPECT_EQ(rendertest::textureName(light2.icon), c.icon1) << c.type;
         EXPECT_EQ(light2.iconColor.color, c.tint2) << c.type;
         EXPECT_EQ(light2.labelColor.color, c.label1) << c.type;
         float border = c.type == 19 || c.type == 20 ? 0.5f : 0.0f;

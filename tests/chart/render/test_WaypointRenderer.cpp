@@ -163,10 +163,7 @@ TEST_F(WaypointRendererTest, RingTwiceTheElementSizeAndNothingOutsideTheView) {
 
 TEST_F(WaypointRendererTest, StyleRecordsPerTheme) {
     using S = IChartElementRenderer::Style2D;
-    auto name = [](irr::video::ITexture* t) {
-        std::string path = t ? t->getName().getPath().c_str() : "";
-        return path.substr(path.find_last_of('/') + 1);
-    };
+    auto name = rendertest::textureName;
     const WaypointRenderer::Style& dark = renderer->style(S::STYLE_DARK);
     EXPECT_EQ(name(dark.waypointTexture), "waypoint.png");
     EXPECT_EQ(name(dark.reportingPointTexture), "reppoint.png");

@@ -158,11 +158,10 @@ public:
     std::function<void()> during;  // runs inside OnConfigChosen
 };
 
-// A manager on an EDT_NULL device of the given size with the record factories registered.
-class ModalFixture : public NullDeviceTest {
-protected:
-    void SetUp() override {
-        NullDeviceTest::SetUp();
+// A sensor manager on a device with the record factories registered, and the
+// host, app context and drawer it works through.
+struct ModalManagerParts {
+    void startManager(irr::IrrlichtDevice* device) {
         app = std::make_unique<ModalAppContext>(device, host.home.path());
         Drawer2D::initStaticVars();
         drawer = std::make_unique<Drawer2D>(device);
@@ -173,9 +172,27 @@ protected:
         for (size_t t = 0; t < factories.size(); ++t)
             manager->addSensorDataFactory(static_cast<ISensorData::Type>(t), factories[t].release());
     }
-    void TearDown() override {
+    void stopManager() {
         manager.reset();
         drawer.reset();
+    }
+
+    ModalHost host;
+    Journal journal;
+    std::unique_ptr<ModalAppContext> app;
+    std::unique_ptr<Drawer2D> drawer;
+    std::unique_ptr<SensorManager> manager;
+};
+
+// A manager on an EDT_NULL device of the given size.
+class ModalFixture : public NullDeviceTest, protected ModalManagerParts {
+protected:
+    void SetUp() override {
+        NullDeviceTest::SetUp();
+        startManager(device);
+    }
+    void TearDown() override {
+        stopManager();
         NullDeviceTest::TearDown();
     }
     // The screen as the driver reports it; the windows are built for it.
@@ -198,10 +215,4 @@ protected:
             if (auto* box = dynamic_cast<CMBox*>(child)) out.push_back(box);
         return out;
     }
-
-    ModalHost host;
-    Journal journal;
-    std::unique_ptr<ModalAppContext> app;
-    std::unique_ptr<Drawer2D> drawer;
-    std::unique_ptr<SensorManager> manager;
 };

@@ -12,7 +12,7 @@ namespace {
 
 const video::SColor kClear(255, 255, 0, 255);  // a colour the window never draws
 
-class SetupWindowPixelTest : public GLDeviceTest {
+class SetupWindowPixelTest : public GLDeviceTest, protected ModalManagerParts {
 protected:
     static constexpr u32 kW = 1280;
     static constexpr u32 kH = 720;
@@ -23,15 +23,7 @@ protected:
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
         frame = driver->addRenderTargetTexture(core::dimension2d<u32>(kW, kH), "setup", video::ECF_A8R8G8B8);
         ASSERT_NE(frame, nullptr) << "the OpenGL driver gives no render target";
-        app = std::make_unique<ModalAppContext>(device, host.home.path());
-        Drawer2D::initStaticVars();
-        drawer = std::make_unique<Drawer2D>(device);
-        app->drawer = drawer.get();
-        host.app = app.get();
-        manager = std::make_unique<SensorManager>(&host);
-        auto factories = createSensorDataFactories();
-        for (size_t t = 0; t < factories.size(); ++t)
-            manager->addSensorDataFactory(static_cast<ISensorData::Type>(t), factories[t].release());
+        startManager(device);
         manager->addSensorFactory(new FakeSensorFactory("GPS box", {ISensorData::Type(4)}, &journal));
         manager->addSensorFactory(new FakeSensorFactory("AHRS box", {ISensorData::Type(4), ISensorData::Type(5)}, &journal));
         // The engine's default skin is translucent; the cockpit's is not, and
@@ -46,8 +38,7 @@ protected:
     }
     void TearDown() override {
         if (image) image->drop();
-        manager.reset();
-        drawer.reset();
+        stopManager();
         GLDeviceTest::TearDown();
     }
 
@@ -136,11 +127,6 @@ protected:
         }
     }
 
-    ModalHost host;
-    Journal journal;
-    std::unique_ptr<ModalAppContext> app;
-    std::unique_ptr<Drawer2D> drawer;
-    std::unique_ptr<SensorManager> manager;
     video::ITexture* frame = nullptr;
     video::IImage* image = nullptr;
 };
