@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,7 +111,27 @@ double seconds(const std::function<void()>& pass) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Wall and CPU time of a pass: on a loaded machine (other builds) the thread's
+// CPU time leaves out the time it waited for a core.
+struct PassTime {
+    double wall = 0, cpu = 0;
+    void add(const std::function<void()>& pass) {
+        const double cpuStart = threadCpuSeconds();
+        wall += seconds(pass);
+        cpu += threadCpuSeconds() - cpuStart;
+    }
+};
+
 // Argument: ten times the zoom measure (10: fills and labels; 25: fills, no labels).
+// Besides the ratio, what the renderer does beyond the bare calls, each timed
+// alone on the same outlines: projecting the vertices and thinning the
+// projected outlines (labels: the difference of the two arguments).
 void BM_AirspacesAgainstBareCalls(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
@@ -119,19 +140,36 @@ void BM_AirspacesAgainstBareCalls(benchmark::State& state) {
     std::vector<AirspaceElement> all = airspaces();
     const std::vector<BareShape> shapes = bareShapes(renderer, *m.map, all);
     irr::video::ITexture* white = loadChartTexture(m.context, "media/white.png");
-    double rendered = 0, bare = 0;
+    std::vector<Drawer2D::PointList> projected(shapes.size());
+    PassTime rendered, bare, projecting, thinning;
     for (auto _ : state) {
         m.newRedraw();
         renderer.OnPreRender2D();
-        rendered += seconds([&] {
+        rendered.add([&] {
             for (size_t i = 0; i < all.size(); ++i) renderer.render2D(&all[i], m.map.get(), int(i), false, false);
         });
-        bare += seconds([&] { barePass(*m.context->drawer, renderer, shapes, white); });
+        bare.add([&] { barePass(*m.context->drawer, renderer, shapes, white); });
+        projecting.add([&] {
+            for (size_t i = 0; i < all.size(); ++i) {
+                projected[i].set_used(0);
+                for (const ChartPosition& v : all[i].vertices)
+                    projected[i].push_back(m.map->calcScreenCoordinatesf32(v.longitude, v.latitude, false));
+            }
+        });
+        thinning.add([&] {
+            for (size_t i = 0; i < all.size(); ++i)
+                optimizePolygon(projected[i], (shapes[i].width / 4) * (shapes[i].width / 4), true);
+        });
     }
     const double n = double(state.iterations());
-    state.counters["renderer_ms"] = rendered / n * 1e3;
-    state.counters["bare_ms"] = bare / n * 1e3;
-    state.counters["ratio"] = bare > 0 ? rendered / bare : 0;
+    state.counters["renderer_ms"] = rendered.wall / n * 1e3;
+    state.counters["bare_ms"] = bare.wall / n * 1e3;
+    state.counters["ratio"] = bare.wall > 0 ? rendered.wall / bare.wall : 0;
+    state.counters["cpu_ratio"] = bare.cpu > 0 ? rendered.cpu / bare.cpu : 0;
+    state.counters["project_cpu_ms"] = projecting.cpu / n * 1e3;
+    state.counters["thin_cpu_ms"] = thinning.cpu / n * 1e3;
+    state.counters["bare_cpu_ms"] = bare.cpu / n * 1e3;
+    state.counters["renderer_cpu_ms"] = rendered.cpu / n * 1e3;
 }
 BENCHMARK(BM_AirspacesAgainstBareCalls)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

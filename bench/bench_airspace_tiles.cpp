@@ -9,7 +9,13 @@
 // A frame's element time is the map's frame less the same map's frame once
 // the tiles are complete (the tile copy, labels, own ship); one airspace's
 // draw is the mean of AirspaceRenderer::render2D over the same airspaces in
-// one direct frame, its pixels included.
+// one direct frame, its pixels included. The same by the process's CPU time
+// (the "cpu_" counters): on a busy machine other processes stretch single
+// frames by the clock, which the subtracted mean does not take out. With
+// cpu_clock:1 the map's own clock is the process's CPU time too, so that its
+// budget is not used up by other processes either (compare the two runs on an
+// idle machine). The "map_" counters take a frame's element time as the span
+// of the map's own clock readings in it (its loop over the tiles, exactly).
 #include "GLMapBench.h"
 
 #include "chart/elements/AirspaceElement.h"
@@ -114,14 +120,16 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     // The largest gap between two readings shows where the time went unseen.
     double firstRead = -1, lastRead = 0, largestGap = 0;
     m.map->setClock([&] {
-        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double now = state.range(0)
+                               ? GLMapBench::processSeconds()
+                               : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         if (firstRead < 0) firstRead = now;
         else largestGap = std::max(largestGap, now - lastRead);
         lastRead = now;
         return now;
     });
     const irr::core::rect<irr::s32> panel(0, 0, 1280, 720);
-    auto mapFrame = [&] { return m.frame([&] { m.map->render(panel); }); };
+    auto mapFrame = [&](double* cpu = nullptr) { return m.frame([&] { m.map->render(panel); }, cpu); };
 
     // One complete untimed redraw: texture loads, shader set-up, the tiles' targets.
     mapFrame();
@@ -129,13 +137,14 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     for (int i = 0; i < 1000 && m.map->isRedrawingTiles(); ++i) mapFrame();
 
     // The frame with complete tiles: what a redraw frame costs besides its elements.
-    double rest = 0;
+    double rest = 0, restCpu = 0;
     constexpr int kRestFrames = 10;
-    for (int i = 0; i < kRestFrames; ++i) rest += mapFrame();
+    for (int i = 0; i < kRestFrames; ++i) rest += mapFrame(&restCpu);
     rest /= kRestFrames;
+    restCpu /= kRestFrames;
 
     // One airspace's draw, in a direct frame of the same view.
-    double direct = 0;
+    double direct = 0, directCpu = 0;
     constexpr int kDirectFrames = 3;
     for (int f = 0; f < kDirectFrames; ++f) {
         m.newRedraw();
@@ -143,23 +152,40 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
             renderer->OnPreRender2D();
             for (int id = 0; id < source.size(); ++id)
                 renderer->render2D(&source.airspace(id), m.map.get(), id, false, false);
-        });
+        }, &directCpu);
     }
     const double oneDraw = direct / kDirectFrames / source.size();
+    const double oneDrawCpu = directCpu / kDirectFrames / source.size();
+    // The filled ones alone (every tenth): the dearest airspace a frame can end on.
+    double filledCpu = 0;
+    m.newRedraw();
+    const double filled = m.frame([&] {
+        renderer->OnPreRender2D();
+        for (int id = 0; id < source.size(); id += 10)
+            renderer->render2D(&source.airspace(id), m.map.get(), id, false, false);
+    }, &filledCpu) / (source.size() / 10);
+    filledCpu /= source.size() / 10;
 
     largestGap = 0;
     int frames = 0, redraws = 0;
     double largest = 0, largestBudget = 0, worstOver = -1e9, total = 0, largestSeen = 0;
-    int overFrames = 0;
-    bool within = true;
+    int overFrames = 0, overFramesCpu = 0;
+    double worstOverCpu = -1e9, worstOverSeen = -1e9;
+    int overFramesSeen = 0;
+    bool within = true, withinCpu = true;
     for (auto _ : state) {
         m.map->requestRedraw();
         int index = 0;
         do {
             firstRead = -1;
-            const double elements = std::max(0.0, mapFrame() - rest);
-            if (firstRead >= 0) largestSeen = std::max(largestSeen, lastRead - firstRead);
+            double cpu = 0;
+            const double elements = std::max(0.0, mapFrame(&cpu) - rest);
+            const double elementsCpu = std::max(0.0, cpu - restCpu);
+            const double seen = firstRead >= 0 ? lastRead - firstRead : 0.0;
+            largestSeen = std::max(largestSeen, seen);
             const double budget = frameBudget(index);
+            worstOverSeen = std::max(worstOverSeen, seen - budget);
+            overFramesSeen += seen <= budget + (state.range(0) ? oneDrawCpu : oneDraw) ? 0 : 1;
             total += elements;
             if (elements > largest) {
                 largest = elements;
@@ -169,6 +195,10 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
             const bool inside = elements <= budget + oneDraw;
             overFrames += inside ? 0 : 1;
             within = within && inside;
+            worstOverCpu = std::max(worstOverCpu, elementsCpu - budget);
+            const bool insideCpu = elementsCpu <= budget + oneDrawCpu;
+            overFramesCpu += insideCpu ? 0 : 1;
+            withinCpu = withinCpu && insideCpu;
             ++index;
         } while (m.map->isRedrawingTiles() && index < 1000);
         frames += index;
@@ -185,10 +215,18 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     state.counters["rest_of_frame_ms"] = rest * 1e3;
     state.counters["within_budget"] = within ? 1 : 0;
     state.counters["frames_over"] = double(overFrames) / redraws;
+    state.counters["cpu_worst_over_budget_ms"] = worstOverCpu * 1e3;
+    state.counters["cpu_one_airspace_us"] = oneDrawCpu * 1e6;
+    state.counters["one_filled_airspace_us"] = (state.range(0) ? filledCpu : filled) * 1e6;
+    state.counters["cpu_frames_over"] = double(overFramesCpu) / redraws;
+    state.counters["cpu_within_budget"] = withinCpu ? 1 : 0;
+    state.counters["redraw_ms"] = total / redraws * 1e3;
     state.counters["largest_seen_by_map_ms"] = largestSeen * 1e3;
+    state.counters["map_worst_over_budget_ms"] = worstOverSeen * 1e3;
+    state.counters["map_frames_over"] = double(overFramesSeen) / redraws;
     state.counters["largest_gap_between_map_clock_reads_ms"] = largestGap * 1e3;
     m.map->setChartSource(nullptr);
 }
-BENCHMARK(BM_AirspaceTileRedraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AirspaceTileRedraw)->ArgName("cpu_clock")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -14,7 +14,11 @@
 // before them) and on: the time to the end of rasterization and the CPU time
 // of the whole process (Mesa's rasterizer threads included) per frame, and the
 // driver's count of fragment shader runs and samples written per frame (taken
-// on three frames after the timed ones), which a loaded machine cannot blur.
+// on three frames after the timed ones), which a loaded machine cannot blur,
+// and the samples per pixel the driver gave for the 16 asked; the frame alone
+// (its clear and presentation, no gauge) shows the part no gauge can change.
+// BM_DemoPageBeforeAndAfter draws the page as it was, as it is and the frame
+// alone in turn and reports their CPU per frame and the ratio of the first two.
 #include "BenchHome.h"
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
@@ -57,6 +61,17 @@ void finishDrawing() {
     using Fn = void (*)();
     static const Fn finish = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glFinish"));
     if (finish) finish();
+}
+
+// The samples per pixel the driver gave the window (what it grants of the
+// anti-aliasing asked for), 0 where it cannot tell.
+int samplesGiven() {
+    using Fn = void (*)(unsigned, int*);
+    static const Fn get = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glGetIntegerv"));
+    constexpr unsigned kSamples = 0x80A9;
+    int samples = 0;
+    if (get) get(kSamples, &samples);
+    return samples;
 }
 
 // The driver's own count of the pixel work of a frame, steady however loaded
@@ -318,12 +333,12 @@ struct DemoPage {
     DemoPage& operator=(const DemoPage&) = delete;
 
     bool ready() const { return context && sensor; }
-    void frame(bool clearDepth) {
+    void frame(bool clearDepth, bool drawGauges = true) {
         sensor->renew();
         if (clearDepth) beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
         else beginSceneClearColor(driver, video::SColor(255, 0, 0, 0));  // as the program's frame loop
         const s32 w = static_cast<s32>(kWidth) / 4, h = static_cast<s32>(kHeight) / 2;
-        for (size_t i = 0; i < panels.size(); ++i) {
+        for (size_t i = 0; i < panels.size() && drawGauges; ++i) {
             const s32 x = static_cast<s32>(i) * w;
             driver->setViewPort(core::rect<s32>(0, 0, kWidth, kHeight));
             panels[i]->render(core::rect<s32>(x, 0, x + w, h));
@@ -339,27 +354,36 @@ struct DemoPage {
     std::vector<std::unique_ptr<IPanel>> panels;
 };
 
-void BM_DemoPageFrame(benchmark::State& state) {
+// The page, or null with the benchmark skipped where none can be drawn.
+std::unique_ptr<DemoPage> openPage(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no X display: run under xvfb-run");
-        return;
+        return nullptr;
     }
-    DemoPage page;
-    if (!page.ready()) {
+    auto page = std::make_unique<DemoPage>();
+    if (!page->ready()) {
         state.SkipWithError("no OpenGL device or no context");
-        return;
+        return nullptr;
     }
+    return page;
+}
+
+void BM_DemoPageFrame(benchmark::State& state) {
+    const std::unique_ptr<DemoPage> opened = openPage(state);
+    if (!opened) return;
+    DemoPage& page = *opened;
     const bool shortcuts = state.range(0) != 0;
     const bool clearDepth = state.range(1) != 0;
+    const bool drawGauges = state.range(2) != 0;
     GaugeLayers::setShortcutsEnabled(shortcuts);
-    for (int i = 0; i < 3; ++i) page.frame(clearDepth);  // textures, shaders and the layers' pictures
+    for (int i = 0; i < 3; ++i) page.frame(clearDepth, drawGauges);  // textures, shaders and the layers' pictures
     finishDrawing();
     double cpu = 0.0;
     for (auto _ : state) {
         const double cpuStart = processSeconds();
         const auto start = std::chrono::steady_clock::now();
-        page.frame(clearDepth);
+        page.frame(clearDepth, drawGauges);
         finishDrawing();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         cpu += processSeconds() - cpuStart;
@@ -370,20 +394,72 @@ void BM_DemoPageFrame(benchmark::State& state) {
     constexpr int kCountedFrames = 3;
     for (int i = 0; i < kCountedFrames; ++i) {
         counts.begin();
-        page.frame(clearDepth);
+        page.frame(clearDepth, drawGauges);
         counts.end(shaded, samples);
     }
     GaugeLayers::setShortcutsEnabled(true);
+    state.counters["samples_given"] = benchmark::Counter(samplesGiven());
     state.counters["cpu_ms_per_frame"] =
         benchmark::Counter(1000.0 * cpu / static_cast<double>(state.iterations()));
     // Thousands per frame; the frame's presentation resolves its samples with a
     // shader run per pixel of the window (921.6 thousand) in these counts too.
     state.counters["kshaded_per_frame"] = benchmark::Counter(shaded / 1000.0 / kCountedFrames);
     state.counters["ksamples_per_frame"] = benchmark::Counter(samples / 1000.0 / kCountedFrames);
-    state.SetLabel(std::string(shortcuts ? "demo page frame, layer shortcuts on" : "demo page frame, every layer filtered") +
-                   (clearDepth ? ", depth cleared (before)" : ", colour cleared only"));
+    state.SetLabel(!drawGauges ? "the frame alone: clear and present, no gauge"
+                   : std::string(shortcuts ? "demo page frame, layer shortcuts on" : "demo page frame, every layer filtered") +
+                         (clearDepth ? ", depth cleared (before)" : ", colour cleared only"));
 }
-// {layer shortcuts, depth clear}: {0, 1} is the page as it was, {1, 0} as it is.
-BENCHMARK(BM_DemoPageFrame)->Args({0, 1})->Args({1, 1})->Args({1, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// {layer shortcuts, depth clear, gauges}: {0, 1, 1} is the page as it was,
+// {1, 0, 1} as it is; {1, 0, 0} is the part no gauge can change (the clear
+// and the presentation of the multisampled frame).
+BENCHMARK(BM_DemoPageFrame)
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The page as it was and as it is (and the frame alone) in turn, frame by
+// frame on one device: each sees the same load of the machine, so their ratio
+// holds steady where separate runs drift with what else the machine does.
+void BM_DemoPageBeforeAndAfter(benchmark::State& state) {
+    const std::unique_ptr<DemoPage> opened = openPage(state);
+    if (!opened) return;
+    DemoPage& page = *opened;
+    struct Kind {
+        bool shortcuts, clearDepth, gauges;
+        double cpu;
+    };
+    Kind kinds[] = {{false, true, true, 0.0}, {true, false, true, 0.0}, {true, false, false, 0.0}};
+    enum { BEFORE, AFTER, ALONE };
+    auto draw = [&](Kind& kind) {
+        GaugeLayers::setShortcutsEnabled(kind.shortcuts);
+        page.frame(kind.clearDepth, kind.gauges);
+        finishDrawing();
+    };
+    for (int i = 0; i < 3; ++i) {
+        for (Kind& kind : kinds) draw(kind);  // textures, shaders and the layers' pictures
+    }
+    for (auto _ : state) {
+        for (Kind& kind : kinds) {
+            const double cpuStart = processSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            draw(kind);
+            kind.cpu += processSeconds() - cpuStart;
+            if (&kind == &kinds[AFTER])
+                state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    GaugeLayers::setShortcutsEnabled(true);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_before"] = benchmark::Counter(1000.0 * kinds[BEFORE].cpu / frames);
+    state.counters["cpu_ms_after"] = benchmark::Counter(1000.0 * kinds[AFTER].cpu / frames);
+    state.counters["cpu_ms_frame_alone"] = benchmark::Counter(1000.0 * kinds[ALONE].cpu / frames);
+    state.counters["after_per_before"] = benchmark::Counter(kinds[AFTER].cpu / kinds[BEFORE].cpu);
+    state.SetLabel("time: the page as it is; counters: CPU per frame of each, in turn");
+}
+BENCHMARK(BM_DemoPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

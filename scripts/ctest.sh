@@ -8,13 +8,19 @@ JOBS=$2
 # one at a time after the others.
 ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd|ManualClicksTest|DriverClicksTest|SettingsFormClicksTest|WelcomeBoxClicksTest|PanelSetupClicksTest|SensorChooserClicksTest|SensorSetupClicksTest|LoadSaveDialogClicksTest|FileBrowserClicksTest|Map2DClicksTest|Map2DClicksAirspaceTest|PresetClicksTest)\.'
 
-# run <ctest selection>...: a failed test runs once more, alone. The leak checker's tracer itself now
-# and then crashes at the exit of a drawing test that passed ("Tracer caught signal 11"): a real
-# failure fails again; the first failures stay in the log above for a look.
+# run <ctest selection>...: a failed test runs once more, alone, so that a test disturbed by the load of
+# its neighbours does not fail the run; a real failure fails again, and the first failures stay in the
+# log above for a look.
 run() {
   if ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 "$@"; then return 0; fi
-  echo "ctest.sh: running the failed tests once more" >&2
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed --timeout 300
+  # By name: ctest's own --rerun-failed goes by test number, and the numbers of discovered tests are not
+  # stable between two runs, so it once re-ran a different test and reported the failure as passed.
+  local failed="$BUILD_DIR/Testing/Temporary/LastTestsFailed.log"
+  if [[ ! -s $failed ]]; then return 1; fi
+  local names
+  names=$(cut -d: -f2- "$failed" | sed 's/[][\\.^$*+?(){}|]/\\&/g' | paste -sd'|')
+  echo "ctest.sh: running the failed tests once more: $(cut -d: -f2- "$failed" | paste -sd' ')" >&2
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --no-tests=error -R "^($names)\$"
 }
 status=0
 run -j "$JOBS" -E "$ALONE" || status=1

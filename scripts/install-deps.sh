@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libirrlicht-dev libcurl4-openssl-dev libx11-dev
+  zlib1g-dev libirrlicht-dev libcurl4-openssl-dev libx11-dev libgl-dev libopengl-dev
   xvfb xauth libgl1-mesa-dri xdotool imagemagick libxml2-utils
   clang libclang-rt-14-dev socat python3 python3-shapely ninja-build
   locales-all

@@ -5,9 +5,11 @@
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/FinishDrawing.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FrameTarget.h"
 #include "gui/widgets/ChooseFromListDialog.h"
+#include "map2d/FinishingClock.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
@@ -318,7 +320,7 @@ bool Map2D::isMouseOverLine(core::line2d<float> const& line, core::vector2d<int>
 
 bool Map2D::handleOneTimeRenderLock(int id, bool highlighted) {
     if (highlighted) return true;
-    return !oneTimeRendered.insert(id).second;
+    return !oneTimeRendered.insert(id);
 }
 
 void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
@@ -326,7 +328,15 @@ void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, do
                        bool forced, float textScale, bool drawBox, bool centerLines, float borderFactor) {
     if (text.empty() || !options.descriptions) return;
     if (!forced && currentDegAreaOverScreenArea > Map2DContract::kTextZoomLimit) return;
-    RGDContent c;
+    // Measured now, so that the placement needs no font; the panel font's
+    // sizes come from the cache, since the same labels return every frame.
+    gui::IGUIFont* font = labelFont();
+    FlexibleFont* panelFont = font && context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    core::dimension2d<u32> size = panelFont ? labelSizes.getDimension(panelFont, text)
+                                  : font    ? font->getDimension(text.c_str())
+                                            : core::dimension2d<u32>(text.size() * 8, 14);
+    // Built in place: a copy of the label would copy its text once more.
+    RGDContent& c = labels.getItems().emplace_back();
     c.kind = 0;
     c.anchor = anchor;
     c.direction = direction + getTopTrack();
@@ -341,13 +351,9 @@ void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, do
     c.drawBox = drawBox;
     c.centerLines = centerLines;
     c.borderFactor = borderFactor;
-    // Measured now, so that the placement needs no font.
-    gui::IGUIFont* font = labelFont();
-    core::dimension2d<u32> size = font ? font->getDimension(text.c_str()) : core::dimension2d<u32>(text.size() * 8, 14);
     double scale = textScale * options.textSize;
     c.size = core::dimension2d<unsigned>(unsigned(std::lround(size.Width * scale)) + (drawBox ? 2 * kLabelPadX : 0),
                                          unsigned(std::lround(size.Height * scale)) + (drawBox ? 2 * kLabelPadY : 0));
-    labels.add(c);
 }
 
 void Map2D::addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
@@ -639,7 +645,12 @@ void Map2D::continueTileRedraw() {
     // The first frame of a redraw may spend 0.03 s, later ones 4 ms more each, at most 0.15 s.
     double budget = std::min(0.15, 0.03 + 0.004 * redrawFrames);
     ++redrawFrames;
-    double start = clock();
+    // The driver may queue draws and carry them out later in one go (a
+    // software rasteriser fills a whole scene inside one call): the slices
+    // read a clock that finishes that queue often enough to see its cost.
+    FinishingClock finishing(clock, [driver] { finishDrawing(driver); }, budget);
+    contract->setClock([&finishing] { return finishing.read(); });
+    double start = finishing.read();
     core::rect<s32> savedViewport = driver->getViewPort();
     while (tileCursor < tiles.size()) {
         Tile& tile = tiles[tileCursor];
@@ -650,14 +661,16 @@ void Map2D::continueTileRedraw() {
             contract->beginPass(passFor(tile.frame, true));
             tilePassStarted = true;
         }
-        double extra = std::max(0.0, budget - (clock() - start) - Map2DContract::kSliceSeconds);
+        double extra = std::max(0.0, budget - (finishing.read() - start) - Map2DContract::kSliceSeconds);
         bool done = contract->continuePass(extra);
         returnToFrameTarget(driver, savedViewport);
         if (!done) break;
         ++tileCursor;
         tilePassStarted = false;
-        if (clock() - start > budget) break;
+        // A pass's call runs at least one slice: the next tile starts only if that still fits.
+        if (finishing.read() - start > budget - Map2DContract::kSliceSeconds) break;
     }
+    contract->setClock(clock);
     driver->setViewPort(savedViewport);
     // Labels queued by the passes stay until the next redraw.
     for (const RGDContent& c : labels.getItems()) tileLabels.push_back(c);

@@ -8,11 +8,13 @@
 
 #include "chart/store/IArea.h"
 #include "chart/store/SearchBoxHandler.h"
+#include "gui/draw/TextExtentCache.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DLabels.h"
 #include "map2d/Map2DView.h"
 #include "panels/IPanel.h"
 #include "util/ChartPosition.h"
+#include "util/IdSet.h"
 #include "util/IniFile.h"
 
 #include <SColor.h>
@@ -275,8 +277,9 @@ private:
     double ownTrack = 0.0;
     double groundSpeed = -1.0; // m/s, negative without a record
     irr::core::rect<irr::s32> panelRect;
-    std::unordered_set<int> oneTimeRendered;
+    IdSet oneTimeRendered;
     LabelPlacement<RGDContent> labels;
+    TextExtentCache labelSizes;  // of the labels of the panel font
     // Labels queued while the tiles were drawn: kept until the next redraw.
     std::vector<RGDContent> tileLabels;
     struct Tile {

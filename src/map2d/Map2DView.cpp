@@ -7,11 +7,7 @@
 
 namespace {
 // Into [-180, 180).
-double wrap180(double degrees) {
-    double d = std::fmod(degrees + 180.0, 360.0);
-    if (d < 0) d += 360.0;
-    return d - 180.0;
-}
+double wrap180(double degrees) { return Map2DView::wrap360(degrees + 180.0) - 180.0; }
 
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 } // namespace
@@ -68,19 +64,9 @@ int Map2DView::elementSize(double factor) const {
     return roundHalfAway(factor * std::sqrt(double(screenWidth) * screenHeight));
 }
 
-namespace {
-// The span itself is not wrapped: views wider than 180° keep their scale.
-void projectExact(const MapFrame& f, double longitude, double latitude, double& x, double& y) {
-    double middle = (f.west + f.east) / 2;
-    x = f.width / 2.0 + f.width * wrap180(longitude - middle) / (f.east - f.west);
-    y = f.height * (f.north - latitude) / (f.north - f.south);
-}
-} // namespace
-
-irr::core::vector2d<float> Map2DView::project(const MapFrame& f, double longitude, double latitude) {
-    double x, y;
-    projectExact(f, longitude, latitude, x, y);
-    return {float(x), float(y)};
+double Map2DView::remainder360(double degrees) {
+    double d = std::fmod(degrees, 360.0);
+    return d < 0 ? d + 360.0 : d;
 }
 
 irr::core::vector2d<int> Map2DView::projectRounded(const MapFrame& f, double longitude, double latitude) {

@@ -46,16 +46,32 @@ public:
     int elementSize(double factor) const;
 
     // Unrounded pixel of a position in the frame; of the 360° copies of the
-    // longitude the one nearest the frame's middle is used.
-    static irr::core::vector2d<float> project(const MapFrame& frame, double longitude, double latitude);
+    // longitude the one nearest the frame's middle is used. Inline: outlines
+    // send every vertex through it each frame.
+    static irr::core::vector2d<float> project(const MapFrame& frame, double longitude, double latitude) {
+        double x, y;
+        projectExact(frame, longitude, latitude, x, y);
+        return {float(x), float(y)};
+    }
     // Each coordinate rounded half away from zero.
     static irr::core::vector2d<int> projectRounded(const MapFrame& frame, double longitude, double latitude);
     static ChartPosition unproject(const MapFrame& frame, const irr::core::vector2d<float>& pixel);
     // Inside the frame widened by the margins; longitudes modulo 360.
     static bool isInside(const MapFrame& frame, const ChartPosition& position, double marginLon, double marginLat);
 
+    // Into [0, 360): the remainder modulo 360 plus one turn if negative.
+    static double wrap360(double degrees) { return degrees >= 0.0 && degrees < 360.0 ? degrees : remainder360(degrees); }
+
 private:
     void update();
+    static double remainder360(double degrees);
+
+    // The span itself is not wrapped: views wider than 180° keep their scale.
+    static void projectExact(const MapFrame& f, double longitude, double latitude, double& x, double& y) {
+        double middle = (f.west + f.east) / 2;
+        x = f.width / 2.0 + f.width * (wrap360(longitude - middle + 180.0) - 180.0) / (f.east - f.west);
+        y = f.height * (f.north - latitude) / (f.north - f.south);
+    }
 
     ChartPosition centre;
     double latitudeSpan = 1.0;

@@ -41,7 +41,9 @@ protected:
         ASSERT_NE(window, 0u) << TempDir::read(run.errFile);
     }
     unsigned long windowPixelAt(int x, int y) { return windowPixel(display, window, x, y); }
-    void click(int x, int y) { EXPECT_EQ(clickWindow(window, x, y), 0); }
+    void click(int x, int y, const char* holdSeconds = kHandHold) {
+        EXPECT_EQ(clickWindow(window, x, y, holdSeconds), 0);
+    }
 
     Home home;
     ProgramRun run;

@@ -56,6 +56,11 @@ protected:
         return count;
     }
 
+    // The on-screen keys are up: their light "5" key.
+    bool onScreenKeys() {
+        const unsigned long p = pixel(447, 453);
+        return ((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 170 && (p & 255) > 170;
+    }
     // Taps a preset of the chooser's last group by its cell's centre (in cell widths).
     void tapPreset(double cellCentre);
     bool findListButtons(int& cancelY, int& aboveY);
@@ -144,14 +149,26 @@ void PresetClicksTest::tapPreset(double cellCentre) {
     const double d = std::sqrt(double(kWidth) * kHeight);
     const int margin = std::lround(0.01 * d), button = std::lround(0.049410625 * d);
     const int barX = kWidth - margin - static_cast<int>(0.015 * (kWidth - 2 * margin));
-    const std::string w = std::to_string(window);
-    EXPECT_EQ(std::system(("xdotool mousemove --window " + w + " " + std::to_string(barX) + " " +
-                           std::to_string(button + 20) + " mousedown --window " + w + " 1 sleep 0.3 mousemove --window " +
-                           w + " " + std::to_string(barX) + " " + std::to_string(kHeight - margin - button - 5) +
-                           " sleep 0.3 mouseup --window " + w + " 1")
-                              .c_str()),
-              0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The scroll bar's blue thumb, 20 px into the bar's ends: the list shows its last group when the
+    // thumb is down at the bar's end (the chooser stays scrolled there after a question is cancelled).
+    const auto atEnd = [&] {
+        return blue(pixel(barX, kHeight - margin - button - 20)) && !blue(pixel(barX, button + 20));
+    };
+    if (!atEnd()) {
+        // The thumb dragged down the bar; the tap goes where the list is drawn at its end, however long
+        // a busy machine takes to draw it.
+        const std::string w = std::to_string(window);
+        EXPECT_EQ(std::system(("xdotool mousemove --window " + w + " " + std::to_string(barX) + " " +
+                               std::to_string(button + 20) + " mousedown --window " + w +
+                               " 1 sleep 0.3 mousemove --window " + w + " " + std::to_string(barX) + " " +
+                               std::to_string(kHeight - margin - button - 5) + " sleep 0.3 mouseup --window " + w +
+                               " 1")
+                                  .c_str()),
+                  0);
+        EXPECT_TRUE(awaitCondition(atEnd, 30)) << "the list scrolled to its end";
+        // A tap sent right after the drag's release is lost (seen on an idle machine): a hand's pause.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     const double row = 0.9 * (kWidth - 2 * margin) / 5;
     int x = 0, y = 0;
     iconPlace(cellCentre, 0, x, y);
@@ -238,23 +255,17 @@ TEST_F(PresetClicksTest, CustomLeadsToTheReceiversFormAndItsNewPort) {
     ASSERT_TRUE(awaitCondition([&] { return !buttonGrey(pixel(editX, editY)); }, 30)) << "the receiver's form";
     const uint16_t port = freeUdpPort();
     click(portX, portY);
-    // Typing starts once the on-screen keys are up (their light "5" key): earlier keys can be lost.
-    ASSERT_TRUE(awaitCondition(
-        [&] {
-            const unsigned long p = pixel(447, 453);
-            return ((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 170 && (p & 255) > 170;
-        },
-        30))
-        << "the on-screen keys";
+    // Typing starts once the on-screen keys are up: earlier keys can be lost.
+    ASSERT_TRUE(awaitCondition([&] { return onScreenKeys(); }, 30)) << "the on-screen keys";
     const std::string w = std::to_string(window);
     EXPECT_EQ(std::system(("xdotool key --window " + w + " End BackSpace BackSpace BackSpace BackSpace BackSpace")
                               .c_str()),
               0);
     EXPECT_EQ(std::system(("xdotool type --window " + w + " --delay 100 " + std::to_string(port)).c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // Return takes the text and closes the on-screen keys that cover the form's buttons.
+    // Return takes the text and closes the on-screen keys that cover the form's buttons. The window gets
+    // the keys in the order they were sent, so Return follows the last digit.
     EXPECT_EQ(std::system(("xdotool key --window " + w + " Return").c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(awaitCondition([&] { return !onScreenKeys(); }, 30)) << "the on-screen keys closed";
     click(804, 570);  // the form's "Ok"
     ASSERT_TRUE(awaitCondition([&] { return buttonGrey(pixel(editX, editY)); }, 30)) << "back in the set-up window";
     click(848, 553);  // the window's "Ok" ("bok")

@@ -48,8 +48,11 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
                             {"QUARVEN_TEST_KEEP_SENSORS", ""}},
                            build);
 
-    // A black screen packs into a few kB; the drawn gauges take far more.
+    // A black screen packs into a few kB; the drawn gauges take far more. The start-up picture does too, so
+    // the cockpit counts as drawn only once the demo charts it indexes before its first frame are logged.
     const std::string screen = build.path("cockpit-screen.png");
+    const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
+    const std::string indexed = "Chart package DemoAlps: 1649 elements\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool drawn = false;
     int status = 0;
@@ -60,7 +63,8 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        drawn = fs::exists(screen) && fs::file_size(screen) > 20000;
+        drawn = fs::exists(screen) && fs::file_size(screen) > 20000 &&
+                TempDir::read(log).find(indexed) != std::string::npos;
     }
     const std::string out = TempDir::read(run.outFile);
     ASSERT_FALSE(exited) << out << TempDir::read(run.errFile);
@@ -71,7 +75,6 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
               std::string::npos)
         << out;
     EXPECT_NE(out.find("To see the cockpit, open\nrun.sh:   " + screen + "\n"), std::string::npos) << out;
-    const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
     EXPECT_NE(out.find("the log file is " + log + " (the previous start's: log.txt.1)\n"), std::string::npos) << out;
     EXPECT_EQ(TempDir::read(build.path("app/data/config.ini.bak")), pilots);
     // The demo's receiver is used at start-up: no offer of sensor presets waits for a pilot.
@@ -82,7 +85,7 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     EXPECT_TRUE(fs::exists(charts + "DemoAlps.sci"));
     EXPECT_NE(TempDir::read(charts + "DemoAlps/dirty.ini").find("dirty = 0"), std::string::npos);
     EXPECT_TRUE(fs::exists(charts + "DemoAlps/AreaLeafesAcc.dat"));
-    EXPECT_NE(TempDir::read(log).find("Chart package DemoAlps: 1649 elements\n"), std::string::npos)
+    EXPECT_NE(TempDir::read(log).find(indexed), std::string::npos)
         << TempDir::read(log);
 
     // Stopping the script stops the cockpit and its display, and leaves no display files behind.

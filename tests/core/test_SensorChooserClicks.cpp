@@ -2,7 +2,8 @@
 // (xdotool) on a fresh home without "autoSensors": on a home without sensors
 // the welcome box comes first and its "OK" closes it; on a home with a GDL90
 // receiver "Help", its OK and "Use Last Settings" lead to the cockpit on that
-// receiver, and the settings file stays as it was. Pixel probes of the
+// receiver, and the settings file stays as it was; taps made on the start-up
+// picture where "Help" is about to appear open nothing. Pixel probes of the
 // chooser's headings and icons at a landscape and a portrait size.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "ChooserClicksFixture.h"
@@ -26,9 +27,10 @@ struct Rgb {
 
 class SensorChooserClicksTest : public ChooserClicksTest {
 protected:
+    bool printed(const std::string& text) { return TempDir::read(run.outFile).find(text) != std::string::npos; }
     // Waits until the program has written the text to standard output.
     bool awaitOutput(const std::string& text, int seconds = 90) {
-        return awaitCondition([&] { return TempDir::read(run.outFile).find(text) != std::string::npos; }, seconds);
+        return awaitCondition([&] { return printed(text); }, seconds);
     }
     Rgb pixel(int x, int y) {
         const unsigned long p = windowPixelAt(x, y);
@@ -40,6 +42,10 @@ protected:
     }
     // Button grey along the middle quarter of the centre column, where a centred box puts its OK.
     int greyInTheMiddle();
+    // The same once the chooser stands still.
+    int settledGreyInTheMiddle();
+    // "Help" and "Use Last Settings" along the bottom on the window's background.
+    bool chooserShows();
     // The demo's configuration (one GDL90 receiver) with the receiver on the port; the file's text, "" when
     // the demo file has no port line to change.
     std::string writeGDL90Home(uint16_t port) {
@@ -86,6 +92,22 @@ int SensorChooserClicksTest::greyInTheMiddle() {
     return count;
 }
 
+int SensorChooserClicksTest::settledGreyInTheMiddle() {
+    int before = greyInTheMiddle();
+    for (int settled = 0; settled < 20; ++settled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const int now = greyInTheMiddle();
+        if (now == before) break;
+        before = now;
+    }
+    return before;
+}
+
+bool SensorChooserClicksTest::chooserShows() {
+    return grey(pixel(3 * kWidth / 4, bottomRowY())) && grey(pixel(kWidth / 4, bottomRowY())) &&
+           windowBlue(pixel(kWidth / 20, bottomRowY()));
+}
+
 TEST_F(SensorChooserClicksTest, TheWelcomeBoxOfAHomeWithoutSensorsClosesWithItsButton) {
     startProgram();
     ASSERT_TRUE(awaitOutput("Create AMLBox\n")) << TempDir::read(run.outFile);
@@ -113,18 +135,9 @@ TEST_F(SensorChooserClicksTest, HelpThenLastSettingsKeepTheGDL90ReceiverAndTheFi
 
     // "Help" and "Use Last Settings" along the bottom on the window's background: the chooser is up (a
     // tap before that falls on the start-up picture), and no receiver yet.
-    ASSERT_TRUE(awaitPixel(3 * kWidth / 4, bottomRowY(), grey, 90)) << TempDir::read(run.outFile);
-    ASSERT_TRUE(awaitPixel(kWidth / 4, bottomRowY(), grey));
-    ASSERT_TRUE(awaitPixel(kWidth / 20, bottomRowY(), windowBlue));
+    ASSERT_TRUE(awaitCondition([&] { return chooserShows(); }, 90)) << TempDir::read(run.outFile);
     EXPECT_FALSE(udpPortTaken(port)) << "the sensors are built after the choice";
-    // Measured once the chooser stands still.
-    int before = greyInTheMiddle();
-    for (int settled = 0; settled < 20; ++settled) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        const int now = greyInTheMiddle();
-        if (now == before) break;
-        before = now;
-    }
+    const int before = settledGreyInTheMiddle();
     // One tap: a lost one fails here. (A second tap would fall beside the box and take the focus
     // from its OK, so that Return no longer closes it.)
     click(3 * kWidth / 4, bottomRowY());
@@ -140,6 +153,56 @@ TEST_F(SensorChooserClicksTest, HelpThenLastSettingsKeepTheGDL90ReceiverAndTheFi
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(udpPortTaken(port)) << TempDir::read(run.outFile);
     EXPECT_EQ(TempDir::read(path), config) << "Use Last Settings leaves the file byte for byte";
+}
+
+// Quick taps where "Help" is about to appear, one after the other from the moment the window is there
+// until the chooser is seen. A press counts as made on the start-up picture when the picture still shows
+// after it was sent; the presses that matter are those after "cpp: Load Settings", which wait for the
+// chooser in the window system's queue (the loading screen reads input only between its steps). None of
+// those taps may open the help box; a tap on the chooser then does.
+TEST_F(SensorChooserClicksTest, TapsOnTheStartUpPictureOpenNothingAndATapOnTheChooserOpensHelp) {
+    writeGDL90Home(freeUdpPort());
+    const auto started = std::chrono::steady_clock::now();
+    const auto millis = [&] {
+        return std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+    };
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    const int x = 3 * kWidth / 4, y = bottomRowY();
+    // Taps go to the window once it is on the screen.
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+        },
+        30));
+    std::string timeline = "ms after the start: window " + millis() + "\n";
+    int queued = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!chooserShows() && std::chrono::steady_clock::now() < deadline) {
+        const bool loadingSettings = printed("cpp: Load Settings");
+        timeline += "tap " + millis();
+        ASSERT_EQ(pressWindow(window, x, y), 0);
+        const bool picture = !chooserShows();
+        // A press that may have come as the chooser showed is the pilot's to use: it slides off "Help"
+        // before it is let go.
+        ASSERT_EQ(releaseWindow(window, picture ? x : kWidth / 20, y, kQuickTap), 0);
+        timeline += "-" + millis() + (loadingSettings ? " after \"cpp: Load Settings\"" : "") +
+                    (picture ? " pressed on the start-up picture\n" : " pressed as the chooser showed\n");
+        queued += loadingSettings && picture;
+    }
+    ASSERT_TRUE(chooserShows()) << timeline << TempDir::read(run.outFile);
+    ASSERT_GT(queued, 0) << "no tap fell between \"cpp: Load Settings\" and the chooser\n" << timeline;
+    const int settled = settledGreyInTheMiddle();
+    timeline += "chooser standing still " + millis() + "\n";
+    // The chooser draws no grey there: a box already standing came from a tap that got through. Else the
+    // box comes within a frame or two of such a tap.
+    const auto helpBoxShows = [&] { return greyInTheMiddle() > settled + 10; };
+    ASSERT_LE(settled, 10) << "a box stands in the middle\n" << timeline;
+    EXPECT_FALSE(awaitCondition(helpBoxShows, 2)) << "a tap on the start-up picture opened Help\n" << timeline;
+    click(x, y);
+    EXPECT_TRUE(awaitCondition(helpBoxShows, 30)) << "the first tap on the chooser opens Help\n" << timeline;
 }
 
 // Pixel probes of the chooser drawn by the program at a landscape and a portrait size: the numbered

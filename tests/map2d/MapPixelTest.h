@@ -1,8 +1,9 @@
 // The 2D map on a real OpenGL device (run under Xvfb) for the pixel tests:
 // the aircraft at 11 E, 47 N, a map with large symbols and no background
 // drawn directly or through the render texture tiles, and frames (cleared in
-// the page colour, as the cockpit's) drawn until the tiles are complete. With QUARVEN_TEST_FRAMES set, the last frame is
-// saved there as NAME.png.
+// the page colour, as the cockpit's) drawn over the whole frame (whatever size
+// the derived fixture chose) until the tiles are complete. With
+// QUARVEN_TEST_FRAMES set, the last frame is saved there as NAME.png.
 #pragma once
 
 #include "map2d/Map2D.h"
@@ -42,7 +43,7 @@ protected:
     int drawUntilComplete(const std::string& name) {
         int frames = 0;
         do {
-            renderFrame([&] { map->render({0, 0, int(kWidth), int(kHeight)}); }, map->getPageColour());
+            renderFrame([&] { map->render({0, 0, int(frameWidth), int(frameHeight)}); }, map->getPageColour());
             ++frames;
         } while (map->isRedrawingTiles() && frames < 100);
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");

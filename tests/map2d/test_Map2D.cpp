@@ -4,6 +4,7 @@
 #include "Map2DTestSupport.h"
 
 #include "chart/render/PlaceholderChartRenderer.h"
+#include "gui/draw/FlexibleFont.h"
 #include "map2d/Map2DFactory.h"
 #include "panels/PanelManager.h"
 #include "sensors/GroundSpeed_Data.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -218,6 +220,38 @@ TEST_F(Map2DTest, AddRGDTextGates) {
     EXPECT_EQ(map->getLabels().getItems().back().boxColor, irr::video::SColor(0xff3f3f3f));
     createMap({{"descriptions", "0"}});
     EXPECT_EQ(queued(L"A", true), 0u);
+}
+
+TEST_F(Map2DTest, LabelSizesFollowThePanelFont) {
+    // Sizes of repeated texts come from a cache: they must still follow the
+    // font's scale and tab size as measuring afresh does.
+    FlexibleFont* font = context->panelManager->getFlexibleFont();
+    if (!font) GTEST_SKIP() << "no panel font";
+    const irr::core::vector2d<irr::f32> keptScale = font->getDefaultScale();
+    const irr::s32 keptTabs = font->getDefaultTabSize();
+    map->setLatitudeSpan(0.5);
+    const struct {
+        float scaleX, scaleY;
+        int tabSize;
+        bool drawBox;
+    } cases[] = {{1, 1, 4, false}, {1, 1, 4, true}, {2, 3, 4, false}, {0.5f, 0.5f, 4, true}, {1, 1, 9, false}};
+    for (const auto& c : cases) {
+        font->setDefaultScale({c.scaleX, c.scaleY});
+        font->setDefaultTabSize(c.tabSize);
+        for (const std::wstring text : {L"KMIC TWR:\n120.700", L"Code:\t7000", L"KMIC TWR:\n120.700"}) {
+            map->addRGDText(text, {0, 0}, 0, irr::video::SColor(0xff000000), 0, 0, nullptr, false, 0.5f, c.drawBox,
+                            false, 1);
+            const irr::core::dimension2d<irr::u32> measured = font->getDimension(text.c_str());
+            const double scale = 0.5 * map->getOptions().textSize;
+            const unsigned padX = c.drawBox ? 2 * Map2D::kLabelPadX : 0, padY = c.drawBox ? 2 * Map2D::kLabelPadY : 0;
+            EXPECT_EQ(map->getLabels().getItems().back().size,
+                      irr::core::dimension2d<unsigned>(unsigned(std::lround(measured.Width * scale)) + padX,
+                                                       unsigned(std::lround(measured.Height * scale)) + padY))
+                << c.scaleX << " x " << c.scaleY << ", tab size " << c.tabSize << ", text of " << text.size();
+        }
+    }
+    font->setDefaultScale(keptScale);
+    font->setDefaultTabSize(keptTabs);
 }
 
 class RecordingCallout : public Map2D::IRGDCallback {

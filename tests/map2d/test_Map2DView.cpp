@@ -47,6 +47,43 @@ TEST(Map2DViewTest, ProjectsIntoFramesAndBack) {
     }
 }
 
+// The projection as it was first written (remainder and two divisions for
+// every position), the reference the per-vertex fast path must equal exactly.
+irr::core::vector2d<float> projectedWithRemainder(const MapFrame& f, double longitude, double latitude) {
+    double d = std::fmod(longitude - (f.west + f.east) / 2 + 180.0, 360.0);
+    if (d < 0) d += 360.0;
+    const double x = f.width / 2.0 + f.width * (d - 180.0) / (f.east - f.west);
+    const double y = f.height * (f.north - latitude) / (f.north - f.south);
+    return {float(x), float(y)};
+}
+
+// Frames on both sides of the date line, at the poles, wider than half the
+// globe and a tile; longitudes at, a hair off and many turns beyond +-180.
+TEST(Map2DViewTest, ProjectionEqualsTheRemainderFormExactly) {
+    const MapFrame frames[] = {
+        frame(10, 12, 48, 46, 200, 100),     frame(179, 181, 1, -1, 200, 200),   frame(-181, -179, 1, -1, 640, 480),
+        frame(-10, 350, 90, -90, 1280, 720), frame(-30, 30, 90, 60, 512, 512),   frame(150, 210, -60, -90, 300, 700),
+        frame(11, 11.5, 47.5, 47, 512, 512), frame(-179.999, 180.001, 45, 44, 3, 1),
+    };
+    const double hair = std::ldexp(1.0, -40);
+    for (const MapFrame& f : frames) {
+        const double middle = (f.west + f.east) / 2;
+        for (double lon : {0.0, -0.0, 180.0, -180.0, 180.0 - hair, -180.0 + hair, 179.999, -179.999, 360.0, -360.0,
+                           540.0, -540.0 + hair, 1e6 + 0.3, -1e6 - 0.3, middle + 180.0, middle - 180.0,
+                           middle + 180.0 - hair, middle - 180.0 - hair, middle + 180.0 + hair, middle, f.west,
+                           f.east, 11.25, std::nan("")})
+            for (double lat : {90.0, -90.0, 0.0, 47.25, 89.9999999, -89.9999999, f.north, f.south}) {
+                const irr::core::vector2d<float> expected = projectedWithRemainder(f, lon, lat);
+                const irr::core::vector2d<float> got = Map2DView::project(f, lon, lat);
+                SCOPED_TRACE(testing::Message() << "frame " << f.west << ".." << f.east << " lon " << lon << " lat "
+                                                << lat);
+                if (std::isnan(expected.X)) EXPECT_TRUE(std::isnan(got.X));
+                else EXPECT_EQ(expected.X, got.X);
+                EXPECT_EQ(expected.Y, got.Y);
+            }
+    }
+}
+
 TEST(Map2DViewTest, InsideWithMarginsModulo360) {
     struct Case {
         const char* what;

@@ -7,7 +7,8 @@
 // GLDeviceTest: a real OpenGL device on the X display (Xvfb in CI:
 // xvfb-run -a -s "-screen 0 1280x720x24"). A frame is drawn into a render-target
 // texture, which is read back top row first, so pixel(x, y) uses screen
-// coordinates. Without a DISPLAY the tests skip; with a DISPLAY that gives no
+// coordinates. The window and frame are kWidth x kHeight unless a derived
+// fixture sets frameWidth/frameHeight before SetUp (in its constructor). Without a DISPLAY the tests skip; with a DISPLAY that gives no
 // OpenGL device they fail.
 #pragma once
 
@@ -56,17 +57,18 @@ protected:
 
 class GLDeviceTest : public ::testing::Test {
 protected:
-    // Window and render target size; large enough for every drawing test.
+    // Default window and render target size; large enough for most drawing
+    // tests and cheap for the software rasteriser.
     static constexpr irr::u32 kWidth = 320;
     static constexpr irr::u32 kHeight = 240;
     static constexpr int kDeviceAttempts = 100;
 
     void SetUp() override {
-        openDevice(kWidth, kHeight);
+        openDevice(frameWidth, frameHeight);
         if (!device) return;
         // Exact texels in pixel tests: no mipmaps to blend in.
         driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-        target = driver->addRenderTargetTexture(irr::core::dimension2d<irr::u32>(kWidth, kHeight), "frame",
+        target = driver->addRenderTargetTexture(irr::core::dimension2d<irr::u32>(frameWidth, frameHeight), "frame",
                                                 irr::video::ECF_A8R8G8B8);
         ASSERT_NE(target, nullptr) << "the OpenGL driver gives no render target";
     }
@@ -121,7 +123,7 @@ protected:
         beginSceneClearColorAndDepth(driver, clear);
         driver->setRenderTarget(target, true, true, clear);
         setFrameTarget(target);
-        driver->setViewPort(irr::core::rect<irr::s32>(0, 0, kWidth, kHeight));
+        driver->setViewPort(irr::core::rect<irr::s32>(0, 0, frameWidth, frameHeight));
     }
 
     // Ends the frame and reads the render target back.
@@ -129,12 +131,12 @@ protected:
         setFrameTarget(nullptr);
         driver->setRenderTarget(nullptr, false, false);
         driver->endScene();
-        pixels.assign(kWidth * kHeight, irr::video::SColor(0));
+        pixels.assign(frameWidth * frameHeight, irr::video::SColor(0));
         irr::video::IImage* image =
             driver->createImage(target, irr::core::position2d<irr::s32>(0, 0), target->getSize());
         ASSERT_NE(image, nullptr);
-        for (irr::u32 y = 0; y < kHeight; ++y) {
-            for (irr::u32 x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = image->getPixel(x, y);
+        for (irr::u32 y = 0; y < frameHeight; ++y) {
+            for (irr::u32 x = 0; x < frameWidth; ++x) pixels[y * frameWidth + x] = image->getPixel(x, y);
         }
         image->drop();
     }
@@ -147,11 +149,11 @@ protected:
     }
 
     irr::video::SColor pixel(int x, int y) const {
-        if (x < 0 || y < 0 || x >= static_cast<int>(kWidth) || y >= static_cast<int>(kHeight) || pixels.empty()) {
+        if (x < 0 || y < 0 || x >= static_cast<int>(frameWidth) || y >= static_cast<int>(frameHeight) || pixels.empty()) {
             ADD_FAILURE() << "pixel (" << x << ", " << y << ") outside the frame read back";
             return irr::video::SColor(0);
         }
-        return pixels[static_cast<size_t>(y) * kWidth + x];
+        return pixels[static_cast<size_t>(y) * frameWidth + x];
     }
 
     // Pixels inside [x0, x1) x [y0, y1) for which pred holds.
@@ -166,9 +168,9 @@ protected:
     // Writes the last frame read back as an image file (PNG by extension).
     bool saveFrame(const std::string& path) const {
         irr::video::IImage* image =
-            driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(kWidth, kHeight));
-        for (irr::u32 y = 0; y < kHeight; ++y) {
-            for (irr::u32 x = 0; x < kWidth; ++x) image->setPixel(x, y, pixel(x, y));
+            driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(frameWidth, frameHeight));
+        for (irr::u32 y = 0; y < frameHeight; ++y) {
+            for (irr::u32 x = 0; x < frameWidth; ++x) image->setPixel(x, y, pixel(x, y));
         }
         const bool ok = driver->writeImageToFile(image, path.c_str());
         image->drop();
@@ -208,6 +210,9 @@ protected:
         return connection != nullptr;
     }
 
+    // The window and frame size SetUp opens (see the class comment).
+    irr::u32 frameWidth = kWidth;
+    irr::u32 frameHeight = kHeight;
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
     irr::video::ITexture* target = nullptr;

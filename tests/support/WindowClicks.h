@@ -31,11 +31,32 @@ inline unsigned long windowPixel(Display* display, Window window, int x, int y) 
     return p;
 }
 
-// A press held for several frames, as a hand makes it; xdotool's exit status.
-inline int clickWindow(Window window, int x, int y) {
-    const std::string w = std::to_string(window);
-    const std::string command = "xdotool mousemove --window " + w + " " + std::to_string(x) + " " +
-                                std::to_string(y) + " mousedown --window " + w + " 1 sleep 0.4 mouseup --window " + w +
-                                " 1";
-    return std::system(command.c_str());
+// How long a press is held, in seconds: as a hand makes it, over several frames, or a quick tap.
+constexpr const char* kHandHold = "0.4";
+constexpr const char* kQuickTap = "0.1";
+
+// Runs xdotool with the actions; its exit status.
+inline int xdotool(const std::string& actions) { return std::system(("xdotool " + actions).c_str()); }
+
+// The pointer moved onto the window's point, and the left button's press or release there.
+inline std::string pointerTo(Window window, int x, int y) {
+    return "mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y);
+}
+inline std::string leftButton(Window window, bool press) {
+    return std::string(press ? " mousedown" : " mouseup") + " --window " + std::to_string(window) + " 1";
+}
+
+// A press held for that long.
+inline int clickWindow(Window window, int x, int y, const char* holdSeconds = kHandHold) {
+    return xdotool(pointerTo(window, x, y) + leftButton(window, true) + " sleep " + holdSeconds +
+                   leftButton(window, false));
+}
+
+// A press and, as a separate step, its release after the seconds, for a test that looks at the window in
+// between; the release may come elsewhere.
+inline int pressWindow(Window window, int x, int y) {
+    return xdotool(pointerTo(window, x, y) + leftButton(window, true));
+}
+inline int releaseWindow(Window window, int x, int y, const char* afterSeconds) {
+    return xdotool(std::string("sleep ") + afterSeconds + " " + pointerTo(window, x, y) + leftButton(window, false));
 }

@@ -253,7 +253,7 @@ void AirspaceRenderer::render2D(IChartElement* element, Map2D* map, int id, bool
 
     // An airspace queued in several area leaves is drawn once per pass; the
     // selection is drawn once more on top.
-    if (!highlighted && !drawnIds.insert(id).second) return;
+    if (!highlighted && !drawnIds.insert(id)) return;
     if (airspace->vertices.empty()) return;
 
     const Style::ClassStyle& style = getStyle(airspace);
@@ -287,7 +287,7 @@ void AirspaceRenderer::render2D(IChartElement* element, Map2D* map, int id, bool
                         style.continuousBand);
     if (highlighted) canvas->drawPolygon(screenPoints, SColor(0xffffffff), w, 0.1f, glow, true, offset, true);
 
-    if (zoom < kLabelMaxZoom && !map->handleOneTimeRenderLock(id, highlighted)) queueLabel(*airspace, map);
+    if (zoom < kLabelMaxZoom && !map->handleOneTimeRenderLock(id, highlighted)) queueLabel(*airspace, id, map);
 }
 
 std::string AirspaceRenderer::extensionValue(const RemarksExtensionMap& extension, const char* key) {
@@ -318,19 +318,46 @@ std::string AirspaceRenderer::labelText(const AirspaceElement& airspace) {
     return text;
 }
 
-void AirspaceRenderer::queueLabel(const AirspaceElement& airspace, Map2D* map) {
-    std::string text = labelText(airspace);
-    if (text.empty() || airspace.vertices.empty()) return;
+const AirspaceRenderer::CachedLabel& AirspaceRenderer::labelOf(const AirspaceElement& airspace, int id) {
+    auto same = [](const ChartPosition& a, const ChartPosition& b) {
+        return a.longitude == b.longitude && a.latitude == b.latitude;
+    };
+    auto found = labels.find(id);
+    if (found != labels.end()) {
+        const CachedLabel& l = found->second;
+        if (l.remarks == airspace.remarks && l.airspaceClass == airspace.airspaceClass && l.name == airspace.name &&
+            same(l.northWest, airspace.bbNorthWest) && same(l.southEast, airspace.bbSouthEast) &&
+            same(l.first, airspace.vertices.front()))
+            return l;
+    } else {
+        if (labels.size() >= kLabelCacheSize) labels.clear();
+        found = labels.emplace(id, CachedLabel()).first;
+    }
+    CachedLabel& l = found->second;
+    l.airspaceClass = airspace.airspaceClass;
+    l.name = airspace.name;
+    l.remarks = airspace.remarks;
+    l.northWest = airspace.bbNorthWest;
+    l.southEast = airspace.bbSouthEast;
+    l.first = airspace.vertices.front();
+    l.text = convertUtf8ToWString(labelText(airspace));
     // Halfway from the box centre to the first vertex: inside the area for
     // most outlines, and away from labels of airspaces sharing the centre.
     irr::core::vector3d<double> diagonal =
         ChartPosition2Vector3df64(airspace.bbNorthWest, airspace.bbSouthEast, 0.0, 10000.0);
     ChartPosition centre = Vector3df642ChartPosition(airspace.bbNorthWest, diagonal * 0.5);
     irr::core::vector3d<double> toFirst = ChartPosition2Vector3df64(centre, airspace.vertices.front(), 0.0, 10000.0);
-    ChartPosition anchor = Vector3df642ChartPosition(centre, toFirst * 0.5);
+    l.anchor = Vector3df642ChartPosition(centre, toFirst * 0.5);
+    return l;
+}
+
+void AirspaceRenderer::queueLabel(const AirspaceElement& airspace, int id, Map2D* map) {
+    if (airspace.vertices.empty()) return;
+    const CachedLabel& label = labelOf(airspace, id);
+    if (label.text.empty()) return;
     Style2D theme = context ? context->getStyle2D() : STYLE_DARK;
-    map->addRGDText(convertUtf8ToWString(text), anchor, 0.0, labelColor[theme], 0.0, 0.0, nullptr, false, 0.5f, false,
-                    false, 1.0f);
+    map->addRGDText(label.text, label.anchor, 0.0, labelColor[theme], 0.0, 0.0, nullptr, false, 0.5f, false, false,
+                    1.0f);
 }
 
 bool AirspaceRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int, irr::core::vector2d<int> const& point) {

@@ -11,6 +11,8 @@
 #include "chart/elements/RemarksExtension.h"
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/render/ShapeCanvas.h"
+#include "util/ChartPosition.h"
+#include "util/IdSet.h"
 
 #include <SColor.h>
 #include <irrArray.h>
@@ -78,6 +80,8 @@ public:
     // Boxes from this area on (square metres) are never filled.
     static constexpr double kMaxFillArea = 5e9;
     static constexpr irr::u32 kReservedPoints = 32768;
+    // Labels kept between frames; a full cache starts over.
+    static constexpr size_t kLabelCacheSize = 16384;
     // Metres between two codes of the static data's 12-bit bottom.
     static constexpr double kBottomCodeStep = 9500.0 / 4095.0;
 
@@ -139,7 +143,17 @@ private:
     static std::string extensionValue(const RemarksExtensionMap& extension, const char* key);
     // Projects every vertex into screenPoints.
     void projectVertices(const AirspaceElement& airspace, const Map2D* map, bool intoRTT);
-    void queueLabel(const AirspaceElement& airspace, Map2D* map);
+    // A label as last worked out for an airspace id, with what it came from:
+    // the same labels are queued every frame, and the text (parsed from the
+    // remarks) and the anchor (on the sphere) cost more than queueing them.
+    struct CachedLabel {
+        std::string airspaceClass, name, remarks;
+        ChartPosition northWest, southEast, first;
+        std::wstring text;  // empty: no label
+        ChartPosition anchor;
+    };
+    const CachedLabel& labelOf(const AirspaceElement& airspace, int id);
+    void queueLabel(const AirspaceElement& airspace, int id, Map2D* map);
 
     irr::video::IVideoDriver* driver() const;
 
@@ -157,7 +171,8 @@ private:
     irr::video::ITexture* icaoRA = nullptr;
     irr::video::ITexture* icaoTMZ = nullptr;
     irr::video::ITexture* glow = nullptr;
-    std::unordered_set<int> drawnIds;
+    IdSet drawnIds;
+    std::unordered_map<int, CachedLabel> labels;
     irr::core::array<irr::core::vector2d<float>> screenPoints;
     irr::core::array<irr::core::vector2d<float>> sidePoints;
     Style styles[3];

@@ -334,14 +334,8 @@ void optimizePolygon(Drawer2D::PointList& poly, f32 tolerance, bool closed) {
     const Vec2 lastIn = poly[n - 1];
 
     auto removable = [tolerance](const Vec2& p, const Vec2& c, const Vec2& x) {
-        const f32 L = length(p - c) * length(x - c);
-        if (L < 0.001f * tolerance || L < 0.000001f) return true;
-        const f32 area = ((c.Y - x.Y) * p.X + (x.Y - p.Y) * c.X + (p.Y - c.Y) * x.X) * 0.5f;
-        const double cosTheta = static_cast<double>(dot(p - c, x - c)) / L;
-        // In exact arithmetic L * (1 - cos theta) / 2: 0 for a needle, L / 2 at a right angle.
-        return std::fabs(static_cast<double>(area)) * halfAngleTangent(cosTheta) < tolerance;
+        return thinning::removable(p, c, x, tolerance);
     };
-
     // poly[0 .. kept-1] holds the kept points; first is the lowest position that
     // may be removed.
     const u32 first = closed ? 0 : 1;

@@ -156,14 +156,22 @@ void FlexibleFont::walkText(const wchar_t* text, s32 tabSize, ICharacterCallback
     callback.OnLineFinished(penX);
 }
 
-core::dimension2d<u32> FlexibleFont::getDimensionWithTabs(const wchar_t* text, s32 tabSize,
-                                                          core::vector2d<f32> scale) const {
+FlexibleFont::TextExtent FlexibleFont::measureText(const wchar_t* text, s32 tabSize) const {
     DimensionFinderCallback dim;
     walkText(text, tabSize, dim);
-    const f32 lineFeeds = static_cast<f32>(dim.lines - 1);
+    return TextExtent{dim.width, dim.lines};
+}
+
+core::dimension2d<u32> FlexibleFont::scaleExtent(TextExtent extent, core::vector2d<f32> scale) const {
+    const f32 lineFeeds = static_cast<f32>(extent.lines - 1);
     const f32 height = static_cast<f32>(fontDefinition.lineHeight) + lineFeeds * static_cast<f32>(fontDefinition.base);
-    return core::dimension2d<u32>(toUnsigned(static_cast<f32>(dim.width) * scale.X + 0.5f),
+    return core::dimension2d<u32>(toUnsigned(static_cast<f32>(extent.width) * scale.X + 0.5f),
                                   toUnsigned(height * scale.Y + 0.5f));
+}
+
+core::dimension2d<u32> FlexibleFont::getDimensionWithTabs(const wchar_t* text, s32 tabSize,
+                                                          core::vector2d<f32> scale) const {
+    return scaleExtent(measureText(text, tabSize), scale);
 }
 
 core::dimension2d<u32> FlexibleFont::getDimension(const wchar_t* text) const {

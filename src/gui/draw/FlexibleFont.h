@@ -105,6 +105,15 @@ public:
     // Size of a text in pixels at the given scale.
     irr::core::dimension2d<irr::u32> getDimensionWithTabs(const wchar_t* text, irr::s32 tabSize,
                                                           irr::core::vector2d<irr::f32> scale) const;
+    // What the size of a text depends on besides the line metrics and the
+    // scale: measured once, it can be scaled to pixels as often as needed.
+    struct TextExtent {
+        irr::s32 width = 0;    // font units
+        irr::u32 lines = 1;
+    };
+    TextExtent measureText(const wchar_t* text, irr::s32 tabSize) const;
+    // The size getDimensionWithTabs gives for a measured text.
+    irr::core::dimension2d<irr::u32> scaleExtent(TextExtent extent, irr::core::vector2d<irr::f32> scale) const;
     // Appends the text's quads (font units, optionally transformed) and sets the
     // buffer's material. A text that would pass the 16-bit vertex limit is
     // replaced by an error text.

@@ -231,8 +231,14 @@ public:
 // picture was still showing wait in the window system's queue; delivered to the
 // freshly built chooser they would press a button the pilot never saw (and a
 // preset would be applied and saved unseen). They are read and dropped here,
-// before the chooser's first frame.
+// right after the chooser's first frame is on the screen: drawing that frame
+// takes a software renderer a fifth of a second, and taps made meanwhile still
+// fall on the start-up picture. Asking the window system where the pointer is
+// waits for its answer, which comes after the frame is shown and after all the
+// input made before it; one run() then reads all that (the engine reads on
+// while events are pending).
 void dropInputMadeBeforeTheChooserShowed(IrrlichtDevice* dev) {
+    if (gui::ICursorControl* pointer = dev->getCursorControl()) pointer->getPosition();
     InputSwallower swallower;
     IEventReceiver* previous = dev->getEventReceiver();
     dev->setEventReceiver(&swallower);
@@ -251,8 +257,8 @@ void SensorManager::chooseSensorConfigOverride(IniFile* config) {
         restart = false;
         chooser = new ChooserScreen();
         buildChooser(config);
-        dropInputMadeBeforeTheChooserShowed(dev);
         host->drawModalFrame();
+        dropInputMadeBeforeTheChooserShowed(dev);
         bool running = true;
         while (running && dev->run()) {
             SEvent event;

@@ -1,9 +1,10 @@
 // Airspaces drawn by the 2D map on a real OpenGL device (run under Xvfb),
 // directly and through the render texture tiles, in the dark and a light
 // theme: the band colour on the side of the outline the offset rule gives
-// (strips just inside and just outside one edge of a clockwise outline), the
-// translucent fill of a surface control zone and none in a raised one, the
-// excluded area's band outside, and the glow of the selected airspace.
+// (strips just inside and just outside one edge of a clockwise outline, along
+// at least half of that edge), the translucent fill of a surface control zone
+// and none in a raised one, the excluded area's band outside, and the glow of
+// the selected airspace.
 #include "GroundFeatures.h"
 #include "OwnStorePixelTest.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <ios>
 #include <string>
 
@@ -59,22 +61,34 @@ protected:
         return std::abs(int(a.getRed()) - int(b.getRed())) + std::abs(int(a.getGreen()) - int(b.getGreen())) +
                std::abs(int(a.getBlue()) - int(b.getBlue()));
     }
-    // Pixels leaning clearly from the background towards `band` (thin,
-    // textured bands are blended with what lies under them), in the strip of
-    // columns [x0, x1) over the middle half of r's height.
-    int inColumns(const irr::core::rect<int>& r, int x0, int x1, SColor band) const {
-        int h = r.getHeight();
+    using Test = std::function<bool(SColor)>;
+    // The band's own colour: the dark style's bands are flat colour.
+    static Test flat(SColor band) {
+        return [band](SColor s) { return colorNear(s, band, 24); };
+    }
+    // Pixels leaning clearly from the background towards `band`: the light
+    // style's hatchings and shaded lines blend the band with what lies under it.
+    Test leaning(SColor band) const {
         const int reference = distance(background(), band), margin = std::min(90, reference / 3);
-        return countPixels(x0, r.UpperLeftCorner.Y + h / 4, x1, r.LowerRightCorner.Y - h / 4,
-                           [&](SColor s) { return distance(s, band) + margin < reference; });
+        return [band, reference, margin](SColor s) { return distance(s, band) + margin < reference; };
+    }
+    // The rows probed along r's west edge: the middle half of its height.
+    static int top(const irr::core::rect<int>& r) { return r.UpperLeftCorner.Y + r.getHeight() / 4; }
+    static int bottom(const irr::core::rect<int>& r) { return r.LowerRightCorner.Y - r.getHeight() / 4; }
+    // A band along at least half the probed length of the edge (dashes leave gaps).
+    static int halfTheEdge(const irr::core::rect<int>& r) { return (bottom(r) - top(r)) / 2; }
+    // Pixels for which `is` holds in the strip of columns [x0, x1) over the probed rows.
+    int inColumns(const irr::core::rect<int>& r, int x0, int x1, const Test& is) const {
+        return countPixels(x0, top(r), x1, bottom(r), is);
     }
     // Inside (right of the west edge, as the band of a clockwise outline lies)
-    // and outside strips of three columns along the west edge.
-    int inside(const irr::core::rect<int>& r, SColor c) const {
-        return inColumns(r, r.UpperLeftCorner.X, r.UpperLeftCorner.X + 3, c);
+    // and outside strips of three columns along the west edge: the bands are
+    // three to four pixels wide on this frame.
+    int inside(const irr::core::rect<int>& r, const Test& is) const {
+        return inColumns(r, r.UpperLeftCorner.X, r.UpperLeftCorner.X + 3, is);
     }
-    int outside(const irr::core::rect<int>& r, SColor c) const {
-        return inColumns(r, r.UpperLeftCorner.X - 3, r.UpperLeftCorner.X, c);
+    int outside(const irr::core::rect<int>& r, const Test& is) const {
+        return inColumns(r, r.UpperLeftCorner.X - 3, r.UpperLeftCorner.X, is);
     }
 };
 
@@ -92,11 +106,11 @@ struct Zone {
 TEST_F(AirspacePixelTest, BandColourAndSideInBothThemesAndBothDrawings) {
     createMap(false);
     const Zone zones[] = {
-        {"raised C", "C", 1500, false, "", {20, 20, 100, 110}, SColor(0xfff700f7), SColor(0xff122484), 1},
-        {"excluded RA", "RA", 1500, true, "", {120, 20, 200, 110}, SColor(0xffff3c3c), SColor(0xffff003a), -1},
-        {"TMZ", "RAS", 1500, false, "Hohenfels TMZ", {220, 20, 300, 110}, SColor(0xff101112), SColor(0xff101112), 1},
-        {"RAS FIS", "RAS", 1500, false, "Langen FIS", {20, 130, 100, 220}, SColor(0xff00c602), SColor(0xff00c01d), 1},
-        {"surface D", "D", 0, false, "", {120, 130, 200, 220}, SColor(0xff8ac6ff), SColor(0xff122484), 0},
+        {"raised C", "C", 1500, false, "", {40, 40, 200, 220}, SColor(0xfff700f7), SColor(0xff122484), 1},
+        {"excluded RA", "RA", 1500, true, "", {240, 40, 400, 220}, SColor(0xffff3c3c), SColor(0xffff003a), -1},
+        {"TMZ", "RAS", 1500, false, "Hohenfels TMZ", {440, 40, 600, 220}, SColor(0xff101112), SColor(0xff101112), 1},
+        {"RAS FIS", "RAS", 1500, false, "Langen FIS", {40, 260, 200, 440}, SColor(0xff00c602), SColor(0xff00c01d), 1},
+        {"surface D", "D", 0, false, "", {240, 260, 400, 440}, SColor(0xff8ac6ff), SColor(0xff122484), 0},
     };
     for (const Zone& z : zones) save(z.airspaceClass, z.bottom, z.r, z.excludes, z.name);
     for (S style : {S::STYLE_DARK, S::STYLE_LIGHT}) {
@@ -105,22 +119,29 @@ TEST_F(AirspacePixelTest, BandColourAndSideInBothThemesAndBothDrawings) {
             createMap(rtt);
             draw(std::string("airspaces-") + (style == S::STYLE_DARK ? "dark" : "light") + (rtt ? "-rtt" : "-direct"));
             for (const Zone& z : zones) {
-                SColor c = style == S::STYLE_DARK ? z.dark : z.light;
-                int in = inside(z.r, c), out = outside(z.r, c);
+                const Test is = style == S::STYLE_DARK ? flat(z.dark) : leaning(z.light);
+                int in = inside(z.r, is), out = outside(z.r, is);
                 SCOPED_TRACE(std::string(z.what) + " style " + std::to_string(style) + " rtt " + std::to_string(rtt));
-                EXPECT_GT(z.side > 0 ? in : z.side < 0 ? out : in + out, 4) << "band on its side";
-                if (z.side != 0) EXPECT_EQ(z.side > 0 ? out : in, 0) << "nothing on the other side";
+                EXPECT_GE(z.side > 0 ? in : z.side < 0 ? out : in + out, halfTheEdge(z.r)) << "band on its side";
+                if (z.side != 0) {
+                    EXPECT_EQ(z.side > 0 ? out : in, 0) << "nothing on the other side";
+                } else if (style == S::STYLE_DARK) {
+                    // Centred on the outline: the flat band shows on both sides of it.
+                    EXPECT_GE(std::min(in, out), halfTheEdge(z.r)) << "centred";
+                }
             }
             // The translucent fill: half the fill colour over the background, not the fill itself.
             const SColor fill(0xffff6b3d), bg = background();
             SColor blended(255, (bg.getRed() + 0xff) / 2, (bg.getGreen() + 0x6b) / 2, (bg.getBlue() + 0x3d) / 2);
             const irr::core::rect<int>& surface = zones[4].r;
             irr::core::vector2d<int> c = surface.getCenter();
-            EXPECT_GT(countPixels(c.X - 5, c.Y - 5, c.X + 5, c.Y + 5, [&](SColor s) { return colorNear(s, blended, 16); }),
-                      90)
+            EXPECT_GT(countPixels(c.X - 10, c.Y - 10, c.X + 10, c.Y + 10,
+                                  [&](SColor s) { return colorNear(s, blended, 16); }),
+                      360)
                 << "style " << style << " rtt " << rtt << " centre " << std::hex << pixel(c.X, c.Y).color
                 << " background " << bg.color;
-            EXPECT_EQ(countPixels(c.X - 5, c.Y - 5, c.X + 5, c.Y + 5, [&](SColor s) { return colorNear(s, fill, 24); }), 0);
+            EXPECT_EQ(countPixels(c.X - 10, c.Y - 10, c.X + 10, c.Y + 10, [&](SColor s) { return colorNear(s, fill, 24); }),
+                      0);
             // No fill inside the raised zone.
             irr::core::vector2d<int> raised = zones[0].r.getCenter();
             EXPECT_TRUE(colorNear(pixel(raised.X, raised.Y), bg, 4))
@@ -131,16 +152,16 @@ TEST_F(AirspacePixelTest, BandColourAndSideInBothThemesAndBothDrawings) {
 
 TEST_F(AirspacePixelTest, GlowOfTheSelectedAirspace) {
     createMap(false);
-    const irr::core::rect<int> r(60, 50, 260, 190);
+    const irr::core::rect<int> r(120, 100, 520, 380);
     int id = save("E", 1500, r);
     const SColor white(0xffffffff);
     for (bool rtt : {false, true}) {
         createMap(rtt);
         draw(rtt ? "airspace-plain-rtt" : "airspace-plain-direct");
-        EXPECT_EQ(inside(r, white), 0) << "rtt " << rtt;
+        EXPECT_EQ(inside(r, leaning(white)), 0) << "rtt " << rtt;
         map->setSelectedId(id);
         draw(rtt ? "airspace-selected-rtt" : "airspace-selected-direct");
-        EXPECT_GT(inColumns(r, r.UpperLeftCorner.X, r.UpperLeftCorner.X + 3, white), 4) << "rtt " << rtt;
+        EXPECT_GE(inside(r, leaning(white)), halfTheEdge(r)) << "rtt " << rtt;
     }
 }
 
@@ -162,7 +183,7 @@ TEST_F(AirspacePixelTest, FixtureRegionInBothStylesAtThreeZooms) {
                  std::to_string(int(span * 10)));
             const SColor bg = background();
             int drawn = countPixels(0, 0, int(kWidth), int(kHeight), [&](SColor c) { return !colorNear(c, bg, 12); });
-            EXPECT_GT(drawn, 300) << "style " << style << " span " << span;
+            EXPECT_GT(drawn, 1200) << "style " << style << " span " << span;
         }
     }
 }

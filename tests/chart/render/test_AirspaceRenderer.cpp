@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -476,6 +478,61 @@ TEST_F(AirspaceRendererTest, LabelHalfwayFromTheBoxCentreToTheFirstVertex) {
         map->currentDegAreaOverScreenArea = zoom;
         draw(a);
         EXPECT_EQ(map->getLabels().getItems().size(), zoom < 2 ? 1u : 0u) << zoom;
+    }
+}
+
+TEST_F(AirspaceRendererTest, LabelFollowsChangesOfTheAirspaceUnderTheSameId) {
+    // The renderer keeps labels between frames; after each change of what a
+    // label comes from, it must queue what a renderer that never saw the
+    // airspace queues.
+    const AirspaceElement base = [] {
+        AirspaceElement a = makeAirspace("C", 1000, square(11, 47, 0.1), "Zone TMZ");
+        a.remarks = withExtension({{"fr", "120.700"}, {"fn", "KMIC TWR"}, {"t", "7000"}});
+        return a;
+    }();
+    const struct {
+        const char* change;
+        std::function<void(AirspaceElement&)> apply;
+        const wchar_t* text;
+    } changes[] = {
+        {"unchanged", [](AirspaceElement&) {}, L"KMIC TWR:\n120.700"},
+        {"frequency", [](AirspaceElement& a) { a.remarks = withExtension({{"fr", "121.000"}, {"fn", "KMIC TWR"}}); },
+         L"KMIC TWR:\n121.000"},
+        {"class RAS with a TMZ name", [](AirspaceElement& a) { a.airspaceClass = "RAS"; }, L"Code: 7000"},
+        {"name", [](AirspaceElement& a) { a.airspaceClass = "RAS", a.name = "Zone FIS"; }, L"KMIC TWR:\n120.700"},
+        {"first vertex", [](AirspaceElement& a) { a.vertices.front().longitude -= 0.05; }, L"KMIC TWR:\n120.700"},
+        {"first vertex, same box",
+         [](AirspaceElement& a) { std::rotate(a.vertices.begin(), a.vertices.begin() + 1, a.vertices.end()); },
+         L"KMIC TWR:\n120.700"},
+        {"box",
+         [](AirspaceElement& a) {
+             a.vertices.back().latitude -= 0.08;
+             a.recalculateBoundingBox();
+         },
+         L"KMIC TWR:\n120.700"},
+        {"no extension", [](AirspaceElement& a) { a.remarks = "Remarks"; }, L""},
+    };
+    auto labelOf = [&](AirspaceRenderer& r, AirspaceElement& a) {
+        fresh();
+        r.OnPreRender2D();
+        r.render2D(&a, map.get(), 7, false, false);
+        const auto& items = map->getLabels().getItems();
+        return items.empty() ? Map2D::RGDContent() : items.front();
+    };
+    AirspaceElement first = base;
+    labelOf(*renderer, first);
+    for (const auto& c : changes) {
+        AirspaceElement a = base;
+        c.apply(a);
+        const Map2D::RGDContent got = labelOf(*renderer, a);
+        AirspaceRenderer newcomer(context);
+        newcomer.setCanvas(&canvas);
+        const Map2D::RGDContent expected = labelOf(newcomer, a);
+        EXPECT_EQ(got.text, c.text) << c.change;
+        EXPECT_EQ(got.text, expected.text) << c.change;
+        EXPECT_EQ(got.anchor.longitude, expected.anchor.longitude) << c.change;
+        EXPECT_EQ(got.anchor.latitude, expected.anchor.latitude) << c.change;
+        EXPECT_EQ(got.size, expected.size) << c.change;
     }
 }
 

@@ -67,8 +67,9 @@ TEST_F(GroundAndAirwayPixelTest, ApronHighwayAndLakeInTheirColours) {
     const ChartPosition lakeOnly{10.96, 47.015}, apronMiddle{10.975, 47.0}, roadMiddle{11.02, 47.0};
     auto red = [](SColor c) { return c.getRed() >= 0xc0 && c.getGreen() < 0x30 && c.getBlue() < 0x30; };
     for (bool rtt : {false, true}) {
+        // 23 m a pixel, the scale at which a highway needs its pixel minimum.
         context->setStyle2D(S::STYLE_LIGHT);
-        draw("ground-theme1", rtt, 0.05);
+        draw("ground-theme1", rtt, 0.1);
         ASSERT_LE(map->currentDegAreaOverScreenArea, 0.085) << "airport surfaces show at this zoom";
         Pixel lake = at(lakeOnly), apron = at(apronMiddle), road = at(roadMiddle);
         EXPECT_TRUE(colorNear(pixel(lake.X, lake.Y), SColor(0xffa1cfe6), 8))
@@ -83,7 +84,7 @@ TEST_F(GroundAndAirwayPixelTest, ApronHighwayAndLakeInTheirColours) {
         EXPECT_GE(count(road.X - 4, road.Y, road.X + 5, road.Y + 1, red), 1) << "highway at its minimum, rtt " << rtt;
 
         context->setStyle2D(S::STYLE_LIGHT_2);
-        draw("ground-theme2", rtt, 0.05);
+        draw("ground-theme2", rtt, 0.1);
         EXPECT_EQ(count(apron.X - 1, apron.Y - 1, apron.X + 2, apron.Y + 2, near(SColor(0xff191919), 8)), 9)
             << "the apron is opaque in every theme, rtt " << rtt;
         // A quarter of the lake's colour over the ground (the map's corner, outside every feature).
@@ -91,11 +92,11 @@ TEST_F(GroundAndAirwayPixelTest, ApronHighwayAndLakeInTheirColours) {
         EXPECT_TRUE(colorNear(thin, expected, 10))
             << "translucent lake, rtt " << rtt << ": " << rgb(thin) << " for " << rgb(expected);
 
-        // Zoomed in, the highway's 12 m are about five pixels.
+        // Zoomed in, the highway's 12 m are about ten pixels, six of them full red.
         context->setStyle2D(S::STYLE_LIGHT);
         draw("highway-near", rtt, 0.005);
         road = at({11.003, 47.0015});
-        EXPECT_GE(count(road.X - 6, road.Y, road.X + 7, road.Y + 1, red), 3) << "12 m wide, rtt " << rtt;
+        EXPECT_GE(count(road.X - 6, road.Y, road.X + 7, road.Y + 1, red), 5) << "12 m wide, rtt " << rtt;
     }
 }
 
@@ -109,27 +110,32 @@ TEST_F(GroundAndAirwayPixelTest, AirwayInItsFamilyColourWithArrowAndGlow) {
         createMap(store, rtt, 0.05, {{"airways", "1"}});
         map->setSelectedId(selected);
         drawUntilComplete(std::string("airways") + (rtt ? "-rtt" : "-direct"));
+        // The line is round(0.00442715 x 640) = 3 pixels wide here.
         Pixel s = at(a0), e = at(a1), mid = (s + e) / 2, quarter = (s * 3 + e) / 4;
-        // Along the segment: its colour on the line at the quarter, nothing a few pixels off it.
-        EXPECT_GE(count(quarter.X - 3, quarter.Y - 1, quarter.X + 4, quarter.Y + 2, near(blue, 40)), 5)
+        // Along the segment: its colour on the line at the quarter (at least
+        // two of its rows across seven columns), nothing a few pixels off it.
+        EXPECT_GE(count(quarter.X - 3, quarter.Y - 1, quarter.X + 4, quarter.Y + 2, near(blue, 40)), 14)
             << "along the segment, rtt " << rtt;
         EXPECT_EQ(count(quarter.X - 3, quarter.Y - 8, quarter.X + 4, quarter.Y - 4, near(blue, 40)), 0)
             << "rtt " << rtt;
-        // The arrow at the middle is ten line widths wide; nothing like it at the quarter.
-        const int across = count(mid.X - 1, mid.Y - 6, mid.X + 2, mid.Y + 7, near(blue, 60));
-        EXPECT_GE(across, 9) << "the arrow at the middle, rtt " << rtt;
-        EXPECT_LE(count(quarter.X - 1, quarter.Y - 6, quarter.X + 2, quarter.Y + 7, near(blue, 60)), 6)
+        // Three columns across the line: at the middle the arrow covers four
+        // line widths and more; at the quarter only the line's three rows.
+        const int across = count(mid.X - 1, mid.Y - 10, mid.X + 2, mid.Y + 11, near(blue, 60));
+        EXPECT_GE(across, 36) << "the arrow at the middle, rtt " << rtt;
+        EXPECT_LE(count(quarter.X - 1, quarter.Y - 10, quarter.X + 2, quarter.Y + 11, near(blue, 60)), 9)
             << "rtt " << rtt;
 
-        // The selected segment: its own colour on the line, the amber glow beside it.
+        // The selected segment: its own colour on the line, the amber glow on
+        // both sides of it (two rows each across seven columns).
         Pixel q2 = (at(b0) * 3 + at(b1)) / 4;
-        EXPECT_GE(count(q2.X - 3, q2.Y - 1, q2.X + 4, q2.Y + 2, near(tan, 40)), 5) << "rtt " << rtt;
+        EXPECT_GE(count(q2.X - 3, q2.Y - 1, q2.X + 4, q2.Y + 2, near(tan, 40)), 14) << "rtt " << rtt;
         auto amber = [](SColor c) {
             return c.getRed() > 90 && c.getRed() >= c.getGreen() && c.getBlue() < c.getGreen() / 2 + 10 &&
                    !colorNear(c, SColor(0xffcdaa78), 20);
         };
-        EXPECT_GE(count(q2.X - 3, q2.Y - 3, q2.X + 4, q2.Y + 4, amber), 6) << "the glow under it, rtt " << rtt;
-        EXPECT_EQ(count(quarter.X - 3, quarter.Y - 3, quarter.X + 4, quarter.Y + 4, amber), 0)
+        EXPECT_GE(count(q2.X - 3, q2.Y - 4, q2.X + 4, q2.Y - 1, amber), 14) << "the glow above it, rtt " << rtt;
+        EXPECT_GE(count(q2.X - 3, q2.Y + 2, q2.X + 4, q2.Y + 5, amber), 14) << "the glow below it, rtt " << rtt;
+        EXPECT_EQ(count(quarter.X - 3, quarter.Y - 4, quarter.X + 4, quarter.Y + 5, amber), 0)
             << "no glow under the other, rtt " << rtt;
     }
 }

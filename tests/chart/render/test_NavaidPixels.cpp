@@ -43,10 +43,10 @@ TEST_F(NavaidPixelTest, SymbolColoursAtTheProjectedPixelsInBothThemesAndBothDraw
     struct Item { int x, y; int kind; SColor dark, light; };  // kind: 0-3 VOR kinds, 4 NDB, 5 waypoint, 6 reporting point
     const SColor white(0xffffffff), tinted(0xff0019b4);
     const Item items[] = {
-        {50, 70, VORElement::KIND_VOR, white, tinted},    {130, 70, VORElement::KIND_VORTAC, white, tinted},
-        {210, 70, VORElement::KIND_VORDME, white, tinted}, {280, 70, VORElement::KIND_TACAN, white, tinted},
-        {60, 170, 4, SColor(0xfffba7ff), SColor(0xffa0209a)}, {160, 170, 5, white, white},
-        {260, 170, 6, SColor(0xff33f8ff), SColor(0xff0012b4)},
+        {100, 140, VORElement::KIND_VOR, white, tinted},    {260, 140, VORElement::KIND_VORTAC, white, tinted},
+        {420, 140, VORElement::KIND_VORDME, white, tinted}, {560, 140, VORElement::KIND_TACAN, white, tinted},
+        {120, 340, 4, SColor(0xfffba7ff), SColor(0xffa0209a)}, {320, 340, 5, white, white},
+        {520, 340, 6, SColor(0xff33f8ff), SColor(0xff0012b4)},
     };
     createMap(false);
     std::vector<ChartPosition> positions;
@@ -89,7 +89,7 @@ TEST_F(NavaidPixelTest, SymbolColoursAtTheProjectedPixelsInBothThemesAndBothDraw
 TEST_F(NavaidPixelTest, RingUnderTheSelectedStation) {
     createMap(false);
     NDBElement ndb;
-    ndb.ident = "N", ndb.position = at(80, 60);  // away from the own ship in the middle
+    ndb.ident = "N", ndb.position = at(160, 120);  // away from the own ship in the middle
     int id = store->saveCustomChartElement(ndb, 0);
     ASSERT_LT(id, 0);
     const SColor ring(0xffffd000);

@@ -8,11 +8,13 @@
 #include "gui/draw/FontTestSupport.h"
 #include "support/EngineFixtures.h"
 #include "support/InputEvents.h"
+#include "support/PointerLock.h"
 #include "support/TempDir.h"
 
 #include <IGUIButton.h>
 
 #include <cstdlib>
+#include <optional>
 
 using namespace irr;
 
@@ -70,11 +72,16 @@ protected:
     int redInRow(int y, int x0 = 144, int x1 = 177) const {
         return countPixels(x0, y, x1, y + 1, [](video::SColor c) { return colorNear(c, kRed, 40); });
     }
+    // Moves the X pointer, which the view reads back at every frame to see
+    // whether it is over the link.
     void post(EMOUSE_INPUT_EVENT kind, int x, int y, u32 buttons) {
+        if (!pointer) pointer.emplace();
+        ASSERT_TRUE(pointer->held()) << "no lock on the X pointer";
         device->getCursorControl()->setPosition(x, y);
         view->OnEvent(mouseEvent(kind, x, y, buttons));
     }
 
+    std::optional<PointerLock> pointer;  // taken by the first move, held to the end of the test
     TempDir folder;
     FontManagerHolder* fonts = nullptr;
     FlexibleFont* font = nullptr;
