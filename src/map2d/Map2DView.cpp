@@ -6,9 +6,6 @@
 #include <cmath>
 
 namespace {
-// Into [-180, 180).
-double wrap180(double degrees) { return Map2DView::wrap360(degrees + 180.0) - 180.0; }
-
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 } // namespace
 

@@ -61,6 +61,8 @@ public:
 
     // Into [0, 360): the remainder modulo 360 plus one turn if negative.
     static double wrap360(double degrees) { return degrees >= 0.0 && degrees < 360.0 ? degrees : remainder360(degrees); }
+    // Into [-180, 180).
+    static double wrap180(double degrees) { return wrap360(degrees + 180.0) - 180.0; }
 
 private:
     void update();
@@ -69,7 +71,7 @@ private:
     // The span itself is not wrapped: views wider than 180° keep their scale.
     static void projectExact(const MapFrame& f, double longitude, double latitude, double& x, double& y) {
         double middle = (f.west + f.east) / 2;
-        x = f.width / 2.0 + f.width * (wrap360(longitude - middle + 180.0) - 180.0) / (f.east - f.west);
+        x = f.width / 2.0 + f.width * wrap180(longitude - middle) / (f.east - f.west);
         y = f.height * (f.north - latitude) / (f.north - f.south);
     }
 

@@ -8,8 +8,9 @@
 // xvfb-run -a -s "-screen 0 1280x720x24"). A frame is drawn into a render-target
 // texture, which is read back top row first, so pixel(x, y) uses screen
 // coordinates. The window and frame are kWidth x kHeight unless a derived
-// fixture sets frameWidth/frameHeight before SetUp (in its constructor). Without a DISPLAY the tests skip; with a DISPLAY that gives no
-// OpenGL device they fail.
+// fixture sets frameWidth/frameHeight before SetUp (in its constructor).
+// Without a DISPLAY the tests skip; with a DISPLAY that gives no OpenGL device
+// they fail.
 #pragma once
 
 #include "gui/draw/EngineCompat.h"
