@@ -335,8 +335,8 @@ void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, do
     core::dimension2d<u32> size = panelFont ? labelSizes.getDimension(panelFont, text)
                                   : font    ? font->getDimension(text.c_str())
                                             : core::dimension2d<u32>(text.size() * 8, 14);
-    // Built in place: a copy of the label would copy its text once more.
-    RGDContent& c = labels.getItems().emplace_back();
+    // Built in place, in a slot of an earlier frame whose text buffer takes this text.
+    RGDContent& c = labels.emplace();
     c.kind = 0;
     c.anchor = anchor;
     c.direction = direction + getTopTrack();
@@ -359,7 +359,7 @@ void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, do
 void Map2D::addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
                            double symbolWidth, double symbolHeight, core::dimension2d<unsigned> size) {
     if (!callback) return;
-    RGDContent c;
+    RGDContent& c = labels.emplace(); // a new item's values, colours included
     c.kind = 1;
     c.id = id;
     c.callback = callback;
@@ -368,7 +368,6 @@ void Map2D::addRGDCallback(IRGDCallback* callback, long id, ChartPosition const&
     c.symbolWidth = symbolWidth;
     c.symbolHeight = symbolHeight;
     c.size = size;
-    labels.add(c);
 }
 
 void Map2D::calcFinalRGDContentRect(RGDContent const& content, core::vector2d<double>& anchor, core::rect<int>& rect) {

@@ -88,6 +88,14 @@ public:
         irr::core::dimension2d<unsigned> size;
         irr::core::rect<int> rect;
         bool placed = false;
+
+        // Back to a new item's values, keeping the text's buffer for the next text.
+        void renew() {
+            std::wstring buffer = std::move(text);
+            buffer.clear();
+            *this = RGDContent();
+            text = std::move(buffer);
+        }
     };
 
     static constexpr int kRTTSize = 512;

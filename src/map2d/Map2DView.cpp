@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 } // namespace
@@ -64,6 +68,25 @@ int Map2DView::elementSize(double factor) const {
 double Map2DView::remainder360(double degrees) {
     double d = std::fmod(degrees, 360.0);
     return d < 0 ? d + 360.0 : d;
+}
+
+void Map2DView::projectAll(const MapFrame& f, const ChartPosition* positions, std::size_t count,
+                           irr::core::vector2d<float>* out) {
+#if defined(__SSE2__)
+    // projectExact's operations on the pair (x, y): x = width * wrapped / (east - west) + width / 2 and
+    // y = height * (north - latitude) / (north - south) + -0, and adding -0 leaves every double as it is.
+    const double middle = (f.west + f.east) / 2;
+    const __m128d scale = _mm_set_pd(f.height, f.width);
+    const __m128d divisor = _mm_set_pd(f.north - f.south, f.east - f.west);
+    const __m128d shift = _mm_set_pd(-0.0, f.width / 2.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const __m128d offsets = _mm_set_pd(f.north - positions[i].latitude, wrap180(positions[i].longitude - middle));
+        const __m128d xy = _mm_add_pd(_mm_div_pd(_mm_mul_pd(scale, offsets), divisor), shift);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&out[i].X), _mm_cvtpd_ps(xy));
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i) out[i] = project(f, positions[i].longitude, positions[i].latitude);
+#endif
 }
 
 irr::core::vector2d<int> Map2DView::projectRounded(const MapFrame& f, double longitude, double latitude) {

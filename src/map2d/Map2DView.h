@@ -8,6 +8,8 @@
 
 #include <vector2d.h>
 
+#include <cstddef>
+
 // A geographic rectangle mapped onto width x height pixels.
 struct MapFrame {
     double west = 0.0, east = 0.0, north = 0.0, south = 0.0;
@@ -53,6 +55,10 @@ public:
         projectExact(frame, longitude, latitude, x, y);
         return {float(x), float(y)};
     }
+    // project() of count positions into out, bit for bit: outlines project
+    // every vertex each frame, and both coordinates share one division here.
+    static void projectAll(const MapFrame& frame, const ChartPosition* positions, std::size_t count,
+                           irr::core::vector2d<float>* out);
     // Each coordinate rounded half away from zero.
     static irr::core::vector2d<int> projectRounded(const MapFrame& frame, double longitude, double latitude);
     static ChartPosition unproject(const MapFrame& frame, const irr::core::vector2d<float>& pixel);

@@ -20,6 +20,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -266,6 +269,103 @@ public:
     std::vector<irr::core::rect<int>> rects;
     std::vector<long> ids;
 };
+
+// Every field of a queued item, so that nothing an earlier frame left in a slot goes unseen.
+auto fieldsOf(const Map2D::RGDContent& c) {
+    return std::make_tuple(c.kind, c.id, c.callback, c.anchor.longitude, c.anchor.latitude, c.direction, c.symbolWidth,
+                           c.symbolHeight, c.text, c.textColor.color, c.boxColor.color, c.textScale, c.drawBox,
+                           c.centerLines, c.borderFactor, c.size.Width, c.size.Height, c.placed,
+                           c.rect.UpperLeftCorner.X, c.rect.UpperLeftCorner.Y, c.rect.LowerRightCorner.X,
+                           c.rect.LowerRightCorner.Y);
+}
+
+TEST_F(Map2DTest, ReusedLabelSlotsCarryNothingOfAnEarlierFrame) {
+    // The queue keeps its slots (and their texts' buffers) from frame to
+    // frame. A frame with fewer and shorter labels, a label where a callout
+    // was and a callout where a label was must queue and place exactly what a
+    // new map queues and places, in the same order.
+    RecordingCallout callout;
+    irr::video::SColor box(0xff102030);
+    struct Item {
+        const wchar_t* text; // null: a callout
+        double lon, lat, direction;
+        irr::video::SColor* boxColor;
+        bool drawBox, centerLines;
+        float textScale, border;
+    };
+    const std::vector<Item> earlier = {
+        {L"EARLIER FRAME TWR:\n118.950 and more", 11.0, 47.0, 90, &box, true, true, 2.0f, 3.0f},
+        {nullptr, 11.02, 47.01, 45, nullptr, false, false, 1, 1},
+        {L"A LONG LABEL OF THE EARLIER FRAME", 10.98, 46.99, 0, &box, true, false, 1.5f, 2.0f},
+        {L"Code: 7000", 11.01, 46.98, 180, nullptr, true, true, 1, 1},
+        {L"FIFTH", 11.03, 47.02, 270, &box, false, true, 1, 1},
+    };
+    const std::vector<Item> later = {
+        {nullptr, 11.0, 47.0, 135, nullptr, false, false, 1, 1},
+        {L"B", 11.02, 47.01, 0, nullptr, false, false, 1, 1},
+        {L"C2", 10.98, 46.99, 180, nullptr, false, false, 0.5f, 1},
+    };
+    auto queueFrame = [&](const std::vector<Item>& items) {
+        LabelPlacement<Map2D::RGDContent>& labels = map->getLabels();
+        labels.clear();
+        long id = 40;
+        for (const Item& i : items) {
+            if (!i.text)
+                map->addRGDCallback(&callout, ++id, {i.lon, i.lat}, i.direction, 12, 8, {30, 20});
+            else
+                map->addRGDText(i.text, {i.lon, i.lat}, i.direction, irr::video::SColor(0xffe0d0c0), 10, 6, i.boxColor,
+                                true, i.textScale, i.drawBox, i.centerLines, i.border);
+        }
+        labels.place([this](const Map2D::RGDContent& c) {
+            return map->calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
+        });
+        const auto queued = labels.getItems();
+        return std::vector<Map2D::RGDContent>(queued.begin(), queued.end());
+    };
+    map->setCentre({11.0, 47.0});
+    map->setLatitudeSpan(0.5);
+    ASSERT_EQ(queueFrame(earlier).size(), earlier.size());
+    const std::vector<Map2D::RGDContent> reused = queueFrame(later);
+    createMap({});
+    map->setCentre({11.0, 47.0});
+    map->setLatitudeSpan(0.5);
+    const std::vector<Map2D::RGDContent> fresh = queueFrame(later);
+    ASSERT_EQ(reused.size(), later.size()) << "no item of the earlier frame is left over";
+    ASSERT_EQ(fresh.size(), later.size());
+    for (size_t i = 0; i < later.size(); ++i) EXPECT_EQ(fieldsOf(reused[i]), fieldsOf(fresh[i])) << "item " << i;
+
+    // Copies into kept slots (the tile pass's labels queued again each frame) keep their order too.
+    LabelPlacement<Map2D::RGDContent> queue;
+    for (const Map2D::RGDContent& c : reused) queue.add(c);
+    queue.clear();
+    queue.add(fresh[2]);
+    queue.add(fresh[0]);
+    ASSERT_EQ(queue.getItems().size(), 2u);
+    EXPECT_EQ(fieldsOf(queue.getItems()[0]), fieldsOf(fresh[2]));
+    EXPECT_EQ(fieldsOf(queue.getItems()[1]), fieldsOf(fresh[0]));
+}
+
+TEST(LabelPlacement, ReusedSlotsOfAContentWithoutRenewStartAsNewItems) {
+    struct Plain {
+        double direction = 0, symbolWidth = 0, symbolHeight = 0;
+        irr::core::dimension2d<unsigned> size;
+        irr::core::rect<int> rect;
+        bool placed = false;
+        int tag = 0;
+    };
+    LabelPlacement<Plain> labels;
+    Plain p;
+    p.tag = 5, p.direction = 90, p.size = {4, 4};
+    labels.add(p);
+    labels.add(p);
+    labels.clear();
+    labels.emplace().tag = 1;
+    ASSERT_EQ(labels.getItems().size(), 1u);
+    EXPECT_EQ(labels.getItems()[0].tag, 1);
+    EXPECT_EQ(labels.getItems()[0].direction, 0.0);
+    EXPECT_EQ(labels.getItems()[0].size, (irr::core::dimension2d<unsigned>(0, 0)));
+    EXPECT_EQ(labels.emplace().tag, 0) << "the second kept slot is renewed too";
+}
 
 TEST_F(Map2DTest, LabelsNeverOverlapAndCalloutsGetTheirRectangle) {
     LabelPlacement<Map2D::RGDContent> labels;

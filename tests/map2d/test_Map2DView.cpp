@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -58,21 +62,34 @@ irr::core::vector2d<float> projectedWithRemainder(const MapFrame& f, double long
 }
 
 // Frames on both sides of the date line, at the poles, wider than half the
-// globe and a tile; longitudes at, a hair off and many turns beyond +-180.
-TEST(Map2DViewTest, ProjectionEqualsTheRemainderFormExactly) {
-    const MapFrame frames[] = {
-        frame(10, 12, 48, 46, 200, 100),     frame(179, 181, 1, -1, 200, 200),   frame(-181, -179, 1, -1, 640, 480),
-        frame(-10, 350, 90, -90, 1280, 720), frame(-30, 30, 90, 60, 512, 512),   frame(150, 210, -60, -90, 300, 700),
+// globe, a tile and one upside down (north below south: y of -0 at its top
+// edge); longitudes at, a hair off and many turns beyond +-180.
+std::vector<MapFrame> awkwardFrames() {
+    return {
+        frame(10, 12, 48, 46, 200, 100),     frame(179, 181, 1, -1, 200, 200),
+        frame(-181, -179, 1, -1, 640, 480),  frame(-10, 350, 90, -90, 1280, 720),
+        frame(-30, 30, 90, 60, 512, 512),    frame(150, 210, -60, -90, 300, 700),
         frame(11, 11.5, 47.5, 47, 512, 512), frame(-179.999, 180.001, 45, 44, 3, 1),
+        frame(10, 12, 46, 48, 200, 100),
     };
-    const double hair = std::ldexp(1.0, -40);
-    for (const MapFrame& f : frames) {
-        const double middle = (f.west + f.east) / 2;
-        for (double lon : {0.0, -0.0, 180.0, -180.0, 180.0 - hair, -180.0 + hair, 179.999, -179.999, 360.0, -360.0,
-                           540.0, -540.0 + hair, 1e6 + 0.3, -1e6 - 0.3, middle + 180.0, middle - 180.0,
-                           middle + 180.0 - hair, middle - 180.0 - hair, middle + 180.0 + hair, middle, f.west,
-                           f.east, 11.25, std::nan("")})
-            for (double lat : {90.0, -90.0, 0.0, 47.25, 89.9999999, -89.9999999, f.north, f.south}) {
+}
+
+std::vector<double> awkwardLongitudes(const MapFrame& f) {
+    const double hair = std::ldexp(1.0, -40), middle = (f.west + f.east) / 2;
+    return {0.0, -0.0, 180.0, -180.0, 180.0 - hair, -180.0 + hair, 179.999, -179.999, 360.0, -360.0,
+            540.0, -540.0 + hair, 1e6 + 0.3, -1e6 - 0.3, middle + 180.0, middle - 180.0,
+            middle + 180.0 - hair, middle - 180.0 - hair, middle + 180.0 + hair, middle, f.west,
+            f.east, 11.25, std::nan("")};
+}
+
+std::vector<double> awkwardLatitudes(const MapFrame& f) {
+    return {90.0, -90.0, 0.0, 47.25, 89.9999999, -89.9999999, f.north, f.south};
+}
+
+TEST(Map2DViewTest, ProjectionEqualsTheRemainderFormExactly) {
+    for (const MapFrame& f : awkwardFrames()) {
+        for (double lon : awkwardLongitudes(f))
+            for (double lat : awkwardLatitudes(f)) {
                 const irr::core::vector2d<float> expected = projectedWithRemainder(f, lon, lat);
                 const irr::core::vector2d<float> got = Map2DView::project(f, lon, lat);
                 SCOPED_TRACE(testing::Message() << "frame " << f.west << ".." << f.east << " lon " << lon << " lat "
@@ -81,6 +98,39 @@ TEST(Map2DViewTest, ProjectionEqualsTheRemainderFormExactly) {
                 else EXPECT_EQ(expected.X, got.X);
                 EXPECT_EQ(expected.Y, got.Y);
             }
+    }
+}
+
+std::uint32_t bitsOf(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// Outlines are projected a whole vertex list at a time: the same bits as one
+// position at a time, the sign of a zero included, and nothing written beyond the list.
+TEST(Map2DViewTest, ProjectingAListEqualsProjectingEachPositionBitForBit) {
+    for (const MapFrame& f : awkwardFrames()) {
+        std::vector<ChartPosition> positions;
+        for (double lon : awkwardLongitudes(f))
+            for (double lat : awkwardLatitudes(f)) positions.push_back({lon, lat});
+        positions.push_back({11.25, std::nan("")});
+        positions.push_back({std::numeric_limits<double>::infinity(), 47.0});
+        const irr::core::vector2d<float> untouched(-12345.f, -6789.f);
+        std::vector<irr::core::vector2d<float>> out(positions.size() + 1, untouched);
+        Map2DView::projectAll(f, positions.data(), positions.size(), out.data());
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const irr::core::vector2d<float> want = Map2DView::project(f, positions[i].longitude, positions[i].latitude);
+            SCOPED_TRACE(testing::Message() << "frame " << f.west << ".." << f.east << " north " << f.north << " lon "
+                                            << positions[i].longitude << " lat " << positions[i].latitude);
+            if (std::isnan(want.X)) EXPECT_TRUE(std::isnan(out[i].X));
+            else EXPECT_EQ(bitsOf(out[i].X), bitsOf(want.X)) << out[i].X << " for " << want.X;
+            if (std::isnan(want.Y)) EXPECT_TRUE(std::isnan(out[i].Y));
+            else EXPECT_EQ(bitsOf(out[i].Y), bitsOf(want.Y)) << out[i].Y << " for " << want.Y;
+        }
+        EXPECT_EQ(bitsOf(out.back().X), bitsOf(untouched.X));
+        EXPECT_EQ(bitsOf(out.back().Y), bitsOf(untouched.Y));
+        Map2DView::projectAll(f, positions.data(), 0, out.data()); // nothing to do, nothing read
     }
 }
 

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 using irr::video::SColor;
 
@@ -27,6 +29,14 @@ std::map<std::string, unsigned> AirspaceRenderer::classPriorityMap;
 const SColor AirspaceRenderer::labelColor[3] = {SColor(0xff000000), SColor(0xff000000), SColor(0xff000000)};
 
 namespace {
+
+// word == literal, with the sizes compared first: asked several times per
+// airspace and frame, where the standard comparison with a C string measures
+// the literal and compares out of line.
+template <std::size_t N>
+bool isWord(const std::string& word, const char (&literal)[N]) {
+    return word.size() == N - 1 && std::memcmp(word.data(), literal, N - 1) == 0;
+}
 
 // Surface: a bottom of 0 or the "unlimited" marker.
 bool atSurface(int bottom) { return bottom == 0 || bottom == AirspaceElement::kUnlimited; }
@@ -143,13 +153,14 @@ AirspaceRenderer::Style::ClassStyle& AirspaceRenderer::getStyle(AirspaceElement*
     auto& table = styles[theme].classStyles;
     const std::string& word = airspace->airspaceClass;
     // The light charts draw surface control zones of classes B to D alike.
-    if (theme != STYLE_DARK && atSurface(airspace->bottom) && (word == "B" || word == "C" || word == "D"))
+    if (theme != STYLE_DARK && atSurface(airspace->bottom) &&
+        (isWord(word, "B") || isWord(word, "C") || isWord(word, "D")))
         return table["CTR"];
-    if (word == "RAS") {
+    if (isWord(word, "RAS")) {
         auto found = table.find(extractRASLocalType(airspace->name));
         return found != table.end() ? found->second : table["RAS"];
     }
-    if (word != "F") {
+    if (!isWord(word, "F")) {
         auto found = table.find(word);
         return found != table.end() ? found->second : table["Default"];
     }
@@ -173,14 +184,14 @@ bool AirspaceRenderer::passesOptions(const std::string& airspaceClass, double bo
     const Map2D::Options& options = map->getOptions();
     if (!options.airspaces) return false;
     // Traffic patterns matter only close in, whatever their floor.
-    if (airspaceClass == "TP") return map->currentDegAreaOverScreenArea <= kTrafficPatternZoom;
+    if (isWord(airspaceClass, "TP")) return map->currentDegAreaOverScreenArea <= kTrafficPatternZoom;
     if (bottomFeet > options.airspacesBelow) return false;
     if (options.irrelevant) return true;
     return airspaceClass.empty() || !isIrrelevant(airspaceClass);
 }
 
 bool AirspaceRenderer::isEnabled2D(AirspaceElement* airspace, const Map2D* map) const {
-    if (airspace->airspaceClass == "RAS" && isIrrelevant(extractRASLocalType(airspace->name))) return false;
+    if (isWord(airspace->airspaceClass, "RAS") && isIrrelevant(extractRASLocalType(airspace->name))) return false;
     return passesOptions(airspace->airspaceClass, airspace->bottom, map);
 }
 
@@ -223,11 +234,11 @@ float AirspaceRenderer::bandAdvance(float textureScale) const {
 }
 
 void AirspaceRenderer::projectVertices(const AirspaceElement& airspace, const Map2D* map, bool intoRTT) {
-    screenPoints.set_used(0);
-    if (airspace.vertices.size() > screenPoints.allocated_size())
-        screenPoints.reallocate(static_cast<irr::u32>(airspace.vertices.size()));
-    for (const ChartPosition& v : airspace.vertices)
-        screenPoints.push_back(map->calcScreenCoordinatesf32(v.longitude, v.latitude, intoRTT));
+    // calcScreenCoordinatesf32's projection of each vertex, for the whole outline at once.
+    const auto n = static_cast<irr::u32>(airspace.vertices.size());
+    if (n > screenPoints.allocated_size()) screenPoints.reallocate(n);
+    screenPoints.set_used(n);
+    Map2DView::projectAll(map->getFrame(intoRTT), airspace.vertices.data(), n, screenPoints.pointer());
 }
 
 namespace {

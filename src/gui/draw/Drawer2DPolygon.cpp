@@ -333,9 +333,8 @@ void optimizePolygon(Drawer2D::PointList& poly, f32 tolerance, bool closed) {
     const Vec2 firstIn = poly[0];
     const Vec2 lastIn = poly[n - 1];
 
-    auto removable = [tolerance](const Vec2& p, const Vec2& c, const Vec2& x) {
-        return thinning::removable(p, c, x, tolerance);
-    };
+    const thinning::Rule rule(tolerance);
+    auto removable = [&rule](const Vec2& p, const Vec2& c, const Vec2& x) { return rule.removable(p, c, x); };
     // poly[0 .. kept-1] holds the kept points; first is the lowest position that
     // may be removed.
     const u32 first = closed ? 0 : 1;

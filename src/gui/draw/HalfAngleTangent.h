@@ -47,53 +47,77 @@ inline bool removableMeasured(const Turn& t, irr::f32 tolerance) {
 
 enum class Verdict { Remove, Keep, Unsure };
 
-// The measure's verdict from squares only, where it is certain. The measure's
-// L is the float product of two float roots of P = inSquared * outSquared
-// (exact in double), so three float roundings keep it within 1.8e-7 and
-// surely within kSpread of sqrt(P); its cosine, tangent
+// The thinning rule for one tolerance. What depends on the tolerance alone is
+// worked out once per outline rather than once per vertex.
+//
+// verdict(): the measure's verdict from squares only, where it is certain.
+// The measure's L is the float product of two float roots of
+// P = inSquared * outSquared (exact in double), so three float roundings keep
+// it within 1.8e-7 and surely within kSpread of sqrt(P); its cosine, tangent
 // and product add double roundings, covered by kSlack on tolerance². With
 // u = area² - T and w = dot (area² + T), the measure is below the tolerance
 // exactly when L (area² - T) < dot (area² + T) (for L + dot > 0, i.e. short
 // of a straight turn), which compares as squares. The verdict is given only
 // if it holds across the whole spread of L and of T; everything else
 // (near the threshold, NaN, tolerance <= 0) is Unsure and goes to the measure.
-inline Verdict verdictFromSquares(const Turn& t, irr::f32 tolerance) {
-    constexpr double kSpread = 1e-6, kSlack = 1e-12;
-    constexpr double kLow = (1 - kSpread) * (1 - kSpread), kHigh = (1 + kSpread) * (1 + kSpread);
-    const double P = static_cast<double>(t.inSquared) * t.outSquared;
-    const double d = t.dot, a2 = static_cast<double>(t.area) * t.area;
-    if (!std::isfinite(P + a2 + d) || !(tolerance > 0.0f)) return Verdict::Unsure;
-    const double shortest = std::max(0.001f * tolerance, 0.000001f);
-    const double shortest2 = shortest * shortest;
-    if (P * kHigh < shortest2) return Verdict::Remove;
-    if (!(P * kLow > shortest2)) return Verdict::Unsure;
-    // No area: the measure is 0 whatever the angle (its tangent stays finite).
-    if (a2 == 0.0) return Verdict::Remove;
-    // 1 when L u < w at both ends of L's spread, -1 when L u > w at both, 0 between.
-    auto side = [&](double T) {
-        const double u = a2 - T, w = d * (a2 + T), u2P = u * u * P, w2 = w * w;
-        if (u <= 0) return w > 0 ? 1 : (u2P * kLow > w2 ? 1 : (u2P * kHigh < w2 ? -1 : 0));
-        return w <= 0 ? -1 : (u2P * kHigh < w2 ? 1 : (u2P * kLow > w2 ? -1 : 0));
-    };
-    // The measure is below the tolerance more easily the larger T is.
-    const double T2 = static_cast<double>(tolerance) * tolerance;
-    const double d2 = d * d;
-    if (d >= 0 || P * kLow > d2 * (1 + 1e-9)) { // short of a straight turn over the whole spread
-        if (side(T2 * (1 - kSlack)) == 1) return Verdict::Remove;
-        return side(T2 * (1 + kSlack)) == -1 ? Verdict::Keep : Verdict::Unsure;
-    }
-    // Nearly straight, where the float L may read as a straight turn: the
-    // measure falls as L grows, and a straight turn's (the tangent of pi / 2
-    // times the area) is above every other, so the longest L bounds it below.
-    if (P * kHigh > d2 * (1 + 1e-9) && side(T2 * (1 + kSlack)) == -1) return Verdict::Keep;
-    return Verdict::Unsure;
-}
+class Rule {
+public:
+    explicit Rule(irr::f32 tolerance)
+        : tolerance(tolerance),
+          valid(tolerance > 0.0f),
+          shortest2(square(std::max(0.001f * tolerance, 0.000001f))),
+          lowT2(static_cast<double>(tolerance) * tolerance * (1 - kSlack)),
+          highT2(static_cast<double>(tolerance) * tolerance * (1 + kSlack)) {}
 
-// The thinning's decision: the measure's own, taken from squares where they are certain.
+    Verdict verdict(const Turn& t) const {
+        if (!valid) return Verdict::Unsure;
+        const double P = static_cast<double>(t.inSquared) * t.outSquared;
+        const double d = t.dot, a2 = static_cast<double>(t.area) * t.area;
+        if (!std::isfinite(P + a2 + d)) return Verdict::Unsure;
+        if (P * kHigh < shortest2) return Verdict::Remove;
+        if (!(P * kLow > shortest2)) return Verdict::Unsure;
+        // No area: the measure is 0 whatever the angle (its tangent stays finite).
+        if (a2 == 0.0) return Verdict::Remove;
+        // 1 when L u < w at both ends of L's spread, -1 when L u > w at both, 0 between.
+        auto side = [&](double T) {
+            const double u = a2 - T, w = d * (a2 + T), u2P = u * u * P, w2 = w * w;
+            if (u <= 0) return w > 0 ? 1 : (u2P * kLow > w2 ? 1 : (u2P * kHigh < w2 ? -1 : 0));
+            return w <= 0 ? -1 : (u2P * kHigh < w2 ? 1 : (u2P * kLow > w2 ? -1 : 0));
+        };
+        // The measure is below the tolerance more easily the larger T is.
+        const double d2 = d * d;
+        if (d >= 0 || P * kLow > d2 * (1 + 1e-9)) { // short of a straight turn over the whole spread
+            if (side(lowT2) == 1) return Verdict::Remove;
+            return side(highT2) == -1 ? Verdict::Keep : Verdict::Unsure;
+        }
+        // Nearly straight, where the float L may read as a straight turn: the
+        // measure falls as L grows, and a straight turn's (the tangent of pi / 2
+        // times the area) is above every other, so the longest L bounds it below.
+        if (P * kHigh > d2 * (1 + 1e-9) && side(highT2) == -1) return Verdict::Keep;
+        return Verdict::Unsure;
+    }
+
+    // The thinning's decision: the measure's own, taken from squares where they are certain.
+    bool removable(const Point& p, const Point& c, const Point& x) const {
+        const Turn t = turnAt(p, c, x);
+        const Verdict v = verdict(t);
+        return v == Verdict::Unsure ? removableMeasured(t, tolerance) : v == Verdict::Remove;
+    }
+
+private:
+    static constexpr double kSpread = 1e-6, kSlack = 1e-12;
+    static constexpr double kLow = (1 - kSpread) * (1 - kSpread), kHigh = (1 + kSpread) * (1 + kSpread);
+    static double square(double v) { return v * v; }
+
+    irr::f32 tolerance;
+    bool valid;
+    double shortest2, lowT2, highT2;
+};
+
+inline Verdict verdictFromSquares(const Turn& t, irr::f32 tolerance) { return Rule(tolerance).verdict(t); }
+
 inline bool removable(const Point& p, const Point& c, const Point& x, irr::f32 tolerance) {
-    const Turn t = turnAt(p, c, x);
-    const Verdict v = verdictFromSquares(t, tolerance);
-    return v == Verdict::Unsure ? removableMeasured(t, tolerance) : v == Verdict::Remove;
+    return Rule(tolerance).removable(p, c, x);
 }
 
 } // namespace thinning

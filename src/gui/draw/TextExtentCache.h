@@ -13,6 +13,7 @@
 #include <dimension2d.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -32,6 +33,14 @@ public:
     irr::core::dimension2d<irr::u32> getDimension(FlexibleFont* font, const std::wstring& text);
     std::size_t size() const { return extents.size(); }
 
+    // Equal texts by their bytes: the wide-character compare of the standard
+    // equality walks a found text one character at a time.
+    struct SameText {
+        bool operator()(const std::wstring& a, const std::wstring& b) const {
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(wchar_t)) == 0;
+        }
+    };
+
 private:
     struct FontState {
         FlexibleFont* font = nullptr;
@@ -47,5 +56,5 @@ private:
 
     std::size_t capacity;
     FontState state;
-    std::unordered_map<std::wstring, FlexibleFont::TextExtent> extents;
+    std::unordered_map<std::wstring, FlexibleFont::TextExtent, std::hash<std::wstring>, SameText> extents;
 };

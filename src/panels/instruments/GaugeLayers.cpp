@@ -4,6 +4,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FrameTarget.h"
 #include "panels/PanelManager.h"
+#include "panels/instruments/LayerTiles.h"
 #include "util/angles.h"
 
 #include <IVideoDriver.h>
@@ -31,7 +32,7 @@ GaugeLayers::~GaugeLayers() {
         release(entry.second);
         if (entry.second.texture) entry.second.texture->drop();
     }
-    for (auto& entry : tiles) entry.first->drop();
+    for (auto& entry : tiles) entry.first.first->drop();
 }
 
 void GaugeLayers::setShortcutsEnabled(bool on) { shortcutsEnabled = on; }
@@ -223,9 +224,9 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
     }
     const f32 w = static_cast<f32>(gauge.dialSize.Width), h = static_cast<f32>(gauge.dialSize.Height);
     const bool coverable = coveringLayer && coveringLayer->getSize().Width > 0 && coveringLayer->getSize().Height > 0;
-    const std::vector<bool> needed = neededTiles(texture, spreadOf(texture, w, h), covered,
-                                                 coverable ? coveringLayer : nullptr,
-                                                 coverable ? spreadOf(coveringLayer, w, h) : 0);
+    const std::vector<ImageTile>& states = tilesOf(texture, reachOf(texture, w, h));
+    const std::vector<bool> needed =
+        neededTiles(states, covered, coverable ? &tilesOf(coveringLayer, reachOf(coveringLayer, w, h)) : nullptr);
     drawRuns(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
              core::dimension2d<f32>(w, h), rotation, runsOf(needed, kTiles, kTiles));
 }
@@ -272,75 +273,49 @@ void GaugeLayers::drawMesh(video::ITexture* texture) {
     drawer->draw2DMeshBuffer(&mesh);
 }
 
-const std::vector<u8>& GaugeLayers::tilesOf(video::ITexture* texture) {
-    auto found = tiles.find(texture);
+const std::vector<ImageTile>& GaugeLayers::tilesOf(video::ITexture* texture, int reach) {
+    const auto key = std::make_pair(texture, reach);
+    auto found = tiles.find(key);
     if (found != tiles.end()) return found->second;
-    std::vector<u8> states(kTiles * kTiles, SOME_VISIBLE);
     const core::dimension2d<u32> texels = texture->getSize();
     // Render targets are not read back: their pictures change behind the key.
     const auto* data = !texture->isRenderTarget() && texture->getColorFormat() == video::ECF_A8R8G8B8
                            ? static_cast<const u32*>(texture->lock(video::ETLM_READ_ONLY))
                            : nullptr;
+    std::vector<ImageTile> states(kTiles * kTiles);  // visible, not opaque
     if (data) {
-        std::vector<u32> visible(kTiles * kTiles, 0), opaque(kTiles * kTiles, 0), count(kTiles * kTiles, 0);
-        const u32 pitch = texture->getPitch() / 4;
-        for (u32 y = 0; y < texels.Height; ++y) {
-            const u32 row = y * kTiles / texels.Height;
-            for (u32 x = 0; x < texels.Width; ++x) {
-                const u32 tile = row * kTiles + x * kTiles / texels.Width;
-                const u32 alpha = data[y * pitch + x] >> 24;
-                ++count[tile];
-                visible[tile] += alpha != 0 ? 1 : 0;
-                opaque[tile] += alpha == 255 ? 1 : 0;
-            }
-        }
+        states = classifyTiles(data, texels.Width, texels.Height, texture->getPitch() / 4, kTiles, reach);
         texture->unlock();
-        for (size_t t = 0; t < states.size(); ++t)
-            states[t] = opaque[t] == count[t] && count[t] > 0 ? ALL_OPAQUE : visible[t] > 0 ? SOME_VISIBLE : NONE_VISIBLE;
     }
     texture->grab();  // held as the key (see drawFixed)
-    return tiles.emplace(texture, std::move(states)).first->second;
+    return tiles.emplace(key, std::move(states)).first->second;
 }
 
-int GaugeLayers::spreadOf(video::ITexture* texture, f32 placedWidth, f32 placedHeight) {
+int GaugeLayers::reachOf(video::ITexture* texture, f32 placedWidth, f32 placedHeight) {
     const core::dimension2d<u32> texels = texture->getSize();
     const f32 shrink = std::max(static_cast<f32>(texels.Width) / std::max(placedWidth, 1.0f),
                                 static_cast<f32>(texels.Height) / std::max(placedHeight, 1.0f));
-    // Trilinear filtering reaches two texels of the coarser mipmap level, at
-    // most four texels of the image per unit of shrink; twice that covers the
-    // anisotropic filter's spread as well. In tiles, rounded up:
-    const f32 reach = 8.0f * std::max(shrink, 1.0f) + 8.0f;
-    const f32 tileTexels = static_cast<f32>(std::max(std::min(texels.Width, texels.Height), 1u)) / kTiles;
-    return static_cast<int>(std::ceil(reach / tileTexels));
+    // Trilinear filtering reads two texels of the coarser mipmap level around
+    // a pixel's point: at most four texels of the image per unit of shrink
+    // (taken along the more shrunk axis, which the anisotropic filter's
+    // footprint spans), one texel either way when magnified. Llvmpipe's
+    // elliptical filter was measured to reach 1.5 texels per unit of shrink.
+    return static_cast<int>(std::ceil(4.0f * std::max(shrink, 1.0f) + 2.0f));
 }
 
-std::vector<bool> GaugeLayers::neededTiles(video::ITexture* texture, int spread, const core::rect<f32>* covered,
-                                           video::ITexture* coveringLayer, int coveringSpread) {
-    const std::vector<u8>& states = tilesOf(texture);
-    const std::vector<u8>* cover = coveringLayer ? &tilesOf(coveringLayer) : nullptr;
-    // Whether some (or every) tile of a set within `reach` tiles of a tile is
-    // in the given state. The drawer repeats textures, so the filter near one
-    // edge also reads the other: the grid wraps around.
-    auto within = [](const std::vector<u8>& set, int tx, int ty, int reach, bool every, u8 state) {
-        for (int y = ty - reach; y <= ty + reach; ++y) {
-            for (int x = tx - reach; x <= tx + reach; ++x) {
-                const int wy = (y % kTiles + kTiles) % kTiles, wx = (x % kTiles + kTiles) % kTiles;
-                const bool match = set[wy * kTiles + wx] >= state;
-                if (match != every) return !every;
-            }
-        }
-        return every;
-    };
+std::vector<bool> GaugeLayers::neededTiles(const std::vector<ImageTile>& states, const core::rect<f32>* covered,
+                                           const std::vector<ImageTile>* cover) {
     std::vector<bool> needed(kTiles * kTiles, false);
     for (int ty = 0; ty < kTiles; ++ty) {
         for (int tx = 0; tx < kTiles; ++tx) {
+            const size_t t = static_cast<size_t>(ty * kTiles + tx);
             // Left out when the covered rectangle holds the whole tile, or the
             // covering layer's filter sees only opaque texels over it.
             if (covered && covered->UpperLeftCorner.X * kTiles <= tx && tx + 1 <= covered->LowerRightCorner.X * kTiles &&
                 covered->UpperLeftCorner.Y * kTiles <= ty && ty + 1 <= covered->LowerRightCorner.Y * kTiles)
                 continue;
-            if (cover && within(*cover, tx, ty, coveringSpread, true, ALL_OPAQUE)) continue;
-            needed[ty * kTiles + tx] = within(states, tx, ty, spread, false, SOME_VISIBLE);
+            if (cover && (*cover)[t].state == ImageTile::ALL_OPAQUE) continue;
+            needed[t] = states[t].state != ImageTile::NONE_VISIBLE;
         }
     }
     return needed;

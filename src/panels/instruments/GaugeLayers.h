@@ -9,7 +9,7 @@
 //   to the parts of its image that are not transparent, less a part the caller
 //   knows the next layer covers with opaque texels. Its parts are found on a
 //   16 x 16 grid of tiles over the image, with a margin as wide as the
-//   filter's footprint, and drawn as one mesh of rectangles of tiles (runs
+//   filter's reach in texels, and drawn as one mesh of rectangles of tiles (runs
 //   along the rows joined downwards) whose corners are points of the whole
 //   quad; a copy's parts are the 4 x 4 pixel cells of the picture that hold a
 //   texel that is not all transparent, as one mesh of whole-pixel rectangles.
@@ -22,10 +22,12 @@
 
 #include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
+#include "panels/instruments/LayerTiles.h"
 
 #include <SColor.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class Context;
@@ -93,18 +95,18 @@ private:
     // The pieces copied texel for texel with the square's corner at `at` (screen).
     void copyPieces(const Picture& picture, irr::core::vector2d<irr::s32> at);
     void release(Picture& picture);
-    enum TileState : irr::u8 { NONE_VISIBLE, SOME_VISIBLE, ALL_OPAQUE };
-    // Per texture, what its tiles hold (read once; a texture that cannot be
-    // read counts as visible, not opaque, everywhere).
-    const std::vector<irr::u8>& tilesOf(irr::video::ITexture* texture);
-    // The filter's reach, in tiles, over a texture drawn at the given size.
-    static int spreadOf(irr::video::ITexture* texture, irr::f32 placedWidth, irr::f32 placedHeight);
-    // The tiles of a texture that need drawing: those within the filter's
-    // reach (`spread`) of a visible one, less those inside `covered` (texture
-    // coordinates) and those the covering layer's filter sees only opaque over.
-    std::vector<bool> neededTiles(irr::video::ITexture* texture, int spread,
-                                  const irr::core::rect<irr::f32>* covered = nullptr,
-                                  irr::video::ITexture* coveringLayer = nullptr, int coveringSpread = 0);
+    // Per texture and reach (texels), what the filter sees around its tiles
+    // (read once; a texture that cannot be read counts as visible, not opaque
+    // everywhere).
+    const std::vector<ImageTile>& tilesOf(irr::video::ITexture* texture, int reach);
+    // The filter's reach, in texels of the image, over a texture drawn at the given size.
+    static int reachOf(irr::video::ITexture* texture, irr::f32 placedWidth, irr::f32 placedHeight);
+    // The tiles that need drawing: those whose reach holds a visible texel,
+    // less those inside `covered` (texture coordinates) and those the covering
+    // layer's filter (`cover`, at the same place) sees only opaque over.
+    static std::vector<bool> neededTiles(const std::vector<ImageTile>& states,
+                                         const irr::core::rect<irr::f32>* covered = nullptr,
+                                         const std::vector<ImageTile>* cover = nullptr);
     // Rectangles (in cells, ends excluded) that cover exactly the set cells of
     // a grid: runs along the rows, a run joined to the same run in the row above.
     static std::vector<irr::core::rect<irr::s32>> runsOf(const std::vector<bool>& cells, irr::s32 columns,
@@ -121,7 +123,7 @@ private:
     Drawer2D* drawer;
     irr::video::IVideoDriver* driver;
     std::map<int, Picture> pictures;
-    std::map<irr::video::ITexture*, std::vector<irr::u8>> tiles;  // keys held
+    std::map<std::pair<irr::video::ITexture*, int>, std::vector<ImageTile>> tiles;  // textures held
     int pictureBuilds = 0;
     Drawer2D::MeshBuffer mesh;  // the pieces of a copy, the rectangles of a turning layer
     std::vector<irr::s32> corners;  // the mesh's vertex of each tile corner, -1 for none yet

@@ -415,6 +415,35 @@ TEST_F(AirspaceRendererTest, BandSideAndFillByExclusionFloorAndClass) {
     }
 }
 
+TEST_F(AirspaceRendererTest, OutlinesTakeTheMapsOwnProjectionOfEachVertex) {
+    // The renderer projects a whole outline with the frame read once: each
+    // point must still be the map's projection of its vertex bit for bit,
+    // with no point left over from a longer outline drawn before and none
+    // lost when an outline outgrows the reserved point array.
+    auto wobbly = [](int count) {
+        std::vector<ChartPosition> v;
+        for (int i = 0; i < count; ++i) {
+            const double t = -2 * M_PI * i / count, r = 0.05 * (1 + 0.3 * std::sin(5.3 * t) + 1e-9 * i);
+            v.push_back({11.0 + r * std::cos(t) + 1.0 / 3, 47.0 + r * std::sin(t) - 1.0 / 7});
+        }
+        return v;
+    };
+    for (int count : {2000, 7, int(AirspaceRenderer::kReservedPoints) + 5, 3}) {
+        AirspaceElement a = makeAirspace("C", 0, wobbly(count));
+        draw(a);
+        const auto fills = canvas.fills();
+        ASSERT_EQ(fills.size(), 1u) << count;
+        ASSERT_EQ(fills[0].points.size(), size_t(count)) << "the unthinned outline";
+        int differing = 0;
+        for (int i = 0; i < count; ++i) {
+            const irr::core::vector2d<float> want = map->calcScreenCoordinatesf32(
+                a.vertices[size_t(i)].longitude, a.vertices[size_t(i)].latitude, false);
+            differing += fills[0].points[size_t(i)].X != want.X || fills[0].points[size_t(i)].Y != want.Y;
+        }
+        EXPECT_EQ(differing, 0) << count << " vertices";
+    }
+}
+
 TEST_F(AirspaceRendererTest, FillGateOverBoxAreaAndZoom) {
     struct Case { double zoom; double area; bool bbAvail; bool filled; } const cases[] = {
         {1.0, 4.99e9, true, true},  {1.0, 5e9, true, false}, {1.0, 5e9, false, true},

@@ -113,4 +113,30 @@ TEST_F(TextExtentCacheTest, StartsOverWhenFull) {
     EXPECT_GE(cache.size(), 1u);
 }
 
+// Found texts are matched by their bytes: every byte of every character
+// counts (a match only on equal hashes would hide a wrong answer until two
+// texts collide), and so do length and embedded zeros.
+TEST(TextExtentCacheSameText, EqualExactlyWhenEveryCharacterIs) {
+    const auto kHighByteA = static_cast<wchar_t>(L'A' + (wchar_t(1) << (8 * (sizeof(wchar_t) - 1))));
+    const struct {
+        std::wstring a, b;
+        bool same;
+    } cases[] = {
+        {L"", L"", true},
+        {L"KMIC TWR:\n120.700", L"KMIC TWR:\n120.700", true},
+        {L"KMIC TWR:\n120.700", L"KMIC TWR:\n120.705", false},
+        {L"Code: 7000", L"Code: 700", false},
+        {L"Code: 700", L"Code: 7000", false},
+        {std::wstring(L"A\0B", 3), std::wstring(L"A\0C", 3), false},
+        {std::wstring(L"A\0B", 3), L"A", false},
+        {L"\x0141", L"\x0041", false}, // only the second byte differs
+        {L"x" + std::wstring(1, kHighByteA), L"xA", false}, // only the highest byte differs
+        {L"AB", L"BA", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextExtentCache::SameText()(c.a, c.b), c.same) << c.a.size() << " / " << c.b.size();
+        EXPECT_EQ(TextExtentCache::SameText()(c.b, c.a), c.same);
+    }
+}
+
 }  // namespace

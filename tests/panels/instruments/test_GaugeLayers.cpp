@@ -8,10 +8,13 @@
 #include "RoundGauges.h"
 
 #include "sensors/Attitude_Data.h"
+#include "gui/draw/Drawer2D.h"
 #include "util/matrix.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 using irr::core::rect;
@@ -31,6 +34,11 @@ protected:
         // Banked and nose up: the horizon off the dial's centre.
         sensor->record<Attitude_Data>(ISensorData::ATTITUDE).matrix = createRollMatrix(0.4) * createPitchMatrix(0.2);
     }
+    // `largest`: the largest channel difference allowed.
+    void expectEveryGaugeAsDrawnDirectly(int largest);
+    // With mipmaps the cut quads' texture coordinates round to up to 5 of 255
+    // apart on Mesa's software renderer, far less than a texel left out.
+    static constexpr int kLargestWithMipmaps = 6;
     void TearDown() override {
         GaugeLayers::setShortcutsEnabled(true);
         InstrumentPixelTest::TearDown();
@@ -57,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(GaugeLayersTest, EveryGaugeDrawsThePictureOfItsLayersDrawnDirectly) {
+void GaugeLayersTest::expectEveryGaugeAsDrawnDirectly(int largest) {
     const GaugeMakers gauges = roundGauges(context);
     // An even square, and an odd one whose dial corners fall between pixels.
     const rect<irr::s32> areas[] = {rect<irr::s32>(0, 0, 320, 240), rect<irr::s32>(13, 7, 250, 230)};
@@ -76,12 +84,81 @@ TEST_F(GaugeLayersTest, EveryGaugeDrawsThePictureOfItsLayersDrawnDirectly) {
             const Difference d = compare(direct, copied);
             // Mesa's software renderer: a handful of the 76,800 pixels, by at
             // most 3 of 255 (the cut quads' texture coordinates round differently).
-            EXPECT_LE(d.largest, 3) << name << " " << area.getWidth();
+            EXPECT_LE(d.largest, largest) << name << " " << area.getWidth();
             EXPECT_LE(d.pixels, 40) << name << " " << area.getWidth();
             // Not an empty frame that agrees with itself.
             EXPECT_GT(countPixels(0, 0, kWidth, kHeight, bright), 100) << name;
         }
         EXPECT_GE(layers.getPictureBuilds(), 2) << name << ": a new size makes the pictures again";
+    }
+}
+
+TEST_F(GaugeLayersTest, EveryGaugeDrawsThePictureOfItsLayersDrawnDirectly) { expectEveryGaugeAsDrawnDirectly(3); }
+
+// With mipmaps, as the program loads its images: the filter then also reads
+// the coarser levels, whose texels mix a tile's neighbours in.
+TEST_F(GaugeLayersTest, EveryGaugeDrawsThePictureOfItsLayersDrawnDirectlyWithMipmaps) {
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
+    expectEveryGaugeAsDrawnDirectly(kLargestWithMipmaps);
+}
+
+// Turning layers of synthetic images (sky and ground with rungs, an opaque
+// ring with ticks and clear texels inside and out, translucent haze beside
+// clear texels) cut to their tiles and drawn directly: the same picture at
+// gauge sizes that shrink and magnify, turned, white and tinted, with mipmaps,
+// whose coarser levels reach furthest. A tile left out though the filter
+// reads a visible texel there shows as pixels that differ.
+TEST_F(GaugeLayersTest, TurningLayersCutToTheirTilesDrawAsDirectlyWithMipmaps) {
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
+    const SColor sky(255, 40, 120, 220), ground(255, 128, 82, 42), white(255, 255, 255, 255), clear(0, 0, 0, 0),
+        haze(128, 160, 176, 192);
+    irr::video::ITexture* horizon = makeTexture("horizon", 256, 256, [&](irr::u32 x, irr::u32 y) {
+        if (y % 40 < 3 && x >= 90 && x < 166) return white;
+        return y < 128 ? sky : ground;
+    });
+    irr::video::ITexture* ring = makeTexture("ring", 256, 256, [&](irr::u32 x, irr::u32 y) {
+        const int dx = static_cast<int>(x) - 128, dy = static_cast<int>(y) - 128, r2 = dx * dx + dy * dy;
+        if (r2 >= 127 * 127 || r2 < 60 * 60) return clear;
+        return (x >= 126 && x < 131 && y < 40) ? white : ground;
+    });
+    irr::video::ITexture* mist = makeTexture("mist", 128, 128, [&](irr::u32 x, irr::u32 y) {
+        return x < 50 && y < 90 ? haze : x < 100 ? clear : sky;
+    });
+    ASSERT_TRUE(horizon && ring && mist);
+    Drawer2D* drawer = context->getDrawer();
+    GaugeLayers layers(context, drawer, driver);
+    struct Case {
+        irr::video::ITexture* texture;
+        int side;  // of the gauge's square
+        float rotation;
+        SColor tint;
+    };
+    const SColor tint(255, 200, 100, 50);
+    const Case cases[] = {
+        {horizon, 180, 0.0f, white}, {horizon, 240, 33.0f, white}, {horizon, 223, 211.0f, tint},
+        {ring, 240, 17.0f, white},   {ring, 163, 290.0f, tint},    {ring, 239, 45.0f, white},
+        {mist, 215, 12.0f, white},   {mist, 107, 75.0f, tint},     {mist, 100, 160.0f, white},
+    };
+    for (const Case& c : cases) {
+        const GaugeGeometry gauge(rect<irr::s32>(40, 0, 40 + c.side, c.side));
+        auto draw = [&](bool shortcuts) {
+            GaugeLayers::setShortcutsEnabled(shortcuts);
+            renderFrame([&] {
+                driver->setViewPort(gauge.square);
+                drawer->setColor(c.tint);
+                layers.drawTurning(gauge, c.texture, c.rotation);
+                drawer->setColor(white);
+            }, SColor(255, 50, 70, 90));
+            return pixels;
+        };
+        const std::vector<SColor> direct = draw(false);
+        const Difference d = compare(direct, draw(true));
+        const std::string name = c.texture->getName().getPath().c_str() + std::string(" ") + std::to_string(c.side) +
+                                 " " + std::to_string(static_cast<int>(c.rotation));
+        EXPECT_LE(d.largest, kLargestWithMipmaps) << name;
+        EXPECT_LE(d.pixels, 40) << name;
+        // Not an empty frame that agrees with itself.
+        EXPECT_GT(countPixels(0, 0, kWidth, kHeight, [](SColor p) { return p != SColor(255, 50, 70, 90); }), 1000) << name;
     }
 }
 
@@ -118,3 +195,4 @@ TEST_F(GaugeLayersTest, APictureIsMadeAgainOnlyWhenItsColourImageOrSizeChanges) 
     renderFrame([&] { layers.drawFixed(gauge, 5, other, tint, GaugeLayers::OVER_SQUARE); });
     EXPECT_EQ(layers.getPictureBuilds(), 5);
 }
+
