@@ -114,10 +114,4 @@ private:
     double shortest2, lowT2, highT2;
 };
 
-inline Verdict verdictFromSquares(const Turn& t, irr::f32 tolerance) { return Rule(tolerance).verdict(t); }
-
-inline bool removable(const Point& p, const Point& c, const Point& x, irr::f32 tolerance) {
-    return Rule(tolerance).removable(p, c, x);
-}
-
 } // namespace thinning

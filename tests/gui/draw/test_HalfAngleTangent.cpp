@@ -98,11 +98,12 @@ struct VerdictTally {
 
     void check(V2 p, V2 c, V2 x, float tolerance) {
         const bool expected = removableWithRoots(p, c, x, tolerance);
-        const thinning::Verdict v = thinning::verdictFromSquares(thinning::turnAt(p, c, x), tolerance);
+        const thinning::Rule rule(tolerance);
+        const thinning::Verdict v = rule.verdict(thinning::turnAt(p, c, x));
         ++turns;
         unsure += v == thinning::Verdict::Unsure;
         if (v != thinning::Verdict::Unsure) ASSERT_EQ(expected, v == thinning::Verdict::Remove) << describe(p, c, x, tolerance);
-        ASSERT_EQ(expected, thinning::removable(p, c, x, tolerance)) << describe(p, c, x, tolerance);
+        ASSERT_EQ(expected, rule.removable(p, c, x)) << describe(p, c, x, tolerance);
         (expected ? removed : kept)++;
     }
     static std::string describe(V2 p, V2 c, V2 x, float tolerance) {
