@@ -95,7 +95,7 @@ void AttitudeIndicator::render(core::rect<s32> target) {
     drawer->setColor(kWhite);
     const core::rect<f32> covered = horizonCover(gauge, place, rotation);
     layers.drawTurning(gauge, background, rotation, &covered, rollRing);
-    drawer->draw(horizon, place.centre, place.size, rotation, core::vector2d<f32>(0.5f, 0.5f));
+    layers.drawMoving(horizon, place.centre, place.size, rotation);
     layers.drawTurning(gauge, rollRing, rotation);
     layers.drawFixed(gauge, 0, bezelBackground, mainColor, GaugeLayers::OVER_SQUARE);
     layers.drawFixed(gauge, 1, bezel, kWhite, GaugeLayers::OVER_SQUARE);

@@ -4,6 +4,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FrameTarget.h"
 #include "panels/PanelManager.h"
+#include "panels/instruments/CellRectangles.h"
 #include "panels/instruments/LayerTiles.h"
 #include "util/angles.h"
 
@@ -124,8 +125,11 @@ bool GaugeLayers::build(Picture& picture, const GaugeGeometry& gauge) {
 void GaugeLayers::findPieces(Picture& picture) {
     // The cells of the picture that hold a texel that is not all transparent,
     // read from the picture itself: copying a transparent texel leaves the
-    // frame as it is, so the rest need not be copied.
+    // frame as it is, so the rest need not be copied. Where every texel of a
+    // cell is opaque, blending gives the texel itself, so those are copied
+    // without it (the rasterizer then need not read the frame).
     picture.pieces.clear();
+    picture.solidPieces.clear();
     const s32 w = picture.size.Width, h = picture.size.Height;
     const auto* texels = picture.target->getColorFormat() == video::ECF_A8R8G8B8
                              ? static_cast<const u32*>(picture.target->lock(video::ETLM_READ_ONLY))
@@ -138,60 +142,44 @@ void GaugeLayers::findPieces(Picture& picture) {
     const bool mirror = mirrorsTargets();
     const u32 pitch = picture.target->getPitch() / 4;
     const s32 columns = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
-    std::vector<bool> cells(static_cast<size_t>(columns * rows), false);
+    std::vector<bool> visible(static_cast<size_t>(columns * rows), false), opaque(visible.size(), true);
     for (s32 y = 0; y < h; ++y) {
         const u32* row = texels + static_cast<u32>(mirror ? h - 1 - y : y) * pitch;
         for (s32 x = 0; x < w; ++x) {
-            if (row[x] >> 24) cells[static_cast<size_t>((y / kCell) * columns + x / kCell)] = true;
+            const size_t cell = static_cast<size_t>((y / kCell) * columns + x / kCell);
+            const u32 alpha = row[x] >> 24;
+            if (alpha) visible[cell] = true;
+            if (alpha != 255) opaque[cell] = false;
         }
     }
     picture.target->unlock();
-    for (const core::rect<s32>& run : runsOf(cells, columns, rows)) {
-        picture.pieces.emplace_back(run.UpperLeftCorner.X * kCell, run.UpperLeftCorner.Y * kCell,
-                                    std::min(run.LowerRightCorner.X * kCell, w), std::min(run.LowerRightCorner.Y * kCell, h));
-    }
-}
-
-std::vector<core::rect<s32>> GaugeLayers::runsOf(const std::vector<bool>& cells, s32 columns, s32 rows) {
-    // Runs of cells along each row; a run with the same ends as one in the row
-    // above lengthens that rectangle.
-    std::vector<core::rect<s32>> runs;
-    std::vector<size_t> open;  // rectangles that end at the current row
-    for (s32 cy = 0; cy < rows; ++cy) {
-        std::vector<size_t> next;
-        for (s32 cx = 0; cx < columns;) {
-            if (!cells[static_cast<size_t>(cy * columns + cx)]) {
-                ++cx;
-                continue;
-            }
-            s32 end = cx;
-            while (end < columns && cells[static_cast<size_t>(cy * columns + end)]) ++end;
-            auto above = std::find_if(open.begin(), open.end(), [&](size_t i) {
-                return runs[i].UpperLeftCorner.X == cx && runs[i].LowerRightCorner.X == end;
-            });
-            if (above != open.end()) {
-                runs[*above].LowerRightCorner.Y = cy + 1;
-                next.push_back(*above);
-            } else {
-                next.push_back(runs.size());
-                runs.emplace_back(cx, cy, end, cy + 1);
-            }
-            cx = end;
+    std::vector<bool> blended(visible.size());
+    for (size_t i = 0; i < visible.size(); ++i) blended[i] = visible[i] && !opaque[i];
+    auto toPixels = [&](const std::vector<bool>& cells, std::vector<core::rect<s32>>& pieces) {
+        for (const core::rect<s32>& run : coverCells(cells, columns, rows)) {
+            pieces.emplace_back(run.UpperLeftCorner.X * kCell, run.UpperLeftCorner.Y * kCell,
+                                std::min(run.LowerRightCorner.X * kCell, w), std::min(run.LowerRightCorner.Y * kCell, h));
         }
-        open.swap(next);
-    }
-    return runs;
+    };
+    toPixels(blended, picture.pieces);
+    toPixels(opaque, picture.solidPieces);
 }
 
 void GaugeLayers::copyPieces(const Picture& picture, core::vector2d<s32> at) {
+    copyPieces(picture, picture.solidPieces, at, video::EMT_SOLID);
+    copyPieces(picture, picture.pieces, at, drawer->getQuadMaterial().MaterialType);
+}
+
+void GaugeLayers::copyPieces(const Picture& picture, const std::vector<core::rect<s32>>& pieces,
+                             core::vector2d<s32> at, video::E_MATERIAL_TYPE type) {
     // One mesh of separate whole-pixel rectangles: no pixel is copied twice.
     const bool mirror = mirrorsTargets();
     const f32 w = static_cast<f32>(picture.size.Width), h = static_cast<f32>(picture.size.Height);
     mesh.Vertices.set_used(0);
     mesh.Indices.set_used(0);
-    for (const core::rect<s32>& piece : picture.pieces) {
+    for (const core::rect<s32>& piece : pieces) {
         if (mesh.Vertices.size() + 4 > Drawer2D::kMaxVertices) {  // 16-bit indices: draw what is gathered
-            drawMesh(picture.target);
+            drawMesh(picture.target, &type);
             mesh.Vertices.set_used(0);
             mesh.Indices.set_used(0);
         }
@@ -206,7 +194,7 @@ void GaugeLayers::copyPieces(const Picture& picture, core::vector2d<s32> at) {
         // Split as the drawer splits a quad.
         for (u16 corner : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(static_cast<u16>(first + corner));
     }
-    drawMesh(picture.target);
+    drawMesh(picture.target, &type);
 }
 
 void GaugeLayers::release(Picture& picture) {
@@ -228,7 +216,26 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
     const std::vector<bool> needed =
         neededTiles(states, covered, coverable ? &tilesOf(coveringLayer, reachOf(coveringLayer, w, h)) : nullptr);
     drawRuns(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
-             core::dimension2d<f32>(w, h), rotation, runsOf(needed, kTiles, kTiles));
+             core::dimension2d<f32>(w, h), rotation, coverCells(needed, kTiles, kTiles));
+}
+
+void GaugeLayers::drawMoving(video::ITexture* texture, core::vector2d<s32> centre, core::dimension2d<s32> size,
+                             float rotation) {
+    const core::vector2d<f32> middle(0.5f, 0.5f);
+    const core::dimension2d<u32> texels = texture ? texture->getSize() : core::dimension2d<u32>(0, 0);
+    const video::E_MATERIAL_TYPE type = drawer->getMaterialType();
+    bool opaque = shortcutsEnabled && texels.Width > 0 && texels.Height > 0 && size.Width > 0 && size.Height > 0 &&
+                  type == video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    for (int i = 0; i < 4 && opaque; ++i) opaque = drawer->getColor(i).getAlpha() == 255;
+    if (opaque) {
+        const auto& states =
+            tilesOf(texture, reachOf(texture, static_cast<f32>(size.Width), static_cast<f32>(size.Height)));
+        opaque = std::all_of(states.begin(), states.end(),
+                             [](const ImageTile& t) { return t.state == ImageTile::ALL_OPAQUE; });
+    }
+    if (opaque) drawer->setMaterialType(video::EMT_SOLID);
+    drawer->draw(texture, centre, size, rotation, middle);
+    drawer->setMaterialType(type);
 }
 
 void GaugeLayers::drawRuns(video::ITexture* texture, core::vector2d<f32> centre, core::dimension2d<f32> size,
@@ -264,9 +271,10 @@ void GaugeLayers::drawRuns(video::ITexture* texture, core::vector2d<f32> centre,
     drawMesh(texture);
 }
 
-void GaugeLayers::drawMesh(video::ITexture* texture) {
+void GaugeLayers::drawMesh(video::ITexture* texture, const video::E_MATERIAL_TYPE* type) {
     if (mesh.Indices.empty()) return;
     mesh.Material = drawer->getQuadMaterial();
+    if (type) mesh.Material.MaterialType = *type;
     mesh.Material.BackfaceCulling = false;
     mesh.Material.setTexture(0, texture);
     mesh.setDirty();

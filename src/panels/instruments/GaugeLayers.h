@@ -4,16 +4,21 @@
 // - A fixed layer (dial face, bezel, symbol: the same every frame until the
 //   gauge's size, colours or images change) is filtered once into a texture of
 //   exactly its size on the screen, and each frame copies that texture texel
-//   for texel, with the same blending as the direct drawing.
+//   for texel, with the same blending as the direct drawing; where every texel
+//   of a part is opaque, blending gives the texel itself, and that part is
+//   copied without it.
 // - A turning layer (a needle, a card, a ring) is drawn as the same quad cut
 //   to the parts of its image that are not transparent, less a part the caller
 //   knows the next layer covers with opaque texels. Its parts are found on a
 //   16 x 16 grid of tiles over the image, with a margin as wide as the
-//   filter's reach in texels, and drawn as one mesh of rectangles of tiles (runs
-//   along the rows joined downwards) whose corners are points of the whole
-//   quad; a copy's parts are the 4 x 4 pixel cells of the picture that hold a
-//   texel that is not all transparent, as one mesh of whole-pixel rectangles.
-//   Few large rectangles, as every edge costs the rasterizer extra work.
+//   filter's reach in texels, and drawn as one mesh of rectangles of tiles
+//   whose corners are points of the whole quad; a copy's parts are the 4 x 4
+//   pixel cells of the picture that hold a texel that is not all transparent,
+//   as one mesh of whole-pixel rectangles. Few wide rectangles, as every edge
+//   costs the rasterizer extra work (see CellRectangles.h).
+// - A moving layer whose filter sees only opaque texels (the horizon) is
+//   drawn whole without blending, which gives the same pixels without reading
+//   the frame.
 // The pixels left out are ones the layer leaves unchanged or the next layer
 // overwrites, so the picture is that of drawing each layer directly and
 // whole. Without render targets (the null driver) fixed layers are drawn
@@ -24,6 +29,7 @@
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/LayerTiles.h"
 
+#include <EMaterialTypes.h>
 #include <SColor.h>
 
 #include <map>
@@ -61,6 +67,13 @@ public:
                      const irr::core::rect<irr::f32>* covered = nullptr,
                      irr::video::ITexture* coveringLayer = nullptr);
 
+    // A layer at any place: `texture` of `size` centred at `centre` (viewport
+    // coordinates) turned by `rotation` degrees, in the drawer's colour, as the
+    // drawer draws it; without blending when its filter sees only opaque
+    // texels and the colour is opaque.
+    void drawMoving(irr::video::ITexture* texture, irr::core::vector2d<irr::s32> centre,
+                    irr::core::dimension2d<irr::s32> size, float rotation);
+
     // Off: every layer is drawn directly and whole, as without this class
     // (the benchmark and the tests compare both). On by default.
     static void setShortcutsEnabled(bool on);
@@ -80,7 +93,8 @@ private:
         Placement placement = ON_DIAL;
         irr::core::dimension2d<irr::s32> size;
         irr::video::ITexture* target = nullptr;  // the filtered picture, square-sized
-        std::vector<irr::core::rect<irr::s32>> pieces;  // its pixels that are not all transparent
+        std::vector<irr::core::rect<irr::s32>> pieces;  // its pixels that are not all transparent, blended
+        std::vector<irr::core::rect<irr::s32>> solidPieces;  // ones all opaque, copied without blending
     };
     // Draws the layer as the gauges always did, viewport on the square.
     void drawDirect(const GaugeGeometry& gauge, irr::video::ITexture* texture, irr::video::SColor colour,
@@ -94,6 +108,8 @@ private:
     void findPieces(Picture& picture);
     // The pieces copied texel for texel with the square's corner at `at` (screen).
     void copyPieces(const Picture& picture, irr::core::vector2d<irr::s32> at);
+    void copyPieces(const Picture& picture, const std::vector<irr::core::rect<irr::s32>>& pieces,
+                    irr::core::vector2d<irr::s32> at, irr::video::E_MATERIAL_TYPE type);
     void release(Picture& picture);
     // Per texture and reach (texels), what the filter sees around its tiles
     // (read once; a texture that cannot be read counts as visible, not opaque
@@ -107,17 +123,14 @@ private:
     static std::vector<bool> neededTiles(const std::vector<ImageTile>& states,
                                          const irr::core::rect<irr::f32>* covered = nullptr,
                                          const std::vector<ImageTile>* cover = nullptr);
-    // Rectangles (in cells, ends excluded) that cover exactly the set cells of
-    // a grid: runs along the rows, a run joined to the same run in the row above.
-    static std::vector<irr::core::rect<irr::s32>> runsOf(const std::vector<bool>& cells, irr::s32 columns,
-                                                          irr::s32 rows);
     // Rectangles of tiles of the quad the drawer would draw for these
     // arguments (pivot in the middle), as one mesh in the drawer's colour.
     void drawRuns(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> centre,
                   irr::core::dimension2d<irr::f32> size, float rotation,
                   const std::vector<irr::core::rect<irr::s32>>& runs);
-    // The mesh in the drawer's quad material with the texture.
-    void drawMesh(irr::video::ITexture* texture);
+    // The mesh in the drawer's quad material with the texture (in `type`
+    // instead of the quad material's own, when given).
+    void drawMesh(irr::video::ITexture* texture, const irr::video::E_MATERIAL_TYPE* type = nullptr);
 
     Context* context;
     Drawer2D* drawer;

@@ -162,6 +162,56 @@ TEST_F(GaugeLayersTest, TurningLayersCutToTheirTilesDrawAsDirectlyWithMipmaps) {
     }
 }
 
+// A moving layer (the horizon) is drawn without blending only where that
+// gives the blended picture: an opaque image in an opaque colour. Images with
+// one translucent column or a clear border, or a translucent colour, over a
+// frame that shows through, must come out exactly as the drawer draws them.
+TEST_F(GaugeLayersTest, MovingLayersComeOutAsTheDrawerDrawsThem) {
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
+    const SColor sky(255, 40, 120, 220), ground(255, 128, 82, 42), haze(128, 160, 176, 192), clear(0, 0, 0, 0);
+    irr::video::ITexture* opaque = makeTexture("opaque", 128, 128, [&](irr::u32, irr::u32 y) { return y < 64 ? sky : ground; });
+    irr::video::ITexture* hazy = makeTexture("hazy", 128, 128, [&](irr::u32 x, irr::u32 y) {
+        return x == 77 ? haze : y < 64 ? sky : ground;
+    });
+    irr::video::ITexture* framed = makeTexture("framed", 128, 128, [&](irr::u32 x, irr::u32 y) {
+        return x == 0 || y == 127 ? clear : y < 64 ? sky : ground;
+    });
+    ASSERT_TRUE(opaque && hazy && framed);
+    Drawer2D* drawer = context->getDrawer();
+    GaugeLayers layers(context, drawer, driver);
+    const SColor white(255, 255, 255, 255), tint(255, 200, 100, 50), seeThrough(120, 255, 255, 255);
+    struct Case {
+        irr::video::ITexture* texture;
+        SColor colour;
+        float rotation;
+    };
+    const Case cases[] = {{opaque, white, 23.0f}, {opaque, tint, 0.0f},   {opaque, seeThrough, 23.0f},
+                          {hazy, white, 0.0f},    {hazy, white, 41.0f},   {framed, white, 0.0f},
+                          {framed, tint, 310.0f}};
+    for (const Case& c : cases) {
+        auto draw = [&](bool shortcuts) {
+            GaugeLayers::setShortcutsEnabled(shortcuts);
+            renderFrame([&] {
+                drawer->setColor(c.colour);
+                if (shortcuts) {
+                    layers.drawMoving(c.texture, irr::core::vector2d<irr::s32>(150, 110), irr::core::dimension2d<irr::s32>(171, 133), c.rotation);
+                } else {
+                    drawer->draw(c.texture, irr::core::vector2d<irr::s32>(150, 110), irr::core::dimension2d<irr::s32>(171, 133),
+                                 c.rotation, irr::core::vector2d<irr::f32>(0.5f, 0.5f));
+                }
+                drawer->setColor(white);
+            }, SColor(255, 50, 70, 90));
+            return pixels;
+        };
+        const std::vector<SColor> drawn = draw(false);
+        const Difference d = compare(drawn, draw(true));
+        const std::string name = c.texture->getName().getPath().c_str() + std::string(" ") +
+                                 std::to_string(c.colour.color) + " " + std::to_string(static_cast<int>(c.rotation));
+        EXPECT_EQ(d.pixels, 0) << name << ", largest difference " << d.largest;
+        EXPECT_GT(countPixels(0, 0, kWidth, kHeight, [](SColor p) { return p != SColor(255, 50, 70, 90); }), 1000) << name;
+    }
+}
+
 TEST_F(GaugeLayersTest, APictureIsMadeAgainOnlyWhenItsColourImageOrSizeChanges) {
     GMeterFactory factory(context);
     std::unique_ptr<IPanel> panel(factory.Create());
