@@ -106,8 +106,10 @@ private:
     bool build(Picture& picture, const GaugeGeometry& gauge);
     // The rectangles of the picture that its copy must cover, in whole cells.
     void findPieces(Picture& picture);
-    // The pieces copied texel for texel with the square's corner at `at` (screen).
+    // The pieces copied texel for texel with the square's corner at `at` (screen):
+    // the opaque ones without blending, the rest blended as the layer is.
     void copyPieces(const Picture& picture, irr::core::vector2d<irr::s32> at);
+    // These pieces of the picture, as one mesh in material `type`.
     void copyPieces(const Picture& picture, const std::vector<irr::core::rect<irr::s32>>& pieces,
                     irr::core::vector2d<irr::s32> at, irr::video::E_MATERIAL_TYPE type);
     void release(Picture& picture);
