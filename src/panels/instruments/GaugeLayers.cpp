@@ -215,8 +215,13 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
     const std::vector<ImageTile>& states = tilesOf(texture, reachOf(texture, w, h));
     const std::vector<bool> needed =
         neededTiles(states, covered, coverable ? &tilesOf(coveringLayer, reachOf(coveringLayer, w, h)) : nullptr);
+    Cut& cut = cuts[texture];
+    if (cut.needed != needed) {
+        cut.needed = needed;
+        cut.rectangles = coverCells(needed, kTiles, kTiles);
+    }
     drawRuns(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
-             core::dimension2d<f32>(w, h), rotation, coverCells(needed, kTiles, kTiles));
+             core::dimension2d<f32>(w, h), rotation, cut.rectangles);
 }
 
 void GaugeLayers::drawMoving(video::ITexture* texture, core::vector2d<s32> centre, core::dimension2d<s32> size,

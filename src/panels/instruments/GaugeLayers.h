@@ -139,6 +139,13 @@ private:
     irr::video::IVideoDriver* driver;
     std::map<int, Picture> pictures;
     std::map<std::pair<irr::video::ITexture*, int>, std::vector<ImageTile>> tiles;  // textures held
+    // The last cut of each turning layer's texture, kept while its tiles stay
+    // the same, as the layers mostly do from frame to frame.
+    struct Cut {
+        std::vector<bool> needed;
+        std::vector<irr::core::rect<irr::s32>> rectangles;
+    };
+    std::map<irr::video::ITexture*, Cut> cuts;  // textures held by `tiles`
     int pictureBuilds = 0;
     Drawer2D::MeshBuffer mesh;  // the pieces of a copy, the rectangles of a turning layer
     std::vector<irr::s32> corners;  // the mesh's vertex of each tile corner, -1 for none yet

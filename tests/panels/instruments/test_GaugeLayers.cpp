@@ -162,6 +162,43 @@ TEST_F(GaugeLayersTest, TurningLayersCutToTheirTilesDrawAsDirectlyWithMipmaps) {
     }
 }
 
+// The cut of a turning layer follows what it needs from frame to frame: with
+// the covered part moving (the horizon over the background as the nose comes
+// up) and the size changing, the layer comes out as from layers that never
+// drew it before.
+TEST_F(GaugeLayersTest, ACutFollowsTheTilesALayerNeedsFromFrameToFrame) {
+    const SColor ground(255, 128, 82, 42), white(255, 255, 255, 255);
+    irr::video::ITexture* disk = makeTexture("disk", 256, 256, [&](irr::u32 x, irr::u32 y) {
+        const int dx = static_cast<int>(x) - 128, dy = static_cast<int>(y) - 128;
+        return dx * dx + dy * dy < 120 * 120 ? ground : SColor(0, 0, 0, 0);
+    });
+    ASSERT_NE(disk, nullptr);
+    Drawer2D* drawer = context->getDrawer();
+    GaugeLayers kept(context, drawer, driver);
+    struct Step {
+        int side;
+        rect<irr::f32> covered;
+    };
+    const Step steps[] = {{240, rect<irr::f32>(0.2f, 0.2f, 0.8f, 0.8f)},
+                          {240, rect<irr::f32>(0.2f, 0.45f, 0.8f, 0.95f)},
+                          {240, rect<irr::f32>(0.0f, 0.0f, 0.0f, 0.0f)},
+                          {170, rect<irr::f32>(0.3f, 0.1f, 0.7f, 0.6f)}};
+    for (const Step& step : steps) {
+        const GaugeGeometry gauge(rect<irr::s32>(40, 0, 40 + step.side, step.side));
+        auto draw = [&](GaugeLayers& layers) {
+            renderFrame([&] {
+                driver->setViewPort(gauge.square);
+                drawer->setColor(white);
+                layers.drawTurning(gauge, disk, 21.0f, &step.covered);
+            }, SColor(255, 50, 70, 90));
+            return pixels;
+        };
+        const std::vector<SColor> again = draw(kept);
+        GaugeLayers fresh(context, drawer, driver);
+        EXPECT_EQ(compare(again, draw(fresh)).pixels, 0) << step.side << " " << step.covered.UpperLeftCorner.Y;
+    }
+}
+
 // A moving layer (the horizon) is drawn without blending only where that
 // gives the blended picture: an opaque image in an opaque colour. Images with
 // one translucent column or a clear border, or a translucent colour, over a
