@@ -156,9 +156,9 @@ void GaugeLayers::findPieces(Picture& picture) {
     std::vector<bool> blended(visible.size());
     for (size_t i = 0; i < visible.size(); ++i) blended[i] = visible[i] && !opaque[i];
     auto toPixels = [&](const std::vector<bool>& cells, std::vector<core::rect<s32>>& pieces) {
-        for (const core::rect<s32>& run : coverCells(cells, columns, rows)) {
-            pieces.emplace_back(run.UpperLeftCorner.X * kCell, run.UpperLeftCorner.Y * kCell,
-                                std::min(run.LowerRightCorner.X * kCell, w), std::min(run.LowerRightCorner.Y * kCell, h));
+        for (const core::rect<s32>& r : coverCells(cells, columns, rows)) {
+            pieces.emplace_back(r.UpperLeftCorner.X * kCell, r.UpperLeftCorner.Y * kCell,
+                                std::min(r.LowerRightCorner.X * kCell, w), std::min(r.LowerRightCorner.Y * kCell, h));
         }
     };
     toPixels(blended, picture.pieces);
@@ -220,8 +220,8 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
         cut.needed = needed;
         cut.rectangles = coverCells(needed, kTiles, kTiles);
     }
-    drawRuns(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
-             core::dimension2d<f32>(w, h), rotation, cut.rectangles);
+    drawRectangles(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
+                   core::dimension2d<f32>(w, h), rotation, cut.rectangles);
 }
 
 void GaugeLayers::drawMoving(video::ITexture* texture, core::vector2d<s32> centre, core::dimension2d<s32> size,
@@ -243,8 +243,8 @@ void GaugeLayers::drawMoving(video::ITexture* texture, core::vector2d<s32> centr
     drawer->setMaterialType(type);
 }
 
-void GaugeLayers::drawRuns(video::ITexture* texture, core::vector2d<f32> centre, core::dimension2d<f32> size,
-                           float rotation, const std::vector<core::rect<s32>>& runs) {
+void GaugeLayers::drawRectangles(video::ITexture* texture, core::vector2d<f32> centre, core::dimension2d<f32> size,
+                                 float rotation, const std::vector<core::rect<s32>>& rectangles) {
     // Corners turned and placed exactly as the drawer places a quad's, and the
     // same grid point always the same vertex: the outer edges are the whole
     // quad's, inner ones lie on it, and neighbouring rectangles meet without a
@@ -267,7 +267,7 @@ void GaugeLayers::drawRuns(video::ITexture* texture, core::vector2d<f32> centre,
         }
         return static_cast<u16>(index);
     };
-    for (const core::rect<s32>& r : runs) {
+    for (const core::rect<s32>& r : rectangles) {
         const s32 x0 = r.UpperLeftCorner.X, y0 = r.UpperLeftCorner.Y, x1 = r.LowerRightCorner.X, y1 = r.LowerRightCorner.Y;
         // Split as the drawer splits a quad.
         const u16 tl = corner(x0, y0), tr = corner(x1, y0), bl = corner(x0, y1), br = corner(x1, y1);

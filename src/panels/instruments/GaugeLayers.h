@@ -127,9 +127,9 @@ private:
                                          const std::vector<ImageTile>* cover = nullptr);
     // Rectangles of tiles of the quad the drawer would draw for these
     // arguments (pivot in the middle), as one mesh in the drawer's colour.
-    void drawRuns(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> centre,
-                  irr::core::dimension2d<irr::f32> size, float rotation,
-                  const std::vector<irr::core::rect<irr::s32>>& runs);
+    void drawRectangles(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> centre,
+                        irr::core::dimension2d<irr::f32> size, float rotation,
+                        const std::vector<irr::core::rect<irr::s32>>& rectangles);
     // The mesh in the drawer's quad material with the texture (in `type`
     // instead of the quad material's own, when given).
     void drawMesh(irr::video::ITexture* texture, const irr::video::E_MATERIAL_TYPE* type = nullptr);
