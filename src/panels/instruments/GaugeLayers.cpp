@@ -33,7 +33,7 @@ GaugeLayers::~GaugeLayers() {
         release(entry.second);
         if (entry.second.texture) entry.second.texture->drop();
     }
-    for (auto& entry : tiles) entry.first.first->drop();
+    for (auto& entry : tiles) std::get<0>(entry.first)->drop();
 }
 
 void GaugeLayers::setShortcutsEnabled(bool on) { shortcutsEnabled = on; }
@@ -212,13 +212,16 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
     }
     const f32 w = static_cast<f32>(gauge.dialSize.Width), h = static_cast<f32>(gauge.dialSize.Height);
     const bool coverable = coveringLayer && coveringLayer->getSize().Width > 0 && coveringLayer->getSize().Height > 0;
-    const std::vector<ImageTile>& states = tilesOf(texture, reachOf(texture, w, h));
-    const std::vector<bool> needed =
-        neededTiles(states, covered, coverable ? &tilesOf(coveringLayer, reachOf(coveringLayer, w, h)) : nullptr);
+    const int reach = reachOf(texture, w, h), coverReach = coverable ? reachOf(coveringLayer, w, h) : 0;
+    auto needed = [&](int side) {
+        return neededTiles(tilesOf(texture, reach, side), side, covered,
+                           coverable ? &tilesOf(coveringLayer, coverReach, side) : nullptr);
+    };
+    const std::vector<bool> cells = neededCells(needed(kTiles), needed(kCells));
     Cut& cut = cuts[texture];
-    if (cut.needed != needed) {
-        cut.needed = needed;
-        cut.rectangles = coverCells(needed, kTiles, kTiles);
+    if (cut.needed != cells) {
+        cut.needed = cells;
+        cut.rectangles = coverCells(cells, kCells, kCells);
     }
     drawRectangles(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
                    core::dimension2d<f32>(w, h), rotation, cut.rectangles);
@@ -249,7 +252,7 @@ void GaugeLayers::drawRectangles(video::ITexture* texture, core::vector2d<f32> c
     // same grid point always the same vertex: the outer edges are the whole
     // quad's, inner ones lie on it, and neighbouring rectangles meet without a
     // seam. Few large rectangles, as each edge costs the rasterizer extra.
-    constexpr int kCorners = kTiles + 1;
+    constexpr int kCorners = kCells + 1;
     const f32 theta = static_cast<f32>(rotation / kDegreesPerRadian);
     const f32 c = std::cos(theta), s = std::sin(theta);
     const video::SColor colour = drawer->getColor(0);
@@ -259,7 +262,7 @@ void GaugeLayers::drawRectangles(video::ITexture* texture, core::vector2d<f32> c
     auto corner = [&](s32 i, s32 j) -> u16 {
         s32& index = corners[static_cast<size_t>(j * kCorners + i)];
         if (index < 0) {
-            const f32 u = static_cast<f32>(i) / kTiles, v = static_cast<f32>(j) / kTiles;
+            const f32 u = static_cast<f32>(i) / kCells, v = static_cast<f32>(j) / kCells;
             const f32 lx = (u - 0.5f) * size.Width, ly = (v - 0.5f) * size.Height;
             index = static_cast<s32>(mesh.Vertices.size());
             mesh.Vertices.push_back(video::S3DVertex(centre.X + lx * c + ly * s, centre.Y - lx * s + ly * c, 1.0f, 0.0f,
@@ -286,8 +289,8 @@ void GaugeLayers::drawMesh(video::ITexture* texture, const video::E_MATERIAL_TYP
     drawer->draw2DMeshBuffer(&mesh);
 }
 
-const std::vector<ImageTile>& GaugeLayers::tilesOf(video::ITexture* texture, int reach) {
-    const auto key = std::make_pair(texture, reach);
+const std::vector<ImageTile>& GaugeLayers::tilesOf(video::ITexture* texture, int reach, int side) {
+    const auto key = std::make_tuple(texture, reach, side);
     auto found = tiles.find(key);
     if (found != tiles.end()) return found->second;
     const core::dimension2d<u32> texels = texture->getSize();
@@ -295,9 +298,9 @@ const std::vector<ImageTile>& GaugeLayers::tilesOf(video::ITexture* texture, int
     const auto* data = !texture->isRenderTarget() && texture->getColorFormat() == video::ECF_A8R8G8B8
                            ? static_cast<const u32*>(texture->lock(video::ETLM_READ_ONLY))
                            : nullptr;
-    std::vector<ImageTile> states(kTiles * kTiles);  // visible, not opaque
+    std::vector<ImageTile> states(static_cast<size_t>(side * side));  // visible, not opaque
     if (data) {
-        states = classifyTiles(data, texels.Width, texels.Height, texture->getPitch() / 4, kTiles, reach);
+        states = classifyTiles(data, texels.Width, texels.Height, texture->getPitch() / 4, side, reach);
         texture->unlock();
     }
     texture->grab();  // held as the key (see drawFixed)
@@ -316,20 +319,41 @@ int GaugeLayers::reachOf(video::ITexture* texture, f32 placedWidth, f32 placedHe
     return static_cast<int>(std::ceil(4.0f * std::max(shrink, 1.0f) + 2.0f));
 }
 
-std::vector<bool> GaugeLayers::neededTiles(const std::vector<ImageTile>& states, const core::rect<f32>* covered,
+std::vector<bool> GaugeLayers::neededTiles(const std::vector<ImageTile>& states, int side, const core::rect<f32>* covered,
                                            const std::vector<ImageTile>* cover) {
-    std::vector<bool> needed(kTiles * kTiles, false);
-    for (int ty = 0; ty < kTiles; ++ty) {
-        for (int tx = 0; tx < kTiles; ++tx) {
-            const size_t t = static_cast<size_t>(ty * kTiles + tx);
+    std::vector<bool> needed(static_cast<size_t>(side * side), false);
+    for (int ty = 0; ty < side; ++ty) {
+        for (int tx = 0; tx < side; ++tx) {
+            const size_t t = static_cast<size_t>(ty * side + tx);
             // Left out when the covered rectangle holds the whole tile, or the
             // covering layer's filter sees only opaque texels over it.
-            if (covered && covered->UpperLeftCorner.X * kTiles <= tx && tx + 1 <= covered->LowerRightCorner.X * kTiles &&
-                covered->UpperLeftCorner.Y * kTiles <= ty && ty + 1 <= covered->LowerRightCorner.Y * kTiles)
+            if (covered && covered->UpperLeftCorner.X * side <= tx && tx + 1 <= covered->LowerRightCorner.X * side &&
+                covered->UpperLeftCorner.Y * side <= ty && ty + 1 <= covered->LowerRightCorner.Y * side)
                 continue;
             if (cover && (*cover)[t].state == ImageTile::ALL_OPAQUE) continue;
             needed[t] = states[t].state != ImageTile::NONE_VISIBLE;
         }
     }
     return needed;
+}
+
+std::vector<bool> GaugeLayers::neededCells(const std::vector<bool>& tiles, const std::vector<bool>& cells) {
+    // A cell's reach lies within its tile's, so a needed cell is always in a
+    // needed tile. A tile is cut into its cells only where that leaves out
+    // most of it: every cut adds edges, which cost the rasterizer as much as
+    // the pixels they spare.
+    std::vector<bool> drawn(static_cast<size_t>(kCells * kCells), false);
+    for (int ty = 0; ty < kTiles; ++ty) {
+        for (int tx = 0; tx < kTiles; ++tx) {
+            if (!tiles[static_cast<size_t>(ty * kTiles + tx)]) continue;
+            auto cell = [&](int i) {
+                return static_cast<size_t>((ty * kSplit + i / kSplit) * kCells + tx * kSplit + i % kSplit);
+            };
+            int count = 0;
+            for (int i = 0; i < kSplit * kSplit; ++i) count += cells[cell(i)] ? 1 : 0;
+            const bool cut = 2 * count <= kSplit * kSplit;
+            for (int i = 0; i < kSplit * kSplit; ++i) drawn[cell(i)] = !cut || cells[cell(i)];
+        }
+    }
+    return drawn;
 }

@@ -11,11 +11,13 @@
 //   to the parts of its image that are not transparent, less a part the caller
 //   knows the next layer covers with opaque texels. Its parts are found on a
 //   16 x 16 grid of tiles over the image, with a margin as wide as the
-//   filter's reach in texels, and drawn as one mesh of rectangles of tiles
-//   whose corners are points of the whole quad; a copy's parts are the 4 x 4
-//   pixel cells of the picture that hold a texel that is not all transparent,
-//   as one mesh of whole-pixel rectangles. Few wide rectangles, as every edge
-//   costs the rasterizer extra work (see CellRectangles.h).
+//   filter's reach in texels; a tile of which at most half is needed is cut
+//   into 4 x 4 cells, each judged the same way. They are drawn as one mesh of
+//   rectangles of cells whose corners are points of the whole quad. A copy's
+//   parts are the 4 x 4 pixel cells of the picture that hold a texel that is
+//   not all transparent, as one mesh of whole-pixel rectangles. Few wide
+//   rectangles, as every edge costs the rasterizer extra work (see
+//   CellRectangles.h).
 // - A moving layer whose filter sees only opaque texels (the horizon) is
 //   drawn whole without blending, which gives the same pixels without reading
 //   the frame.
@@ -33,7 +35,7 @@
 #include <SColor.h>
 
 #include <map>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 class Context;
@@ -81,8 +83,11 @@ public:
     // How often fixed layers were filtered into their pictures.
     int getPictureBuilds() const { return pictureBuilds; }
 
-    // Side of the grid of tiles over an image.
+    // Side of the grid of tiles over an image, and of the finer grid of cells
+    // a tile can be cut into.
     static constexpr int kTiles = 16;
+    static constexpr int kSplit = 4;
+    static constexpr int kCells = kTiles * kSplit;
     // Side, in pixels, of the cells a picture's copy is cut into.
     static constexpr int kCell = 4;
 
@@ -113,19 +118,23 @@ private:
     void copyPieces(const Picture& picture, const std::vector<irr::core::rect<irr::s32>>& pieces,
                     irr::core::vector2d<irr::s32> at, irr::video::E_MATERIAL_TYPE type);
     void release(Picture& picture);
-    // Per texture and reach (texels), what the filter sees around its tiles
-    // (read once; a texture that cannot be read counts as visible, not opaque
-    // everywhere).
-    const std::vector<ImageTile>& tilesOf(irr::video::ITexture* texture, int reach);
+    // Per texture, reach (texels) and side of the grid, what the filter sees
+    // around its tiles (read once; a texture that cannot be read counts as
+    // visible, not opaque everywhere).
+    const std::vector<ImageTile>& tilesOf(irr::video::ITexture* texture, int reach, int side = kTiles);
     // The filter's reach, in texels of the image, over a texture drawn at the given size.
     static int reachOf(irr::video::ITexture* texture, irr::f32 placedWidth, irr::f32 placedHeight);
-    // The tiles that need drawing: those whose reach holds a visible texel,
-    // less those inside `covered` (texture coordinates) and those the covering
-    // layer's filter (`cover`, at the same place) sees only opaque over.
-    static std::vector<bool> neededTiles(const std::vector<ImageTile>& states,
+    // The tiles of a `side` grid that need drawing: those whose reach holds a
+    // visible texel, less those inside `covered` (texture coordinates) and
+    // those the covering layer's filter (`cover`, at the same place) sees only
+    // opaque over.
+    static std::vector<bool> neededTiles(const std::vector<ImageTile>& states, int side,
                                          const irr::core::rect<irr::f32>* covered = nullptr,
                                          const std::vector<ImageTile>* cover = nullptr);
-    // Rectangles of tiles of the quad the drawer would draw for these
+    // The cells to draw (`kCells` grid) of the needed tiles (`kTiles` grid):
+    // a tile whole, or only its needed cells where at most half are.
+    static std::vector<bool> neededCells(const std::vector<bool>& tiles, const std::vector<bool>& cells);
+    // Rectangles of cells of the quad the drawer would draw for these
     // arguments (pivot in the middle), as one mesh in the drawer's colour.
     void drawRectangles(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> centre,
                         irr::core::dimension2d<irr::f32> size, float rotation,
@@ -138,7 +147,7 @@ private:
     Drawer2D* drawer;
     irr::video::IVideoDriver* driver;
     std::map<int, Picture> pictures;
-    std::map<std::pair<irr::video::ITexture*, int>, std::vector<ImageTile>> tiles;  // textures held
+    std::map<std::tuple<irr::video::ITexture*, int, int>, std::vector<ImageTile>> tiles;  // textures held
     // The last cut of each turning layer's texture, kept while its tiles stay
     // the same, as the layers mostly do from frame to frame.
     struct Cut {
@@ -148,5 +157,5 @@ private:
     std::map<irr::video::ITexture*, Cut> cuts;  // textures held by `tiles`
     int pictureBuilds = 0;
     Drawer2D::MeshBuffer mesh;  // the pieces of a copy, the rectangles of a turning layer
-    std::vector<irr::s32> corners;  // the mesh's vertex of each tile corner, -1 for none yet
+    std::vector<irr::s32> corners;  // the mesh's vertex of each cell corner, -1 for none yet
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -102,6 +103,55 @@ TEST(CellRectangles, RoundShapesTakeWideRectangles) {
     // The largest first: the disk's first rectangle is most of its inscribed square.
     const std::vector<bool> disk = cellsOf({"disk", 67, 67, [](s32 x, s32 y) { return inDisk(x, y, 33.5, 33.0); }});
     EXPECT_GE(coverCells(disk, 67, 67).front().getArea(), 44 * 44);
+}
+
+// The cut searches again only the rows a taken rectangle changed; each
+// rectangle must still be the largest of the cells left at its turn (checked
+// against every rectangle of the grid), on grids of every density and shape.
+TEST(CellRectangles, EachRectangleIsTheLargestOfTheCellsLeft) {
+    unsigned seed = 11;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int trial = 0; trial < 60; ++trial) {
+        const s32 columns = 1 + static_cast<s32>(next() % 24), rows = 1 + static_cast<s32>(next() % 24);
+        const unsigned density = next() % 17;  // in sixteenths
+        std::vector<bool> cells(static_cast<size_t>(columns * rows));
+        for (size_t i = 0; i < cells.size(); ++i) cells[i] = next() % 16 < density;
+        if (trial % 3 == 0) {  // a band, as round layers have, with holes
+            for (s32 y = 0; y < rows; ++y)
+                for (s32 x = 0; x < columns; ++x)
+                    cells[static_cast<size_t>(y * columns + x)] =
+                        std::abs(x - y) < 5 && cells[static_cast<size_t>(y * columns + x)] | (next() % 4 != 0);
+        }
+        std::vector<bool> left = cells;
+        for (const irr::core::rect<s32>& r : coverCells(cells, columns, rows)) {
+            auto allLeft = [&](s32 x0, s32 y0, s32 x1, s32 y1) {
+                for (s32 y = y0; y < y1; ++y)
+                    for (s32 x = x0; x < x1; ++x)
+                        if (!left[static_cast<size_t>(y * columns + x)]) return false;
+                return true;
+            };
+            // Over every band of rows: the longest run of columns set in all of them.
+            int largest = 0;
+            for (s32 y0 = 0; y0 < rows; ++y0) {
+                std::vector<bool> column(static_cast<size_t>(columns), true);
+                for (s32 y1 = y0 + 1; y1 <= rows; ++y1) {
+                    int run = 0;
+                    for (s32 x = 0; x < columns; ++x) {
+                        column[static_cast<size_t>(x)] = column[static_cast<size_t>(x)] && left[static_cast<size_t>((y1 - 1) * columns + x)];
+                        run = column[static_cast<size_t>(x)] ? run + 1 : 0;
+                        largest = std::max(largest, run * (y1 - y0));
+                    }
+                }
+            }
+            ASSERT_TRUE(allLeft(r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y))
+                << "trial " << trial;
+            ASSERT_EQ(r.getArea(), largest) << "trial " << trial << ": rectangle at " << r.UpperLeftCorner.X << ", "
+                                            << r.UpperLeftCorner.Y;
+            for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+                for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) left[static_cast<size_t>(y * columns + x)] = false;
+        }
+        EXPECT_EQ(std::count(left.begin(), left.end(), true), 0) << "trial " << trial;
+    }
 }
 
 TEST(CellRectangles, AGridSmallerThanItsSizeSaysGivesNothing) {

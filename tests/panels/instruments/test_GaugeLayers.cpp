@@ -12,6 +12,7 @@
 #include "util/matrix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -197,6 +198,43 @@ TEST_F(GaugeLayersTest, ACutFollowsTheTilesALayerNeedsFromFrameToFrame) {
         GaugeLayers fresh(context, drawer, driver);
         EXPECT_EQ(compare(again, draw(fresh)).pixels, 0) << step.side << " " << step.covered.UpperLeftCorner.Y;
     }
+}
+
+// Where little of a tile is needed (the rim of a covered part: the
+// background beside the horizon's edge), only its needed cells are drawn.
+// Without a covering layer drawn over it, the part of the layer left out shows
+// the frame: a band just inside the covered rectangle, narrower than a tile,
+// is left out, and just outside it the layer is drawn.
+TEST_F(GaugeLayersTest, ATileAtTheEdgeOfTheCoveredPartIsDrawnOnlyWhereNeeded) {
+    const SColor ground(255, 128, 82, 42), white(255, 255, 255, 255), frameColour(255, 50, 70, 90);
+    irr::video::ITexture* plain = makeTexture("plain", 256, 256, [&](irr::u32, irr::u32) { return ground; });
+    ASSERT_NE(plain, nullptr);
+    Drawer2D* drawer = context->getDrawer();
+    GaugeLayers layers(context, drawer, driver);
+    // Texels 87 to 169: the tiles (16 texels) wholly inside begin at 96, the
+    // cells (4 texels) at 88.
+    const rect<irr::f32> covered(0.34f, 0.34f, 0.66f, 0.66f);
+    const GaugeGeometry gauge(rect<irr::s32>(40, 0, 40 + 240, 240));
+    renderFrame([&] {
+        driver->setViewPort(gauge.square);
+        drawer->setColor(white);
+        layers.drawTurning(gauge, plain, 0.0f, &covered);
+    }, frameColour);
+    // Screen columns of a band of texels, rows of the covered part's middle.
+    const double perTexel = gauge.dialSize.Width / 256.0;
+    const irr::s32 left = gauge.square.UpperLeftCorner.X + gauge.centre.X - gauge.dialSize.Width / 2;
+    auto band = [&](double from, double to) {
+        return rect<irr::s32>(left + static_cast<irr::s32>(std::ceil(from * perTexel)), 110,
+                              left + static_cast<irr::s32>(std::floor(to * perTexel)), 130);
+    };
+    auto count = [&](const rect<irr::s32>& r, SColor colour) {
+        return countPixels(r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y,
+                           [&](SColor p) { return p == colour; });
+    };
+    const rect<irr::s32> leftOut = band(89.0, 95.0), drawn = band(70.0, 86.0);
+    ASSERT_GT(leftOut.getArea(), 40);
+    EXPECT_EQ(count(leftOut, frameColour), leftOut.getArea()) << "inside the covered part, within the edge's tile";
+    EXPECT_EQ(count(drawn, ground), drawn.getArea()) << "beside the covered part";
 }
 
 // A moving layer (the horizon) is drawn without blending only where that
