@@ -213,15 +213,20 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
     const f32 w = static_cast<f32>(gauge.dialSize.Width), h = static_cast<f32>(gauge.dialSize.Height);
     const bool coverable = coveringLayer && coveringLayer->getSize().Width > 0 && coveringLayer->getSize().Height > 0;
     const int reach = reachOf(texture, w, h), coverReach = coverable ? reachOf(coveringLayer, w, h) : 0;
-    auto needed = [&](int side) {
-        return neededTiles(tilesOf(texture, reach, side), side, covered,
-                           coverable ? &tilesOf(coveringLayer, coverReach, side) : nullptr);
-    };
-    const std::vector<bool> cells = neededCells(needed(kTiles), needed(kCells));
     Cut& cut = cuts[texture];
-    if (cut.needed != cells) {
-        cut.needed = cells;
-        cut.rectangles = coverCells(cells, kCells, kCells);
+    const Cut::Inputs inputs{reach, coverable ? coveringLayer : nullptr, coverReach, covered != nullptr,
+                             covered ? *covered : core::rect<f32>()};
+    if (!(cut.inputs == inputs)) {
+        cut.inputs = inputs;
+        auto needed = [&](int side) {
+            return neededTiles(tilesOf(texture, reach, side), side, covered,
+                               coverable ? &tilesOf(coveringLayer, coverReach, side) : nullptr);
+        };
+        std::vector<bool> cells = neededCells(needed(kTiles), needed(kCells));
+        if (cut.needed != cells) {
+            cut.rectangles = coverCells(cells, kCells, kCells);
+            cut.needed = std::move(cells);
+        }
     }
     drawRectangles(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
                    core::dimension2d<f32>(w, h), rotation, cut.rectangles);

@@ -148,9 +148,27 @@ private:
     irr::video::IVideoDriver* driver;
     std::map<int, Picture> pictures;
     std::map<std::tuple<irr::video::ITexture*, int, int>, std::vector<ImageTile>> tiles;  // textures held
-    // The last cut of each turning layer's texture, kept while its tiles stay
-    // the same, as the layers mostly do from frame to frame.
+    // The last cut of each turning layer's texture, kept while what it is cut
+    // from stays the same (the needles and the ring every frame), and made
+    // again only when its cells change (the background, when the horizon has
+    // moved across a cell).
     struct Cut {
+        struct Inputs {
+            int reach = -1;
+            irr::video::ITexture* cover = nullptr;
+            int coverReach = 0;
+            bool hasCovered = false;
+            irr::core::rect<irr::f32> covered;
+            bool operator==(const Inputs& o) const {
+                return reach == o.reach && cover == o.cover && coverReach == o.coverReach &&
+                       hasCovered == o.hasCovered &&
+                       (!hasCovered ||  // exactly: the engine's own == allows a rounding error
+                        (covered.UpperLeftCorner.X == o.covered.UpperLeftCorner.X &&
+                         covered.UpperLeftCorner.Y == o.covered.UpperLeftCorner.Y &&
+                         covered.LowerRightCorner.X == o.covered.LowerRightCorner.X &&
+                         covered.LowerRightCorner.Y == o.covered.LowerRightCorner.Y));
+            }
+        } inputs;
         std::vector<bool> needed;
         std::vector<irr::core::rect<irr::s32>> rectangles;
     };
