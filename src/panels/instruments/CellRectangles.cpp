@@ -48,7 +48,6 @@ std::vector<core::rect<s32>> coverCells(std::vector<bool> cells, s32 columns, s3
     std::vector<s32> height(w * static_cast<size_t>(rows), 0), stack;
     stack.reserve(w + 1);
     std::vector<RowBest> best(static_cast<size_t>(rows));
-    std::vector<bool> dirty(static_cast<size_t>(rows), false);
     for (s32 y = 0; y < rows; ++y) {
         for (s32 x = 0; x < columns; ++x) {
             const size_t i = y * w + x;
@@ -68,21 +67,19 @@ std::vector<core::rect<s32>> coverCells(std::vector<bool> cells, s32 columns, s3
         rectangles.push_back(r);
         for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
             std::fill_n(cells.begin() + y * columns + r.UpperLeftCorner.X, r.getWidth(), false);
+        // Heights from the rectangle's top row down, column by column, until
+        // one comes out as it was; the rows changed run from its top row on.
+        s32 changedEnd = r.LowerRightCorner.Y;
         for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) {
-            // Heights from the rectangle's top row down, until one comes out as it was.
             for (s32 y = r.UpperLeftCorner.Y; y < rows; ++y) {
                 const size_t i = y * w + x;
                 const s32 h = cells[i] ? (y > 0 ? height[i - w] : 0) + 1 : 0;
                 if (h == height[i] && y >= r.LowerRightCorner.Y) break;
                 height[i] = h;
-                dirty[y] = true;
+                changedEnd = std::max(changedEnd, y + 1);
             }
         }
-        for (s32 y = r.UpperLeftCorner.Y; y < rows; ++y) {
-            if (!dirty[y]) continue;
-            dirty[y] = false;
-            best[y] = bestEndingAt(&height[y * w], columns, y, stack);
-        }
+        for (s32 y = r.UpperLeftCorner.Y; y < changedEnd; ++y) best[y] = bestEndingAt(&height[y * w], columns, y, stack);
     }
     return rectangles;
 }
