@@ -12,11 +12,9 @@
 
 #include <unistd.h>
 
-// A file of media/, found from this file's place in the tree.
+// A file of the source tree's media/.
 inline std::string benchMediaPath(const std::string& name) {
-    std::string here = __FILE__;
-    here = here.substr(0, here.rfind('/'));
-    return here.substr(0, here.rfind('/') + 1) + "media/" + name;
+    return std::string(QUARVEN_SOURCE_DIR "/media/") + name;
 }
 
 struct FontSetup {

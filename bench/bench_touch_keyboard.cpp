@@ -23,11 +23,7 @@ using namespace irr;
 namespace {
 
 // The source tree holds the key pictures and fonts under media/.
-std::string sourceRoot() {
-    std::string here = __FILE__;
-    here = here.substr(0, here.rfind('/'));
-    return here.substr(0, here.rfind('/') + 1);
-}
+std::string sourceRoot() { return QUARVEN_SOURCE_DIR "/"; }
 
 // What the keyboard asks of the application, with the application's sizes for 1280 x 720.
 class BenchContext : public ICommonAppContext {

@@ -28,11 +28,8 @@ struct FuzzNullDevice {
         BMFontLoader* loader = new BMFontLoader(fonts);
         fonts->addFontLoader(loader);
         loader->drop();
-        // The hand-written test font, found from this file's place in the tree.
-        std::string root = __FILE__;
-        root = root.substr(0, root.rfind('/'));
-        root = root.substr(0, root.rfind('/') + 1);
-        font = fonts->getFont((root + "tests/gui/draw/data/test.fnt").c_str());
+        // The hand-written test font of the source tree.
+        font = fonts->getFont(QUARVEN_SOURCE_DIR "/tests/gui/draw/data/test.fnt");
         if (!font) abort();
         std::string folder = folderPattern;
         if (!mkdtemp(folder.data())) abort();
