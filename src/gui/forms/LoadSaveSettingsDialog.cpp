@@ -395,7 +395,8 @@ void LoadSaveSettingsDialog::onSelectionChanged() {
     selectedIndex = -1;
     const double sinceSelection = now - lastSelectionTime;
     lastSelectionTime = now;
-    if (sinceSelection < 0.5) openOrSave(true);
+    // A quick second tap opens, where the dialog may open at all.
+    if (sinceSelection < 0.5 && (capabilities == CAN_OPEN || capabilities == CAN_SAVE_AND_OPEN)) openOrSave(true);
 }
 
 bool LoadSaveSettingsDialog::onRowButton(gui::IGUIElement* button) {
