@@ -3,6 +3,7 @@
 // menu keeps the saved flight plans: every report is said ("report open
 // /Trips/Alpha modified 0"), the store is saved when the report says it
 // changed ("store saved"), and after an open or a save the dialog opens again.
+// A third argument "save" makes it a dialog that can only save.
 // The scene ends after a cancel; it says its working directory at the start
 // ("started in <path>") and at the end ("cwd <path>").
 // Whenever the rows are rebuilt it says them with a generation number
@@ -36,10 +37,12 @@ namespace {
 
 class SceneOwner : public ILoadSaveSettingsCallback {
 public:
-    SceneOwner(DriverScene& scene, std::string storePath, std::string exportPath)
+    SceneOwner(DriverScene& scene, std::string storePath, std::string exportPath,
+               LoadSaveSettingsDialog::Capabilities capabilities)
         : scene(scene),
           storePath(std::move(storePath)),
           exportPath(std::move(exportPath)),
+          capabilities(capabilities),
           store(this->storePath) {}
 
     void OnResult(LoadSaveSettingsDialog*, IniFile* ini, Action action, const char* name, bool modified) override {
@@ -53,8 +56,7 @@ public:
     void openDialog() {
         Context* c = scene.context;
         dialog = new LoadSaveSettingsDialog(
-            this, scene.device, c->drawer, &store, L"Saved Flight Plans", LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN, 0,
-            5, 4, 8, c->skin ? c->skin->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
+            this, scene.device, c->drawer, &store, L"Saved Flight Plans", capabilities, 0, 5, 4, 8, c->skin ? c->skin->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
         if (c->languageManager && c->languageManager->getPhrases())
             dialog->setLanguage(c->languageManager->getPhrases());
     }
@@ -108,6 +110,7 @@ private:
     DriverScene& scene;
     std::string storePath;
     std::string exportPath;
+    LoadSaveSettingsDialog::Capabilities capabilities;
     IniFile store;
     AggregateGUIElement* shownList = nullptr;
     AggregateGUIElement* drawnList = nullptr;
@@ -130,8 +133,10 @@ void runFrame(DriverScene& scene) {
 } // namespace
 
 QUARVEN_DRIVER_SCENE(LoadSaveDialog) {
-    if (scene.args.size() != 2) return 2;
-    SceneOwner owner(scene, scene.args[0], scene.args[1]);
+    if (scene.args.size() != 2 && !(scene.args.size() == 3 && scene.args[2] == "save")) return 2;
+    SceneOwner owner(scene, scene.args[0], scene.args[1],
+                     scene.args.size() == 3 ? LoadSaveSettingsDialog::CAN_SAVE
+                                            : LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN);
     driverSay("started in %s", std::filesystem::current_path().string().c_str());
     owner.openDialog();
     // The rows are laid out in the first frame; they are said after it.

@@ -1,8 +1,8 @@
 // Real clicks with xdotool on the record store dialog of the test driver: a
 // folder entered, a record opened by a double tap, a record moved into a new
 // folder typed in the name dialog, the store exported through the file
-// browser, then Cancel. The driver saves the store when it is reported as
-// changed. Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
+// browser, then Cancel; and a double tap in a dialog that can only save. The
+// driver saves the store when it is reported as changed. Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,19 @@ protected:
         std::sscanf(line.c_str() + prefix.size(), "%d %d", &x, &y);
         return std::to_string(x) + " " + std::to_string(y);
     }
+    // Starts the scene over the store, with the extra arguments, and finds its window once the rows are shown.
+    void launch(const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--size", "1024", "600", "LoadSaveDialog", storePath, exportPath};
+        args.insert(args.end(), extra.begin(), extra.end());
+        run = start(QUARVEN_TEST_DRIVER, args, {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+        ASSERT_FALSE(awaitLine("list 1", 60).empty()) << TempDir::read(run.errFile);
+        std::string id;
+        ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: LoadSaveDialog' | head -1", &id),
+                  0);
+        window = id.substr(0, id.find('\n'));
+        ASSERT_FALSE(window.empty());
+        xdo("windowraise " + window);
+    }
     void xdo(const std::string& steps) { ASSERT_EQ(driverCommand("xdotool " + steps + " sleep 0.5"), 0) << steps; }
     void clickAt(const std::string& prefix, const std::string& clicks = "click 1") {
         const std::string position = at(prefix);
@@ -60,14 +73,8 @@ protected:
 } // namespace
 
 TEST_F(LoadSaveDialogClicksTest, OpenMoveExportAndCancelAsThePilotWould) {
-    run = start(QUARVEN_TEST_DRIVER, {"--size", "1024", "600", "LoadSaveDialog", storePath, exportPath},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
-    ASSERT_FALSE(awaitLine("list 1", 60).empty()) << TempDir::read(run.errFile);
-    std::string id;
-    ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: LoadSaveDialog' | head -1", &id), 0);
-    window = id.substr(0, id.find('\n'));
-    ASSERT_FALSE(window.empty());
-    xdo("windowraise " + window);
+    launch({});
+    if (HasFatalFailure()) return;
 
     clickAt("row 1 Trips");
     ASSERT_FALSE(awaitLine("list 2").empty()) << "the folder was entered";
@@ -99,4 +106,17 @@ TEST_F(LoadSaveDialogClicksTest, OpenMoveExportAndCancelAsThePilotWould) {
     EXPECT_EQ(sectionsOf(exportPath), expected) << "the export wrote the whole store";
     EXPECT_NE(TempDir::read(storePath).find("[/Archive/Home]\nwp = 1\n"), std::string::npos) << "its keys went along";
     EXPECT_EQ(cwd, "cwd " + awaitLine("started in ").substr(11)) << "the browser returned to where the driver started";
+}
+
+TEST_F(LoadSaveDialogClicksTest, ADoubleTapInADialogThatCanOnlySaveOpensNothing) {
+    launch({"save"});
+    if (HasFatalFailure()) return;
+
+    clickAt("row 1 Home", "click --repeat 2 --delay 200 1");
+    EXPECT_TRUE(awaitLine("report ", 2).empty()) << TempDir::read(run.outFile);
+    clickAt("button 1 bcancel");
+    EXPECT_EQ(awaitLine("report "), "report cancelled - modified 0") << "the first and only report";
+    EXPECT_EQ(waitFor(run, 30), 0);
+    run.pid = -1;
+    EXPECT_NE(TempDir::read(storePath).find("[/Home]\nwp = 1\n"), std::string::npos);
 }

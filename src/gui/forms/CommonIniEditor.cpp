@@ -33,14 +33,18 @@ const core::rect<s32> kNoArea(0, 0, 0, 0);
 const char* const kColorSuffixes[4] = {".R", ".G", ".B", ".A"};
 const u32 kColorShift[4] = {16, 8, 0, 24};
 
-CommonIniEditor::ValueType typeOfWord(const std::wstring& word) {
+// -1 for a word that names no type.
+int typeOfWord(const std::wstring& word) {
     for (int i = 0; i < CommonIniEditor::kValueTypeCount; ++i) {
-        if (CommonIniEditor::valueTypeStr[i] == word) return static_cast<CommonIniEditor::ValueType>(i);
+        if (CommonIniEditor::valueTypeStr[i] == word) return i;
     }
-    return CommonIniEditor::NOT_EDITABLE;
+    return -1;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "", "-", "." and "-." pass the check while a number is being typed, but hold no number.
+bool holdsNumber(const std::string& text) { return std::any_of(text.begin(), text.end(), isDigit); }
 
 // The colour default's parts red, green, blue and alpha; missing parts are
 // empty, text after a fourth "," is ignored.
@@ -73,16 +77,20 @@ CommonIniEditor::CommonIniEditor(ICommonAppContext* context, std::string section
       customization(customization),
       section(std::move(section)),
       colorSelector(context, customization->getAlphaBackground(), video::SColor(0xFFFFFFFFu)) {
-    UnicodeCfgParser parser(4);
+    // A last record whose ";" was forgotten keeps its type word.
+    UnicodeCfgParser parser(4, true);
     parser.parse(descriptor);
     const auto& records = parser.getResult();
     allocateRows(static_cast<int>(records.size()));
+    unknownType.assign(static_cast<size_t>(rowCount), false);
     for (int i = 0; i < rowCount; ++i) {
         const std::vector<std::wstring>& r = records[static_cast<size_t>(i)];
         keys[i] = convertWStringToUtf8String(r[0]);
         labels[i] = r[1];
         defaults[i] = convertWStringToUtf8String(r[2]);
-        types[i] = typeOfWord(r[3]);
+        const int type = typeOfWord(r[3]);
+        types[i] = type < 0 ? NOT_EDITABLE : static_cast<ValueType>(type);
+        unknownType[static_cast<size_t>(i)] = type < 0;
     }
     init(helpPage);
 }
@@ -146,6 +154,8 @@ void CommonIniEditor::init(const char* page) {
     values = new std::wstring[static_cast<size_t>(rowCount)];
     colorChosen.assign(static_cast<size_t>(rowCount), false);
     chosenColors.assign(static_cast<size_t>(rowCount), video::SColor(0));
+    unknownType.resize(static_cast<size_t>(rowCount), false);  // the arrays name known types
+    keptChoice.assign(static_cast<size_t>(rowCount), -1);
     window->setVisible(false);
 }
 
@@ -324,10 +334,16 @@ void CommonIniEditor::edit(IniFile* file) {
 }
 
 void CommonIniEditor::readValues() {
+    keptChoice.assign(static_cast<size_t>(rowCount), -1);
     for (int i = 0; i < rowCount; ++i) {
         const bool stored = iniFile && iniFile->isAvailable(section, keys[i]);
         const std::string value = stored ? iniFile->get(section, keys[i]) : defaults[i];
         values[i] = convertUtf8ToWString(value);
+        if (unknownType[static_cast<size_t>(i)]) {
+            // Shown as it is kept.
+            rowElements[i]->setText(convertUtf8ToWString(convertWStringToUtf8String(labels[i]) + value).c_str());
+            continue;
+        }
         switch (types[i]) {
         case INT:
         case DOUBLE:
@@ -342,11 +358,19 @@ void CommonIniEditor::readValues() {
         }
         case ONE_OF: {
             auto* combo = static_cast<gui::IGUIComboBox*>(rowElements[i]);
-            for (u32 c = 0; c < combo->getItemCount(); ++c) {
+            bool found = false;
+            for (u32 c = 0; c < combo->getItemCount() && !found; ++c) {
                 if (convertWStringToUtf8String(combo->getItem(c)) == value) {
                     combo->setSelected(static_cast<s32>(c));
-                    break;
+                    found = true;
                 }
+            }
+            // A stored value that is none of the choices (a hand-edited file, a
+            // choice of another version) is offered as it is, so that Ok does
+            // not replace it unless the pilot picks a choice.
+            if (!found && stored) {
+                keptChoice[static_cast<size_t>(i)] = static_cast<s32>(combo->addItem(values[i].c_str(), 0));
+                combo->setSelected(keptChoice[static_cast<size_t>(i)]);
             }
             break;
         }
@@ -391,9 +415,21 @@ void CommonIniEditor::setRowsEnabled(bool enabled) {
 void CommonIniEditor::writeValues() {
     success = true;
     for (int i = 0; iniFile && i < rowCount; ++i) {
+        if (unknownType[static_cast<size_t>(i)]) continue;  // the editor cannot show it: the key stays
         switch (types[i]) {
         case INT:
-        case DOUBLE:
+        case DOUBLE: {
+            const std::string text = convertWStringToUtf8String(rowElements[i]->getText());
+            if (holdsNumber(text)) {
+                iniFile->set(section, keys[i], text);
+            } else if (text.empty() && !iniFile->get(section, keys[i]).empty()) {
+                // An emptied row: the setting goes back to its reader's own default
+                // (an empty row of a calibration table is one that is not used).
+                iniFile->removeValue(section, keys[i]);
+            }
+            // "-", "." and "-." are no numbers: the key keeps what it held.
+            break;
+        }
         case STRING:
             iniFile->set(section, keys[i], convertWStringToUtf8String(rowElements[i]->getText()));
             break;
@@ -403,6 +439,7 @@ void CommonIniEditor::writeValues() {
         case ONE_OF: {
             auto* combo = static_cast<gui::IGUIComboBox*>(rowElements[i]);
             const s32 selected = combo->getSelected();
+            if (selected >= 0 && selected == keptChoice[static_cast<size_t>(i)]) break;  // left as stored
             const wchar_t* text = combo->getItem(selected >= 0 ? static_cast<u32>(selected) : 0u);
             iniFile->set(section, keys[i], convertWStringToUtf8String(text ? text : L""));
             break;

@@ -3,7 +3,9 @@
 // described by a descriptor text of records "key,label,default,TYPE;" or by
 // four parallel arrays. The form is rebuilt by every edit; Ok writes what the
 // rows show into the section in memory, Cancel writes nothing. The owner saves
-// the file.
+// the file. What the pilot did not give stays as stored: a choice that is none
+// of the row's choices, a number row left without a number, a row whose type
+// the editor does not know.
 #pragma once
 
 #include "gui/forms/ColorSelector.h"
@@ -154,4 +156,10 @@ private:
     // other rows on Ok, so that Cancel leaves the section as it was.
     std::vector<bool> colorChosen;
     std::vector<irr::video::SColor> chosenColors;
+    // Rows whose type word the editor does not know: shown as fixed texts
+    // with the key's value, and Ok leaves their keys as they are.
+    std::vector<bool> unknownType;
+    // Per choice row, the combo item that holds a stored value matching none
+    // of the choices (-1: none); while it stays selected, Ok keeps the value.
+    std::vector<irr::s32> keptChoice;
 };

@@ -47,6 +47,9 @@ const ConstantLanguagePhrases defaultPhrases{
     {L"LoadSaveSettingsDialog::BAD_CHAR_SEQUENCE", L"Error: Bad character sequence in name."},
     {L"LoadSaveSettingsDialog::EMPTY_NAMES", L"Error: Empty names are not possible."},
     {L"LoadSaveSettingsDialog::EXPORT_FAILED", L"Error: The file could not be written."},
+    {L"LoadSaveSettingsDialog::IMPORT_OVERWRITE",
+     L"These items already exist:\n%s\nDo you want to overwrite them?\n\"No\" imports only the other items."},
+    {L"LoadSaveSettingsDialog::IMPORT_BAD_NAMES", L"Error: These items were not imported, their names are not valid:\n%s"},
     {L"LoadSaveSettingsDialog::OPEN_BUTTON", L"Open"},
     {L"LoadSaveSettingsDialog::SAVE_BUTTON", L"Save"},
     {L"LoadSaveSettingsDialog::IMPORT_BUTTON", L"Import"},
@@ -96,6 +99,25 @@ bool hasLineOrNul(const std::string& name) { return name.find_first_of(std::stri
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A section name the dialog can list, open and move: a '/'-path with a last
+// part, under the same rules as a name the pilot types.
+bool isRecordName(const std::string& name) {
+    return startsWith(name, "/") && name.back() != '/' && !contains(name, "..") && !contains(name, "//") &&
+           !hasLineOrNul(name);
+}
+
+// Names for a message, one a line: the first few, control characters shown as '?'.
+std::string nameLines(const std::vector<std::string>& names) {
+    constexpr size_t kShown = 8;
+    std::string text;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) {
+        if (i > 0) text += '\n';
+        for (char c : names[i]) text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+    if (names.size() > kShown) text += "\n...";
+    return text;
 }
 
 // The sections inside the folder, in the store's order.
@@ -191,7 +213,7 @@ LoadSaveSettingsDialog::~LoadSaveSettingsDialog() {
 gui::IGUIElement* LoadSaveSettingsDialog::getLayoutElement(const std::string& id) const { return gui->getElement(id); }
 
 CMBox* LoadSaveSettingsDialog::getPendingBox() const {
-    for (CMBox* box : {deleteAllBox, deleteBox, overwriteBox, moveOverwriteBox})
+    for (CMBox* box : {deleteAllBox, deleteBox, overwriteBox, moveOverwriteBox, importOverwriteBox})
         if (box) return box;
     return nullptr;
 }
@@ -373,7 +395,8 @@ void LoadSaveSettingsDialog::onSelectionChanged() {
     selectedIndex = -1;
     const double sinceSelection = now - lastSelectionTime;
     lastSelectionTime = now;
-    if (sinceSelection < 0.5) openOrSave(true);
+    // A quick second tap opens, where the dialog may open at all.
+    if (sinceSelection < 0.5 && (capabilities == CAN_OPEN || capabilities == CAN_SAVE_AND_OPEN)) openOrSave(true);
 }
 
 bool LoadSaveSettingsDialog::onRowButton(gui::IGUIElement* button) {
@@ -493,13 +516,37 @@ void LoadSaveSettingsDialog::deleteEntry(u32 index) {
 
 void LoadSaveSettingsDialog::importFrom(const std::string& path) {
     const IniFile imported(path);
+    pendingImport.clear();
+    refusedImport.clear();
+    std::vector<std::string> existing;
     for (const auto& section : imported.sections) {
-        for (const auto& key : section.second) {
-            ini->set(section.first, key.first, key.second);
-            modified = true;
+        if (!isRecordName(section.first)) {
+            refusedImport.push_back(section.first);
+            continue;
         }
+        pendingImport.push_back(section);
+        if (ini->isSectionAvailable(section.first)) existing.push_back(section.first);
     }
+    if (!existing.empty()) {
+        importOverwriteBox = askYesNo(phrase(L"LoadSaveSettingsDialog::IMPORT_OVERWRITE", nameLines(existing)), 0.9f);
+        return;
+    }
+    importNow(false);
+}
+
+void LoadSaveSettingsDialog::importNow(bool replaceExisting) {
+    // A record is taken whole: the keys of two records never mix.
+    for (const auto& record : pendingImport) {
+        if (!replaceExisting && ini->isSectionAvailable(record.first)) continue;
+        ini->setSection(record.first, record.second);
+        modified = true;
+    }
+    pendingImport.clear();
     fillList(nullptr);
+    if (!refusedImport.empty())
+        showError(phrase(L"LoadSaveSettingsDialog::IMPORT_BAD_NAMES", nameLines(refusedImport)),
+                  phrase(L"LoadSaveSettingsDialog::OK"));
+    refusedImport.clear();
 }
 
 bool LoadSaveSettingsDialog::exportTo(const std::string& path) {
@@ -554,8 +601,11 @@ bool LoadSaveSettingsDialog::OnEvent(const SEvent& event) {
     case gui::EGET_MESSAGEBOX_YES:
         if (caller && caller == deleteAllBox) {
             deleteAllBox = nullptr;
-            modified = true;
-            ini->sections.clear();
+            // Only the records: other sections of the store belong to its owner.
+            for (auto it = ini->sections.lower_bound("/"); it != ini->sections.end() && startsWith(it->first, "/");) {
+                it = ini->sections.erase(it);
+                modified = true;
+            }
             fillList(nullptr);
         } else if (caller && caller == deleteBox) {
             deleteBox = nullptr;
@@ -566,12 +616,19 @@ bool LoadSaveSettingsDialog::OnEvent(const SEvent& event) {
         } else if (caller && caller == moveOverwriteBox) {
             moveOverwriteBox = nullptr;
             moveNow();
+        } else if (caller && caller == importOverwriteBox) {
+            importOverwriteBox = nullptr;
+            importNow(true);
         } else {
             return gui::IGUIElement::OnEvent(event);
         }
         return true;
     case gui::EGET_MESSAGEBOX_NO:
-        deleteAllBox = overwriteBox = deleteBox = moveOverwriteBox = nullptr;
+        if (caller && caller == importOverwriteBox) {
+            importOverwriteBox = nullptr;
+            importNow(false);
+        }
+        deleteAllBox = overwriteBox = deleteBox = moveOverwriteBox = importOverwriteBox = nullptr;
         pendingMoves.clear();
         return gui::IGUIElement::OnEvent(event);
     case gui::EGET_LISTBOX_CHANGED: onSelectionChanged(); return true;

@@ -2,7 +2,7 @@
 // folders: every record is a section whose name is a '/'-path ("/Training/
 // Circuit"), and a folder exists only while some section name continues its
 // path. The pilot opens or saves a record by name, moves, renames and deletes
-// records and folders, creates folders, imports the sections of an ".ini" file
+// records and folders, creates folders, imports the records of an ".ini" file
 // and exports the whole store to one. The dialog edits the IniFile in memory
 // only, asks before anything is replaced or removed, and reports the choice
 // and whether the store changed to its owner, who writes the file. It belongs
@@ -12,6 +12,7 @@
 #include "gui/forms/ILoadSaveSettingsCallback.h"
 
 #include "gui/widgets/EditBoxDialog.h"
+#include "util/IniFile.h"
 
 #include <IGUIElement.h>
 #include <irrArray.h>
@@ -27,7 +28,6 @@ class Drawer2D;
 class GUI;
 class IItemSelectIconSource;
 class ILanguagePhrases;
-class IniFile;
 class LoadSaveSettingsDialog;
 namespace irr {
 class IrrlichtDevice;
@@ -81,7 +81,9 @@ public:
     void openOrSave(bool open);
 
     // The store side of Import and Export, called with the file the browser chose.
-    // Merges every key of the file into the store; an unreadable file adds nothing.
+    // Takes the file's records whole, after asking before existing ones are
+    // replaced; sections with names that are no sound record paths are left
+    // out and named to the pilot. An unreadable file adds nothing.
     void importFrom(const std::string& path);
     // Writes the whole store; a failure is shown to the pilot and returned as false.
     bool exportTo(const std::string& path);
@@ -120,6 +122,8 @@ private:
     void onNewFolderName(const std::string& text);
     // Moves the sections of the pending move to their targets at once.
     void moveNow();
+    // Stores the pending import's records; existing ones only when replaceExisting.
+    void importNow(bool replaceExisting);
     void deleteEntry(irr::u32 index);
     void openBrowser(bool saveMode);
 
@@ -138,6 +142,10 @@ private:
     // The move waiting for the answer to its overwrite question: (from, to) section pairs.
     CMBox* moveOverwriteBox = nullptr;
     std::vector<std::pair<std::string, std::string>> pendingMoves;
+    // The import waiting for the answer to its overwrite question, and the names it leaves out.
+    CMBox* importOverwriteBox = nullptr;
+    std::vector<std::pair<std::string, IniFile::Section>> pendingImport;
+    std::vector<std::string> refusedImport;
     irr::s32 aggregatableID;
     irr::s32 iconAggregationID;
     irr::s32 listAggregationID;

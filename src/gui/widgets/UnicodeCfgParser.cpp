@@ -7,7 +7,8 @@
 
 #include <iostream>
 
-UnicodeCfgParser::UnicodeCfgParser(unsigned int maxFields) : maxFields(maxFields == 0 ? 1 : maxFields) {}
+UnicodeCfgParser::UnicodeCfgParser(unsigned int maxFields, bool keepUnterminatedField)
+    : maxFields(maxFields == 0 ? 1 : maxFields), keepUnterminatedField(keepUnterminatedField) {}
 
 void UnicodeCfgParser::parse(const std::wstring& text) {
     result.clear();
@@ -47,7 +48,11 @@ void UnicodeCfgParser::parse(const std::wstring& text) {
             fieldStart = false;
         }
     }
-    if (index == 0) result.pop_back();
+    if (index == 0) {
+        result.pop_back();
+    } else if (keepUnterminatedField && index < maxFields) {
+        result.back()[index] = field;
+    }
 }
 
 void UnicodeCfgParser::reportOverlongRecord(const std::vector<std::wstring>& record) const {

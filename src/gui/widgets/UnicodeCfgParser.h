@@ -13,7 +13,9 @@ namespace irr { namespace io { class IFileSystem; } }
 class UnicodeCfgParser {
 public:
     // maxFields: fields per record (at least 1); fields a record does not reach stay empty.
-    explicit UnicodeCfgParser(unsigned int maxFields);
+    // The text after the last "," or ";" is lost unless keepUnterminatedField is set: then
+    // a last record without its ";" keeps the field it ends in.
+    explicit UnicodeCfgParser(unsigned int maxFields, bool keepUnterminatedField = false);
 
     // Replaces the result by the records of the text.
     void parse(const std::wstring& text);
@@ -27,6 +29,7 @@ private:
     void reportOverlongRecord(const std::vector<std::wstring>& record) const;
 
     unsigned int maxFields;
+    bool keepUnterminatedField;
     std::vector<std::vector<std::wstring>> result;
 };
 

@@ -76,9 +76,109 @@ TEST_F(ValuesTest, ReadingEveryType) {
         return std::wstring(combo->getItem(static_cast<irr::u32>(combo->getSelected())));
     };
     EXPECT_EQ(selected(10), L"Levil");
-    EXPECT_EQ(selected(11), L"Generic");  // no choice matches "levil"
+    EXPECT_EQ(selected(11), L"levil");  // no choice matches: shown as stored
     EXPECT_EQ(selected(12), L"A");
     EXPECT_EQ(textOf(*editor, 13), L"Fixed: abc");
+}
+
+TEST_F(ValuesTest, AStoredValueThatIsNoneOfTheChoicesIsShownAndKeptUntilAChoiceIsPicked) {
+    const std::wstring descriptor = L"o,O,Generic\\;Talos\\;Levil,ONE_OF;";
+    const std::vector<std::wstring> choices = {L"Generic", L"Talos", L"Levil"};
+    struct Case {
+        const char* name;
+        const char* stored;  // null: no key
+        std::vector<std::wstring> items;
+        std::wstring shown;
+        std::vector<int> picks;  // items selected in turn before Ok
+        const char* written;     // null: no key
+    } cases[] = {
+        {"hand-written value, untouched", "levil", {L"Generic", L"Talos", L"Levil", L"levil"}, L"levil", {}, "levil"},
+        {"value of another version, a choice picked", "uAvionix", {L"Generic", L"Talos", L"Levil", L"uAvionix"},
+         L"uAvionix", {1}, "Talos"},
+        {"a choice picked, then the stored value again", "x y ", {L"Generic", L"Talos", L"Levil", L"x y "}, L"x y ",
+         {2, 3}, "x y "},
+        {"an empty stored value", "", {L"Generic", L"Talos", L"Levil", L""}, L"", {}, ""},
+        {"a matching value", "Levil", choices, L"Levil", {}, "Levil"},
+        {"no key: the first choice, written on Ok", nullptr, choices, L"Generic", {}, "Generic"},
+    };
+    for (const Case& c : cases) {
+        file.sections.clear();
+        if (c.stored) file.set("S", "o", c.stored);
+        auto editor = form(descriptor);
+        for (int edit = 0; edit < 2; ++edit) {  // every edit builds the list anew
+            editor->edit(&file);
+            auto* combo = static_cast<irr::gui::IGUIComboBox*>(editor->getRowElement(0));
+            std::vector<std::wstring> items;
+            for (irr::u32 k = 0; k < combo->getItemCount(); ++k) items.push_back(combo->getItem(k));
+            EXPECT_EQ(items, c.items) << c.name;
+            ASSERT_GE(combo->getSelected(), 0) << c.name;
+            EXPECT_EQ(std::wstring(combo->getItem(static_cast<irr::u32>(combo->getSelected()))), c.shown) << c.name;
+            if (edit == 0) {
+                click(*editor, editor->getCancelButton());
+                continue;
+            }
+            for (int pick : c.picks) combo->setSelected(pick);
+            click(*editor, editor->getOkButton());
+        }
+        ASSERT_EQ(file.isAvailable("S", "o"), c.written != nullptr) << c.name;
+        if (c.written) {
+            EXPECT_EQ(file.get("S", "o"), c.written) << c.name;
+        }
+    }
+}
+
+TEST_F(ValuesTest, NumberRowsWithoutADigitWriteNoNumber) {
+    struct Case {
+        const char* stored;  // null: no key
+        const wchar_t* typed;
+        const char* written;  // null: no key
+    };
+    const struct {
+        const wchar_t* descriptor;
+        std::vector<Case> cases;
+    } rows[] = {
+        {L"v,V:,7,INT;",
+         {{"5", L"-", "5"}, {"5", L"", nullptr}, {nullptr, L"-", nullptr}, {nullptr, L"", nullptr}, {"", L"", ""},
+          {"5", L"-3", "-3"}, {nullptr, L"0", "0"}}},
+        {L"v,V:,1.5,DOUBLE;",
+         {{"2.5", L"-", "2.5"}, {"2.5", L".", "2.5"}, {"2.5", L"-.", "2.5"}, {"2.5", L"", nullptr},
+          {nullptr, L".", nullptr}, {"2.5", L"-.5", "-.5"}, {"2.5", L"5.", "5."}}},
+        // An untyped row with an empty default writes no empty number.
+        {L"v,V:,,DOUBLE;", {{nullptr, nullptr, nullptr}, {"3", nullptr, "3"}}},
+    };
+    for (const auto& row : rows) {
+        for (const Case& c : row.cases) {
+            const std::string name = convertWStringToUtf8String(row.descriptor) + " stored " +
+                                     (c.stored ? c.stored : "(none)") + " typed " +
+                                     (c.typed ? convertWStringToUtf8String(c.typed) : "(nothing)");
+            file.sections.clear();
+            file.set("S", "other", "x");
+            if (c.stored) file.set("S", "v", c.stored);
+            auto editor = form(row.descriptor);
+            editor->edit(&file);
+            if (c.typed) type(*editor, 0, c.typed);
+            click(*editor, editor->getOkButton());
+            EXPECT_TRUE(editor->lastSuccess()) << name;
+            ASSERT_EQ(file.isAvailable("S", "v"), c.written != nullptr) << name;
+            if (c.written) {
+                EXPECT_EQ(file.get("S", "v"), c.written) << name;
+            }
+        }
+    }
+}
+
+TEST_F(ValuesTest, RowsOfAnUnknownTypeShowTheirKeysAndLeaveThemAlone) {
+    // Type words in the wrong case, missing, and a last record cut before its type word.
+    file.setFromString("[S]\nlower = 41\nnone = 42\nfixed = 43\ncut = 44\n");
+    auto editor = form(L"lower,Lower: ,1,int;none,None: ,2,;fixed,Fixed: ,3,NOT_EDITABLE;missing,M: ,4,INTEGER;"
+                       L"cut,Cut: ,5");
+    ASSERT_EQ(editor->getRowCount(), 5);
+    editor->edit(&file);
+    const std::wstring shown[] = {L"Lower: 41", L"None: 42", L"Fixed: 3", L"M: 4", L"Cut: 44"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(textOf(*editor, i), shown[i]) << i;
+    click(*editor, editor->getOkButton());
+    const IniFile::Section expected = {{"cut", "44"}, {"fixed", "3"}, {"lower", "41"}, {"none", "42"}};
+    EXPECT_EQ(file.getSection("S"), expected) << "only the row that is fixed on purpose writes its default";
 }
 
 TEST_F(ValuesTest, OkWritesExactlyWhatTheRowsShow) {
@@ -88,14 +188,14 @@ TEST_F(ValuesTest, OkWritesExactlyWhatTheRowsShow) {
         L"c,C,1\\,2\\,3,COLOR_RGB;ca,CA,4\\,5\\,6\\,7,COLOR_RGBA;c3,C3,8\\,9,COLOR_RGBA;");
     editor->edit(&file);
     type(*editor, 0, L"-0");
-    click(*editor, editor->getOkButton());
+    click(*editor, editor->getOkButton());  // "nothing" is none of the choices: it stays
     EXPECT_TRUE(editor->lastSuccess());
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->getForm(), nullptr);
     const IniFile::Section expected = {
         {"b", "1"},      {"c.B", "3"},  {"c.G", "9"},  {"c.R", "1"},  {"c3.A", ""},     {"c3.B", ""},
         {"c3.G", "9"},   {"c3.R", "8"}, {"ca.A", "7"}, {"ca.B", "6"}, {"ca.G", "5"},    {"ca.R", "4"},
-        {"d", "1.50"},   {"i", "-0"},   {"keep", "me"}, {"n", "fixed"}, {"o", "x"}, {"s", "a b "}};
+        {"d", "1.50"},   {"i", "-0"},   {"keep", "me"}, {"n", "fixed"}, {"o", "nothing"}, {"s", "a b "}};
     EXPECT_EQ(file.getSection("S"), expected);
 }
 

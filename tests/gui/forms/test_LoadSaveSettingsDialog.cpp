@@ -70,26 +70,44 @@ TEST_F(LoadSaveDialogTest, RowIconsButtonIdsAndTheIndicationOverride) {
     EXPECT_EQ(std::wstring(dialog->getLayoutElement("ttitle")->getText()), L"");
 }
 
-TEST_F(LoadSaveDialogTest, TappingARecordFillsTheNameAndAQuickSecondTapOpensIt) {
+TEST_F(LoadSaveDialogTest, TappingARecordFillsTheNameAndAQuickSecondTapOpensItWhereOpeningIsAllowed) {
+    const struct {
+        LoadSaveSettingsDialog::Capabilities capabilities;
+        bool opens;
+    } cases[] = {{LoadSaveSettingsDialog::CAN_OPEN, true},
+                 {LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN, true},
+                 {LoadSaveSettingsDialog::CAN_SAVE, false}};
     addRecords({"/A/x", "/r"});
-    open(LoadSaveSettingsDialog::CAN_SAVE, nullptr, L"typed");
-    EXPECT_EQ(nameField(), L"typed");
-    tapRow(1);
-    EXPECT_EQ(nameField(), L"r");
-    EXPECT_EQ(dialog->getSelectedIndex(), 1);
-    TestClock::advance(0.4);
-    tapRow(1); // deselects within half a second: open, also in save mode
-    ASSERT_EQ(owner.reports.size(), 1u);
-    EXPECT_EQ(owner.reports[0].action, Action::OPEN);
-    EXPECT_EQ(owner.reports[0].name, "/r");
-    EXPECT_FALSE(owner.reports[0].modified);
-    EXPECT_EQ(owner.reports[0].ini, &store);
-    EXPECT_FALSE(dialogAlive());
+    for (const auto& c : cases) {
+        owner.reports.clear();
+        open(c.capabilities, nullptr, L"typed");
+        EXPECT_EQ(nameField(), L"typed");
+        tapRow(1);
+        EXPECT_EQ(nameField(), L"r");
+        EXPECT_EQ(dialog->getSelectedIndex(), 1);
+        TestClock::advance(0.4);
+        tapRow(1); // deselects within half a second
+        if (!c.opens) {
+            ASSERT_TRUE(owner.reports.empty()) << "a dialog that only saves opens nothing";
+            ASSERT_TRUE(dialogAlive());
+            EXPECT_EQ(dialog->getSelectedIndex(), -1);
+            EXPECT_EQ(nameField(), L"r") << "the name stays for Save";
+            EXPECT_TRUE(boxTexts().empty());
+            dialog->remove();
+            continue;
+        }
+        ASSERT_EQ(owner.reports.size(), 1u) << c.capabilities;
+        EXPECT_EQ(owner.reports[0].action, Action::OPEN);
+        EXPECT_EQ(owner.reports[0].name, "/r");
+        EXPECT_FALSE(owner.reports[0].modified);
+        EXPECT_EQ(owner.reports[0].ini, &store);
+        EXPECT_FALSE(dialogAlive());
+    }
 }
 
 TEST_F(LoadSaveDialogTest, ASlowSecondTapOnlyClearsTheSelection) {
     addRecords({"/A/x", "/r"});
-    open();
+    open(LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN);
     tapRow(0); // into A
     tapRow(1);
     EXPECT_EQ(nameField(), L"x");

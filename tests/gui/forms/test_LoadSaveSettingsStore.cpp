@@ -43,17 +43,17 @@ TEST_F(LoadSaveDialogTest, DeletingAFolderRemovesExactlyItsSections) {
     EXPECT_TRUE(owner.reports[0].modified) << "the owner learns that the store must be written";
 }
 
-TEST_F(LoadSaveDialogTest, DeleteAllEmptiesTheWholeStoreAndKeepsTheView) {
-    addRecords({"/A/x", "/b", "hidden"});
+TEST_F(LoadSaveDialogTest, DeleteAllRemovesEveryRecordAndKeepsTheView) {
+    addRecords({"/A/x", "/b", "/", "hidden", "", ".settings"});
     open();
-    tapRow(0);
+    tapRow(1); // into A, after the record "/"
     click("bdeleteall");
     EXPECT_EQ(boxTexts().size(), 1u);
     answer(dialog->getPendingBox(), false);
-    EXPECT_EQ(sectionNames().size(), 3u);
+    EXPECT_EQ(sectionNames().size(), 6u);
     click("bdeleteall");
     answer(dialog->getPendingBox(), true);
-    EXPECT_TRUE(store.sections.empty());
+    EXPECT_EQ(sectionNames(), (Strings{"", ".settings", "hidden"})) << "sections that are no records stay";
     EXPECT_EQ(dialog->getCurrentPath(), "/A");
     EXPECT_EQ(rowTexts(), (WStrings{L".."}));
     EXPECT_TRUE(dialog->isModified());
@@ -178,22 +178,47 @@ TEST_F(LoadSaveDialogTest, ANewFolderLastsOnlyWhileItIsUsed) {
     EXPECT_EQ(owner.reports[0].name, "/Trips/first");
 }
 
-TEST_F(LoadSaveDialogTest, ImportMergesKeysAndExportWritesTheWholeStore) {
+TEST_F(LoadSaveDialogTest, ImportTakesNewRecordsWholeAndAsksBeforeReplacingAndExportWritesTheWholeStore) {
     TempDir dir;
-    addRecords({"/A/x", "hidden"});
-    store.set("/A/x", "keep", "1");
-    const std::string file = dir.write("in.ini", "[/A/x]\nk = imported\nnew = 2\n\n[/C/y]\nk = c\n\n[other]\nq = 1\n");
-    open(LoadSaveSettingsDialog::CAN_SAVE, dir.path("plans").c_str());
-    tapRow(0);
-    dialog->importFrom(dir.path("missing.ini"));
-    EXPECT_FALSE(dialog->isModified()) << "an unreadable file adds nothing";
-    EXPECT_EQ(sectionNames(), (Strings{"/A/x", "hidden"}));
+    const std::string file = dir.write("in.ini", "[/A/x]\nk = imported\nnew = 2\n\n[/A/z]\nk = z\n\n[/C/y]\nk = c\n");
+    struct Case {
+        const char* name;
+        int answer;  // -1: no question, 0: No, 1: Yes
+        IniFile::Section x;
+    } cases[] = {
+        {"Yes: the existing record is replaced whole", 1, {{"k", "imported"}, {"new", "2"}}},
+        {"No: the existing records stay as they were", 0, {{"k", "/A/x"}, {"keep", "1"}}},
+    };
+    for (const Case& c : cases) {
+        store = IniFile();
+        addRecords({"/A/x", "/A/z", "hidden"});
+        store.set("/A/x", "keep", "1");
+        open(LoadSaveSettingsDialog::CAN_SAVE, dir.path("plans").c_str());
+        tapRow(0);
+        dialog->importFrom(dir.path("missing.ini"));
+        EXPECT_FALSE(dialog->isModified()) << "an unreadable file adds nothing";
+        EXPECT_TRUE(boxTexts().empty());
+        EXPECT_EQ(sectionNames(), (Strings{"/A/x", "/A/z", "hidden"}));
 
-    dialog->importFrom(file);
-    EXPECT_TRUE(dialog->isModified());
-    EXPECT_EQ(sectionNames(), (Strings{"/A/x", "/C/y", "hidden", "other"}));
-    EXPECT_EQ(store.getSection("/A/x"), (IniFile::Section{{"k", "imported"}, {"keep", "1"}, {"new", "2"}}));
-    EXPECT_EQ(rowTexts(), (WStrings{L"..", L"x"})) << "rebuilt in the same folder";
+        dialog->importFrom(file);
+        EXPECT_EQ(boxTexts(), (WStrings{L"These items already exist: /A/x /A/z Do you want to overwrite them? \"No\" "
+                                        L"imports only the other items."}))
+            << c.name;
+        EXPECT_EQ(sectionNames(), (Strings{"/A/x", "/A/z", "hidden"})) << "nothing before the answer";
+        EXPECT_FALSE(dialog->isModified());
+        answer(dialog->getPendingBox(), c.answer == 1);
+        EXPECT_TRUE(dialog->isModified()) << c.name;
+        EXPECT_EQ(sectionNames(), (Strings{"/A/x", "/A/z", "/C/y", "hidden"})) << c.name;
+        EXPECT_EQ(store.getSection("/A/x"), c.x) << c.name;
+        EXPECT_EQ(store.get("/A/z", "k"), c.answer == 1 ? "z" : "/A/z") << c.name;
+        EXPECT_EQ(store.get("/C/y", "k"), "c");
+        EXPECT_EQ(rowTexts(), (WStrings{L"..", L"x", L"z"})) << "rebuilt in the same folder";
+        EXPECT_TRUE(boxTexts().empty());
+        EXPECT_TRUE(owner.reports.empty());
+        dialog->remove();
+    }
+
+    open(LoadSaveSettingsDialog::CAN_SAVE, dir.path("plans").c_str());
 
     const std::string out = dir.path("out.ini");
     EXPECT_TRUE(dialog->exportTo(out));
@@ -240,6 +265,52 @@ TEST_F(LoadSaveDialogTest, AwkwardNamesSurviveTheFileAndAreFoundAgain) {
     }
 }
 
+TEST_F(LoadSaveDialogTest, ImportLeavesOutSectionsThatAreNoSoundRecordsAndNamesThem) {
+    TempDir dir;
+    // Escapes of the file: "\\n" and "\\r" are a line feed and a carriage return in a name.
+    const std::string file = dir.write("in.ini",
+                                       "top = 1\n[other]\nq = 1\n[/ok]\nk = 1\n[/../etc]\nk = 1\n[/A//x]\nk = 1\n"
+                                       "[/a\\nb]\nk = 1\n[/a\\rb]\nk = 1\n[/A/]\nk = 1\n[/]\nk = 1\n[/Fine/r]\nk = 2\n");
+    addRecords({"/x", "kept"});
+    open(LoadSaveSettingsDialog::CAN_SAVE, dir.path("plans").c_str());
+    dialog->importFrom(file);
+    EXPECT_EQ(sectionNames(), (Strings{"/Fine/r", "/ok", "/x", "kept"}));
+    EXPECT_TRUE(dialog->isModified());
+    EXPECT_EQ(boxTexts(), (WStrings{L"Error: These items were not imported, their names are not valid: / /../etc /A/ "
+                                    L"/A//x /a?b /a?b other"}));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0]->getParent(), dialog) << "a message, like the other refusals";
+    EXPECT_NE(std::wstring(boxes()[0]->getTextElement()->getText()).find(L"\n\n/\n/../etc\n/A/\n"), std::wstring::npos)
+        << "one name a line, the unnamed section first";
+    answer(boxes()[0], true);
+    EXPECT_EQ(entryPaths(), (Strings{"/Fine (folder)", "/ok", "/x"}));
+
+    // Only bad names: nothing changes but the message; many are cut short.
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "[bad" + std::to_string(10 + i) + "]\nk = 1\n";
+    dialog->remove();
+    open(LoadSaveSettingsDialog::CAN_SAVE, dir.path("plans").c_str());
+    dialog->importFrom(dir.write("many.ini", many));
+    EXPECT_FALSE(dialog->isModified());
+    EXPECT_EQ(sectionNames(), (Strings{"/Fine/r", "/ok", "/x", "kept"}));
+    EXPECT_EQ(boxTexts(), (WStrings{L"Error: These items were not imported, their names are not valid: bad10 bad11 bad12 "
+                                    L"bad13 bad14 bad15 bad16 bad17 ..."}));
+}
+
+TEST_F(LoadSaveDialogTest, AnImportThatAsksNamesItsBadSectionsAfterTheAnswer) {
+    TempDir dir;
+    const std::string file = dir.write("in.ini", "[/a]\nk = new\n[plain]\nk = 1\n");
+    addRecords({"/a"});
+    open(LoadSaveSettingsDialog::CAN_SAVE, dir.path("plans").c_str());
+    dialog->importFrom(file);
+    ASSERT_EQ(boxTexts().size(), 1u) << "first the question";
+    answer(dialog->getPendingBox(), true);
+    EXPECT_EQ(store.get("/a", "k"), "new");
+    EXPECT_EQ(boxTexts(),
+              (WStrings{L"Error: These items were not imported, their names are not valid: plain"}));
+    EXPECT_EQ(sectionNames(), (Strings{"/a"}));
+}
+
 namespace {
 
 ItemSelectElement* browserUnder(irr::gui::IGUIElement* root) {
@@ -276,6 +347,21 @@ TEST_F(LoadSaveDialogTest, ImportAndExportGoThroughTheFileBrowser) {
     EXPECT_EQ(sectionNames(), (Strings{"/A/x", "/C/y"}));
     EXPECT_TRUE(dialog->isModified());
     EXPECT_EQ(rowTexts(), (WStrings{L"A", L"C"}));
+
+    // The same file again: the question comes after the browser has gone, and is answered by a tap.
+    store.set("/C/y", "k", "changed");
+    click("bimport");
+    frame();
+    ASSERT_NE(browserUnder(root), nullptr);
+    tapOn(browserUnder(root)->getFilesAggregation()->getSubElement(0));
+    tapOn(browserUnder(root)->getOkButton());
+    frame();
+    EXPECT_EQ(browserUnder(root), nullptr);
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(store.get("/C/y", "k"), "changed") << "nothing before the answer";
+    answer(dialog->getPendingBox(), true);
+    EXPECT_EQ(store.get("/C/y", "k"), "c");
+    EXPECT_EQ(dialog->getPendingBox(), nullptr);
 
     click("bexport");
     browser = browserUnder(root);

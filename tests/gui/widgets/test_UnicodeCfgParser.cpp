@@ -64,6 +64,28 @@ TEST(UnicodeCfgParser, OverlongRecordsKeepTheirFirstFieldsAndAreReportedPerExtra
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Parser Error: Too many tokens in line: k,,\n");
 }
 
+TEST(UnicodeCfgParser, WhenAskedKeepsTheFieldAnUnterminatedLastRecordEndsIn) {
+    const struct {
+        std::wstring text;
+        Records records;
+    } cases[] = {
+        {L"a,b;c,d", {{L"a", L"b"}, {L"c", L"d"}}},
+        {L"a,b;c,", {{L"a", L"b"}, {L"c", L""}}},
+        {L"a,b;c,d \\;", {{L"a", L"b"}, {L"c", L"d ;"}}},   // an escaped ";" ends nothing
+        {L"a,b;c,d\n\r\n", {{L"a", L"b"}, {L"c", L"d"}}},  // line ends dropped as anywhere
+        {L"a,b;lonely", {{L"a", L"b"}}},                        // still no record without a ","
+        {L"a,b;\n  ", {{L"a", L"b"}}},
+    };
+    for (const auto& c : cases) {
+        UnicodeCfgParser parser(2, true);
+        parser.parse(c.text);
+        EXPECT_EQ(parser.getResult(), c.records);
+    }
+    UnicodeCfgParser parser(2, true);
+    parser.parse(L"a,b,c");
+    EXPECT_EQ(parser.getResult(), (Records{{L"a", L"b"}})) << "a field beyond the last is still dropped";
+}
+
 TEST(UnicodeCfgParser, ParseReplacesTheEarlierResult) {
     UnicodeCfgParser parser(1);
     parser.parse(L"a;b;");

@@ -7,6 +7,7 @@
 #include "gui/forms/IniEditorGUIElement.h"
 #include "gui/widgets/AggregateGUIElement.h"
 #include "panels/Skin.h"
+#include "sensors/links/LinkSensorSettings.h"
 #include "support/FormRobot.h"
 
 #include <filesystem>
@@ -124,4 +125,17 @@ TEST_F(IniEditorTest, HelpOpensTheManualAndComesBackIntoTheOpenForm) {
         editor.processEvent(clickOf(editor.getOkButton()));
         EXPECT_EQ(config.get("S", "a"), "1") << page;
     }
+}
+
+TEST_F(IniEditorTest, OkOnAnUntouchedSetupFormKeepsEveryStoredValue) {
+    // A hand-written receiver setup: a flavour in the wrong case, numbers the form can show.
+    const std::string stored =
+        "[GDL90]\nbaudRate = 115200\ndeviceNode = /dev/ttyACM0\nflavor = levil\nport = 4001\nuseSerial = 1\n";
+    config.setFromString(stored.c_str());
+    const std::string before = config.toString();
+    IniEditor editor(context, "GDL90", gdl90SetupGUI, nullptr);
+    editor.edit(&config);
+    editor.processEvent(clickOf(editor.getOkButton()));
+    EXPECT_TRUE(editor.lastSuccess());
+    EXPECT_EQ(config.toString(), before);
 }
