@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -191,6 +192,11 @@ GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factor
         warnings[t] = WRONG;
     }
     for (size_t i = 0; i < endpoints.size(); ++i) parsers.emplace_back(new GDL90Parser());
+    refusalLogged.assign(endpoints.size(), false);
+    linkNames.resize(endpoints.size());
+    for (size_t i = 0; i < endpoints.size(); ++i)
+        linkNames[i] = source.useSerial ? "serial line " + source.deviceNode
+                                        : (i == 2 ? "TCP port " : "UDP port ") + std::to_string(getLocalPort(int(i)));
 }
 
 void GDL90Sensor::openEndpoints(const Source& source) {
@@ -315,8 +321,29 @@ bool GDL90Sensor::readEndpoint(size_t slot, double now) {
         for (int i = 0; i < count; ++i)
             if (parser.parse(receiveBuffer[static_cast<size_t>(i)]))
                 processReceivedGDL90Message(parser.createParsedMessage(), now);
+        if (!refusalLogged[slot] && parser.getRefusedUncheckedCount() > 0) logUncheckedRefusal(slot);
     }
     return received;
+}
+
+void GDL90Sensor::logUncheckedRefusal(size_t slot) {
+    refusalLogged[slot] = true;
+    if (!env.log) return;
+    const GDL90Parser& parser = *parsers[slot];
+    char id[8];
+    std::snprintf(id, sizeof(id), "0x%02X", parser.getLastRefusedId());
+    const std::string frame = std::string("id ") + id + ", " + std::to_string(parser.getLastRefusedLength()) + " bytes";
+    const std::string why = parser.getLastUncheckedRefusal() == GDL90Parser::UncheckedRefusal::CHECKING_INPUT
+                                ? "it has sent this kind of message with a check sequence, so one without is damaged"
+                                : "not of its message's length";
+    env.log("GDL90: frame without check sequence refused on " + linkNames[slot] + " (" + frame + "): " + why +
+            "; further ones are counted, not logged");
+}
+
+uint64_t GDL90Sensor::getRefusedUncheckedFrames() const {
+    uint64_t refused = 0;
+    for (const auto& parser : parsers) refused += parser->getRefusedUncheckedCount();
+    return refused;
 }
 
 void GDL90Sensor::acceptTalosClient() {
@@ -327,6 +354,8 @@ void GDL90Sensor::acceptTalosClient() {
         env.log("GDL90: TCP client " + peer.getAddressAsString() + " replaces the current connection");
     endpoints[2].reset(client);
     parsers[2].reset(new GDL90Parser());
+    refusalLogged[2] = false;
+    linkNames[2] = "TCP port " + std::to_string(getLocalPort(2)) + " (client " + peer.getAddressAsString() + ")";
 }
 
 void GDL90Sensor::expireTraffic(double now) {

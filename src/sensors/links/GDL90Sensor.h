@@ -121,6 +121,8 @@ public:
     const std::wstring& getOpenFailure() const { return openFailure; }
     // Traffic reports dropped because the list was full of nearer targets.
     uint64_t getDroppedTrafficReports() const { return droppedTrafficReports; }
+    // Frames with a zero check sequence refused on the current inputs.
+    uint64_t getRefusedUncheckedFrames() const;
 
     int altitudeInterpretation = 0; // 0 auto, 1 MSL, 2 WGS84 ellipsoid
     double rollOffset = 0.0;
@@ -132,6 +134,10 @@ protected:
     SensorManager* sensorManager;
     std::vector<std::unique_ptr<ICommunicationEndpoint>> endpoints;
     std::vector<std::unique_ptr<GDL90Parser>> parsers;
+    // Per endpoint slot: how the log names it, and whether its refused
+    // frames were logged.
+    std::vector<std::string> linkNames;
+    std::vector<bool> refusalLogged;
     std::unique_ptr<IPv4TCPSocket> talosListener;
     std::unique_ptr<IPv4UDPSocket> autopilotOutput;
 
@@ -148,6 +154,9 @@ private:
     TrafficElement* trafficTargetFor(uint32_t key, const TrafficElement& report, double now);
     void forgetTraffic(uint32_t key);
     bool readEndpoint(size_t slot, double now);
+    // Says in the log, once per input, that it sent frames without check
+    // sequence that were refused, and why.
+    void logUncheckedRefusal(size_t slot);
     void acceptTalosClient();
     void storeMessage(IGDL90Message* message, double now);
     void processTraffic(IGDL90Message* message, double now);
