@@ -226,10 +226,22 @@ void GDL90Sensor::openEndpoints(const Source& source) {
 }
 
 template <class Socket>
+bool GDL90Sensor::anotherSocketHolds(uint16_t port) const {
+    Socket probe;
+    probe.setBindAddress(env.bindAddress);
+    probe.setAddressReuse(false);
+    return !probe.bind(port, false) && errno == EADDRINUSE;
+}
+
+template <class Socket>
 bool GDL90Sensor::bindReceiver(Socket& socket, const char* protocol, uint16_t port, bool reusePort) {
     socket.setBindAddress(env.bindAddress);
-    if (socket.bind(port, reusePort)) return true;
-    const int err = errno;
+    // With port reuse a second receiver on the port binds as well and each
+    // datagram reaches only one of them: both would show a flight with gaps,
+    // neither would say why. So the port must be free of every other socket.
+    const bool taken = reusePort && port != 0 && anotherSocketHolds<Socket>(port);
+    if (!taken && socket.bind(port, reusePort)) return true;
+    const int err = taken ? EADDRINUSE : errno;
     // Said once: in the log now, and with every "Connection lost." after.
     const std::string where = std::string(protocol) + " port " + std::to_string(port);
     const std::string reason = err == EADDRINUSE ? where + " is already in use by another program"

@@ -148,6 +148,10 @@ private:
     // Binds a receiving socket, noting and logging once why it failed.
     template <class Socket>
     bool bindReceiver(Socket& socket, const char* protocol, uint16_t port, bool reusePort);
+    // True when another socket (of this program or another) is bound to the
+    // port on the bind address.
+    template <class Socket>
+    bool anotherSocketHolds(uint16_t port) const;
     // Own position for ranking traffic, when one is known.
     std::optional<ChartPosition> ownPositionForTraffic();
     // Finds or makes the target of a key; null when the list is full of nearer ones.
