@@ -508,3 +508,5 @@ void GDL90Sensor::setRecord(ISensorData::Type type) {
 void GDL90Sensor::degradeRecord(ISensorData::Type type) {
     if (warnings[type] == GOOD) warnings[type] = MAYBE_WRONG;
 }
+
+void GDL90Sensor::markNoValue(ISensorData::Type type) { warnings[type] = WRONG; }

@@ -172,9 +172,14 @@ private:
     }
     void setRecord(ISensorData::Type type);
     void degradeRecord(ISensorData::Type type);
+    // A current message carries the value but marks it not available (its
+    // no-value code, or a value no aircraft can have): the record keeps its
+    // last value, but as WRONG, so that no gauge shows it as live.
+    void markNoValue(ISensorData::Type type);
     void setOneValue(ISensorData::Type type, double value, uint32_t ms);
-    // Sets the one-value record to the value, or degrades it when there is none.
-    void setOrDegrade(ISensorData::Type type, std::optional<double> value, uint32_t ms);
+    // Sets the one-value record to the value; without one, marks it as having
+    // none when a current message said so (`saidNone`), else degrades it.
+    void setOrDegrade(ISensorData::Type type, std::optional<double> value, uint32_t ms, bool saidNone);
 
     // The derivation of updateDataExceptTrafficAndUAT, one function per record in
     // the order it calls them (GDL90SensorDerivation.cpp, GDL90SensorAttitude.cpp).
