@@ -22,7 +22,13 @@ Bytes bankBitFlipped() {
 // Stratux AHRS at 120 kt indicated; and the same report with its tail
 // (airspeed, pressure altitude, vertical speed) zeroed, as a cut datagram
 // padded with zeros leaves it, check sequence included.
-const Bytes kStratux120 = stratuxAhrs({{4, 100}, {6, 20}, {8, 900}, {16, 120}});
+// Both of the report's full length, 24 bytes (the last two reserved).
+Bytes stratux120() {
+    Bytes m = stratuxAhrs({{4, 100}, {6, 20}, {8, 900}, {16, 120}});
+    m.resize(24, 0x00);
+    return m;
+}
+const Bytes kStratux120 = stratux120();
 Bytes stratuxTailZeroed() {
     Bytes m = kStratux120;
     for (size_t i = 16; i < m.size(); ++i) m[i] = 0;
@@ -87,8 +93,8 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
         EXPECT_NEAR(c.reading(), c.shown, 1e-9);
         EXPECT_EQ(sensor->getRefusedUncheckedFrames(), c.refused);
         // Said once per link, however many frames it refused.
-        ASSERT_EQ(logLines.size(), c.refused ? 1u : 0u);
-        if (c.refused) {
+        EXPECT_EQ(logLines.size(), c.refused ? 1u : 0u);
+        if (c.refused && !logLines.empty()) {
             const std::string port = std::to_string(sensor->getLocalPort(0));
             EXPECT_EQ(logLines[0].rfind("GDL90: frame without check sequence refused on UDP port " + port + " (id 0x", 0),
                       0u)
