@@ -77,17 +77,19 @@ TEST_F(GDL90GaugePixelTest, ImpossibleAndUnavailableValuesAreMarkedNotDrawn) {
         {"airspeed: Stratux not available", [&] { return SpeedIndicatorFactory(context).Create(); },
          {stratuxAhrs({{16, 120}})}, {stratuxAhrs({})}},
     };
+    int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string frames = "gdl90-gauge-" + std::to_string(++number);
         std::unique_ptr<IPanel> panel(c.make());
         receive(c.good);
-        draw(panel.get(), "gdl90-good");
+        draw(panel.get(), (frames + "-good").c_str());
         EXPECT_EQ(marked(), 0);
         receive(c.bad);
-        draw(panel.get(), "gdl90-bad");
+        draw(panel.get(), (frames + "-bad").c_str());
         EXPECT_GT(marked(), 100);
         receive(c.good);
-        draw(panel.get(), "gdl90-good-again");
+        draw(panel.get(), (frames + "-good-again").c_str());
         EXPECT_EQ(marked(), 0);
     }
 }
