@@ -47,6 +47,8 @@ using namespace irr;
 namespace {
 constexpr double kMetresPerSecondPerKnot = 0.514444;
 constexpr double kFeetPerMetre = 1.0 / 0.3048;
+// What the map draws in place of its live colours for values that are not live.
+const video::SColor kStaleGrey(0xff8c8c8c);
 // Movement (pixels) up to which a press still counts as a tap.
 constexpr int kTapDistance = 8;
 
@@ -381,7 +383,9 @@ void Map2D::calcFinalRGDContentRect(RGDContent const& content, core::vector2d<do
 void Map2D::readOwnShip() {
     ownPositionValid = false;
     groundSpeed = -1.0;
+    ownShipLive = true;
     if (!context || !context->sensorManager) return;
+    ownShipLive = ownShipSources.check(context->sensorManager);
     // A record with time stamp 0 holds no measured value.
     auto* p = static_cast<Position_Data*>(latest(context, ISensorData::POSITION));
     if (p && p->timeStamp != 0) {
@@ -460,8 +464,9 @@ void Map2D::render(core::rect<s32> target) {
     }
     drawProcedures(target);
     drawTraffic(target);
-    drawOwnShip(target);
     drawSelection(target);
+    // Above the selection: over a selected airport the aircraft stays in sight.
+    drawOwnShip(target);
     // Labels of this frame, placed over everything drawn so far.
     labels.place([this](const RGDContent& c) {
         return calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
@@ -473,6 +478,7 @@ void Map2D::render(core::rect<s32> target) {
         else
             drawLabel(c, target);
     }
+    drawOwnShipMarking(target);
     driver->setViewPort(saved);
     drawSelectionList(target);
     // Place the buttons in the column that later panels leave free.
@@ -768,17 +774,46 @@ void Map2D::drawOwnShip(const core::rect<s32>&) {
         float pixels = float(noseMetres / getVerticalResolution());
         core::vector2d<float> tip(at.X + float(std::sin(ownTrack * kRadiansPerDegree)) * pixels,
                                   at.Y - float(std::cos(ownTrack * kRadiansPerDegree)) * pixels);
-        drawLine(core::line2d<float>(at, tip), nullptr, video::SColor(0xffffff00), 0.5f, false,
-                 std::max(2, elementSize / 12), false);
+        drawLine(core::line2d<float>(at, tip), nullptr, ownShipLive ? video::SColor(0xffffff00) : kStaleGrey, 0.5f,
+                 false, std::max(2, elementSize / 12), false);
     }
     float side = float(options.planeSize * std::min(getPanelWidth(), getPanelHeight()));
     drawArrow(context->drawer, at, side * 1.15f, ownTrack, video::SColor(0xff000000));
-    drawArrow(context->drawer, at, side, ownTrack, video::SColor(0xffffd700));
+    drawArrow(context->drawer, at, side, ownTrack, ownShipLive ? video::SColor(0xffffd700) : kStaleGrey);
+}
+
+std::wstring Map2D::staleOwnShipText(double ageSeconds) {
+    if (!(ageSeconds >= 0.0)) return L"NO DATA";
+    const long seconds = long(ageSeconds);
+    wchar_t text[32];
+    if (seconds < 100)
+        swprintf(text, 32, L"NO DATA %ld s", seconds);
+    else if (seconds < 100 * 60)
+        swprintf(text, 32, L"NO DATA %ld min", seconds / 60);
+    else
+        swprintf(text, 32, L"NO DATA %ld h", std::min(seconds / 3600, 999L));
+    return text;
+}
+
+void Map2D::drawOwnShipMarking(const core::rect<s32>&) {
+    if (!ownPositionValid || ownShipLive) return;
+    core::vector2d<float> at = calcScreenCoordinatesf32(ownPosition.longitude, ownPosition.latitude, false);
+    float side = float(options.planeSize * std::min(getPanelWidth(), getPanelHeight()));
+    // The gauges' marking colours: white on red, just below the arrow.
+    video::SColor red = kNoDataRed;
+    drawText(convertWStringToUtf8String(staleOwnShipText(ownShipSources.getAge())), int(std::lround(at.X)),
+             int(std::lround(at.Y + 0.7f * side)), video::SColor(0xffffffff), false, core::vector2d<float>(0.5f, 0.0f),
+             &red);
 }
 
 void Map2D::drawTraffic(const core::rect<s32>&) {
     auto* data = static_cast<Traffic_Data*>(latest(context, ISensorData::TRAFFIC));
+    ISensor* source = context->sensorManager ? context->sensorManager->getDefaultSensor(ISensorData::TRAFFIC) : nullptr;
+    // A receiver that lost its device keeps its targets until they expire:
+    // they are drawn grey meanwhile, not as traffic seen now.
+    trafficLive = source && source->getWarning(ISensorData::TRAFFIC) < ISensor::WRONG;
     if (!data) return;
+    const video::SColor colour = trafficLive ? video::SColor(0xff00e0ff) : kStaleGrey;
     double ownFeet = getAltitude() * kFeetPerMetre;
     float side = float(elementSize) * 0.8f;
     for (const auto& entry : data->traffic) {
@@ -789,7 +824,7 @@ void Map2D::drawTraffic(const core::rect<s32>&) {
         if (options.trafficFilterAlt > 0 && knownAltitude && std::fabs(difference) > options.trafficFilterAlt) continue;
         core::vector2d<float> at = calcScreenCoordinatesf32(t.longitude, t.latitude, false);
         double track = t.track >= -180.0f ? t.track : 0.0;
-        drawArrow(context->drawer, at, side, track, video::SColor(0xff00e0ff));
+        drawArrow(context->drawer, at, side, track, colour);
         std::wstring label = convertUtf8ToWString(t.name);
         if (knownAltitude) {
             long hundreds = std::lround(difference / 100.0);
@@ -797,7 +832,7 @@ void Map2D::drawTraffic(const core::rect<s32>&) {
             swprintf(buffer, 16, L"%+03ld", hundreds);
             label += (label.empty() ? L"" : L" ") + std::wstring(buffer);
         }
-        addRGDText(label, {t.longitude, t.latitude}, 180.0, video::SColor(0xff00e0ff), side, side, nullptr, true, 1.0f,
+        addRGDText(label, {t.longitude, t.latitude}, 180.0, colour, side, side, nullptr, true, 1.0f,
                    true, true, 1.0f);
     }
 }

@@ -13,6 +13,7 @@
 #include "map2d/Map2DLabels.h"
 #include "map2d/Map2DView.h"
 #include "panels/IPanel.h"
+#include "panels/instruments/LiveSources.h"
 #include "util/ChartPosition.h"
 #include "util/IdSet.h"
 #include "util/IniFile.h"
@@ -241,6 +242,16 @@ public:
     // Published own-ship values of the last frame.
     bool hasOwnPosition() const { return ownPositionValid; }
     const ChartPosition& getOwnPosition() const { return ownPosition; }
+    // Whether the own position was live in the last frame, judged as the
+    // gauges judge their values; a position that is not is drawn dimmed with
+    // its age. Tests set the watch's clock.
+    bool isOwnShipLive() const { return ownShipLive; }
+    LiveSources& getOwnShipSources() { return ownShipSources; }
+    // Whether the traffic was drawn as live in the last frame: its sensor
+    // did not report it WRONG (a receiver that lost its device does).
+    bool isTrafficLive() const { return trafficLive; }
+    // The marking's text for a position this many seconds old ("NO DATA 12 s").
+    static std::wstring staleOwnShipText(double ageSeconds);
 
 private:
 
@@ -260,6 +271,8 @@ private:
     void drawTiles(const irr::core::rect<irr::s32>& target);
     void drawProcedures(const irr::core::rect<irr::s32>& target);
     void drawOwnShip(const irr::core::rect<irr::s32>& target);
+    // The stale own ship's "NO DATA" and age, over everything else of the map.
+    void drawOwnShipMarking(const irr::core::rect<irr::s32>& target);
     void drawTraffic(const irr::core::rect<irr::s32>& target);
     void drawSelection(const irr::core::rect<irr::s32>& target);
     void drawSelectionList(const irr::core::rect<irr::s32>& target);
@@ -284,6 +297,9 @@ private:
     ChartPosition ownPosition;
     double ownTrack = 0.0;
     double groundSpeed = -1.0; // m/s, negative without a record
+    LiveSources ownShipSources{ISensorData::POSITION};
+    bool ownShipLive = true;
+    bool trafficLive = true;
     irr::core::rect<irr::s32> panelRect;
     IdSet oneTimeRendered;
     LabelPlacement<RGDContent> labels;

@@ -123,7 +123,7 @@ bool ASocket::restoreBinding() {
 
 bool ASocket::bindAddress(const sockaddr* address, socklen_t length, int port, bool reuse) {
     const int one = 1;
-    if (setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0)
+    if (addressReuse && setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0)
         handleErrorMessage(nullptr);
     if (reuse && setsockopt(handle, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0)
         handleErrorMessage(nullptr);

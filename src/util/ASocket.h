@@ -30,6 +30,10 @@ public:
     // for every interface. An IPv4 address on an IPv6 socket binds its
     // IPv4-mapped form (reached only with IPv4 reception enabled).
     void setBindAddress(const std::string& address) { bindAddressText = address; }
+    // Whether later binds set address reuse (on unless switched off). A bind
+    // without address or port reuse fails while any other socket holds the
+    // port, whatever that socket's own options: the test for another listener.
+    void setAddressReuse(bool reuse) { addressReuse = reuse; }
     // Re-creates what the system lost (buffer size here; more in subclasses).
     virtual bool restore();
     virtual int getSocketHandle() const { return handle; }
@@ -63,6 +67,7 @@ protected:
     int boundPort = -1;
     std::string bindAddressText;
     bool reusePort = false;
+    bool addressReuse = true;
     bool ipv4Reception = false;
     bool ready = false;
     mutable ErrorReportThrottle errorReports;

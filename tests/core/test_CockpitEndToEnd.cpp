@@ -2,8 +2,9 @@
 // (the gauges on the left half, the 2D moving map on the right) and a GDL90
 // receiver on a loopback UDP port; a sender plays two moments of a flight to
 // it, and the window's pixels show the horizon banked, the needles at the
-// values sent and the own ship turned to the heading. Set QUARVEN_TEST_FRAMES to a folder to keep
-// the two screenshots (PPM).
+// values sent and the own ship turned to the heading; then the flight stops
+// (the gauges and the own ship marked) and goes on (the marking gone). Set
+// QUARVEN_TEST_FRAMES to a folder to keep the screenshots (PPM).
 #include "StartedHome.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
 #include "gdl90-flight/UdpFrameSender.h"
@@ -233,6 +234,27 @@ bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& other, 
     return true;
 }
 
+// The stopped flight on the map: the arrow dimmed grey where the aircraft was last, no gold
+// left, and the red box with the position's age just below it.
+bool ownShipMarked(const WindowCapture& s, std::string* why) {
+    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
+    const int cx = static_cast<int>(0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X));
+    const int cy = static_cast<int>(0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y));
+    const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 170 && c.g < 235 && c.b < 80; };
+    auto grey = [](Rgb c) { return near(c, Rgb{0x8c, 0x8c, 0x8c}, 12); };
+    auto red = [](Rgb c) { return c.r > 150 && c.g < 60 && c.b < 60; };
+    const int goldLeft = s.count(cx, cy, 8, gold), greyArrow = s.count(cx, cy, 2, grey);
+    const int below = static_cast<int>(std::lround(cy + 0.7 * side)) + 12;
+    const int box = s.count(cx, below, 10, red);
+    if (goldLeft > 2 || greyArrow < 12 || box < 60) {
+        *why = "own ship: " + std::to_string(goldLeft) + " gold and " + std::to_string(greyArrow) +
+               " grey pixels at the map's centre, " + std::to_string(box) + " red pixels of the marking below it";
+        return false;
+    }
+    return true;
+}
+
 // True when every gauge shows the moment; the other moment's needle places must be dark.
 bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
     const Gauge attitude = gaugeInCell(1, 0), altimeter = gaugeInCell(2, 0), speed = gaugeInCell(0, 0),
@@ -396,7 +418,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     const std::string second = awaitMoment(descent, climb);
     if (!second.empty()) FAIL() << abort("the descent never showed: " + second);
 
-    // The flight stops while heartbeats go on: within a few seconds every gauge is marked.
+    // The flight stops while heartbeats go on: within a few seconds every gauge and the own ship are marked.
     heartbeatsOnly = true;
     const auto stopped = std::chrono::steady_clock::now();
     std::string unmarked = "no capture";
@@ -404,7 +426,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     while (!marked && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(30)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const WindowCapture screen(display, window);
-        if (screen.valid()) marked = allGaugesMarked(screen, &unmarked);
+        if (screen.valid()) marked = allGaugesMarked(screen, &unmarked) && ownShipMarked(screen, &unmarked);
         if (marked)
             if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) screen.save(std::string(folder) + "/cockpit-stale.ppm");
     }
@@ -412,6 +434,12 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     if (!marked) FAIL() << abort("the stopped flight was never marked: " + unmarked);
     // The receiver keeps a report current for up to 3.5 s; the frame loop and the capture add little.
     EXPECT_LT(seconds, 10.0);
+    // The flight goes on: the marking goes, the arrow is gold again and the needles move.
+    Moment resumed = descent;
+    resumed.name = "resumed";
+    heartbeatsOnly = false;
+    const std::string again = awaitMoment(resumed, climb);
+    if (!again.empty()) FAIL() << abort("the resumed flight never showed: " + again);
     stopSender();
 
     closeWindow(display, window);

@@ -170,6 +170,70 @@ TEST_F(Map2DTest, TrafficWithinTheFilterIsLabelled) {
     EXPECT_EQ(labelTexts(), (std::vector<std::wstring>{L"NEAR +05"}));
 }
 
+TEST_F(Map2DTest, TheOwnShipIsJudgedLiveAsTheGaugesJudgeTheirValues) {
+    double now = 100.0;
+    map->getOwnShipSources().clock = [&] { return now; };
+    setPosition(11.0, 47.0);
+    frame();
+    EXPECT_TRUE(map->isOwnShipLive());
+    // The receiver stops renewing the position: marked once it is no longer current.
+    now += LiveSources::kRecordLifetime;
+    frame();
+    EXPECT_TRUE(map->isOwnShipLive());
+    now += 8.5;
+    frame();
+    EXPECT_FALSE(map->isOwnShipLive());
+    EXPECT_DOUBLE_EQ(map->getOwnShipSources().getAge(), LiveSources::kRecordLifetime + 8.5);
+    EXPECT_TRUE(map->hasOwnPosition()) << "still drawn where it was last, dimmed";
+    // A new report: live again.
+    sensor->record<Position_Data>(ISensorData::POSITION).timeStamp += 1000;
+    frame();
+    EXPECT_TRUE(map->isOwnShipLive());
+    EXPECT_EQ(map->getOwnShipSources().getAge(), 0.0);
+    // A source that reports WRONG is not live, however fresh its record.
+    sensor->warning = ISensor::WRONG;
+    frame();
+    EXPECT_FALSE(map->isOwnShipLive());
+}
+
+TEST(Map2DOwnShip, TheMarkingSaysHowOldThePositionIs) {
+    const struct {
+        double age;
+        const wchar_t* text;
+    } cases[] = {
+        {-1.0, L"NO DATA"},          {std::nan(""), L"NO DATA"},    {0.0, L"NO DATA 0 s"},
+        {12.7, L"NO DATA 12 s"},     {99.9, L"NO DATA 99 s"},       {100.0, L"NO DATA 1 min"},
+        {5999.0, L"NO DATA 99 min"}, {6000.0, L"NO DATA 1 h"},      {1e12, L"NO DATA 999 h"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Map2D::staleOwnShipText(c.age), c.text) << c.age;
+}
+
+TEST_F(Map2DTest, TrafficOfAReceiverThatLostItsDeviceIsGrey) {
+    setPosition(11.0, 47.0);
+    auto e = std::make_unique<TrafficElement>();
+    e->name = "D-EXYZ";
+    e->longitude = 11.05;
+    e->latitude = 47.0;
+    e->track = 90;
+    sensor->record<Traffic_Data>(ISensorData::TRAFFIC).traffic[1] = std::move(e);
+    auto labelColour = [this] {
+        for (const auto& c : map->getLabels().getItems())
+            if (c.text == L"D-EXYZ") return c.textColor;
+        ADD_FAILURE() << "the target is not labelled";
+        return irr::video::SColor(0);
+    };
+    frame();
+    EXPECT_TRUE(map->isTrafficLive());
+    EXPECT_EQ(labelColour(), irr::video::SColor(0xff00e0ff));
+    sensor->warning = ISensor::WRONG;
+    frame();
+    EXPECT_FALSE(map->isTrafficLive());
+    EXPECT_EQ(labelColour(), irr::video::SColor(0xff8c8c8c));
+    sensor->warning = ISensor::GOOD;
+    frame();
+    EXPECT_TRUE(map->isTrafficLive());
+}
+
 TEST_F(Map2DTest, IsMouseOverLine) {
     // Element size: round(0.05 * sqrt(1280 * 720)) = 48, so the reach is 24.
     ASSERT_EQ(map->getElementSize(), 48);

@@ -8,6 +8,7 @@
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
 #include "panels/Skin.h"
+#include "sensors/Traffic_Data.h"
 
 #include "MapPixelTest.h"
 
@@ -228,6 +229,69 @@ TEST_F(Map2DTileEdgeTest, SymbolAcrossATileBorderIsWhole) {
 } // namespace
 
 namespace {
+
+TEST_F(Map2DPixelTest, TheOwnShipStaysAboveTheSelection) {
+    // The aircraft over the element the pilot selected: the selection's ring
+    // is drawn first, the arrow over it.
+    source.addElement(3, 11.0, 47.0);
+    source.addLeaf({{3, 3}});
+    createMap(false);
+    draw("map-own-ship-unselected");
+    const int unselected = near(160, 120, 4, gold);
+    ASSERT_GT(unselected, 10);
+    map->setSelectedId(3);
+    draw("map-own-ship-over-selection");
+    EXPECT_GE(near(160, 120, 4, gold), unselected - 2) << "the arrow is not covered";
+}
+
+TEST_F(Map2DPixelTest, AStaleOwnShipIsDimmedAndSaysItsAge) {
+    double now = 100.0;
+    createMap(false);
+    map->getOwnShipSources().clock = [&] { return now; };
+    auto& position = sensor->record<Position_Data>(ISensorData::POSITION);
+    position.timeStamp += 1; // seen at 100 s
+    draw("map-own-ship-live");
+    auto grey = [](irr::video::SColor c) {
+        return std::abs(int(c.getRed()) - 0x8c) < 12 && std::abs(int(c.getGreen()) - 0x8c) < 12 &&
+               std::abs(int(c.getBlue()) - 0x8c) < 12;
+    };
+    auto red = [](irr::video::SColor c) { return c.getRed() > 150 && c.getGreen() < 60 && c.getBlue() < 60; };
+    // The arrow is planeSize 0.1 of the 240 pixels: the marking starts 17 pixels below its centre.
+    auto marking = [&] { return countPixels(130, 137, 191, 175, red); };
+    EXPECT_GT(near(160, 120, 4, gold), 10);
+    EXPECT_EQ(marking(), 0);
+    now += 12.0;
+    draw("map-own-ship-stale");
+    EXPECT_FALSE(map->isOwnShipLive());
+    EXPECT_EQ(near(160, 120, 4, gold), 0) << "no live colour";
+    EXPECT_GT(near(160, 120, 4, grey), 10) << "a dimmed arrow where the aircraft was last";
+    EXPECT_GT(marking(), 30) << "the red box with the age below it";
+    position.timeStamp += 1;
+    draw("map-own-ship-live-again");
+    EXPECT_GT(near(160, 120, 4, gold), 10);
+    EXPECT_EQ(marking(), 0);
+}
+
+TEST_F(Map2DPixelTest, TrafficOfALostReceiverIsGrey) {
+    auto& traffic = sensor->record<Traffic_Data>(ISensorData::TRAFFIC);
+    auto e = std::make_unique<TrafficElement>();
+    e->longitude = 11.0;
+    e->latitude = 46.9; // 48 pixels below the own ship
+    e->track = 0;
+    traffic.traffic[7] = std::move(e);
+    createMap(false);
+    auto cyan = [](irr::video::SColor c) { return c.getRed() < 60 && c.getGreen() > 190 && c.getBlue() > 220; };
+    auto grey = [](irr::video::SColor c) {
+        return std::abs(int(c.getRed()) - 0x8c) < 12 && std::abs(int(c.getGreen()) - 0x8c) < 12 &&
+               std::abs(int(c.getBlue()) - 0x8c) < 12;
+    };
+    draw("map-traffic-live");
+    EXPECT_GT(near(160, 168, 4, cyan), 10);
+    sensor->warning = ISensor::WRONG;
+    draw("map-traffic-lost");
+    EXPECT_EQ(near(160, 168, 4, cyan), 0);
+    EXPECT_GT(near(160, 168, 4, grey), 10);
+}
 
 // The demo chart package (real airports around the demo flight) through the
 // chart store, with the own ship parked at Innsbruck's airport.

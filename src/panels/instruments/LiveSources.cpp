@@ -5,6 +5,7 @@
 #include "sensors/Attitude_Data.h"
 #include "sensors/Engine_Data.h"
 #include "sensors/GPS_Data.h"
+#include "sensors/Position_Data.h"
 #include "sensors/manager/ISensor.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/timing.h"
@@ -14,13 +15,14 @@
 using namespace irr;
 
 namespace {
-// The time stamp of the record kinds the gauges read (the renewal count of
-// the engine buffer, which carries no time); -1 for others.
+// The time stamp of the record kinds the gauges and the map's own ship read
+// (the renewal count of the engine buffer, which carries no time); -1 for others.
 int64_t stampOf(const ISensorData* record) {
     if (auto* r = dynamic_cast<const AOneValueData*>(record)) return r->timeStamp;
     if (auto* r = dynamic_cast<const Attitude_Data*>(record)) return r->timeStamp;
     if (auto* r = dynamic_cast<const Acceleration_Data*>(record)) return r->timeStamp;
     if (auto* r = dynamic_cast<const GPS_Data*>(record)) return r->timeStamp;
+    if (auto* r = dynamic_cast<const Position_Data*>(record)) return r->timeStamp; // the map's own ship
     if (auto* r = dynamic_cast<const Engine_Data*>(record)) return r->renewals;
     return -1;
 }
@@ -52,9 +54,15 @@ void LiveSources::setTypes(const std::vector<ISensorData::Type>& types) {
 bool LiveSources::check(SensorManager* sensors) {
     const double now = clock();
     live = true;
+    age = 0.0;
+    bool missing = false;
     // Every watch is brought up to date, also after the first one found stale.
-    for (Watch& w : watches)
+    for (Watch& w : watches) {
         if (!checkOne(w, sensors, now)) live = false;
+        if (!w.record) missing = true;
+        else age = std::max(age, now - w.renewedAt);
+    }
+    if (missing) age = -1.0;
     return live;
 }
 
@@ -87,6 +95,6 @@ void drawNoDataMarking(video::IVideoDriver* driver, gui::IGUIFont* font, const c
     if (!driver || area.getWidth() <= 0 || area.getHeight() <= 0) return;
     driver->draw2DRectangle(video::SColor(170, 0, 0, 0), area, &area);
     const core::rect<s32> band = noDataBand(area);
-    driver->draw2DRectangle(video::SColor(255, 210, 0, 0), band, &area);
+    driver->draw2DRectangle(kNoDataRed, band, &area);
     if (font) font->draw(L"NO DATA", band, video::SColor(255, 255, 255, 255), true, true, &area);
 }

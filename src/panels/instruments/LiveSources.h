@@ -34,6 +34,9 @@ public:
     // A record seen for the first time counts as renewed at that moment.
     bool check(SensorManager* sensors);
     bool isLive() const { return live; }
+    // Seconds, at the last check, since the least recently renewed of the
+    // records was renewed; negative when a record was missing.
+    double getAge() const { return age; }
 
     // Seconds of a monotonic clock; the program clock unless a test sets another.
     std::function<double()> clock;
@@ -50,7 +53,11 @@ private:
 
     std::vector<Watch> watches;
     bool live = true;
+    double age = 0.0;
 };
+
+// The red of the marking's band; the map marks a stale own ship with it too.
+inline const irr::video::SColor kNoDataRed(255, 210, 0, 0);
 
 // The no-data marking over a gauge's area (screen coordinates, viewport on
 // the whole screen): everything drawn there dimmed, and a red band with

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 
 namespace {
@@ -20,6 +21,14 @@ void FFAHRSMessage::readFromRaw(const uint8_t* m) {
     isTrueHeading = (word & MAGNETIC_HEADING_BIT) == 0;
     indicatedAirspeed = GDL90Bytes::marked(m + 8, GDL90Bytes::NO_VALUE_UNSIGNED, KNOTS_PER_LSB, indicatedAirspeedValid);
     trueAirspeed = GDL90Bytes::marked(m + 10, GDL90Bytes::NO_VALUE_UNSIGNED, KNOTS_PER_LSB, trueAirspeedValid);
+
+    // A value no aircraft can have is no value either.
+    using B = AircraftBounds;
+    roll = B::limitMagnitude(roll, rollValid, B::MAX_BANK_DEGREES);
+    pitch = B::limitMagnitude(pitch, pitchValid, B::MAX_PITCH_DEGREES);
+    heading = B::limit(heading, headingValid, B::MIN_HEADING_DEGREES, B::MAX_HEADING_DEGREES);
+    indicatedAirspeed = B::limit(indicatedAirspeed, indicatedAirspeedValid, B::MIN_AIRSPEED_KNOTS, B::MAX_AIRSPEED_KNOTS);
+    trueAirspeed = B::limit(trueAirspeed, trueAirspeedValid, B::MIN_AIRSPEED_KNOTS, B::MAX_AIRSPEED_KNOTS);
 }
 
 void FFAHRSMessage::print() const {

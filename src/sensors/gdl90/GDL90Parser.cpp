@@ -157,6 +157,14 @@ uint32_t GDL90Parser::fixedMessageLength(const uint8_t* m, uint32_t length) {
     }
 }
 
+uint16_t GDL90Parser::messageKind(const uint8_t* m, uint32_t length) {
+    using namespace gdl90id;
+    uint8_t sub = 0;
+    if (m[0] == FOREFLIGHT && length >= 2) sub = m[1];
+    if (m[0] == LE && length >= 3) sub = m[2]; // byte 1 is the signature
+    return static_cast<uint16_t>(m[0] << 8 | sub);
+}
+
 bool GDL90Parser::parse(uint8_t byte) {
     if (writePos == 0) {
         if (byte == GDL90_FLAG) {
@@ -192,15 +200,29 @@ bool GDL90Parser::frameIsIntact(uint32_t length) {
     const uint8_t* m = frame.get() + MESSAGE_START;
     const uint16_t stored = static_cast<uint16_t>(m[length] | m[length + 1] << 8);
     const uint16_t computed = computeGDL90CRC(m, length);
-    if (computed == stored) return true;
+    const uint16_t kind = messageKind(m, length);
+    if (computed == stored) {
+        // A sequence that happens to be zero proves nothing about the sender.
+        if (stored != 0) checkedKinds.set(kind);
+        return true;
+    }
     if (stored == 0) {
         // Some senders write no check sequence. A damaged frame whose last
         // two bytes happen to be zero looks the same, so only a frame of
-        // exactly its message's length is taken unchecked.
+        // exactly its message's length is taken unchecked, and only from an
+        // input that has never sent its kind with a real sequence.
         const uint32_t expected = fixedMessageLength(m, length);
-        if (expected != 0 && expected == length) return true;
+        UncheckedRefusal why = UncheckedRefusal::NONE;
+        if (checkedKinds.test(kind))
+            why = UncheckedRefusal::CHECKING_INPUT;
+        else if (expected == 0 || expected != length)
+            why = UncheckedRefusal::LENGTH;
+        if (why == UncheckedRefusal::NONE) return true;
         ++refusedUnchecked;
-        reportRefusedUnchecked(m[0], length);
+        lastRefusal = why;
+        lastRefusedId = m[0];
+        lastRefusedLength = length;
+        reportRefusedUnchecked(m[0], length, why);
         return false;
     }
     ++badChecksums;
@@ -227,9 +249,10 @@ void GDL90Parser::reportBadChecksum(uint16_t stored, uint16_t computed) {
         std::cerr << "Bad Checksum received: " << stored << " calculated: " << computed << std::endl;
 }
 
-void GDL90Parser::reportRefusedUnchecked(uint8_t id, uint32_t length) {
+void GDL90Parser::reportRefusedUnchecked(uint8_t id, uint32_t length, UncheckedRefusal why) {
     if (diagnostics.admit(std::cerr, getMilliSecs()))
         std::cerr << "Frame without check sequence refused: id " << int(id) << ", " << length << " bytes"
+                  << (why == UncheckedRefusal::CHECKING_INPUT ? " (this input sends check sequences)" : "")
                   << std::endl;
 }
 

@@ -2,6 +2,7 @@
 // check sequence matched, and turns the last such frame into a message object.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -24,9 +25,22 @@ public:
     GDL90Parser& operator=(const GDL90Parser&) = delete;
 
     // True exactly when this byte closed a frame whose check sequence matched,
-    // or was zero on a message of exactly its fixed length; that frame is then
-    // the last frame. A closing flag also opens the next frame.
+    // or was zero on a message of exactly its fixed length of a kind that this
+    // input has never sent with a real check sequence; that frame is then the
+    // last frame. A closing flag also opens the next frame.
     bool parse(uint8_t byte);
+
+    // Why the last frame with a zero check sequence was refused.
+    enum class UncheckedRefusal {
+        NONE,
+        LENGTH,         // not of its message's fixed length (or of no fixed length)
+        CHECKING_INPUT, // this input has sent its kind with a real check sequence
+    };
+
+    // What a message is for the check sequence rule: its id and, for the ids
+    // shared by several messages, the sub-id that tells them apart.
+    // `length` is the number of message bytes at m (at least 1).
+    static uint16_t messageKind(const uint8_t* m, uint32_t length);
 
     // The length that a message with this start always has (its id and, where
     // they decide it, sub-ids), or 0 when it has none this system knows:
@@ -38,6 +52,11 @@ public:
     // it may not be.
     uint64_t getBadChecksumCount() const { return badChecksums; }
     uint64_t getRefusedUncheckedCount() const { return refusedUnchecked; }
+    // The last refusal of a frame with a zero check sequence, its id and
+    // message length (NONE, 0, 0 before the first).
+    UncheckedRefusal getLastUncheckedRefusal() const { return lastRefusal; }
+    uint8_t getLastRefusedId() const { return lastRefusedId; }
+    uint32_t getLastRefusedLength() const { return lastRefusedLength; }
 
     // A new message decoded from the last frame, owned by the caller; never
     // null. Call it right after parse returned true, before feeding more bytes.
@@ -56,7 +75,7 @@ private:
     // Checks the frame just closed, whose message is `length` bytes.
     bool frameIsIntact(uint32_t length);
     void reportBadChecksum(uint16_t stored, uint16_t computed);
-    void reportRefusedUnchecked(uint8_t id, uint32_t length);
+    void reportRefusedUnchecked(uint8_t id, uint32_t length, UncheckedRefusal why);
     void reportOverflow();
 
     std::unique_ptr<uint8_t[]> frame;
@@ -65,5 +84,12 @@ private:
     bool escapePending = false;
     uint64_t badChecksums = 0;
     uint64_t refusedUnchecked = 0;
+    UncheckedRefusal lastRefusal = UncheckedRefusal::NONE;
+    uint8_t lastRefusedId = 0;
+    uint32_t lastRefusedLength = 0;
+    // The message kinds this input has sent with a non-zero check sequence
+    // that matched: it computes the sequence for them, so a zero one on such
+    // a kind is damage, not a sender that leaves it out.
+    std::bitset<65536> checkedKinds;
     DiagnosticThrottle diagnostics;
 };

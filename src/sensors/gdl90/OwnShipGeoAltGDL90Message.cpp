@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 
 namespace {
@@ -12,7 +13,11 @@ constexpr uint16_t VERTICAL_WARNING_BIT = 0x8000;
 } // namespace
 
 void OwnShipGeoAltGDL90Message::readFromRaw(const uint8_t* m) {
-    altitude = GDL90Bytes::sbe16(m + 1) * FEET_PER_LSB * GDL90Bytes::METRES_PER_FOOT;
+    // The field has no no-value code; a damaged one is told by its height.
+    altitudeValid = true;
+    altitude = AircraftBounds::limit(GDL90Bytes::sbe16(m + 1) * FEET_PER_LSB, altitudeValid,
+                                     AircraftBounds::MIN_ALTITUDE_FEET, AircraftBounds::MAX_ALTITUDE_FEET) *
+               GDL90Bytes::METRES_PER_FOOT;
     const uint16_t metrics = GDL90Bytes::be16(m + 3);
     vfom = metrics & VFOM_MASK;
     vfomAvailable = metrics != VFOM_NOT_AVAILABLE;

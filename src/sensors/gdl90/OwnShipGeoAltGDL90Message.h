@@ -5,7 +5,8 @@
 
 class OwnShipGeoAltGDL90Message : public IGDL90Message {
 public:
-    double altitude = 0.0; // metres
+    double altitude = 0.0; // metres, 0 when not valid
+    bool altitudeValid = false; // within what an aircraft's altitude can be
     double vfom = 0.0;     // metres, the 15 bits of the metrics word
     bool vfomAvailable = false;
     bool vfomWarning = false;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 
 namespace {
@@ -11,6 +12,7 @@ constexpr double G_LOAD_PER_LSB = 0.981; // m/s^2: tenths of g
 constexpr double KNOTS_PER_LSB = 1.0;
 constexpr double PRESSURE_ALTITUDE_OFFSET = 1524.1524; // m: 5000.5 ft
 constexpr double VERTICAL_SPEED_PER_LSB = 0.00508;     // m/s: feet per minute
+constexpr double FEET_PER_MINUTE_PER_LSB = 1.0;
 } // namespace
 
 void StratuxAHRSMessage::readFromRaw(const uint8_t* m) {
@@ -27,6 +29,22 @@ void StratuxAHRSMessage::readFromRaw(const uint8_t* m) {
                                           pressureAltitudeValid);
     if (pressureAltitudeValid) pressureAltitude -= PRESSURE_ALTITUDE_OFFSET;
     verticalSpeed = GDL90Bytes::marked(m + 20, NO_VALUE, VERTICAL_SPEED_PER_LSB, verticalSpeedValid);
+
+    // A value no aircraft can have is no value either.
+    using B = AircraftBounds;
+    roll = B::limitMagnitude(roll, rollValid, B::MAX_BANK_DEGREES);
+    pitch = B::limitMagnitude(pitch, pitchValid, B::MAX_PITCH_DEGREES);
+    heading = B::limit(heading, headingValid, B::MIN_HEADING_DEGREES, B::MAX_HEADING_DEGREES);
+    slipSkid = B::limitMagnitude(slipSkid, slipSkidValid, B::MAX_SLIP_DEGREES);
+    yawRate = B::limitMagnitude(yawRate, yawRateValid, B::MAX_TURN_RATE_DPS);
+    gLoad = B::limitMagnitude(gLoad, gLoadValid, B::MAX_LOAD_MPS2);
+    indicatedAirspeed = B::limit(indicatedAirspeed, indicatedAirspeedValid, B::MIN_AIRSPEED_KNOTS, B::MAX_AIRSPEED_KNOTS);
+    B::limit(pressureAltitude / GDL90Bytes::METRES_PER_FOOT, pressureAltitudeValid, B::MIN_ALTITUDE_FEET,
+             B::MAX_ALTITUDE_FEET);
+    if (!pressureAltitudeValid) pressureAltitude = 0.0;
+    B::limitMagnitude(GDL90Bytes::sbe16(m + 20) * FEET_PER_MINUTE_PER_LSB, verticalSpeedValid,
+                      B::MAX_VERTICAL_SPEED_FPM);
+    if (!verticalSpeedValid) verticalSpeed = 0.0;
 }
 
 void StratuxAHRSMessage::print() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr uint8_t MISC_AIRBORNE_BIT = 0x08;
 constexpr unsigned NO_VELOCITY = 0xFFF;
 constexpr unsigned NO_VERTICAL_SPEED = 0x800;
 constexpr double VERTICAL_SPEED_PER_LSB = 0.32512; // m/s: 64 ft/min
+constexpr double VERTICAL_SPEED_FPM_PER_LSB = 64.0;
 constexpr double TRACK_DEGREES_PER_LSB = 360.0 / 256.0;
 
 } // namespace
@@ -50,12 +52,15 @@ void TrafficGDL90Message::readFromRaw(const uint8_t* m) {
 
     const unsigned rawVelocity = 16u * m[14] + (m[15] >> 4);
     velocityAvailable = rawVelocity != NO_VELOCITY;
-    velocity = velocityAvailable ? rawVelocity : 0.0;
+    velocity = AircraftBounds::limit(rawVelocity, velocityAvailable, 0.0, AircraftBounds::MAX_GROUND_SPEED_KNOTS);
 
     const unsigned rawVertical = (m[15] & 0x0Fu) << 8 | m[16];
     verticalSpeedAvailable = rawVertical != NO_VERTICAL_SPEED;
     const int signedVertical = (rawVertical & 0x800) ? static_cast<int>(rawVertical) - 0x1000
                                                      : static_cast<int>(rawVertical);
+    // The reserved codes and the clamped end values lie beyond the bound.
+    AircraftBounds::limitMagnitude(signedVertical * VERTICAL_SPEED_FPM_PER_LSB, verticalSpeedAvailable,
+                                   AircraftBounds::MAX_VERTICAL_SPEED_FPM);
     verticalSpeed = verticalSpeedAvailable ? signedVertical * VERTICAL_SPEED_PER_LSB : 0.0;
 
     track = m[17] * TRACK_DEGREES_PER_LSB;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -191,6 +192,11 @@ GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factor
         warnings[t] = WRONG;
     }
     for (size_t i = 0; i < endpoints.size(); ++i) parsers.emplace_back(new GDL90Parser());
+    refusalLogged.assign(endpoints.size(), false);
+    linkNames.resize(endpoints.size());
+    for (size_t i = 0; i < endpoints.size(); ++i)
+        linkNames[i] = source.useSerial ? "serial line " + source.deviceNode
+                                        : (i == 2 ? "TCP port " : "UDP port ") + std::to_string(getLocalPort(int(i)));
 }
 
 void GDL90Sensor::openEndpoints(const Source& source) {
@@ -220,10 +226,22 @@ void GDL90Sensor::openEndpoints(const Source& source) {
 }
 
 template <class Socket>
+bool GDL90Sensor::anotherSocketHolds(uint16_t port) const {
+    Socket probe;
+    probe.setBindAddress(env.bindAddress);
+    probe.setAddressReuse(false);
+    return !probe.bind(port, false) && errno == EADDRINUSE;
+}
+
+template <class Socket>
 bool GDL90Sensor::bindReceiver(Socket& socket, const char* protocol, uint16_t port, bool reusePort) {
     socket.setBindAddress(env.bindAddress);
-    if (socket.bind(port, reusePort)) return true;
-    const int err = errno;
+    // With port reuse a second receiver on the port binds as well and each
+    // datagram reaches only one of them: both would show a flight with gaps,
+    // neither would say why. So the port must be free of every other socket.
+    const bool taken = reusePort && port != 0 && anotherSocketHolds<Socket>(port);
+    if (!taken && socket.bind(port, reusePort)) return true;
+    const int err = taken ? EADDRINUSE : errno;
     // Said once: in the log now, and with every "Connection lost." after.
     const std::string where = std::string(protocol) + " port " + std::to_string(port);
     const std::string reason = err == EADDRINUSE ? where + " is already in use by another program"
@@ -315,8 +333,29 @@ bool GDL90Sensor::readEndpoint(size_t slot, double now) {
         for (int i = 0; i < count; ++i)
             if (parser.parse(receiveBuffer[static_cast<size_t>(i)]))
                 processReceivedGDL90Message(parser.createParsedMessage(), now);
+        if (!refusalLogged[slot] && parser.getRefusedUncheckedCount() > 0) logUncheckedRefusal(slot);
     }
     return received;
+}
+
+void GDL90Sensor::logUncheckedRefusal(size_t slot) {
+    refusalLogged[slot] = true;
+    if (!env.log) return;
+    const GDL90Parser& parser = *parsers[slot];
+    char id[8];
+    std::snprintf(id, sizeof(id), "0x%02X", parser.getLastRefusedId());
+    const std::string frame = std::string("id ") + id + ", " + std::to_string(parser.getLastRefusedLength()) + " bytes";
+    const std::string why = parser.getLastUncheckedRefusal() == GDL90Parser::UncheckedRefusal::CHECKING_INPUT
+                                ? "it has sent this kind of message with a check sequence, so one without is damaged"
+                                : "not of its message's length";
+    env.log("GDL90: frame without check sequence refused on " + linkNames[slot] + " (" + frame + "): " + why +
+            "; further ones are counted, not logged");
+}
+
+uint64_t GDL90Sensor::getRefusedUncheckedFrames() const {
+    uint64_t refused = 0;
+    for (const auto& parser : parsers) refused += parser->getRefusedUncheckedCount();
+    return refused;
 }
 
 void GDL90Sensor::acceptTalosClient() {
@@ -327,6 +366,8 @@ void GDL90Sensor::acceptTalosClient() {
         env.log("GDL90: TCP client " + peer.getAddressAsString() + " replaces the current connection");
     endpoints[2].reset(client);
     parsers[2].reset(new GDL90Parser());
+    refusalLogged[2] = false;
+    linkNames[2] = "TCP port " + std::to_string(getLocalPort(2)) + " (client " + peer.getAddressAsString() + ")";
 }
 
 void GDL90Sensor::expireTraffic(double now) {
@@ -467,3 +508,5 @@ void GDL90Sensor::setRecord(ISensorData::Type type) {
 void GDL90Sensor::degradeRecord(ISensorData::Type type) {
     if (warnings[type] == GOOD) warnings[type] = MAYBE_WRONG;
 }
+
+void GDL90Sensor::markNoValue(ISensorData::Type type) { warnings[type] = WRONG; }

@@ -121,6 +121,8 @@ public:
     const std::wstring& getOpenFailure() const { return openFailure; }
     // Traffic reports dropped because the list was full of nearer targets.
     uint64_t getDroppedTrafficReports() const { return droppedTrafficReports; }
+    // Frames with a zero check sequence refused on the current inputs.
+    uint64_t getRefusedUncheckedFrames() const;
 
     int altitudeInterpretation = 0; // 0 auto, 1 MSL, 2 WGS84 ellipsoid
     double rollOffset = 0.0;
@@ -132,6 +134,10 @@ protected:
     SensorManager* sensorManager;
     std::vector<std::unique_ptr<ICommunicationEndpoint>> endpoints;
     std::vector<std::unique_ptr<GDL90Parser>> parsers;
+    // Per endpoint slot: how the log names it, and whether its refused
+    // frames were logged.
+    std::vector<std::string> linkNames;
+    std::vector<bool> refusalLogged;
     std::unique_ptr<IPv4TCPSocket> talosListener;
     std::unique_ptr<IPv4UDPSocket> autopilotOutput;
 
@@ -142,12 +148,19 @@ private:
     // Binds a receiving socket, noting and logging once why it failed.
     template <class Socket>
     bool bindReceiver(Socket& socket, const char* protocol, uint16_t port, bool reusePort);
+    // True when another socket (of this program or another) is bound to the
+    // port on the bind address.
+    template <class Socket>
+    bool anotherSocketHolds(uint16_t port) const;
     // Own position for ranking traffic, when one is known.
     std::optional<ChartPosition> ownPositionForTraffic();
     // Finds or makes the target of a key; null when the list is full of nearer ones.
     TrafficElement* trafficTargetFor(uint32_t key, const TrafficElement& report, double now);
     void forgetTraffic(uint32_t key);
     bool readEndpoint(size_t slot, double now);
+    // Says in the log, once per input, that it sent frames without check
+    // sequence that were refused, and why.
+    void logUncheckedRefusal(size_t slot);
     void acceptTalosClient();
     void storeMessage(IGDL90Message* message, double now);
     void processTraffic(IGDL90Message* message, double now);
@@ -159,9 +172,14 @@ private:
     }
     void setRecord(ISensorData::Type type);
     void degradeRecord(ISensorData::Type type);
+    // A current message carries the value but marks it not available (its
+    // no-value code, or a value no aircraft can have): the record keeps its
+    // last value, but as WRONG, so that no gauge shows it as live.
+    void markNoValue(ISensorData::Type type);
     void setOneValue(ISensorData::Type type, double value, uint32_t ms);
-    // Sets the one-value record to the value, or degrades it when there is none.
-    void setOrDegrade(ISensorData::Type type, std::optional<double> value, uint32_t ms);
+    // Sets the one-value record to the value; without one, marks it as having
+    // none when a current message said so (`saidNone`), else degrades it.
+    void setOrDegrade(ISensorData::Type type, std::optional<double> value, uint32_t ms, bool saidNone);
 
     // The derivation of updateDataExceptTrafficAndUAT, one function per record in
     // the order it calls them (GDL90SensorDerivation.cpp, GDL90SensorAttitude.cpp).

@@ -156,6 +156,8 @@ void GDL90Sensor::deriveAcceleration(const CurrentMessages& m) {
         acc->y = -m.stratux->gLoad;
         acc->z = 0.0;
     } else {
+        // A current report without load or slip: no data rather than one g.
+        if (m.stratux) markNoValue(ISensorData::ACCELERATION);
         return;
     }
     acc->timeStamp = m.ms;

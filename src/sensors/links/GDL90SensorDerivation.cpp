@@ -10,6 +10,7 @@
 #include "sensors/AngleOfAttack_Data.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/Position_Data.h"
+#include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/links/GDL90SensorDerivation.h"
 #include "util/airData.h"
 #include "util/mathUtils.h"
@@ -99,9 +100,11 @@ void GDL90Sensor::setOneValue(ISensorData::Type type, double value, uint32_t ms)
     }
 }
 
-void GDL90Sensor::setOrDegrade(ISensorData::Type type, std::optional<double> value, uint32_t ms) {
+void GDL90Sensor::setOrDegrade(ISensorData::Type type, std::optional<double> value, uint32_t ms, bool saidNone) {
     if (value)
         setOneValue(type, *value, ms);
+    else if (saidNone)
+        markNoValue(type);
     else
         degradeRecord(type);
 }
@@ -127,14 +130,21 @@ void GDL90Sensor::deriveTalosGps(const CurrentMessages& m) {
 }
 
 void GDL90Sensor::deriveAirSpeed(const CurrentMessages& m) {
-    if (m.talosPressure)
-        setOneValue(ISensorData::AIR_SPEED, m.talosPressure->airspeed / MS_PER_KNOT, m.ms);
-    else if (m.stratux && m.stratux->indicatedAirspeedValid)
-        setOneValue(ISensorData::AIR_SPEED, m.stratux->indicatedAirspeed, m.ms);
-    else if (m.ffahrs && m.ffahrs->indicatedAirspeedValid)
-        setOneValue(ISensorData::AIR_SPEED, m.ffahrs->indicatedAirspeed, m.ms);
-    else if (m.ffahrs && m.ffahrs->trueAirspeedValid)
-        setOneValue(ISensorData::AIR_SPEED, m.ffahrs->trueAirspeed, m.ms);
+    std::optional<double> speed;
+    if (m.talosPressure) {
+        // The device's own range check lets through speeds no aircraft flies.
+        bool valid = true;
+        const double knots = AircraftBounds::limit(m.talosPressure->airspeed / MS_PER_KNOT, valid,
+                                                   AircraftBounds::MIN_AIRSPEED_KNOTS, AircraftBounds::MAX_AIRSPEED_KNOTS);
+        if (valid) speed = knots;
+    }
+    if (!speed && m.stratux && m.stratux->indicatedAirspeedValid) speed = m.stratux->indicatedAirspeed;
+    if (!speed && m.ffahrs && m.ffahrs->indicatedAirspeedValid) speed = m.ffahrs->indicatedAirspeed;
+    if (!speed && m.ffahrs && m.ffahrs->trueAirspeedValid) speed = m.ffahrs->trueAirspeed;
+    if (speed)
+        setOneValue(ISensorData::AIR_SPEED, *speed, m.ms);
+    else if (m.talosPressure || m.stratux || m.ffahrs)
+        markNoValue(ISensorData::AIR_SPEED);
 }
 
 std::optional<double> GDL90Sensor::staticPressureClimbRate(const CurrentMessages& m) {
@@ -161,7 +171,11 @@ void GDL90Sensor::deriveOutsidePressure(const CurrentMessages& m) {
 }
 
 void GDL90Sensor::deriveAltitude(const CurrentMessages& m) {
-    if (!m.geoAlt || (flavor == LEVIL && std::fabs(m.geoAlt->altitude - LEVIL_INVALID_ALTITUDE) <= 0.1)) return;
+    if (!m.geoAlt) return;
+    if (!m.geoAlt->altitudeValid || (flavor == LEVIL && std::fabs(m.geoAlt->altitude - LEVIL_INVALID_ALTITUDE) <= 0.1)) {
+        markNoValue(ISensorData::ALTITUDE);
+        return;
+    }
     bool msl = altitudeInterpretation == 1;
     if (altitudeInterpretation == 0) msl = m.ffid ? m.ffid->isOwnShipMSLAltitude : false;
     double altitude = m.geoAlt->altitude;
@@ -233,14 +247,14 @@ void GDL90Sensor::deriveGroundSpeed(const CurrentMessages& m) {
         speed = m.talosGps->groundspeed / MS_PER_KNOT;
     else if (m.ownship && m.ownship->velocityAvailable)
         speed = m.ownship->velocity;
-    setOrDegrade(ISensorData::GROUND_SPEED, speed, m.ms);
+    setOrDegrade(ISensorData::GROUND_SPEED, speed, m.ms, m.ownship != nullptr);
 }
 
 void GDL90Sensor::deriveVerticalSpeed(const CurrentMessages& m, std::optional<double> pressureClimbRate) {
     std::optional<double> speed = pressureClimbRate;
     if (!speed && m.stratux && m.stratux->verticalSpeedValid) speed = m.stratux->verticalSpeed;
     if (!speed && m.ownship && m.ownship->verticalSpeedAvailable) speed = m.ownship->verticalSpeed;
-    setOrDegrade(ISensorData::VERTICAL_SPEED, speed, m.ms);
+    setOrDegrade(ISensorData::VERTICAL_SPEED, speed, m.ms, m.stratux || m.ownship);
 }
 
 void GDL90Sensor::deriveInsidePressure(const CurrentMessages& m) {
@@ -249,7 +263,7 @@ void GDL90Sensor::deriveInsidePressure(const CurrentMessages& m) {
         pressure = calcPressureFromAltitude(m.stratux->pressureAltitude, STANDARD_PRESSURE);
     else if (m.ownship && m.ownship->altitudeValid)
         pressure = calcPressureFromAltitude(m.ownship->pressureAltitude, STANDARD_PRESSURE);
-    setOrDegrade(ISensorData::PRESSURE_INSIDE, pressure, m.ms);
+    setOrDegrade(ISensorData::PRESSURE_INSIDE, pressure, m.ms, m.stratux || m.ownship);
 }
 
 // A Levil device reports only its satellites; the fix is put together from the records.

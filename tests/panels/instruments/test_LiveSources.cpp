@@ -93,6 +93,24 @@ TEST_F(LiveSourcesTest, AMissingRecordOrANewSourceIsWatchedAfresh) {
     EXPECT_FALSE(live.check(context->sensorManager));
 }
 
+TEST_F(LiveSourcesTest, TheAgeIsThatOfTheLeastRecentlyRenewedRecord) {
+    LiveSources live({ISensorData::TURN_RATE, ISensorData::ACCELERATION});
+    live.clock = [this] { return now; };
+    renewAll();
+    live.check(context->sensorManager);
+    EXPECT_EQ(live.getAge(), 0.0);
+    now += 2.0;
+    live.check(context->sensorManager);
+    EXPECT_DOUBLE_EQ(live.getAge(), 2.0);
+    setValue(ISensorData::TURN_RATE, 3.0, ++stamp); // only the turn rate renewed
+    now += 3.0;
+    EXPECT_FALSE(live.check(context->sensorManager));
+    EXPECT_DOUBLE_EQ(live.getAge(), 5.0);
+    sensor->records.erase(ISensorData::ACCELERATION);
+    live.check(context->sensorManager);
+    EXPECT_LT(live.getAge(), 0.0) << "no record, no age";
+}
+
 TEST_F(LiveSourcesTest, AnEngineBufferCountsFromItsFirstBytesAndEachDatagramRenewsIt) {
     LiveSources live({ISensorData::ENGINE});
     live.clock = [this] { return now; };

@@ -33,6 +33,21 @@ inline Bytes frameOf(const Bytes& message) {
     return createGDL90Message(message.data(), static_cast<uint32_t>(message.size()));
 }
 
+// The frame of a message with the check sequence 0000, as senders write it
+// that compute none (or as damage leaves it).
+inline Bytes unchecked(const Bytes& message) {
+    Bytes frame{GDL90_FLAG};
+    for (uint8_t b : message) {
+        if (b == GDL90_FLAG || b == GDL90_ESCAPE) {
+            frame.push_back(GDL90_ESCAPE);
+            b ^= GDL90_ESCAPE_XOR;
+        }
+        frame.push_back(b);
+    }
+    frame.insert(frame.end(), {0x00, 0x00, GDL90_FLAG});
+    return frame;
+}
+
 // Feeds every byte; the indices of the bytes for which parse returned true.
 inline std::vector<size_t> feed(GDL90Parser& parser, const Bytes& stream) {
     std::vector<size_t> completed;

@@ -30,9 +30,6 @@ Bytes body(const Bytes& message) {
     return Bytes(frame.begin() + 1, frame.end());
 }
 
-// A frame whose check sequence is 0000 (no stuffing needed for these messages).
-Bytes unchecked(const Bytes& message) { return cat({{GDL90_FLAG}, message, {0x00, 0x00, GDL90_FLAG}}); }
-
 // The message with two bytes appended that make its own check sequence 0000
 // (and that need no stuffing).
 Bytes withZeroCheck(Bytes message) {
@@ -100,6 +97,10 @@ TEST(GDL90Framing, StreamsOfReceiversAndDamagedLinks) {
     uplink[0] = 0x07;
     const Bytes stratuxAhrs = cat({{0x4C, 0x45, 0x01, 0x01}, Bytes(20, 0x10)});
     const Bytes talosPressure = cat({{0x3D, 0x01}, Bytes(33, 0x10)});
+    const Bytes ffAhrs = cat({{0x65, 0x01}, Bytes(10, 0x10)});
+    const Bytes ffId = cat({{0x65, 0x00, 0x01}, Bytes(36, 0x41)});
+    const Bytes levilAoA = cat({{0x4C, 0x45, 0x02, 0x00}, Bytes(22, 0x10)});
+    const Bytes heartbeatWithZeroCheck = withZeroCheck(Bytes(kHeartbeat.begin(), kHeartbeat.end() - 2));
 
     const struct {
         const char* name;
@@ -127,14 +128,26 @@ TEST(GDL90Framing, StreamsOfReceiversAndDamagedLinks) {
         {"Stratux heartbeat, 2 bytes", unchecked({0xCC, 0x03}), {{SHB}, 0, 0}},
         {"Stratux heartbeat, 3 bytes", unchecked({0xCC, 0x03, 0x01}), {{}, 0, 1}},
         {"Stratux AHRS, 24 bytes", unchecked(stratuxAhrs), {{SAH}, 0, 0}},
-        {"ForeFlight AHRS, 12 bytes", unchecked(cat({{0x65, 0x01}, Bytes(10, 0x10)})), {{FFA}, 0, 0}},
-        {"ForeFlight id, 39 bytes", unchecked(cat({{0x65, 0x00, 0x01}, Bytes(36, 0x41)})), {{FFI}, 0, 0}},
+        {"ForeFlight AHRS, 12 bytes", unchecked(ffAhrs), {{FFA}, 0, 0}},
+        {"ForeFlight id, 39 bytes", unchecked(ffId), {{FFI}, 0, 0}},
         {"ForeFlight, other sub-id", unchecked(cat({{0x65, 0x02}, Bytes(10, 0x10)})), {{}, 0, 1}},
         {"unknown id", unchecked({0xFE, 0x01, 0x02, 0x03}), {{}, 0, 1}},
         {"Talos message (length not fixed)", unchecked(talosPressure), {{}, 0, 1}},
         {"Talos message with its check sequence", frameOf(talosPressure), {{IGDL90Message::TALOS_PRESSURE}, 0, 0}},
         {"a message whose right check sequence is 0000", unchecked(withZeroCheck(talosPressure)),
          {{IGDL90Message::TALOS_PRESSURE}, 0, 0}},
+        // Check sequence 0000 from an input that has sent the same kind with a real one: damage.
+        {"a kind sent checked, then unchecked", cat({frameOf(ffAhrs), unchecked(ffAhrs)}), {{FFA}, 0, 1}},
+        {"unchecked, checked, unchecked again", cat({unchecked(ffAhrs), frameOf(ffAhrs), unchecked(ffAhrs)}),
+         {{FFA, FFA}, 0, 1}},
+        {"devices that mix: another kind unchecked", cat({frameOf(ffAhrs), unchecked(kHeartbeat)}), {{FFA, HB}, 0, 0}},
+        {"the ForeFlight sub-ids are kinds of their own", cat({frameOf(ffId), unchecked(ffAhrs)}), {{FFI, FFA}, 0, 0}},
+        {"so are Stratux and Levil under one id", cat({frameOf(levilAoA), unchecked(stratuxAhrs)}),
+         {{IGDL90Message::LEVIL_AOA, SAH}, 0, 0}},
+        {"a right sequence that is 0000 proves nothing", cat({unchecked(heartbeatWithZeroCheck), unchecked(kHeartbeat)}),
+         {{HB, HB}, 0, 0}},
+        {"a checked kind stays checked after a bad frame", cat({frameOf(ffAhrs), flipBit(frameOf(ffAhrs), 4, 0x01), unchecked(ffAhrs)}),
+         {{FFA}, 1, 1}},
         // Damaged frames.
         {"bit flip in the message", flipBit(tr, 10, 0x01), {{}, 1, 0}},
         {"bit flip in the check sequence", flipBit(tr, tr.size() - 2, 0x80), {{}, 1, 0}},
@@ -169,6 +182,21 @@ TEST(GDL90Framing, TheSpecificationExamplesDecode) {
     EXPECT_EQ(traffic->velocity, 123.0);
     EXPECT_EQ(traffic->track, 45.0);
     EXPECT_EQ(traffic->callSign, "N825V");
+}
+
+TEST(GDL90Framing, TheRefusalSaysWhy) {
+    const Bytes ffAhrs = cat({{0x65, 0x01}, Bytes(10, 0x10)});
+    GDL90Parser parser;
+    EXPECT_EQ(parser.getLastUncheckedRefusal(), GDL90Parser::UncheckedRefusal::NONE);
+    const std::string err = capturedStderr([&] { feed(parser, cat({frameOf(ffAhrs), unchecked(ffAhrs)})); });
+    EXPECT_EQ(err, "Frame without check sequence refused: id 101, 12 bytes (this input sends check sequences)\n");
+    EXPECT_EQ(parser.getLastUncheckedRefusal(), GDL90Parser::UncheckedRefusal::CHECKING_INPUT);
+    EXPECT_EQ(parser.getLastRefusedId(), 0x65);
+    EXPECT_EQ(parser.getLastRefusedLength(), 12u);
+    capturedStderr([&] { feed(parser, unchecked({0xFE, 0x01, 0x02, 0x03})); });
+    EXPECT_EQ(parser.getLastUncheckedRefusal(), GDL90Parser::UncheckedRefusal::LENGTH);
+    EXPECT_EQ(parser.getLastRefusedId(), 0xFE);
+    EXPECT_EQ(parser.getRefusedUncheckedCount(), 2u);
 }
 
 TEST(GDL90Framing, RefusedFramesAreReportedWithoutFlooding) {

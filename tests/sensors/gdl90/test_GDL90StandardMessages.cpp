@@ -131,8 +131,36 @@ TEST(TrafficGDL90Message, FieldDecodingTable) {
              EXPECT_FALSE(t.verticalSpeedAvailable);
              EXPECT_EQ(t.verticalSpeed, 0.0);
          }},
-        {"vertical 0x7FF: most climb", trafficWith({{15, {0xB7, 0xFF}}}),
-         [](const TrafficGDL90Message& t) { EXPECT_DOUBLE_EQ(t.verticalSpeed, 2047 * 0.32512); }},
+        {"vertical 0x1FD: 32,576 ft/min climb", trafficWith({{15, {0xB1, 0xFD}}}),
+         [](const TrafficGDL90Message& t) {
+             EXPECT_TRUE(t.verticalSpeedAvailable);
+             EXPECT_DOUBLE_EQ(t.verticalSpeed, 509 * 0.32512);
+         }},
+        {"vertical 0x1FE: the field's end, 32,640 ft/min: not available", trafficWith({{15, {0xB1, 0xFE}}}),
+         [](const TrafficGDL90Message& t) {
+             EXPECT_FALSE(t.verticalSpeedAvailable);
+             EXPECT_EQ(t.verticalSpeed, 0.0);
+         }},
+        {"vertical 0x7FF: reserved", trafficWith({{15, {0xB7, 0xFF}}}),
+         [](const TrafficGDL90Message& t) { EXPECT_FALSE(t.verticalSpeedAvailable); }},
+        {"vertical 0x801: reserved", trafficWith({{15, {0xB8, 0x01}}}),
+         [](const TrafficGDL90Message& t) { EXPECT_FALSE(t.verticalSpeedAvailable); }},
+        {"vertical 0xE02: 32,640 ft/min descent: not available", trafficWith({{15, {0xBE, 0x02}}}),
+         [](const TrafficGDL90Message& t) { EXPECT_FALSE(t.verticalSpeedAvailable); }},
+        {"vertical 0xE03: 32,576 ft/min descent", trafficWith({{15, {0xBE, 0x03}}}),
+         [](const TrafficGDL90Message& t) { EXPECT_DOUBLE_EQ(t.verticalSpeed, -509 * 0.32512); }},
+        {"velocity 2000 kt", trafficWith({{14, {0x7D, 0x00}}}),
+         [](const TrafficGDL90Message& t) {
+             EXPECT_TRUE(t.velocityAvailable);
+             EXPECT_EQ(t.velocity, 2000.0);
+         }},
+        {"velocity 2001 kt: faster than any aircraft", trafficWith({{14, {0x7D, 0x10}}}),
+         [](const TrafficGDL90Message& t) {
+             EXPECT_FALSE(t.velocityAvailable);
+             EXPECT_EQ(t.velocity, 0.0);
+         }},
+        {"velocity 0xFFE: 4094 kt or more", trafficWith({{14, {0xFF, 0xE0}}}),
+         [](const TrafficGDL90Message& t) { EXPECT_FALSE(t.velocityAvailable); }},
         {"track 0x80: 180 degrees", trafficWith({{17, {0x80}}}),
          [](const TrafficGDL90Message& t) { EXPECT_EQ(t.track, 180.0); }},
         {"misc: extrapolated, on ground, heading", trafficWith({{12, {0x06}}}),
@@ -190,12 +218,20 @@ TEST(OwnShipGeoAltGDL90Message, DecodingTable) {
         Bytes message;
         double altitude, vfom;
         bool available, warning;
+        bool altitudeValid = true;
     } cases[] = {
         {"1000 ft, vfom 50 m", {0x0B, 0x00, 0xC8, 0x00, 0x32}, 1000 * 0.3048, 50, true, false},
         {"negative altitude", {0x0B, 0xFF, 0xFF, 0x00, 0x0A}, -5 * 0.3048, 10, true, false},
         {"word 0x7FFF: not available", {0x0B, 0x00, 0x00, 0x7F, 0xFF}, 0, 32767, false, false},
         {"word 0xFFFF: warning", {0x0B, 0x00, 0x00, 0xFF, 0xFF}, 0, 32767, true, true},
         {"frame of 7: metrics read as zero", {0x0B, 0x00, 0x01}, 5 * 0.3048, 0, true, false},
+        // Heights no aircraft flies at: the altitude is not valid (and 0).
+        {"125,000 ft", {0x0B, 0x61, 0xA8, 0x00, 0x0A}, 125000 * 0.3048, 10, true, false},
+        {"125,005 ft", {0x0B, 0x61, 0xA9, 0x00, 0x0A}, 0, 10, true, false, false},
+        {"163,835 ft", {0x0B, 0x7F, 0xFF, 0x00, 0x0A}, 0, 10, true, false, false},
+        {"-2,000 ft", {0x0B, 0xFE, 0x70, 0x00, 0x0A}, -2000 * 0.3048, 10, true, false},
+        {"-2,005 ft", {0x0B, 0xFE, 0x6F, 0x00, 0x0A}, 0, 10, true, false, false},
+        {"-163,840 ft", {0x0B, 0x80, 0x00, 0x00, 0x0A}, 0, 10, true, false, false},
     };
     for (const auto& c : cases) {
         const auto message = decode(c.message);
@@ -205,6 +241,7 @@ TEST(OwnShipGeoAltGDL90Message, DecodingTable) {
         EXPECT_EQ(g->vfom, c.vfom) << c.name;
         EXPECT_EQ(g->vfomAvailable, c.available) << c.name;
         EXPECT_EQ(g->vfomWarning, c.warning) << c.name;
+        EXPECT_EQ(g->altitudeValid, c.altitudeValid) << c.name;
     }
 }
 

@@ -104,8 +104,10 @@ TEST(FFAHRSMessage, DecodingTable) {
     } cases[] = {
         {"true heading 90", ffAhrs(0x000A, 0x0014, 0x0384, 100, 110), 1.0, 2.0, 90.0, 100, 110,
          true, true, true, true, true, true},
-        {"magnetic heading 90", ffAhrs(0xFFF6, 0xFFEC, 0x8384, 0x8000, 0x7FFF), -1.0, -2.0, 90.0, -32768, 32767,
+        {"magnetic heading 90", ffAhrs(0xFFF6, 0xFFEC, 0x8384, 0x0064, 0x006E), -1.0, -2.0, 90.0, 100, 110,
          true, true, true, false, true, true},
+        {"speeds no aircraft flies: not available", ffAhrs(0xFFF6, 0xFFEC, 0x8384, 0x8000, 0x7FFF), -1.0, -2.0, 90.0,
+         0, 0, true, true, true, false, false, false},
         {"all markers", ffAhrs(0x7FFF, 0x7FFF, 0xFFFF, 0xFFFF, 0xFFFF), 0, 0, 0, 0, 0,
          false, false, false, false, false, false},
         {"short message: zeros are values", {0x65, 0x01}, 0, 0, 0, 0, 0, true, true, true, true, true, true},
@@ -128,6 +130,46 @@ TEST(FFAHRSMessage, DecodingTable) {
         EXPECT_TRUE(a->isValidMsg());
         EXPECT_FALSE(a->isTimeStampAvail());
     }
+}
+
+// At the bounds of what an aircraft can have the value is valid; one step
+// beyond, the field reads as not available (0).
+TEST(FFAHRSMessage, ValuesBeyondAnAircraftAreNotAvailable) {
+    using M = FFAHRSMessage;
+    const struct {
+        const char* name;
+        Bytes message;
+        bool M::*valid;
+        bool expected;
+    } cases[] = {
+        {"bank 180", ffAhrs(1800, 0, 0, 0, 0), &M::rollValid, true},
+        {"bank -180.1", ffAhrs(0xF8F7, 0, 0, 0, 0), &M::rollValid, false},
+        {"bank -3276.8", ffAhrs(0x8000, 0, 0, 0, 0), &M::rollValid, false},
+        {"pitch 90", ffAhrs(0, 900, 0, 0, 0), &M::pitchValid, true},
+        {"pitch 90.1", ffAhrs(0, 901, 0, 0, 0), &M::pitchValid, false},
+        {"heading 360", ffAhrs(0, 0, 3600, 0, 0), &M::headingValid, true},
+        {"heading 360.1", ffAhrs(0, 0, 3601, 0, 0), &M::headingValid, false},
+        {"magnetic heading 3276.6", ffAhrs(0, 0, 0xFFFE, 0, 0), &M::headingValid, false},
+        {"airspeed -20 kt", ffAhrs(0, 0, 0, 0xFFEC, 0), &M::indicatedAirspeedValid, true},
+        {"airspeed -21 kt", ffAhrs(0, 0, 0, 0xFFEB, 0), &M::indicatedAirspeedValid, false},
+        {"true airspeed 1000 kt", ffAhrs(0, 0, 0, 0, 1000), &M::trueAirspeedValid, true},
+        {"true airspeed 1001 kt", ffAhrs(0, 0, 0, 0, 1001), &M::trueAirspeedValid, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = decode(c.message);
+        const auto* a = as<M>(decoded);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->*c.valid, c.expected);
+    }
+    const auto decoded = decode(ffAhrs(0x8000, 901, 3601, 0x8000, 1001));
+    const auto* a = as<M>(decoded);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->roll, 0.0);
+    EXPECT_EQ(a->pitch, 0.0);
+    EXPECT_EQ(a->heading, 0.0);
+    EXPECT_EQ(a->indicatedAirspeed, 0.0);
+    EXPECT_EQ(a->trueAirspeed, 0.0);
 }
 
 TEST(StratuxHeartbeatMessage, StatusBits) {
@@ -193,6 +235,56 @@ TEST(StratuxAHRSMessage, DecodingTable) {
         }
     }
     EXPECT_EQ(M().gLoad, 9.81);
+}
+
+TEST(StratuxAHRSMessage, ValuesBeyondAnAircraftAreNotAvailable) {
+    using M = StratuxAHRSMessage;
+    const struct {
+        const char* name;
+        size_t offset;
+        unsigned word;
+        bool M::*valid;
+        double M::*value;
+        bool expected;
+    } cases[] = {
+        {"bank 180", 4, 1800, &M::rollValid, &M::roll, true},
+        {"bank 180.1", 4, 1801, &M::rollValid, &M::roll, false},
+        {"bank -180.1", 4, 0xF8F7, &M::rollValid, &M::roll, false},
+        {"pitch -90", 6, 0xFC7C, &M::pitchValid, &M::pitch, true},
+        {"pitch 90.1", 6, 901, &M::pitchValid, &M::pitch, false},
+        {"heading 360", 8, 3600, &M::headingValid, &M::heading, true},
+        {"heading 360.1", 8, 3601, &M::headingValid, &M::heading, false},
+        {"heading -180", 8, 0xF8F8, &M::headingValid, &M::heading, true},
+        {"heading -180.1", 8, 0xF8F7, &M::headingValid, &M::heading, false},
+        {"slip 90", 10, 9000, &M::slipSkidValid, &M::slipSkid, true},
+        {"slip 90.01", 10, 9001, &M::slipSkidValid, &M::slipSkid, false},
+        {"turn rate -720", 12, 0xE3E0, &M::yawRateValid, &M::yawRate, true},
+        {"turn rate 720.1", 12, 7201, &M::yawRateValid, &M::yawRate, false},
+        {"load 20 g", 14, 200, &M::gLoadValid, &M::gLoad, true},
+        {"load 20.1 g", 14, 201, &M::gLoadValid, &M::gLoad, false},
+        {"load -20.1 g", 14, 0xFF37, &M::gLoadValid, &M::gLoad, false},
+        {"airspeed -20 kt", 16, 0xFFEC, &M::indicatedAirspeedValid, &M::indicatedAirspeed, true},
+        {"airspeed -21 kt", 16, 0xFFEB, &M::indicatedAirspeedValid, &M::indicatedAirspeed, false},
+        {"airspeed 1000 kt", 16, 1000, &M::indicatedAirspeedValid, &M::indicatedAirspeed, true},
+        {"airspeed 32767 kt", 16, 0x7FFE, &M::indicatedAirspeedValid, &M::indicatedAirspeed, false},
+        {"pressure altitude -1999.5 ft", 18, 3001, &M::pressureAltitudeValid, &M::pressureAltitude, true},
+        {"pressure altitude -2000.5 ft", 18, 3000, &M::pressureAltitudeValid, &M::pressureAltitude, false},
+        {"pressure altitude -5000.5 ft", 18, 0, &M::pressureAltitudeValid, &M::pressureAltitude, false},
+        {"climb 32,576 ft/min", 20, 32576, &M::verticalSpeedValid, &M::verticalSpeed, true},
+        {"climb 32,640 ft/min", 20, 32640, &M::verticalSpeedValid, &M::verticalSpeed, false},
+        {"descent 32,640 ft/min", 20, 0x8080, &M::verticalSpeedValid, &M::verticalSpeed, false},
+        {"descent 32,576 ft/min", 20, 0x80C0, &M::verticalSpeedValid, &M::verticalSpeed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = decode(stratuxAhrs(c.offset, c.word));
+        const auto* a = as<M>(decoded);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->*c.valid, c.expected);
+        if (!c.expected) {
+            EXPECT_EQ(a->*c.value, 0.0);
+        }
+    }
 }
 
 TEST(LevilAoAMessage, Fields) {

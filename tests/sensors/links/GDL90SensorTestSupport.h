@@ -38,6 +38,19 @@ inline Bytes stratuxAhrs(const std::map<size_t, unsigned>& words) {
     return b.bytes;
 }
 
+// Geometric altitude in steps of 5 ft, as the 16-bit word of the report.
+inline Bytes geoAltMessage(unsigned word) { return {0x0B, uint8_t(word >> 8), uint8_t(word), 0x00, 0x0A}; }
+
+// The ownship report of the traffic example with its ground speed and
+// vertical velocity fields (12 bits each) replaced.
+inline Bytes ownshipMessage(unsigned velocity, unsigned vertical) {
+    Bytes m = withId(kTrafficN825V, 0x0A);
+    m[14] = uint8_t(velocity >> 4);
+    m[15] = uint8_t((velocity & 0x0F) << 4 | (vertical >> 8));
+    m[16] = uint8_t(vertical);
+    return m;
+}
+
 class RecordingHost : public ISensorManagerHost {
 public:
     TempDir home;

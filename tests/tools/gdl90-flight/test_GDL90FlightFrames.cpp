@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "gdl90-flight/GDL90FlightFrames.h"
+#include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/FFAHRSMessage.h"
+#include "sensors/gdl90/GDL90Bytes.h"
 #include "sensors/gdl90/FFIdMessage.h"
 #include "sensors/gdl90/HeartbeatGDL90Message.h"
 #include "sensors/gdl90/OwnShipGDL90Message.h"
@@ -118,8 +120,16 @@ TEST_P(FlightFramesRoundTrip, DecodesToTheState) {
     EXPECT_NEAR(own->pos.longitude, s.longitude, POSITION_STEP / 2 + 1e-12);
     ASSERT_TRUE(own->altitudeValid);
     EXPECT_NEAR(own->pressureAltitude / FEET, s.altitudeFeet, 12.5 + 1e-6);
-    ASSERT_TRUE(own->velocityAvailable);
-    EXPECT_NEAR(own->velocity, s.groundSpeedKnots, 0.5);
+    // The field's top code (4094 kt or more) is on the wire; the receiver
+    // takes no ground speed beyond what an aircraft flies.
+    const Bytes ownBytes = messageOf(frames[4]);
+    EXPECT_NEAR(16 * ownBytes[14] + (ownBytes[15] >> 4), s.groundSpeedKnots, 0.5);
+    if (s.groundSpeedKnots <= AircraftBounds::MAX_GROUND_SPEED_KNOTS) {
+        ASSERT_TRUE(own->velocityAvailable);
+        EXPECT_NEAR(own->velocity, s.groundSpeedKnots, 0.5);
+    } else {
+        EXPECT_FALSE(own->velocityAvailable);
+    }
     ASSERT_TRUE(own->verticalSpeedAvailable);
     EXPECT_NEAR(own->verticalSpeed * FPM_PER_MS, s.verticalSpeedFpm, 32.0 + 1e-6);
     if (s.groundSpeedKnots >= 0.5) {
@@ -166,7 +176,10 @@ TEST(GDL90FlightFrames, ClampsAndWrapsOutOfRangeValues) {
     EXPECT_TRUE(o->verticalSpeedAvailable);
     EXPECT_EQ(o->velocity, 0.0);
     EXPECT_TRUE(o->velocityAvailable);
-    EXPECT_NEAR(g->altitude / FEET, 32767 * 5.0, 1e-6);
+    // The highest altitude code is on the wire; no aircraft flies at 163,835 ft, so the receiver takes none.
+    const Bytes geoBytes = messageOf(GDL90FlightFrames::ownshipGeometricAltitude(s));
+    EXPECT_EQ(GDL90Bytes::sbe16(geoBytes.data() + 1), 32767);
+    EXPECT_FALSE(g->altitudeValid);
 }
 
 // The byte layout of the public interface document's traffic example (N825V:

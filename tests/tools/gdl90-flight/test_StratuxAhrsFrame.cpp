@@ -2,6 +2,8 @@
 
 #include "gdl90-flight/FlightScript.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
+#include "sensors/gdl90/AircraftBounds.h"
+#include "sensors/gdl90/GDL90Bytes.h"
 #include "sensors/gdl90/StratuxAHRSMessage.h"
 
 #include <cmath>
@@ -24,7 +26,14 @@ TEST(StratuxAhrsFrame, CarriesSlipLoadFactorAndYawRate) {
         const auto* m = dynamic_cast<const StratuxAHRSMessage*>(message.get());
         ASSERT_NE(m, nullptr);
         EXPECT_NEAR(m->gLoad / 0.981 / 10.0, c.load, 0.05) << c.roll;
-        EXPECT_NEAR(m->slipSkid, std::fmin(c.slip, 327.66), 0.005) << c.slip;
+        // The slip is clamped to its field (0.01 degree steps); beyond a
+        // quarter turn the receiver takes it as no slip reading.
+        const uint8_t* bytes = parser.getLastMessage();
+        EXPECT_NEAR(GDL90Bytes::sbe16(bytes + 10) * 0.01, std::fmin(c.slip, 327.66), 0.005) << c.slip;
+        EXPECT_EQ(m->slipSkidValid, std::fabs(c.slip) <= AircraftBounds::MAX_SLIP_DEGREES) << c.slip;
+        if (m->slipSkidValid) {
+            EXPECT_NEAR(m->slipSkid, c.slip, 0.005) << c.slip;
+        }
         EXPECT_NEAR(m->yawRate, c.yawRate, 0.05) << c.yawRate;
     }
 }

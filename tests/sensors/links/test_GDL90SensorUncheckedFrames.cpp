@@ -1,0 +1,117 @@
+// Frames with the check sequence 0000 on a loopback link: taken from a sender
+// that computes none, refused (counted, logged once) from one that has shown
+// it computes one for that kind of message, whose damaged frames look alike.
+#include "GDL90SensorTestSupport.h"
+
+#include "sensors/AOneValueData.h"
+#include "sensors/gdl90/FFAHRSMessage.h"
+
+#include <functional>
+
+namespace {
+
+// ForeFlight AHRS banked 45 degrees right, level, true heading 90.
+const Bytes kBanked45 = ffAhrs(450, 0, 900);
+// The same report with one bit of the roll flipped: 322 tenths, 32 degrees.
+Bytes bankBitFlipped() {
+    Bytes m = kBanked45;
+    m[3] ^= 0x80;
+    return m;
+}
+
+// Stratux AHRS at 120 kt indicated; and the same report with its tail
+// (airspeed, pressure altitude, vertical speed) zeroed, as a cut datagram
+// padded with zeros leaves it, check sequence included.
+// Both of the report's full length, 24 bytes (the last two reserved).
+Bytes stratux120() {
+    Bytes m = stratuxAhrs({{4, 100}, {6, 20}, {8, 900}, {16, 120}});
+    m.resize(24, 0x00);
+    return m;
+}
+const Bytes kStratux120 = stratux120();
+Bytes stratuxTailZeroed() {
+    Bytes m = kStratux120;
+    for (size_t i = 16; i < m.size(); ++i) m[i] = 0;
+    return m;
+}
+
+const Bytes kGeoAlt1000 = geoAltMessage(200);
+
+} // namespace
+
+class GDL90UncheckedFrames : public GDL90SensorTest {
+protected:
+    void sendFrame(const Bytes& frame) { ASSERT_TRUE(sender->send(frame.data(), static_cast<unsigned>(frame.size()))); }
+
+    double shownRoll() {
+        const auto* ahrs = static_cast<const FFAHRSMessage*>(sensor->getMsgIfValid(IGDL90Message::FFAHRS, now));
+        return ahrs ? ahrs->roll : -999.0;
+    }
+    double value(ISensorData::Type type) { return data<AOneValueData>(type).value; }
+};
+
+TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
+    struct Step {
+        Bytes frame;
+        bool checked;
+    };
+    const std::function<double()> roll = [this] { return shownRoll(); };
+    const std::function<double()> airspeed = [this] { return value(ISensorData::AIR_SPEED); };
+    const std::function<double()> altitude = [this] { return value(ISensorData::ALTITUDE); };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        // What the pilot is shown afterwards, and how many frames were refused.
+        std::function<double()> reading;
+        double shown;
+        uint64_t refused;
+    } cases[] = {
+        {"a sender without check sequences: its AHRS is shown", {{kBanked45, false}}, roll, 45.0, 0},
+        {"a flipped roll bit after checked reports: refused, 45 stays", {{kBanked45, true}, {bankBitFlipped(), false}},
+         roll, 45.0, 1},
+        {"a zeroed tail after checked reports: refused, 120 kt stays",
+         {{kStratux120, true}, {stratuxTailZeroed(), false}}, airspeed, 120.0, 1},
+        {"devices that mix: an unchecked altitude beside checked AHRS is shown",
+         {{kBanked45, true}, {kGeoAlt1000, false}}, altitude, 1000.0 * 0.3048, 0},
+        {"every refused frame is counted",
+         {{kBanked45, true}, {bankBitFlipped(), false}, {bankBitFlipped(), false}, {bankBitFlipped(), false}}, roll,
+         45.0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        makeUdpSensor();
+        sensor->altitudeInterpretation = 1; // MSL
+        for (const Step& step : c.steps) {
+            if (step.checked)
+                send(step.frame);
+            else
+                sendFrame(unchecked(step.frame));
+            now += 0.1;
+            ASSERT_TRUE(sensor->Update());
+        }
+        EXPECT_NEAR(c.reading(), c.shown, 1e-9);
+        EXPECT_EQ(sensor->getRefusedUncheckedFrames(), c.refused);
+        // Said once per link, however many frames it refused.
+        EXPECT_EQ(logLines.size(), c.refused ? 1u : 0u);
+        if (c.refused && !logLines.empty()) {
+            const std::string port = std::to_string(sensor->getLocalPort(0));
+            EXPECT_EQ(logLines[0].rfind("GDL90: frame without check sequence refused on UDP port " + port + " (id 0x", 0),
+                      0u)
+                << logLines[0];
+            EXPECT_NE(logLines[0].find("it has sent this kind of message with a check sequence"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(GDL90UncheckedFrames, AFrameNotOfItsLengthIsRefusedAndLoggedWithItsReason) {
+    makeUdpSensor();
+    Bytes longHeartbeat = heartbeat();
+    longHeartbeat.push_back(0x01);
+    sendFrame(unchecked(longHeartbeat));
+    sendFrame(unchecked(longHeartbeat));
+    ASSERT_TRUE(sensor->Update());
+    EXPECT_EQ(sensor->getRefusedUncheckedFrames(), 2u);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("(id 0x00, 8 bytes): not of its message's length"), std::string::npos) << logLines[0];
+}
