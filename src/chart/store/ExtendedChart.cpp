@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "chart/store/ChartPackage.h"
+#include "chart/store/ChartPackageFormat.h"
 #include "chart/store/IArea.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
@@ -101,16 +102,30 @@ bool ExtendedChart::rebuildDirtyIndexes() {
         const std::string folder = (sci.parent_path() / sci.stem()).string();
         const std::string marker = folder + "/dirty.ini";
         IniFile dirty(marker);
-        if (std::atoi(dirty.get("", "dirty").c_str()) == 0) continue;
+        const bool marked = std::atoi(dirty.get("", "dirty").c_str()) != 0;
+        // An index of an older version still opens, but is built anew from the records when it can be.
+        const uint32_t version = marked ? chartpackage::kVersion : chartpackage::areaTreeVersion(folder);
+        const bool older = version != 0 && version < chartpackage::kVersion;
+        if (!marked && !older) continue;
         std::string reason;
         if (!ChartIndexBuilder::build(folder, setup.factories, reason)) {
+            if (older) {
+                log("Chart package " + sci.stem().string() + ": its index of version " + std::to_string(version) +
+                    " is kept, since a new one cannot be built: " + reason);
+                continue;
+            }
             log("Chart package " + sci.stem().string() + " skipped: " + reason);
             refusedFolders.insert(folder);
             continue;
         }
         refusedFolders.erase(folder);
-        dirty.set("", "dirty", "0");
-        dirty.save(marker);
+        if (older) {
+            log("Chart package " + sci.stem().string() + ": its index of version " + std::to_string(version) +
+                " was built anew");
+        } else {
+            dirty.set("", "dirty", "0");
+            dirty.save(marker);
+        }
         tookIn = true;
     }
     return tookIn;
