@@ -881,14 +881,52 @@ void Map2D::OnHideGUI() {
 }
 
 void Map2D::OnPageChange() { OnHideGUI(); }
-void Map2D::OnChartChanged() { redrawRequested = true; }
+void Map2D::OnChartChanged() {
+    redrawRequested = true;
+    resolveSelection();
+}
 void Map2D::OnChartStyleChanged() { redrawRequested = true; }
 
 void Map2D::selectAt(core::vector2d<int> point) {
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
     contract->setSource(getChartSource());
     selectionList = contract->select(at, point);
-    selectedId = selectionList.empty() ? kNoSelection : selectionList.front();
+    selectionIdentities.clear();
+    for (int id : selectionList) selectionIdentities.push_back(identityOf(id));
+    setSelectedId(selectionList.empty() ? kNoSelection : selectionList.front());
+}
+
+void Map2D::setSelectedId(int id) {
+    selectedId = id;
+    const auto listed = std::find(selectionList.begin(), selectionList.end(), id);
+    selectedIdentity = listed != selectionList.end() ? selectionIdentities[size_t(listed - selectionList.begin())]
+                                                     : identityOf(id);
+}
+
+ChartElementIdentity Map2D::identityOf(int id) {
+    IChartElementSource* source = id != kNoSelection ? getChartSource() : nullptr;
+    IChartElement* element = source ? source->getChartElement(id) : nullptr;
+    return element ? ChartElementIdentity::of(*element) : ChartElementIdentity();
+}
+
+void Map2D::resolveSelection() {
+    selectionRects.clear(); // drawn again with the new ids
+    IChartElementSource* source = getChartSource();
+    auto resolve = [&](const ChartElementIdentity& identity) {
+        return source ? findChartElement(*source, identity, kNoSelection) : kNoSelection;
+    };
+    std::vector<int> list;
+    std::vector<ChartElementIdentity> identities;
+    for (size_t i = 0; i < selectionList.size(); ++i) {
+        const int id = resolve(selectionIdentities[i]);
+        if (id == kNoSelection || std::find(list.begin(), list.end(), id) != list.end()) continue;
+        list.push_back(id);
+        identities.push_back(std::move(selectionIdentities[i]));
+    }
+    selectionList.swap(list);
+    selectionIdentities.swap(identities);
+    if (selectedId != kNoSelection) selectedId = resolve(selectedIdentity);
+    if (selectedId == kNoSelection) selectedIdentity = ChartElementIdentity();
 }
 
 std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2d<int> point) {
@@ -970,7 +1008,7 @@ bool Map2D::processEvent(SEvent event) {
         }
         for (const auto& row : selectionRects)
             if (row.first.isPointInside(pointer)) {
-                selectedId = row.second;
+                setSelectedId(row.second);
                 return false;
             }
         if (now() - pressTime >= kLongTapMs) {

@@ -429,6 +429,37 @@ TEST_F(Map2DTest, TapListsTheElementAndItsRows) {
     EXPECT_EQ(map->getSelectedId(), Map2D::kNoSelection);
 }
 
+TEST_F(Map2DTest, TheSelectionFollowsItsElementsWhenTheStoreRenumbersThem) {
+    setPosition(11.0, 47.0);
+    source.addElement(1, 11.01, 47.01);
+    source.addElement(2, 11.01, 47.01);
+    source.addElement(3, 11.3, 47.3);
+    source.addLeaf({{1, 3}, {2, 3}, {3, 3}});
+    frame();
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.01, 47.01, false);
+    tap(at.X, at.Y);
+    ASSERT_EQ(map->getSelectionList(), (std::vector<int>{1, 2}));
+    map->setSelectedId(2);
+
+    // A package taken in or removed: W1 is gone, W2 moved to id 7, and its old
+    // id 2 now names W3, far away.
+    source.forget(1);
+    source.renumber(2, 7);
+    source.renumber(3, 2);
+    source.addLeaf({{7, 3}, {2, 3}});
+    map->OnChartChanged();
+    EXPECT_EQ(map->getSelectionList(), std::vector<int>{7});
+    EXPECT_EQ(map->getSelectedId(), 7);
+    EXPECT_EQ(map->getSelectionRows(), std::vector<std::wstring>{L"W2"});
+    frame();
+
+    source.forget(7);
+    map->OnChartChanged();
+    EXPECT_TRUE(map->getSelectionList().empty());
+    EXPECT_EQ(map->getSelectedId(), Map2D::kNoSelection);
+    EXPECT_TRUE(map->getSelectionRows().empty());
+}
+
 TEST_F(Map2DTest, SelectedOwnElementsAreDrawnHighlighted) {
     // The pilot's own elements have ids from -1 down: -1 is an element, not "none".
     struct HighlightLog : PlaceholderChartRenderer {
