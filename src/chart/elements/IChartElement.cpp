@@ -3,6 +3,15 @@
 #include "chart/elements/ChartElementText.h"
 #include "util/IniFile.h"
 
+#include <cstdio>
+
+std::string frequencyText(const Frequency& frequency) {
+    if (frequency.mhz <= 0 || frequency.khz < 0 || frequency.khz > 999) return kUnknownFrequencyText;
+    char text[24];
+    std::snprintf(text, sizeof text, "%d.%03d", static_cast<int>(frequency.mhz), static_cast<int>(frequency.khz));
+    return text;
+}
+
 IChartElement::~IChartElement() = default;
 
 int IChartElement::getAccuracy() const { return 0; }

@@ -41,6 +41,11 @@ struct Frequency {
     int32_t khz = 0;
 };
 inline bool operator==(const Frequency& a, const Frequency& b) { return a.mhz == b.mhz && a.khz == b.khz; }
+// What every text shows for a frequency the data do not know or that cannot be one.
+constexpr const char* kUnknownFrequencyText = "n/A";
+// "118.500": megahertz, a point, kilohertz with three digits; kUnknownFrequencyText
+// for megahertz of 0 or below or kilohertz outside 0 to 999 (unknown is 0 or -1).
+std::string frequencyText(const Frequency& frequency);
 
 // Frequency name -> its frequencies, names ordered byte-wise.
 using FrequencyMap = std::map<std::string, std::vector<Frequency>>;
