@@ -36,6 +36,8 @@ FrequencyMap IChartElement::getNavFrequencies() const { return {}; }
 
 std::string IChartElement::createHTI(const units::UnitConverter*) const { return hti::kNotAvailable; }
 
+std::string IChartElement::iniFormFault(const IniFile*) const { return std::string(); }
+
 void IChartElement::writeTypeStaticData(char* bytes) const {
     bytes[0] = static_cast<char>(static_cast<uint32_t>(getType()) & 0x3Fu);
     bytes[1] = 0;

@@ -132,6 +132,13 @@ public:
     // writeTypeStaticData; bytes 1 and 2 are the kind's (0 when unused).
     virtual void writeStaticData(char* bytes) const = 0;
 
+    // Not a slot of the table: why the INI form cannot be taken in (a
+    // damaged file whose counts inside counts would ask for more entries
+    // than any real element has), or the empty text when it can. The store
+    // refuses such a file; setFromIni reads it without those entries.
+    // Default: every form can.
+    virtual std::string iniFormFault(const IniFile* ini) const;
+
 protected:
     // Byte 0 = type in bits 0 to 5, bits 6 and 7 and bytes 1 and 2 zero.
     void writeTypeStaticData(char* bytes) const;

@@ -214,6 +214,11 @@ void ExtendedChart::loadCustomElements() {
             log("Custom chart element " + path.filename().string() + " skipped: no element kind \"" + type + "\"");
             continue;
         }
+        const std::string fault = element->iniFormFault(&ini);
+        if (!fault.empty()) {
+            log("Custom chart element " + path.filename().string() + " skipped: " + fault);
+            continue;
+        }
         element->setFromIni(&ini);
         customElements.push_back(CustomElement{path.filename().string(), std::move(element)});
     }
@@ -316,6 +321,11 @@ bool ExtendedChart::editCustomChartElement(IChartElementFactory& factory, bool c
         form.set("", "Lat", convertToString(position->latitude));
     }
     if (!setup.editForm(form)) return false;
+    const std::string fault = element->iniFormFault(&form);
+    if (!fault.empty()) {
+        log("Custom chart element not stored: " + fault);
+        return false;
+    }
     element->setFromIni(&form);
     return saveCustomChartElement(*element, createNew ? 0 : id) != 0;
 }
