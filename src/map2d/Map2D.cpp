@@ -8,6 +8,7 @@
 #include "gui/draw/FinishDrawing.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FrameTarget.h"
+#include "gui/draw/font.h"
 #include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
 #include "map2d/Map2DContract.h"
@@ -837,15 +838,28 @@ void Map2D::drawSelectionList(const core::rect<s32>& target) {
     int width = target.getWidth() / 3, rowHeight = int(font->getDimension(L"Ag").Height) + 4;
     int y = target.UpperLeftCorner.Y;
     core::rect<s32> list(target.UpperLeftCorner.X, y, target.UpperLeftCorner.X + width, target.LowerRightCorner.Y);
+    constexpr int kTextInset = 4; // on both sides of a row
+    const u32 textWidth = u32(std::max(1, width - 2 * kTextInset));
     selectionRects.clear();
     for (const auto& entry : selectionBlocks()) {
         int id = entry.first;
-        const std::vector<std::wstring>& rows = entry.second;
-        core::rect<s32> block(list.UpperLeftCorner.X, y, list.LowerRightCorner.X, y + rowHeight * int(rows.size()));
+        // Each row word-wrapped to the row's width: a long name is read whole, not cut off.
+        std::vector<std::wstring> lines;
+        for (const std::wstring& row : entry.second) {
+            const std::wstring wrapped = makeWordWrappedText(row, textWidth, font, true, true);
+            for (size_t start = 0;;) {
+                const size_t end = wrapped.find(L'\n', start);
+                lines.push_back(wrapped.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+                if (end == std::wstring::npos) break;
+                start = end + 1;
+            }
+        }
+        core::rect<s32> block(list.UpperLeftCorner.X, y, list.LowerRightCorner.X, y + rowHeight * int(lines.size()));
         selectionRects.emplace_back(block, id);
         driver->draw2DRectangle(id == selectedId ? video::SColor(0xe0305080) : video::SColor(0xc0202020), block, &list);
-        for (const std::wstring& row : rows) {
-            font->draw(row.c_str(), core::rect<s32>(block.UpperLeftCorner.X + 4, y, block.LowerRightCorner.X, y + rowHeight),
+        for (const std::wstring& line : lines) {
+            font->draw(line.c_str(),
+                       core::rect<s32>(block.UpperLeftCorner.X + kTextInset, y, block.LowerRightCorner.X, y + rowHeight),
                        video::SColor(0xffffffff), false, true, &list);
             y += rowHeight;
         }
