@@ -15,6 +15,7 @@
 #include "chart/store/IArea.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 
 namespace fs = std::filesystem;
@@ -463,7 +464,7 @@ void ExtendedChart::findChartElementsInCartesianCorridor(std::map<int, CorridorD
     const double maxLat = std::min(89.0, std::max(std::fabs(from.latitude), std::fabs(to.latitude)) +
                                              halfWidth / 111120.0);
     const double latMargin = halfWidth / 111120.0;
-    const double lonMargin = std::min(180.0, latMargin / std::cos(maxLat * M_PI / 180.0));
+    const double lonMargin = std::min(180.0, latMargin / std::cos(maxLat * kRadiansPerDegree));
     const double west = from.longitude + std::min(0.0, lonSpan) - lonMargin;
     const double east = from.longitude + std::max(0.0, lonSpan) + lonMargin;
     // Clamped, not folded: past a pole the box simply ends there.
