@@ -13,7 +13,9 @@ nothing installed):
 - ILS approaches, VORs and NDBs: Debian package flightgear-data-base (GPL),
   its nav.dat.
 The mapping of source fields onto element fields is that of
-tools/make-chart-fixtures.py.
+tools/make-chart-fixtures.py; an airfield whose code is the airport data
+set's own row id ("DE-0073") is given its local code, or no ident so that it
+is labelled by its name.
 
 Usage: tools/make-demo-charts.py [--cache DIR] [--out DIR]
 """
@@ -51,7 +53,7 @@ def main():
     fg = flightgear.fetch(args.cache)
 
     vors, ndbs, localisers, slopes = flightgear.read_navaids(fg, REGION)
-    airports = airportdb.read_airports(db, REGION)
+    airports = airportdb.read_airports(db, REGION, charted_idents=True)
     fixtures.attach_approaches(airports, localisers, slopes)
     records = [packer.airport_record(a) for a in sorted(airports, key=lambda x: (x.ident, x.name))]
     records += [packer.vor_record(v) for v in sorted(vors, key=lambda x: (x.ident, x.kind, x.lat))]
