@@ -16,18 +16,25 @@ std::string formOf(const IChartElement& element) {
     return ini.toString();
 }
 
+ChartPosition anchorOf(const IChartElement& element) {
+    return element.getAreaDefiningPointCount() > 0 ? element.getAreaDefiningPoint(0) : element.getPosition();
+}
+
 } // namespace
 
 ChartElementIdentity ChartElementIdentity::of(const IChartElement& element) {
     ChartElementIdentity identity;
     identity.type = element.getType();
-    identity.anchor = element.getAreaDefiningPointCount() > 0 ? element.getAreaDefiningPoint(0) : element.getPosition();
+    identity.anchor = anchorOf(element);
     identity.form = formOf(element);
     return identity;
 }
 
 bool ChartElementIdentity::matches(const IChartElement& element) const {
-    return element.getType() == type && formOf(element) == form;
+    if (element.getType() != type) return false;
+    // The anchor first: most elements of a leaf differ there, and the form of a large one is long.
+    const ChartPosition a = anchorOf(element);
+    return a.longitude == anchor.longitude && a.latitude == anchor.latitude && formOf(element) == form;
 }
 
 int findChartElement(IChartElementSource& source, const ChartElementIdentity& identity, int none) {
