@@ -8,6 +8,7 @@
 #include "gui/draw/FinishDrawing.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FrameTarget.h"
+#include "gui/draw/font.h"
 #include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
 #include "map2d/Map2DContract.h"
@@ -872,15 +873,28 @@ void Map2D::drawSelectionList(const core::rect<s32>& target) {
     int width = target.getWidth() / 3, rowHeight = int(font->getDimension(L"Ag").Height) + 4;
     int y = target.UpperLeftCorner.Y;
     core::rect<s32> list(target.UpperLeftCorner.X, y, target.UpperLeftCorner.X + width, target.LowerRightCorner.Y);
+    constexpr int kTextInset = 4; // on both sides of a row
+    const u32 textWidth = u32(std::max(1, width - 2 * kTextInset));
     selectionRects.clear();
     for (const auto& entry : selectionBlocks()) {
         int id = entry.first;
-        const std::vector<std::wstring>& rows = entry.second;
-        core::rect<s32> block(list.UpperLeftCorner.X, y, list.LowerRightCorner.X, y + rowHeight * int(rows.size()));
+        // Each row word-wrapped to the row's width: a long name is read whole, not cut off.
+        std::vector<std::wstring> lines;
+        for (const std::wstring& row : entry.second) {
+            const std::wstring wrapped = makeWordWrappedText(row, textWidth, font, true, true);
+            for (size_t start = 0;;) {
+                const size_t end = wrapped.find(L'\n', start);
+                lines.push_back(wrapped.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+                if (end == std::wstring::npos) break;
+                start = end + 1;
+            }
+        }
+        core::rect<s32> block(list.UpperLeftCorner.X, y, list.LowerRightCorner.X, y + rowHeight * int(lines.size()));
         selectionRects.emplace_back(block, id);
         driver->draw2DRectangle(id == selectedId ? video::SColor(0xe0305080) : video::SColor(0xc0202020), block, &list);
-        for (const std::wstring& row : rows) {
-            font->draw(row.c_str(), core::rect<s32>(block.UpperLeftCorner.X + 4, y, block.LowerRightCorner.X, y + rowHeight),
+        for (const std::wstring& line : lines) {
+            font->draw(line.c_str(),
+                       core::rect<s32>(block.UpperLeftCorner.X + kTextInset, y, block.LowerRightCorner.X, y + rowHeight),
                        video::SColor(0xffffffff), false, true, &list);
             y += rowHeight;
         }
@@ -916,14 +930,52 @@ void Map2D::OnHideGUI() {
 }
 
 void Map2D::OnPageChange() { OnHideGUI(); }
-void Map2D::OnChartChanged() { redrawRequested = true; }
+void Map2D::OnChartChanged() {
+    redrawRequested = true;
+    resolveSelection();
+}
 void Map2D::OnChartStyleChanged() { redrawRequested = true; }
 
 void Map2D::selectAt(core::vector2d<int> point) {
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
     contract->setSource(getChartSource());
     selectionList = contract->select(at, point);
-    selectedId = selectionList.empty() ? kNoSelection : selectionList.front();
+    selectionIdentities.clear();
+    for (int id : selectionList) selectionIdentities.push_back(identityOf(id));
+    setSelectedId(selectionList.empty() ? kNoSelection : selectionList.front());
+}
+
+void Map2D::setSelectedId(int id) {
+    selectedId = id;
+    const auto listed = std::find(selectionList.begin(), selectionList.end(), id);
+    selectedIdentity = listed != selectionList.end() ? selectionIdentities[size_t(listed - selectionList.begin())]
+                                                     : identityOf(id);
+}
+
+ChartElementIdentity Map2D::identityOf(int id) {
+    IChartElementSource* source = id != kNoSelection ? getChartSource() : nullptr;
+    IChartElement* element = source ? source->getChartElement(id) : nullptr;
+    return element ? ChartElementIdentity::of(*element) : ChartElementIdentity();
+}
+
+void Map2D::resolveSelection() {
+    selectionRects.clear(); // drawn again with the new ids
+    IChartElementSource* source = getChartSource();
+    auto resolve = [&](const ChartElementIdentity& identity) {
+        return source ? findChartElement(*source, identity, kNoSelection) : kNoSelection;
+    };
+    std::vector<int> list;
+    std::vector<ChartElementIdentity> identities;
+    for (size_t i = 0; i < selectionList.size(); ++i) {
+        const int id = resolve(selectionIdentities[i]);
+        if (id == kNoSelection || std::find(list.begin(), list.end(), id) != list.end()) continue;
+        list.push_back(id);
+        identities.push_back(std::move(selectionIdentities[i]));
+    }
+    selectionList.swap(list);
+    selectionIdentities.swap(identities);
+    if (selectedId != kNoSelection) selectedId = resolve(selectedIdentity);
+    if (selectedId == kNoSelection) selectedIdentity = ChartElementIdentity();
 }
 
 std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2d<int> point) {
@@ -1005,7 +1057,7 @@ bool Map2D::processEvent(SEvent event) {
         }
         for (const auto& row : selectionRects)
             if (row.first.isPointInside(pointer)) {
-                selectedId = row.second;
+                setSelectedId(row.second);
                 return false;
             }
         if (now() - pressTime >= kLongTapMs) {

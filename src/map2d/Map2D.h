@@ -6,6 +6,7 @@
 // tap lists the elements under it; a long tap offers them in a menu.
 #pragma once
 
+#include "chart/store/ChartElementIdentity.h"
 #include "chart/store/IArea.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "gui/draw/TextExtentCache.h"
@@ -204,10 +205,13 @@ public:
     // be an id (the pilot's own elements count down from -1).
     static constexpr int kNoSelection = SearchBoxHandler::kNoElement;
     // The current selection (kNoSelection for none) and the list a tap produced.
+    // Both follow their elements when the store changes (OnChartChanged): an
+    // element that moved to another id is found again by what it is, one
+    // the store no longer holds is dropped.
     int getSelectedId() const { return selectedId; }
     const std::vector<int>& getSelectionList() const { return selectionList; }
     void selectAt(irr::core::vector2d<int> point);
-    void setSelectedId(int id) { selectedId = id; }
+    void setSelectedId(int id);
     // Opens the long-tap menu for the point (a choose-from-list dialog); the
     // chosen entry's details are shown.
     void openLongTapMenu(irr::core::vector2d<int> point);
@@ -281,6 +285,9 @@ private:
     void panBy(irr::core::vector2d<int> delta);
     void zoomBy(double factor);
     std::vector<std::pair<int, std::vector<std::wstring>>> selectionBlocks();
+    // The identities of the listed and the selected element, taken when they are chosen.
+    ChartElementIdentity identityOf(int id);
+    void resolveSelection();
     void showButtons();
     std::uint32_t now() const;
     // The panel font, or the GUI skin's while there is none.
@@ -327,6 +334,8 @@ private:
     IChartElementSource* chartOverride = nullptr;
     int selectedId = kNoSelection;
     std::vector<int> selectionList;
+    std::vector<ChartElementIdentity> selectionIdentities; // of selectionList, in its order
+    ChartElementIdentity selectedIdentity;
     std::vector<std::pair<irr::core::rect<irr::s32>, int>> selectionRects;
     // The press being followed: where, when, and whether it moved beyond a tap.
     bool pressed = false, pressMoved = false;
