@@ -5,9 +5,8 @@
 // indicator following the bank the sender changes; a tap beside the menu
 // closes it. Set QUARVEN_TEST_FRAMES to a folder to keep the screenshot with
 // the menu open (PPM).
+#include "FlightFeed.h"
 #include "StartedHome.h"
-#include "gdl90-flight/GDL90FlightFrames.h"
-#include "gdl90-flight/UdpFrameSender.h"
 #include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -16,13 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -132,11 +129,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
     TempDir& dir = home.dir;
     prepareStartedHome(home);
     const uint16_t port = freeUdpPort();
-    std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-    const size_t portKey = config.find("port = 4000\n");
-    ASSERT_NE(portKey, std::string::npos);
-    config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
-    dir.write("data/config.ini", config);
+    ASSERT_TRUE(writeDemoPage(dir, port));
     dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
     // The demo chart package, installed where the home's data location keeps charts (as the run script does).
     const std::string charts = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
@@ -144,25 +137,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
     std::filesystem::copy_file(charts + "Elements.dat", dir.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
     std::filesystem::copy_file(charts + "DemoAlps.sci", dir.path(".Quarven/ChartData/DemoAlps.sci"));
 
-    std::mutex mutex;
-    FlightState current = overInnsbruck(45);
-    std::atomic<bool> sending{true};
-    std::thread sender([&] {
-        UdpFrameSender udp("127.0.0.1", port);
-        while (sending) {
-            FlightState state;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                state = current;
-            }
-            udp.send(GDL90FlightFrames::update(state));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    auto bank = [&](double roll) {
-        std::lock_guard<std::mutex> lock(mutex);
-        current = overInnsbruck(roll);
-    };
+    FlightFeed feed(port, overInnsbruck(45));
 
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
                            {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
@@ -171,10 +146,6 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Window window = awaitProgramWindow(display, kWidth, kHeight, 90);
-    auto finish = [&] {
-        sending = false;
-        if (sender.joinable()) sender.join();
-    };
     // Waits (generously: sanitizer builds draw slowly) for the window to show what the test asks.
     auto await = [&](const std::function<bool(const Capture&)>& shows, int seconds) {
         return awaitCondition(
@@ -185,7 +156,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
             seconds);
     };
     if (!window) {
-        finish();
+        feed.stop();
         kill(run.pid, SIGKILL);
         waitFor(run, 10);
         XCloseDisplay(display);
@@ -206,7 +177,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
         EXPECT_EQ(shownBank(s), 1) << "the attitude indicator vanished behind the menu";
     }
     // The instruments stay live: the bank the sender now reports shows while the menu stays open.
-    bank(-45);
+    feed.set(overInnsbruck(-45));
     EXPECT_TRUE(await([](const Capture& s) { return shownBank(s) == -1 && menuShown(s); }, 30))
         << "the attitude indicator stood still behind the menu";
 
@@ -215,7 +186,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
     EXPECT_TRUE(await([](const Capture& s) { return !menuShown(s) && shownBank(s) == -1; }, 30))
         << "the menu stayed open";
 
-    finish();
+    feed.stop();
     closeWindow(display, window);
     const int code = waitFor(run, 60);
     XCloseDisplay(display);

@@ -32,11 +32,7 @@ protected:
         if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
         prepareStartedFolder(dir, "");
         // The demo page, its receiver on a free loopback port of this test.
-        std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-        const size_t port = config.find("port = 4000\n");
-        ASSERT_NE(port, std::string::npos);
-        config.replace(port, std::string("port = 4000").size(), "port = " + std::to_string(freeUdpPort()));
-        dir.write("data/config.ini", config);
+        ASSERT_TRUE(writeDemoPage(dir, freeUdpPort()));
         run = start(QUARVEN_TEST_DRIVER,
                     {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "110", "Cockpit"},
                     {{"LP_NUM_THREADS", "0"},

@@ -1,6 +1,7 @@
 // The 2D map's pointer input beside other panels, its long-tap menu and the
 // look of its lock, on a null device.
 #include "Map2DTestSupport.h"
+#include "gui/widgets/DialogTestSupport.h"
 
 #include <IGUIEnvironment.h>
 
@@ -8,14 +9,7 @@
 
 namespace {
 
-irr::SEvent guiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller) {
-    irr::SEvent e{};
-    e.EventType = irr::EET_GUI_EVENT;
-    e.GUIEvent.EventType = type;
-    e.GUIEvent.Caller = caller;
-    e.GUIEvent.Element = nullptr;
-    return e;
-}
+using dialog_test::guiEvent;
 
 // The map on the right half of the screen, as on the demo page; the gauges lie left of x = 640.
 class Map2DBesidePanelsTest : public Map2DTest {
