@@ -945,6 +945,12 @@ bool Map2D::processEvent(SEvent event) {
         return false;
     }
     if (event.EventType != EET_MOUSE_INPUT_EVENT) return true;
+    // While the menu is open the pointer is its own; the panel shell may still
+    // hand on a tap at the very place of the long press.
+    if (longTapMenu && longTapMenu->isOpen()) {
+        pressed = false;
+        return true;
+    }
     const SEvent::SMouseInput& m = event.MouseInput;
     core::vector2d<s32> pointer(m.X, m.Y);
     core::vector2d<int> local = pointer - panelRect.UpperLeftCorner;

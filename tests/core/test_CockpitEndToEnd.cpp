@@ -4,8 +4,9 @@
 // it, and the window's pixels show the horizon banked, the needles at the
 // values sent and the own ship turned to the heading. Set QUARVEN_TEST_FRAMES to a folder to keep
 // the two screenshots (PPM).
-#include "FlightFeed.h"
 #include "StartedHome.h"
+#include "gdl90-flight/GDL90FlightFrames.h"
+#include "gdl90-flight/UdpFrameSender.h"
 #include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -21,9 +22,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -308,7 +311,11 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     // The demo page on a port of this test: no first-start defaults over it.
     prepareStartedHome(home);
     const uint16_t port = freeUdpPort();
-    ASSERT_TRUE(writeDemoPage(dir, port));
+    std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
+    const size_t portKey = config.find("port = 4000\n");
+    ASSERT_NE(portKey, std::string::npos);
+    config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
+    dir.write("data/config.ini", config);
     // As the demo set-up: the configured receiver is used without the offer of sensor presets.
     dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
 
@@ -322,8 +329,29 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     descent.state.slipSkidDegrees = -15.0;
     descent.state.gLoad = 2.5;
 
-    FlightFeed feed(port, climb.state);
-    auto stopSender = [&] { feed.stop(); };
+    std::mutex mutex;
+    FlightState current = climb.state;
+    std::atomic<bool> sending{true};
+    std::atomic<bool> heartbeatsOnly{false};  // the flight stopped, the receiver still talks
+    std::thread sender([&] {
+        UdpFrameSender udp("127.0.0.1", port);
+        while (sending) {
+            FlightState state;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                state = current;
+            }
+            if (heartbeatsOnly)
+                udp.send({GDL90FlightFrames::heartbeat()});
+            else
+                udp.send(GDL90FlightFrames::update(state));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    auto stopSender = [&] {
+        sending = false;
+        if (sender.joinable()) sender.join();
+    };
 
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
                            {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
@@ -361,12 +389,15 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     };
     const std::string first = awaitMoment(climb, descent);
     if (!first.empty()) FAIL() << abort("the climb never showed: " + first);
-    feed.set(descent.state);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        current = descent.state;
+    }
     const std::string second = awaitMoment(descent, climb);
     if (!second.empty()) FAIL() << abort("the descent never showed: " + second);
 
     // The flight stops while heartbeats go on: within a few seconds every gauge is marked.
-    feed.sendHeartbeatsOnly();
+    heartbeatsOnly = true;
     const auto stopped = std::chrono::steady_clock::now();
     std::string unmarked = "no capture";
     bool marked = false;

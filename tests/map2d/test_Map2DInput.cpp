@@ -130,6 +130,12 @@ TEST_F(LongTapMenuTest, ATappedEntryGivesItsElementAndCloses) {
 }
 
 TEST_F(LongTapMenuTest, ATapOutsideClosesItAndTheMapForgetsIt) {
+    // The tap reaches the map as well (at the long press's place the shell may
+    // not ask the GUI again), but it is the menu's.
+    const irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
+    EXPECT_TRUE(event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y)));
+    EXPECT_TRUE(event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X, at.Y)));
+    EXPECT_FALSE(map->getButton(Map2D::ZOOM_IN)->isVisible());
     // The release outside the dialog, as the GUI gets it: the wrapper takes itself away.
     const irr::core::rect<irr::s32> dialog = (*menu->getWindow()->getChildren().begin())->getAbsolutePosition();
     device->getGUIEnvironment()->postEventFromUser(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 5, 5));
