@@ -22,10 +22,7 @@ public:
                     std::lock_guard<std::mutex> lock(mutex);
                     state = current;
                 }
-                if (heartbeatsOnly)
-                    udp.send({GDL90FlightFrames::heartbeat()});
-                else
-                    udp.send(GDL90FlightFrames::update(state));
+                udp.send(GDL90FlightFrames::update(state));
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
@@ -38,8 +35,6 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         current = state;
     }
-    // The flight stops, the receiver still talks.
-    void sendHeartbeatsOnly() { heartbeatsOnly = true; }
     void stop() {
         sending = false;
         if (sender.joinable()) sender.join();
@@ -49,6 +44,5 @@ private:
     std::mutex mutex;
     FlightState current;
     std::atomic<bool> sending{true};
-    std::atomic<bool> heartbeatsOnly{false};
     std::thread sender;
 };
