@@ -8,6 +8,7 @@
 #include "gui/draw/FinishDrawing.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FrameTarget.h"
+#include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2DContract.h"

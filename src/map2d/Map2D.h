@@ -208,10 +208,10 @@ public:
     const std::vector<int>& getSelectionList() const { return selectionList; }
     void selectAt(irr::core::vector2d<int> point);
     void setSelectedId(int id) { selectedId = id; }
-    // Opens the long-tap menu for the point when elements lie there; a tapped
-    // entry's details are shown. The frames go on while it is open.
+    // Opens the long-tap menu for the point (a choose-from-list dialog); the
+    // chosen entry's details are shown.
     void openLongTapMenu(irr::core::vector2d<int> point);
-    // Null without a device.
+    // Open over the running frames when elements lie under the point; null without a device.
     LongTapMenu* getLongTapMenu() const { return longTapMenu.get(); }
     // The menu's entries: element ids in selection order with "title" or "title\nsubtitle".
     std::vector<std::pair<int, std::wstring>> getLongTapEntries(irr::core::vector2d<int> point);
