@@ -11,6 +11,7 @@
 #include "gui/draw/font.h"
 #include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
+#include "map2d/LongTapMenu.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
@@ -112,12 +113,6 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     milliClock = [] { return static_cast<std::uint32_t>(getMilliSecs()); };
-    longTapChooser = [this](const std::vector<std::wstring>& texts) {
-        std::vector<int> positions;
-        for (size_t i = 0; i < texts.size(); ++i) positions.push_back(int(i));
-        return startChooseFromListDialog(this->context->device, positions, texts, L"", -1, -1,
-                                         video::SColor(0xff000000), true);
-    };
     contract = std::make_unique<Map2DContract>(context ? context->getChartElementRenderer() : nullptr, this);
     contract->setClock(clock);
     if (context && context->device) {
@@ -131,6 +126,9 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
             buttons->buttons[i] = env->addButton(core::rect<s32>(0, 0, 1, 1), nullptr, -1, kButtonTexts[i]);
             buttons->buttons[i]->setVisible(false);
         }
+        // Pressed while the lock holds: +, - and dragging then do nothing.
+        buttons->buttons[LOCK]->setIsPushButton(true);
+        longTapMenu = std::make_unique<LongTapMenu>(context->device);
     }
     view.setLatitudeSpan(1.0);
     updateView();
@@ -138,6 +136,7 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
 
 Map2D::~Map2D() {
     releaseTiles();
+    longTapMenu.reset();
     for (gui::IGUIButton* b : buttons->buttons)
         if (b) b->remove();
 }
@@ -484,6 +483,8 @@ void Map2D::render(core::rect<s32> target) {
     drawSelectionList(target);
     // Place the buttons in the column that later panels leave free.
     if (buttons->shown) {
+        // The lock may also change from another map.
+        if (context->panelManager) buttons->buttons[LOCK]->setPressed(context->panelManager->isAccidentalChangeLocked());
         int top = target.UpperLeftCorner.Y, bottom = target.LowerRightCorner.Y;
         if (context->panelManager)
             context->panelManager->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
@@ -924,6 +925,7 @@ void Map2D::showButtons() {
 }
 
 void Map2D::OnHideGUI() {
+    if (longTapMenu) longTapMenu->close();
     buttons->shown = false;
     for (gui::IGUIButton* b : buttons->buttons)
         if (b) b->setVisible(false);
@@ -995,15 +997,16 @@ std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2
 
 void Map2D::openLongTapMenu(core::vector2d<int> point) {
     std::vector<std::pair<int, std::wstring>> entries = getLongTapEntries(point);
-    if (entries.empty() || !context || !context->device) return;
-    std::vector<std::wstring> texts;
-    for (const auto& entry : entries) texts.push_back(entry.second);
-    int chosen = longTapChooser(texts);
-    if (chosen >= 0 && chosen < int(entries.size()) && context->panelManager)
-        context->panelManager->showDetails(entries[size_t(chosen)].first);
+    if (entries.empty() || !longTapMenu) return;
+    longTapMenu->open(entries);
 }
 
 bool Map2D::processEvent(SEvent event) {
+    int chosen = kNoSelection;
+    if (longTapMenu && longTapMenu->takeEvent(event, chosen)) {
+        if (chosen != kNoSelection && context->panelManager) context->panelManager->showDetails(chosen);
+        return false;
+    }
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {
         int index = -1;
         for (int i = 0; i < BUTTON_COUNT; ++i)
@@ -1020,6 +1023,7 @@ bool Map2D::processEvent(SEvent event) {
             break;
         case LOCK:
             if (pm) pm->setAccidentalChangeLock(!pm->isAccidentalChangeLocked());
+            buttons->buttons[LOCK]->setPressed(pm && pm->isAccidentalChangeLocked());
             break;
         case OPTIONS: openMap2DOptionsForm(this); break;
         case HELP:
@@ -1029,14 +1033,29 @@ bool Map2D::processEvent(SEvent event) {
         return false;
     }
     if (event.EventType != EET_MOUSE_INPUT_EVENT) return true;
+    // While the menu is open the pointer is its own; the panel shell may still
+    // hand on a tap at the very place of the long press.
+    if (longTapMenu && longTapMenu->isOpen()) {
+        pressed = false;
+        return true;
+    }
     const SEvent::SMouseInput& m = event.MouseInput;
     core::vector2d<s32> pointer(m.X, m.Y);
     core::vector2d<int> local = pointer - panelRect.UpperLeftCorner;
+    // The wheel and a press belong to the panel under the pointer; moves and the
+    // release only to the map that has the press.
+    const bool inside = panelRect.UpperLeftCorner.X <= m.X && m.X < panelRect.LowerRightCorner.X &&
+                        panelRect.UpperLeftCorner.Y <= m.Y && m.Y < panelRect.LowerRightCorner.Y;
     switch (m.Event) {
     case EMIE_MOUSE_WHEEL:
+        if (!inside) return true;
         zoomBy(m.Wheel > 0 ? 0.5 : 2.0);
         return false;
     case EMIE_LMOUSE_PRESSED_DOWN:
+        if (!inside) {
+            pressed = false;
+            return true;
+        }
         pressed = true;
         pressMoved = false;
         pressAt = lastPointer = pointer;

@@ -35,6 +35,7 @@
 
 class IChartElementSource;
 class Map2DContract;
+class LongTapMenu;
 struct Map2DButtons;
 namespace irr {
 namespace gui { class IGUIButton; class IGUIFont; }
@@ -215,10 +216,8 @@ public:
     // Opens the long-tap menu for the point (a choose-from-list dialog); the
     // chosen entry's details are shown.
     void openLongTapMenu(irr::core::vector2d<int> point);
-    // Shows the menu's texts and gives the chosen position, -1 for none; the
-    // choose-from-list dialog unless replaced (tests).
-    using Chooser = std::function<int(const std::vector<std::wstring>& texts)>;
-    void setLongTapChooser(Chooser chooser) { longTapChooser = std::move(chooser); }
+    // Open over the running frames when elements lie under the point; null without a device.
+    LongTapMenu* getLongTapMenu() const { return longTapMenu.get(); }
     // The menu's entries: element ids in selection order with "title" or "title\nsubtitle".
     std::vector<std::pair<int, std::wstring>> getLongTapEntries(irr::core::vector2d<int> point);
     // The rows of the selection list: per element its label then its detail rows.
@@ -342,6 +341,6 @@ private:
     irr::core::vector2d<irr::s32> pressAt, lastPointer;
     std::uint32_t pressTime = 0;
     std::function<std::uint32_t()> milliClock;
-    Chooser longTapChooser;
+    std::unique_ptr<LongTapMenu> longTapMenu;
     irr::video::ITexture* labelTexture = nullptr; // the skin's "labelBg"
 };

@@ -60,8 +60,8 @@ std::string oneLine(const std::wstring& text) {
     return line;
 }
 
-// Draws nothing; reports what the modal loops of the long-tap menu and the
-// details view show, since they draw the GUI but return only when they end.
+// Draws nothing; reports what the long-tap menu and the details view show
+// (the details view's modal loop draws the GUI but returns only when it ends).
 class ModalReporter : public irr::gui::IGUIElement {
 public:
     ModalReporter(irr::gui::IGUIEnvironment* env, PanelManager* panels)

@@ -803,33 +803,33 @@ TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
     source.addElement(2, 11.0, 47.001, 6);
     source.addLeaf({{2, 6}});
     frame();
-    std::vector<std::vector<std::wstring>> shown;
-    map->setLongTapChooser([&](const std::vector<std::wstring>& texts) {
-        shown.push_back(texts);
-        return -1; // nothing chosen: no details
-    });
+    LongTapMenu* menu = map->getLongTapMenu();
+    ASSERT_NE(menu, nullptr);
     irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
     struct Case {
         const char* what;
         std::uint32_t held;
         int moved;
-        size_t menus;
+        bool menu;
     } cases[] = {
-        {"a short tap", 999, 0, 0},
-        {"held a second", 1000, 0, 1},
-        {"held a second, a few pixels of jitter", 1500, 3, 1},
-        {"held but dragged", 1500, 40, 0},
+        {"a short tap", 999, 0, false},
+        {"held a second", 1000, 0, true},
+        {"held a second, a few pixels of jitter", 1500, 3, true},
+        {"held but dragged", 1500, 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        shown.clear();
         setPosition(11.0, 47.0);
         event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y));
         millis += c.held;
         event(mouse(irr::EMIE_MOUSE_MOVED, at.X + c.moved, at.Y));
         event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X + c.moved, at.Y));
-        EXPECT_EQ(shown.size(), c.menus);
-        if (c.menus) EXPECT_EQ(shown[0], std::vector<std::wstring>{L"V2"});
+        EXPECT_EQ(menu->isOpen(), c.menu);
+        if (c.menu) {
+            EXPECT_EQ(buttonTexts(menu->getButtons()), std::vector<std::wstring>{L"V2"});
+        }
+        map->OnHideGUI(); // closes the menu
+        EXPECT_FALSE(menu->isOpen());
         press(Map2D::CENTRE); // back to the own ship for the next case
         at = map->calcScreenCoordinates(11.0, 47.0, false);
     }
