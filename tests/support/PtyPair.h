@@ -3,10 +3,12 @@
 // chunks it was written in.
 #pragma once
 
+#include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,10 @@ struct PtyPair {
         char name[256] = {};
         if (openpty(&master, &slave, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
         slavePath = name;
+        // A program started by the test opens the slave by its path; inheriting
+        // the master would keep the line open after the test closes it.
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
     }
     ~PtyPair() {
         closeMaster();
