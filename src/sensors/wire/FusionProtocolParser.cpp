@@ -34,8 +34,15 @@ uint8_t checkedSum(const unsigned char* frame, size_t length) {
 // First position at or after `from` where the marker begins with all of its
 // bytes before `to`; npos when there is none.
 size_t findMarker(const std::vector<unsigned char>& bytes, size_t from, size_t to, const char* marker) {
-    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), to);
-    return view.find(marker, from, MARKER_SIZE);
+    // Frames are mostly short and follow each other directly: the first few
+    // places are tried by hand, which costs less than a call to search.
+    const unsigned char* b = bytes.data();
+    const size_t byHand = from + 16;
+    for (size_t i = from; i < byHand && i + MARKER_SIZE <= to; ++i)
+        if (b[i] == static_cast<unsigned char>(marker[0]) && std::memcmp(b + i, marker, MARKER_SIZE) == 0) return i;
+    if (byHand + MARKER_SIZE > to) return std::string_view::npos;
+    const std::string_view view(reinterpret_cast<const char*>(b), to);
+    return view.find(marker, byHand, MARKER_SIZE);
 }
 
 } // namespace
@@ -49,12 +56,13 @@ uint8_t calcSFChecksum(const irr::core::array<unsigned char>& frame) {
 }
 
 std::vector<unsigned char> makeSFFrame(const std::vector<unsigned char>& payload) {
-    std::vector<unsigned char> frame(START_MARKER, START_MARKER + MARKER_SIZE);
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    const size_t n = payload.size();
+    std::vector<unsigned char> frame(n + FRAME_OVERHEAD);
+    std::memcpy(frame.data(), START_MARKER, MARKER_SIZE);
     unsigned total = 0;
-    for (unsigned char b : payload) total += b;
-    frame.push_back(static_cast<unsigned char>(total));
-    frame.insert(frame.end(), END_MARKER, END_MARKER + MARKER_SIZE);
+    for (size_t i = 0; i < n; ++i) total += frame[MARKER_SIZE + i] = payload[i];
+    frame[MARKER_SIZE + n] = static_cast<unsigned char>(total);
+    std::memcpy(frame.data() + MARKER_SIZE + n + 1, END_MARKER, MARKER_SIZE);
     return frame;
 }
 
