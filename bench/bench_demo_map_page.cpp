@@ -8,26 +8,19 @@
 // main thread too).
 //   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoMapPage
 #include "BenchHome.h"
+#include "PageBench.h"
 #include "core/Context.h"
 #include "core/PanelFactories.h"
 #include "gui/draw/EngineCompat.h"
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
 #include "sensors/AOneValueData.h"
-#include "sensors/Acceleration_Data.h"
-#include "sensors/Attitude_Data.h"
-#include "sensors/GPS_Data.h"
 #include "sensors/Position_Data.h"
-#include "sensors/SensorDataFactories.h"
-#include "sensors/manager/ISensor.h"
-#include "sensors/manager/ISensorFactory.h"
-#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
-#include <dlfcn.h>
 #include <time.h>
 
 #include <chrono>
@@ -43,12 +36,6 @@ using namespace irr;
 
 namespace {
 
-void finishDrawing() {
-    using Fn = void (*)();
-    static const Fn finish = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glFinish"));
-    if (finish) finish();
-}
-
 // The calling (main) thread's CPU seconds: what the cockpit's own thread spends,
 // without the rasteriser's threads.
 double threadSeconds() {
@@ -57,55 +44,21 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Every record renewed each frame; the own ship moves east at 100 knots
-// (about 0.001 degrees of longitude per frame of 36 ms at 47 N).
-class FlyingSensor : public ISensor {
+// The live sensor whose own ship flies east and back west at about 100
+// knots (0.0007 degrees of longitude a frame) over Innsbruck.
+class FlyingSensor : public LiveSensor {
 public:
-    FlyingSensor() {
-        auto factories = createSensorDataFactories();
-        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
-            records[static_cast<ISensorData::Type>(t)].reset(factories.at(static_cast<size_t>(t))->Create());
-    }
-    void renew() {
-        ++stamp;
-        for (auto& entry : records) {
-            if (auto* r = dynamic_cast<AOneValueData*>(entry.second.get())) r->timeStamp = stamp;
-            if (auto* r = dynamic_cast<Attitude_Data*>(entry.second.get())) r->timeStamp = stamp;
-            if (auto* r = dynamic_cast<Acceleration_Data*>(entry.second.get())) r->timeStamp = stamp;
-        }
+    void renew() override {
+        LiveSensor::renew();
         auto* p = static_cast<Position_Data*>(records[ISensorData::POSITION].get());
         // Back and forth across the valley, so that the tiles are passed now and then.
-        const double t = (stamp % 2000) < 1000 ? (stamp % 1000) : 1000 - (stamp % 1000);
+        const bool east = (stamp % 2000) < 1000;
+        const double t = east ? (stamp % 1000) : 1000 - (stamp % 1000);
         p->longitude = 11.0 + 0.0007 * t;
         p->latitude = 47.26;
         p->timeStamp = stamp;
-        static_cast<AOneValueData*>(records[ISensorData::HEADING].get())->value = (stamp % 2000) < 1000 ? 90.0 : 270.0;
+        static_cast<AOneValueData*>(records[ISensorData::HEADING].get())->value = east ? 90.0 : 270.0;
     }
-    std::string getName() override { return "flying"; }
-    bool Update() override { return true; }
-    bool lastTimeUpdated(ISensorData::Type) override { return true; }
-    ISensorData* getData(ISensorData::Type type) override { return records[type].get(); }
-    bool isDataTypeSupported(ISensorData::Type) override { return true; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override {
-        std::vector<ISensorData::Type> types;
-        for (auto& entry : records) types.push_back(entry.first);
-        return types;
-    }
-    WarningLevel getWarning(ISensorData::Type) override { return GOOD; }
-
-    std::map<ISensorData::Type, std::unique_ptr<ISensorData>> records;
-    uint32_t stamp = 1;
-};
-
-class FlyingSensorFactory : public ISensorFactory {
-public:
-    void loadSetupFromIni(IniFile*, std::string) override {}
-    bool setup(IniFile*, std::string) override { return true; }
-    ISensor* Create() override { return created = new FlyingSensor(); }
-    std::string getName() override { return "flying"; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    bool isDataTypeSupported(ISensorData::Type) override { return true; }
-    FlyingSensor* created = nullptr;  // owned by the sensor manager
 };
 
 std::string readFile(const std::string& path) {
@@ -120,13 +73,7 @@ struct DemoMapPage {
     static constexpr u32 kWidth = 1280, kHeight = 720;
 
     DemoMapPage() {
-        SIrrlichtCreationParameters p;
-        p.DriverType = video::EDT_OPENGL;
-        p.WindowSize = core::dimension2d<u32>(kWidth, kHeight);
-        p.Vsync = false;
-        p.AntiAlias = 16;  // as the program asks
-        p.LoggingLevel = ELL_ERROR;
-        device = createDeviceEx(p);
+        device = openPageDevice(kWidth, kHeight);
         if (!device) return;
         driver = device->getVideoDriver();
         home = std::make_unique<BenchHome>(device);
@@ -141,19 +88,7 @@ struct DemoMapPage {
         fs::copy_file(demo + "charts/DemoAlps.sci", charts + "DemoAlps.sci", fs::copy_options::overwrite_existing);
         std::ofstream(charts + "DemoAlps/dirty.ini") << "dirty=1\n";
 
-        SensorManager* sensors = context->sensorManager;
-        auto records = createSensorDataFactories();
-        for (size_t t = 0; t < records.size(); ++t)
-            sensors->addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
-        auto* factory = new FlyingSensorFactory();
-        sensors->addSensorFactory(factory);
-        std::string text = "SensorCount = 2\n";
-        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) text += "D" + std::to_string(t) + " = 1\n";
-        text += "[S1]\nFactoryIndex = 0\n";
-        IniFile sensorConfig;
-        sensorConfig.setFromString(text.c_str());
-        sensors->loadSensorSettingsFromIni(&sensorConfig, false);
-        sensor = factory->created;
+        sensor = installLiveSensor<FlyingSensor>(context);
 
         registerPanelFactories(context->panelManager, context);
         IniFile layout;

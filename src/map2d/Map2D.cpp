@@ -521,7 +521,8 @@ void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
             if (!c.placed) continue;
             boxes.push_back(c.rect);
             laidOutRects[i] = c.rect;
-            if (c.kind != 0) continue;
+            // Not kept: drawn label by label (drawTileLabels).
+            if (c.kind != 0 || !tileLabelLayoutKept) continue;
             fillLabelGlyphs(font, c, frameGlyphs);
             if (c.drawBox && labelTexture) tileBatch.addBox(c.rect, frameGlyphs.box);
             tileBatch.addText(frameGlyphs.buffer, frameGlyphs.size, labelBlock(c, core::rect<s32>(0, 0, 0, 0)),

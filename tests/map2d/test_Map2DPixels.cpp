@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override {
         map.reset();
+        store.reset();
         kinds.reset();
         MapPixelTest::TearDown();
     }
@@ -56,9 +58,45 @@ protected:
                            std::min<int>(kHeight, y + reach + 1), pred);
     }
 
+    // Pixels of the last frame that no pixel of the other picture one step
+    // around it comes close to: the two pictures within a pixel.
+    int unmatchedPixels(const std::vector<irr::video::SColor>& other,
+                        const std::function<bool(irr::video::SColor, irr::video::SColor)>& close) const {
+        int different = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                bool matched = false;
+                for (int dy = -1; dy <= 1 && !matched; ++dy)
+                    for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                        int u = std::clamp(x + dx, 0, int(kWidth) - 1), v = std::clamp(y + dy, 0, int(kHeight) - 1);
+                        matched = close(pixels[size_t(y) * kWidth + x], other[size_t(v) * kWidth + u]);
+                    }
+                different += matched ? 0 : 1;
+            }
+        return different;
+    }
+
+    // The demo chart package (real airports around the demo flight) through the chart store.
+    ExtendedChart& openDemoStore() {
+        namespace fs = std::filesystem;
+        const std::string charts = home.path("charts");
+        fs::create_directories(charts + "/ChartData/DemoAlps");
+        const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
+        fs::copy_file(demo + "Elements.dat", charts + "/ChartData/DemoAlps/Elements.dat");
+        fs::copy_file(demo + "DemoAlps.sci", charts + "/ChartData/DemoAlps.sci");
+        std::ofstream(charts + "/ChartData/DemoAlps/dirty.ini") << "dirty=1\n";
+        ChartStoreSetup setup;
+        setup.home = charts;
+        setup.factories = factories.get();
+        store = std::make_unique<ExtendedChart>(setup);
+        return *store;
+    }
+
     const irr::core::rect<irr::s32> whole{0, 0, int(kWidth), int(kHeight)};
     map2dtest::FakeSource source;
     std::unique_ptr<PlaceholderKinds> kinds;
+    ChartElementFactorySet factories;
+    std::unique_ptr<ExtendedChart> store;
 };
 
 TEST_F(Map2DPixelTest, SymbolsOwnShipAndLabelsWhereProjected) {
@@ -102,18 +140,7 @@ TEST_F(Map2DPixelTest, TilesGiveTheSamePictureAsDirectDrawing) {
                    std::abs(int(a.getBlue()) - int(b.getBlue())) <=
                90;
     };
-    int different = 0;
-    for (int y = 0; y < int(kHeight); ++y)
-        for (int x = 0; x < int(kWidth); ++x) {
-            bool matched = false;
-            for (int dy = -1; dy <= 1 && !matched; ++dy)
-                for (int dx = -1; dx <= 1 && !matched; ++dx) {
-                    int u = std::clamp(x + dx, 0, int(kWidth) - 1), v = std::clamp(y + dy, 0, int(kHeight) - 1);
-                    matched = close(pixels[size_t(y) * kWidth + x], direct[size_t(v) * kWidth + u]);
-                }
-            different += matched ? 0 : 1;
-        }
-    EXPECT_LT(different, 40) << "pixels that differ between the two modes";
+    EXPECT_LT(unmatchedPixels(direct, close), 40) << "pixels that differ between the two modes";
 }
 
 TEST_F(Map2DPixelTest, TilesCarryThePageColourOfTheSkinsMode) {
@@ -242,18 +269,7 @@ TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
     // The demo package's labels over Innsbruck, panned a little after the
     // tiles were drawn: the kept layout moved by the pan draws what laying
     // everything out afresh in that frame draws.
-    namespace fs = std::filesystem;
-    const std::string charts = home.path("charts");
-    fs::create_directories(charts + "/ChartData/DemoAlps");
-    const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
-    fs::copy_file(demo + "Elements.dat", charts + "/ChartData/DemoAlps/Elements.dat");
-    fs::copy_file(demo + "DemoAlps.sci", charts + "/ChartData/DemoAlps.sci");
-    std::ofstream(charts + "/ChartData/DemoAlps/dirty.ini") << "dirty=1\n";
-    ChartElementFactorySet factories;
-    ChartStoreSetup setup;
-    setup.home = charts;
-    setup.factories = factories.get();
-    ExtendedChart store(setup);
+    ExtendedChart& store = openDemoStore();
     createMap(true);
     map->setChartSource(&store);
     map->setCentre({11.35, 47.26});
@@ -274,18 +290,8 @@ TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
     Map2D::setTileLabelLayoutKept(false);
     draw("fresh-moved");
     Map2D::setTileLabelLayoutKept(true);
-    int different = 0;
-    for (int y = 0; y < int(kHeight); ++y)
-        for (int x = 0; x < int(kWidth); ++x) {
-            bool matched = false;
-            for (int dy = -1; dy <= 1 && !matched; ++dy)
-                for (int dx = -1; dx <= 1 && !matched; ++dx) {
-                    int u = std::clamp(x + dx, 0, int(kWidth) - 1), v = std::clamp(y + dy, 0, int(kHeight) - 1);
-                    matched = colorNear(pixels[size_t(y) * kWidth + x], kept[size_t(v) * kWidth + u], 24);
-                }
-            different += matched ? 0 : 1;
-        }
-    EXPECT_LT(different, 20) << "pixels that differ between the kept and the fresh layout";
+    auto close = [](irr::video::SColor a, irr::video::SColor b) { return colorNear(a, b, 24); };
+    EXPECT_LT(unmatchedPixels(kept, close), 20) << "pixels that differ between the kept and the fresh layout";
 }
 
 // Draws as the kinds' own renderers do: nothing for a position outside the
@@ -367,18 +373,7 @@ namespace {
 // The demo chart package (real airports around the demo flight) through the
 // chart store, with the own ship parked at Innsbruck's airport.
 TEST_F(Map2DPixelTest, DemoPackageShowsTheOwnShipAtInnsbruck) {
-    namespace fs = std::filesystem;
-    const std::string charts = home.path("charts");
-    fs::create_directories(charts + "/ChartData/DemoAlps");
-    const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
-    fs::copy_file(demo + "Elements.dat", charts + "/ChartData/DemoAlps/Elements.dat");
-    fs::copy_file(demo + "DemoAlps.sci", charts + "/ChartData/DemoAlps.sci");
-    std::ofstream(charts + "/ChartData/DemoAlps/dirty.ini") << "dirty=1\n";
-    ChartElementFactorySet factories;
-    ChartStoreSetup setup;
-    setup.home = charts;
-    setup.factories = factories.get();
-    ExtendedChart store(setup);
+    ExtendedChart& store = openDemoStore();
     std::vector<int> found = store.getMatchingChartElements("LOWI", 1);
     ASSERT_EQ(found.size(), 1u) << "Innsbruck is in the demo package";
     ChartPosition lowi = store.getChartElement(found[0])->getPosition();
