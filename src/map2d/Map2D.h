@@ -201,8 +201,6 @@ public:
                                  irr::core::rect<int>& rect);
     // The labels queued in this frame (with render-texture drawing: besides those of the tiles).
     LabelPlacement<RGDContent>& getLabels() { return labels; }
-    // The labels queued while the tiles were drawn, placed as in the last frame.
-    const std::vector<RGDContent>& getTileLabels() const { return tileLabels; }
     // Every label of the last frame, in the order placed: the tiles' (with
     // render-texture drawing), then the frame's own.
     std::vector<const RGDContent*> getAllLabels() const;
