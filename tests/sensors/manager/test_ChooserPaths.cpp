@@ -46,7 +46,8 @@ std::map<std::string, std::string> filesBelow(const std::string& folder) {
 
 bool isSensorKey(const std::string& section, const std::string& key) {
     if (!section.empty()) return section[0] == 'S';
-    return key == "SensorCount" || (key.size() > 1 && key[0] == 'D' && key.find_first_not_of("0123456789", 1) == std::string::npos);
+    const bool defaultSource = key.size() > 1 && key[0] == 'D' && key.find_first_not_of("0123456789", 1) == std::string::npos;
+    return key == "SensorCount" || defaultSource;
 }
 
 // The settings no preset may change.
@@ -148,7 +149,9 @@ TEST_F(ChooserPathsTest, EveryPathChangesOnlyTheSensorKeysItsPresetOwns) {
         };
         manager->chooseSensorConfigOverride(&config);
         ASSERT_FALSE(host.timedOut);
-        if (c.preset >= 0) EXPECT_EQ(host.frames, c.writes ? 1 : 2) << "a declined preset keeps the chooser";
+        if (c.preset >= 0) {
+            EXPECT_EQ(host.frames, c.writes ? 1 : 2) << "a declined preset keeps the chooser";
+        }
 
         std::map<std::string, std::string> after = filesBelow(host.home.path());
         const std::string written = after[path];
@@ -165,12 +168,15 @@ TEST_F(ChooserPathsTest, EveryPathChangesOnlyTheSensorKeysItsPresetOwns) {
         result.setFromString(written.c_str());
         EXPECT_EQ(withoutSensorKeys(result).toString(), withoutSensorKeys(demoFile).toString());
         for (const auto& key : c.leaves) {
-            if (key[2])
+            if (key[2]) {
                 EXPECT_EQ(result.get(key[0], key[1]), key[2]) << key[0] << "/" << key[1];
-            else
+            } else {
                 EXPECT_FALSE(result.isAvailable(key[0], key[1])) << key[0] << "/" << key[1] << " removed";
+            }
         }
-        if (c.preset == 6) EXPECT_EQ(result.toString(), demoFile.toString()) << "the demo's set-up, unchanged";
+        if (c.preset == 6) {
+            EXPECT_EQ(result.toString(), demoFile.toString()) << "the demo's set-up, unchanged";
+        }
     }
 }
 
