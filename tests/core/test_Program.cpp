@@ -40,7 +40,8 @@ TEST(Program, UnusableSizesEndWithAMessage) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"abc", "768"}, std::vector<std::string>{"0", "768"},
           std::vector<std::string>{"1024", "-1"}, std::vector<std::string>{"1024", "768", "x"},
-          std::vector<std::string>{"640", "480", "2"}, std::vector<std::string>{"640", "480", "-1"}}) {
+          std::vector<std::string>{"640", "480", "2"}, std::vector<std::string>{"640", "480", "-1"},
+          std::vector<std::string>{"1", "1"}}) {
         std::string out, err;
         EXPECT_EQ(runToEnd(home.program(), args, {{"DISPLAY", ""}}, home.dir, &out, &err), 2) << args[0];
         EXPECT_NE(err.find("Quarven: "), std::string::npos) << err;

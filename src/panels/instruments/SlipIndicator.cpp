@@ -106,7 +106,7 @@ void SlipIndicator::render(core::rect<s32> target) {
 void SlipIndicatorFactory::loadSetupFromIni(IniFile* config, std::string section) {
     textColor = instruments::readColorOption(config, section, "Color");
     backgroundColor = instruments::readColorOption(config, section, "pfdColor");
-    drawText = instruments::readOption(config, section, "drawText") != 0;
+    drawText = instruments::readFlagOption(config, section, "drawText");
 }
 
 bool SlipIndicatorFactory::setup(IniFile* config, std::string section) {

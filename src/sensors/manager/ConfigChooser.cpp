@@ -201,7 +201,7 @@ bool SensorManager::applyTappedPreset(IniFile* config, bool& running) {
         running = false;
         if (configOverrides[i]->OnConfigChosen(config)) {
             const std::string path = host->getPath("data/config.ini");
-            if (!config->save(path)) {
+            if (!host->saveConfiguration(*config, "the chosen sensor set-up")) {
                 // The set-up still runs now; the pilot must learn it is not kept.
                 host->log("Could not save " + path + ": the chosen sensor set-up is not kept for the next start.");
                 messageBox(host->getAppContext()->getIrrlichtDevice(),

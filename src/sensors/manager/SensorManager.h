@@ -152,6 +152,10 @@ public:
     void tryShutdown();
 
     // ---- Sensor set-up in the main configuration ----
+    // The most sensors (sections "S1" ...) and forwarders a set-up runs; a
+    // cockpit has a handful, and each holds a socket, a port or a thread.
+    static constexpr int kMaxSensors = 32;
+    static constexpr int kMaxForwarders = 32;
     // Builds the null sensor, the configured sensors, the default sensors and
     // the forwarders; with askUser the configuration chooser runs first.
     // Expects an unloaded manager.
@@ -324,4 +328,6 @@ private:
     char powerMessageOwner = 0;
     char lowBatteryMessageOwner = 0;
     char trafficMessageOwner = 0;
+    char leftOutSensorsOwner = 0;
+    char leftOutForwardersOwner = 0;
 };

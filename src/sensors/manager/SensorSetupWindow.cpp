@@ -143,7 +143,9 @@ void SensorManager::fillSetupLists(IniFile* config) {
         ISensorDataFactory* records = getSensorDataFactory(static_cast<ISensorData::Type>(t));
         dataTypeList->addItem(records ? convertUtf8ToWString(records->getName()).c_str() : L"");
     }
-    const int n = readNumber(config, "", "SensorCount", 0);
+    // One row a section up to the last that exists, never more than the loader runs.
+    const int n = std::min(CheckedIniReader(*config, "data/config.ini", nullptr).readSections("SensorCount", "S", 1).count,
+                           kMaxSensors + 1);
     resetSensorRows();
     for (int i = 1; i < n; ++i) addSensorRow(config->get(sensorSection(i), "FactoryName"));
 }
@@ -170,6 +172,13 @@ void SensorManager::selectDefaultSourceOfSelectedType(IniFile* config) {
 ISensorFactory* SensorManager::setUpNewSensor(IniFile* config) {
     const s32 f = factoryList->getSelected();
     if (f < 0 || f >= static_cast<s32>(sensorFactories.size())) return nullptr;
+    // The null sensor's row and kMaxSensors more: another would not run.
+    if (static_cast<int>(sensorList->getItemCount()) > kMaxSensors) {
+        host->showMessageBox(L"The set-up holds " + std::to_wstring(kMaxSensors) +
+                                 L" sensors, the most that run. Remove one before adding another.",
+                             0.5f, 0.3f);
+        return nullptr;
+    }
     const std::string section = sensorSection(static_cast<int>(sensorList->getItemCount()));
     ISensorFactory* factory = sensorFactories[f];
     if (!factory->setup(config, section)) return nullptr;
