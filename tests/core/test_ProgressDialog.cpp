@@ -4,6 +4,7 @@
 
 #include "ContextFixture.h"
 #include "core/HumanReadableTime.h"
+#include "support/DebugOutputOn.h"
 #include "support/InputEvents.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST_F(ProgressDialogTest, CancelBetweenDrawsDropsEarlierEventsAndKeepsLaterOnes
     EXPECT_FALSE(dialog->renderAll(L"job", 0.2)) << "no drawing yet: nothing is looked at";
     EXPECT_EQ(queuedKeys(), (std::vector<EKEY_CODE>{KEY_KEY_A, KEY_KEY_B}));
     now = 100.2;
+    DebugOutputOn diagnostics;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(dialog->renderAll(L"job", 0.3));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Cancel pressed\n"), std::string::npos);
