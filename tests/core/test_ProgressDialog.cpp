@@ -86,7 +86,9 @@ TEST_F(ProgressDialogTest, DrawsAtMostEvery50msAndTheRemainingTimeOnlyWithAnEsti
         EXPECT_FALSE(dialog->renderAll(L"Building the index", call.progress));
         draws += call.draws;
         EXPECT_EQ(dialog->getDrawCount(), draws) << call.t;
-        if (call.t < 100.5 && call.draws) EXPECT_EQ(dialog->getLastText(), L"Building the index") << call.t;
+        if (call.t < 100.5 && call.draws) {
+            EXPECT_EQ(dialog->getLastText(), L"Building the index") << call.t;
+        }
     }
     const std::wstring text = dialog->getLastText();
     EXPECT_EQ(text.rfind(L"Building the index\n\nRemaining time (rough estimate):\n", 0), 0u) << std::string(text.begin(), text.end());

@@ -513,7 +513,9 @@ TEST_F(Map2DTest, ApplyCurrentConfigurationKeepsOtherKeys) {
         std::map<std::string, std::string> written;
         for (const auto& k : map->getOptions().toKeys()) written[k.first] = k.second;
         for (const auto& k : before)
-            if (!written.count(k.first)) EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
+            if (!written.count(k.first)) {
+                EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
+            }
         for (const auto& k : written) EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
         EXPECT_EQ(after.at("lowIFR"), "1");
         EXPECT_EQ(after.at("heliports"), "0");
@@ -711,7 +713,9 @@ TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
         event(mouse(irr::EMIE_MOUSE_MOVED, at.X + c.moved, at.Y));
         event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X + c.moved, at.Y));
         EXPECT_EQ(shown.size(), c.menus);
-        if (c.menus) EXPECT_EQ(shown[0], std::vector<std::wstring>{L"V2"});
+        if (c.menus) {
+            EXPECT_EQ(shown[0], std::vector<std::wstring>{L"V2"});
+        }
         press(Map2D::CENTRE); // back to the own ship for the next case
         at = map->calcScreenCoordinates(11.0, 47.0, false);
     }
