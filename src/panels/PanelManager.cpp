@@ -22,6 +22,7 @@
 #include "panels/StdProgressCallback.h"
 #include "panels/WeatherRenderer.h"
 #include "util/IniFile.h"
+#include "util/DebugOutput.h"
 #include "util/StringHelpers.h"
 #include "util/timing.h"
 #include "weather/FISDataManager.h"
@@ -133,7 +134,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     irrelevantAirspaces.clear();
     if (config->isAvailable("", "blacklist")) {
         for (const std::string& item : parseSeparatedString(config->get("", "blacklist"), ',')) {
-            std::printf("irrelevantAirspaces: %s\n", item.c_str());
+            debugPrint("irrelevantAirspaces: %s\n", item.c_str());
             irrelevantAirspaces.insert(stripSpaces(item));
         }
     }

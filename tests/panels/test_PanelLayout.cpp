@@ -87,7 +87,9 @@ TEST_F(PanelShellTest, ACountBeyondTheExistingSectionsReadsThoseThatExistWithALo
     for (const auto& c : cases) {
         load(std::string("PanelCount = ") + c.count + "\n[P1]\nFactoryIndex = 1\nViewPortTX = 1\nViewPortTY = 1\n");
         ASSERT_EQ(pm->getPanels().size(), c.panels) << c.count;
-        if (c.panels) EXPECT_EQ(panel(0)->getName(), "B@P1") << c.count;
+        if (c.panels) {
+            EXPECT_EQ(panel(0)->getName(), "B@P1") << c.count;
+        }
         const std::string line = std::string("key \"PanelCount\": the value \"") + c.count + "\"";
         EXPECT_EQ(logText().find(line) != std::string::npos, c.logged) << c.count;
         pm->unload(false);

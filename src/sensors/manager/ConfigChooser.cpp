@@ -24,6 +24,7 @@
 #include "sensors/manager/IConfigOverride.h"
 #include "sensors/manager/ISensorManagerHost.h"
 #include "util/CheckedIniReader.h"
+#include "util/DebugOutput.h"
 
 using namespace irr;
 
@@ -153,7 +154,7 @@ void SensorManager::buildChooser(IniFile* config) {
     frame->drop();
 
     if (sensorCount(config) <= 1) {
-        std::printf("Create AMLBox\n");
+        debugPrint("Create AMLBox\n");
         std::fflush(stdout);
         c.welcomeBox = host->openWelcomeBox();
     }

@@ -299,6 +299,11 @@ private:
     double filteredVerticalSpeed = 0.0;
     double lastVerticalSpeedFilterTime = 0.0;
     bool verticalSpeedFilterStarted = false;
+    // Decay rates of the vertical speed filter (per second): half-lives of 2 s,
+    // or 2.5 s for the noisier pressure-derived speed; and its shortest step (s).
+    static constexpr double kVerticalSpeedRate = 0.34657359027997264;
+    static constexpr double kPressureVerticalSpeedRate = 0.2772588722239781;
+    static constexpr double kVerticalSpeedMinStep = 0.0001;
     double verticalSpeedFilterRate;
     double verticalSpeedFilterMinStep;
     uint32_t lastVerticalSpeedTimeStamp = 0;

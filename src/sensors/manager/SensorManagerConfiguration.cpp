@@ -100,8 +100,8 @@ void SensorManager::readGeneralSettings(IniFile* config) {
     const CheckedIniReader reader = loadingReader(config, host);
     trackBearingReference = config->get("", "trackMode") == "Magnetic North" ? MAGNETIC_NORTH : TRUE_NORTH;
     deriveVerticalSpeedFromPressure = reader.readFlag("", "deriveVerticalSpeedFromPressure", false);
-    verticalSpeedFilterRate = deriveVerticalSpeedFromPressure ? 0.2772588722239781 : 0.34657359027997264;
-    verticalSpeedFilterMinStep = 0.0001;
+    verticalSpeedFilterRate = deriveVerticalSpeedFromPressure ? kPressureVerticalSpeedRate : kVerticalSpeedRate;
+    verticalSpeedFilterMinStep = kVerticalSpeedMinStep;
     // Traffic warnings are on within 10000 ft unless the file says otherwise.
     trafficWarningAltitude = reader.readInt("", "trafficWarningAlitude", 0, kMaxTrafficWarningFeet, 10000);
     enableTrafficWarnings = reader.readFlag("", "enableTrafficWarnings", true);

@@ -29,7 +29,7 @@ TEST(AltimeterNeedles, EachNeedleTurnsOncePerTenOfTheNextSmallerOne) {
 TEST_F(NullInstrumentTest, AltitudeIsShownInThePilotsUnit) {
     setValue(ISensorData::ALTITUDE, 1000.0);
     AltimeterFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* altimeter = static_cast<Altimeter*>(panel.get());
     struct Case {
         uint32_t unit;
@@ -47,7 +47,7 @@ TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPa
     int opened = 0;
     context->panelManager->menu = new FakeMenu(&opened);
     AltimeterFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     panel->render(rect<irr::s32>(100, 50, 500, 250));  // the square is (200, 50)-(400, 250)
     EXPECT_EQ(static_cast<Altimeter*>(panel.get())->getHitSquare(), rect<irr::s32>(200, 50, 400, 250));
 

@@ -68,7 +68,7 @@ TEST_F(NullInstrumentTest, SlipStripFactoryOptionsPreviewAndDrawing) {
     EXPECT_EQ(SlipIndicatorFactory::previewRectangle(rect<irr::s32>(0, 0, 400, 100)), rect<irr::s32>(18, 0, 382, 100));
     EXPECT_EQ(SlipIndicatorFactory::previewRectangle(rect<irr::s32>(0, 0, 100, 100)).getWidth(), 100);
     factory.renderPreview(rect<irr::s32>(0, 0, 400, 100));
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     EXPECT_EQ(panel->getName(), "Slip/Skid Indicator");
     setValue(ISensorData::TURN_RATE, 3.0);
     panel->render(rect<irr::s32>(0, 0, 800, 100));
