@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "chart/elements/IChartElement.h"
+#include "chart/store/IChart.h"
 #include "navigation/DirectProcedure.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureManagerHost.h"
@@ -142,6 +144,28 @@ private:
     size_t next = 0;
 };
 
+// A chart store of a few elements by index, owned by the test; no areas, no names.
+class ElementChart : public IChart {
+public:
+    std::map<int, IChartElement*> elements;
+
+    IChartElement* getChartElement(int id) override {
+        const auto it = elements.find(id);
+        return it == elements.end() ? nullptr : it->second;
+    }
+    IArea* getArea(int) override { return nullptr; }
+    std::vector<int> getOverlappingLeafes(const ChartPosition&, const ChartPosition&) override { return {}; }
+    std::vector<int> getMatchingChartElements(const std::string&, int) override { return {}; }
+    std::vector<int> findChartElementsInVicinity(const ChartPosition&, double, bool, bool) override { return {}; }
+    void findChartElementsInCartesianCorridor(std::map<int, CorridorDistances>&, const ChartPosition&,
+                                              const ChartPosition&, double, const CorridorFilter&) override {}
+    std::string getCurrentVendorName() const override { return "test"; }
+    void dirtyCheckAndSync(bool) override {}
+    TerrainManager* getTerrainManager() const override { return nullptr; }
+    void loadBackgrounds(const std::string&) override {}
+    void deleteBackgrounds() override {}
+};
+
 inline GPS_Data fixAt(double lon, double lat, double altitude, double speed, double track, bool valid = true) {
     GPS_Data fix;
     fix.longitude = lon, fix.latitude = lat, fix.altitude = altitude, fix.groundSpeed = speed, fix.groundTrack = track;
@@ -150,16 +174,18 @@ inline GPS_Data fixAt(double lon, double lat, double altitude, double speed, dou
 }
 
 // A plan over a sensor manager whose default sensors the test chooses.
-class PlanTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class PlanSetup {
+public:
+    PlanSetup() {
         auto records = createSensorDataFactories();
         for (size_t t = 0; t < records.size(); ++t)
             sensors.addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
         host.sensors = &sensors;
         plan = std::make_unique<ProcedureManager>(&host);
     }
-    void TearDown() override { plan.reset(); }
+    ~PlanSetup() { plan.reset(); }
+    PlanSetup(const PlanSetup&) = delete;
+    PlanSetup& operator=(const PlanSetup&) = delete;
 
     // Makes the sensors (owned by the manager from then on) sensors 1, 2, ...;
     // defaults[type] is the sensor number of a type, 0 (the null sensor) for the rest.
@@ -202,6 +228,8 @@ protected:
     RecordingPlanHost host;
     std::unique_ptr<ProcedureManager> plan;
 };
+
+class PlanTest : public ::testing::Test, public PlanSetup {};
 
 // A procedure whose course the test gives; calculateCourseList counts its
 // calls and keeps the course.
