@@ -60,18 +60,14 @@ protected:
 TEST_F(DestinationTest, TheAltitudeWarningItsRoundingBandAndSpeedGate) {
     struct Case {
         double feet, knots;
-        const wchar_t* shown;  // the number, or null for no warning
+        const wchar_t* shown; // the number, or null for no warning
     } cases[] = {
-        {280.84, 20.0, L"280"},   // 1000 m over 3000 ft: M = 281
-        {-35.2, 20.0, L"-30"},    // M = -35: tens toward zero
-        {9.6, 20.0, L"10"},       // to the nearest foot first
-        {9.4, 20.0, L"0"},
-        {-9.6, 20.0, L"-10"},
-        {599.0, 20.0, L"590"},    // the band's edges
-        {-599.0, 20.0, L"-590"},
-        {600.0, 20.0, nullptr},
-        {-600.0, 20.0, nullptr},
-        {100.0, 15.0, nullptr},   // not above 15 kt
+        {280.84, 20.0, L"280"},                                                 // 1000 m over 3000 ft: M = 281
+        {-35.2, 20.0, L"-30"},                                                  // M = -35: tens toward zero
+        {9.6, 20.0, L"10"},                                                     // to the nearest foot first
+        {9.4, 20.0, L"0"},       {-9.6, 20.0, L"-10"},   {599.0, 20.0, L"590"}, // the band's edges
+        {-599.0, 20.0, L"-590"}, {600.0, 20.0, nullptr}, {-600.0, 20.0, nullptr},
+        {100.0, 15.0, nullptr}, // not above 15 kt
         {100.0, 15.01, L"100"},
     };
     for (const Case& c : cases) {
@@ -96,7 +92,7 @@ TEST_F(DestinationTest, TheReminderOncePerApproachUnderItsOwnKey) {
     host.reminder = L"Gear down";
     struct Step {
         double feet, knots, metres;
-        int reminders, warnings;  // posted so far
+        int reminders, warnings; // posted so far
         const char* what;
     } steps[] = {
         {300.0, 60.0, 3703.9, 1, 1, "inside 2 NM, in the warning band"},

@@ -63,7 +63,9 @@ TEST(PlanEditing, EveryOperationOnEmptyOneAndThreeProcedurePlans) {
     auto deleteAll = [](ProcedureManager& m, Plan, IProcedure*) { m.deleteAllProcedures(); };
     auto forwards = [](ProcedureManager& m, Plan, IProcedure*) { m.moveCurrentProcedureForwards(); };
     auto backwards = [](ProcedureManager& m, Plan, IProcedure*) { m.moveCurrentProcedureBackwards(); };
-    auto select = [](int index) { return [index](ProcedureManager& m, Plan, IProcedure*) { m.setCurrentProcedure(index); }; };
+    auto select = [](int index) {
+        return [index](ProcedureManager& m, Plan, IProcedure*) { m.setCurrentProcedure(index); };
+    };
     auto next = [](ProcedureManager& m, Plan, IProcedure*) { m.nextProcedure(); };
     auto previous = [](ProcedureManager& m, Plan, IProcedure*) { m.previousProcedure(); };
     const std::vector<std::string> none, one{"A"}, three{"A", "B", "C"};
@@ -191,22 +193,21 @@ TEST_F(ShortestInsertionTest, TheShortestPlaceTiesKeepTheEarlierAndTheEndMustBeS
 
 TEST_F(ShortestInsertionTest, TrialLengthsLeavePlanAndCurrentAsTheyWere) {
     threeLegs();
-    ASSERT_TRUE(plan->calculateCourseList(false, false));  // A: 47.0 to 47.1
+    ASSERT_TRUE(plan->calculateCourseList(false, false)); // A: 47.0 to 47.1
     plan->setCurrentProcedure(1);
-    const double tenth = 0.1 / 57.29577950560105 * 6371000.785 / 1852.0;  // NM per 0.1° of latitude
+    const double tenth = 0.1 / 57.29577950560105 * 6371000.785 / 1852.0; // NM per 0.1° of latitude
     DirectProcedure* extra = x(47.15);
     struct Case {
-        int before;  // 3: the end
+        int before; // 3: the end
         double tenths;
     } cases[] = {
         // A keeps its course; from the current place on the legs start at the own position.
-        {1, 1.0 + 1.5 + 0.5 + 1.0},  // A, X from 47.0, B, C
-        {2, 1.0 + 2.0 + 0.5 + 1.5},  // A, B from 47.0, X back to 47.15, C
-        {3, 1.0 + 2.0 + 1.0 + 1.5},  // A, B, C, X back from 47.3
+        {1, 1.0 + 1.5 + 0.5 + 1.0}, // A, X from 47.0, B, C
+        {2, 1.0 + 2.0 + 0.5 + 1.5}, // A, B from 47.0, X back to 47.15, C
+        {3, 1.0 + 2.0 + 1.0 + 1.5}, // A, B, C, X back from 47.3
     };
     for (const Case& c : cases) {
-        const double total =
-            plan->calcProcInsertionFPLLen(extra, std::next(plan->getProcedures().begin(), c.before));
+        const double total = plan->calcProcInsertionFPLLen(extra, std::next(plan->getProcedures().begin(), c.before));
         EXPECT_NEAR(total, c.tenths * tenth, 1e-6) << "before " << c.before;
         EXPECT_EQ(describe(*plan), "A [B] C");
         EXPECT_EQ(host.changes(), 0) << "a trial is not announced";
@@ -234,11 +235,11 @@ TEST_F(ShortestInsertionTest, ShortProceduresGoButNeverTheCurrentOneAndTheLimitI
         const char* after;
         std::vector<std::string> notifications;
     } cases[] = {
-        {0.0, true, "[one] dot two three", {}},  // a course of one point is 0 long, not shorter than 0
+        {0.0, true, "[one] dot two three", {}}, // a course of one point is 0 long, not shorter than 0
         {1e-9, false, "[one] two three", {"changed"}},
         {1.9999, false, "[one] two three", {"changed"}},
         {2.0001, false, "[one] three", {"changed"}},
-        {3.5, true, "[one]", {"changed", "nodes", "changed"}},  // then the course lists are recomputed
+        {3.5, true, "[one]", {"changed", "nodes", "changed"}}, // then the course lists are recomputed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);

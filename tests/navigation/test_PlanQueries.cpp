@@ -62,7 +62,7 @@ TEST(PlanQueries, TheCurrentTargetsNameAndWhetherAnElementIsIt) {
 // Airports about a route due east along 47° N from 11° to 12° E, in steps of 0.1°.
 class CorridorTest : public TempHome {
 protected:
-    static constexpr double kWidth = 10000.0;  // metres: 5 km either side
+    static constexpr double kWidth = 10000.0; // metres: 5 km either side
 
     // The airport `north` metres north of the route at the longitude.
     static std::unique_ptr<AirportElement> near(const std::string& ident, double lon, double north) {
@@ -75,18 +75,18 @@ protected:
             return a;
         };
         // ids in an order other than the route's, each airport beside a segment of its own.
-        addPackage("A", near("LATE", 11.95, -3000.0),                                      // 0
-                   near("EARLY", 11.25, 3000.0),                                           // 1
-                   near("EDGE", 11.65, 4990.0),                                            // 2
-                   near("OUT", 11.05, 5010.0),                                             // 3
-                   flagged(near("HELI", 11.35, 0.0), &AirportElement::heliport),          // 4
-                   flagged(near("CLSD", 11.45, 0.0), &AirportElement::closed),            // 5
-                   flagged(near("PRIV", 11.55, 0.0), &AirportElement::isPrivate),         // 6
-                   flagged(near("GLDR", 11.75, 0.0), &AirportElement::glider),            // 7
-                   near("", 11.85, 0.0),                                                   // 8
-                   vor("INN", "INNSBRUCK", 11.15, 47.0),                                   // 9
-                   near("BEHIND", 10.55, 0.0),                                             // 10
-                   airport("WEST", 179.8, 10.0), airport("EAST", -179.8, 10.0));           // 11, 12
+        addPackage("A", near("LATE", 11.95, -3000.0),                             // 0
+                   near("EARLY", 11.25, 3000.0),                                  // 1
+                   near("EDGE", 11.65, 4990.0),                                   // 2
+                   near("OUT", 11.05, 5010.0),                                    // 3
+                   flagged(near("HELI", 11.35, 0.0), &AirportElement::heliport),  // 4
+                   flagged(near("CLSD", 11.45, 0.0), &AirportElement::closed),    // 5
+                   flagged(near("PRIV", 11.55, 0.0), &AirportElement::isPrivate), // 6
+                   flagged(near("GLDR", 11.75, 0.0), &AirportElement::glider),    // 7
+                   near("", 11.85, 0.0),                                          // 8
+                   vor("INN", "INNSBRUCK", 11.15, 47.0),                          // 9
+                   near("BEHIND", 10.55, 0.0),                                    // 10
+                   airport("WEST", 179.8, 10.0), airport("EAST", -179.8, 10.0));  // 11, 12
         chart = openStore();
         host.chart = chart.get();
         plan = std::make_unique<ProcedureManager>(&host);
@@ -112,19 +112,16 @@ protected:
 
 TEST_F(CorridorTest, EachFlagAdmitsItsKindAndTheRouteOrdersThem) {
     EXPECT_TRUE(find(true, true, true, true, true).empty()) << "an empty plan";
-    leg(eastward(10.4, 10.8), false);  // behind: a procedure before the current one
+    leg(eastward(10.4, 10.8), false); // behind: a procedure before the current one
     leg(eastward(11.0, 12.0), true);
     struct Case {
         bool heli, noIdent, closed, priv, glider;
         std::list<int> ids;
     } cases[] = {
-        {false, false, false, false, false, {1, 2, 0}},  // the weather's call: none of the kinds
-        {true, false, false, false, false, {1, 4, 2, 0}},
-        {false, false, true, false, false, {1, 5, 2, 0}},
-        {false, false, false, true, false, {1, 6, 2, 0}},
-        {false, false, false, false, true, {1, 2, 7, 0}},
-        {false, true, false, false, false, {1, 2, 8, 0}},
-        {true, true, true, true, true, {1, 4, 5, 6, 2, 7, 8, 0}},
+        {false, false, false, false, false, {1, 2, 0}}, // the weather's call: none of the kinds
+        {true, false, false, false, false, {1, 4, 2, 0}}, {false, false, true, false, false, {1, 5, 2, 0}},
+        {false, false, false, true, false, {1, 6, 2, 0}}, {false, false, false, false, true, {1, 2, 7, 0}},
+        {false, true, false, false, false, {1, 2, 8, 0}}, {true, true, true, true, true, {1, 4, 5, 6, 2, 7, 8, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.heli << c.noIdent << c.closed << c.priv << c.glider);

@@ -22,7 +22,7 @@ public:
         FixedCourse::updatePosRelated(position, altitude, speed, track);
     }
     int feeds = 0;
-    CourseElement fed;  // altitude in altitude, track in course
+    CourseElement fed; // altitude in altitude, track in course
     double fedSpeed = 0.0;
 };
 
@@ -91,19 +91,33 @@ TEST_F(SequencingTest, TheNullProcedureOfAnEmptyPlanIsNeverFed) {
 
 TEST_F(PlanTest, UpdateFeedsRecordsOrTheFixOfTheSameSensorAndNothingWithoutAPosition) {
     using T = ISensorData::Type;
-    const GPS_Data fix = fixAt(12.0, 48.0, 2000.0, 150.0, 270.0, false);  // validity flags do not count here
+    const GPS_Data fix = fixAt(12.0, 48.0, 2000.0, 150.0, 270.0, false); // validity flags do not count here
     struct Case {
-        std::set<T> records, withoutRecord;  // types the sensor supports with and without a record
-        bool fixToo;                         // it also supports fixes and has one
+        std::set<T> records, withoutRecord; // types the sensor supports with and without a record
+        bool fixToo;                        // it also supports fixes and has one
         bool fed;
         double lon, altitude, speed, track;
         const char* what;
     } cases[] = {
-        {{T::POSITION, T::ALTITUDE, T::GROUND_SPEED, T::HEADING}, {}, true, true, 11.0, 1000.0, 100.0, 90.0,
+        {{T::POSITION, T::ALTITUDE, T::GROUND_SPEED, T::HEADING},
+         {},
+         true,
+         true,
+         11.0,
+         1000.0,
+         100.0,
+         90.0,
          "the records come first"},
         {{}, {}, true, true, 12.0, 2000.0, 150.0, 270.0, "a sensor of fixes only: the fix"},
         {{T::POSITION}, {}, true, true, 11.0, 2000.0, 150.0, 270.0, "a position record, the rest from the fix"},
-        {{T::POSITION}, {T::ALTITUDE, T::GROUND_SPEED, T::HEADING}, true, true, 11.0, 0.0, 0.0, 0.0,
+        {{T::POSITION},
+         {T::ALTITUDE, T::GROUND_SPEED, T::HEADING},
+         true,
+         true,
+         11.0,
+         0.0,
+         0.0,
+         0.0,
          "supported but missing: 0, no fix"},
         {{T::POSITION}, {}, false, true, 11.0, 0.0, 0.0, 0.0, "neither record nor fix: 0"},
         {{}, {T::POSITION}, true, false, 0, 0, 0, 0, "a position sensor without its record: not fed"},
@@ -139,10 +153,10 @@ TEST_F(PlanTest, UpdateFeedsRecordsOrTheFixOfTheSameSensorAndNothingWithoutAPosi
 TEST_F(PlanTest, CourseListsStartFromRecordsOrFromAValidDefaultFix) {
     using T = ISensorData::Type;
     struct Case {
-        bool positionRecord, positionSupported;  // of the default position sensor
-        bool altitudeRecord;                     // the same sensor is the default altitude source
+        bool positionRecord, positionSupported; // of the default position sensor
+        bool altitudeRecord;                    // the same sensor is the default altitude source
         bool headingRecord;
-        bool fixValid;  // the default fix sensor's flags
+        bool fixValid; // the default fix sensor's flags
         bool ok;
         double lon, altitude, track;
         const char* what;
@@ -156,8 +170,10 @@ TEST_F(PlanTest, CourseListsStartFromRecordsOrFromAValidDefaultFix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* records = new TestSensor();
-        if (c.positionRecord) records->hold(T::POSITION, Position_Data(11.0, 47.0, 1));
-        else if (c.positionSupported) records->supported.insert(T::POSITION);
+        if (c.positionRecord)
+            records->hold(T::POSITION, Position_Data(11.0, 47.0, 1));
+        else if (c.positionSupported)
+            records->supported.insert(T::POSITION);
         if (c.altitudeRecord || c.positionRecord) records->hold(T::ALTITUDE, Altitude_Data(1000.0, 1));
         if (c.headingRecord) records->hold(T::HEADING, Heading_Data(90.0, 1));
         auto* gps = new TestSensor();

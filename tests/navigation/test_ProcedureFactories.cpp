@@ -103,7 +103,8 @@ struct Elements {
     VORElement vor;
     AirportElement airport;
     POIElement poi;
-    IChartElement* byType[10] = {&airspace, &airway, &obstruction, &waypoint, &mark, &ndb, &vor, &airport, nullptr, &poi};
+    IChartElement* byType[10] = {&airspace, &airway, &obstruction, &waypoint, &mark,
+                                 &ndb,      &vor,    &airport,     nullptr,   &poi};
 };
 
 TEST(DirectProcedureFactory, OffersDirectForWaypointsNavaidsAndAirports) {

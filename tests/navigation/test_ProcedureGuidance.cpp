@@ -21,7 +21,10 @@ const ChartPosition kStart{11.0, 47.0};
 const ChartPosition kEnd{11.0, 47.0 + 18520.0 / 6371000.785 * 57.29577950560105};
 
 // A level course due north from kStart to kEnd at 1000 m.
-FixedCourse northbound() { return FixedCourse({at(kStart.longitude, kStart.latitude, 1000.0, 0.0), at(kEnd.longitude, kEnd.latitude, 1000.0, 0.0)}); }
+FixedCourse northbound() {
+    return FixedCourse(
+        {at(kStart.longitude, kStart.latitude, 1000.0, 0.0), at(kEnd.longitude, kEnd.latitude, 1000.0, 0.0)});
+}
 
 TEST(ProcedureGuidance, StartsAtZeroAndFalseBeforeTheFirstUpdate) {
     FixedCourse leg = northbound();
@@ -37,16 +40,15 @@ TEST(ProcedureGuidance, StartsAtZeroAndFalseBeforeTheFirstUpdate) {
 TEST(ProcedureGuidance, CrossTrackItsSideAndTheCourseWarning) {
     const ChartPosition abeam = offset(kStart, 0.0, 5000.0);
     struct Case {
-        double east;       // metres off the line
+        double east; // metres off the line
         double track;
-        double tolerance;  // positionTolerance
+        double tolerance; // positionTolerance
         bool right, warning;
     } cases[] = {
-        {-100.0, 0.0, 99.0, true, true},     // left of the line, tracking it: steer right
-        {-100.0, 0.0, 101.0, true, false},
-        {100.0, 0.0, 99.0, false, true},     // right of it
-        {100.0, 180.0, 99.0, true, true},    // right of it flying the other way: the line is to its right
-        {0.0, 0.0, 0.0, true, false},        // on the line counts as right; no warning at a tolerance of 0
+        {-100.0, 0.0, 99.0, true, true}, // left of the line, tracking it: steer right
+        {-100.0, 0.0, 101.0, true, false}, {100.0, 0.0, 99.0, false, true}, // right of it
+        {100.0, 180.0, 99.0, true, true}, // right of it flying the other way: the line is to its right
+        {0.0, 0.0, 0.0, true, false},     // on the line counts as right; no warning at a tolerance of 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.east << " m east, track " << c.track);
@@ -76,11 +78,10 @@ TEST(ProcedureGuidance, AltitudeDeviationDesiredAltitudeAndTheStrictAltitudeWarn
         double above, tolerance;
         bool check, warning;
     } cases[] = {
-        {20.0, 15.24, true, true},   // 65.6 ft high
-        {16.0, 16.0, true, false},   // at the tolerance: strict comparison
-        {16.0, 15.99, true, true},
-        {-16.0, 15.99, true, true},  // below counts the same
-        {20.0, 15.24, false, false}, // not checked
+        {20.0, 15.24, true, true},                               // 65.6 ft high
+        {16.0, 16.0, true, false},                               // at the tolerance: strict comparison
+        {16.0, 15.99, true, true},   {-16.0, 15.99, true, true}, // below counts the same
+        {20.0, 15.24, false, false},                             // not checked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.above << " m above, tolerance " << c.tolerance);
@@ -94,7 +95,8 @@ TEST(ProcedureGuidance, AltitudeDeviationDesiredAltitudeAndTheStrictAltitudeWarn
         EXPECT_NEAR(leg.steerAltitude, 1000.0 / 0.3048, 1e-9) << "feet";
     }
     // A climbing course: on it the desired altitude is the course's there; above it the deviation is positive.
-    FixedCourse climb({at(kStart.longitude, kStart.latitude, 1000.0, 0.0), at(kEnd.longitude, kEnd.latitude, 2000.0, 0.0)});
+    FixedCourse climb(
+        {at(kStart.longitude, kStart.latitude, 1000.0, 0.0), at(kEnd.longitude, kEnd.latitude, 2000.0, 0.0)});
     climb.updatePosRelated(offset(kStart, 0.0, 9260.0), 1500.0, 115.0, 0.0);
     EXPECT_NEAR(climb.closestSlope, 1000.0 / 18520.0, 1e-4);
     EXPECT_NEAR(climb.desiredAltitude, 1500.0 / 0.3048, 2.0);
@@ -116,8 +118,8 @@ TEST(ProcedureGuidance, TheSteerPointIsTheFirstTurnBeyondItsThreshold) {
     const ChartPosition p1 = offset(kStart, 0.0, 5000.0);
     const ChartPosition p2 = offset(p1, 1000.0, 0.0), p3 = offset(p1, 4000.0, 0.0);
     struct Case {
-        double turn;       // course of the corner's points
-        double before;     // metres of the own position before the corner
+        double turn;   // course of the corner's points
+        double before; // metres of the own position before the corner
         ChartPosition steer;
         double steerCourse;
         const char* what;
@@ -217,7 +219,7 @@ TEST(ProcedureGuidance, TimeEnRouteAndItsSpeedFloor) {
 
 TEST(ProcedureGuidance, TheEndIsReachedNearTheLastPointOrFlyingOnAlongItsCourse) {
     struct Case {
-        double east, north;  // metres from the last point
+        double east, north; // metres from the last point
         double track;
         bool reached;
         const char* what;

@@ -14,7 +14,7 @@ namespace {
 using namespace plantest;
 using namespace storetest;
 
-constexpr double kNM = 1.0 / 60.0;  // degrees of latitude per nautical mile, near enough here
+constexpr double kNM = 1.0 / 60.0; // degrees of latitude per nautical mile, near enough here
 
 // ids: 0 the VOR INN, 1 the waypoint NOSE 0.6 NM north of it, 2 the VOR KPT 3.6 NM north of it.
 class SavedProcedureTest : public TempHome {
@@ -101,8 +101,8 @@ TEST_F(SavedProcedureTest, MissingOrUnreadableKeysReadAsZero) {
 
 TEST_F(SavedProcedureTest, ASavedChartElementIsFoundAgainTakenByAnotherOfItsKindOrBecomesAUserPosition) {
     struct Case {
-        double latitude;  // saved, at 11.4 E
-        int type;         // saved kind
+        double latitude; // saved, at 11.4 E
+        int type;        // saved kind
         bool withChart;
         int locationType, index;
         const char* name;
@@ -146,7 +146,7 @@ TEST_F(SavedProcedureTest, DraggingMovesTheTargetButNotTheCourse) {
     direct.calculateCourseList({11.0, 47.0}, 900.0, 0.0);
     const std::list<CourseElement> course = direct.getCourseList();
     EXPECT_TRUE(direct.isDraggable());
-    direct.dragTo(chart.get(), 77);  // no such element
+    direct.dragTo(chart.get(), 77); // no such element
     direct.dragTo(nullptr, 2);
     EXPECT_EQ(direct.locationChartIndex, 0);
     EXPECT_EQ(direct.getName(), "Direct: INN");
