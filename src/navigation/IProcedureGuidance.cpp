@@ -41,10 +41,11 @@ void IProcedure::findClosest(const ChartPosition& position, double altitude, Cha
     vector3d<double> bestOffset; // closest point relative to the own position
     auto steer = courseList.end();
 
+    const LocalFrame frame(position, kFrameHalfSize);
     auto a = courseList.begin();
-    vector3d<double> A = ChartPosition2Vector3df64(position, a->position, a->altitude, kFrameHalfSize);
+    vector3d<double> A = frame.toLocal(a->position, a->altitude);
     for (auto b = std::next(a); b != courseList.end(); a = b++) {
-        const vector3d<double> B = ChartPosition2Vector3df64(position, b->position, b->altitude, kFrameHalfSize);
+        const vector3d<double> B = frame.toLocal(b->position, b->altitude);
         const vector3d<double> d = B - A;
         const double L = d.getLength();
         // A segment without length has no direction to steer along; its ends

@@ -110,9 +110,10 @@ std::list<int> ProcedureManager::findAirportsInCorridor(double width, bool inclu
 
     uint64_t counter = 0;
     forEachSegment(currentProcedure, procedures.end(), [&](const ChartPosition& a, const ChartPosition& b) {
-        const vector3d<double> end = ChartPosition2Vector3df64(a, b, 0.0, kFrameHalfSize);
+        const LocalFrame frame(a, kFrameHalfSize);
+        const vector3d<double> end = frame.toLocal(b, 0.0);
         for (Candidate& c : candidates) {
-            const double d = distanceToSegment(end, ChartPosition2Vector3df64(a, c.position, 0.0, kFrameHalfSize));
+            const double d = distanceToSegment(end, frame.toLocal(c.position, 0.0));
             if (d < c.record.distance) {
                 c.record.distance = d;
                 c.record.order = counter++;

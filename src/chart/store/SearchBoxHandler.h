@@ -81,7 +81,8 @@ public:
     int processEvent(const irr::SEvent& event);
     // The id of the selected result, or kNoElement without a list or a result.
     int getSelectedChartElement() const;
-    // The offer selected in the procedure list, or null.
+    // The offer selected in the procedure list, or null; valid until the
+    // offers are listed again (a new selection or init).
     IndicatedProcedure* getSelectedProcedure() const;
     // Lets the selected offer draw its preview into the rectangle; every frame.
     void renderPreview(const irr::core::rect<int>& rect);
