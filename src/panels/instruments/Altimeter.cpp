@@ -57,8 +57,8 @@ void Altimeter::render(core::rect<s32> target) {
         const s32 y = (q.UpperLeftCorner.Y + q.LowerRightCorner.Y) / 2 + gauge.height / 6;
         const s32 halfW = static_cast<s32>(size.Width / 2);
         const s32 halfH = static_cast<s32>(size.Height / 2);
-        font->draw(setting.c_str(), core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH), kWhite, true, true,
-                   &gauge.square);
+        settingTextRect = core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH);
+        font->draw(setting.c_str(), settingTextRect, kWhite, true, true, &gauge.square);
     }
 
     driver->setViewPort(gauge.square);

@@ -30,6 +30,8 @@ public:
     // The indicated altitude in the pilot's altitude unit.
     double displayedAltitude() const;
     const irr::core::rect<irr::s32>& getHitSquare() const { return hitSquare; }
+    // The setting text's rectangle as last drawn (screen pixels).
+    const irr::core::rect<irr::s32>& getSettingTextRect() const { return settingTextRect; }
 
 private:
     irr::video::ITexture* bezel;
@@ -38,6 +40,7 @@ private:
     irr::video::ITexture* thousandsNeedle;
     irr::video::ITexture* hundredsNeedle;
     irr::core::rect<irr::s32> hitSquare;
+    irr::core::rect<irr::s32> settingTextRect;
 };
 
 class AltimeterFactory : public InstrumentPanelFactory {
