@@ -46,6 +46,7 @@ public:
     virtual MeshBuffer* getMeshBuffer();
     // The factor on the font's default scale it is drawn at.
     irr::f32 getScale() const { return scale; }
+    void setScale(irr::f32 factor) { scale = factor; }
 
 private:
     irr::video::SColor color;
