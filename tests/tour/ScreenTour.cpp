@@ -17,7 +17,6 @@
 #include <set>
 #include <sstream>
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,38 +24,48 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An X server of the test's own, big enough for either orientation; Xvfb
-// picks a free display number itself and says it when it is ready.
+// An X server of the test's own, big enough for either orientation, on a
+// display number that no lock file claims. It is ours once its lock file
+// names its process and it takes a connection; a number another server holds
+// unlocked makes it stop at once, and the next number is tried.
 class PrivateXServer {
 public:
-    // A server that could not say its number (another one took it meanwhile) is tried again.
     PrivateXServer() {
-        for (int attempt = 0; attempt < 3 && display.empty(); ++attempt) {
-            stop();
-            launch();
+        const int first = 300 + static_cast<int>(getpid() % 500);
+        for (int n = first; n < first + 40 && display.empty(); ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            if (launch(n)) display = ":" + std::to_string(n);
+            else stop();
         }
     }
     ~PrivateXServer() { stop(); }
     std::string display;
 
 private:
-    void launch() {
-        int ready[2];
-        if (pipe(ready) != 0) return;
+    bool launch(int n) {
+        const std::string name = ":" + std::to_string(n);
         pid = fork();
         if (pid == 0) {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp", "-noreset",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        close(ready[1]);
-        pollfd p{ready[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&p, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
-            display = ":" + std::string(number, std::strcspn(number, "\n"));
-        close(ready[0]);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        for (int wait = 0; wait < 200; ++wait) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                return false;
+            }
+            if (std::atol(TempDir::read(lock).c_str()) == pid) {
+                if (Display* d = XOpenDisplay(name.c_str())) {
+                    XCloseDisplay(d);
+                    return true;
+                }
+            }
+            usleep(50000);
+        }
+        return false;
     }
     void stop() {
         if (pid <= 0) return;
