@@ -96,6 +96,8 @@ void SlipIndicator::render(core::rect<s32> target) {
     drawer->setColor(kWhite);
     setViewportToScreen(driver);
 
+    strip = l.strip;
+    textBox = drawText && font ? l.textBox : core::rect<s32>(0, 0, 0, 0);
     if (drawText && font) {
         driver->draw2DRectangle(kBlack, l.textBox);
         font->draw(text.c_str(), l.textBox, textColor, true, true);

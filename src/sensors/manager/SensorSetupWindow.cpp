@@ -48,6 +48,15 @@ void show(gui::IGUIElement* element, bool visible) {
     if (element) element->setVisible(visible);
 }
 
+// Until a data type is picked the source box names no source and takes no
+// choice: "NullSensor" there would read as the source of some type.
+void showNoSourceUntilTypePicked(gui::IGUIListBox* types, gui::IGUIComboBox* sources) {
+    if (!types || !sources) return;
+    const bool picked = types->getSelected() >= 0;
+    sources->setEnabled(picked);
+    if (!picked) sources->setSelected(-1);
+}
+
 }  // namespace
 
 gui::IGUIElement* SensorManager::getSetupElement(const std::string& id) const {
@@ -155,18 +164,21 @@ void SensorManager::resetSensorRows() {
     defaultSourceBox->clear();
     sensorList->addItem(L"NullSensor");
     defaultSourceBox->addItem(L"NullSensor");
+    showNoSourceUntilTypePicked(dataTypeList, defaultSourceBox);
 }
 
 void SensorManager::addSensorRow(const std::string& name) {
     const std::wstring text = convertUtf8ToWString(name);
     sensorList->addItem(text.c_str());
     defaultSourceBox->addItem(text.c_str());
+    showNoSourceUntilTypePicked(dataTypeList, defaultSourceBox);
 }
 
 void SensorManager::selectDefaultSourceOfSelectedType(IniFile* config) {
     if (!dataTypeList || !defaultSourceBox) return;
     const s32 t = dataTypeList->getSelected();
     if (t >= 0) defaultSourceBox->setSelected(readNumber(config, "", defaultKey(t), 0));
+    showNoSourceUntilTypePicked(dataTypeList, defaultSourceBox);
 }
 
 ISensorFactory* SensorManager::setUpNewSensor(IniFile* config) {

@@ -431,6 +431,29 @@ TEST_F(SetupWindowTest, SetAllMakesTheSelectedSensorTheSourceOfItsTypes) {
     EXPECT_EQ(cfg.get("", "D15"), "3");
 }
 
+TEST_F(SetupWindowTest, TheSourceBoxNamesNoSourceUntilADataTypeIsPicked) {
+    IniFile cfg = config(kThree);
+    s32 before = 0, after = -1;
+    bool enabledBefore = true, enabledAfter = false;
+    run(cfg, [&](int frame) {
+        if (frame == 1) host.click(e("beadvanced"));
+        if (frame == 2) {
+            before = combo()->getSelected();
+            enabledBefore = combo()->isEnabled();
+            select("lsensdata", 5);
+        }
+        if (frame != 3) return;
+        after = combo()->getSelected();
+        enabledAfter = combo()->isEnabled();
+        host.click(e("bcancel"));
+    });
+    // "NullSensor" shown before would read as some type's source.
+    EXPECT_EQ(before, -1);
+    EXPECT_FALSE(enabledBefore);
+    EXPECT_EQ(after, 2);  // D5 = 2
+    EXPECT_TRUE(enabledAfter);
+}
+
 TEST_F(SetupWindowTest, PresetsSettingDefaultsMoveTheSourceBoxOfTheHiddenWindow) {
     IniFile cfg = config(kThree);
     run(cfg, [&](int) { host.click(e("bcancel")); });  // the window filled its lists and is hidden again
