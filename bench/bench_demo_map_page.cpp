@@ -106,7 +106,7 @@ struct DemoMapPage {
     DemoMapPage(const DemoMapPage&) = delete;
     DemoMapPage& operator=(const DemoMapPage&) = delete;
 
-    bool ready() const { return context && sensor && context->panelManager->getChart(); }
+    bool ready() const { return context && sensor && context->chartStore(); }
     void frame() {
         sensor->renew();
         beginSceneClearColor(driver, video::SColor(255, 0, 0, 0));  // as the program's frame loop

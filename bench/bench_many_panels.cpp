@@ -59,7 +59,7 @@ void firstFrame(benchmark::State& state, const std::string& text) {
             IniFile empty;
             empty.setFromString("PanelCount = 0\n");
             pm->loadPanelSettingsFromIni(&empty, nullptr, false, true);
-            pm->unload(false);
+            pm->unload();
             for (auto _ : state) {
                 IniFile config;
                 config.setFromString(text.c_str());
@@ -76,7 +76,7 @@ void firstFrame(benchmark::State& state, const std::string& text) {
                 onPage = 0;
                 for (IPanel* panel : pm->getPanels()) onPage += pm->getPanelPage(panel) == 0;
                 state.PauseTiming();
-                pm->unload(false);
+                pm->unload();
                 state.ResumeTiming();
             }
         }

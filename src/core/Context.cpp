@@ -4,7 +4,10 @@
 
 #include "aircraft/AircraftManager.h"
 #include "aircraft/LogbookManager.h"
+#include "chart/store/ExtendedChart.h"
 #include "chart/store/IChartElementFactory.h"
+#include "chart/store/SearchBoxHandler.h"
+#include "core/ContextChartStore.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"
 #include "core/LoadingProgressCallback.h"
@@ -32,8 +35,12 @@
 #include "online/RateMeManager.h"
 #include "online/RequestBasedJSONRPC2Client.h"
 #include "online/UpdateManager.h"
+#include "panels/LayoutEditor.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
+#include "panels/SharedRenderTargets.h"
 #include "panels/Skin.h"
+#include "panels/WeatherRenderer.h"
 #include "core/StartUp.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
@@ -171,11 +178,25 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     lmgr = languageManager;
 
     log3("cpp: Create Managers");
-    panelManager = new PanelManager(this);
+    panelParts.messageOverlay = std::make_unique<MessageOverlay>(device);
+    // The event queue routes taps on the box before the GUI's.
+    panelParts.messageOverlay->setReports(
+        [this](const core::rect<s32>* box) {
+            if (eventReceiver) eventReceiver->setMessageOverlayBox(box);
+        },
+        [this](bool visible) {
+            if (eventReceiver) eventReceiver->setMessageOverlayVisible(visible);
+        });
+    panelParts.renderTargets = std::make_unique<SharedRenderTargets>(device);
+    panelParts.weatherRenderer = std::make_unique<WeatherRenderer>();
+    panelParts.fisDataManager = std::make_unique<FISDataManager>(this);
+    charts.searchBox = createSearchBox(this);
+    panelManager = new PanelManager(this, *panelParts.messageOverlay);
+    shellParts.layoutEditor = std::make_unique<LayoutEditor>(this, *panelManager, *panelParts.messageOverlay);
     log3("cpp: Load Font");
     panelManager->loadFontSettingsFromIni(config);
     sensorManager = new SensorManager(this, std::make_unique<ContextSensorManagerHost>(this), device);
-    if (FISDataManager* weather = panelManager->getFISDataManager()) sensorManager->registerSensorDataReceiver(weather);
+    sensorManager->registerSensorDataReceiver(panelParts.fisDataManager.get());
     procedureManager = new ProcedureManager(this);
     eventReceiver = new EventReceiver(this, 200);
     device->setEventReceiver(eventReceiver);
@@ -211,10 +232,8 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
 
 Context::~Context() {
     device->setEventReceiver(nullptr);
-    if (sensorManager && panelManager) {
-        if (FISDataManager* weather = panelManager->getFISDataManager())
-            sensorManager->unregisterSensorDataReceiver(weather);
-    }
+    if (sensorManager && panelParts.fisDataManager)
+        sensorManager->unregisterSensorDataReceiver(panelParts.fisDataManager.get());
     auto destroy = [](auto*& p) {
         delete p;
         p = nullptr;
@@ -222,7 +241,11 @@ Context::~Context() {
     destroy(appTracker);
     destroy(unitConverter);
     destroy(logbookManager);
+    shellParts.layoutEditor.reset();
     destroy(panelManager);
+    charts.store.reset();
+    charts.searchBox.reset();
+    panelParts = PanelParts();
     destroy(sensorManager);
     destroy(drawer);
     destroy(procedureManager);
@@ -324,7 +347,16 @@ void Context::setStyle2D(IChartElementRenderer::Style2D style) {
 }
 
 void Context::OnMustFreeMemory() {
+    if (charts.store) charts.store->OnMustFreeMemory();
     if (panelManager) panelManager->OnMustFreeMemory();
+}
+
+void Context::openChartStore(IProgressCallback* progress) {
+    if (!charts.store) charts.store = createChartStore(this, progress, 100000, 80);
+}
+
+void Context::setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer) {
+    panelParts.weatherRenderer = std::move(renderer);
 }
 
 void Context::calculateScreenDependentParams() {
@@ -385,6 +417,7 @@ void Context::processScreenChange() {
     }
 
     IniFile* config = readConfiguration();
+    if (panelParts.fisDataManager) panelParts.fisDataManager->OnScreenChanged();
     if (panelManager) panelManager->OnScreenChanged(config);
     if (procedureManager) procedureManager->OnScreenChanged();
     if (inputSystem) {  // not yet while the context itself is being built

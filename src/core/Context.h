@@ -15,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class CURLRequestSender;
 class ConcurrentImageLoader;
 class Drawer2D;
 class EventReceiver;
+class ExtendedChart;
+class FISDataManager;
 class FlexibleFont;
 class FlexibleFontManager;
 class HWInputManager;
@@ -33,20 +36,25 @@ class IniFile;
 class IRPC;
 class InputSystem;
 class LanguageManager;
+class LayoutEditor;
 class LogbookManager;
 class Logger;
 class MaterialManager;
+class MessageOverlay;
 class OSMTileUpdater;
 class PanelManager;
 class ProcedureManager;
 class QuarvenAppTracker;
 class RateMeManager;
+class SearchBoxHandler;
 class SensorManager;
+class SharedRenderTargets;
 class ShortcutManager;
 class Skin;
 class SystemManager;
 class ThreadInfo;
 class UpdateManager;
+class WeatherRenderer;
 class WifiControl;
 namespace units { class UnitConverter; }
 namespace irr { class IrrlichtDevice; }
@@ -145,6 +153,23 @@ public:
     void dropResizeLock() { --resizeLockCount; }
     bool isResizeLocked() const { return resizeLockCount != 0; }
 
+    // The timed message overlay over the panels.
+    MessageOverlay* messageOverlay() const { return panelParts.messageOverlay.get(); }
+    // The render textures and meshes the panels share.
+    SharedRenderTargets* renderTargets() const { return panelParts.renderTargets.get(); }
+    // The one weather symbol renderer the airport renderer asks and queues.
+    WeatherRenderer* weatherRenderer() const { return panelParts.weatherRenderer.get(); }
+    // For fakes in tests until the weather cache exists.
+    void setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer);
+    FISDataManager* fisDataManager() const { return panelParts.fisDataManager.get(); }
+    // The chart store; null until the first layout load opened it.
+    ExtendedChart* chartStore() const { return charts.store.get(); }
+    // Opens the chart store unless it is open, reporting its loading steps to progress.
+    void openChartStore(IProgressCallback* progress);
+    SearchBoxHandler* searchBox() const { return charts.searchBox.get(); }
+    // The editor of the screen layout and its setup window.
+    LayoutEditor* layoutEditor() const { return shellParts.layoutEditor.get(); }
+
     irr::IrrlichtDevice* device = nullptr;
     FlexibleFontManager* fontManager = nullptr;
     Skin* skin = nullptr;  // owned by the system manager
@@ -207,6 +232,26 @@ public:
     IChartElementRenderer* chartElementRenderers[kChartElementTypeCount] = {};
 
 private:
+    // What the panels draw on and share: built before the panel shell, gone after it.
+    struct PanelParts {
+        std::unique_ptr<MessageOverlay> messageOverlay;
+        std::unique_ptr<SharedRenderTargets> renderTargets;
+        std::unique_ptr<WeatherRenderer> weatherRenderer;
+        std::unique_ptr<FISDataManager> fisDataManager;
+    };
+    // The chart store and the search over it, which the panels read.
+    struct Charts {
+        std::unique_ptr<ExtendedChart> store;
+        std::unique_ptr<SearchBoxHandler> searchBox;
+    };
+    // What works on the shell's layout, gone before the shell.
+    struct ShellParts {
+        std::unique_ptr<LayoutEditor> layoutEditor;
+    };
+    PanelParts panelParts;
+    Charts charts;
+    ShellParts shellParts;
+
     // Reads "data/config.ini", replacing it by the standard configuration
     // (after a backup) when its version is too old or writing it when it is
     // missing. A file that cannot be used as it is (unreadable, empty, binary,

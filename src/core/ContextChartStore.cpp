@@ -2,10 +2,11 @@
 // storage folder of the chart packages, the context's element factories, the
 // program log, the loading screen's steps and the settings form that edits
 // the pilot's own elements, and lets a change of the chart data reach the
-// panels. Defined here because the store may not include the core.
+// panels.
+#include "core/ContextChartStore.h"
+
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/SearchBoxHandler.h"
-
 #include "core/Context.h"
 #include "core/IProgressCallback.h"
 #include "core/Logger.h"
@@ -56,23 +57,11 @@ ChartStoreSetup chartStoreSetup(Context* context, IProgressCallback* progress, i
     return setup;
 }
 
-} // namespace
-
-ExtendedChart::ExtendedChart(Context* context, bool, IProgressCallback* progress, int elementCacheSize,
-                             int textureCacheSize)
-    : ExtendedChart(chartStoreSetup(context, progress, elementCacheSize, textureCacheSize)) {
-    this->context = context;
-}
-
-namespace {
-
-// The flight plan is looked up when asked: the panel manager, which makes the
-// search box, comes before the flight plan manager.
+// The store and the flight plan are looked up when asked: the search box
+// comes before both.
 SearchBoxHandler::Host searchBoxHost(Context* context) {
     SearchBoxHandler::Host host;
-    host.chart = [context]() -> ExtendedChart* {
-        return context->panelManager ? context->panelManager->getChart() : nullptr;
-    };
+    host.chart = [context]() -> ExtendedChart* { return context->chartStore(); };
     host.ownPosition = [context](ChartPosition& position) {
         ISensor* sensor = context->sensorManager ? context->sensorManager->getDefaultSensor(ISensorData::POSITION)
                                                  : nullptr;
@@ -90,4 +79,11 @@ SearchBoxHandler::Host searchBoxHost(Context* context) {
 
 } // namespace
 
-SearchBoxHandler::SearchBoxHandler(Context* context) : SearchBoxHandler(searchBoxHost(context)) {}
+std::unique_ptr<ExtendedChart> createChartStore(Context* context, IProgressCallback* progress, int elementCacheSize,
+                                                int textureCacheSize) {
+    return std::make_unique<ExtendedChart>(chartStoreSetup(context, progress, elementCacheSize, textureCacheSize));
+}
+
+std::unique_ptr<SearchBoxHandler> createSearchBox(Context* context) {
+    return std::make_unique<SearchBoxHandler>(searchBoxHost(context));
+}

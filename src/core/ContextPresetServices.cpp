@@ -11,7 +11,7 @@
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/ChooseFromListDialog.h"
-#include "panels/PanelManager.h"
+#include "panels/MessageOverlay.h"
 #include "panels/Skin.h"
 
 #include <irrlicht.h>
@@ -55,9 +55,9 @@ bool ContextSensorManagerHost::probeVeltrin(double fallbackSpeedKnots) {
     SensorFusionClient* client = tryConnectToVeltrin(context, fallbackSpeedKnots);
     if (!client) return false;
     // The probe's messages would outlive it on the overlay.
-    if (context->panelManager) {
-        context->panelManager->setMessage(client->messageKey(), L"", 0, 1);
-        context->panelManager->setMessage(client->secondMessageKey(), L"", 0, 1);
+    if (MessageOverlay* messages = context->messageOverlay()) {
+        messages->setMessage(client->messageKey(), L"", 0, 1);
+        messages->setMessage(client->secondMessageKey(), L"", 0, 1);
     }
     delete client;
     return true;

@@ -10,6 +10,7 @@
 #include "core/Context.h"
 #include "navigation/GeneralProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 
 #include <memory>
@@ -27,14 +28,14 @@ void ContextProcedureHost::OnProcedureMeshExchanged() {
 }
 
 void ContextProcedureHost::setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) {
-    if (context->panelManager) context->panelManager->setMessage(owner, text, colourClass, durationMs);
+    if (MessageOverlay* messages = context->messageOverlay()) messages->setMessage(owner, text, colourClass, durationMs);
 }
 
 void ContextProcedureHost::removeMessage(void* owner) {
-    if (context->panelManager) context->panelManager->removeMessage(owner);
+    if (MessageOverlay* messages = context->messageOverlay()) messages->removeMessage(owner);
 }
 
-IChart* ContextProcedureHost::getChart() { return context->panelManager ? context->panelManager->getChart() : nullptr; }
+IChart* ContextProcedureHost::getChart() { return context->chartStore(); }
 
 SensorManager* ContextProcedureHost::getSensorManager() { return context->sensorManager; }
 

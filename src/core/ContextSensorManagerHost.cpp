@@ -19,6 +19,7 @@
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/NotificationBox.h"
 #include "online/QuarvenAppTracker.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/menu/Menu.h"
@@ -33,11 +34,12 @@ std::string ContextSensorManagerHost::getPath(const std::string& relative) {
 double ContextSensorManagerHost::getSecs() { return ::getSecs(); }
 
 void ContextSensorManagerHost::setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) {
-    if (context && context->panelManager) context->panelManager->setMessage(owner, text, colourClass, durationMs);
+    if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr)
+        messages->setMessage(owner, text, colourClass, durationMs);
 }
 
 void ContextSensorManagerHost::removeMessage(void* owner) {
-    if (context && context->panelManager) context->panelManager->removeMessage(owner);
+    if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr) messages->removeMessage(owner);
 }
 
 void ContextSensorManagerHost::log(const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); }
@@ -88,7 +90,8 @@ void ContextSensorManagerHost::offerTurnOff(const std::function<void()>& turnOff
 GDL90Sensor::Environment gdl90EnvironmentOf(Context* context) {
     GDL90Sensor::Environment env = GDL90Sensor::Environment::standalone();
     env.message = [context](void* owner, const std::wstring& text, int colour, int durationMs) {
-        if (context && context->panelManager) context->panelManager->setMessage(owner, text, colour, durationMs);
+        if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr)
+            messages->setMessage(owner, text, colour, durationMs);
     };
     env.errorBox = [context](const std::wstring& text) {
         if (context && context->device)
@@ -137,7 +140,7 @@ void ContextSensorManagerHost::drawModalFrame() {
     beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
     context->device->getGUIEnvironment()->drawAll();
     // What the start-up has to tell shows over the chooser and its welcome box too.
-    if (context->panelManager) context->panelManager->renderMessage();
+    if (MessageOverlay* messages = context->messageOverlay()) messages->render();
     if (context->inputSystem) context->inputSystem->render();
     driver->endScene();
 }

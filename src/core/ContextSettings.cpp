@@ -9,6 +9,7 @@
 #include "core/StandardConfig.h"
 #include "core/SystemManager.h"
 #include "gui/widgets/InputSystem.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/CheckedIniReader.h"
@@ -131,8 +132,8 @@ bool Context::saveConfiguration(const IniFile& config, const std::string& change
         // What the start-up said about the file is no longer true.
         startupNotices[static_cast<size_t>(damageNotice)] = notice;
         postStartupNotices();
-    } else if (panelManager) {
-        panelManager->setMessage(&laterDamageMessage, notice, 2, kStartupNoticeMillis);
+    } else if (MessageOverlay* messages = messageOverlay()) {
+        messages->setMessage(&laterDamageMessage, notice, 2, kStartupNoticeMillis);
     }
     // Saved over once, the file is whole; a damage found later is a new one.
     if (write.saved) damageNotice = -1;
@@ -140,11 +141,11 @@ bool Context::saveConfiguration(const IniFile& config, const std::string& change
 }
 
 void Context::postStartupNotices() {
-    if (!panelManager || startupNotices.empty()) return;
+    if (!messageOverlay() || startupNotices.empty()) return;
     std::string notices;
     for (const std::string& notice : startupNotices) notices += (notices.empty() ? "" : "\n") + notice;
     // The warning class: the pilot must learn that the settings are not the usual ones.
-    panelManager->setMessage(&startupNotices, notices, 2, kStartupNoticeMillis);
+    messageOverlay()->setMessage(&startupNotices, notices, 2, kStartupNoticeMillis);
 }
 
 void Context::loadSettingFromIni(IniFile* config) {
@@ -154,7 +155,7 @@ void Context::loadSettingFromIni(IniFile* config) {
 void Context::reloadAllSettings(IniFile* config, bool offer) {
     unitConverter->readDefaultUnitsFromIni(config, "");
     loadSettingFromIni(config);
-    panelManager->unload(false);
+    panelManager->unload();
     device->run();
     sensorManager->unload();
     device->run();

@@ -12,6 +12,7 @@
 #include "navigation/NullProcedureFactory.h"
 #include "navigation/ProcedureFactories.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/devices/HWInputManager.h"
@@ -177,7 +178,7 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
     loading->nextStep();
 
     if (!context->updateMessage.empty())
-        context->panelManager->setMessage(context, context->updateMessage, 1, Context::kUpdateMessageMillis);
+        context->messageOverlay()->setMessage(context, context->updateMessage, 1, Context::kUpdateMessageMillis);
     // Again over the cockpit, for as long: the offer may have taken the pilot a while.
     context->postStartupNotices();
 }

@@ -4,7 +4,7 @@
 #include "fusion/SensorFusionClient.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
-#include "panels/PanelManager.h"
+#include "panels/MessageOverlay.h"
 #include "util/timing.h"
 
 #include <irrlicht.h>
@@ -31,7 +31,7 @@ SensorFusionClient* tryConnectToVeltrin(Context* context, double fallbackSpeed) 
             client->setFallbackSpeed(fallbackSpeed);
             return client;
         }
-        if (context->panelManager) context->panelManager->setMessage(client->messageKey(), L"", 0, 1);
+        if (MessageOverlay* messages = context->messageOverlay()) messages->setMessage(client->messageKey(), L"", 0, 1);
         delete client;
     }
     if (device)

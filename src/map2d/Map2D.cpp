@@ -19,6 +19,7 @@
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
+#include "panels/SharedRenderTargets.h"
 #include "panels/Skin.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/GroundSpeed_Data.h"
@@ -164,7 +165,7 @@ gui::IGUIFont* Map2D::labelFont() const {
 
 IChartElementSource* Map2D::getChartSource() const {
     if (chartOverride) return chartOverride;
-    return context && context->panelManager ? context->panelManager->getChart() : nullptr;
+    return context ? context->chartStore() : nullptr;
 }
 
 // --- View --------------------------------------------------------------------
@@ -657,7 +658,7 @@ void Map2D::drawDirect(const core::rect<s32>&) {
 // --- Render-texture drawing -------------------------------------------------------------
 
 bool Map2D::prepareTiles() {
-    if (!options.useRTT || !context->panelManager) {
+    if (!options.useRTT || !context->renderTargets()) {
         releaseTiles();
         return false;
     }
@@ -670,7 +671,7 @@ bool Map2D::prepareTiles() {
     for (int i = 0; i < count; ++i) {
         Tile tile;
         tile.slot = 200 + i;
-        tile.texture = context->panelManager->requestRTT(this, tile.slot, kRTTSize);
+        tile.texture = context->renderTargets()->requestRTT(this, tile.slot, kRTTSize);
         if (!tile.texture) {
             releaseTiles();
             return false;
@@ -682,7 +683,7 @@ bool Map2D::prepareTiles() {
     for (int i = 0; i < count; ++i) {
         Tile tile;
         tile.slot = 200 + count + i;
-        tile.texture = context->panelManager->requestRTT(this, tile.slot, kRTTSize);
+        tile.texture = context->renderTargets()->requestRTT(this, tile.slot, kRTTSize);
         if (!tile.texture) break;
         shownTiles.push_back(tile);
     }
@@ -693,7 +694,7 @@ bool Map2D::prepareTiles() {
 
 void Map2D::releaseTileSet(std::vector<Tile>& set) {
     for (Tile& tile : set)
-        if (context && context->panelManager) context->panelManager->removeRequest(tile.texture, this, tile.slot);
+        if (context && context->renderTargets()) context->renderTargets()->removeRequest(tile.texture, this, tile.slot);
     set.clear();
 }
 

@@ -2,7 +2,7 @@
 #include "map2d/Map2DOptionsForm.h"
 
 #include "core/Context.h"
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "panels/instruments/PanelSettingsDialog.h"
 
 #include <cstdio>

@@ -5,14 +5,13 @@
 #include "core/Logger.h"
 #include "map2d/MapTileLayer.h"
 #include "map2d/OSMTileUpdater.h"
-#include "panels/PanelManager.h"
 
 #include <irrlicht.h>
 
 void drawMapTiles(Context* context, const MapTileView& view) {
-    if (!context || view.bgType == maptiles::kBgTypeNone || !context->mapTileUpdater || !context->panelManager)
+    if (!context || view.bgType == maptiles::kBgTypeNone || !context->mapTileUpdater || !context->chartStore())
         return;
-    ExtendedChart* chart = context->panelManager->getChart();
+    ExtendedChart* chart = context->chartStore();
     if (!chart) return; // the textures live in the store's cache
     maptiles::LayerSources sources;
     sources.driver = context->device->getVideoDriver();

@@ -1,10 +1,11 @@
 // Reading and editing a screen layout held in an IniFile that is not the
 // running layout: page count, the panels of a page, their rectangles, closing
 // an empty page, and storing the loaded panels' current settings.
-#include "panels/PanelManager.h"
+#include "panels/LayoutEditor.h"
 
 #include "core/Context.h"
 #include "core/Logger.h"
+#include "panels/PanelManager.h"
 #include "panels/PanelSetupWindow.h"
 #include "util/CheckedIniReader.h"
 #include "util/IniFile.h"
@@ -28,11 +29,11 @@ std::string panelSection(int i) { return "P" + convertToString(i); }
 
 // As the layout loader reads them, so that "PanelCount" costs no more than
 // the sections it stands for; the loader has reported what it refused.
-CheckedIniReader::Sections PanelManager::layoutSections(IniFile* config) {
+CheckedIniReader::Sections LayoutEditor::layoutSections(IniFile* config) {
     return CheckedIniReader(*config, "data/config.ini", nullptr).readSections("PanelCount", "P", 0);
 }
 
-int PanelManager::calcPageCountFromIni(IniFile* config) {
+int LayoutEditor::calcPageCountFromIni(IniFile* config) {
     int count = 1;
     for (const int i : layoutSections(config).numbers) {
         const int page = readLayoutInt(config, panelSection(i), "Page");
@@ -41,7 +42,7 @@ int PanelManager::calcPageCountFromIni(IniFile* config) {
     return count;
 }
 
-std::vector<int> PanelManager::settings_readCurrentPagePanels(IniFile* config, int page) {
+std::vector<int> LayoutEditor::settings_readCurrentPagePanels(IniFile* config, int page) {
     gui::IGUIListBox* list = setupWindow ? setupWindow->pagePanels : nullptr;
     if (list) list->clear();
     std::vector<int> result;
@@ -58,11 +59,11 @@ std::vector<int> PanelManager::settings_readCurrentPagePanels(IniFile* config, i
     return result;
 }
 
-std::vector<core::rect<double>> PanelManager::settings_readCurrentRectangles(IniFile* config,
+std::vector<core::rect<double>> LayoutEditor::settings_readCurrentRectangles(IniFile* config,
                                                                                std::vector<int>& sections) {
     const double H = screenHeight;
-    const double top = getPanelBandTop() / H;
-    const double band = (getPanelBandBottom() - getPanelBandTop()) / H;
+    const double top = shell.getPanelBandTop() / H;
+    const double band = (shell.getPanelBandBottom() - shell.getPanelBandTop()) / H;
     std::vector<core::rect<double>> result;
     result.reserve(sections.size());
     for (const int s : sections) {
@@ -74,7 +75,7 @@ std::vector<core::rect<double>> PanelManager::settings_readCurrentRectangles(Ini
     return result;
 }
 
-bool PanelManager::cleanPage(IniFile* config, int page) {
+bool LayoutEditor::cleanPage(IniFile* config, int page) {
     const std::vector<int> sections = layoutSections(config).numbers;
     for (const int i : sections) {
         if (readLayoutInt(config, panelSection(i), "Page") == page) return false;
@@ -87,12 +88,12 @@ bool PanelManager::cleanPage(IniFile* config, int page) {
     return true;
 }
 
-void PanelManager::applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) {
+void LayoutEditor::applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) {
     const std::string path = context->getPath("data/config.ini");
     // The panels' sections are those of the layout on the screen, also when the file is damaged.
     IniFile file = context->configurationToEdit();
-    for (IPanel* panel : panels) {
-        std::string section = panelSection(getPanelSectionNumber(panel));
+    for (IPanel* panel : shell.getPanels()) {
+        std::string section = panelSection(shell.getPanelSectionNumber(panel));
         panel->applyCurrentConfiguration(&file, section);
     }
     // The edit may add or remove sections: walk the names as they were.
@@ -110,9 +111,9 @@ void PanelManager::applyToConfiguration(const LayoutSelectors& selectors, const 
         if (match) edit(&file, name);
     }
     if (!context->saveConfiguration(file, "the panels' settings")) writeLog("The layout could not be saved to " + path + "\n", Logger::kToBoth, 0);
-    if (reload) OnScreenChanged(&file);
+    if (reload) shell.OnScreenChanged(&file);
 }
 
-void PanelManager::applyToConfiguration() {
+void LayoutEditor::applyToConfiguration() {
     applyToConfiguration({}, [](IniFile*, const std::string&) {}, false);
 }

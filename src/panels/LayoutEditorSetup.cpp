@@ -1,7 +1,7 @@
 // The panel setup window: its modal loop over a working copy of
 // "data/config.ini", the list actions, the live page preview and the direct
 // manipulation of the selected panel's rectangle.
-#include "panels/PanelManager.h"
+#include "panels/LayoutEditor.h"
 
 #include "core/ConfigReader.h"
 #include "core/Context.h"
@@ -13,6 +13,8 @@
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/InputSystem.h"
 #include "panels/IPanelFactory.h"
+#include "panels/MessageOverlay.h"
+#include "panels/PanelManager.h"
 #include "panels/PanelSetupWindow.h"
 #include "panels/SetupPointer.h"
 #include "panels/Skin.h"
@@ -46,7 +48,7 @@ std::string panelSection(int i) { return "P" + convertToString(i); }
 }  // namespace
 
 // The editor's state for one opening of the window.
-struct PanelManager::SetupSession {
+struct LayoutEditor::SetupSession {
     explicit SetupSession(std::uint32_t openedAt) : pointer(openedAt) {}
 
     IniFile copy;
@@ -64,14 +66,37 @@ struct PanelManager::SetupSession {
     std::set<int> reported;
 };
 
-void PanelManager::createSetupWindow() {
+LayoutEditor::LayoutEditor(Context* context, PanelManager& shell, MessageOverlay& overlay)
+    : context(context),
+      shell(shell),
+      overlay(overlay),
+      device(context->getIrrlichtDevice()),
+      guiEnvironment(device->getGUIEnvironment()),
+      driver(device->getVideoDriver()),
+      clock([] { return static_cast<std::uint32_t>(getMilliSecs()); }) {
+    createSetupWindow();
+    shell.setScreenSetUpHook([this] {
+        removeSetupWindow();
+        createSetupWindow();
+    });
+}
+
+LayoutEditor::~LayoutEditor() {
+    shell.setScreenSetUpHook(nullptr);
+    removeSetupWindow();
+}
+
+void LayoutEditor::createSetupWindow() {
     const s32 cancelStyle = context->skin ? context->skin->getButtonStyle(std::string("cancellation")) : -1;
     const s32 okStyle = context->skin ? context->skin->getButtonStyle(std::string("confirmation")) : -1;
+    const core::dimension2d<u32> screen = driver->getScreenSize();
+    screenWidth = static_cast<int>(screen.Width);
+    screenHeight = static_cast<int>(screen.Height);
     setupWindow = new PanelSetupWindow(guiEnvironment, screenWidth, screenHeight, context->getRecommendedButtonHeight(),
                                        cancelStyle, okStyle);
 }
 
-void PanelManager::removeSetupWindow() {
+void LayoutEditor::removeSetupWindow() {
     if (!setupWindow) return;
     // The event queue must not click a removed button on the back key.
     EventReceiver* receiver = context->getEventReceiver();
@@ -81,11 +106,11 @@ void PanelManager::removeSetupWindow() {
     setupWindow = nullptr;
 }
 
-bool PanelManager::selectPanelSettings() {
+bool LayoutEditor::selectPanelSettings() {
     if (!setupWindow) return false;
     PanelSetupWindow& ui = *setupWindow;
     EventReceiver* events = context->getEventReceiver();
-    SetupSession session(messageClock());
+    SetupSession session(clock());
 
     ui.window->setVisible(true);
     if (events) {
@@ -96,29 +121,29 @@ bool PanelManager::selectPanelSettings() {
     ui.window->setRelativePosition(core::rect<s32>(0, 0, ui.width, screenHeight - 1));
 
     ui.kinds->clear();
-    for (IPanelFactory* factory : factories) ui.kinds->addItem(convertUtf8ToWString(factory->getName()).c_str());
+    for (IPanelFactory* factory : shell.getPanelFactories()) ui.kinds->addItem(convertUtf8ToWString(factory->getName()).c_str());
     ui.pageLabel->setText(L"Page:0");
 
-    session.pageCount = pageCount;
+    session.pageCount = shell.getPageCount();
     // A damaged file is not edited: the layout on the screen is.
     session.copy = context->configurationToEdit();
     setupCopy = &session.copy;
     refreshSetupPage(session, -1);
     session.background = context->skin ? context->skin->getColor(std::string("bg")) : video::SColor(0xFF000000);
 
-    session.accepted = acceptMessages;
-    acceptMessages = false;
-    inputLock = true;
-    messageOverlaySuppressed = true;
+    session.accepted = overlay.isAcceptMessagesEnabled();
+    overlay.setAcceptMessagesEnabled(false);
+    shell.setLock(true);
+    overlay.setSuppressed(true);
 
     while (device->run() && session.running) {
         if (context->sensorManager) context->sensorManager->Update();
         session.pointer.startFrame();
         while (events && events->isEventAvailable()) {
             const SEvent event = events->popEvent();
-            processEvent(event);
+            shell.processEvent(event);
             if (event.EventType == EET_MOUSE_INPUT_EVENT) {
-                session.pointer.track(event, messageClock());
+                session.pointer.track(event, clock());
             } else if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {
                 // Only compared with the window's buttons: the caller of a queued
                 // event may have been removed since.
@@ -131,7 +156,7 @@ bool PanelManager::selectPanelSettings() {
         beginSceneClearColorAndDepth(driver, session.background);
         renderSetupPreview(session);
         guiEnvironment->drawAll();
-        RenderAfterGUI();
+        shell.RenderAfterGUI();
         if (context->inputSystem) context->inputSystem->render();
         driver->endScene();
     }
@@ -139,8 +164,8 @@ bool PanelManager::selectPanelSettings() {
     return session.result;
 }
 
-void PanelManager::closeSetupWindow(SetupSession& session) {
-    acceptMessages = session.accepted;
+void LayoutEditor::closeSetupWindow(SetupSession& session) {
+    overlay.setAcceptMessagesEnabled(session.accepted);
     if (setupWindow) {
         setupWindow->window->setVisible(false);
         // The window's cancel button stops being the back button with the window.
@@ -148,11 +173,11 @@ void PanelManager::closeSetupWindow(SetupSession& session) {
         if (events && events->getBackButton() == setupWindow->cancel) events->setBackButton(session.previousBackButton);
     }
     setupCopy = nullptr;
-    inputLock = false;
-    messageOverlaySuppressed = false;
+    shell.setLock(false);
+    overlay.setSuppressed(false);
 }
 
-void PanelManager::refreshSetupPage(SetupSession& session, int selectSection) {
+void LayoutEditor::refreshSetupPage(SetupSession& session, int selectSection) {
     session.pagePanels = settings_readCurrentPagePanels(&session.copy, session.page);
     session.pageRects = settings_readCurrentRectangles(&session.copy, session.pagePanels);
     const auto it = std::find(session.pagePanels.begin(), session.pagePanels.end(), selectSection);
@@ -161,11 +186,12 @@ void PanelManager::refreshSetupPage(SetupSession& session, int selectSection) {
     }
 }
 
-void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* button) {
+void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* button) {
     PanelSetupWindow& ui = *setupWindow;
     IniFile& copy = session.copy;
     EventReceiver* events = context->getEventReceiver();
     const CheckedIniReader::Sections sections = layoutSections(&copy);
+    const std::vector<IPanelFactory*>& factories = shell.getPanelFactories();
     const int n = sections.count;
     const int selected = ui.pagePanels->getSelected();
     const bool hasSelection = selected >= 0 && selected < static_cast<int>(session.pagePanels.size());
@@ -269,9 +295,9 @@ void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* butto
         label();
         refreshSetupPage(session, s);
     } else if (button == ui.help) {
-        if (manualText) manualText->gotoFile("PanelSetup.hti", nullptr);
-        setManualVisible();
-        blockForManualExit();
+        if (shell.manualText) shell.manualText->gotoFile("PanelSetup.hti", nullptr);
+        shell.setManualVisible();
+        shell.blockForManualExit();
     } else if (button == ui.cancel) {
         session.running = false;
     } else if (button == ui.ok) {
@@ -283,14 +309,14 @@ void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* butto
                       nullptr, -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
             return;
         }
-        unload(false);
-        loadPanelSettingsFromIni(&copy, nullptr, false, true);
+        shell.unload();
+        shell.loadPanelSettingsFromIni(&copy, nullptr, false, true);
         session.result = true;
         session.running = false;
     }
 }
 
-bool PanelManager::layoutIsFull(SetupSession& session, const std::vector<int>& sections) {
+bool LayoutEditor::layoutIsFull(SetupSession& session, const std::vector<int>& sections) {
     // A new panel goes to page 0 of the current orientation.
     int inOrientation = 0, onFirstPage = 0;
     for (const int i : sections) {
@@ -299,19 +325,20 @@ bool PanelManager::layoutIsFull(SetupSession& session, const std::vector<int>& s
         ++inOrientation;
         onFirstPage += readInt(session.copy, section, "Page") == 0;
     }
-    if (inOrientation < kMaxPanels && onFirstPage < kMaxPanelsPerPage) return false;
+    if (inOrientation < PanelManager::kMaxPanels && onFirstPage < PanelManager::kMaxPanelsPerPage) return false;
     new CMBox(device,
-              L"A page holds at most " + std::to_wstring(kMaxPanelsPerPage) + L" panels and a layout " +
-                  std::to_wstring(kMaxPanels) + L" in each orientation. Remove a panel of page 0 (or another) first.",
+              L"A page holds at most " + std::to_wstring(PanelManager::kMaxPanelsPerPage) + L" panels and a layout " +
+                  std::to_wstring(PanelManager::kMaxPanels) + L" in each orientation. Remove a panel of page 0 (or another) first.",
               0.5f, 0.3f, L"Ok", nullptr, -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     return true;
 }
 
-void PanelManager::renderSetupPreview(SetupSession& session) {
+void LayoutEditor::renderSetupPreview(SetupSession& session) {
     const int W = screenWidth, H = screenHeight;
     driver->setViewPort(core::rect<s32>(0, 0, W, H));
     // Every frame loads the panels' settings again: their refused values are not logged each time.
     QuietConfigReports quiet;
+    const std::vector<IPanelFactory*>& factories = shell.getPanelFactories();
     for (size_t i = 0; i < session.pagePanels.size(); ++i) {
         const int s = session.pagePanels[i];
         const std::string section = panelSection(s);
@@ -359,10 +386,10 @@ void PanelManager::renderSetupPreview(SetupSession& session) {
     if (pointer.manipulate(r, W, H)) writeBackSetupRect(session, session.pagePanels[selected], r);
 }
 
-void PanelManager::writeBackSetupRect(SetupSession& session, int section, const core::rect<double>& r) {
+void LayoutEditor::writeBackSetupRect(SetupSession& session, int section, const core::rect<double>& r) {
     const double H = screenHeight;
-    const double top = getPanelBandTop() / H;
-    const double band = (getPanelBandBottom() - getPanelBandTop()) / H;
+    const double top = shell.getPanelBandTop() / H;
+    const double band = (shell.getPanelBandBottom() - shell.getPanelBandTop()) / H;
     const std::string name = panelSection(section);
     // convertToString gives six significant digits in the classic locale, whatever the pilot's locale.
     session.copy.set(name, "ViewPortSX", convertToString(r.UpperLeftCorner.X));

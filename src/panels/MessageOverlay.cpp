@@ -2,18 +2,18 @@
 // below the panel band (or, where that row cannot hold it, above the band's
 // bottom), coloured by the most urgent class, faded out in its last second and
 // dismissed by a tap.
-#include "panels/PanelManager.h"
+#include "panels/MessageOverlay.h"
 
-#include "core/Context.h"
-#include "core/EventReceiver.h"
 #include "gui/draw/font.h"
 #include "util/mathUtils.h"
+#include "util/timing.h"
 #include "util/utf8.h"
 
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ const video::SColor kBoxText(0xFF000000);
 constexpr int kBoxLifetimeMs = 1000;
 
 // Classes outside 1 to 3 are good news: the least urgent.
-int urgencyOf(PanelManager::MESSAGECOLOR color) { return color >= 1 && color <= 3 ? color : 0; }
+int urgencyOf(MessageOverlay::MESSAGECOLOR color) { return color >= 1 && color <= 3 ? color : 0; }
 
 video::SColor backgroundOf(int urgency) {
     switch (urgency) {
@@ -59,47 +59,66 @@ core::rect<s32> outlineOf(const core::rect<s32>& r) {
 
 }  // namespace
 
-void PanelManager::setMessage(void* owner, std::wstring text, MESSAGECOLOR color, int durationMs) {
+MessageOverlay::MessageOverlay(irr::IrrlichtDevice* device)
+    : device(device), messageClock([] { return static_cast<std::uint32_t>(getMilliSecs()); }) {}
+
+void MessageOverlay::setMessage(void* owner, std::wstring text, MESSAGECOLOR color, int durationMs) {
     if (!acceptMessages) return;
     messages[owner] = MessageContent{std::move(text), color, messageClock(), durationMs};
 }
 
-void PanelManager::setMessage(void* owner, const std::string& utf8Text, MESSAGECOLOR color, int durationMs) {
+void MessageOverlay::setMessage(void* owner, const std::string& utf8Text, MESSAGECOLOR color, int durationMs) {
     setMessage(owner, convertUtf8ToWString(utf8Text), color, durationMs);
 }
 
-void PanelManager::removeMessage(void* owner) { messages.erase(owner); }
+void MessageOverlay::removeMessage(void* owner) { messages.erase(owner); }
 
-void PanelManager::clearNonMessageYArea() {
-    nonMessageTop = screenHeight;
+void MessageOverlay::clear() {
+    hideMessageBox();
+    messages.clear();
+}
+
+void MessageOverlay::clearNonMessageYArea() {
+    nonMessageTop = screen.height;
     nonMessageBottom = 0;
 }
 
-void PanelManager::updateNonMessageYArea(int top, int bottom) {
+void MessageOverlay::updateNonMessageYArea(int top, int bottom) {
     nonMessageTop = std::min(nonMessageTop, top);
     nonMessageBottom = std::max(nonMessageBottom, bottom);
 }
 
-int PanelManager::downloadIndicationRow() const {
+int MessageOverlay::downloadIndicationRow() const {
     // No download indication is drawn yet: it leaves the whole screen.
-    return screenHeight;
+    return screen.height;
 }
 
-void PanelManager::reportMessageBox(const core::rect<s32>* box) {
-    if (EventReceiver* receiver = context->getEventReceiver()) receiver->setMessageOverlayBox(box);
+void MessageOverlay::setScreen(const Screen& shown) {
+    screen = shown;
+    clearNonMessageYArea();
+    pressedInBox = false;
+    acceptMessages = true;
+    messagesDisabled = false;
+    messageOverlaySuppressed = false;
 }
 
-void PanelManager::reportMessageOverlayVisible(bool visible) {
-    if (EventReceiver* receiver = context->getEventReceiver()) receiver->setMessageOverlayVisible(visible);
+void MessageOverlay::setReports(std::function<void(const core::rect<s32>*)> box, std::function<void(bool)> visible) {
+    boxReport = std::move(box);
+    visibleReport = std::move(visible);
 }
 
-void PanelManager::hideMessageBox() {
+void MessageOverlay::reportMessageBox(const core::rect<s32>* box) {
+    if (boxReport) boxReport(box);
+}
+
+void MessageOverlay::hideMessageBox() {
     boxShown = false;
     pressedInBox = false;
     reportMessageBox(nullptr);
 }
 
-void PanelManager::renderMessage() {
+void MessageOverlay::render() {
+    video::IVideoDriver* driver = device->getVideoDriver();
     const std::uint32_t now = messageClock();
     if (!messages.empty()) {
         std::wstring joined;
@@ -115,7 +134,7 @@ void PanelManager::renderMessage() {
             urgency = std::max(urgency, urgencyOf(m.color));
             ++it;
         }
-        setMessage(joined, backgroundOf(urgency), kBoxText, kBoxLifetimeMs, false);
+        layOut(joined, backgroundOf(urgency), kBoxText, kBoxLifetimeMs, false);
     }
     if (boxShown && !messagesDisabled && !messageOverlaySuppressed) {
         const int age = TimeDiff(now, boxStart);
@@ -133,7 +152,7 @@ void PanelManager::renderMessage() {
         driver->draw2DRectangle(background, boxRect);
         const video::SColor frame(alpha, 0, 0, 0);
         drawOutline(driver, outlineOf(boxRect), frame);
-        gui::IGUISkin* skin = guiEnvironment->getSkin();
+        gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
         gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
         if (boxCloseRow) {
             drawOutline(driver, outlineOf(boxCloseRect), frame);
@@ -145,18 +164,18 @@ void PanelManager::renderMessage() {
                        true, true);
         }
     }
-    reportMessageOverlayVisible(!messageOverlaySuppressed);
+    if (visibleReport) visibleReport(!messageOverlaySuppressed);
 }
 
-void PanelManager::setMessage(std::wstring text, video::SColor background, video::SColor textColor, int lifetimeMs,
-                              bool closeRow) {
+void MessageOverlay::layOut(std::wstring text, video::SColor background, video::SColor textColor, int lifetimeMs,
+                            bool closeRow) {
     if (text.empty()) return;
-    gui::IGUISkin* skin = guiEnvironment->getSkin();
+    gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (!font) return;
     boxCloseRow = closeRow;
-    const int W = screenWidth;
-    const int b = context->getRecommendedButtonHeight();
+    const int W = screen.width;
+    const int b = screen.buttonHeight;
     boxText = makeWordWrappedText(text, static_cast<u32>(std::max(0, static_cast<int>(0.9 * W))), font, true, true);
     const core::dimension2d<u32> size = font->getDimension(boxText.c_str());
     const int tw = static_cast<int>(size.Width);
@@ -165,7 +184,7 @@ void PanelManager::setMessage(std::wstring text, video::SColor background, video
     const double f = 0.5 * W - 0.5 * tw;
     const int g = f > 0 ? static_cast<int>(f + 0.5) : 0;
 
-    const int h = context->portrait ? getPanelBandBottom() : getPanelBandBottom() - b;
+    const int h = screen.portrait ? screen.bandBottom : screen.bandBottom - b;
     const int d = downloadIndicationRow();
     int A = std::min(h, d) - 5;
     auto textTop = [&](int bottomLine) { return closeRow ? bottomLine - th - b - 10 : bottomLine - th; };
@@ -178,9 +197,9 @@ void PanelManager::setMessage(std::wstring text, video::SColor background, video
     // The row below the panel band (the menu bar's, while no menu takes it)
     // holds a short box without hiding any panel; inside the band it would lie
     // across the instruments.
-    const int belowA = screenHeight - 6;
+    const int belowA = screen.height - 6;
     const int belowT = textTop(belowA);
-    if (belowT - 5 >= getPanelBandBottom() && !meetsReserved(belowT, belowA)) {
+    if (belowT - 5 >= screen.bandBottom && !meetsReserved(belowT, belowA)) {
         A = belowA;
         T = belowT;
     } else if (meetsReserved(T, A)) {
@@ -202,7 +221,8 @@ void PanelManager::setMessage(std::wstring text, video::SColor background, video
     reportMessageBox(&boxRect);
 }
 
-bool PanelManager::processMessageBoxEvent(const SEvent& event) {
+bool MessageOverlay::processEvent(const SEvent& event) {
+    if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
     if (!boxShown || messagesDisabled || messageOverlaySuppressed) return false;
     const bool inside = boxRect.isPointInside(core::vector2d<s32>(event.MouseInput.X, event.MouseInput.Y));
     switch (event.MouseInput.Event) {

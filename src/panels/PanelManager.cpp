@@ -2,8 +2,6 @@
 // the panel font and the manual window.
 #include "panels/PanelManager.h"
 
-#include "chart/store/ExtendedChart.h"
-#include "chart/store/SearchBoxHandler.h"
 #include "core/ConfigReader.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
@@ -14,18 +12,18 @@
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FlexibleFontManager.h"
 #include "panels/IPanelFactory.h"
+#include "panels/MessageOverlay.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/menu/Menu.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
-#include "panels/WeatherRenderer.h"
+#include "util/CheckedIniReader.h"
 #include "util/IniFile.h"
 #include "util/DebugOutput.h"
 #include "util/StringHelpers.h"
 #include "util/timing.h"
-#include "weather/FISDataManager.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -62,43 +60,22 @@ const std::vector<core::rect<s32>> kNoOverlaps;
 
 }  // namespace
 
-PanelManager::PanelManager(Context* context)
+PanelManager::PanelManager(Context* context, MessageOverlay& overlay)
     : device(context->getIrrlichtDevice()),
       guiEnvironment(device->getGUIEnvironment()),
       driver(device->getVideoDriver()),
       context(context),
-      messageClock([] { return static_cast<std::uint32_t>(getMilliSecs()); }) {
-    fisDataManager = new FISDataManager(context);
-    weatherRenderer = new WeatherRenderer();
-    inputLock = false;
-    standardLoadingCallback = new StdProgressCallback(context);
-    searchBoxHandler = new SearchBoxHandler(context);
+      overlay(overlay),
+      standardLoadingCallback(std::make_unique<StdProgressCallback>(context)) {
     initScreenRelated();
-    boxCloseRow = true;
-    boxText.clear();
-    // This engine build has no OpenGL ES 2 driver, whose render targets come out upside down.
-    mirrorRTTs = false;
 }
 
 PanelManager::~PanelManager() {
-    unload(true);
+    unload();
     removeManualWindow();
-    removeSetupWindow();
     for (IPanelFactory* factory : factories) delete factory;
     factories.clear();
-    delete searchBoxHandler;
-    delete standardLoadingCallback;
-    delete fisDataManager;
-    delete weatherRenderer;
 }
-
-void PanelManager::setWeatherRenderer(WeatherRenderer* renderer) {
-    if (renderer == weatherRenderer) return;
-    delete weatherRenderer;
-    weatherRenderer = renderer;
-}
-
-IProgressCallback* PanelManager::getStandardLoadingCallback() { return standardLoadingCallback; }
 
 int PanelManager::getPanelBandTop() const { return context->portrait ? context->getRecommendedButtonHeight() : 0; }
 
@@ -119,12 +96,12 @@ const std::vector<core::rect<s32>>& PanelManager::getOverlapList(IPanel* panel) 
     return it == overlapLists.end() ? kNoOverlaps : it->second;
 }
 
-void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool startUp, bool fonts) {
+void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool, bool fonts) {
     layoutLoaded = true;
     interestingPointSet = false;
     fullScreenPanel = nullptr;
     topPassLimitReported = false;
-    if (!progress) progress = standardLoadingCallback;
+    if (!progress) progress = standardLoadingCallback.get();
 
     if (context->skin) context->skin->setMode(config->get("", "skinMode", "Dark"));
     if (manualText && guiEnvironment->getSkin()) {
@@ -140,8 +117,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     }
 
     const CheckedIniReader reader = mainConfigReader(*config);
-    messagesDisabled = reader.readFlag("", "messagesDisabled", false);
-    messageOverlaySuppressed = false;
+    overlay.setDisabled(reader.readFlag("", "messagesDisabled", false));
+    overlay.setSuppressed(false);
     drawFPS = reader.readFlag("", "drawFPS", false);
     const std::string& detail = config->get("", "terrainDetailLevel");
     terrainDetailLevel = detail == "MEDIUM" ? 1 : detail == "HIGH" ? 2 : 0;
@@ -149,7 +126,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
 
     if (fonts) loadFontSettingsFromIni(config);
     progress->nextStep();
-    if (!chart) chart = new ExtendedChart(context, startUp, progress, 100000, 80);
+    context->openChartStore(progress);
     progress->nextStep();
     if (!detailsView) detailsView = new DetailsPanel(context, true);
 
@@ -229,14 +206,14 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
 void PanelManager::tellLeftOutPanels(int leftOut) {
     static char owner;
     if (leftOut <= 0) {
-        removeMessage(&owner);
+        overlay.removeMessage(&owner);
         return;
     }
     const std::string text = "The screen layout in data/config.ini has " + std::to_string(leftOut) +
                              " panels more than Quarven shows (" + std::to_string(kMaxPanelsPerPage) +
                              " on a page and " + std::to_string(kMaxPanels) + " in all): they are left out.";
     logLine(text);
-    setMessage(&owner, text, 2, kLeftOutMessageMillis);
+    overlay.setMessage(&owner, text, 2, kLeftOutMessageMillis);
 }
 
 namespace {
@@ -273,7 +250,7 @@ void PanelManager::buildOverlapLists() {
     }
 }
 
-void PanelManager::unload(bool withChart) {
+void PanelManager::unload() {
     fullScreenPanel = nullptr;
     delete detailsView;
     detailsView = nullptr;
@@ -289,10 +266,6 @@ void PanelManager::unload(bool withChart) {
     positionOf.clear();
     sectionOf.clear();
     device->run();
-    if (withChart) {
-        delete chart;
-        chart = nullptr;
-    }
     delete attitudeOverlay.panel;
     attitudeOverlay.panel = nullptr;
     delete compassOverlay.panel;
@@ -331,12 +304,11 @@ void PanelManager::initScreenRelated() {
     const int H = screenHeight;
     const int b = context->getRecommendedButtonHeight();
     fullScreenRect = core::rect<s32>(0, 0, W, H - b);
-    clearNonMessageYArea();
+    setUpOverlayScreen();
 
     removeManualWindow();
     createManualWindow();
-    removeSetupWindow();
-    createSetupWindow();
+    if (screenSetUpHook) screenSetUpHook();
 
     lastPointer = core::vector2d<s32>(-1, -1);
     pointerOverGUI = false;
@@ -351,12 +323,18 @@ void PanelManager::initScreenRelated() {
     compassOverlay.visible = false;
     overlaysMinimized = false;
     overlayPressed = false;
-    pressedInBox = false;
-    acceptMessages = true;
     fullScreenPanel = nullptr;
     interestingPointSet = false;
-    messagesDisabled = false;
-    messageOverlaySuppressed = false;
+}
+
+void PanelManager::setUpOverlayScreen() {
+    MessageOverlay::Screen screen;
+    screen.width = screenWidth;
+    screen.height = screenHeight;
+    screen.buttonHeight = context->getRecommendedButtonHeight();
+    screen.portrait = context->portrait;
+    screen.bandBottom = getPanelBandBottom();
+    overlay.setScreen(screen);
 }
 
 void PanelManager::createManualWindow() {
@@ -403,8 +381,7 @@ void PanelManager::OnScreenChanged(IniFile* config) {
     context->grabResizeLock();
     const int page = currentPage;
     const bool wasLoaded = layoutLoaded;
-    if (wasLoaded) unload(false);
-    fisDataManager->OnScreenChanged();
+    if (wasLoaded) unload();
     removeManualWindow();
     initScreenRelated();
     if (wasLoaded) {

@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
 #include "panels/IPanelFactory.h"
+#include "panels/MessageOverlay.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
@@ -40,7 +41,7 @@ void PanelManager::Render() {
     // The terrain hand-over and the weather polling come first and last here
     // once the terrain manager and the weather sources exist.
     // Element pointers live for one frame: the store may empty its cache here.
-    if (chart) chart->Update();
+    if (ExtendedChart* chart = context->chartStore()) chart->Update();
     if (isManualVisible()) return;
 
     panelQueue.clear();
@@ -84,7 +85,7 @@ void PanelManager::RenderAfterGUI() {
     if (attitudeOverlay.panel && attitudeOverlay.visible) {
         attitudeOverlay.panel->render(overlayDrawingRect(attitudeOverlay));
     }
-    renderMessage();
+    overlay.render();
 }
 
 void PanelManager::renderInMenuPreview() {}
@@ -96,7 +97,7 @@ bool PanelManager::processEvent(const SEvent& event) {
 
 bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
     const bool mouse = event.EventType == EET_MOUSE_INPUT_EVENT;
-    if (mouse && boxShown && processMessageBoxEvent(event)) return false;
+    if (overlay.processEvent(event)) return false;
     if (mouse && processOverlayEvent(event)) return false;
 
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED && manualOkButton &&
@@ -172,7 +173,7 @@ bool PanelManager::isVisibleGUIElementAtMousePosition(gui::IGUIElement* element,
 void PanelManager::nextPage() {
     showState(device, L"Please wait...");
     fullScreenPanel = nullptr;
-    clearNonMessageYArea();
+    overlay.clearNonMessageYArea();
     currentPage = (currentPage + 1) % pageCount;
     forEachPanel([](IPanel* p) { p->OnPageChange(); });
 }
@@ -182,7 +183,7 @@ void PanelManager::previousPage() {
     --currentPage;
     if (currentPage < 0) currentPage = pageCount - 1;
     fullScreenPanel = nullptr;
-    clearNonMessageYArea();
+    overlay.clearNonMessageYArea();
     forEachPanel([](IPanel* p) { p->OnPageChange(); });
 }
 
@@ -190,7 +191,7 @@ void PanelManager::setFullScreenPanel(IPanel* panel) {
     fullScreenPanel = panel;
     if (!panel) return;
     hideAllPanelGUI();
-    clearNonMessageYArea();
+    overlay.clearNonMessageYArea();
 }
 
 void PanelManager::hideAllPanelGUI() {

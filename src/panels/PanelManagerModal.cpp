@@ -11,6 +11,7 @@
 #include "gui/widgets/ConstantLanguagePhrases.h"
 #include "gui/widgets/InputSystem.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/MessageOverlay.h"
 #include "panels/Skin.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/menu/Menu.h"
@@ -38,10 +39,9 @@ video::SColor manualPageTextColor(0xFF000000);
 
 void PanelManager::blockForManualExit() {
     context->grabResizeLock();
-    const bool accepted = acceptMessages;
-    acceptMessages = false;
-    hideMessageBox();
-    messages.clear();
+    const bool accepted = overlay.isAcceptMessagesEnabled();
+    overlay.setAcceptMessagesEnabled(false);
+    overlay.clear();
 
     while (device->run() && isManualVisible()) {
         EventReceiver* events = context->getEventReceiver();
@@ -53,7 +53,7 @@ void PanelManager::blockForManualExit() {
         driver->endScene();
     }
 
-    acceptMessages = accepted;
+    overlay.setAcceptMessagesEnabled(accepted);
     context->dropResizeLock();
 }
 
@@ -86,6 +86,7 @@ void PanelManager::showDetails(int id) {
     if (menu) menu->setVisible(false);
     if (!detailsView) return;
 
+    ExtendedChart* chart = context->chartStore();
     detailsView->setChartElement(false, chart ? chart->getChartElement(id) : nullptr, id);
     context->grabResizeLock();
     if (device->run()) {

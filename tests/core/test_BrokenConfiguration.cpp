@@ -14,6 +14,7 @@
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
 #include "util/utf8.h"
+#include "panels/MessageOverlay.h"
 
 #include <filesystem>
 #include <fstream>
@@ -72,8 +73,8 @@ protected:
     // The overlay's text once it has been drawn, or empty when no box shows.
     std::wstring overlay() const {
         PanelManager* pm = context->panelManager;
-        pm->renderMessage();
-        return pm->isMessageBoxShown() ? pm->getMessageBoxText() : std::wstring();
+        context->messageOverlay()->render();
+        return context->messageOverlay()->isMessageBoxShown() ? context->messageOverlay()->getMessageBoxText() : std::wstring();
     }
 
     std::string log() const { return TempDir::read(context->getPath("Logs/") + "log.txt"); }
@@ -161,7 +162,7 @@ TEST_F(BrokenConfigurationTest, TheCockpitStartsOnTheStandardSetUpSaysWhyAndKeep
         EXPECT_NE(shown.find(convertUtf8ToWString(c.reason)), std::wstring::npos) << convertWStringToUtf8String(shown);
         EXPECT_NE(shown.find(L"the file is left unchanged"), std::wstring::npos);
         // The colour of the warning class; its alpha starts fading at once (the box lives one second a frame).
-        const irr::video::SColor box = context->panelManager->getMessageBoxBackground();
+        const irr::video::SColor box = context->messageOverlay()->getMessageBoxBackground();
         EXPECT_EQ(box.color & 0x00FFFFFFu, kWarningBox.color & 0x00FFFFFFu) << "the warning class";
         EXPECT_EQ(context->updateMessage, L"") << "nothing was updated";
         const std::string logged = log();
@@ -229,7 +230,7 @@ protected:
             new FrameHook(device->getGUIEnvironment(), [this, &c](int frame) {
                 const SensorManager::ChooserScreen* screen = c.sensorManager->getChooserScreen();
                 if (!screen || frame != 2) return;
-                if (c.panelManager->isMessageBoxShown()) shownAtTheChooser = flat(c.panelManager->getMessageBoxText());
+                if (c.messageOverlay()->isMessageBoxShown()) shownAtTheChooser = flat(c.messageOverlay()->getMessageBoxText());
                 welcomeShown = findAMLBox(device->getGUIEnvironment()) != nullptr;
                 screen->cells[0]->setActive(true, true);
             });

@@ -17,6 +17,7 @@
 #include "navigation/ProcedureManager.h"
 #include "panels/instruments/OneSegmentPanel.h"
 #include "support/CurrentAircraft.h"
+#include "panels/MessageOverlay.h"
 
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,7 @@ protected:
         IniFile layout;
         layout.setFromString("PanelCount = 0\n");
         pm->loadPanelSettingsFromIni(&layout, nullptr, false, false);
-        store = pm->getChart();
+        store = context->chartStore();
         ASSERT_NE(store, nullptr);
         store->dirtyCheckAndSync(true);
         ASSERT_NE(store->getChartElement(kAirport), nullptr);
@@ -100,13 +101,13 @@ TEST_F(PlanInTheContextTest, TheHostAnswersFromTheContext) {
     // Messages reach the overlay under their owner's key.
     int owner = 0;
     host->setMessage(&owner, L"from the plan", 3, 1000);
-    pm->renderMessage();
-    EXPECT_NE(pm->getMessageBoxText().find(L"from the plan"), std::wstring::npos);
+    context->messageOverlay()->render();
+    EXPECT_NE(context->messageOverlay()->getMessageBoxText().find(L"from the plan"), std::wstring::npos);
     host->removeMessage(&owner);
     int other = 0;
     host->setMessage(&other, L"another", 1, 1000);
-    pm->renderMessage();
-    EXPECT_EQ(pm->getMessageBoxText(), L"another") << "the removed one is gone";
+    context->messageOverlay()->render();
+    EXPECT_EQ(context->messageOverlay()->getMessageBoxText(), L"another") << "the removed one is gone";
 }
 
 TEST_F(PlanInTheContextTest, ADirectToAnAirportShowsAsTheNextWaypointAndTheRenderersTarget) {
@@ -158,9 +159,9 @@ TEST_F(PlanInTheContextTest, NearTheDestinationTheOverlayWarnsOfTheHeightAboveIt
     setValue(ISensorData::ALTITUDE, (1906 + 300) * 0.3048);
     setValue(ISensorData::GROUND_SPEED, 90.0);
     plan->Update(false);
-    pm->renderMessage();
-    EXPECT_NE(pm->getMessageBoxText().find(L"Altitude Warning:\n300 ft above dest."), std::wstring::npos)
-        << std::string(pm->getMessageBoxText().begin(), pm->getMessageBoxText().end());
+    context->messageOverlay()->render();
+    EXPECT_NE(context->messageOverlay()->getMessageBoxText().find(L"Altitude Warning:\n300 ft above dest."), std::wstring::npos)
+        << std::string(context->messageOverlay()->getMessageBoxText().begin(), context->messageOverlay()->getMessageBoxText().end());
 }
 
 } // namespace

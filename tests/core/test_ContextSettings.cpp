@@ -5,6 +5,7 @@
 #include "util/IniFile.h"
 #include "util/timing.h"
 #include "util/utf8.h"
+#include "panels/MessageOverlay.h"
 
 #include <filesystem>
 #include <fstream>
@@ -54,16 +55,16 @@ TEST_F(ConfigurationVersionTest, AnOutdatedFileIsBackedUpAndReplacedAndThePilotI
 
     // Posted in the information class for 30 seconds.
     PanelManager* pm = context->panelManager;
-    pm->setMessageClock([before] { return before + 29990; });
-    pm->renderMessage();
-    ASSERT_TRUE(pm->isMessageBoxShown());
-    EXPECT_EQ(pm->getMessageBoxText(), L"Quarven has been updated to version 3.2.");
-    EXPECT_EQ(pm->getMessageBoxBackground(), irr::video::SColor(0xC8C8C8C8));
-    pm->setMessageClock([after] { return after + 30010; });
+    context->messageOverlay()->setMessageClock([before] { return before + 29990; });
+    context->messageOverlay()->render();
+    ASSERT_TRUE(context->messageOverlay()->isMessageBoxShown());
+    EXPECT_EQ(context->messageOverlay()->getMessageBoxText(), L"Quarven has been updated to version 3.2.");
+    EXPECT_EQ(context->messageOverlay()->getMessageBoxBackground(), irr::video::SColor(0xC8C8C8C8));
+    context->messageOverlay()->setMessageClock([after] { return after + 30010; });
     int other = 0;
-    pm->setMessage(&other, L"next", 1, 1000);
-    pm->renderMessage();
-    EXPECT_EQ(pm->getMessageBoxText(), L"next") << "the update message has expired";
+    context->messageOverlay()->setMessage(&other, L"next", 1, 1000);
+    context->messageOverlay()->render();
+    EXPECT_EQ(context->messageOverlay()->getMessageBoxText(), L"next") << "the update message has expired";
 }
 
 TEST_F(ConfigurationVersionTest, ACurrentFileIsLeftAsItIsWithoutAMessage) {
@@ -76,8 +77,8 @@ TEST_F(ConfigurationVersionTest, ACurrentFileIsLeftAsItIsWithoutAMessage) {
     EXPECT_EQ(readConfig(), bytes);
     EXPECT_FALSE(std::filesystem::exists(backupPath()));
     EXPECT_EQ(context->updateMessage, L"");
-    context->panelManager->renderMessage();
-    EXPECT_FALSE(context->panelManager->isMessageBoxShown());
+    context->messageOverlay()->render();
+    EXPECT_FALSE(context->messageOverlay()->isMessageBoxShown());
 }
 
 TEST_F(ConfigurationVersionTest, AMissingFileIsWrittenWithoutABackup) {
@@ -139,13 +140,13 @@ TEST_F(ConfigurationVersionTest, AVersionThatIsNoNumberIsKeptAsideReplacedAndSai
         ASSERT_EQ(context->startupNotices.size(), 1u);
         EXPECT_EQ(context->startupNotices[0], told);
         PanelManager* pm = context->panelManager;
-        pm->renderMessage();
-        ASSERT_TRUE(pm->isMessageBoxShown());
-        std::wstring shown = pm->getMessageBoxText();
+        context->messageOverlay()->render();
+        ASSERT_TRUE(context->messageOverlay()->isMessageBoxShown());
+        std::wstring shown = context->messageOverlay()->getMessageBoxText();
         for (wchar_t& ch : shown)
             if (ch == L'\n') ch = L' ';
         EXPECT_EQ(shown, convertUtf8ToWString(told));
-        EXPECT_EQ(pm->getMessageBoxBackground().color & 0x00FFFFFFu, 0x00FFFF00u) << "the warning class";
+        EXPECT_EQ(context->messageOverlay()->getMessageBoxBackground().color & 0x00FFFFFFu, 0x00FFFF00u) << "the warning class";
         EXPECT_NE(TempDir::read(context->getPath("Logs/") + "log.txt").find(told), std::string::npos);
     }
 }

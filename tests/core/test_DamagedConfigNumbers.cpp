@@ -86,7 +86,7 @@ protected:
     }
 
     void unloadAll() {
-        pm->unload(false);
+        pm->unload();
         context->sensorManager->unload();
     }
 

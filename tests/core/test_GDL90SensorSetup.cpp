@@ -43,7 +43,7 @@ TEST_F(GDL90SetupTest, OkWritesTheFiveKeysAsTheRowsShowThem) {
     const IniFile::Section expected = {{"port", "4123"},      {"flavor", "Generic"},   {"useSerial", "0"},
                                        {"deviceNode", "/dev/ttyUSB0"}, {"baudRate", "230400"}, {"other", "kept"}};
     EXPECT_EQ(config.getSection("S1"), expected);
-    EXPECT_FALSE(pm->messageOverlaySuppressed);
+    EXPECT_FALSE(messages->isSuppressed());
     factory->loadSetupFromIni(&config, "S1");
     EXPECT_EQ(factory->getSource().port, 4123);
 }
@@ -63,7 +63,7 @@ TEST_F(GDL90SetupTest, CancelAndAScreenChangeReturnFalseAndWriteNothing) {
     robot->remove();
     EXPECT_FALSE(factory->setup(&config, "S1"));
     EXPECT_EQ(config.toString(), before);
-    EXPECT_FALSE(pm->messageOverlaySuppressed);
+    EXPECT_FALSE(messages->isSuppressed());
 }
 
 TEST_F(GDL90SetupTest, WithoutTheApplicationThereIsNoForm) {

@@ -9,6 +9,7 @@
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/SlipIndicator.h"
 #include "util/utf8.h"
+#include "panels/MessageOverlay.h"
 
 #include <irrlicht.h>
 
@@ -196,11 +197,11 @@ screen::Widget pageTree(Context* context) {
         }
         page.children.push_back(panel);
     }
-    if (panels->isMessageBoxShown()) {
-        const core::rect<s32>& box = panels->getMessageBoxRect();
+    if (context->messageOverlay()->isMessageBoxShown()) {
+        const core::rect<s32>& box = context->messageOverlay()->getMessageBoxRect();
         screen::Widget message = pseudo("message box", box);
         // The text lies 5 pixels inside the box, 10 on the right (the box layout).
-        message.text = panels->getMessageBoxText();
+        message.text = context->messageOverlay()->getMessageBoxText();
         message.textBox = core::rect<s32>(box.UpperLeftCorner.X + 5, box.UpperLeftCorner.Y + 5,
                                           box.LowerRightCorner.X - 10, box.LowerRightCorner.Y - 5);
         gui::IGUISkin* skin = context->device->getGUIEnvironment()->getSkin();

@@ -17,6 +17,7 @@
 #include "panels/PanelSetupWindow.h"
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
+#include "panels/LayoutEditor.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -50,8 +51,7 @@ void sayCentre(const char* what, irr::gui::IGUIElement* e) {
 // The setup window over the page 0 of the layout as loaded at start-up: says
 // "frame-ms M" (mean time between frames over 100 frames) and cancels.
 int measureFrames(DriverScene& scene) {
-    PanelManager* panels = scene.context->panelManager;
-    PanelSetupWindow& ui = *panels->getSetupWindow();
+    PanelSetupWindow& ui = *scene.context->layoutEditor()->getSetupWindow();
     irr::ITimer* timer = scene.device->getTimer();
     irr::u32 start = 0;
     FrameHook* hook = new FrameHook(scene.device->getGUIEnvironment(), [&](int frame) {
@@ -66,7 +66,7 @@ int measureFrames(DriverScene& scene) {
         click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
         scene.device->postEventFromUser(click);
     });
-    const bool result = panels->selectPanelSettings();
+    const bool result = scene.context->layoutEditor()->selectPanelSettings();
     hook->remove();
     return result ? 1 : 0;
 }
@@ -76,7 +76,7 @@ int measureFrames(DriverScene& scene) {
 QUARVEN_DRIVER_SCENE(PanelSetup) {
     Context* context = scene.context;
     PanelManager* panels = context->panelManager;
-    if (!panels || panels->getPanelFactories().size() < 2 || !panels->getSetupWindow()) return 1;
+    if (!panels || panels->getPanelFactories().size() < 2 || !context->layoutEditor()->getSetupWindow()) return 1;
     const std::string path = context->getPath("data/config.ini");
     if (!scene.args.empty() && scene.args[0] == "frametime") return measureFrames(scene);
     IniFile config(path);
@@ -93,11 +93,11 @@ QUARVEN_DRIVER_SCENE(PanelSetup) {
         for (int k = 0; k < 4; ++k) config.set(s, keys[k], viewports[i][k]);
     }
     if (!config.save(path)) return 1;
-    panels->unload(false);
+    panels->unload();
     panels->loadPanelSettingsFromIni(&config, nullptr, false, true);
     const std::string before = readFile(path);
 
-    PanelSetupWindow& ui = *panels->getSetupWindow();
+    PanelSetupWindow& ui = *context->layoutEditor()->getSetupWindow();
     const int W = static_cast<int>(scene.device->getVideoDriver()->getScreenSize().Width);
     const int H = static_cast<int>(scene.device->getVideoDriver()->getScreenSize().Height);
     const int t = panels->getPanelBandTop(), b = panels->getPanelBandBottom();
@@ -122,7 +122,7 @@ QUARVEN_DRIVER_SCENE(PanelSetup) {
             if (focus == ui.pagePanels) driverSay("focus list");
         }
     });
-    const bool result = panels->selectPanelSettings();
+    const bool result = context->layoutEditor()->selectPanelSettings();
     hook->remove();
 
     driverSay("result %d", result ? 1 : 0);

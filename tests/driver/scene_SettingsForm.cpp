@@ -10,7 +10,7 @@
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "gui/draw/EngineCompat.h"
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "gui/forms/IniEditorGUIElement.h"
 #include "gui/widgets/BeautifulCheckBox.h"
 #include "gui/widgets/InputSystem.h"

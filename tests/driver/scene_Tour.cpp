@@ -32,6 +32,8 @@
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
+#include "panels/MessageOverlay.h"
+#include "panels/LayoutEditor.h"
 
 #include <irrlicht.h>
 
@@ -221,8 +223,8 @@ QUARVEN_DRIVER_SCENE(Tour) {
     const double start = getSecs();
     tour.expect({"cockpit",
                  [&] {
-                     const bool told = panels->isMessageBoxShown() &&
-                                       panels->getMessageBoxText().find(L"established") != std::wstring::npos;
+                     const bool told = context->messageOverlay()->isMessageBoxShown() &&
+                                       context->messageOverlay()->getMessageBoxText().find(L"established") != std::wstring::npos;
                      return told || getSecs() - start > 20.0;
                  },
                  {}, true});
@@ -284,9 +286,9 @@ QUARVEN_DRIVER_SCENE(Tour) {
     sensors->selectSensorSettings(&setupCopy);
         tour.missedWhatIsLeft();
 
-    if (PanelSetupWindow* setup = panels->getSetupWindow()) {
+    if (PanelSetupWindow* setup = context->layoutEditor()->getSetupWindow()) {
         tour.expect({"panel-setup", [&] { return trulyVisible(setup->cancel); }, [&] { click(device, setup->cancel); }});
-        panels->selectPanelSettings();
+        context->layoutEditor()->selectPanelSettings();
         tour.missedWhatIsLeft();
     }
 

@@ -42,7 +42,7 @@ protected:
         config.set("", "PanelCount", "0");
         NoProgress progress;
         context->panelManager->loadPanelSettingsFromIni(&config, &progress, true, false);
-        ASSERT_NE(context->panelManager->getChart(), nullptr);
+        ASSERT_NE(context->chartStore(), nullptr);
         ASSERT_NE(context->mapTileUpdater, nullptr);
     }
     void TearDown() override {
@@ -86,7 +86,7 @@ protected:
             renderFrame([&] { map->render(slot); });
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             context->imageLoader->update();
-            if (i > 2 && context->panelManager->getChart()->getTextureCache().loadingCount() == 0) break;
+            if (i > 2 && context->chartStore()->getTextureCache().loadingCount() == 0) break;
         }
         renderFrame([&] { map->render(slot); });
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");

@@ -5,6 +5,8 @@
 
 #include "core/Context.h"
 #include "panels/IPanelFactory.h"
+#include "panels/LayoutEditor.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "support/InputEvents.h"
 #include "support/TempDir.h"
@@ -126,13 +128,18 @@ protected:
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
         pm = context->panelManager;
-        pm->setMessageClock([this] { return now; });
+        messages = context->messageOverlay();
+        editor = context->layoutEditor();
+        messages->setMessageClock([this] { return now; });
+        editor->setClock([this] { return now; });
     }
 
     void stop() {
         delete context;
         context = nullptr;
         pm = nullptr;
+        messages = nullptr;
+        editor = nullptr;
         if (device) {
             device->closeDevice();
             device->drop();
@@ -172,6 +179,8 @@ protected:
     irr::IrrlichtDevice* device = nullptr;
     Context* context = nullptr;
     PanelManager* pm = nullptr;
+    MessageOverlay* messages = nullptr;
+    LayoutEditor* editor = nullptr;
     IniFile config;
     CallLog calls;
     std::uint32_t now = 100000;

@@ -35,15 +35,15 @@ TEST_F(LayoutEditingTest, PageCountCoversBothOrientationsAndIgnoresNegativePages
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         IniFile file = layoutOf(c.layout);
-        EXPECT_EQ(pm->calcPageCountFromIni(&file), c.pages);
+        EXPECT_EQ(editor->calcPageCountFromIni(&file), c.pages);
     }
     IniFile odd = layoutOf("A0 B4");
     odd.set("", "PanelCount", " +1xyz");
-    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 5) << "a count that is no number stands for the sections that exist";
+    EXPECT_EQ(editor->calcPageCountFromIni(&odd), 5) << "a count that is no number stands for the sections that exist";
     odd.set("", "PanelCount", "1");
-    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 1) << "a count below the sections keeps them out";
+    EXPECT_EQ(editor->calcPageCountFromIni(&odd), 1) << "a count below the sections keeps them out";
     odd.set("", "PanelCount", "3");
-    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 5) << "a missing section raises no page";
+    EXPECT_EQ(editor->calcPageCountFromIni(&odd), 5) << "a missing section raises no page";
 }
 
 TEST_F(LayoutEditingTest, PagePanelsAreThoseOfTheCurrentOrientationWithTheirNames) {
@@ -61,8 +61,8 @@ TEST_F(LayoutEditingTest, PagePanelsAreThoseOfTheCurrentOrientationWithTheirName
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " page " + std::to_string(c.page));
         IniFile file = layoutOf(c.layout);
-        EXPECT_EQ(pm->settings_readCurrentPagePanels(&file, c.page), c.sections);
-        irr::gui::IGUIListBox* list = pm->getSetupWindow()->pagePanels;
+        EXPECT_EQ(editor->settings_readCurrentPagePanels(&file, c.page), c.sections);
+        irr::gui::IGUIListBox* list = editor->getSetupWindow()->pagePanels;
         ASSERT_EQ(list->getItemCount(), c.sections.size());
         for (size_t i = 0; i < c.sections.size(); ++i) {
             const std::string name = file.get("P" + std::to_string(c.sections[i]), "FactoryName");
@@ -76,7 +76,7 @@ TEST_F(LayoutEditingTest, PortraitScreenListsThePortraitPanels) {
     stop();
     start(600, 1000);
     IniFile file = layoutOf("A0 B0p C0p D1p");
-    EXPECT_EQ(pm->settings_readCurrentPagePanels(&file, 0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(editor->settings_readCurrentPagePanels(&file, 0), (std::vector<int>{1, 2}));
 }
 
 TEST_F(LayoutEditingTest, RectanglesGoThroughThePanelBand) {
@@ -93,7 +93,7 @@ TEST_F(LayoutEditingTest, RectanglesGoThroughThePanelBand) {
         file.set("P0", "ViewPortTY", "1");
         file.set("P2", "ViewPortSY", "junk");
         std::vector<int> sections{2, 0};
-        const std::vector<irr::core::rect<double>> rects = pm->settings_readCurrentRectangles(&file, sections);
+        const std::vector<irr::core::rect<double>> rects = editor->settings_readCurrentRectangles(&file, sections);
         const double H = device->getVideoDriver()->getScreenSize().Height;
         const double t = pm->getPanelBandTop(), b = pm->getPanelBandBottom();
         ASSERT_EQ(rects.size(), 2u);
@@ -123,7 +123,7 @@ TEST_F(LayoutEditingTest, CleanPageClosesOnlyPagesWithoutAnyPanel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " page " + std::to_string(c.page));
         IniFile file = layoutOf(c.before);
-        EXPECT_EQ(pm->cleanPage(&file, c.page), c.closed);
+        EXPECT_EQ(editor->cleanPage(&file, c.page), c.closed);
         EXPECT_EQ(wordsOf(file), c.after);
     }
 }
@@ -154,7 +154,7 @@ TEST_F(LayoutEditingTest, ApplyToConfigurationPicksSectionsBySelectors) {
     const std::string text =
         "PanelCount = 3\nMode = \n[P0]\nFactoryName = 2D-Map\nPortrait = 1\n[P1]\nFactoryName = 2D-Map\nMode = x\n"
         "[P2]\nFactoryName = 2D-Map2\n[Other]\nFactoryName = 2d-map\n";
-    const std::vector<std::pair<PanelManager::LayoutSelectors, std::vector<std::string>>> cases = {
+    const std::vector<std::pair<LayoutEditor::LayoutSelectors, std::vector<std::string>>> cases = {
         {{{"FactoryName", "2D-Map"}}, {"P0", "P1"}},
         {{{"Mode", ""}}, {"", "Other", "P0", "P2"}},
         {{{"FactoryName", "2D-Map"}, {"Mode", ""}}, {"P0"}},
@@ -164,7 +164,7 @@ TEST_F(LayoutEditingTest, ApplyToConfigurationPicksSectionsBySelectors) {
     for (const auto& c : cases) {
         writeConfig(text);
         std::vector<std::string> edited;
-        pm->applyToConfiguration(c.first, [&](IniFile*, std::string section) { edited.push_back(section); }, false);
+        editor->applyToConfiguration(c.first, [&](IniFile*, std::string section) { edited.push_back(section); }, false);
         EXPECT_EQ(edited, c.second);
     }
 }
@@ -178,7 +178,7 @@ TEST_F(LayoutEditingTest, ApplyToConfigurationWritesEachPanelIntoItsOwnSectionAn
     writeConfig(text);
     load(text);
     ASSERT_EQ(pm->getPanels().size(), 2u);
-    pm->applyToConfiguration({{"FactoryName", "W"}},
+    editor->applyToConfiguration({{"FactoryName", "W"}},
                              [](IniFile* file, std::string section) { file->set(section, "ViewPortTY", "0.5"); }, true);
     IniFile saved(context->getPath("data/config.ini"));
     EXPECT_FALSE(saved.isAvailable("P0", "Current")) << "not loaded: nothing written";
@@ -193,7 +193,7 @@ TEST_F(LayoutEditingTest, ApplyToConfigurationWritesEachPanelIntoItsOwnSectionAn
     saved.set("P1", "Current", "old");
     ASSERT_TRUE(saved.save(context->getPath("data/config.ini")));
     IPanel* before = pm->getPanels()[0];
-    pm->applyToConfiguration();
+    editor->applyToConfiguration();
     EXPECT_EQ(pm->getPanels()[0], before);
     EXPECT_EQ(IniFile(context->getPath("data/config.ini")).get("P1", "Current"), "W@P1");
 }

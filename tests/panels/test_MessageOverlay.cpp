@@ -20,7 +20,7 @@ protected:
 
     void frame(std::uint32_t advanceMs = 0) {
         now += advanceMs;
-        pm->renderMessage();
+        messages->render();
     }
 
     irr::core::dimension2d<irr::u32> textSize(const wchar_t* text) {
@@ -31,15 +31,15 @@ protected:
 };
 
 TEST_F(MessageOverlayTest, MessagesOfAllOwnersShareOneBoxColouredByTheMostUrgent) {
-    pm->setMessage(&a, L"GPS lost", 3, 5000);
-    pm->setMessage(&b, std::string("Connected \xC3\xA0 Bern"), 1, 5000);
+    messages->setMessage(&a, L"GPS lost", 3, 5000);
+    messages->setMessage(&b, std::string("Connected \xC3\xA0 Bern"), 1, 5000);
     frame();
-    ASSERT_TRUE(pm->isMessageBoxShown());
-    const std::wstring text = pm->getMessageBoxText();
+    ASSERT_TRUE(messages->isMessageBoxShown());
+    const std::wstring text = messages->getMessageBoxText();
     // One line per owner, in a fixed order.
     const bool aFirst = &a < &b;
     EXPECT_EQ(text, aFirst ? L"GPS lost\nConnected \u00e0 Bern" : L"Connected \u00e0 Bern\nGPS lost");
-    EXPECT_EQ(pm->getMessageBoxBackground(), SColor(0xC8FF0000));
+    EXPECT_EQ(messages->getMessageBoxBackground(), SColor(0xC8FF0000));
 }
 
 TEST_F(MessageOverlayTest, ColourClasses) {
@@ -52,128 +52,128 @@ TEST_F(MessageOverlayTest, ColourClasses) {
     };
     std::vector<int> owners(2);
     for (const auto& c : cases) {
-        for (size_t i = 0; i < c.classes.size(); ++i) pm->setMessage(&owners[i], L"m", c.classes[i], 1000);
+        for (size_t i = 0; i < c.classes.size(); ++i) messages->setMessage(&owners[i], L"m", c.classes[i], 1000);
         frame();
-        EXPECT_EQ(pm->getMessageBoxBackground().color, c.background) << c.classes[0];
-        for (int& owner : owners) pm->removeMessage(&owner);
+        EXPECT_EQ(messages->getMessageBoxBackground().color, c.background) << c.classes[0];
+        for (int& owner : owners) messages->removeMessage(&owner);
     }
 }
 
 TEST_F(MessageOverlayTest, AnOwnersNewMessageReplacesItsOldOne) {
-    pm->setMessage(&a, L"one", 1, 5000);
-    pm->setMessage(&a, L"two", 2, 5000);
+    messages->setMessage(&a, L"one", 1, 5000);
+    messages->setMessage(&a, L"two", 2, 5000);
     frame();
-    EXPECT_EQ(pm->getMessageBoxText(), L"two");
-    EXPECT_EQ(pm->getMessageBoxBackground(), SColor(0xC8FFFF00));
+    EXPECT_EQ(messages->getMessageBoxText(), L"two");
+    EXPECT_EQ(messages->getMessageBoxBackground(), SColor(0xC8FFFF00));
 }
 
 TEST_F(MessageOverlayTest, AnExpiredMessageLeavesTheBoxForOneSecondOfFading) {
-    pm->setMessage(&a, L"Traffic", 3, 500);
+    messages->setMessage(&a, L"Traffic", 3, 500);
     frame();
     frame(500);  // not older than its duration yet
-    ASSERT_TRUE(pm->isMessageBoxShown());
+    ASSERT_TRUE(messages->isMessageBoxShown());
     frame(1);  // gone: the box lives on from the last layout, 1 ms ago
-    EXPECT_TRUE(pm->isMessageBoxShown());
+    EXPECT_TRUE(messages->isMessageBoxShown());
     frame(499);  // 500 ms into the box's second: alpha 200 -> 100 for the next frame
-    EXPECT_EQ(pm->getMessageBoxBackground().getAlpha(), 100u);
+    EXPECT_EQ(messages->getMessageBoxBackground().getAlpha(), 100u);
     frame(250);  // 250 ms left: 100 -> 25
-    EXPECT_EQ(pm->getMessageBoxBackground().getAlpha(), 25u);
+    EXPECT_EQ(messages->getMessageBoxBackground().getAlpha(), 25u);
     frame(250);  // exactly at the end: still shown, alpha 0
-    EXPECT_TRUE(pm->isMessageBoxShown());
+    EXPECT_TRUE(messages->isMessageBoxShown());
     frame(1);
-    EXPECT_FALSE(pm->isMessageBoxShown());
+    EXPECT_FALSE(messages->isMessageBoxShown());
 }
 
 TEST_F(MessageOverlayTest, AMessageWithoutDurationStaysUntilRemoved) {
-    pm->setMessage(&a, L"Sensor box", 2, -1);
+    messages->setMessage(&a, L"Sensor box", 2, -1);
     frame();
     frame(3600000);
-    EXPECT_EQ(pm->getMessageBoxText(), L"Sensor box");
-    pm->removeMessage(&a);
+    EXPECT_EQ(messages->getMessageBoxText(), L"Sensor box");
+    messages->removeMessage(&a);
     frame(1001);
-    EXPECT_FALSE(pm->isMessageBoxShown());
-    pm->setMessage(&a, L"Sensor box", 2, -1);
+    EXPECT_FALSE(messages->isMessageBoxShown());
+    messages->setMessage(&a, L"Sensor box", 2, -1);
     frame();
-    EXPECT_TRUE(pm->isMessageBoxShown());
+    EXPECT_TRUE(messages->isMessageBoxShown());
 }
 
 TEST_F(MessageOverlayTest, MessagesPostedWhileNotAcceptedAreNeverShown) {
-    pm->setAcceptMessagesEnabled(false);
-    EXPECT_FALSE(pm->isAcceptMessagesEnabled());
-    pm->setMessage(&a, L"lost", 1, -1);
-    pm->setAcceptMessagesEnabled(true);
+    messages->setAcceptMessagesEnabled(false);
+    EXPECT_FALSE(messages->isAcceptMessagesEnabled());
+    messages->setMessage(&a, L"lost", 1, -1);
+    messages->setAcceptMessagesEnabled(true);
     frame();
-    EXPECT_FALSE(pm->isMessageBoxShown());
+    EXPECT_FALSE(messages->isMessageBoxShown());
 }
 
 TEST_F(MessageOverlayTest, TheBoxIsCentredBelowThePanelsAndClearOfReservedRows) {
-    pm->setMessage(&a, L"Hello", 1, -1);
+    messages->setMessage(&a, L"Hello", 1, -1);
     frame();
     const irr::core::dimension2d<irr::u32> size = textSize(L"Hello");
     const int tw = static_cast<int>(size.Width), th = static_cast<int>(size.Height);
     const int g = static_cast<int>(0.5 * 1280 - 0.5 * tw + 0.5);
     // In the row below the panel band (673 to 720), which no menu bar takes yet: it hides no panel.
     ASSERT_LE(th + 10, 720 - 673);
-    EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, 714 - th - 5, g + tw + 10, 719));
+    EXPECT_EQ(messages->getMessageBoxRect(), rect<irr::s32>(g - 5, 714 - th - 5, g + tw + 10, 719));
     // A band elsewhere does not move it.
-    pm->updateNonMessageYArea(100, 200);
+    messages->updateNonMessageYArea(100, 200);
     frame();
-    EXPECT_EQ(pm->getMessageBoxRect().LowerRightCorner.Y, 719);
+    EXPECT_EQ(messages->getMessageBoxRect().LowerRightCorner.Y, 719);
 
     // Once that row is reserved (a menu bar there), the box sits above the band's bottom,
     // clear of the menu row: the band bottom (673) less one button row (47) less 5.
-    pm->clearNonMessageYArea();
-    pm->updateNonMessageYArea(673, 720);
+    messages->clearNonMessageYArea();
+    messages->updateNonMessageYArea(673, 720);
     frame();
     const int A = 673 - 47 - 5;
-    EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, A - th - 5, g + tw + 10, A + 5));
+    EXPECT_EQ(messages->getMessageBoxRect(), rect<irr::s32>(g - 5, A - th - 5, g + tw + 10, A + 5));
     // A band reserved by a panel that meets the box there pushes it above the band.
-    pm->updateNonMessageYArea(600, 650);
+    messages->updateNonMessageYArea(600, 650);
     frame();
-    EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, 595 - th - 5, g + tw + 10, 600));
+    EXPECT_EQ(messages->getMessageBoxRect(), rect<irr::s32>(g - 5, 595 - th - 5, g + tw + 10, 600));
 }
 
 TEST_F(MessageOverlayTest, ABoxTooHighForTheRowBelowThePanelsSitsAboveTheMenuRow) {
-    pm->setMessage(&a, L"Connection lost.\nGPS lost\nAHRS lost", 3, -1);
-    pm->setMessage(&b, L"Traffic lost\nWeather lost", 3, -1);
+    messages->setMessage(&a, L"Connection lost.\nGPS lost\nAHRS lost", 3, -1);
+    messages->setMessage(&b, L"Traffic lost\nWeather lost", 3, -1);
     frame();
-    const int th = static_cast<int>(textSize(pm->getMessageBoxText().c_str()).Height);
+    const int th = static_cast<int>(textSize(messages->getMessageBoxText().c_str()).Height);
     ASSERT_GT(th + 10, 720 - 673);
-    EXPECT_EQ(pm->getMessageBoxRect().LowerRightCorner.Y, 673 - 47 - 5 + 5);
+    EXPECT_EQ(messages->getMessageBoxRect().LowerRightCorner.Y, 673 - 47 - 5 + 5);
 }
 
 TEST_F(MessageOverlayTest, LongTextsAreWrappedToNineTenthsOfTheScreen) {
     std::wstring text;
     for (int i = 0; i < 60; ++i) text += L"word ";
-    pm->setMessage(&a, text, 1, -1);
+    messages->setMessage(&a, text, 1, -1);
     frame();
-    EXPECT_NE(pm->getMessageBoxText().find(L'\n'), std::wstring::npos);
-    EXPECT_LE(pm->getMessageBoxRect().getWidth(), static_cast<int>(0.9 * 1280) + 15);
+    EXPECT_NE(messages->getMessageBoxText().find(L'\n'), std::wstring::npos);
+    EXPECT_LE(messages->getMessageBoxRect().getWidth(), static_cast<int>(0.9 * 1280) + 15);
 }
 
 TEST_F(MessageOverlayTest, ATapInsideTheBoxDismissesAllMessages) {
-    pm->setMessage(&a, L"one", 1, -1);
-    pm->setMessage(&b, L"two", 1, -1);
+    messages->setMessage(&a, L"one", 1, -1);
+    messages->setMessage(&b, L"two", 1, -1);
     frame();
-    const irr::core::vector2d<irr::s32> c = pm->getMessageBoxRect().getCenter();
+    const irr::core::vector2d<irr::s32> c = messages->getMessageBoxRect().getCenter();
     EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y)));
     EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_MOUSE_MOVED, c.X + 1, c.Y)));
     EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X + 1, c.Y)));
     EXPECT_TRUE(take().empty()) << "the panels saw none of it";
-    EXPECT_FALSE(pm->isMessageBoxShown());
+    EXPECT_FALSE(messages->isMessageBoxShown());
     frame();
-    EXPECT_FALSE(pm->isMessageBoxShown()) << "the messages are gone";
+    EXPECT_FALSE(messages->isMessageBoxShown()) << "the messages are gone";
 }
 
 TEST_F(MessageOverlayTest, APressInsideReleasedOutsideKeepsTheBox) {
-    pm->setMessage(&a, L"one", 1, -1);
+    messages->setMessage(&a, L"one", 1, -1);
     frame();
-    const rect<irr::s32> box = pm->getMessageBoxRect();
+    const rect<irr::s32> box = messages->getMessageBoxRect();
     // The edge counts as inside.
     EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, box.LowerRightCorner.X, box.LowerRightCorner.Y)));
     EXPECT_FALSE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 5, 5)));
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(pm->isMessageBoxShown());
+    EXPECT_TRUE(messages->isMessageBoxShown());
     // Presses elsewhere are not the box's.
     EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 5, 5)));
     EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 5, 5)));
@@ -181,23 +181,23 @@ TEST_F(MessageOverlayTest, APressInsideReleasedOutsideKeepsTheBox) {
 }
 
 TEST_F(MessageOverlayTest, DisabledMessagesExpireButAreNeitherDrawnNorTappable) {
-    pm->messagesDisabled = true;
-    pm->setMessage(&a, L"one", 1, 100);
+    messages->setDisabled(true);
+    messages->setMessage(&a, L"one", 1, 100);
     frame();
-    const irr::core::vector2d<irr::s32> c = pm->getMessageBoxRect().getCenter();
+    const irr::core::vector2d<irr::s32> c = messages->getMessageBoxRect().getCenter();
     EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y)));
     EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y)));
     frame(101);
-    pm->messagesDisabled = false;
+    messages->setDisabled(false);
     frame(2000);  // the message expired while disabled: nothing comes back
-    EXPECT_FALSE(pm->isMessageBoxShown());
+    EXPECT_FALSE(messages->isMessageBoxShown());
 }
 
 TEST_F(MessageOverlayTest, TheEventReceiverKeepsGUIClicksOffTheShownBox) {
     EventReceiver* receiver = context->getEventReceiver();
-    pm->setMessage(&a, L"one", 1, -1);
+    messages->setMessage(&a, L"one", 1, -1);
     frame();
-    const irr::core::vector2d<irr::s32> c = pm->getMessageBoxRect().getCenter();
+    const irr::core::vector2d<irr::s32> c = messages->getMessageBoxRect().getCenter();
     const irr::SEvent press = mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y);
     EXPECT_TRUE(receiver->OnEvent(press));
     while (receiver->isEventAvailable()) receiver->popEvent();
@@ -206,8 +206,8 @@ TEST_F(MessageOverlayTest, TheEventReceiverKeepsGUIClicksOffTheShownBox) {
     EXPECT_FALSE(receiver->OnEvent(press));
     while (receiver->isEventAvailable()) receiver->popEvent();
     // Suppressed by a full-screen dialog: neither drawn nor reported visible.
-    pm->setMessage(&a, L"one", 1, -1);
-    pm->messageOverlaySuppressed = true;
+    messages->setMessage(&a, L"one", 1, -1);
+    messages->setSuppressed(true);
     frame();
     EXPECT_FALSE(receiver->OnEvent(press));
     while (receiver->isEventAvailable()) receiver->popEvent();

@@ -104,13 +104,13 @@ TEST_F(ModalViewsTest, LowMemoryTakesTheManualBackToItsStartPage) {
 }
 
 TEST_F(ModalViewsTest, ManualLoopRefusesMessagesHoldsTheLockAndEndsOnOk) {
-    pm->setMessage(this, std::wstring(L"before"), 1, 60000);
+    messages->setMessage(this, std::wstring(L"before"), 1, 60000);
     pm->setManualVisible();
     std::vector<bool> locked, accepting;
     new FrameHook(env(), [&](int frame) {
         locked.push_back(context->isResizeLocked());
-        accepting.push_back(pm->isAcceptMessagesEnabled());
-        if (frame == 2) pm->setMessage(this, std::wstring(L"during"), 1, 60000);
+        accepting.push_back(messages->isAcceptMessagesEnabled());
+        if (frame == 2) messages->setMessage(this, std::wstring(L"during"), 1, 60000);
         if (frame == 3) click(manualOk());
     });
     pm->blockForManualExit();
@@ -119,12 +119,12 @@ TEST_F(ModalViewsTest, ManualLoopRefusesMessagesHoldsTheLockAndEndsOnOk) {
     for (bool l : locked) EXPECT_TRUE(l);
     for (bool a : accepting) EXPECT_FALSE(a);
     EXPECT_FALSE(context->isResizeLocked());
-    EXPECT_TRUE(pm->isAcceptMessagesEnabled()) << "acceptance restored";
-    pm->renderMessage();
-    EXPECT_FALSE(pm->isMessageBoxShown()) << "the earlier message was deleted, the later one refused";
-    pm->setMessage(this, std::wstring(L"after"), 1, 60000);
-    pm->renderMessage();
-    EXPECT_TRUE(pm->isMessageBoxShown());
+    EXPECT_TRUE(messages->isAcceptMessagesEnabled()) << "acceptance restored";
+    messages->render();
+    EXPECT_FALSE(messages->isMessageBoxShown()) << "the earlier message was deleted, the later one refused";
+    messages->setMessage(this, std::wstring(L"after"), 1, 60000);
+    messages->render();
+    EXPECT_TRUE(messages->isMessageBoxShown());
 }
 
 TEST_F(ModalViewsTest, ManualLoopEndsOnTheBackKeyQueuedBeforeItStarts) {
@@ -144,7 +144,7 @@ TEST_F(ModalViewsTest, ManualLoopEndsOnAnExitRequest) {
     pm->blockForManualExit();
     EXPECT_TRUE(pm->isManualVisible()) << "left at once, the manual still open";
     EXPECT_FALSE(context->isResizeLocked());
-    EXPECT_TRUE(pm->isAcceptMessagesEnabled());
+    EXPECT_TRUE(messages->isAcceptMessagesEnabled());
 }
 
 TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack) {
@@ -217,7 +217,7 @@ TEST_F(ModalViewsTest, DetailsViewEndsWhenTheDeviceStops) {
 }
 
 TEST_F(ModalViewsTest, UnloadDeletesTheDetailsViewAndTheNextLoadMakesANewOne) {
-    pm->unload(false);
+    pm->unload();
     EXPECT_EQ(pm->getDetailsView(), nullptr);
     pm->processEvent(keyDownEvent(KEY_KEY_Y));  // no details view: nothing to route to
     load(layoutText({{0, 0, false, 0, 0, 1, 1}}));

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(PanelChartStoreTest, CustomElementChangesAndATakenInPackageReachEveryPanelOnce) {
-    ExtendedChart* chart = pm->getChart();
+    ExtendedChart* chart = context->chartStore();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->getChartElementFactory(IChartElement::MARK), context->getChartElementFactories()[4]);
 

@@ -63,7 +63,7 @@ TEST_F(PanelShellTest, NoSectionsGiveNoPanelsAndOnePage) {
         load(text);
         EXPECT_TRUE(pm->getPanels().empty()) << text;
         EXPECT_EQ(pm->getPageCount(), 1) << text;
-        pm->unload(false);
+        pm->unload();
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(PanelShellTest, ACountBeyondTheExistingSectionsReadsThoseThatExistWithALo
         }
         const std::string line = std::string("key \"PanelCount\": the value \"") + c.count + "\"";
         EXPECT_EQ(logText().find(line) != std::string::npos, c.logged) << c.count;
-        pm->unload(false);
+        pm->unload();
     }
 }
 
@@ -166,13 +166,13 @@ TEST_F(PanelShellTest, GeneralKeysOfTheLayout) {
         {"terrainDetailLevel = high\ndrawFPS = x", 0, false, false},
     };
     for (const auto& c : cases) {
-        pm->messageOverlaySuppressed = true;
+        messages->setSuppressed(true);
         load(layoutText({}, c.general));
         EXPECT_EQ(pm->getTerrainDetailLevel(), c.detail) << c.general;
         EXPECT_EQ(pm->drawFPS, c.fps) << c.general;
-        EXPECT_EQ(pm->messagesDisabled, c.disabled) << c.general;
-        EXPECT_FALSE(pm->messageOverlaySuppressed);
-        pm->unload(false);
+        EXPECT_EQ(messages->isDisabled(), c.disabled) << c.general;
+        EXPECT_FALSE(messages->isSuppressed());
+        pm->unload();
     }
 }
 
@@ -184,15 +184,14 @@ TEST_F(PanelShellTest, BlacklistItemsAreIrrelevantAirspacesMatchedExactly) {
     EXPECT_TRUE(pm->isIrrelevantAirspace("E"));
     EXPECT_FALSE(pm->isIrrelevantAirspace("fir"));
     EXPECT_FALSE(pm->isIrrelevantAirspace(" FIR"));
-    pm->unload(false);
+    pm->unload();
     load(layoutText({}));
     EXPECT_FALSE(pm->isIrrelevantAirspace("FIR"));
 }
 
 TEST_F(PanelShellTest, ALoadCreatesTheChartStoreOnceAndUnsetsTheInterestingPoint) {
     addKinds(1);
-    EXPECT_EQ(pm->getChart(), nullptr);
-    EXPECT_EQ(pm->getTerrainManager(), nullptr);
+    EXPECT_EQ(context->chartStore(), nullptr);
     ChartPosition point{8.5, 47.4};
     pm->setInterestingPoint(&point);
     ASSERT_NE(pm->getInterestingPoint(), nullptr);
@@ -200,24 +199,26 @@ TEST_F(PanelShellTest, ALoadCreatesTheChartStoreOnceAndUnsetsTheInterestingPoint
     load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
     EXPECT_TRUE(pm->isLayoutLoaded());
     EXPECT_EQ(pm->getInterestingPoint(), nullptr);
-    ExtendedChart* chart = pm->getChart();
+    ExtendedChart* chart = context->chartStore();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->getChartElement(1), nullptr);
+    EXPECT_EQ(chart->getTerrainManager(), nullptr);
 
-    pm->unload(false);  // the chart store stays
+    // The store belongs to the context: every unload of the layout keeps it.
+    pm->unload();
     load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
-    EXPECT_EQ(pm->getChart(), chart);
-    pm->unload(true);
-    EXPECT_EQ(pm->getChart(), nullptr);
+    EXPECT_EQ(context->chartStore(), chart);
+    pm->unload();
+    EXPECT_EQ(context->chartStore(), chart);
 }
 
 TEST_F(PanelShellTest, UnloadDeletesThePanelsAndKeepsRegistryPagesAndMessages) {
     addKinds(2);
     load(layoutText({{0, 0, false, 0, 0, 1, 1}, {1, 2, false, 0, 0, 1, 1}}));
     pm->nextPage();
-    pm->setMessage(this, L"kept", 1, -1);
+    messages->setMessage(this, L"kept", 1, -1);
     take();
-    pm->unload(false);
+    pm->unload();
     EXPECT_EQ(take(), (CallLog{"A@P0 deleted", "B@P1 deleted"}));
     EXPECT_TRUE(pm->getPanels().empty());
     EXPECT_TRUE(pm->getPanelRectangles().empty());
@@ -225,8 +226,8 @@ TEST_F(PanelShellTest, UnloadDeletesThePanelsAndKeepsRegistryPagesAndMessages) {
     EXPECT_EQ(pm->getCurrentPage(), 0);
     EXPECT_EQ(pm->getPageCount(), 3);
     EXPECT_EQ(pm->getPanelFactories().size(), 2u);
-    pm->renderMessage();
-    EXPECT_EQ(pm->getMessageBoxText(), L"kept");
+    messages->render();
+    EXPECT_EQ(messages->getMessageBoxText(), L"kept");
 }
 
 TEST_F(PanelShellTest, AScreenChangeReloadsTheLayoutAndKeepsAPageThatStillExists) {
@@ -288,11 +289,11 @@ TEST_F(PanelShellTest, PanelsBeyondWhatAScreenHoldsAreLeftOutInSectionOrderAndSa
                                  std::to_string(perPage) + " on a page and " + std::to_string(inAll) +
                                  " in all): they are left out.";
         EXPECT_EQ(logText().find(told, logBefore) != std::string::npos, c.leftOut > 0) << logText().substr(logBefore);
-        pm->renderMessage();
-        std::wstring shown = pm->isMessageBoxShown() ? pm->getMessageBoxText() : L"";
+        messages->render();
+        std::wstring shown = messages->isMessageBoxShown() ? messages->getMessageBoxText() : L"";
         for (wchar_t& ch : shown)
             if (ch == L'\n') ch = L' ';
         EXPECT_EQ(shown.find(std::wstring(told.begin(), told.end())) != std::wstring::npos, c.leftOut > 0);
-        pm->unload(false);
+        pm->unload();
     }
 }

@@ -1,4 +1,5 @@
 #include "PanelTestSupport.h"
+#include "panels/SharedRenderTargets.h"
 
 #include <fstream>
 
@@ -98,19 +99,19 @@ TEST_F(PanelShellTest, SharedMapState) {
 
 TEST_F(PanelShellTest, WithoutRenderTargetsNoTextureIsLent) {
     int requester = 0;
-    EXPECT_EQ(pm->requestRTT(&requester, 0, 256), nullptr);
-    EXPECT_EQ(pm->getSharedRTTCount(), 0);
-    pm->removeRequest(nullptr, &requester, 0);  // unknown: ignored
-    EXPECT_FALSE(pm->shallMirrorRTTsVertically());
+    EXPECT_EQ(context->renderTargets()->requestRTT(&requester, 0, 256), nullptr);
+    EXPECT_EQ(context->renderTargets()->getSharedRTTCount(), 0);
+    context->renderTargets()->removeRequest(nullptr, &requester, 0);  // unknown: ignored
+    EXPECT_FALSE(context->renderTargets()->shallMirrorRTTsVertically());
 }
 
 TEST_F(PanelShellTest, MeshesAreLoadedOnceWithStaticHardwareBuffers) {
     const std::string path = home.write("box.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    EXPECT_EQ(pm->getMeshHWMapped(home.path("missing.obj").c_str()), nullptr);
-    irr::scene::IMesh* mesh = pm->getMeshHWMapped(path.c_str());
+    EXPECT_EQ(context->renderTargets()->getMeshHWMapped(home.path("missing.obj").c_str()), nullptr);
+    irr::scene::IMesh* mesh = context->renderTargets()->getMeshHWMapped(path.c_str());
     ASSERT_NE(mesh, nullptr);
     ASSERT_GT(mesh->getMeshBufferCount(), 0u);
     EXPECT_EQ(mesh->getMeshBuffer(0)->getHardwareMappingHint_Vertex(), irr::scene::EHM_STATIC);
     EXPECT_EQ(mesh->getMeshBuffer(0)->getHardwareMappingHint_Index(), irr::scene::EHM_STATIC);
-    EXPECT_EQ(pm->getMeshHWMapped(path.c_str()), mesh);
+    EXPECT_EQ(context->renderTargets()->getMeshHWMapped(path.c_str()), mesh);
 }

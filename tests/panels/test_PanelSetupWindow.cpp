@@ -96,7 +96,7 @@ protected:
         take();
     }
 
-    PanelSetupWindow& ui() { return *pm->getSetupWindow(); }
+    PanelSetupWindow& ui() { return *editor->getSetupWindow(); }
     EventReceiver* events() { return context->eventReceiver; }
     void click(gui::IGUIElement* e) {
         const core::position2d<s32> p = e->getAbsolutePosition().getCenter();
@@ -107,7 +107,7 @@ protected:
     // Opens the window and runs `step` on every frame until the loop ends.
     bool run(const std::function<void(int)>& step) {
         hook = new FrameHook(device->getGUIEnvironment(), step);
-        const bool result = pm->selectPanelSettings();
+        const bool result = editor->selectPanelSettings();
         hook->remove();
         hook = nullptr;
         return result;
@@ -164,7 +164,7 @@ TEST_F(PanelSetupWindowTest, AScreenChangeBuildsTheWindowAgain) {
     useLayout("A0");
     device->getVideoDriver()->OnResize(core::dimension2d<u32>(800, 600));
     pm->OnScreenChanged(&config);
-    ASSERT_NE(pm->getSetupWindow(), nullptr);
+    ASSERT_NE(editor->getSetupWindow(), nullptr);
     EXPECT_EQ(ui().window->getAbsolutePosition(), Rect(0, 0, static_cast<int>(0.6 * 800 + 3), 599));
 }
 
@@ -213,7 +213,7 @@ TEST_F(PanelSetupWindowTest, ListActionsEditTheWorkingCopy) {
                 if (c.select >= 0) ui().pagePanels->setSelected(c.select);
                 if (button && *c.button) click(button);
             } else if (frame == 3) {
-                after = wordsOf(*pm->getSetupWorkingCopy());
+                after = wordsOf(*editor->getSetupWorkingCopy());
                 label = std::string(ui().pageLabel->getText(), ui().pageLabel->getText() + wcslen(ui().pageLabel->getText()));
                 items = itemsOf(ui().pagePanels);
                 selected = ui().pagePanels->getSelected();
@@ -243,7 +243,7 @@ TEST_F(PanelSetupWindowTest, AddAcceptedWritesTheNewSectionAndDeclinedLeavesNoth
             ui().kinds->setSelected(4);
             click(ui().add);
         } else if (frame == 3) {
-            copy = *pm->getSetupWorkingCopy();
+            copy = *editor->getSetupWorkingCopy();
             selected = ui().pagePanels->getSelected();
             items = itemsOf(ui().pagePanels);
             EXPECT_TRUE(ui().window->isVisible());
@@ -268,7 +268,7 @@ TEST_F(PanelSetupWindowTest, AddAcceptedWritesTheNewSectionAndDeclinedLeavesNoth
             click(ui().add);
         } else if (frame == 2) {
             visibleDuringSetup = false;
-            copy = *pm->getSetupWorkingCopy();
+            copy = *editor->getSetupWorkingCopy();
             click(ui().cancel);
         }
     });
@@ -288,7 +288,7 @@ TEST_F(PanelSetupWindowTest, EditRunsTheKindsSetupOnTheSelectedSectionAndSkipsUn
         } else if (frame == 2) {
             click(ui().edit);  // no selection any more? it stays: Edit does not refresh
         } else if (frame == 3) {
-            copy = *pm->getSetupWorkingCopy();
+            copy = *editor->getSetupWorkingCopy();
             click(ui().cancel);
         }
     });
@@ -332,8 +332,8 @@ TEST_F(PanelSetupWindowTest, WhileOpenInputIsLockedAndMessagesSuppressedOnEveryW
         gui::IGUIButton* back = nullptr;
         const bool result = run([&](int frame) {
             locked.push_back(pm->isLocked());
-            suppressed.push_back(pm->messageOverlaySuppressed);
-            accepting.push_back(pm->isAcceptMessagesEnabled());
+            suppressed.push_back(messages->isSuppressed());
+            accepting.push_back(messages->isAcceptMessagesEnabled());
             visible.push_back(ui().window->isVisible());
             back = events()->getBackButton();
             if (frame == 1) {
@@ -342,7 +342,7 @@ TEST_F(PanelSetupWindowTest, WhileOpenInputIsLockedAndMessagesSuppressedOnEveryW
                 click(ui().removePanel);
             }
             if (frame == 2) {
-                EXPECT_EQ(wordsOf(*pm->getSetupWorkingCopy()), "B0");
+                EXPECT_EQ(wordsOf(*editor->getSetupWorkingCopy()), "B0");
                 exit.second();
             }
             if (frame > 40) context->setShallExit(true), device->closeDevice();
@@ -356,9 +356,9 @@ TEST_F(PanelSetupWindowTest, WhileOpenInputIsLockedAndMessagesSuppressedOnEveryW
             EXPECT_TRUE(visible[i]);
         }
         EXPECT_FALSE(pm->isLocked());
-        EXPECT_FALSE(pm->messageOverlaySuppressed);
+        EXPECT_FALSE(messages->isSuppressed());
         EXPECT_FALSE(ui().window->isVisible());
-        EXPECT_EQ(pm->getSetupWorkingCopy(), nullptr);
+        EXPECT_EQ(editor->getSetupWorkingCopy(), nullptr);
         EXPECT_EQ(TempDir::read(configPath()), before) << "byte for byte";
         EXPECT_EQ(pm->getPanels().size(), 2u) << "the running layout is untouched";
     }
@@ -384,7 +384,7 @@ TEST_F(PanelSetupWindowTest, AnUnusableCountStandsForTheSectionsThatExist) {
                 click(ui().nextPage);
             } else if (frame == 3) {
                 pageOne = itemsOf(ui().pagePanels);
-                copy = *pm->getSetupWorkingCopy();
+                copy = *editor->getSetupWorkingCopy();
                 click(ui().cancel);
             }
         });
@@ -407,7 +407,7 @@ TEST_F(PanelSetupWindowTest, AddIsRefusedWhenTheFirstPageHoldsAllItCan) {
             ui().kinds->setSelected(2);
             click(ui().add);
         } else if (frame == 3) {
-            copy = *pm->getSetupWorkingCopy();
+            copy = *editor->getSetupWorkingCopy();
             std::vector<CMBox*> open;
             for (gui::IGUIElement* e : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
                 if (auto* box = dynamic_cast<CMBox*>(e)) open.push_back(box);
@@ -430,7 +430,7 @@ TEST_F(PanelSetupWindowTest, AddIsRefusedWhenTheFirstPageHoldsAllItCan) {
 
 TEST_F(PanelSetupWindowTest, OkSavesAndRebuildsTheRunningLayout) {
     useLayout("A0 B0 C1");
-    pm->setAcceptMessagesEnabled(true);
+    messages->setAcceptMessagesEnabled(true);
     const bool result = run([&](int frame) {
         if (frame == 1) {
             ui().pagePanels->setSelected(0);
@@ -444,7 +444,7 @@ TEST_F(PanelSetupWindowTest, OkSavesAndRebuildsTheRunningLayout) {
     EXPECT_EQ(wordsOf(saved), "B0 C1");
     ASSERT_EQ(pm->getPanels().size(), 2u);
     EXPECT_EQ(pm->getPanels()[0]->getName(), "B@P0") << "rebuilt from the saved file";
-    EXPECT_TRUE(pm->isAcceptMessagesEnabled());
+    EXPECT_TRUE(messages->isAcceptMessagesEnabled());
     EXPECT_FALSE(pm->isLocked());
 }
 
@@ -465,11 +465,11 @@ TEST_F(PanelSetupWindowTest, AFailingSaveKeepsTheWindowOpenWithItsEdits) {
     const bool result = run([&](int frame) {
         if (frame == 1) {
             boxes = -shown();
-            pm->getSetupWorkingCopy()->set("", "PanelCount", "0");
+            editor->getSetupWorkingCopy()->set("", "PanelCount", "0");
             click(ui().ok);
         } else if (frame == 3) {
             visibleAfterOk = ui().window->isVisible();
-            copy = *pm->getSetupWorkingCopy();
+            copy = *editor->getSetupWorkingCopy();
             boxes += shown();
             // The box is modal: it is answered before the window takes clicks again.
             CMBox* box = nullptr;
@@ -519,7 +519,7 @@ TEST_F(PanelSetupWindowTest, DraggingThePreviewWritesTheViewportBackThroughThePa
             device->postEventFromUser(mouseEvent(EMIE_LMOUSE_LEFT_UP, x - 64, y + 36, 0));
             break;
         case 4:
-            copy = *pm->getSetupWorkingCopy();
+            copy = *editor->getSetupWorkingCopy();
             click(ui().cancel);
             break;
         }
@@ -567,7 +567,7 @@ TEST_F(PanelSetupWindowTest, ThePointerIsGatedByTheWindowAndItsFocus) {
                 now += 40;
                 device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, c.pressX + 20, y, EMBSM_LEFT));
             } else if (frame == 3) {
-                copy = *pm->getSetupWorkingCopy();
+                copy = *editor->getSetupWorkingCopy();
                 click(ui().cancel);
             }
         });
@@ -588,7 +588,7 @@ TEST_F(PanelSetupWindowTest, DoubleTapOnTheCentreMaximisesThePanel) {
             device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, x, y, EMBSM_LEFT));
             device->postEventFromUser(mouseEvent(EMIE_LMOUSE_DOUBLE_CLICK, x, y, EMBSM_LEFT));
         } else if (frame == 2) {
-            copy = *pm->getSetupWorkingCopy();
+            copy = *editor->getSetupWorkingCopy();
             click(ui().cancel);
         }
     });

@@ -5,6 +5,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "util/DebugOutput.h"
 #include "support/EngineFixtures.h"
+#include "panels/SharedRenderTargets.h"
 
 using irr::core::rect;
 using irr::video::SColor;
@@ -18,7 +19,8 @@ protected:
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
         pm = context->panelManager;
-        pm->setMessageClock([] { return 5000u; });
+        messages = context->messageOverlay();
+        messages->setMessageClock([] { return 5000u; });
     }
     void TearDown() override {
         delete context;
@@ -30,6 +32,7 @@ protected:
     std::string program;
     Context* context = nullptr;
     PanelManager* pm = nullptr;
+    MessageOverlay* messages = nullptr;
     CallLog calls;  // outlives the panels, which the context deletes
 };
 
@@ -38,8 +41,8 @@ TEST_F(PanelShellGLTest, RenderTargetsAreSharedAcrossSlotsButNeverWithinOne) {
     const irr::u32 before = driver->getTextureCount();
     setDebugOutput(false);
     testing::internal::CaptureStdout();
-    irr::video::ITexture* t0 = pm->requestRTT(&a, 0, 64);
-    irr::video::ITexture* shared = pm->requestRTT(&b, 1, 64);  // another slot of another requester
+    irr::video::ITexture* t0 = context->renderTargets()->requestRTT(&a, 0, 64);
+    irr::video::ITexture* shared = context->renderTargets()->requestRTT(&b, 1, 64);  // another slot of another requester
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "lending a texture is nothing to tell in a normal run";
     ASSERT_NE(t0, nullptr);
     EXPECT_EQ(t0->getSize(), irr::core::dimension2d<irr::u32>(64, 64));
@@ -47,39 +50,39 @@ TEST_F(PanelShellGLTest, RenderTargetsAreSharedAcrossSlotsButNeverWithinOne) {
     EXPECT_EQ(t0->getName().getPath(), "rtt0");
     EXPECT_EQ(shared, t0);
 
-    irr::video::ITexture* t1 = pm->requestRTT(&b, 0, 64);  // slot 0 is taken in t0
+    irr::video::ITexture* t1 = context->renderTargets()->requestRTT(&b, 0, 64);  // slot 0 is taken in t0
     ASSERT_NE(t1, nullptr);
     EXPECT_NE(t1, t0);
     EXPECT_EQ(t1->getName().getPath(), "rtt1");
-    irr::video::ITexture* t2 = pm->requestRTT(&a, 1, 32);  // another size
+    irr::video::ITexture* t2 = context->renderTargets()->requestRTT(&a, 1, 32);  // another size
     EXPECT_NE(t2, t0);
     EXPECT_NE(t2, t1);
-    EXPECT_EQ(pm->requestRTT(&a, 2, 64), t1);  // neither a nor slot 2 uses t1 yet
-    irr::video::ITexture* t3 = pm->requestRTT(&b, 3, 64);  // b uses both 64-pixel textures
+    EXPECT_EQ(context->renderTargets()->requestRTT(&a, 2, 64), t1);  // neither a nor slot 2 uses t1 yet
+    irr::video::ITexture* t3 = context->renderTargets()->requestRTT(&b, 3, 64);  // b uses both 64-pixel textures
     ASSERT_NE(t3, nullptr);
     EXPECT_EQ(t3->getName().getPath(), "rtt3");
-    EXPECT_EQ(pm->getSharedRTTCount(), 4);
+    EXPECT_EQ(context->renderTargets()->getSharedRTTCount(), 4);
     EXPECT_EQ(driver->getTextureCount(), before + 4);
 
     // Given back by every user, a texture leaves the driver.
-    pm->removeRequest(t0, &a, 0);
+    context->renderTargets()->removeRequest(t0, &a, 0);
     EXPECT_EQ(driver->getTextureCount(), before + 4);
-    pm->removeRequest(t0, &b, 1);
+    context->renderTargets()->removeRequest(t0, &b, 1);
     EXPECT_EQ(driver->getTextureCount(), before + 3);
-    EXPECT_EQ(pm->getSharedRTTCount(), 3);
-    pm->removeRequest(t0, &b, 1);  // no longer lent: ignored
-    EXPECT_EQ(pm->getSharedRTTCount(), 3);
+    EXPECT_EQ(context->renderTargets()->getSharedRTTCount(), 3);
+    context->renderTargets()->removeRequest(t0, &b, 1);  // no longer lent: ignored
+    EXPECT_EQ(context->renderTargets()->getSharedRTTCount(), 3);
     // The next name counts the textures lent now, so an earlier name may come again.
-    irr::video::ITexture* t4 = pm->requestRTT(&a, 0, 16);
+    irr::video::ITexture* t4 = context->renderTargets()->requestRTT(&a, 0, 16);
     ASSERT_NE(t4, nullptr);
     EXPECT_EQ(t4->getName().getPath(), "rtt3");
 }
 
 TEST_F(PanelShellGLTest, TheSameRequesterNeverSharesWithItself) {
     int a = 0;
-    irr::video::ITexture* first = pm->requestRTT(&a, 0, 64);
-    irr::video::ITexture* second = pm->requestRTT(&a, 0, 64);
-    irr::video::ITexture* third = pm->requestRTT(&a, 1, 64);
+    irr::video::ITexture* first = context->renderTargets()->requestRTT(&a, 0, 64);
+    irr::video::ITexture* second = context->renderTargets()->requestRTT(&a, 0, 64);
+    irr::video::ITexture* third = context->renderTargets()->requestRTT(&a, 1, 64);
     EXPECT_NE(first, second);
     EXPECT_NE(third, first);
     EXPECT_NE(third, second);
@@ -87,7 +90,7 @@ TEST_F(PanelShellGLTest, TheSameRequesterNeverSharesWithItself) {
 
 TEST_F(PanelShellGLTest, ALentTextureCanBeDrawnInto) {
     int a = 0;
-    irr::video::ITexture* rtt = pm->requestRTT(&a, 0, 64);
+    irr::video::ITexture* rtt = context->renderTargets()->requestRTT(&a, 0, 64);
     ASSERT_NE(rtt, nullptr);
     renderFrame([&] {
         driver->setRenderTarget(rtt, true, true, SColor(255, 0, 0, 255));
@@ -101,7 +104,7 @@ TEST_F(PanelShellGLTest, ALentTextureCanBeDrawnInto) {
 
 TEST_F(PanelShellGLTest, ALentTextureKeepsItsOrientationUnlessTheMirrorFlagSaysOtherwise) {
     int a = 0;
-    irr::video::ITexture* rtt = pm->requestRTT(&a, 0, 64);
+    irr::video::ITexture* rtt = context->renderTargets()->requestRTT(&a, 0, 64);
     ASSERT_NE(rtt, nullptr);
     renderFrame([&] {
         // Upper half red, lower half blue, drawn into the lent texture ...
@@ -120,7 +123,7 @@ TEST_F(PanelShellGLTest, ALentTextureKeepsItsOrientationUnlessTheMirrorFlagSaysO
     const bool flipped = colorNear(pixel(132, 110), SColor(255, 0, 0, 255)) &&
                          colorNear(pixel(132, 154), SColor(255, 255, 0, 0));
     ASSERT_TRUE(upright || flipped) << pixel(132, 110).color << " " << pixel(132, 154).color;
-    EXPECT_EQ(pm->shallMirrorRTTsVertically(), flipped);
+    EXPECT_EQ(context->renderTargets()->shallMirrorRTTsVertically(), flipped);
 }
 
 // Draws its separators in white.
@@ -160,10 +163,10 @@ TEST_F(PanelShellGLTest, SeparatorsAreDrawnOnlyWhereAPanelBordersAnother) {
 
 TEST_F(PanelShellGLTest, TheMessageBoxIsDrawnInTheColourOfItsClass) {
     int owner = 0;
-    pm->setMessage(&owner, L"TRAFFIC", 3, -1);
+    messages->setMessage(&owner, L"TRAFFIC", 3, -1);
     renderFrame([&] { pm->RenderAfterGUI(); });
-    ASSERT_TRUE(pm->isMessageBoxShown());
-    const rect<irr::s32> box = pm->getMessageBoxRect();
+    ASSERT_TRUE(messages->isMessageBoxShown());
+    const rect<irr::s32> box = messages->getMessageBoxRect();
     const SColor fill = pixel(box.LowerRightCorner.X - 4, box.getCenter().Y);
     // Red at alpha 200 over black.
     EXPECT_NEAR(fill.getRed(), 200, 8) << fill.color;

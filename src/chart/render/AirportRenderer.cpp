@@ -186,7 +186,7 @@ void AirportRenderer::render2D(IChartElement* element, Map2D* map, int id, bool 
 
 void AirportRenderer::queueWeatherSymbol(Map2D* map, int id, const ChartPosition& position, int icon,
                                          bool withLabels) {
-    WeatherRenderer* weather = context && context->panelManager ? context->panelManager->getWeatherRenderer() : nullptr;
+    WeatherRenderer* weather = context ? context->weatherRenderer() : nullptr;
     if (!withLabels || !weather || !weather->hasRenderableWeather(id)) return;
     map->addRGDCallback(weather, id, position, 270.0, icon, icon,
                         irr::core::dimension2d<unsigned>(unsigned(icon), unsigned(icon)));

@@ -6,7 +6,7 @@
 #include "core/Context.h"
 #include "map3d/Map3D.h"
 #include "map3d/MaterialManager.h"
-#include "panels/PanelManager.h"
+#include "panels/SharedRenderTargets.h"
 #include "util/mathUtils.h"
 
 #include <IMeshSceneNode.h>
@@ -21,9 +21,9 @@ constexpr double kMetresPerFoot = 0.3048;
 } // namespace
 
 void ObstructionRenderer::createMastNode() {
-    if (!context || !context->device || !context->panelManager) return;
+    if (!context || !context->device || !context->renderTargets()) return;
     driver = context->device->getVideoDriver();
-    irr::scene::IMesh* mesh = context->panelManager->getMeshHWMapped(context->getPath("media/obstruction.b3d").c_str());
+    irr::scene::IMesh* mesh = context->renderTargets()->getMeshHWMapped(context->getPath("media/obstruction.b3d").c_str());
     if (!mesh) return;
     node = context->device->getSceneManager()->addMeshSceneNode(mesh, nullptr, -1);
     if (!node) return;

@@ -28,7 +28,6 @@
 #include "chart/store/TextureCache.h"
 
 class ChartPackage;
-class Context;
 class IniFile;
 class IProgressCallback;
 class TerrainManager;
@@ -53,11 +52,6 @@ struct ChartStoreSetup {
 
 class ExtendedChart : public IChart {
 public:
-    // The application's store: opens the packages of the context's home,
-    // reporting the three loading phases to progress. Defined by the core,
-    // which knows the home, the factories and the log.
-    ExtendedChart(Context* context, bool startUp, IProgressCallback* progress, int elementCacheSize,
-                  int textureCacheSize);
     // Rebuilds dirty package indexes, then opens the vendor's packages and the
     // custom elements; one nextStep per phase (descriptors, packages, custom
     // elements).
@@ -134,7 +128,6 @@ private:
     // Leaf area indices of all trees overlapping the box (longitudes in [0, 360], west <= east).
     void collectLeaves(double west, double south, double east, double north, std::vector<int>& result) const;
 
-    Context* context = nullptr;
     ChartStoreSetup setup;
     TerrainManager* terrainManager = nullptr;
     std::string vendor = "Quarven";

@@ -5,7 +5,7 @@
 // ("---NRST---"). Widgets are the engine's, bound by init and never owned;
 // null widgets are unused. What it needs of the application (the store, the
 // own position, units, the flight plan) comes through a Host, which the core
-// fills for the Context form of the constructor.
+// fills for the application's search box.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,6 @@
 
 #include <irrlicht/rect.h>
 
-class Context;
 class ExtendedChart;
 class IChartElement;
 // An offer of the flight plan (navigation); the search box only hands it on.
@@ -64,8 +63,6 @@ public:
         std::function<void(int row, const irr::core::rect<int>& rect)> renderPreview;
     };
 
-    // Defined by the core, which fills the host from the context.
-    explicit SearchBoxHandler(Context* context);
     explicit SearchBoxHandler(Host host);
 
     // Binds the widgets (null ones are not used), clears earlier results and

@@ -3,7 +3,7 @@
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FrameTarget.h"
-#include "panels/PanelManager.h"
+#include "panels/SharedRenderTargets.h"
 #include "panels/instruments/CellRectangles.h"
 #include "panels/instruments/LayerTiles.h"
 #include "util/angles.h"
@@ -60,7 +60,7 @@ void GaugeLayers::drawLayer(const GaugeGeometry& gauge, video::ITexture* texture
 }
 
 bool GaugeLayers::mirrorsTargets() const {
-    return context->panelManager && context->panelManager->shallMirrorRTTsVertically();
+    return context->renderTargets() && context->renderTargets()->shallMirrorRTTsVertically();
 }
 
 void GaugeLayers::drawFixed(const GaugeGeometry& gauge, int slot, video::ITexture* texture, video::SColor colour,

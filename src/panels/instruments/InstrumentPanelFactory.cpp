@@ -2,7 +2,7 @@
 
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/PanelSettingsDialog.h"

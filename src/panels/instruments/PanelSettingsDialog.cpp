@@ -3,7 +3,7 @@
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "gui/draw/EngineCompat.h"
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "gui/widgets/InputSystem.h"
 #include "panels/PanelManager.h"
 #include "sensors/manager/SensorManager.h"

@@ -7,7 +7,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/FlexibleFont.h"
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/instruments/GaugeGeometry.h"

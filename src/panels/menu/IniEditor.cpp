@@ -1,7 +1,8 @@
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 
 #include "core/Context.h"
 #include "gui/docs/CHyperTextElement.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 
@@ -48,14 +49,14 @@ void IniEditorCustomization::OnHelpButtonPressed(const char* helpPage) {
 
 IniEditor::IniEditor(Context* ctx, std::string section, const std::wstring& descriptor, const char* page)
     : CommonIniEditor(ctx, std::move(section), descriptor, thisCustomization.init(ctx), page),
-      panelManager(ctx->panelManager) {}
+      overlay(ctx->messageOverlay()) {}
 
 IniEditor::IniEditor(Context* ctx, const std::string& section, int count, const std::string* keys,
                      const std::string* labels, const std::string* defaults, const CommonIniEditor::ValueType* types,
                      const std::string& helpFile)
     : CommonIniEditor(ctx, section, count, copyOf(keys, count), copyOf(labels, count), copyOf(defaults, count),
                       copyOf(types, count), thisCustomization.init(ctx), helpFile.empty() ? nullptr : helpFile.c_str()),
-      panelManager(ctx->panelManager) {}
+      overlay(ctx->messageOverlay()) {}
 
 IniEditor::~IniEditor() {
     // A form that went without Ok or Cancel (its host closed it on a screen
@@ -64,13 +65,13 @@ IniEditor::~IniEditor() {
 }
 
 void IniEditor::edit(IniFile* file) {
-    if (!editing && panelManager) savedDialogFlag = panelManager->messageOverlaySuppressed;
+    if (!editing && overlay) savedDialogFlag = overlay->isSuppressed();
     editing = true;
-    if (panelManager) panelManager->messageOverlaySuppressed = true;
+    if (overlay) overlay->setSuppressed(true);
     CommonIniEditor::edit(file);
 }
 
 void IniEditor::restoreDialogFlag() {
-    if (panelManager) panelManager->messageOverlaySuppressed = savedDialogFlag;
+    if (overlay) overlay->setSuppressed(savedDialogFlag);
     editing = false;
 }

@@ -3,10 +3,6 @@
 // every form through one customization object) and conduct: the message
 // overlay stays hidden while a form is open, and Help opens the manual and
 // comes back into the form.
-//
-// Declared next to the forms, where every settings dialog finds it; defined in
-// the application tier (src/panels/menu/IniEditor.cpp), since it needs the
-// panel manager and the skin.
 #pragma once
 
 #include "gui/forms/CommonIniEditor.h"
@@ -14,7 +10,7 @@
 #include <string>
 
 class Context;
-class PanelManager;
+class MessageOverlay;
 
 class IniEditorCustomization : public IIniEditorCustomization {
 public:
@@ -53,16 +49,16 @@ public:
               const std::string& helpFile);
     ~IniEditor() override;
 
-    // Sets the panel manager's dialog flag, remembering its value, and opens the form.
+    // Suppresses the message overlay, remembering whether it was, and opens the form.
     void edit(IniFile* file) override;
-    // Both give the dialog flag its value from before the edit.
+    // Both give the overlay's suppression its value from before the edit.
     void OnSuccess() override { restoreDialogFlag(); }
     void OnCancel() override { restoreDialogFlag(); }
 
 private:
     void restoreDialogFlag();
 
-    PanelManager* panelManager;
+    MessageOverlay* overlay;
     bool savedDialogFlag = false;
     // An edit whose form has neither been confirmed nor cancelled yet.
     bool editing = false;

@@ -221,10 +221,10 @@ TEST_F(AirportRendererTest, WeatherSymbolQueuedForAnAirportWithAReport) {
         std::set<long> reports;
         bool hasRenderableWeather(long id) const override { return reports.count(id) != 0; }
     };
-    auto* weather = new FakeWeather;
+    auto owned = std::make_unique<FakeWeather>();
+    FakeWeather* weather = owned.get();
     weather->reports = {1};
-    ASSERT_NE(context->panelManager, nullptr);
-    context->panelManager->setWeatherRenderer(weather);
+    context->setWeatherRenderer(std::move(owned));
     auto a = airport({runway(Runway::SOLID, 90, 3000)});
     auto callouts = [this] {
         std::vector<Map2D::RGDContent> found;

@@ -3,7 +3,7 @@
 // through Queued<> opens this form instead of the plain one.
 #pragma once
 
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
 
 #include <IGUIButton.h>

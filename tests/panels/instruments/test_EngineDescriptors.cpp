@@ -2,7 +2,7 @@
 // own descriptor reader: every row's key, label, default or options and type.
 #include "InstrumentTestSupport.h"
 
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "sensors/AnalogSensorIndication.h"
 #include "sensors/CounterSensorIndication.h"
 #include "sensors/ThermocoupleSensorIndication.h"

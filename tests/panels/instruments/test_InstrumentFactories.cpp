@@ -50,7 +50,7 @@ TEST_F(NullInstrumentTest, TheGaugeKindsHoldTheirRegistryPositions) {
     pm->setCompassOverlay(true, &place);
     EXPECT_TRUE(pm->isCompassOverlayVisible());
     pm->RenderAfterGUI();
-    pm->unload(false);
+    pm->unload();
 }
 
 TEST_F(NullInstrumentTest, PlainGaugeSetupOverwritesTheSensorKeysWithoutADialog) {

@@ -1,7 +1,7 @@
 #include "InstrumentTestSupport.h"
 
 #include "core/EventReceiver.h"
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "panels/instruments/PanelSettingsDialog.h"
 
 namespace {

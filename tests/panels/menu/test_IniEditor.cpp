@@ -3,7 +3,7 @@
 #include "panels/PanelTestSupport.h"
 
 #include "gui/docs/CHyperTextElement.h"
-#include "gui/forms/IniEditor.h"
+#include "panels/menu/IniEditor.h"
 #include "gui/forms/IniEditorGUIElement.h"
 #include "gui/widgets/AggregateGUIElement.h"
 #include "panels/Skin.h"
@@ -29,35 +29,35 @@ using IniEditorTest = PanelShellTest;
 TEST_F(IniEditorTest, TheDialogFlagIsSetWhileOpenAndRestoredAfterOkAndCancel) {
     for (bool start : {false, true}) {
         for (bool ok : {true, false}) {
-            pm->messageOverlaySuppressed = start;
+            messages->setSuppressed(start);
             IniEditor editor(context, "S", L"a,A,1,INT;", nullptr);
             editor.edit(&config);
-            EXPECT_TRUE(pm->messageOverlaySuppressed);
+            EXPECT_TRUE(messages->isSuppressed());
             editor.processEvent(clickOf(ok ? editor.getOkButton() : editor.getCancelButton()));
             EXPECT_FALSE(editor.isVisible());
             EXPECT_EQ(editor.lastSuccess(), ok);
-            EXPECT_EQ(pm->messageOverlaySuppressed, start) << start << ok;
+            EXPECT_EQ(messages->isSuppressed(), start) << start << ok;
         }
     }
 }
 
 TEST_F(IniEditorTest, AFormThatClosesWithoutOkOrCancelGivesTheFlagBackToo) {
-    pm->messageOverlaySuppressed = false;
+    messages->setSuppressed(false);
     {
         IniEditor editor(context, "S", L"a,A,1,INT;", nullptr);
         editor.edit(&config);
     }
-    EXPECT_FALSE(pm->messageOverlaySuppressed);
+    EXPECT_FALSE(messages->isSuppressed());
 
     // A host closes its form on a screen change without either of its functions.
     auto* host = new IniEditorGUIElement(new IniEditor(context, "S", L"a,A,1,INT;", nullptr), nullptr, true);
     host->edit(&config, [] {}, [] {});
-    EXPECT_TRUE(pm->messageOverlaySuppressed);
+    EXPECT_TRUE(messages->isSuppressed());
     device->getGUIEnvironment()->drawAll();
     device->getVideoDriver()->OnResize(irr::core::dimension2d<irr::u32>(1000, 700));
     device->getGUIEnvironment()->drawAll();
     device->getGUIEnvironment()->drawAll();
-    EXPECT_FALSE(pm->messageOverlaySuppressed);
+    EXPECT_FALSE(messages->isSuppressed());
     EXPECT_FALSE(config.isSectionAvailable("S"));
 }
 
@@ -121,7 +121,7 @@ TEST_F(IniEditorTest, HelpOpensTheManualAndComesBackIntoTheOpenForm) {
         EXPECT_TRUE(manualShown) << page;
         EXPECT_FALSE(pm->isManualVisible()) << page;
         EXPECT_TRUE(editor.isVisible()) << page;
-        EXPECT_TRUE(pm->messageOverlaySuppressed) << page;
+        EXPECT_TRUE(messages->isSuppressed()) << page;
         editor.processEvent(clickOf(editor.getOkButton()));
         EXPECT_EQ(config.get("S", "a"), "1") << page;
     }

@@ -1,0 +1,117 @@
+// The timed message overlay: one message per owner, joined every frame into
+// one box over the panels, coloured by the most urgent class, faded out in its
+// last second and dismissed by a tap. The context owns the one overlay; the
+// panel shell lays it out for each screen, draws it after the GUI and offers
+// it every pointer event first. Everything runs on the main thread.
+#pragma once
+
+#include <IEventReceiver.h>
+#include <SColor.h>
+#include <rect.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace irr { class IrrlichtDevice; }
+
+class MessageOverlay {
+public:
+    // Colour class of a message: 1 information (grey), 2 warning (yellow),
+    // 3 alert (red), anything else good news (green).
+    typedef int MESSAGECOLOR;
+
+    // The screen the box is laid out on, as the panel shell sets it up.
+    struct Screen {
+        int width = 0;
+        int height = 0;
+        int buttonHeight = 0;
+        bool portrait = false;
+        // The rows between which the panels are laid out.
+        int bandBottom = 0;
+    };
+
+    explicit MessageOverlay(irr::IrrlichtDevice* device);
+    MessageOverlay(const MessageOverlay&) = delete;
+    MessageOverlay& operator=(const MessageOverlay&) = delete;
+
+    // Posts (or replaces) the owner's message while messages are accepted;
+    // duration in ms, negative: until the owner removes it.
+    void setMessage(void* owner, std::wstring text, MESSAGECOLOR color, int durationMs);
+    void setMessage(void* owner, const std::string& utf8Text, MESSAGECOLOR color, int durationMs);
+    void removeMessage(void* owner);
+    // Hides the box and forgets every message.
+    void clear();
+    void setAcceptMessagesEnabled(bool enabled) { acceptMessages = enabled; }
+    bool isAcceptMessagesEnabled() const { return acceptMessages; }
+    // From "messagesDisabled": messages are collected but the box is neither drawn nor tappable.
+    void setDisabled(bool disabled) { messagesDisabled = disabled; }
+    bool isDisabled() const { return messagesDisabled; }
+    // Set by full-screen modal windows while they are open.
+    void setSuppressed(bool suppressed) { messageOverlaySuppressed = suppressed; }
+    bool isSuppressed() const { return messageOverlaySuppressed; }
+    // The screen rows that panels reserve for their own controls: the box keeps above them.
+    void clearNonMessageYArea();
+    void updateNonMessageYArea(int top, int bottom);
+
+    // A new screen: the reserved rows, the tap and the flags start afresh.
+    void setScreen(const Screen& screen);
+    // Joins the current messages into the box and draws it; once per frame.
+    void render();
+    // True when the tap rules of the box consumed the pointer event.
+    bool processEvent(const irr::SEvent& event);
+
+    // Told where the box lies (null: nowhere) and whether the overlay is shown,
+    // for the event queue's tap routing.
+    void setReports(std::function<void(const irr::core::rect<irr::s32>*)> box, std::function<void(bool)> visible);
+
+    bool isMessageBoxShown() const { return boxShown; }
+    const irr::core::rect<irr::s32>& getMessageBoxRect() const { return boxRect; }
+    const std::wstring& getMessageBoxText() const { return boxText; }
+    // The box background as it will be drawn in the next frame (fading in the last second).
+    irr::video::SColor getMessageBoxBackground() const { return boxBackground; }
+    // The overlay's clock in ms; getMilliSecs unless replaced (tests step it by hand).
+    void setMessageClock(std::function<std::uint32_t()> clock) { messageClock = std::move(clock); }
+
+private:
+    struct MessageContent {
+        std::wstring text;
+        MESSAGECOLOR color;
+        std::uint32_t start;
+        int duration;
+    };
+
+    // The box layout for a text.
+    void layOut(std::wstring text, irr::video::SColor background, irr::video::SColor textColor, int lifetimeMs,
+                bool closeRow);
+    void hideMessageBox();
+    void reportMessageBox(const irr::core::rect<irr::s32>* box);
+    // The row above which the download indication leaves room.
+    int downloadIndicationRow() const;
+
+    irr::IrrlichtDevice* device;
+    Screen screen;
+    std::map<void*, MessageContent> messages;
+    bool acceptMessages = true;
+    bool messagesDisabled = false;
+    bool messageOverlaySuppressed = false;
+    int nonMessageTop = 0;
+    int nonMessageBottom = 0;
+
+    bool boxCloseRow = true;
+    std::wstring boxText;
+    irr::core::rect<irr::s32> boxRect;
+    irr::core::rect<irr::s32> boxTextRect;
+    irr::core::rect<irr::s32> boxCloseRect;
+    int boxBottomLine = 0;
+    std::uint32_t boxStart = 0;
+    int boxLifetime = 0;
+    irr::video::SColor boxBackground;
+    irr::video::SColor boxTextColor;
+    bool boxShown = false;
+    bool pressedInBox = false;
+    std::function<std::uint32_t()> messageClock;
+    std::function<void(const irr::core::rect<irr::s32>*)> boxReport;
+    std::function<void(bool)> visibleReport;
+};
