@@ -91,7 +91,7 @@ public:
 // type; owned by the sensor manager.
 template <class Sensor>
 Sensor* installLiveSensor(Context* context) {
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     auto records = createSensorDataFactories();
     for (size_t t = 0; t < records.size(); ++t)
         sensors->addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());

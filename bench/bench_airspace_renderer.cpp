@@ -148,7 +148,7 @@ void BM_AirspacesAgainstBareCalls(benchmark::State& state) {
         rendered.add([&] {
             for (size_t i = 0; i < all.size(); ++i) renderer.render2D(&all[i], m.map.get(), int(i), false, false);
         });
-        bare.add([&] { barePass(*m.context->drawer, renderer, shapes, white); });
+        bare.add([&] { barePass(*m.context->getDrawer(), renderer, shapes, white); });
         projecting.add([&] {
             for (size_t i = 0; i < all.size(); ++i) {
                 projected[i].set_used(0);
@@ -187,7 +187,7 @@ void BM_GLAirspacesAgainstBareCalls(benchmark::State& state) {
             renderer.OnPreRender2D();
             for (size_t i = 0; i < all.size(); ++i) renderer.render2D(&all[i], m.map.get(), int(i), false, false);
         },
-        [&] { barePass(*m.context->drawer, renderer, shapes, white); }, int(all.size()));
+        [&] { barePass(*m.context->getDrawer(), renderer, shapes, white); }, int(all.size()));
 }
 BENCHMARK(BM_GLAirspacesAgainstBareCalls)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
@@ -226,7 +226,7 @@ void BM_AirspaceSideAgainstBareCalls(benchmark::State& state) {
             outlines[i].push_back({float(10 + i * 12 + k * 0.5), float(tops[i][k])});
         for (int k = kSamples; k-- > 0;) outlines[i].push_back({float(10 + i * 12 + k * 0.5), float(bottoms[i][k])});
     }
-    Drawer2D& drawer = *m.context->drawer;
+    Drawer2D& drawer = *m.context->getDrawer();
     double rendered = 0, bare = 0;
     for (auto _ : state) {
         rendered += seconds([&] {

@@ -79,7 +79,7 @@ void BM_GLMarksAgainstBareDraws(benchmark::State& state) {
         },
         [&] {
             for (const MarkElement& mark : marks)
-                m.context->drawer->draw(flag,
+                m.context->getDrawer()->draw(flag,
                                         m.map->calcScreenCoordinatesf32(mark.position.longitude, mark.position.latitude,
                                                                         false),
                                         size, 0.0f, {0.5f, 0.5f});
@@ -102,7 +102,7 @@ void compareAirports(benchmark::State& state, GLMapBench& m, int count, double m
     pass();
     renderer.setCanvas(nullptr);
     state.counters["draws_per_element"] = double(takeDown.calls.size()) / count;
-    m.compare(state, pass, [&] { takeDown.replay(*m.context->drawer); }, count);
+    m.compare(state, pass, [&] { takeDown.replay(*m.context->getDrawer()); }, count);
 }
 
 // Argument: the chart style (0 dark, 1 light).

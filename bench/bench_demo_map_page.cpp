@@ -90,10 +90,10 @@ struct DemoMapPage {
 
         sensor = installLiveSensor<FlyingSensor>(context);
 
-        registerPanelFactories(context->panelManager, context);
+        registerPanelFactories(context->panelManager(), context);
         IniFile layout;
         layout.setFromString(readFile(demo + "config.ini").c_str());
-        context->panelManager->loadPanelSettingsFromIni(&layout, nullptr, false, true);
+        context->panelManager()->loadPanelSettingsFromIni(&layout, nullptr, false, true);
     }
     ~DemoMapPage() {
         home.reset();
@@ -111,7 +111,7 @@ struct DemoMapPage {
         sensor->renew();
         beginSceneClearColor(driver, video::SColor(255, 0, 0, 0));  // as the program's frame loop
         driver->setViewPort(core::rect<s32>(0, 0, kWidth, kHeight));
-        context->panelManager->Render();
+        context->panelManager()->Render();
         driver->endScene();
     }
 

@@ -189,7 +189,7 @@ std::function<void()> bareAirwayPass(BenchMap& m, AirwayRenderer& renderer,
                                      const std::vector<AirwayElement>& segments) {
     m.map->currentDegAreaOverScreenArea = 5.0;
     irr::video::ITexture* band = loadChartTexture(m.context, "media/airway.png");
-    Drawer2D& drawer = *m.context->drawer;
+    Drawer2D& drawer = *m.context->getDrawer();
     Map2D& map = *m.map;
     return [&drawer, &map, band, &renderer, &segments] {
         drawBareAirways(drawer, map, band, renderer.lineWidth(), segments);
@@ -252,7 +252,7 @@ void BM_GroundFeaturesAgainstBareDrawer(benchmark::State& state) {
     state.counters["shown"] = shownFeatures(*m.map, renderer, features);
     irr::video::ITexture* white = loadChartTexture(m.context, "media/white.png");
     compareOnNull(state, m, rendererPass(renderer, *m.map, features),
-                  [&] { drawBareGround(*m.context->drawer, white, shapes); });
+                  [&] { drawBareGround(*m.context->getDrawer(), white, shapes); });
 }
 BENCHMARK(BM_GroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -277,7 +277,7 @@ void BM_PlacesAgainstBareDrawer(benchmark::State& state) {
         quads.push_back({s.icon, m.map->calcScreenCoordinatesf32(p.position.longitude, p.position.latitude, false),
                          float(std::lround(m.map->getElementSize() * POIRenderer::poiScale[p.poiType])), s.iconColor});
     }
-    compareOnNull(state, m, rendererPass(renderer, *m.map, pois), [&] { drawBareQuads(*m.context->drawer, quads); });
+    compareOnNull(state, m, rendererPass(renderer, *m.map, pois), [&] { drawBareQuads(*m.context->getDrawer(), quads); });
 }
 BENCHMARK(BM_PlacesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -292,7 +292,7 @@ void BM_ObstaclesAgainstBareDrawer(benchmark::State& state) {
     for (const ObstructionElement& o : masts)
         quads.push_back({symbol, m.map->calcScreenCoordinatesf32(o.position.longitude, o.position.latitude, false),
                          float(std::lround(m.map->getElementSize() * 0.6)), ObstructionRenderer::calcColor(0.0)});
-    compareOnNull(state, m, rendererPass(renderer, *m.map, masts), [&] { drawBareQuads(*m.context->drawer, quads); });
+    compareOnNull(state, m, rendererPass(renderer, *m.map, masts), [&] { drawBareQuads(*m.context->getDrawer(), quads); });
 }
 BENCHMARK(BM_ObstaclesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -365,7 +365,7 @@ void BM_GLGroundFeaturesAgainstBareDrawer(benchmark::State& state) {
     const std::vector<BareGround> shapes = bareGround(*m.map, renderer, features);
     state.counters["shown"] = shownFeatures(*m.map, renderer, features);
     m.compare(state, rendererPass(renderer, *m.map, features),
-              [&] { drawBareGround(*m.context->drawer, nullptr, shapes); }, kElements);
+              [&] { drawBareGround(*m.context->getDrawer(), nullptr, shapes); }, kElements);
 }
 BENCHMARK(BM_GLGroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -53,7 +53,7 @@ void firstFrame(benchmark::State& state, const std::string& text) {
         if (!context) {
             state.SkipWithError("no context");
         } else {
-            PanelManager* pm = context->panelManager;
+            PanelManager* pm = context->panelManager();
             registerPanelFactories(pm, context);
             // The chart store and the other one-time parts are built by a first, empty load.
             IniFile empty;

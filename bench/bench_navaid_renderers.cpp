@@ -140,7 +140,7 @@ void compareOnGL(benchmark::State& state, int type) {
     std::vector<ChartPosition> positions;
     for (const Element& e : elements) positions.push_back(e.position);
     const std::vector<BareQuad> quads = bareQuads(m.context, *m.map, renderer.get(), style, positions, type);
-    Drawer2D& drawer = *m.context->drawer;
+    Drawer2D& drawer = *m.context->getDrawer();
     m.compare(
         state,
         [&] {

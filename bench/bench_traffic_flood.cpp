@@ -46,7 +46,7 @@ struct FloodedReceiver {
         env.maxTrafficTargets = bound == 0 ? std::numeric_limits<size_t>::max() : bound;
         GDL90Sensor::Source source;
         source.port = 0;
-        sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, env));
+        sensor.reset(new GDL90Sensor(source, &factory, &manager, GDL90Sensor::GENERIC, env));
         // The own ship over the socket, so that the sensor is connected and knows where it is.
         Bytes ownship = kReport;
         ownship[0] = 0x0A;

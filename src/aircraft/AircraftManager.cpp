@@ -1,6 +1,6 @@
 #include "aircraft/AircraftManager.h"
 
-AircraftManager::AircraftManager(Context*) {}
+AircraftManager::AircraftManager() = default;
 
 void AircraftManager::processEvent(const irr::SEvent&) {}
 

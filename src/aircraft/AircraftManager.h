@@ -6,11 +6,10 @@
 #include <IEventReceiver.h>
 
 class Aircraft;
-class Context;
 
 class AircraftManager {
 public:
-    explicit AircraftManager(Context* context);
+    AircraftManager();
     virtual ~AircraftManager() = default;
 
     void processEvent(const irr::SEvent& event);

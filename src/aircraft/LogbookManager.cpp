@@ -1,5 +1,5 @@
 #include "aircraft/LogbookManager.h"
 
-LogbookManager::LogbookManager(Context*) {}
+LogbookManager::LogbookManager() = default;
 
 void LogbookManager::update() {}

@@ -2,11 +2,10 @@
 // sensor data and write it to "data/logbook.csv". Not built yet: it logs nothing.
 #pragma once
 
-class Context;
 
 class LogbookManager {
 public:
-    explicit LogbookManager(Context* context);
+    LogbookManager();
 
     // One automatic logging step, once per sensor-manager update.
     void update();

@@ -80,7 +80,7 @@ bool runBluetoothDeviceWindow(Context* context, IniFile* extConfig) {
     IrrlichtDevice* device = context->getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
     BluetoothDeviceWindow window(context, extConfig);
-    const video::SColor background = context->skin ? context->skin->getColor("bg") : video::SColor(255, 128, 128, 128);
+    const video::SColor background = context->skin() ? context->skin()->getColor("bg") : video::SColor(255, 128, 128, 128);
     while (window.isOpen() && device->run()) {
         EventReceiver* events = context->getEventReceiver();
         if (events && events->isEventAvailable()) {
@@ -90,7 +90,7 @@ bool runBluetoothDeviceWindow(Context* context, IniFile* extConfig) {
         if (context->yieldAndUpdate() != 0) break;
         beginSceneClearColorAndDepth(driver, background);
         device->getGUIEnvironment()->drawAll();
-        if (context->inputSystem) context->inputSystem->render();
+        if (context->inputSystem()) context->inputSystem()->render();
         driver->endScene();
     }
     return window.isConnected();

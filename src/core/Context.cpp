@@ -6,14 +6,15 @@
 #include "aircraft/LogbookManager.h"
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/IChartElementFactory.h"
+#include "chart/render/IChartElementRenderer.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "core/ContextChartStore.h"
+#include "core/ContextProcedureHost.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"
 #include "core/LoadingProgressCallback.h"
 #include "core/Logger.h"
 #include "core/SystemManager.h"
-#include "fusion/ThreadInfo.h"
 #include "gui/draw/BMFontLoader.h"
 #include "gui/draw/ConcurrentImageLoader.h"
 #include "gui/draw/Drawer2D.h"
@@ -134,176 +135,144 @@ unsigned int framePacingDelay(u32 nowMillis, u32 lastMillis) {
 Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStartUp, IProgressCallback* progress)
     : device(device) {
     video::IVideoDriver* driver = device->getVideoDriver();
-    guiThreadInfo = new ThreadInfo(nullptr);
     Drawer2D::initStaticVars();
-    lastScreenSize = driver->getScreenSize();
+    timing.lastScreenSize = driver->getScreenSize();
     calculateScreenDependentParams();
-    style2D = IChartElementRenderer::STYLE_DARK;
-    lastFrameMillis = static_cast<u32>(getMilliSecs());
+    timing.lastFrameMillis = static_cast<u32>(getMilliSecs());
 
-    fontManager = new FlexibleFontManager(device);
-    BMFontLoader* fontLoader = new BMFontLoader(fontManager);
-    fontManager->addFontLoader(fontLoader);
+    // The parts in the order of their declaration.
+    foundation.fontManager.reset(new FlexibleFontManager(device));
+    BMFontLoader* fontLoader = new BMFontLoader(fontManager());
+    fontManager()->addFontLoader(fontLoader);
     fontLoader->drop();
-
-    drawer = new Drawer2D(device);
-    imageLoader = new ConcurrentImageLoader(device);
-    systemManager = new SystemManager(this, drawer, programPath);
+    foundation.drawer = std::make_unique<Drawer2D>(device);
+    foundation.systemManager = std::make_unique<SystemManager>(this, getDrawer(), programPath);
+    systemManagerInConstruction = nullptr;
 
     video::ITexture* logo = driver->getTexture(getPath("media/loading.png").c_str());
     video::ITexture* photo =
         driver->getTexture(getPath("media/photos/" + std::to_string(getEpochSecs() % 8) + ".jpg").c_str());
-    IProgressCallback* ownLoading =
-        progress ? nullptr : new LoadingProgressCallback(device, logo, photo, 1.0f / 12.0f);
-    IProgressCallback* loading = progress ? progress : ownLoading;
+    std::unique_ptr<IProgressCallback> ownLoading;
+    if (!progress) ownLoading = std::make_unique<LoadingProgressCallback>(device, logo, photo, 1.0f / 12.0f);
+    IProgressCallback* loading = progress ? progress : ownLoading.get();
     loading->nextStep();
 
-    // Certificates of peer and host are checked: the account server carries logins.
-    requestSender = new CURLRequestSender(accountServerURL, false, false, false);
-    rpc = new RequestBasedJSONRPC2Client(requestSender, 1, false);
-    blockingCaller =
-        new BlockingProcedureCaller(rpc, device, drawer, driver->getTexture(getPath("media/waiting.png").c_str()));
-    appTracker = new QuarvenAppTracker(this);
+    const std::unique_ptr<IniFile> config = openConfiguration();
 
-    IniFile* config = openConfiguration();
-
-    skin = systemManager->getSkin();
-    appLogger = new Logger(getPath("Logs/"));
+    foundation.logger = std::make_unique<Logger>(getPath("Logs/"));
     // The configuration was checked before the logger existed.
     if (!pendingLogLine.empty()) log3(pendingLogLine.c_str());
     pendingLogLine.clear();
     for (const std::string& notice : startupNotices) log3((notice + "\n").c_str());
-    unitConverter = new units::UnitConverter(true);
-    languageManager = new LanguageManager(this, getPath("media/GUI/lang"), getPath("data/language.ini"), 0);
-    lmgr = languageManager;
+    foundation.unitConverter = std::make_unique<units::UnitConverter>(true);
+    foundation.languageManager =
+        std::make_unique<LanguageManager>(this, getPath("media/GUI/lang"), getPath("data/language.ini"), 0);
+    lmgr = languageManager();
+
+    services.imageLoader = std::make_unique<ConcurrentImageLoader>(device);
+    // Certificates of peer and host are checked: the account server carries logins.
+    services.requestSender = std::make_unique<CURLRequestSender>(accountServerURL, false, false, false);
+    services.rpc = std::make_unique<RequestBasedJSONRPC2Client>(services.requestSender.get(), 1, false);
+    services.blockingCaller = std::make_unique<BlockingProcedureCaller>(
+        rpc(), device, getDrawer(), driver->getTexture(getPath("media/waiting.png").c_str()));
+    services.appTracker = std::make_unique<QuarvenAppTracker>();
+
+    log3("cpp: Set Up Factories");
+    chartKinds.weatherRenderer = std::make_unique<WeatherRenderer>();
+    createChartElementKinds(this);
+    loading->nextStep();
 
     log3("cpp: Create Managers");
+    panelParts.eventReceiver = std::make_unique<EventReceiver>(this, 200);
     panelParts.messageOverlay = std::make_unique<MessageOverlay>(device);
     // The event queue routes taps on the box before the GUI's.
     panelParts.messageOverlay->setReports(
-        [this](const core::rect<s32>* box) {
-            if (eventReceiver) eventReceiver->setMessageOverlayBox(box);
-        },
-        [this](bool visible) {
-            if (eventReceiver) eventReceiver->setMessageOverlayVisible(visible);
-        });
+        [this](const core::rect<s32>* box) { getEventReceiver()->setMessageOverlayBox(box); },
+        [this](bool visible) { getEventReceiver()->setMessageOverlayVisible(visible); });
     panelParts.renderTargets = std::make_unique<SharedRenderTargets>(device);
-    panelParts.weatherRenderer = std::make_unique<WeatherRenderer>();
-    panelParts.fisDataManager = std::make_unique<FISDataManager>(this);
-    charts.searchBox = createSearchBox(this);
-    panelManager = new PanelManager(this, *panelParts.messageOverlay);
-    shellParts.layoutEditor = std::make_unique<LayoutEditor>(this, *panelManager, *panelParts.messageOverlay);
+    panelParts.fisDataManager = std::make_unique<FISDataManager>();
+    panelParts.searchBox = createSearchBox(this);
+    shell.panelManager = std::make_unique<PanelManager>(this, *messageOverlay());
+    shell.layoutEditor = std::make_unique<LayoutEditor>(this, *panelManager(), *messageOverlay());
     log3("cpp: Load Font");
-    panelManager->loadFontSettingsFromIni(config);
-    sensorManager = new SensorManager(this, std::make_unique<ContextSensorManagerHost>(this), device);
-    sensorManager->registerSensorDataReceiver(panelParts.fisDataManager.get());
-    procedureManager = new ProcedureManager(this);
-    eventReceiver = new EventReceiver(this, 200);
-    device->setEventReceiver(eventReceiver);
-    inputSystem = createInputSystem();
-    hwInputManager = new HWInputManager(getPath("data/builtInConfig.ini"));
-    shortcutManager = new ShortcutManager(device);
-    eventReceiver->addSubEventReceiver(shortcutManager);
-    logbookManager = new LogbookManager(this);
-    rateMeManager = new RateMeManager(
+    panelManager()->loadFontSettingsFromIni(config.get());
+    managers.sensorManager = std::make_unique<SensorManager>(std::make_unique<ContextSensorManagerHost>(this), device);
+    sensorManager()->registerSensorDataReceiver(fisDataManager());
+    managers.procedureManager = createProcedureManager(this);
+    device->setEventReceiver(getEventReceiver());
+    managers.inputSystem = createInputSystem();
+    managers.hwInputManager = std::make_unique<HWInputManager>(getPath("data/builtInConfig.ini"));
+    managers.shortcutManager = std::make_unique<ShortcutManager>(device);
+    getEventReceiver()->addSubEventReceiver(shortcutManager());
+    managers.logbookManager = std::make_unique<LogbookManager>();
+    managers.rateMeManager = std::make_unique<RateMeManager>(
         getPath("data/rateMe.ini"), 20, 20, 5, 40, device, [this] { gotoURL(storePageURL); },
         [this](const std::string& text) { return sendFeedback(text); });
     sendClientStats();
-    aircraftManager = new AircraftManager(this);
-    materialManager = new MaterialManager(this);
-    updateManager = new UpdateManager(this, std::make_unique<OSMTileUpdateUI>(this));
-    drawer->setMaterialType(materialManager->getMaterialType("Alpha"));
+    managers.aircraftManager = std::make_unique<AircraftManager>();
+    managers.materialManager = std::make_unique<MaterialManager>();
+    managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this));
+    getDrawer()->setMaterialType(managers.materialManager->getMaterialType("Alpha"));
     // Where the platform cannot open its Wi-Fi settings, a box tells the pilot to go there by hand.
-    wifiControl = new WifiControl(this, [this](const std::wstring& text) {
+    managers.wifiControl = std::make_unique<WifiControl>([this](const std::wstring& text) {
         new CMBox(this->device, text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, true, gui::EGUIA_UPPERLEFT,
                   gui::EGUIA_UPPERLEFT);
     });
 
-    log3("cpp: Set Up Factories");
-    createChartElementKinds(this);
-    loading->nextStep();
-    if (fullStartUp) registerAndLoadAll(this, config, loading);
+    if (fullStartUp) registerAndLoadAll(this, config.get(), loading);
 
-    delete config;
-    delete ownLoading;
     if (logo) driver->removeTexture(logo);
     if (photo) driver->removeTexture(photo);
 }
 
+// The parts go in the reverse order of their declaration.
 Context::~Context() {
     device->setEventReceiver(nullptr);
-    if (sensorManager && panelParts.fisDataManager)
-        sensorManager->unregisterSensorDataReceiver(panelParts.fisDataManager.get());
-    auto destroy = [](auto*& p) {
-        delete p;
-        p = nullptr;
-    };
-    destroy(appTracker);
-    destroy(unitConverter);
-    destroy(logbookManager);
-    shellParts.layoutEditor.reset();
-    destroy(panelManager);
-    charts.store.reset();
-    charts.searchBox.reset();
-    panelParts = PanelParts();
-    destroy(sensorManager);
-    destroy(drawer);
-    destroy(procedureManager);
-    destroy(inputSystem);
-    destroy(aircraftManager);
-    destroy(eventReceiver);
-    destroy(wifiControl);
-    destroy(materialManager);
-    destroy(updateManager);
-    if (fontManager) fontManager->drop();  // its shader materials may still hold references
-    fontManager = nullptr;
-    destroy(guiThreadInfo);
-    destroy(imageLoader);
+    if (sensorManager() && fisDataManager()) sensorManager()->unregisterSensorDataReceiver(fisDataManager());
     lmgr = nullptr;
-    destroy(languageManager);
-    destroy(hwInputManager);
-    destroy(shortcutManager);
-    for (int type = 0; type < kChartElementTypeCount; ++type) {
-        destroy(chartElementFactories[type]);
-        destroy(chartElementRenderers[type]);
-    }
-    destroy(systemManager);
-    destroy(blockingCaller);
-    destroy(rpc);
-    destroy(requestSender);
-    destroy(rateMeManager);
-    freeResizeCallbackKeys.clear();
-    resizeCallbacks.clear();
-    preLandingReminder.clear();
-    // Last, after every owner of a thread that may log has stopped it.
-    destroy(appLogger);
 }
 
+void Context::setChartElementFactory(int type, std::unique_ptr<IChartElementFactory> factory) {
+    chartKinds.factoryTable[type] = factory.get();
+    chartKinds.factories[type] = std::move(factory);
+}
+
+void Context::setChartElementRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer) {
+    chartKinds.rendererTable[type] = renderer.get();
+    chartKinds.renderers[type] = std::move(renderer);
+}
+
+SystemManager* Context::systemManager() const {
+    return foundation.systemManager ? foundation.systemManager.get() : systemManagerInConstruction;
+}
+
+Skin* Context::skin() const { return foundation.systemManager ? foundation.systemManager->getSkin() : nullptr; }
+
 void Context::addSubEventReceiver(IEventReceiver* receiver) {
-    if (eventReceiver) eventReceiver->addSubEventReceiver(receiver);
+    if (EventReceiver* events = getEventReceiver()) events->addSubEventReceiver(receiver);
 }
 
 void Context::removeSubEventReceiver(IEventReceiver* receiver) {
-    if (eventReceiver) eventReceiver->removeSubEventReceiver(receiver);
+    if (EventReceiver* events = getEventReceiver()) events->removeSubEventReceiver(receiver);
 }
 
-InputSystem* Context::createInputSystem() {
+std::unique_ptr<InputSystem> Context::createInputSystem() {
     const std::vector<IInput*> extraInputs = {new WipeInput(this, video::SColor(255, 255, 255, 255), 10)};
-    return new InputSystem(this, keyBoardDefs, "media/change.png", extraInputs, false);
+    return std::make_unique<InputSystem>(this, keyBoardDefs, "media/change.png", extraInputs, false);
 }
 
 void Context::sendClientStats() {
     ClientStats stats;
-    stats.deviceID = systemManager->getDeviceId();
+    stats.deviceID = systemManager()->getDeviceId();
     stats.os = "Linux";
-    stats.memory = systemManager->getSystemMemory();
-    stats.cpuCount = systemManager->getCPUCoreCount();
+    stats.memory = systemManager()->getSystemMemory();
+    stats.cpuCount = systemManager()->getCPUCoreCount();
     const std::vector<IRPCValue*> params = {ClientStats::create(stats)};
     // The adapter deletes itself once it has forwarded the answer.
     ProcedureCallAdapter* adapter = new ProcedureCallAdapter([](IRPCValue* result, unsigned int) { delete result; },
                                                              [](int, const std::string&, IRPCValue* data,
                                                                 unsigned int) { delete data; });
-    if (!rpc->callRemoteProcedure("sendClientStats", params, adapter, kClientStatsCallerId, true)) {
+    if (!rpc()->callRemoteProcedure("sendClientStats", params, adapter, kClientStatsCallerId, true)) {
         // Not queued: nothing will answer, nobody else owns them.
         for (IRPCValue* value : params) delete value;
         delete adapter;
@@ -312,7 +281,8 @@ void Context::sendClientStats() {
 
 bool Context::sendFeedback(const std::string& text) {
     const std::vector<IRPCValue*> params = {createRPCValue(text)};
-    if (!rpc->callRemoteProcedure("sendFeedback", params, blockingCaller, kFeedbackCallerId, true)) {
+    BlockingProcedureCaller* blockingCaller = services.blockingCaller.get();
+    if (!rpc()->callRemoteProcedure("sendFeedback", params, blockingCaller, kFeedbackCallerId, true)) {
         for (IRPCValue* value : params) delete value;
         return false;  // no answer will come: do not wait for one
     }
@@ -328,9 +298,9 @@ bool Context::sendFeedback(const std::string& text) {
         });
 }
 
-FlexibleFont* Context::getFlexibleFont() { return panelManager ? panelManager->getFlexibleFont() : nullptr; }
+FlexibleFont* Context::getFlexibleFont() { return panelManager() ? panelManager()->getFlexibleFont() : nullptr; }
 
-std::string Context::getPath(const std::string& path) { return systemManager->getAbsolutePath(path); }
+std::string Context::getPath(const std::string& path) { return systemManager()->getAbsolutePath(path); }
 
 // Opening URLs comes with the desktop integration.
 void Context::gotoURL(const std::string& url) { openURL(url); }
@@ -339,59 +309,65 @@ void Context::gotoLocationApp(const ChartPosition& position) { gotoURL(locationU
 
 void Context::assertExistance(const std::string& path) { ::assertExistance(this, path); }
 
-std::string Context::getDeviceId() const { return systemManager->getDeviceId(); }
+std::string Context::getDeviceId() const { return systemManager()->getDeviceId(); }
 
 void Context::setStyle2D(IChartElementRenderer::Style2D style) {
     style2D = style;
-    if (panelManager) panelManager->OnChartStyleChanged();
+    if (panelManager()) panelManager()->OnChartStyleChanged();
 }
 
 void Context::OnMustFreeMemory() {
-    if (charts.store) charts.store->OnMustFreeMemory();
-    if (panelManager) panelManager->OnMustFreeMemory();
+    if (chartStore()) chartStore()->OnMustFreeMemory();
+    if (panelManager()) panelManager()->OnMustFreeMemory();
 }
 
 void Context::openChartStore(IProgressCallback* progress) {
-    if (!charts.store) charts.store = createChartStore(this, progress, 100000, 80);
+    if (!panelParts.chartStore) panelParts.chartStore = createChartStore(this, progress, 100000, 80);
+}
+
+void Context::setInputSystem(std::unique_ptr<InputSystem> router) { managers.inputSystem = std::move(router); }
+
+void Context::setAircraftManager(std::unique_ptr<AircraftManager> manager) {
+    managers.aircraftManager = std::move(manager);
 }
 
 void Context::setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer) {
-    panelParts.weatherRenderer = std::move(renderer);
+    chartKinds.weatherRenderer = std::move(renderer);
 }
 
 void Context::calculateScreenDependentParams() {
-    screenSize = device->getVideoDriver()->getScreenSize();
-    screenPixels = static_cast<int>(screenSize.Width * screenSize.Height);
-    const double s = std::sqrt(static_cast<double>(screenSize.Width) * static_cast<double>(screenSize.Height));
-    recommendedButtonWidth = nearestPositive(0.12649 * s);
-    recommendedButtonHeight = nearestPositive(0.049410625 * s);
-    recommendedWideWidth = nearestPositive(0.37947 * s);
-    portrait = screenSize.Height > screenSize.Width;
-    if (keyBoardDefs.size() > 1) keyBoardDefs[1].sideMargin = portrait ? 1.0 : 2.0;
+    screen.size = device->getVideoDriver()->getScreenSize();
+    screen.pixels = static_cast<int>(screen.size.Width * screen.size.Height);
+    const double s = std::sqrt(static_cast<double>(screen.size.Width) * static_cast<double>(screen.size.Height));
+    screen.buttonWidth = nearestPositive(0.12649 * s);
+    screen.buttonHeight = nearestPositive(0.049410625 * s);
+    screen.wideWidth = nearestPositive(0.37947 * s);
+    screen.portrait = screen.size.Height > screen.size.Width;
+    if (keyBoardDefs.size() > 1) keyBoardDefs[1].sideMargin = screen.portrait ? 1.0 : 2.0;
 }
 
 int Context::yieldAndUpdate() {
     // Until the context is complete (the system manager's first start) some services do not exist yet.
-    if (appTracker) appTracker->update();
-    if (rpc) rpc->update();
-    if (hwInputManager) hwInputManager->update();
-    if (imageLoader) imageLoader->update();
+    if (appTracker()) appTracker()->update();
+    if (rpc()) rpc()->update();
+    if (hwInputManager()) hwInputManager()->update();
+    if (imageLoader()) imageLoader()->update();
 
-    const unsigned int wait = framePacingDelay(static_cast<u32>(getMilliSecs()), lastFrameMillis);
-    if (wait > 0 && framePacingHolds == 0) delay(wait);
-    lastFrameMillis = static_cast<u32>(getMilliSecs());
+    const unsigned int wait = framePacingDelay(static_cast<u32>(getMilliSecs()), timing.lastFrameMillis);
+    if (wait > 0 && timing.framePacingHolds == 0) delay(wait);
+    timing.lastFrameMillis = static_cast<u32>(getMilliSecs());
 
     const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();
-    if (size != lastScreenSize) {
+    if (size != timing.lastScreenSize) {
         log3("screen change detected");
-        lastScreenSize = size;
-        screenChangePending = true;
-        screenChangeTime = getSecs();
-    } else if (!screenChangePending) {
+        timing.lastScreenSize = size;
+        timing.screenChangePending = true;
+        timing.screenChangeTime = getSecs();
+    } else if (!timing.screenChangePending) {
         return 0;
     }
     if (resizeLockCount != 0) return 2;
-    if (getSecs() - screenChangeTime > 1.0) {
+    if (getSecs() - timing.screenChangeTime > 1.0) {
         processScreenChange();
         return 1;
     }
@@ -399,11 +375,11 @@ int Context::yieldAndUpdate() {
 }
 
 void Context::processScreenChange() {
-    screenChangePending = false;
+    timing.screenChangePending = false;
     calculateScreenDependentParams();
     log3("processing screen change");
     showState(device, L"Please wait...");
-    if (skin) skin->OnScreenChanged();
+    if (skin()) skin()->OnScreenChanged();
 
     // A callback may add or remove callbacks: run those registered now, in key
     // order, each only while it is still registered. Empty ones are skipped.
@@ -416,19 +392,18 @@ void Context::processScreenChange() {
         callback();
     }
 
-    IniFile* config = readConfiguration();
-    if (panelParts.fisDataManager) panelParts.fisDataManager->OnScreenChanged();
-    if (panelManager) panelManager->OnScreenChanged(config);
-    if (procedureManager) procedureManager->OnScreenChanged();
-    if (inputSystem) {  // not yet while the context itself is being built
-        delete inputSystem;
-        inputSystem = createInputSystem();
-        inputSystem->loadInputSettingsFromIni(config);
+    const std::unique_ptr<IniFile> config = readConfiguration();
+    if (fisDataManager()) fisDataManager()->OnScreenChanged();
+    if (panelManager()) panelManager()->OnScreenChanged(config.get());
+    if (procedureManager()) procedureManager()->OnScreenChanged();
+    if (managers.inputSystem) {  // not yet while the context itself is being built
+        managers.inputSystem.reset();
+        managers.inputSystem = createInputSystem();
+        managers.inputSystem->loadInputSettingsFromIni(config.get());
     }
-    if (sensorManager) sensorManager->OnScreenChanged();
-    if (aircraftManager) aircraftManager->OnScreenChanged();
-    if (updateManager) updateManager->OnScreenChanged();
-    delete config;
+    if (sensorManager()) sensorManager()->OnScreenChanged();
+    if (aircraftManager()) aircraftManager()->OnScreenChanged();
+    if (updateManager()) updateManager()->OnScreenChanged();
 }
 
 int Context::addResizeCallback(const std::function<void()>& callback) {

@@ -52,7 +52,6 @@ class SharedRenderTargets;
 class ShortcutManager;
 class Skin;
 class SystemManager;
-class ThreadInfo;
 class UpdateManager;
 class WeatherRenderer;
 class WifiControl;
@@ -83,6 +82,27 @@ public:
     // cannot be written) stay on the message overlay.
     static constexpr int kStartupNoticeMillis = 60000;
 
+    // The sizes that follow the screen, recomputed with every screen change.
+    struct ScreenMetrics {
+        irr::core::dimension2d<irr::u32> size;
+        int pixels = 0;
+        int buttonWidth = 0;
+        int buttonHeight = 0;
+        int wideWidth = 0;
+        bool portrait = false;
+    };
+    // The frame pacing and screen change clock of the housekeeping; tests step it.
+    struct FrameTiming {
+        irr::u32 lastFrameMillis = 0;
+        // While positive, housekeeping does not wait for the next frame's time:
+        // the layout loader holds it, since panels run housekeeping between their
+        // loading steps and no frame is shown until the layout is complete.
+        int framePacingHolds = 0;
+        irr::core::dimension2d<irr::u32> lastScreenSize;
+        double screenChangeTime = 0.0;
+        bool screenChangePending = false;
+    };
+
     // fullStartUp false: everything up to the chart element factories and
     // renderers is built; no further registrations, nothing is loaded.
     // loading, when given, receives the loading steps instead of the loading
@@ -93,18 +113,18 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    EventReceiver* getEventReceiver() override { return eventReceiver; }
-    Drawer2D* getDrawer() override { return drawer; }
+    EventReceiver* getEventReceiver() override { return panelParts.eventReceiver.get(); }
+    Drawer2D* getDrawer() override { return foundation.drawer.get(); }
     irr::IrrlichtDevice* getIrrlichtDevice() override { return device; }
     FlexibleFont* getFlexibleFont() override;
-    int getRecommendedButtonWidth() override { return recommendedButtonWidth; }
-    int getRecommendedButtonHeight() override { return recommendedButtonHeight; }
+    int getRecommendedButtonWidth() override { return screen.buttonWidth; }
+    int getRecommendedButtonHeight() override { return screen.buttonHeight; }
     std::string getPath(const std::string& path) override;
     void setSoftInputVisibility(bool) override {}
     void addSubEventReceiver(irr::IEventReceiver* receiver) override;
     void removeSubEventReceiver(irr::IEventReceiver* receiver) override;
     // A text input router with the application's inputs for the current screen; the caller owns it.
-    InputSystem* createInputSystem();
+    std::unique_ptr<InputSystem> createInputSystem();
     void gotoURL(const std::string& url) override;
     void gotoLocationApp(const ChartPosition& position);
     void assertExistance(const std::string& path);
@@ -115,9 +135,10 @@ public:
     void setStyle2D(IChartElementRenderer::Style2D style);
     IChartElementRenderer::Style2D getStyle2D() const { return style2D; }
     void OnMustFreeMemory();
-    void OnLanguageChanged() {}
     // The context's own general settings (the pre-landing reminder).
     void loadSettingFromIni(IniFile* config);
+    const std::wstring& getPreLandingReminder() const { return preLandingReminder; }
+    void setPreLandingReminder(const std::wstring& reminder) { preLandingReminder = reminder; }
     // Applies a changed configuration without a restart: units, general
     // settings, panels and sensors rebuilt, input settings. The caller owns
     // and saves the configuration; offer lets the sensor set-up start with the presets.
@@ -132,20 +153,37 @@ public:
     // change names what is saved ("the chosen sensor set-up"). False when
     // nothing was saved; other failures are the caller's to tell.
     bool saveConfiguration(const IniFile& config, const std::string& change);
+    // What the start-up could not do as usual, one sentence each: logged once the
+    // logger exists and shown on the message overlay once the layout is loaded.
+    void addStartupNotice(const std::string& notice) { startupNotices.push_back(notice); }
+    const std::vector<std::string>& getStartupNotices() const { return startupNotices; }
     // The start-up notices on the message overlay, in the warning class.
     void postStartupNotices();
-    // The desktop screen is never rotated.
-    double getScreenOrientationRoll(ThreadInfo*) const { return 0.0; }
-    bool isRawGyro() const { return true; }
-    IChartElementFactory** getChartElementFactories() { return chartElementFactories; }
-    IChartElementRenderer** getChartElementRenderer() { return chartElementRenderers; }
+    // Prepared when an outdated configuration was replaced; posted at the end of the start-up.
+    const std::wstring& getUpdateMessage() const { return updateMessage; }
+
+    // The chart element kinds by type (0 to kChartElementTypeCount - 1): the
+    // tables the store and the map look them up in, which own nothing; tests
+    // may put a kind of their own in and must put the old one back.
+    IChartElementFactory** getChartElementFactories() { return chartKinds.factoryTable; }
+    IChartElementRenderer** getChartElementRenderer() { return chartKinds.rendererTable; }
+    // The context owns the kinds made at start-up.
+    void setChartElementFactory(int type, std::unique_ptr<IChartElementFactory> factory);
+    void setChartElementRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer);
 
     // Recomputes the screen-dependent sizes from the video driver's screen size.
     void calculateScreenDependentParams();
+    const ScreenMetrics& getScreenMetrics() const { return screen; }
+    // Tests set a size class without resizing the window.
+    ScreenMetrics& screenMetrics() { return screen; }
+    bool isPortrait() const { return screen.portrait; }
     // Per-frame housekeeping and pacing. 0: no screen change; 1: a screen change
     // was processed in this call (rebuild what was laid out for the old size);
     // 2: a change is pending (skip drawing this frame).
     int yieldAndUpdate();
+    FrameTiming& frameTiming() { return timing; }
+    void holdFramePacing() { ++timing.framePacingHolds; }
+    void releaseFramePacing() { --timing.framePacingHolds; }
     // Called while a screen change is processed; the answer is the key for removal.
     int addResizeCallback(const std::function<void()>& callback);
     void removeResizeCallback(int key);
@@ -153,117 +191,167 @@ public:
     void dropResizeLock() { --resizeLockCount; }
     bool isResizeLocked() const { return resizeLockCount != 0; }
 
+    // The parts, each null until it is built and (the chart store) opened.
+    FlexibleFontManager* fontManager() const { return foundation.fontManager.get(); }
+    SystemManager* systemManager() const;
+    // Owned by the system manager.
+    Skin* skin() const;
+    // The logger the global one points to.
+    Logger* appLogger() const { return foundation.logger.get(); }
+    units::UnitConverter* unitConverter() const { return foundation.unitConverter.get(); }
+    LanguageManager* languageManager() const { return foundation.languageManager.get(); }
+    ConcurrentImageLoader* imageLoader() const { return services.imageLoader.get(); }
+    IRPC* rpc() const { return services.rpc.get(); }
+    QuarvenAppTracker* appTracker() const { return services.appTracker.get(); }
     // The timed message overlay over the panels.
     MessageOverlay* messageOverlay() const { return panelParts.messageOverlay.get(); }
     // The render textures and meshes the panels share.
     SharedRenderTargets* renderTargets() const { return panelParts.renderTargets.get(); }
     // The one weather symbol renderer the airport renderer asks and queues.
-    WeatherRenderer* weatherRenderer() const { return panelParts.weatherRenderer.get(); }
+    WeatherRenderer* weatherRenderer() const { return chartKinds.weatherRenderer.get(); }
     // For fakes in tests until the weather cache exists.
     void setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer);
     FISDataManager* fisDataManager() const { return panelParts.fisDataManager.get(); }
     // The chart store; null until the first layout load opened it.
-    ExtendedChart* chartStore() const { return charts.store.get(); }
+    ExtendedChart* chartStore() const { return panelParts.chartStore.get(); }
     // Opens the chart store unless it is open, reporting its loading steps to progress.
     void openChartStore(IProgressCallback* progress);
-    SearchBoxHandler* searchBox() const { return charts.searchBox.get(); }
+    SearchBoxHandler* searchBox() const { return panelParts.searchBox.get(); }
+    PanelManager* panelManager() const { return shell.panelManager.get(); }
     // The editor of the screen layout and its setup window.
-    LayoutEditor* layoutEditor() const { return shellParts.layoutEditor.get(); }
-
-    irr::IrrlichtDevice* device = nullptr;
-    FlexibleFontManager* fontManager = nullptr;
-    Skin* skin = nullptr;  // owned by the system manager
-    PanelManager* panelManager = nullptr;
-    SensorManager* sensorManager = nullptr;
-    Drawer2D* drawer = nullptr;
-    EventReceiver* eventReceiver = nullptr;
-    ProcedureManager* procedureManager = nullptr;
-    InputSystem* inputSystem = nullptr;  // replaced after every screen change
-    Logger* appLogger = nullptr;
-    AircraftManager* aircraftManager = nullptr;
-    WifiControl* wifiControl = nullptr;
-    MaterialManager* materialManager = nullptr;
-    UpdateManager* updateManager = nullptr;
+    LayoutEditor* layoutEditor() const { return shell.layoutEditor.get(); }
+    SensorManager* sensorManager() const { return managers.sensorManager.get(); }
+    ProcedureManager* procedureManager() const { return managers.procedureManager.get(); }
+    // Replaced after every screen change.
+    InputSystem* inputSystem() const { return managers.inputSystem.get(); }
+    void setInputSystem(std::unique_ptr<InputSystem> router);
+    HWInputManager* hwInputManager() const { return managers.hwInputManager.get(); }
+    ShortcutManager* shortcutManager() const { return managers.shortcutManager.get(); }
+    LogbookManager* logbookManager() const { return managers.logbookManager.get(); }
+    AircraftManager* aircraftManager() const { return managers.aircraftManager.get(); }
+    // For fakes in tests.
+    void setAircraftManager(std::unique_ptr<AircraftManager> manager);
+    MaterialManager* materialManager() const { return managers.materialManager.get(); }
+    UpdateManager* updateManager() const { return managers.updateManager.get(); }
+    WifiControl* wifiControl() const { return managers.wifiControl.get(); }
     // The map tiles' index source, set by the tile update prompt while it lives.
-    OSMTileUpdater* mapTileUpdater = nullptr;
-    ThreadInfo* guiThreadInfo = nullptr;
-    SystemManager* systemManager = nullptr;
-    units::UnitConverter* unitConverter = nullptr;
-    ConcurrentImageLoader* imageLoader = nullptr;
-    LanguageManager* languageManager = nullptr;
-    HWInputManager* hwInputManager = nullptr;
-    ShortcutManager* shortcutManager = nullptr;
-    LogbookManager* logbookManager = nullptr;
-    RateMeManager* rateMeManager = nullptr;
-    QuarvenAppTracker* appTracker = nullptr;
-    CURLRequestSender* requestSender = nullptr;
-    IRPC* rpc = nullptr;
-    BlockingProcedureCaller* blockingCaller = nullptr;
-    IChartElementRenderer::Style2D style2D = IChartElementRenderer::STYLE_DARK;
-    std::wstring preLandingReminder;
-    // Prepared when an outdated configuration was replaced; posted at the end of the start-up.
-    std::wstring updateMessage;
-    std::string pendingLogLine;
-    // What the start-up could not do as usual, one sentence each: logged once the
-    // logger exists and shown on the message overlay once the layout is loaded.
-    std::vector<std::string> startupNotices;
-    // The notice about a damaged settings file found at the start-up; -1 without one.
-    int damageNotice = -1;
-    irr::core::dimension2d<irr::u32> screenSize;
-    int screenPixels = 0;
-    int recommendedButtonWidth = 0;
-    int recommendedButtonHeight = 0;
-    int recommendedWideWidth = 0;
-    bool portrait = false;
-    irr::u32 lastFrameMillis = 0;
-    // While positive, housekeeping does not wait for the next frame's time:
-    // the layout loader holds it, since panels run housekeeping between their
-    // loading steps and no frame is shown until the layout is complete.
-    int framePacingHolds = 0;
-    bool exitRequested = false;
-    int resizeLockCount = 0;
-    irr::core::dimension2d<irr::u32> lastScreenSize;
-    double screenChangeTime = 0.0;
-    bool screenChangePending = false;
-    std::map<int, std::function<void()>> resizeCallbacks;
-    int nextResizeCallbackKey = 0;
-    std::list<int> freeResizeCallbackKeys;
-    IChartElementFactory* chartElementFactories[kChartElementTypeCount] = {};
-    IChartElementRenderer* chartElementRenderers[kChartElementTypeCount] = {};
+    OSMTileUpdater* mapTileUpdater() const { return tileUpdater; }
+    void setMapTileUpdater(OSMTileUpdater* updater) { tileUpdater = updater; }
+    // The system manager tells the context of itself first in its construction,
+    // which already runs frames and events that ask for paths.
+    void knowSystemManager(SystemManager* manager) { systemManagerInConstruction = manager; }
 
 private:
-    // What the panels draw on and share: built before the panel shell, gone after it.
+    // Drops a reference-counted part.
+    struct Drop {
+        template <class T>
+        void operator()(T* part) const {
+            part->drop();
+        }
+    };
+
+    // The members below are built in the order they are declared and the
+    // compiler destroys them in reverse, so that whatever another part uses
+    // while it goes is declared before it: the panels go before everything
+    // they draw with, the logger after every owner of a thread that may log.
+
+    // The device's helpers, the home with the skin, the log, units and
+    // languages: built first, gone last.
+    struct Foundation {
+        // Its shader materials may still hold references: dropped, not deleted.
+        std::unique_ptr<FlexibleFontManager, Drop> fontManager;
+        std::unique_ptr<Drawer2D> drawer;
+        std::unique_ptr<SystemManager> systemManager;
+        std::unique_ptr<Logger> logger;
+        std::unique_ptr<units::UnitConverter> unitConverter;
+        std::unique_ptr<LanguageManager> languageManager;
+    };
+    // The threads of the image loader and the links to the account server.
+    struct Services {
+        std::unique_ptr<ConcurrentImageLoader> imageLoader;
+        std::unique_ptr<CURLRequestSender> requestSender;
+        std::unique_ptr<IRPC> rpc;
+        std::unique_ptr<BlockingProcedureCaller> blockingCaller;
+        std::unique_ptr<QuarvenAppTracker> appTracker;
+    };
+    // The chart element kinds and the weather symbols the airport renderer asks.
+    struct ChartKinds {
+        std::unique_ptr<WeatherRenderer> weatherRenderer;
+        std::unique_ptr<IChartElementFactory> factories[kChartElementTypeCount];
+        std::unique_ptr<IChartElementRenderer> renderers[kChartElementTypeCount];
+        IChartElementFactory* factoryTable[kChartElementTypeCount] = {};
+        IChartElementRenderer* rendererTable[kChartElementTypeCount] = {};
+    };
+    // What the panels take their input from, draw on, share and read. The
+    // chart store is opened by the first layout load; its place here keeps it
+    // beyond the panels.
     struct PanelParts {
+        std::unique_ptr<EventReceiver> eventReceiver;
         std::unique_ptr<MessageOverlay> messageOverlay;
         std::unique_ptr<SharedRenderTargets> renderTargets;
-        std::unique_ptr<WeatherRenderer> weatherRenderer;
         std::unique_ptr<FISDataManager> fisDataManager;
-    };
-    // The chart store and the search over it, which the panels read.
-    struct Charts {
-        std::unique_ptr<ExtendedChart> store;
         std::unique_ptr<SearchBoxHandler> searchBox;
+        std::unique_ptr<ExtendedChart> chartStore;
     };
-    // What works on the shell's layout, gone before the shell.
-    struct ShellParts {
+    // The panel shell and what works on its layout.
+    struct Shell {
+        std::unique_ptr<PanelManager> panelManager;
         std::unique_ptr<LayoutEditor> layoutEditor;
     };
-    PanelParts panelParts;
-    Charts charts;
-    ShellParts shellParts;
+    // The managers beside the shell; they go first. The sensor manager stops
+    // its sensors' threads, the update manager the map-tile updater's.
+    struct Managers {
+        std::unique_ptr<SensorManager> sensorManager;
+        std::unique_ptr<ProcedureManager> procedureManager;
+        std::unique_ptr<InputSystem> inputSystem;
+        std::unique_ptr<HWInputManager> hwInputManager;
+        std::unique_ptr<ShortcutManager> shortcutManager;
+        std::unique_ptr<LogbookManager> logbookManager;
+        std::unique_ptr<RateMeManager> rateMeManager;
+        std::unique_ptr<AircraftManager> aircraftManager;
+        std::unique_ptr<MaterialManager> materialManager;
+        std::unique_ptr<UpdateManager> updateManager;
+        std::unique_ptr<WifiControl> wifiControl;
+    };
 
     // Reads "data/config.ini", replacing it by the standard configuration
     // (after a backup) when its version is too old or writing it when it is
     // missing. A file that cannot be used as it is (unreadable, empty, binary,
     // its layout cut short) is left alone and the standard configuration is
     // used from memory. Either way the pilot is told (startupNotices).
-    IniFile* openConfiguration();
+    std::unique_ptr<IniFile> openConfiguration();
     // The configuration as it stands now: the file when it is usable, else the
     // standard configuration in memory (the damaged file is left alone).
-    IniFile* readConfiguration();
+    std::unique_ptr<IniFile> readConfiguration();
     void processScreenChange();
     void sendClientStats();
     bool sendFeedback(const std::string& text);
+
+    irr::IrrlichtDevice* device;
+    ScreenMetrics screen;
+    FrameTiming timing;
+    IChartElementRenderer::Style2D style2D = IChartElementRenderer::STYLE_DARK;
+    std::wstring preLandingReminder;
+    std::wstring updateMessage;
+    // A line for the log found before the logger existed.
+    std::string pendingLogLine;
+    std::vector<std::string> startupNotices;
+    // The notice about a damaged settings file found at the start-up; -1 without one.
+    int damageNotice = -1;
+    bool exitRequested = false;
+    int resizeLockCount = 0;
+    std::map<int, std::function<void()>> resizeCallbacks;
+    int nextResizeCallbackKey = 0;
+    std::list<int> freeResizeCallbackKeys;
+    OSMTileUpdater* tileUpdater = nullptr;
+    SystemManager* systemManagerInConstruction = nullptr;
+
+    Foundation foundation;
+    Services services;
+    ChartKinds chartKinds;
+    PanelParts panelParts;
+    Shell shell;
+    Managers managers;
 };
 
 // Milliseconds to sleep so that at least Context::kMinFrameMillis pass between

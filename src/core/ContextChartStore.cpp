@@ -49,7 +49,7 @@ ChartStoreSetup chartStoreSetup(Context* context, IProgressCallback* progress, i
     setup.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     if (progress) setup.nextStep = [progress] { progress->nextStep(); };
     setup.chartChanged = [context] {
-        if (context->panelManager) context->panelManager->OnChartChanged();
+        if (context->panelManager()) context->panelManager()->OnChartChanged();
     };
     setup.editForm = [context](IniFile& form) { return editChartElementForm(context, form); };
     setup.elementCacheSize = elementCacheSize;
@@ -63,17 +63,17 @@ SearchBoxHandler::Host searchBoxHost(Context* context) {
     SearchBoxHandler::Host host;
     host.chart = [context]() -> ExtendedChart* { return context->chartStore(); };
     host.ownPosition = [context](ChartPosition& position) {
-        ISensor* sensor = context->sensorManager ? context->sensorManager->getDefaultSensor(ISensorData::POSITION)
+        ISensor* sensor = context->sensorManager() ? context->sensorManager()->getDefaultSensor(ISensorData::POSITION)
                                                  : nullptr;
         auto* record = sensor ? dynamic_cast<Position_Data*>(sensor->getData(ISensorData::POSITION)) : nullptr;
         if (!record) return false;
         position = {record->longitude, record->latitude};
         return true;
     };
-    host.units = [context]() -> const units::UnitConverter* { return context->unitConverter; };
+    host.units = [context]() -> const units::UnitConverter* { return context->unitConverter(); };
     host.recentFile = context->getPath("data/recent");
     host.device = context->getIrrlichtDevice();
-    connectFlightPlan(host, [context] { return context->procedureManager; });
+    connectFlightPlan(host, [context] { return context->procedureManager(); });
     return host;
 }
 

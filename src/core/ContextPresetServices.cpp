@@ -17,37 +17,37 @@
 #include <irrlicht.h>
 
 irr::video::ITexture* ContextSensorManagerHost::getTexture(const std::string& relative) {
-    if (!context || !context->device) return nullptr;
-    return context->device->getVideoDriver()->getTexture(context->getPath(relative).c_str());
+    if (!context || !context->getIrrlichtDevice()) return nullptr;
+    return context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(relative).c_str());
 }
 
 int ContextSensorManagerHost::chooseFromList(const std::wstring& title, const std::vector<std::wstring>& items,
                                              const std::vector<std::string>& styles) {
-    if (!context || !context->device) return -1;
+    if (!context || !context->getIrrlichtDevice()) return -1;
     // A button's id is the number of its skin style; -1 is the default style.
     std::vector<int> ids;
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string style = i < styles.size() ? styles[i] : "";
-        ids.push_back(style.empty() || !context->skin ? -1 : context->skin->getButtonStyle(style));
+        ids.push_back(style.empty() || !context->skin() ? -1 : context->skin()->getButtonStyle(style));
     }
     const irr::video::SColor background =
-        context->skin ? context->skin->getColor("bg") : irr::video::SColor(255, 128, 128, 128);
-    return startChooseFromListDialog(context->device, ids, items, title, 5, 0, background, true);
+        context->skin() ? context->skin()->getColor("bg") : irr::video::SColor(255, 128, 128, 128);
+    return startChooseFromListDialog(context->getIrrlichtDevice(), ids, items, title, 5, 0, background, true);
 }
 
 void ContextSensorManagerHost::showMessageBox(const std::wstring& text, float width, float height) {
-    if (!context || !context->device) return;
-    new CMBox(context->device, text, width, height, L"OK", nullptr, -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
+    if (!context || !context->getIrrlichtDevice()) return;
+    new CMBox(context->getIrrlichtDevice(), text, width, height, L"OK", nullptr, -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
               irr::gui::EGUIA_UPPERLEFT);
 }
 
 void ContextSensorManagerHost::showState(const std::wstring& text) {
-    if (context && context->device) ::showState(context->device, text.c_str());
+    if (context && context->getIrrlichtDevice()) ::showState(context->getIrrlichtDevice(), text.c_str());
 }
 
 void ContextSensorManagerHost::checkInternalSensorAvailability(ISensorFactory* fusionFactory, bool& gyro, bool& acc,
                                                                bool& mag, bool& gps) {
-    ::checkInternalSensorAvailability(context, fusionFactory, gyro, acc, mag, gps);
+    ::checkInternalSensorAvailability(fusionFactory, gyro, acc, mag, gps);
 }
 
 bool ContextSensorManagerHost::probeVeltrin(double fallbackSpeedKnots) {
@@ -64,5 +64,5 @@ bool ContextSensorManagerHost::probeVeltrin(double fallbackSpeedKnots) {
 }
 
 bool ContextSensorManagerHost::chooseBluetoothDevice(IniFile* extConfig) {
-    return context && context->device && runBluetoothDeviceWindow(context, extConfig);
+    return context && context->getIrrlichtDevice() && runBluetoothDeviceWindow(context, extConfig);
 }

@@ -1,5 +1,3 @@
-// Also defines the context forms of the flight plan manager's and the
-// procedure factories' constructors, since navigation may not include the core.
 #include "core/ContextProcedureHost.h"
 
 #include "aircraft/Aircraft.h"
@@ -8,7 +6,6 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
-#include "navigation/GeneralProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
@@ -16,15 +13,15 @@
 #include <memory>
 
 void ContextProcedureHost::OnProcedureChanged() {
-    if (context->panelManager) context->panelManager->OnProcedureChanged();
+    if (context->panelManager()) context->panelManager()->OnProcedureChanged();
 }
 
 void ContextProcedureHost::OnProcedureNodesDelete() {
-    if (context->panelManager) context->panelManager->OnProcedureNodesDelete();
+    if (context->panelManager()) context->panelManager()->OnProcedureNodesDelete();
 }
 
 void ContextProcedureHost::OnProcedureMeshExchanged() {
-    if (context->panelManager) context->panelManager->OnProcedureMeshExchanged();
+    if (context->panelManager()) context->panelManager()->OnProcedureMeshExchanged();
 }
 
 void ContextProcedureHost::setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) {
@@ -37,14 +34,14 @@ void ContextProcedureHost::removeMessage(void* owner) {
 
 IChart* ContextProcedureHost::getChart() { return context->chartStore(); }
 
-SensorManager* ContextProcedureHost::getSensorManager() { return context->sensorManager; }
+SensorManager* ContextProcedureHost::getSensorManager() { return context->sensorManager(); }
 
 std::string ContextProcedureHost::getPath(const std::string& relative) { return context->getPath(relative); }
 
-std::wstring ContextProcedureHost::getPreLandingReminder() { return context->preLandingReminder; }
+std::wstring ContextProcedureHost::getPreLandingReminder() { return context->getPreLandingReminder(); }
 
 bool ContextProcedureHost::getCurrentAircraftVno(int& knots) {
-    AircraftManager* manager = context->aircraftManager;
+    AircraftManager* manager = context->aircraftManager();
     Aircraft* aircraft = manager ? manager->getAircraft(manager->getCurrentAircraftIndex()) : nullptr;
     if (!aircraft) return false;
     knots = aircraft->Vno;
@@ -58,14 +55,10 @@ void ContextProcedureHost::renderSketch(IChartElement* element, const irr::core:
         renderer->renderSketch(element, rect);
 }
 
-const units::UnitConverter* ContextProcedureHost::getUnitConverter() { return context->unitConverter; }
+const units::UnitConverter* ContextProcedureHost::getUnitConverter() { return context->unitConverter(); }
 
 irr::IrrlichtDevice* ContextProcedureHost::getDevice() { return context->getIrrlichtDevice(); }
 
-ProcedureManager::ProcedureManager(Context* context)
-    : ProcedureManager(std::make_unique<ContextProcedureHost>(context)) {}
-
-GeneralProcedureFactory::GeneralProcedureFactory(Context* context)
-    : GeneralProcedureFactory(context && context->procedureManager ? context->procedureManager->getHost() : nullptr) {
-    this->context = context;
+std::unique_ptr<ProcedureManager> createProcedureManager(Context* context) {
+    return std::make_unique<ProcedureManager>(std::make_unique<ContextProcedureHost>(context));
 }

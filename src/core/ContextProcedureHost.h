@@ -6,7 +6,10 @@
 
 #include "navigation/IProcedureManagerHost.h"
 
+#include <memory>
+
 class Context;
+class ProcedureManager;
 
 class ContextProcedureHost : public IProcedureManagerHost {
 public:
@@ -29,3 +32,6 @@ public:
 private:
     Context* context;
 };
+
+// The application's flight plan manager over the context; it owns its host.
+std::unique_ptr<ProcedureManager> createProcedureManager(Context* context);

@@ -45,7 +45,7 @@ void ContextSensorManagerHost::removeMessage(void* owner) {
 void ContextSensorManagerHost::log(const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); }
 
 bool ContextSensorManagerHost::getOwnAircraft(int& icaoAddress, std::string& callsign) {
-    AircraftManager* manager = context ? context->aircraftManager : nullptr;
+    AircraftManager* manager = context ? context->aircraftManager() : nullptr;
     Aircraft* aircraft = manager ? manager->getAircraft(manager->getCurrentAircraftIndex()) : nullptr;
     if (!aircraft) return false;
     icaoAddress = aircraft->icaoAddress;
@@ -54,31 +54,31 @@ bool ContextSensorManagerHost::getOwnAircraft(int& icaoAddress, std::string& cal
 }
 
 const units::UnitConverter* ContextSensorManagerHost::getUnitConverter() {
-    return context ? context->unitConverter : nullptr;
+    return context ? context->unitConverter() : nullptr;
 }
 
 void ContextSensorManagerHost::updateLogbook() {
-    if (context && context->logbookManager) context->logbookManager->update();
+    if (context && context->logbookManager()) context->logbookManager()->update();
 }
 
 void ContextSensorManagerHost::OnSensorChanged() {
-    if (context && context->panelManager) context->panelManager->OnSensorChanged();
+    if (context && context->panelManager()) context->panelManager()->OnSensorChanged();
 }
 
 void ContextSensorManagerHost::processWindowEvents() {
-    if (context && context->device) context->device->run();
+    if (context && context->getIrrlichtDevice()) context->getIrrlichtDevice()->run();
 }
 
 bool ContextSensorManagerHost::shouldOfferAutoTurnOff() {
-    return context && context->hwInputManager && context->hwInputManager->shouldOfferAutoTurnOff();
+    return context && context->hwInputManager() && context->hwInputManager()->shouldOfferAutoTurnOff();
 }
 
 void ContextSensorManagerHost::offerTurnOff(const std::function<void()>& turnOff) {
-    if (!context || !context->device) return;
+    if (!context || !context->getIrrlichtDevice()) return;
     // The box belongs to the GUI environment once created. Unanswered, it
     // answers "No" (run on battery): an unattended cockpit must never turn
     // itself off in flight; only the pilot's "Yes" turns it off.
-    NotificationBox* box = new NotificationBox(kTurnOffQuestionMillis, context->device,
+    NotificationBox* box = new NotificationBox(kTurnOffQuestionMillis, context->getIrrlichtDevice(),
                                                L"External power lost. Do you want to turn off?\n"
                                                L"Press yes to turn off immediately or press no to run on battery.",
                                                0.75f, 0.75f, L"Yes", L"No", -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
@@ -94,8 +94,8 @@ GDL90Sensor::Environment gdl90EnvironmentOf(Context* context) {
             messages->setMessage(owner, text, colour, durationMs);
     };
     env.errorBox = [context](const std::wstring& text) {
-        if (context && context->device)
-            new CMBox(context->device, text, 0.5f, 0.5f, L"OK", nullptr, 0, 1, true, irr::gui::EGUIA_CENTER,
+        if (context && context->getIrrlichtDevice())
+            new CMBox(context->getIrrlichtDevice(), text, 0.5f, 0.5f, L"OK", nullptr, 0, 1, true, irr::gui::EGUIA_CENTER,
                       irr::gui::EGUIA_CENTER);
     };
     env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
@@ -118,30 +118,30 @@ bool ContextSensorManagerHost::editSettings(IniFile* file, const std::string& se
 
 ICommonAppContext* ContextSensorManagerHost::getAppContext() { return context; }
 
-bool ContextSensorManagerHost::isPortrait() { return context && context->portrait; }
+bool ContextSensorManagerHost::isPortrait() { return context && context->isPortrait(); }
 
 int ContextSensorManagerHost::getButtonStyle(const std::string& name) {
-    return context && context->skin ? context->skin->getButtonStyle(name) : -1;
+    return context && context->skin() ? context->skin()->getButtonStyle(name) : -1;
 }
 
 bool ContextSensorManagerHost::takeEvent(irr::SEvent& event) {
     EventReceiver* events = context ? context->getEventReceiver() : nullptr;
     if (!events || !events->isEventAvailable()) return false;
     event = events->popEvent();
-    if (context->panelManager) context->panelManager->processEvent(event);
+    if (context->panelManager()) context->panelManager()->processEvent(event);
     return true;
 }
 
 int ContextSensorManagerHost::yieldAndUpdate() { return context ? context->yieldAndUpdate() : 0; }
 
 void ContextSensorManagerHost::drawModalFrame() {
-    if (!context || !context->device) return;
-    irr::video::IVideoDriver* driver = context->device->getVideoDriver();
+    if (!context || !context->getIrrlichtDevice()) return;
+    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
-    context->device->getGUIEnvironment()->drawAll();
+    context->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
     // What the start-up has to tell shows over the chooser and its welcome box too.
     if (MessageOverlay* messages = context->messageOverlay()) messages->render();
-    if (context->inputSystem) context->inputSystem->render();
+    if (context->inputSystem()) context->inputSystem()->render();
     driver->endScene();
 }
 
@@ -164,7 +164,7 @@ void ContextSensorManagerHost::setBackButton(irr::gui::IGUIButton* button) {
 }
 
 void ContextSensorManagerHost::showHelpPage(const std::string& file) {
-    PanelManager* panels = context ? context->panelManager : nullptr;
+    PanelManager* panels = context ? context->panelManager() : nullptr;
     if (!panels) return;
     if (panels->manualText) panels->manualText->gotoFile(file, nullptr);
     panels->setManualVisible();
@@ -172,24 +172,24 @@ void ContextSensorManagerHost::showHelpPage(const std::string& file) {
 }
 
 void ContextSensorManagerHost::addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) {
-    if (context && context->appTracker) context->appTracker->addGUIElementTracker(element, name);
+    if (context && context->appTracker()) context->appTracker()->addGUIElementTracker(element, name);
 }
 
 irr::gui::IGUIElement* ContextSensorManagerHost::openWelcomeBox() {
-    if (!context || !context->device) return nullptr;
+    if (!context || !context->getIrrlichtDevice()) return nullptr;
     AMLBox* box = new AMLBox(context, 4, 4, 10, nullptr, "", 1.0f, 1.0f, L"OK", -1, true, -1, nullptr);
     box->gotoFile(context->getPath("media/amlDoc/welcome.aml"));
     box->setCloseOnScreenResize(true);
     // The box sits in a modal screen of its own: that screen goes to the front.
     irr::gui::IGUIElement* top = box;
-    while (top->getParent() && top->getParent() != context->device->getGUIEnvironment()->getRootGUIElement())
+    while (top->getParent() && top->getParent() != context->getIrrlichtDevice()->getGUIEnvironment()->getRootGUIElement())
         top = top->getParent();
     if (top->getParent()) top->getParent()->bringToFront(top);
-    if (context->skin) box->getButton()->setID(context->skin->getButtonStyle(std::string("confirmation")));
+    if (context->skin()) box->getButton()->setID(context->skin()->getButtonStyle(std::string("confirmation")));
     return box;
 }
 
 void ContextSensorManagerHost::showPlaybackGUI() {
-    if (context && context->panelManager && context->panelManager->getMenu())
-        context->panelManager->getMenu()->showPlaybackGUI();
+    if (context && context->panelManager() && context->panelManager()->getMenu())
+        context->panelManager()->getMenu()->showPlaybackGUI();
 }

@@ -44,10 +44,10 @@ char laterDamageMessage;
 
 }  // namespace
 
-IniFile* Context::openConfiguration() {
+std::unique_ptr<IniFile> Context::openConfiguration() {
     const std::string path = getPath("data/config.ini");
     ConfigurationCheck check = checkConfiguration(path);
-    if (check.state == ConfigurationCheck::CURRENT) return new IniFile(std::move(check.contents));
+    if (check.state == ConfigurationCheck::CURRENT) return std::make_unique<IniFile>(std::move(check.contents));
     const std::string file = "The settings file " + path;
     if (check.state == ConfigurationCheck::DAMAGED) {
         // Replacing the file would destroy what the pilot may still repair:
@@ -55,7 +55,7 @@ IniFile* Context::openConfiguration() {
         damageNotice = static_cast<int>(startupNotices.size());
         startupNotices.push_back(file + " " + check.reason +
                                  ". Quarven runs with the standard settings; the file is left unchanged.");
-        return new IniFile(standardConfiguration());
+        return std::make_unique<IniFile>(standardConfiguration());
     }
 
     // A version that is no number was not written by an older program: the
@@ -71,15 +71,15 @@ IniFile* Context::openConfiguration() {
             startupNotices.push_back(file + " has " + unreadable + ", which is no version number, and could not be "
                                      "kept aside (" + failure + "). Quarven runs with the standard settings; the "
                                      "file is left unchanged.");
-            return new IniFile(standardConfiguration());
+            return std::make_unique<IniFile>(standardConfiguration());
         }
     } else if (check.state == ConfigurationCheck::OUTDATED) {
         // The pilot's old layout is kept beside the new one, so nothing is lost for good.
         const std::string failure = backUpFile(path);
         if (!failure.empty()) pendingLogLine = "could not back up " + path + ": " + failure + "\n";
     }
-    systemManager->writeStandardConfig();
-    IniFile* config = new IniFile(path);
+    systemManager()->writeStandardConfig();
+    auto config = std::make_unique<IniFile>(path);
     const bool missing = check.state == ConfigurationCheck::MISSING;
     const std::string subject = file + (missing ? " was missing" : "");
     const bool written = !isOutdatedConfiguration(*config);
@@ -101,10 +101,10 @@ IniFile* Context::openConfiguration() {
     return config;
 }
 
-IniFile* Context::readConfiguration() {
+std::unique_ptr<IniFile> Context::readConfiguration() {
     ConfigurationCheck check = checkConfiguration(getPath("data/config.ini"));
-    if (check.state == ConfigurationCheck::CURRENT) return new IniFile(std::move(check.contents));
-    return new IniFile(standardConfiguration());
+    if (check.state == ConfigurationCheck::CURRENT) return std::make_unique<IniFile>(std::move(check.contents));
+    return std::make_unique<IniFile>(standardConfiguration());
 }
 
 IniFile Context::configurationToEdit() {
@@ -153,17 +153,17 @@ void Context::loadSettingFromIni(IniFile* config) {
 }
 
 void Context::reloadAllSettings(IniFile* config, bool offer) {
-    unitConverter->readDefaultUnitsFromIni(config, "");
+    unitConverter()->readDefaultUnitsFromIni(config, "");
     loadSettingFromIni(config);
-    panelManager->unload();
+    panelManager()->unload();
     device->run();
-    sensorManager->unload();
+    sensorManager()->unload();
     device->run();
-    sensorManager->loadSensorSettingsFromIni(config, offer);
+    sensorManager()->loadSensorSettingsFromIni(config, offer);
     device->run();
-    panelManager->loadPanelSettingsFromIni(config, nullptr, false, true);
+    panelManager()->loadPanelSettingsFromIni(config, nullptr, false, true);
     device->run();
-    inputSystem->loadInputSettingsFromIni(config);
+    inputSystem()->loadInputSettingsFromIni(config);
     device->run();
     // The terrain grid follows the distance unit once a terrain manager runs;
     // while the chart store has none there is nothing to recompute.

@@ -89,7 +89,7 @@ void assertExistance(Context* context, const std::string& path) {
     if (fileExist(path)) return;
     writeLog("File does not exist: " + path + "\n", Logger::kToBoth, 0);
     const std::wstring text = L"File does not exist: " + convertUtf8ToWString(path);
-    irr::IrrlichtDevice* device = context->device;
+    irr::IrrlichtDevice* device = context->getIrrlichtDevice();
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     // The pilot must see why the program stops, so the message stays until the window closes.
     while (device->run()) {

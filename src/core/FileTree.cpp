@@ -181,7 +181,7 @@ uint64_t countFileSize(io::IFileSystem* fileSystem, const std::string& folder, u
 }
 
 FileCopyList copyFiles(Context* context, const std::string& source, const std::string& destination, bool* ok) {
-    return copyFiles(context ? context->device : nullptr, source, destination, ok);
+    return copyFiles(context ? context->getIrrlichtDevice() : nullptr, source, destination, ok);
 }
 
 FileCopyList copyFiles(IrrlichtDevice* device, const std::string& source, const std::string& destination, bool* ok) {

@@ -41,8 +41,8 @@ ProgressDialog::ProgressDialog(Context* context)
     : clock(getSecs),
       lastDrawTime(getSecs()),
       context(context),
-      driver(context->device->getVideoDriver()),
-      environment(context->device->getGUIEnvironment()),
+      driver(context->getIrrlichtDevice()->getVideoDriver()),
+      environment(context->getIrrlichtDevice()->getGUIEnvironment()),
       cancelButton(environment->addButton(core::rect<s32>(0, 0, 10, 10), nullptr, -1, L"Cancel")),
       waitingTexture(driver->getTexture(context->getPath("media/waiting.png").c_str())),
       estimator(0.0, lastDrawTime, kMinEstimateInterval) {
@@ -85,21 +85,21 @@ bool ProgressDialog::renderAll(const wchar_t* text, double progress, bool) {
 
     const core::dimension2d<u32> screen = driver->getScreenSize();
     const s32 w = static_cast<s32>(screen.Width), h = static_cast<s32>(screen.Height);
-    const s32 bh = context->recommendedButtonHeight;
-    const s32 bw3 = context->recommendedWideWidth;
+    const s32 bh = context->getRecommendedButtonHeight();
+    const s32 bw3 = context->getScreenMetrics().wideWidth;
     cancelButton->setRelativePosition(core::rect<s32>((w - bw3) / 2, static_cast<s32>(0.75 * h), (w + bw3) / 2,
                                                       static_cast<s32>(0.75 * h + bh)));
 
-    context->device->run();
+    context->getIrrlichtDevice()->run();
     lastDrawTime = now;
 
-    EventReceiver* events = context->eventReceiver;
+    EventReceiver* events = context->getEventReceiver();
     while (events && events->isEventAvailable()) {
         const SEvent event = events->popEvent();
         if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
             event.GUIEvent.Caller == cancelButton) {
             debugPrint("Cancel pressed\n");
-            showState(context->device, L"Please wait...");
+            showState(context->getIrrlichtDevice(), L"Please wait...");
             return true;
         }
     }
@@ -118,9 +118,9 @@ bool ProgressDialog::renderAll(const wchar_t* text, double progress, bool) {
     if (font) font->draw(shown.c_str(), core::rect<s32>(0, 0, w, h / 2), kWhite, true, true);
     environment->drawAll();
 
-    Drawer2D* drawer = context->drawer;
+    Drawer2D* drawer = context->getDrawer();
     if (drawer) drawer->setColor(video::SColor(0xffc4c4c4));
-    drawLoadingBar(context->device, video::SColor(0xc8ffffff),
+    drawLoadingBar(context->getIrrlichtDevice(), video::SColor(0xc8ffffff),
                    core::rect<s32>(w / 4, h / 2 + bh, 3 * w / 4, static_cast<s32>(1.5 * bh + h / 2)),
                    static_cast<f32>(progress));
     if (drawer) {

@@ -20,17 +20,17 @@ bool runSensorSettingsForm(Context* context, IniFile* file, const std::string& s
     editor.setSection(section);
     editor.edit(file);
     while (device->run() && editor.isVisible()) {
-        if (context->sensorManager) context->sensorManager->Update();
+        if (context->sensorManager()) context->sensorManager()->Update();
         EventReceiver* events = context->getEventReceiver();
         while (events && events->isEventAvailable()) {
             const SEvent event = events->popEvent();
-            if (context->panelManager) context->panelManager->processEvent(event);
+            if (context->panelManager()) context->panelManager()->processEvent(event);
             editor.processEvent(event);
         }
         if (context->yieldAndUpdate() != 0 && editor.isVisible()) editor.cancelEdit();
         beginSceneClearColorAndDepth(driver, video::SColor(255, 127, 127, 127));
         device->getGUIEnvironment()->drawAll();
-        if (context->inputSystem) context->inputSystem->render();
+        if (context->inputSystem()) context->inputSystem()->render();
         driver->endScene();
     }
     return editor.lastSuccess();

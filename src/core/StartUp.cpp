@@ -35,9 +35,14 @@ Interface* create(Context* context) {
     return new Kind(context);
 }
 
+template <class Kind>
+IChartElementFactory* createFactory() {
+    return new Kind();
+}
+
 struct ChartElementFactoryKind {
     int type;
-    IChartElementFactory* (*make)(Context*);
+    IChartElementFactory* (*make)();
 };
 
 struct ChartElementRendererKind {
@@ -48,11 +53,11 @@ struct ChartElementRendererKind {
 // Types: 0 airspace, 1 airway segment, 2 obstruction, 3 waypoint, 4 mark,
 // 5 NDB, 6 VOR, 7 airport, 8 ground geometry, 9 point of interest.
 const ChartElementFactoryKind kFactories[] = {
-    {0, create<AirspaceFactory, IChartElementFactory>},   {1, create<AirwayFactory, IChartElementFactory>},
-    {3, create<WaypointFactory, IChartElementFactory>},   {4, create<MarkFactory, IChartElementFactory>},
-    {5, create<NDBFactory, IChartElementFactory>},        {6, create<VORFactory, IChartElementFactory>},
-    {7, create<AirportFactory, IChartElementFactory>},    {2, create<ObstructionFactory, IChartElementFactory>},
-    {8, create<GroundGeometryFactory, IChartElementFactory>}, {9, create<POIFactory, IChartElementFactory>},
+    {0, createFactory<AirspaceFactory>},   {1, createFactory<AirwayFactory>},
+    {3, createFactory<WaypointFactory>},   {4, createFactory<MarkFactory>},
+    {5, createFactory<NDBFactory>},        {6, createFactory<VORFactory>},
+    {7, createFactory<AirportFactory>},    {2, createFactory<ObstructionFactory>},
+    {8, createFactory<GroundGeometryFactory>}, {9, createFactory<POIFactory>},
 };
 
 const ChartElementRendererKind kRenderers[] = {
@@ -91,13 +96,13 @@ const std::vector<int>& chartElementRendererCreationOrder() {
 
 void createChartElementKinds(Context* context) {
     for (const ChartElementFactoryKind& kind : kFactories)
-        context->chartElementFactories[kind.type] = kind.make(context);
+        context->setChartElementFactory(kind.type, std::unique_ptr<IChartElementFactory>(kind.make()));
     for (const ChartElementRendererKind& kind : kRenderers)
-        context->chartElementRenderers[kind.type] = kind.make(context);
+        context->setChartElementRenderer(kind.type, std::unique_ptr<IChartElementRenderer>(kind.make(context)));
 }
 
 void registerSensorKinds(Context* context) {
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     std::vector<std::unique_ptr<ISensorDataFactory>> dataFactories = createSensorDataFactories();
     for (size_t type = 0; type < dataFactories.size(); ++type)
         sensors->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
@@ -114,7 +119,7 @@ void registerSensorKinds(Context* context) {
         new PlaceholderSensorFactory(names::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13})));
     sensors->addSensorFactory(new PlaceholderSensorFactory(
         names::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
-    sensors->addSensorFactory(new GDL90SensorFactory(context, sensors, gdl90EnvironmentOf(context)));
+    sensors->addSensorFactory(new GDL90SensorFactory(sensors, gdl90EnvironmentOf(context)));
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kPositionSimulation, allSensorDataTypes()));
 
     // The presets need the factories above (the internal-sensors factory measures the device).
@@ -136,16 +141,16 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorConfigOverride(new FlightSimulatorConfig(sensors));
     sensors->addSensorConfigOverride(new CustomConfig(sensors));
 
-    sensors->addSensorForwarderFactory(new LogFileForwarderFactory(context));
-    sensors->addSensorForwarderFactory(new UDPForwarderFactory(context));
+    sensors->addSensorForwarderFactory(new LogFileForwarderFactory());
+    sensors->addSensorForwarderFactory(new UDPForwarderFactory());
 }
 
-void registerProcedureFactories(ProcedureManager* procedures, Context* context) {
+void registerProcedureFactories(ProcedureManager* procedures) {
     procedures->addProcedureFactory(new NullProcedureFactory());
-    procedures->addProcedureFactory(new DirectProcedureFactory(context));
-    procedures->addProcedureFactory(new HoldingProcedureFactory(context));
-    procedures->addProcedureFactory(new ApproachProcedureFactory(context));
-    procedures->addProcedureFactory(new InterceptProcedureFactory(context));
+    procedures->addProcedureFactory(new DirectProcedureFactory(procedures->getHost()));
+    procedures->addProcedureFactory(new HoldingProcedureFactory());
+    procedures->addProcedureFactory(new ApproachProcedureFactory());
+    procedures->addProcedureFactory(new InterceptProcedureFactory());
 }
 
 bool shouldOfferSensorPresets(bool autoSelectPreviousSensors, IniFile* config) {
@@ -154,31 +159,31 @@ bool shouldOfferSensorPresets(bool autoSelectPreviousSensors, IniFile* config) {
 
 void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* loading) {
     registerSensorKinds(context);
-    registerPanelFactories(context->panelManager, context);
-    registerProcedureFactories(context->procedureManager, context);
+    registerPanelFactories(context->panelManager(), context);
+    registerProcedureFactories(context->procedureManager());
 
     log3("cpp: Load Settings");
     loading->nextStep();
 
     context->loadSettingFromIni(config);
-    context->unitConverter->readDefaultUnitsFromIni(config, "");
-    context->inputSystem->loadInputSettingsFromIni(config);
+    context->unitConverter()->readDefaultUnitsFromIni(config, "");
+    context->inputSystem()->loadInputSettingsFromIni(config);
     loading->nextStep();
 
     // Before the sensor presets are offered: choosing one saves the settings,
     // and the pilot must know first what the start-up found.
     context->postStartupNotices();
-    context->sensorManager->loadSensorSettingsFromIni(
+    context->sensorManager()->loadSensorSettingsFromIni(
         config, !Context::keepSensorsWithoutOffer &&
-                    shouldOfferSensorPresets(context->hwInputManager->shouldAutoSelectPreviousSensors(), config));
+                    shouldOfferSensorPresets(context->hwInputManager()->shouldAutoSelectPreviousSensors(), config));
     loading->nextStep();
 
     reindexBackgroundsAtStart(context);
-    context->panelManager->loadPanelSettingsFromIni(config, loading, true, false);
+    context->panelManager()->loadPanelSettingsFromIni(config, loading, true, false);
     loading->nextStep();
 
-    if (!context->updateMessage.empty())
-        context->messageOverlay()->setMessage(context, context->updateMessage, 1, Context::kUpdateMessageMillis);
+    if (!context->getUpdateMessage().empty())
+        context->messageOverlay()->setMessage(context, context->getUpdateMessage(), 1, Context::kUpdateMessageMillis);
     // Again over the cockpit, for as long: the offer may have taken the pilot a while.
     context->postStartupNotices();
 }

@@ -20,7 +20,7 @@ void createChartElementKinds(Context* context);
 
 // Record factories, sensor factories, presets with their headings, forwarder factories.
 void registerSensorKinds(Context* context);
-void registerProcedureFactories(ProcedureManager* procedures, Context* context);
+void registerProcedureFactories(ProcedureManager* procedures);
 
 // Whether the sensor set-up starts with the preset choice: always, unless
 // the input device asks for the previous sensors; then only for exactly one

@@ -46,8 +46,8 @@ constexpr uint64_t kUnknownMemoryBytes = 262144;
 // the process ends with a failure status.
 [[noreturn]] void abortInitWithError(SystemManager* systemManager, const wchar_t* message) {
     Context* context = systemManager->getContext();
-    IrrlichtDevice* device = context->device;
-    if (FlexibleFont* font = LoadFFont(systemManager, context->fontManager, "Roboto")) {
+    IrrlichtDevice* device = context->getIrrlichtDevice();
+    if (FlexibleFont* font = LoadFFont(systemManager, context->fontManager(), "Roboto")) {
         device->getGUIEnvironment()->getSkin()->setFont(font);
     }
     while (showState(device, message)) delay(100);
@@ -85,10 +85,10 @@ const char* describe(DeviceIdSource source) {
 }  // namespace
 
 SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* programPath, SystemRoots roots)
-    : context(context), device(context->device), roots(std::move(roots)) {
+    : context(context), device(context->getIrrlichtDevice()), roots(std::move(roots)) {
     // The start-up below already runs frames and events that ask the context
     // for paths (the storage choice, screenshots), so the context knows us first.
-    context->systemManager = this;
+    context->knowSystemManager(this);
 
     // Application home.
     appHome = workingDirectoryAsHome();
@@ -120,7 +120,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
                       ": the first-start data set is not saved.";
         }
         // Said once per start, on the overlay and in the log, however many files failed.
-        if (!problem.empty()) context->startupNotices.push_back(problem);
+        if (!problem.empty()) context->addStartupNotice(problem);
     }
     if (!fileExist(marker)) showDataCreationError();
 
@@ -135,7 +135,6 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
 }
 
 SystemManager::~SystemManager() {
-    if (context->systemManager == this) context->systemManager = nullptr;
     delete locationGUI;
     if (locationWindow) locationWindow->remove();
     if (skin) {
@@ -202,12 +201,12 @@ void SystemManager::chooseStorageLocations() {
         skin->setGUITransparency(255);
         EventReceiver* queue = new EventReceiver(context, 200);
         device->setEventReceiver(queue);
-        FlexibleFont* font = LoadFFont(this, context->fontManager, "Roboto");
+        FlexibleFont* font = LoadFFont(this, context->fontManager(), "Roboto");
         if (font) {
             const f32 scale = font->calculateOptimalScale(
                 L"OOOOOOOO",
-                core::dimension2d<u32>(static_cast<u32>(context->recommendedButtonWidth),
-                                       static_cast<u32>(context->recommendedButtonHeight)),
+                core::dimension2d<u32>(static_cast<u32>(context->getRecommendedButtonWidth()),
+                                       static_cast<u32>(context->getRecommendedButtonHeight())),
                 -1);
             font->setDefaultScale(core::vector2d<f32>(scale, scale));
             environment->getSkin()->setFont(font);
@@ -258,7 +257,7 @@ void SystemManager::chooseStorageLocations() {
         showState(device, L"Please wait...");
         delete queue;
         if (font) {
-            context->fontManager->removeFont(font);
+            context->fontManager()->removeFont(font);
             environment->getSkin()->setFont(environment->getBuiltInFont());
             font->drop();
         }

@@ -65,8 +65,8 @@ void runFrameLoop(IrrlichtDevice* device, Context* context) {
     video::IVideoDriver* driver = device->getVideoDriver();
     gui::IGUIEnvironment* gui = device->getGUIEnvironment();
     // The context never replaces these during the loop.
-    const Managers m{context->eventReceiver,   context->panelManager,    context->sensorManager,
-                     context->procedureManager, context->aircraftManager, context->updateManager};
+    const Managers m{context->getEventReceiver(),   context->panelManager(),    context->sensorManager(),
+                     context->procedureManager(), context->aircraftManager(), context->updateManager()};
     const long frameLimit = frameLimitFromEnvironment();
     long frames = 0;
     int shownFrameRate = -1;
@@ -84,13 +84,13 @@ void runFrameLoop(IrrlichtDevice* device, Context* context) {
         context->yieldAndUpdate();
 
         // Nothing in the frame draws 3D: every path draws without depth.
-        beginSceneClearColor(driver, context->skin ? context->skin->getBackgroundColor() : kBlack);
+        beginSceneClearColor(driver, context->skin() ? context->skin()->getBackgroundColor() : kBlack);
         m.panels->Render();
         gui->drawAll();
         m.updates->Render();
         m.panels->renderInMenuPreview();
         m.panels->RenderAfterGUI();
-        if (context->inputSystem) context->inputSystem->render();
+        if (context->inputSystem()) context->inputSystem()->render();
         if (m.panels->drawFPS) {
             // The engine's 2D calls follow the viewport.
             driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
@@ -222,8 +222,8 @@ int main(int argc, char** argv) {
     const char* keepSensors = std::getenv("QUARVEN_TEST_KEEP_SENSORS");
     Context::keepSensorsWithoutOffer = keepSensors && std::string(keepSensors) == "1";
     Context* context = new Context(device, programInHome.c_str(), true);
-    context->updateManager->checkInstalled();
-    context->updateManager->continueUpgrades(true);
+    context->updateManager()->checkInstalled();
+    context->updateManager()->continueUpgrades(true);
 
     runFrameLoop(device, context);
     shutDown(device, context);

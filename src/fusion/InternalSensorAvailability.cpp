@@ -6,7 +6,7 @@ namespace {
 std::optional<InternalSensorSet> measured;
 }  // namespace
 
-void checkInternalSensorAvailability(Context*, ISensorFactory*, bool& gyro, bool& acc, bool& mag, bool& gps) {
+void checkInternalSensorAvailability(ISensorFactory*, bool& gyro, bool& acc, bool& mag, bool& gps) {
     // No sample source writes on this platform: nothing delivers.
     if (!measured) measured = InternalSensorSet{};
     gyro = measured->gyro;

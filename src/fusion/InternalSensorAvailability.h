@@ -3,7 +3,6 @@
 // until the fusion's sample sources land; the answer is kept for the run.
 #pragma once
 
-class Context;
 class ISensorFactory;
 
 struct InternalSensorSet {
@@ -16,8 +15,7 @@ struct InternalSensorSet {
 // Sets the four flags (gyroscope, accelerometer, magnetometer, satellite
 // receiver). Measures on the first call with the internal-sensors factory;
 // later calls give the kept answer.
-void checkInternalSensorAvailability(Context* context, ISensorFactory* factory, bool& gyro, bool& acc, bool& mag,
-                                     bool& gps);
+void checkInternalSensorAvailability(ISensorFactory* factory, bool& gyro, bool& acc, bool& mag, bool& gps);
 
 // Tests stand in a device with the given sensors; null measures again at the next call.
 void setInternalSensorAvailabilityForTesting(const InternalSensorSet* sensors);

@@ -61,8 +61,8 @@ constexpr int BUTTON_COUNT = Map2D::BUTTON_COUNT;
 const wchar_t* const kButtonTexts[BUTTON_COUNT] = {L"+", L"-", L"Centre", L"Lock", L"Options", L"?"};
 
 ISensorData* latest(Context* context, ISensorData::Type type) {
-    if (!context->sensorManager) return nullptr;
-    ISensor* sensor = context->sensorManager->getDefaultSensor(type);
+    if (!context->sensorManager()) return nullptr;
+    ISensor* sensor = context->sensorManager()->getDefaultSensor(type);
     return sensor ? sensor->getData(type) : nullptr;
 }
 
@@ -121,20 +121,20 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
     milliClock = [] { return static_cast<std::uint32_t>(getMilliSecs()); };
     contract = std::make_unique<Map2DContract>(context ? context->getChartElementRenderer() : nullptr, this);
     contract->setClock(clock);
-    if (context && context->device) {
-        video::IVideoDriver* driver = context->device->getVideoDriver();
+    if (context && context->getIrrlichtDevice()) {
+        video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
         core::dimension2d<u32> screen = driver->getScreenSize();
         view.setScreenSize(int(screen.Width), int(screen.Height));
         view.setPanelSize(int(screen.Width), int(screen.Height));
         labelTexture = driver->getTexture(context->getPath("media/labelBg.png").c_str());
-        gui::IGUIEnvironment* env = context->device->getGUIEnvironment();
+        gui::IGUIEnvironment* env = context->getIrrlichtDevice()->getGUIEnvironment();
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             buttons->buttons[i] = env->addButton(core::rect<s32>(0, 0, 1, 1), nullptr, -1, kButtonTexts[i]);
             buttons->buttons[i]->setVisible(false);
         }
         // Pressed while the lock holds: +, - and dragging then do nothing.
         buttons->buttons[LOCK]->setIsPushButton(true);
-        longTapMenu = std::make_unique<LongTapMenu>(context->device);
+        longTapMenu = std::make_unique<LongTapMenu>(context->getIrrlichtDevice());
     }
     view.setLatitudeSpan(1.0);
     updateView();
@@ -158,9 +158,9 @@ void Map2D::setClock(std::function<double()> c) {
 std::uint32_t Map2D::now() const { return milliClock(); }
 
 gui::IGUIFont* Map2D::labelFont() const {
-    if (!context || !context->device) return nullptr;
-    if (context->panelManager && context->panelManager->getFlexibleFont()) return context->panelManager->getFlexibleFont();
-    return context->device->getGUIEnvironment()->getSkin()->getFont();
+    if (!context || !context->getIrrlichtDevice()) return nullptr;
+    if (context->panelManager() && context->panelManager()->getFlexibleFont()) return context->panelManager()->getFlexibleFont();
+    return context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
 }
 
 IChartElementSource* Map2D::getChartSource() const {
@@ -190,7 +190,7 @@ void Map2D::setLatitudeSpan(double span) {
 const MapFrame& Map2D::getFrame(bool intoRTT) const { return intoRTT ? tileFrame : view.getFrame(); }
 
 video::SColor Map2D::getPageColour() const {
-    return context && context->skin ? context->skin->getBackgroundColor() : video::SColor(255, 0, 0, 0);
+    return context && context->skin() ? context->skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0);
 }
 
 IArea::BgType Map2D::getBgType() const {
@@ -240,7 +240,7 @@ double Map2D::getAltitude() {
 
 void Map2D::drawSingleMapElement(int, video::ITexture* texture, ChartPosition position, bool intoRTT,
                                  core::dimension2d<int>* size, float scale, bool) {
-    if (!context || !context->drawer) return;
+    if (!context || !context->getDrawer()) return;
     core::vector2d<float> at = calcScreenCoordinatesf32(position.longitude, position.latitude, intoRTT);
     float w = 1, h = 1;
     if (size) {
@@ -251,13 +251,13 @@ void Map2D::drawSingleMapElement(int, video::ITexture* texture, ChartPosition po
     if (w <= 0 || h <= 0) w = h = 1;
     float longer = float(std::lround(elementSize * scale));
     float k = longer / std::max(w, h);
-    context->drawer->draw(texture, at, core::dimension2d<f32>(w * k, h * k), 0.0f, core::vector2d<f32>(0.5f, 0.5f));
+    context->getDrawer()->draw(texture, at, core::dimension2d<f32>(w * k, h * k), 0.0f, core::vector2d<f32>(0.5f, 0.5f));
 }
 
 void Map2D::drawLine(core::line2d<float> line, video::ITexture* texture, video::SColor color, float pivot,
                      bool, int width, bool arrow) {
-    if (!context || !context->drawer) return;
-    Drawer2D* drawer = context->drawer;
+    if (!context || !context->getDrawer()) return;
+    Drawer2D* drawer = context->getDrawer();
     if (texture) {
         float band = width >= 1 ? float(width) : float(std::max<u32>(1, texture->getOriginalSize().Height));
         drawer->setColor(color);
@@ -286,8 +286,8 @@ void Map2D::drawLine(core::line2d<float> line, video::ITexture* texture, video::
 
 void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool intoRTT, core::vector2d<float> pivot,
                      video::SColor* background) {
-    if (!context || !context->device) return;
-    gui::IGUIFont* font = context->device->getGUIEnvironment()->getSkin()->getFont();
+    if (!context || !context->getIrrlichtDevice()) return;
+    gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
     if (!font) return;
     std::wstring wide = convertUtf8ToWString(text);
     core::dimension2d<u32> size = font->getDimension(wide.c_str());
@@ -295,7 +295,7 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
     // Engine 2D calls place by the whole target, not the viewport. Into a tile
     // the whole target is the tile: the screen's size would cut off what lies
     // beyond it when the screen is smaller than a tile.
-    video::IVideoDriver* driver = context->device->getVideoDriver();
+    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     core::rect<s32> viewport = driver->getViewPort();
     left += viewport.UpperLeftCorner.X;
     top += viewport.UpperLeftCorner.Y;
@@ -309,8 +309,8 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
         core::rect<s32> back(box.UpperLeftCorner.X - grow, box.UpperLeftCorner.Y - grow,
                              box.LowerRightCorner.X + grow, box.LowerRightCorner.Y + grow);
         // The skin's button pane in that colour; a flat box while there is no skin.
-        if (context->skin)
-            context->skin->drawStandardButton(back, &viewport, false, background);
+        if (context->skin())
+            context->skin()->drawStandardButton(back, &viewport, false, background);
         else
             driver->draw2DRectangle(*background, back, &viewport);
     }
@@ -340,7 +340,7 @@ void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, do
     // Measured now, so that the placement needs no font; the panel font's
     // sizes come from the cache, since the same labels return every frame.
     gui::IGUIFont* font = labelFont();
-    FlexibleFont* panelFont = font && context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    FlexibleFont* panelFont = font && context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
     core::dimension2d<u32> size = panelFont ? labelSizes.getDimension(panelFont, text)
                                   : font    ? font->getDimension(text.c_str())
                                             : core::dimension2d<u32>(text.size() * 8, 14);
@@ -391,8 +391,8 @@ void Map2D::readOwnShip() {
     ownPositionValid = false;
     groundSpeed = -1.0;
     ownShipLive = true;
-    if (!context || !context->sensorManager) return;
-    ownShipLive = ownShipSources.check(context->sensorManager);
+    if (!context || !context->sensorManager()) return;
+    ownShipLive = ownShipSources.check(context->sensorManager());
     // A record with time stamp 0 holds no measured value.
     auto* p = static_cast<Position_Data*>(latest(context, ISensorData::POSITION));
     if (p && p->timeStamp != 0) {
@@ -418,7 +418,7 @@ void Map2D::followOwnShip() {
 }
 
 void Map2D::publish() {
-    PanelManager* pm = context ? context->panelManager : nullptr;
+    PanelManager* pm = context ? context->panelManager() : nullptr;
     if (!pm) return;
     double noseMetres = 0.0;
     if (options.drawNose && ownPositionValid && groundSpeed > 0) noseMetres = options.noseLength * 60.0 * groundSpeed;
@@ -454,9 +454,9 @@ void Map2D::render(core::rect<s32> target) {
     updateView();
     publish();
     if (buttons->shown && now() - buttons->lastUse > kButtonsIdleMs) OnHideGUI();
-    if (!context || !context->device) return;
+    if (!context || !context->getIrrlichtDevice()) return;
 
-    video::IVideoDriver* driver = context->device->getVideoDriver();
+    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     core::rect<s32> saved = driver->getViewPort();
     labels.clear();
     bool intoTiles = prepareTiles();
@@ -487,10 +487,10 @@ void Map2D::render(core::rect<s32> target) {
     // Place the buttons in the column that later panels leave free.
     if (buttons->shown) {
         // The lock may also change from another map.
-        if (context->panelManager) buttons->buttons[LOCK]->setPressed(context->panelManager->isAccidentalChangeLocked());
+        if (context->panelManager()) buttons->buttons[LOCK]->setPressed(context->panelManager()->isAccidentalChangeLocked());
         int top = target.UpperLeftCorner.Y, bottom = target.LowerRightCorner.Y;
-        if (context->panelManager)
-            context->panelManager->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
+        if (context->panelManager())
+            context->panelManager()->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
         int side = std::max(24, std::min(target.getWidth() / 6, (bottom - top) / BUTTON_COUNT));
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             int y = top + i * side;
@@ -509,7 +509,7 @@ std::vector<const Map2D::RGDContent*> Map2D::getAllLabels() const {
 }
 
 void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
-    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
     const core::vector2d<float> centre = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
     if (!tileLabelLayoutKept || laidOutVersion != tileLabelsVersion || laidOutFont != font) {
         // Afresh: the set or the font changed. A pan or a move of the followed
@@ -555,13 +555,13 @@ void Map2D::drawTileLabels(const core::rect<s32>& target) {
         for (const RGDContent& c : tileLabels) drawPlacedLabel(c, target);
         return;
     }
-    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
-    video::IVideoDriver* driver = context->device->getVideoDriver();
+    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     // Boxes in the panel's viewport, texts placed within the panel on the screen.
-    context->drawer->setColor(video::SColor(0xffffffff));
-    tileBatch.draw(*context->drawer, nullptr, labelTexture, tileLabelOffset, target);
+    context->getDrawer()->setColor(video::SColor(0xffffffff));
+    tileBatch.draw(*context->getDrawer(), nullptr, labelTexture, tileLabelOffset, target);
     setViewportToScreen(driver);
-    if (font) tileBatch.draw(*context->drawer, font, nullptr, tileLabelOffset, target);
+    if (font) tileBatch.draw(*context->getDrawer(), font, nullptr, tileLabelOffset, target);
     driver->setViewPort(target);
     for (const RGDContent& c : tileLabels)
         if (c.placed && c.kind == 1) c.callback->render(c, this, &panelRect);
@@ -599,13 +599,13 @@ void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) 
         c.callback->render(c, this, &panelRect);
         return;
     }
-    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
     fillLabelGlyphs(font, c, frameGlyphs);
-    video::IVideoDriver* driver = context->device->getVideoDriver();
+    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     if (c.drawBox && labelTexture) {
-        context->drawer->setColor(frameGlyphs.box);
-        context->drawer->draw(labelTexture, c.rect);
-        context->drawer->setColor(video::SColor(0xffffffff));
+        context->getDrawer()->setColor(frameGlyphs.box);
+        context->getDrawer()->draw(labelTexture, c.rect);
+        context->getDrawer()->setColor(video::SColor(0xffffffff));
     }
     const core::rect<s32> block = labelBlock(c, target);
     setViewportToScreen(driver);
@@ -736,7 +736,7 @@ bool Map2D::tilesNeedRedraw() {
 }
 
 void Map2D::continueTileRedraw() {
-    video::IVideoDriver* driver = context->device->getVideoDriver();
+    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     if (tilesNeedRedraw()) {
         // The complete picture stays on show until the new one is ready; a
         // redraw that starts again before then goes on showing that one.
@@ -820,7 +820,7 @@ void Map2D::continueTileRedraw() {
 void Map2D::drawTiles(const core::rect<s32>& target) {
     // The engine's own 2D blit: on a software rasteriser it fills far faster
     // than a shader quad, and it knows how its render targets are stored.
-    video::IVideoDriver* driver = context->device->getVideoDriver();
+    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     core::rect<s32> viewport = driver->getViewPort();
     setViewportToScreen(driver);
     for (size_t i = 0; i < tiles.size(); ++i) {
@@ -849,12 +849,12 @@ void Map2D::drawTile(const Tile& tile, bool blend, const core::rect<s32>& target
     core::rect<s32> dest = tileDestination(tile, target);
     // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
     if (!dest.isRectCollided(clip) || !dest.isRectCollided(target)) return;
-    context->device->getVideoDriver()->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize),
+    context->getIrrlichtDevice()->getVideoDriver()->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize),
                                                    &clip, nullptr, blend);
 }
 
 void Map2D::drawProcedures(const core::rect<s32>&) {
-    ProcedureManager* pm = context->procedureManager;
+    ProcedureManager* pm = context->procedureManager();
     if (!pm) return;
     std::vector<IProcedure*> shown;
     if (options.succeedingProcedures)
@@ -916,7 +916,7 @@ void drawArrow(Drawer2D* drawer, core::vector2d<float> at, float side, double de
 void Map2D::drawOwnShip(const core::rect<s32>&) {
     if (!ownPositionValid) return;
     core::vector2d<float> at = calcScreenCoordinatesf32(ownPosition.longitude, ownPosition.latitude, false);
-    double noseMetres = context->panelManager ? context->panelManager->getMapNoseLength() : 0.0;
+    double noseMetres = context->panelManager() ? context->panelManager()->getMapNoseLength() : 0.0;
     if (noseMetres > 0) {
         float pixels = float(noseMetres / getVerticalResolution());
         core::vector2d<float> tip(at.X + float(std::sin(ownTrack * kRadiansPerDegree)) * pixels,
@@ -925,8 +925,8 @@ void Map2D::drawOwnShip(const core::rect<s32>&) {
                  false, std::max(2, elementSize / 12), false);
     }
     float side = float(options.planeSize * std::min(getPanelWidth(), getPanelHeight()));
-    drawArrow(context->drawer, at, side * 1.15f, ownTrack, video::SColor(0xff000000));
-    drawArrow(context->drawer, at, side, ownTrack, ownShipLive ? video::SColor(0xffffd700) : kStaleGrey);
+    drawArrow(context->getDrawer(), at, side * 1.15f, ownTrack, video::SColor(0xff000000));
+    drawArrow(context->getDrawer(), at, side, ownTrack, ownShipLive ? video::SColor(0xffffd700) : kStaleGrey);
 }
 
 std::wstring Map2D::staleOwnShipText(double ageSeconds) {
@@ -955,7 +955,7 @@ void Map2D::drawOwnShipMarking(const core::rect<s32>&) {
 
 void Map2D::drawTraffic(const core::rect<s32>&) {
     auto* data = static_cast<Traffic_Data*>(latest(context, ISensorData::TRAFFIC));
-    ISensor* source = context->sensorManager ? context->sensorManager->getDefaultSensor(ISensorData::TRAFFIC) : nullptr;
+    ISensor* source = context->sensorManager() ? context->sensorManager()->getDefaultSensor(ISensorData::TRAFFIC) : nullptr;
     // A receiver that lost its device keeps its targets until they expire:
     // they are drawn grey meanwhile, not as traffic seen now.
     trafficLive = source && source->getWarning(ISensorData::TRAFFIC) < ISensor::WRONG;
@@ -971,7 +971,7 @@ void Map2D::drawTraffic(const core::rect<s32>&) {
         if (options.trafficFilterAlt > 0 && knownAltitude && std::fabs(difference) > options.trafficFilterAlt) continue;
         core::vector2d<float> at = calcScreenCoordinatesf32(t.longitude, t.latitude, false);
         double track = t.track >= -180.0f ? t.track : 0.0;
-        drawArrow(context->drawer, at, side, track, colour);
+        drawArrow(context->getDrawer(), at, side, track, colour);
         std::wstring label = convertUtf8ToWString(t.name);
         if (knownAltitude) {
             long hundreds = std::lround(difference / 100.0);
@@ -992,7 +992,7 @@ std::vector<std::pair<int, std::vector<std::wstring>>> Map2D::selectionBlocks() 
     std::vector<std::pair<int, std::vector<std::wstring>>> blocks;
     IChartElementSource* source = getChartSource();
     if (!source) return blocks;
-    units::UnitConverter* converter = context ? context->unitConverter : nullptr;
+    units::UnitConverter* converter = context ? context->unitConverter() : nullptr;
     for (int id : selectionList) {
         IChartElement* element = source->getChartElement(id);
         IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr;
@@ -1013,9 +1013,9 @@ std::vector<std::wstring> Map2D::getSelectionRows() {
 
 void Map2D::drawSelectionList(const core::rect<s32>& target) {
     if (selectionList.empty()) return;
-    gui::IGUIFont* font = context->device->getGUIEnvironment()->getSkin()->getFont();
+    gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
     if (!font) return;
-    video::IVideoDriver* driver = context->device->getVideoDriver();
+    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     int width = target.getWidth() / 3, rowHeight = int(font->getDimension(L"Ag").Height) + 4;
     int y = target.UpperLeftCorner.Y;
     core::rect<s32> list(target.UpperLeftCorner.X, y, target.UpperLeftCorner.X + width, target.LowerRightCorner.Y);
@@ -1051,14 +1051,14 @@ void Map2D::drawSelectionList(const core::rect<s32>& target) {
 // --- Input ------------------------------------------------------------------------
 
 void Map2D::panBy(core::vector2d<int> delta) {
-    if (context && context->panelManager && context->panelManager->isAccidentalChangeLocked()) return;
+    if (context && context->panelManager() && context->panelManager()->isAccidentalChangeLocked()) return;
     orientationMode = 0;
     core::vector2d<float> middle(getPanelWidth() / 2.0f - delta.X, getPanelHeight() / 2.0f - delta.Y);
     setCentre(calcChartPositionFromScreenCoordinates(middle, false));
 }
 
 void Map2D::zoomBy(double factor) {
-    if (context && context->panelManager && context->panelManager->isAccidentalChangeLocked()) return;
+    if (context && context->panelManager() && context->panelManager()->isAccidentalChangeLocked()) return;
     setLatitudeSpan(view.getLatitudeSpan() * factor);
 }
 
@@ -1134,7 +1134,7 @@ std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2
         IChartElement* element = source->getChartElement(id);
         std::wstring title, subtitle;
         if (IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr)
-            r->getTitles(title, subtitle, element, context ? context->unitConverter : nullptr);
+            r->getTitles(title, subtitle, element, context ? context->unitConverter() : nullptr);
         entries.emplace_back(id, subtitle.empty() ? title : title + L"\n" + subtitle);
     }
     return entries;
@@ -1149,7 +1149,7 @@ void Map2D::openLongTapMenu(core::vector2d<int> point) {
 bool Map2D::processEvent(SEvent event) {
     int chosen = kNoSelection;
     if (longTapMenu && longTapMenu->takeEvent(event, chosen)) {
-        if (chosen != kNoSelection && context->panelManager) context->panelManager->showDetails(chosen);
+        if (chosen != kNoSelection && context->panelManager()) context->panelManager()->showDetails(chosen);
         return false;
     }
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {
@@ -1158,7 +1158,7 @@ bool Map2D::processEvent(SEvent event) {
             if (event.GUIEvent.Caller == buttons->buttons[i]) index = i;
         if (index < 0) return true;
         buttons->lastUse = now();
-        PanelManager* pm = context->panelManager;
+        PanelManager* pm = context->panelManager();
         switch (index) {
         case ZOOM_IN: zoomBy(0.5); break;
         case ZOOM_OUT: zoomBy(2.0); break;
@@ -1251,7 +1251,7 @@ void Map2D::processPanelEvent(std::string& name, std::unordered_map<std::string,
     orientationMode = 0;
     showButtons();
     ChartPosition position{longitude, latitude};
-    if (context && context->panelManager) context->panelManager->setInterestingPoint(&position);
+    if (context && context->panelManager()) context->panelManager()->setInterestingPoint(&position);
     setCentre(position);
 }
 

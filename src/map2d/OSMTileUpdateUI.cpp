@@ -16,12 +16,12 @@ void logLine(const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0
 
 OSMTileUpdateUI::OSMTileUpdateUI(Context* context, OSMTileUpdater::Scan scan)
     : context(context), updater(context->getPath("Images/"), &logLine, std::move(scan)) {
-    if (!context->mapTileUpdater) context->mapTileUpdater = &updater;
+    if (!context->mapTileUpdater()) context->setMapTileUpdater(&updater);
 }
 
 OSMTileUpdateUI::~OSMTileUpdateUI() {
     forgetQuestion();
-    if (context->mapTileUpdater == &updater) context->mapTileUpdater = nullptr;
+    if (context->mapTileUpdater() == &updater) context->setMapTileUpdater(nullptr);
 }
 
 void OSMTileUpdateUI::forgetQuestion() {
@@ -38,7 +38,7 @@ void OSMTileUpdateUI::dirtyCheckEtc(bool ask) {
         runUpdate();
         return;
     }
-    question = new CMBox(context->device, kQuestion, 0.75f, 0.75f, L"Yes", L"No", -1, -1, true,
+    question = new CMBox(context->getIrrlichtDevice(), kQuestion, 0.75f, 0.75f, L"Yes", L"No", -1, -1, true,
                          irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
     question->grab(); // kept until answered, whatever the GUI does with it
     // Inside these the box is still running its callback: only let go of it.

@@ -1,6 +1,6 @@
 #include "map3d/MaterialManager.h"
 
-MaterialManager::MaterialManager(Context*) {}
+MaterialManager::MaterialManager() = default;
 
 irr::video::E_MATERIAL_TYPE MaterialManager::getMaterialType(const std::string&) const {
     return irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;

@@ -6,11 +6,10 @@
 
 #include <string>
 
-class Context;
 
 class MaterialManager {
 public:
-    explicit MaterialManager(Context* context);
+    MaterialManager();
 
     // Every name gives the engine's alpha-channel material while none is held.
     irr::video::E_MATERIAL_TYPE getMaterialType(const std::string& name) const;

@@ -8,7 +8,6 @@
 
 class DirectProcedureFactory : public GeneralProcedureFactory {
 public:
-    explicit DirectProcedureFactory(Context* context) : GeneralProcedureFactory(context) {}
     explicit DirectProcedureFactory(IProcedureManagerHost* host) : GeneralProcedureFactory(host) {}
 
     std::list<IndicatedProcedure> getPossibleProcedures(IChartElement* element, int elementIndex) override;

@@ -7,7 +7,6 @@
 
 #include "navigation/IProcedureFactory.h"
 
-class Context;
 class IProcedureManagerHost;
 namespace irr {
 namespace gui {
@@ -20,9 +19,7 @@ class IVideoDriver;
 
 class GeneralProcedureFactory : public IProcedureFactory {
 public:
-    // The application's kind: the flight plan manager's host (defined by the core).
-    explicit GeneralProcedureFactory(Context* context);
-    // Without a context; the host is not owned and must outlive the factory.
+    // The host (the flight plan manager's) is not owned and must outlive the factory.
     explicit GeneralProcedureFactory(IProcedureManagerHost* host);
 
     void writeGeneralValues(IProcedure* procedure) override;
@@ -37,7 +34,6 @@ public:
     // Reads the screen size of the video driver.
     void initScreenRelated();
 
-    Context* context = nullptr;  // not owned; null without an application
     IProcedureManagerHost* host; // not owned
     irr::gui::IGUIEnvironment* environment = nullptr;
     irr::video::IVideoDriver* driver = nullptr;

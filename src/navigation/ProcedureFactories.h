@@ -7,8 +7,6 @@
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureFactory.h"
 
-class Context;
-
 class PlaceholderProcedureFactory : public IProcedureFactory {
 public:
     PlaceholderProcedureFactory(std::string name, IProcedure::Type type) : name(std::move(name)), type(type) {}
@@ -25,16 +23,16 @@ private:
 
 class HoldingProcedureFactory : public PlaceholderProcedureFactory {
 public:
-    explicit HoldingProcedureFactory(Context*) : PlaceholderProcedureFactory("Holding", IProcedure::HOLDING) {}
+    HoldingProcedureFactory() : PlaceholderProcedureFactory("Holding", IProcedure::HOLDING) {}
 };
 
 class ApproachProcedureFactory : public PlaceholderProcedureFactory {
 public:
-    explicit ApproachProcedureFactory(Context*) : PlaceholderProcedureFactory("Approach", IProcedure::APPROACH) {}
+    ApproachProcedureFactory() : PlaceholderProcedureFactory("Approach", IProcedure::APPROACH) {}
 };
 
 class InterceptProcedureFactory : public PlaceholderProcedureFactory {
 public:
-    explicit InterceptProcedureFactory(Context*)
+    InterceptProcedureFactory()
         : PlaceholderProcedureFactory("Intercept Airway/Radial", IProcedure::INTERCEPT) {}
 };

@@ -19,7 +19,6 @@
 #include <unordered_set>
 #include <vector>
 
-class Context;
 class IChartElement;
 class IProcedureFactory;
 class IProcedureManagerHost;
@@ -36,11 +35,9 @@ class ProcedureManager {
 public:
     using Plan = std::list<IProcedure*>;
 
-    // The application's manager over the context (defined by the core).
-    explicit ProcedureManager(Context* context);
     // The host is owned from then on.
     explicit ProcedureManager(std::unique_ptr<IProcedureManagerHost> host);
-    // Without a context; the host is not owned and must outlive the manager.
+    // The host is not owned and must outlive the manager.
     explicit ProcedureManager(IProcedureManagerHost* host);
     ~ProcedureManager();
     ProcedureManager(const ProcedureManager&) = delete;

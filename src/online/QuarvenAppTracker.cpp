@@ -1,6 +1,6 @@
 #include "online/QuarvenAppTracker.h"
 
-QuarvenAppTracker::QuarvenAppTracker(Context*) {}
+QuarvenAppTracker::QuarvenAppTracker() = default;
 
 QuarvenAppTracker::~QuarvenAppTracker() = default;
 

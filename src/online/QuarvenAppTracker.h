@@ -4,12 +4,11 @@
 
 #include <string>
 
-class Context;
 namespace irr { namespace gui { class IGUIElement; } }
 
 class QuarvenAppTracker {
 public:
-    explicit QuarvenAppTracker(Context* context);
+    QuarvenAppTracker();
     virtual ~QuarvenAppTracker();
 
     virtual void update();

@@ -1,6 +1,6 @@
 #include "online/UpdateManager.h"
 
-UpdateManager::UpdateManager(Context*, std::unique_ptr<ITileUpdateUI> tileUpdateUI)
+UpdateManager::UpdateManager(std::unique_ptr<ITileUpdateUI> tileUpdateUI)
     : tileUpdateUI(std::move(tileUpdateUI)) {
     // Offers a pending map-tile update.
     if (this->tileUpdateUI) this->tileUpdateUI->dirtyCheckEtc(true);

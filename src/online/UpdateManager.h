@@ -10,13 +10,12 @@
 
 #include "online/ITileUpdateUI.h"
 
-class Context;
 
 class UpdateManager {
 public:
     // tileUpdateUI (owned, may be null) is built by the caller before
     // everything else of the manager, since the map owns its type.
-    UpdateManager(Context* context, std::unique_ptr<ITileUpdateUI> tileUpdateUI);
+    explicit UpdateManager(std::unique_ptr<ITileUpdateUI> tileUpdateUI);
 
     void checkInstalled();
     void continueUpgrades(bool flag);

@@ -49,7 +49,7 @@ std::vector<int> LayoutEditor::settings_readCurrentPagePanels(IniFile* config, i
     for (const int i : layoutSections(config).numbers) {
         const std::string section = panelSection(i);
         if (readLayoutInt(config, section, "Page") != page) continue;
-        if ((readLayoutInt(config, section, "Portrait") != 0) != context->portrait) continue;
+        if ((readLayoutInt(config, section, "Portrait") != 0) != context->isPortrait()) continue;
         writeLog("sec: " + section + " Page: " + config->get(section, "Page") +
                      " Portrait: " + config->get(section, "Portrait") + "\n",
                  Logger::kToFile, 0);

@@ -87,8 +87,8 @@ LayoutEditor::~LayoutEditor() {
 }
 
 void LayoutEditor::createSetupWindow() {
-    const s32 cancelStyle = context->skin ? context->skin->getButtonStyle(std::string("cancellation")) : -1;
-    const s32 okStyle = context->skin ? context->skin->getButtonStyle(std::string("confirmation")) : -1;
+    const s32 cancelStyle = context->skin() ? context->skin()->getButtonStyle(std::string("cancellation")) : -1;
+    const s32 okStyle = context->skin() ? context->skin()->getButtonStyle(std::string("confirmation")) : -1;
     const core::dimension2d<u32> screen = driver->getScreenSize();
     screenWidth = static_cast<int>(screen.Width);
     screenHeight = static_cast<int>(screen.Height);
@@ -129,7 +129,7 @@ bool LayoutEditor::selectPanelSettings() {
     session.copy = context->configurationToEdit();
     setupCopy = &session.copy;
     refreshSetupPage(session, -1);
-    session.background = context->skin ? context->skin->getColor(std::string("bg")) : video::SColor(0xFF000000);
+    session.background = context->skin() ? context->skin()->getColor(std::string("bg")) : video::SColor(0xFF000000);
 
     session.accepted = overlay.isAcceptMessagesEnabled();
     overlay.setAcceptMessagesEnabled(false);
@@ -137,7 +137,7 @@ bool LayoutEditor::selectPanelSettings() {
     overlay.setSuppressed(true);
 
     while (device->run() && session.running) {
-        if (context->sensorManager) context->sensorManager->Update();
+        if (context->sensorManager()) context->sensorManager()->Update();
         session.pointer.startFrame();
         while (events && events->isEventAvailable()) {
             const SEvent event = events->popEvent();
@@ -157,7 +157,7 @@ bool LayoutEditor::selectPanelSettings() {
         renderSetupPreview(session);
         guiEnvironment->drawAll();
         shell.RenderAfterGUI();
-        if (context->inputSystem) context->inputSystem->render();
+        if (context->inputSystem()) context->inputSystem()->render();
         driver->endScene();
     }
     closeSetupWindow(session);
@@ -228,7 +228,7 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
                 copy.set(section, "FactoryName", factories[k]->getName());
                 copy.set(section, "FactoryIndex", convertToString(k));
                 copy.set(section, "Page", "0");
-                copy.set(section, "Portrait", context->portrait ? "1" : "0");
+                copy.set(section, "Portrait", context->isPortrait() ? "1" : "0");
                 copy.set(section, "ViewPortSX", "0.0");
                 copy.set(section, "ViewPortSY", "0.0");
                 copy.set(section, "ViewPortTX", "0.5");
@@ -321,7 +321,7 @@ bool LayoutEditor::layoutIsFull(SetupSession& session, const std::vector<int>& s
     int inOrientation = 0, onFirstPage = 0;
     for (const int i : sections) {
         const std::string section = panelSection(i);
-        if ((readInt(session.copy, section, "Portrait") != 0) != context->portrait) continue;
+        if ((readInt(session.copy, section, "Portrait") != 0) != context->isPortrait()) continue;
         ++inOrientation;
         onFirstPage += readInt(session.copy, section, "Page") == 0;
     }

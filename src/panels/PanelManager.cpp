@@ -77,7 +77,7 @@ PanelManager::~PanelManager() {
     factories.clear();
 }
 
-int PanelManager::getPanelBandTop() const { return context->portrait ? context->getRecommendedButtonHeight() : 0; }
+int PanelManager::getPanelBandTop() const { return context->isPortrait() ? context->getRecommendedButtonHeight() : 0; }
 
 int PanelManager::getPanelBandBottom() const { return screenHeight - context->getRecommendedButtonHeight(); }
 
@@ -103,7 +103,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     topPassLimitReported = false;
     if (!progress) progress = standardLoadingCallback.get();
 
-    if (context->skin) context->skin->setMode(config->get("", "skinMode", "Dark"));
+    if (context->skin()) context->skin()->setMode(config->get("", "skinMode", "Dark"));
     if (manualText && guiEnvironment->getSkin()) {
         manualText->setStyleTextColor(guiEnvironment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
     }
@@ -143,7 +143,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     };
     // Panels run housekeeping between their loading steps; no frame is shown
     // until the layout is loaded, so there is nothing to pace.
-    ++context->framePacingHolds;
+    context->holdFramePacing();
     pageCount = 1;
     std::map<int, int> onPage;
     int leftOut = 0;
@@ -152,7 +152,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         const bool portrait = reader.readFlag(section, "Portrait", false);
         const int page = reader.readInt(section, "Page", 0, kMaxPage, 0);
         if (page >= pageCount) pageCount = page + 1;
-        if (portrait != context->portrait) continue;
+        if (portrait != context->isPortrait()) continue;
 
         // A missing index is the first kind; an unreadable one leaves the panel out.
         const int kind = config->isAvailable(section, "FactoryIndex")
@@ -186,7 +186,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         sectionOf[panel] = i;
         ++pagePanels;
     }
-    --context->framePacingHolds;
+    context->releaseFramePacing();
     tellLeftOutPanels(leftOut);
     buildOverlapLists();
     if (!attitudeOverlay.panel) {
@@ -332,7 +332,7 @@ void PanelManager::setUpOverlayScreen() {
     screen.width = screenWidth;
     screen.height = screenHeight;
     screen.buttonHeight = context->getRecommendedButtonHeight();
-    screen.portrait = context->portrait;
+    screen.portrait = context->isPortrait();
     screen.bandBottom = getPanelBandBottom();
     overlay.setScreen(screen);
 }
@@ -396,8 +396,8 @@ void PanelManager::OnScreenChanged(IniFile* config) {
 void PanelManager::loadFontSettingsFromIni(IniFile* config) {
     const int offset = mainConfigReader(*config).readInt("", "fontOffset", -kMaxFontOffset, kMaxFontOffset, 0);
     FlexibleFont* font = nullptr;
-    if (context->systemManager && context->fontManager) {
-        font = LoadFFont(context->systemManager, context->fontManager, config->get("", "font"));
+    if (context->systemManager() && context->fontManager()) {
+        font = LoadFFont(context->systemManager(), context->fontManager(), config->get("", "font"));
     }
     if (!font) {
         // Without a font the GUI would draw no text at all: keep the previous one.
@@ -405,7 +405,7 @@ void PanelManager::loadFontSettingsFromIni(IniFile* config) {
         device->run();
         return;
     }
-    if (panelFont && panelFont != font) context->fontManager->removeFont(panelFont);
+    if (panelFont && panelFont != font) context->fontManager()->removeFont(panelFont);
     panelFont = font;
     const core::dimension2d<u32> box(static_cast<u32>(std::max(0, context->getRecommendedButtonWidth())),
                                      static_cast<u32>(std::max(0, context->getRecommendedButtonHeight())));

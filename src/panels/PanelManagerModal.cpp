@@ -58,8 +58,8 @@ void PanelManager::blockForManualExit() {
 }
 
 void PanelManager::gotoAMLManualPage(const std::string& page) {
-    const s32 linkStyle = context->skin ? context->skin->getButtonStyle(std::string("lightNormal")) : -1;
-    LanguageManager* languages = context->languageManager;
+    const s32 linkStyle = context->skin() ? context->skin()->getButtonStyle(std::string("lightNormal")) : -1;
+    LanguageManager* languages = context->languageManager();
     std::string folder;
     if (languages && languages->getCurrentLanguageIndex() < languages->getLanguageCount()) {
         folder = languages->getLanguageDirectoryName(languages->getCurrentLanguageIndex());
@@ -91,8 +91,8 @@ void PanelManager::showDetails(int id) {
     context->grabResizeLock();
     if (device->run()) {
         while (!detailsView->getBackPressedState()) {
-            if (context->sensorManager) context->sensorManager->Update();
-            if (context->procedureManager) context->procedureManager->Update(false);
+            if (context->sensorManager()) context->sensorManager()->Update();
+            if (context->procedureManager()) context->procedureManager()->Update(false);
             EventReceiver* events = context->getEventReceiver();
             while (events && events->isEventAvailable()) {
                 const SEvent event = events->popEvent();
@@ -110,7 +110,7 @@ void PanelManager::showDetails(int id) {
             detailsView->render(core::rect<s32>(0, 0, W, H));
             guiEnvironment->drawAll();
             RenderAfterGUI();
-            if (context->inputSystem) context->inputSystem->render();
+            if (context->inputSystem()) context->inputSystem()->render();
             driver->endScene();
             if (!device->run()) break;
         }

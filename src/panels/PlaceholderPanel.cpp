@@ -19,8 +19,8 @@ PlaceholderPanel::PlaceholderPanel(Context* context, const std::string& name) : 
 
 void PlaceholderPanel::render(core::rect<s32> target) {
     drawName(context, name, target);
-    if (context->panelManager) {
-        context->panelManager->drawPanelSeperator(target, video::SColor(255, 128, 128, 128));
+    if (context->panelManager()) {
+        context->panelManager()->drawPanelSeperator(target, video::SColor(255, 128, 128, 128));
     }
 }
 

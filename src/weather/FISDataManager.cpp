@@ -1,5 +1,5 @@
 #include "weather/FISDataManager.h"
 
-FISDataManager::FISDataManager(Context*) {}
+FISDataManager::FISDataManager() = default;
 
 void FISDataManager::OnSensorUpdate(SensorManager*) {}

@@ -5,11 +5,10 @@
 
 #include "sensors/ISensorDataReceiver.h"
 
-class Context;
 
 class FISDataManager : public ISensorDataReceiver {
 public:
-    explicit FISDataManager(Context* context);
+    FISDataManager();
 
     void OnSensorUpdate(SensorManager* manager) override;
     // The screen size or orientation changed; nothing laid out for the screen yet.

@@ -39,10 +39,10 @@ protected:
         page->drop();
     }
 
-    InputSystem* router() const { return context->inputSystem; }
+    InputSystem* router() const { return context->inputSystem(); }
     void newRouter() {
-        delete context->inputSystem;
-        context->inputSystem = context->createInputSystem();
+        context->setInputSystem(nullptr);
+        context->setInputSystem(context->createInputSystem());
     }
     // Edit boxes lie in a row well above both keyboards and right of the change key.
     irr::gui::IGUIEditBox* box(int editType, const wchar_t* text = L"", irr::s32 x = 300) {
@@ -76,7 +76,7 @@ protected:
     }
     std::vector<irr::SEvent> drainQueue() {
         std::vector<irr::SEvent> out;
-        while (context->eventReceiver->isEventAvailable()) out.push_back(context->eventReceiver->popEvent());
+        while (context->getEventReceiver()->isEventAvailable()) out.push_back(context->getEventReceiver()->popEvent());
         return out;
     }
     static std::vector<irr::SEvent::SKeyInput> keyPresses(const std::vector<irr::SEvent>& events) {

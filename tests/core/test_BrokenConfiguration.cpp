@@ -62,18 +62,17 @@ class BrokenConfigurationTest : public StartUpTest {
 protected:
     Cockpit cockpit() const {
         Cockpit c;
-        for (IPanel* panel : context->panelManager->getPanels()) {
+        for (IPanel* panel : context->panelManager()->getPanels()) {
             ++c.panels;
             if (panel->getName() == "Altimeter") ++c.altimeters;
         }
-        c.sensors = context->sensorManager->getSensorInterfaceCount();
+        c.sensors = context->sensorManager()->getSensorInterfaceCount();
         return c;
     }
 
     // The overlay's text once it has been drawn, or empty when no box shows.
     std::wstring overlay() const {
-        PanelManager* pm = context->panelManager;
-        context->messageOverlay()->render();
+            context->messageOverlay()->render();
         return context->messageOverlay()->isMessageBoxShown() ? context->messageOverlay()->getMessageBoxText() : std::wstring();
     }
 
@@ -164,7 +163,7 @@ TEST_F(BrokenConfigurationTest, TheCockpitStartsOnTheStandardSetUpSaysWhyAndKeep
         // The colour of the warning class; its alpha starts fading at once (the box lives one second a frame).
         const irr::video::SColor box = context->messageOverlay()->getMessageBoxBackground();
         EXPECT_EQ(box.color & 0x00FFFFFFu, kWarningBox.color & 0x00FFFFFFu) << "the warning class";
-        EXPECT_EQ(context->updateMessage, L"") << "nothing was updated";
+        EXPECT_EQ(context->getUpdateMessage(), L"") << "nothing was updated";
         const std::string logged = log();
         EXPECT_NE(logged.find(notice), std::string::npos) << logged;
         EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
@@ -178,11 +177,11 @@ TEST_F(BrokenConfigurationTest, TheCockpitStartsOnTheStandardSetUpSaysWhyAndKeep
         EXPECT_FALSE(fs::exists(configPath + ".bak")) << "nothing was replaced, so nothing backed up";
 
         // A screen change lays the panels out again from the same stand-in, not from the damaged file.
-        context->device->getVideoDriver()->OnResize(irr::core::dimension2d<irr::u32>(700, 500));
-        context->lastFrameMillis -= 1000;
+        context->getIrrlichtDevice()->getVideoDriver()->OnResize(irr::core::dimension2d<irr::u32>(700, 500));
+        context->frameTiming().lastFrameMillis -= 1000;
         context->yieldAndUpdate();
-        context->screenChangeTime -= 2.0;
-        context->lastFrameMillis -= 1000;
+        context->frameTiming().screenChangeTime -= 2.0;
+        context->frameTiming().lastFrameMillis -= 1000;
         EXPECT_EQ(context->yieldAndUpdate(), 1);
         EXPECT_EQ(cockpit().panels, standard.panels);
     }
@@ -225,10 +224,10 @@ protected:
         shownAtTheChooser.clear();
         welcomeShown = false;
         progress.onStep = [this](Context& c) {
-            if (hooked || !c.sensorManager || !c.panelManager) return;
+            if (hooked || !c.sensorManager() || !c.panelManager()) return;
             hooked = true;
             new FrameHook(device->getGUIEnvironment(), [this, &c](int frame) {
-                const SensorManager::ChooserScreen* screen = c.sensorManager->getChooserScreen();
+                const SensorManager::ChooserScreen* screen = c.sensorManager()->getChooserScreen();
                 if (!screen || frame != 2) return;
                 if (c.messageOverlay()->isMessageBoxShown()) shownAtTheChooser = flat(c.messageOverlay()->getMessageBoxText());
                 welcomeShown = findAMLBox(device->getGUIEnvironment()) != nullptr;

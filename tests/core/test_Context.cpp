@@ -15,19 +15,19 @@
 #include <vector>
 
 TEST_F(ContextTest, PartialStartUpCreatesTheManagersAndTheirGlobals) {
-    EXPECT_NE(context->fontManager, nullptr);
-    EXPECT_NE(context->drawer, nullptr);
-    EXPECT_NE(context->systemManager, nullptr);
-    EXPECT_NE(context->panelManager, nullptr);
-    EXPECT_NE(context->sensorManager, nullptr);
-    EXPECT_NE(context->procedureManager, nullptr);
-    EXPECT_NE(context->eventReceiver, nullptr);
-    EXPECT_NE(context->inputSystem, nullptr);
-    EXPECT_NE(context->updateManager, nullptr);
-    EXPECT_NE(context->rpc, nullptr);
-    EXPECT_EQ(lmgr, context->languageManager);
-    EXPECT_EQ(logger, context->appLogger);
-    EXPECT_EQ(device->getEventReceiver(), context->eventReceiver);
+    EXPECT_NE(context->fontManager(), nullptr);
+    EXPECT_NE(context->getDrawer(), nullptr);
+    EXPECT_NE(context->systemManager(), nullptr);
+    EXPECT_NE(context->panelManager(), nullptr);
+    EXPECT_NE(context->sensorManager(), nullptr);
+    EXPECT_NE(context->procedureManager(), nullptr);
+    EXPECT_NE(context->getEventReceiver(), nullptr);
+    EXPECT_NE(context->inputSystem(), nullptr);
+    EXPECT_NE(context->updateManager(), nullptr);
+    EXPECT_NE(context->rpc(), nullptr);
+    EXPECT_EQ(lmgr, context->languageManager());
+    EXPECT_EQ(logger, context->appLogger());
+    EXPECT_EQ(device->getEventReceiver(), context->getEventReceiver());
     EXPECT_EQ(context->getStyle2D(), IChartElementRenderer::STYLE_DARK);
     EXPECT_FALSE(context->shallExit());
     context->setShallExit(true);
@@ -68,12 +68,12 @@ TEST_F(ContextTest, ScreenDependentSizes) {
     for (const auto& c : cases) {
         driver->OnResize(irr::core::dimension2d<irr::u32>(c.w, c.h));
         context->calculateScreenDependentParams();
-        EXPECT_EQ(context->screenSize, irr::core::dimension2d<irr::u32>(c.w, c.h));
-        EXPECT_EQ(context->screenPixels, static_cast<int>(c.w * c.h));
-        EXPECT_EQ(context->recommendedButtonWidth, c.buttonW) << c.w << "x" << c.h;
+        EXPECT_EQ(context->getScreenMetrics().size, irr::core::dimension2d<irr::u32>(c.w, c.h));
+        EXPECT_EQ(context->getScreenMetrics().pixels, static_cast<int>(c.w * c.h));
+        EXPECT_EQ(context->getRecommendedButtonWidth(), c.buttonW) << c.w << "x" << c.h;
         EXPECT_EQ(context->getRecommendedButtonHeight(), c.buttonH) << c.w << "x" << c.h;
-        EXPECT_EQ(context->recommendedWideWidth, c.wide) << c.w << "x" << c.h;
-        EXPECT_EQ(context->portrait, c.portrait);
+        EXPECT_EQ(context->getScreenMetrics().wideWidth, c.wide) << c.w << "x" << c.h;
+        EXPECT_EQ(context->isPortrait(), c.portrait);
         EXPECT_EQ(keyBoardDefs[1].sideMargin, c.keypadMargin);
         EXPECT_EQ(keyBoardDefs[0].sideMargin, 0.0);
     }
@@ -115,7 +115,7 @@ TEST_F(ContextTest, HousekeepingCallsAreAtLeastOneFrameApart) {
 TEST_F(ContextTest, ScreenChangeIsProcessedAfterOneStableSecond) {
     int calls = 0;
     context->addResizeCallback([&calls] { ++calls; });
-    InputSystem* oldInput = context->inputSystem;
+    InputSystem* oldInput = context->inputSystem();
 
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 0);
@@ -125,14 +125,14 @@ TEST_F(ContextTest, ScreenChangeIsProcessedAfterOneStableSecond) {
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 2) << "less than a second has passed";
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(context->screenSize.Width, 1280u) << "sizes change only when the change is processed";
+    EXPECT_EQ(context->getScreenMetrics().size.Width, 1280u) << "sizes change only when the change is processed";
 
-    context->screenChangeTime -= 1.01;  // a second has passed
+    context->frameTiming().screenChangeTime -= 1.01;  // a second has passed
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 1);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(context->screenSize, irr::core::dimension2d<irr::u32>(1000, 700));
-    EXPECT_NE(context->inputSystem, nullptr);
+    EXPECT_EQ(context->getScreenMetrics().size, irr::core::dimension2d<irr::u32>(1000, 700));
+    EXPECT_NE(context->inputSystem(), nullptr);
     (void)oldInput;  // rebuilt; the old object is gone
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 0);
@@ -146,17 +146,17 @@ TEST_F(ContextTest, ANewSizeWhilePendingRestartsTheSecond) {
     driver->OnResize(irr::core::dimension2d<irr::u32>(1000, 700));
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 2);
-    context->screenChangeTime -= 0.9;
+    context->frameTiming().screenChangeTime -= 0.9;
     driver->OnResize(irr::core::dimension2d<irr::u32>(900, 700));
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 2);
-    context->screenChangeTime -= 0.5;  // 1.4 s after the first change, 0.5 s after the second
+    context->frameTiming().screenChangeTime -= 0.5;  // 1.4 s after the first change, 0.5 s after the second
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 2);
-    context->screenChangeTime -= 0.6;
+    context->frameTiming().screenChangeTime -= 0.6;
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 1);
-    EXPECT_EQ(context->screenSize.Width, 900u);
+    EXPECT_EQ(context->getScreenMetrics().size.Width, 900u);
 }
 
 TEST_F(ContextTest, ResizeLockHoldsTheChangeUntilDropped) {
@@ -166,7 +166,7 @@ TEST_F(ContextTest, ResizeLockHoldsTheChangeUntilDropped) {
     EXPECT_TRUE(context->isResizeLocked());
     driver->OnResize(irr::core::dimension2d<irr::u32>(1000, 700));
     for (int i = 0; i < 3; ++i) {
-        context->screenChangeTime -= 5.0;  // many seconds pass
+        context->frameTiming().screenChangeTime -= 5.0;  // many seconds pass
         skipPacing();
         EXPECT_EQ(context->yieldAndUpdate(), 2);
     }
@@ -195,7 +195,7 @@ TEST_F(ContextTest, ResizeCallbacksRunInKeyOrderAndMayChangeTheList) {
     driver->OnResize(irr::core::dimension2d<irr::u32>(1000, 700));
     skipPacing();
     context->yieldAndUpdate();
-    context->screenChangeTime -= 2.0;
+    context->frameTiming().screenChangeTime -= 2.0;
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 1);
     // Key 1 went to the remover (the freed key), so it runs second; it removes
@@ -207,9 +207,9 @@ TEST_F(ContextTest, ResizeCallbacksRunInKeyOrderAndMayChangeTheList) {
 // This platform cannot open its Wi-Fi settings: the pilot is told to go
 // there by hand, in a box that stays until "OK", and the call returns at once.
 TEST_F(ContextTest, WifiSettingsHandOffOpensTheBoxAndReturns) {
-    ASSERT_NE(context->wifiControl, nullptr);
-    EXPECT_EQ(context->wifiControl->getIpv4WifiBroadcastAddress(), "255.255.255.255");
-    context->wifiControl->gotoWifiSettings();
+    ASSERT_NE(context->wifiControl(), nullptr);
+    EXPECT_EQ(context->wifiControl()->getIpv4WifiBroadcastAddress(), "255.255.255.255");
+    context->wifiControl()->gotoWifiSettings();
     std::vector<CMBox*> boxes;
     for (irr::gui::IGUIElement* e : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
         if (auto* box = dynamic_cast<CMBox*>(e)) boxes.push_back(box);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        pm = context->panelManager;
+        pm = context->panelManager();
         // A package in the home's chart folder (0: the airport LOWI, 1: the
         // waypoint NOSE, not public), and an empty layout: the panel shell
         // opens the chart store, a forced sync takes the package in.
@@ -59,8 +59,8 @@ protected:
         store->dirtyCheckAndSync(true);
         ASSERT_NE(store->getChartElement(kAirport), nullptr);
         ASSERT_NE(store->getChartElement(kWaypoint), nullptr);
-        plan = context->procedureManager;
-        registerProcedureFactories(plan, context);
+        plan = context->procedureManager();
+        registerProcedureFactories(plan);
     }
 
     static constexpr int kAirport = 0, kWaypoint = 1;
@@ -73,11 +73,11 @@ TEST_F(PlanInTheContextTest, TheHostAnswersFromTheContext) {
     IProcedureManagerHost* host = plan->getHost();
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->getChart(), store);
-    EXPECT_EQ(host->getSensorManager(), context->sensorManager);
-    EXPECT_EQ(host->getUnitConverter(), context->unitConverter);
+    EXPECT_EQ(host->getSensorManager(), context->sensorManager());
+    EXPECT_EQ(host->getUnitConverter(), context->unitConverter());
     EXPECT_EQ(host->getDevice(), device);
     EXPECT_EQ(host->getPath("data/fpl.ini"), context->getPath("data/fpl.ini"));
-    context->preLandingReminder = L"Gear down";
+    context->setPreLandingReminder(L"Gear down");
     EXPECT_EQ(host->getPreLandingReminder(), L"Gear down");
 
     int vno = 7;
@@ -88,10 +88,9 @@ TEST_F(PlanInTheContextTest, TheHostAnswersFromTheContext) {
     ASSERT_TRUE(host->getCurrentAircraftVno(vno));
     EXPECT_EQ(vno, 97);
     // A direct-to factory made now takes that aircraft's speed; the registered one keeps the start-up's.
-    DirectProcedureFactory late(context);
+    DirectProcedureFactory late(host);
     EXPECT_EQ(late.groundSpeed, 97);
     EXPECT_EQ(late.host, host);
-    EXPECT_EQ(late.context, context);
     EXPECT_EQ(late.screenRect, irr::core::rect<int>(0, 0, int(device->getVideoDriver()->getScreenSize().Width),
                                                     int(device->getVideoDriver()->getScreenSize().Height)));
     auto* registered = static_cast<DirectProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::DIRECT));

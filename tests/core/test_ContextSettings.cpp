@@ -50,11 +50,10 @@ TEST_F(ConfigurationVersionTest, AnOutdatedFileIsBackedUpAndReplacedAndThePilotI
     EXPECT_EQ(now.get("", "major"), "3");
     EXPECT_EQ(now.get("", "minor"), "2");
     EXPECT_EQ(now.get("", "marker"), "");
-    EXPECT_GT(context->panelManager->getPanels().size(), 0u) << "the standard layout is loaded, not the old one";
-    EXPECT_EQ(context->updateMessage, L"Quarven has been updated to version 3.2.");
+    EXPECT_GT(context->panelManager()->getPanels().size(), 0u) << "the standard layout is loaded, not the old one";
+    EXPECT_EQ(context->getUpdateMessage(), L"Quarven has been updated to version 3.2.");
 
     // Posted in the information class for 30 seconds.
-    PanelManager* pm = context->panelManager;
     context->messageOverlay()->setMessageClock([before] { return before + 29990; });
     context->messageOverlay()->render();
     ASSERT_TRUE(context->messageOverlay()->isMessageBoxShown());
@@ -76,7 +75,7 @@ TEST_F(ConfigurationVersionTest, ACurrentFileIsLeftAsItIsWithoutAMessage) {
     start(true);
     EXPECT_EQ(readConfig(), bytes);
     EXPECT_FALSE(std::filesystem::exists(backupPath()));
-    EXPECT_EQ(context->updateMessage, L"");
+    EXPECT_EQ(context->getUpdateMessage(), L"");
     context->messageOverlay()->render();
     EXPECT_FALSE(context->messageOverlay()->isMessageBoxShown());
 }
@@ -87,9 +86,9 @@ TEST_F(ConfigurationVersionTest, AMissingFileIsWrittenWithoutABackup) {
     EXPECT_EQ(IniFile(configPath).get("", "major"), "3");
     EXPECT_FALSE(std::filesystem::exists(backupPath()));
     // Nothing was updated: the pilot is told what happened instead.
-    EXPECT_EQ(context->updateMessage, L"");
-    ASSERT_EQ(context->startupNotices.size(), 1u);
-    EXPECT_EQ(context->startupNotices[0],
+    EXPECT_EQ(context->getUpdateMessage(), L"");
+    ASSERT_EQ(context->getStartupNotices().size(), 1u);
+    EXPECT_EQ(context->getStartupNotices()[0],
               "The settings file " + configPath + " was missing. The standard settings were written in its place.");
 }
 
@@ -133,14 +132,13 @@ TEST_F(ConfigurationVersionTest, AVersionThatIsNoNumberIsKeptAsideReplacedAndSai
         const IniFile now(configPath);
         EXPECT_EQ(now.get("", "minor"), "2");
         EXPECT_EQ(now.get("", "marker"), "");
-        EXPECT_EQ(context->updateMessage, L"") << "nothing was updated";
+        EXPECT_EQ(context->getUpdateMessage(), L"") << "nothing was updated";
         const std::string told = "The settings file " + configPath + " had " + c.named +
                                  ", which is no version number. It was kept as " + backupPath() +
                                  ".1, and the standard settings were written in its place.";
-        ASSERT_EQ(context->startupNotices.size(), 1u);
-        EXPECT_EQ(context->startupNotices[0], told);
-        PanelManager* pm = context->panelManager;
-        context->messageOverlay()->render();
+        ASSERT_EQ(context->getStartupNotices().size(), 1u);
+        EXPECT_EQ(context->getStartupNotices()[0], told);
+            context->messageOverlay()->render();
         ASSERT_TRUE(context->messageOverlay()->isMessageBoxShown());
         std::wstring shown = context->messageOverlay()->getMessageBoxText();
         for (wchar_t& ch : shown)
@@ -158,15 +156,15 @@ TEST_F(ContextSettingsTest, ThePreLandingReminderIsReadAsUTF8) {
     IniFile config;
     config.setFromString("preLandingReminder = Gurte, Kl\xc3\xbc" "ppe\n");
     context->loadSettingFromIni(&config);
-    EXPECT_EQ(context->preLandingReminder, L"Gurte, Kl\u00fcppe");
+    EXPECT_EQ(context->getPreLandingReminder(), L"Gurte, Kl\u00fcppe");
     IniFile empty;
     context->loadSettingFromIni(&empty);
-    EXPECT_EQ(context->preLandingReminder, L"");
+    EXPECT_EQ(context->getPreLandingReminder(), L"");
 }
 
 TEST_F(ContextSettingsTest, ReloadAllSettingsRebuildsPanelsAndSensorsFromTheGivenConfiguration) {
     start(true);
-    const size_t standardPanels = context->panelManager->getPanels().size();
+    const size_t standardPanels = context->panelManager()->getPanels().size();
     ASSERT_GT(standardPanels, 1u);
     IniFile config(configPath);
     config.set("", "preLandingReminder", "Mixture rich");
@@ -175,10 +173,10 @@ TEST_F(ContextSettingsTest, ReloadAllSettingsRebuildsPanelsAndSensorsFromTheGive
     config.set("P0", "Page", "0");
     config.set("P0", "Portrait", "0");
     context->reloadAllSettings(&config, false);
-    EXPECT_EQ(context->preLandingReminder, L"Mixture rich");
-    ASSERT_EQ(context->panelManager->getPanels().size(), 1u);
-    EXPECT_EQ(context->panelManager->getPanels()[0]->getName(), "WarningLamp");
-    EXPECT_GT(context->sensorManager->getSensorInterfaceCount(), 0) << "the sensors are rebuilt";
+    EXPECT_EQ(context->getPreLandingReminder(), L"Mixture rich");
+    ASSERT_EQ(context->panelManager()->getPanels().size(), 1u);
+    EXPECT_EQ(context->panelManager()->getPanels()[0]->getName(), "WarningLamp");
+    EXPECT_GT(context->sensorManager()->getSensorInterfaceCount(), 0) << "the sensors are rebuilt";
     EXPECT_EQ(IniFile(configPath).get("", "preLandingReminder"), "") << "the caller saves, not the reload";
 }
 

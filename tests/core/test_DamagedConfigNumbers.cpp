@@ -77,7 +77,7 @@ protected:
     void loadAndDraw(const std::string& text) {
         config.sections.clear();
         config.setFromString(text.c_str());
-        context->sensorManager->loadSensorSettingsFromIni(&config, false);
+        context->sensorManager()->loadSensorSettingsFromIni(&config, false);
         pm->loadPanelSettingsFromIni(&config, nullptr, false, true);
         for (int page = 0; page < pm->getPageCount(); ++page) {
             pm->Render();
@@ -87,7 +87,7 @@ protected:
 
     void unloadAll() {
         pm->unload();
-        context->sensorManager->unload();
+        context->sensorManager()->unload();
     }
 
     bool allRectanglesOnTheScreen(std::string& which) const {
@@ -169,7 +169,7 @@ TEST_F(DamagedConfigNumbersTest, ColourChannelsOutsideTheirRangeAreRefusedNotWra
 // The standard configuration has no GDL90 receiver; its section is read by its
 // factory, which reports to the program's log like the loaders above.
 TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
-    GDL90SensorFactory factory(context, context->sensorManager, gdl90EnvironmentOf(context));
+    GDL90SensorFactory factory(context->sensorManager(), gdl90EnvironmentOf(context));
     for (const char* value : kDamagedValues) {
         IniFile damaged;
         damaged.setFromString("[S1]\nport = 4100\n");
@@ -185,7 +185,7 @@ TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
 
 // A damaged flag or baud rate keeps the receiver on the line it was set up for.
 TEST_F(DamagedConfigNumbersTest, ADamagedSerialFlagOrBaudRateIsRefusedIntoTheLog) {
-    GDL90SensorFactory factory(context, context->sensorManager, gdl90EnvironmentOf(context));
+    GDL90SensorFactory factory(context->sensorManager(), gdl90EnvironmentOf(context));
     // Loads the section with the key damaged; true when the log names the value.
     auto loadWith = [&](const char* serial, const char* baud, const char* key, const char* value) {
         IniFile damaged;

@@ -104,7 +104,7 @@ TEST_F(DialogPixelsTest, ProgressPageBlackGroundTextBarAndTurningSymbol) {
     double now = 4.9;
     dialog.setClock([&] { return now; });
     dialog.hideOtherGUI();
-    const int w = kW, h = kH, bh = context->recommendedButtonHeight;
+    const int w = kW, h = kH, bh = context->getRecommendedButtonHeight();
 
     // 72 degrees a second: at 5 s the symbol stands as drawn, at 6.25 s it has turned a quarter.
     std::vector<std::vector<SColor>> symbols;
@@ -148,9 +148,9 @@ TEST_F(DialogPixelsTest, ProgressPageBlackGroundTextBarAndTurningSymbol) {
 }
 
 TEST_F(DialogPixelsTest, TheManualCoversThePage) {
-    PanelManager* pm = context->panelManager;
+    PanelManager* pm = context->panelManager();
     gui::IGUIEnvironment* env = device->getGUIEnvironment();
-    const SColor page = context->skin->getBackgroundColor();
+    const SColor page = context->skin()->getBackgroundColor();
     // One frame as the frame loop draws it.
     auto drawFrame = [&] {
         beginSceneClearColorAndDepth(driver, page);

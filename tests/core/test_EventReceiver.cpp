@@ -92,7 +92,7 @@ class EventReceiverTest : public ContextTest {
 protected:
     void SetUp() override {
         ContextTest::SetUp();
-        events = context->eventReceiver;
+        events = context->getEventReceiver();
         drain(events);
     }
     EventReceiver* events = nullptr;

@@ -11,7 +11,7 @@ class GDL90SetupTest : public PanelShellTest {
 protected:
     void SetUp() override {
         PanelShellTest::SetUp();
-        factory = std::make_unique<GDL90SensorFactory>(context, context->sensorManager, gdl90EnvironmentOf(context));
+        factory = std::make_unique<GDL90SensorFactory>(context->sensorManager(), gdl90EnvironmentOf(context));
         robot = new FormRobot(device);
         config.setFromString("SensorCount = 1\n[S1]\nport = 4000\nother = kept\n");
         before = config.toString();
@@ -67,7 +67,7 @@ TEST_F(GDL90SetupTest, CancelAndAScreenChangeReturnFalseAndWriteNothing) {
 }
 
 TEST_F(GDL90SetupTest, WithoutTheApplicationThereIsNoForm) {
-    GDL90SensorFactory standalone(context);
+    GDL90SensorFactory standalone;
     EXPECT_FALSE(standalone.setup(&config, "S1"));
     EXPECT_EQ(config.toString(), before);
 }

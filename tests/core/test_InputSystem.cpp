@@ -291,8 +291,7 @@ TEST_F(InputSystemTest, DeletedRouterLeavesTheEventFilters) {
     tapAt(device, key);
     EXPECT_TRUE(drainQueue().empty()) << "a shown router consumes taps on its change key";
 
-    delete context->inputSystem;
-    context->inputSystem = nullptr;
+    context->setInputSystem(nullptr);
     tapAt(device, key);
     int mouseEvents = 0;
     for (const SEvent& e : drainQueue()) mouseEvents += e.EventType == EET_MOUSE_INPUT_EVENT;

@@ -23,7 +23,7 @@ protected:
         dialog = new ProgressDialog(context);
         dialog->setClock([this] { return now; });
         // Whatever the context's start-up left queued is not the test's.
-        while (context->eventReceiver->isEventAvailable()) context->eventReceiver->popEvent();
+        while (context->getEventReceiver()->isEventAvailable()) context->getEventReceiver()->popEvent();
     }
     void TearDown() override {
         delete dialog;
@@ -41,7 +41,7 @@ protected:
     }
     std::vector<EKEY_CODE> queuedKeys() {
         std::vector<EKEY_CODE> keys;
-        for (const SEvent& e : context->eventReceiver->getEventQueue())
+        for (const SEvent& e : context->getEventReceiver()->getEventQueue())
             if (e.EventType == EET_KEY_INPUT_EVENT) keys.push_back(e.KeyInput.Key);
         return keys;
     }
@@ -112,16 +112,16 @@ TEST_F(ProgressDialogTest, CancelBetweenDrawsDropsEarlierEventsAndKeepsLaterOnes
     EXPECT_TRUE(dialog->renderAll(L"job", 0.3));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Cancel pressed\n"), std::string::npos);
     EXPECT_EQ(queuedKeys(), (std::vector<EKEY_CODE>{KEY_KEY_B}));
-    EXPECT_EQ(context->eventReceiver->getEventQueue().size(), 1u) << "only what came after the click";
+    EXPECT_EQ(context->getEventReceiver()->getEventQueue().size(), 1u) << "only what came after the click";
     now = 100.3;
     EXPECT_FALSE(dialog->renderAll(L"job", 0.4)) << "one click, one cancel";
-    EXPECT_FALSE(context->eventReceiver->isEventAvailable()) << "other events are dropped";
+    EXPECT_FALSE(context->getEventReceiver()->isEventAvailable()) << "other events are dropped";
 }
 
 TEST_F(ProgressDialogTest, CancelButtonPlacedFromTheScreenAndTheWideButtonWidth) {
     now = 100.1;
     dialog->renderAll(L"job", 0.0);
-    const s32 bw3 = context->recommendedWideWidth, bh = context->recommendedButtonHeight;
+    const s32 bw3 = context->getScreenMetrics().wideWidth, bh = context->getRecommendedButtonHeight();
     EXPECT_EQ(dialog->getCancelButton()->getAbsolutePosition(),
               core::rect<s32>((1280 - bw3) / 2, 540, (1280 + bw3) / 2, 540 + bh));
     EXPECT_STREQ(dialog->getCancelButton()->getText(), L"Cancel");

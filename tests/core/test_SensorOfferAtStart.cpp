@@ -54,10 +54,10 @@ protected:
     // Starts; while the chooser is shown, notes what it shows and presses "Use Last Settings".
     void startAndLeaveTheChooser() {
         progress.onStep = [this](Context& c) {
-            if (hooked || !c.sensorManager || !c.eventReceiver) return;
+            if (hooked || !c.sensorManager() || !c.getEventReceiver()) return;
             hooked = true;
             new FrameHook(device->getGUIEnvironment(), [this, &c](int) {
-                const SensorManager::ChooserScreen* screen = c.sensorManager->getChooserScreen();
+                const SensorManager::ChooserScreen* screen = c.sensorManager()->getChooserScreen();
                 if (!screen || pressed) return;
                 pressed = true;
                 ++chooserRuns;
@@ -69,7 +69,7 @@ protected:
                 click.EventType = irr::EET_GUI_EVENT;
                 click.GUIEvent.Caller = screen->useLastButton;
                 click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-                c.eventReceiver->OnEvent(click);
+                c.getEventReceiver()->OnEvent(click);
             });
         };
         start(true);
@@ -97,7 +97,7 @@ TEST_F(SensorOfferTest, WithoutTheBuiltInSettingsThePresetsAreOfferedAndLastSett
     EXPECT_EQ(chooserRuns, 1);
     EXPECT_EQ(welcomeFile, "") << "a configured sensor: no welcome";
     EXPECT_EQ(readConfig(), kConfigured);
-    EXPECT_EQ(context->sensorManager->getChooserScreen(), nullptr);
+    EXPECT_EQ(context->sensorManager()->getChooserScreen(), nullptr);
 }
 
 TEST_F(SensorOfferTest, NothingConfiguredOffersThePresetsWithTheWelcomeDocumentEvenWhenKept) {
@@ -106,7 +106,7 @@ TEST_F(SensorOfferTest, NothingConfiguredOffersThePresetsWithTheWelcomeDocumentE
     startAndLeaveTheChooser();
     EXPECT_EQ(chooserRuns, 1);
     EXPECT_EQ(welcomeFile, context->getPath("media/amlDoc/welcome.aml"));
-    EXPECT_EQ(welcomeButtonStyle, context->skin->getButtonStyle(std::string("confirmation")));
+    EXPECT_EQ(welcomeButtonStyle, context->skin()->getButtonStyle(std::string("confirmation")));
 }
 
 }  // namespace

@@ -30,21 +30,21 @@ struct Stage {
     size_t panels = 0;
 };
 
-Stage stageOf(const Context& c) {
+Stage stageOf(Context& c) {
     Stage s;
-    s.chartTables = c.chartElementFactories[9] != nullptr && c.chartElementRenderers[9] != nullptr;
-    if (c.sensorManager) {
-        s.sensorFactories = c.sensorManager->getSensorFactories().size();
-        s.presets = c.sensorManager->getSensorConfigOverrides().size();
-        s.forwarders = static_cast<size_t>(c.sensorManager->getForwarderFactoryCount());
-        s.sensors = c.sensorManager->getSensorInterfaceCount();
+    s.chartTables = c.getChartElementFactories()[9] != nullptr && c.getChartElementRenderer()[9] != nullptr;
+    if (c.sensorManager()) {
+        s.sensorFactories = c.sensorManager()->getSensorFactories().size();
+        s.presets = c.sensorManager()->getSensorConfigOverrides().size();
+        s.forwarders = static_cast<size_t>(c.sensorManager()->getForwarderFactoryCount());
+        s.sensors = c.sensorManager()->getSensorInterfaceCount();
     }
-    if (c.panelManager) {
-        s.panelFactories = c.panelManager->getPanelFactories().size();
-        s.panels = c.panelManager->getPanels().size();
+    if (c.panelManager()) {
+        s.panelFactories = c.panelManager()->getPanelFactories().size();
+        s.panels = c.panelManager()->getPanels().size();
     }
-    if (c.procedureManager) s.procedureFactories = c.procedureManager->getProcedureFactories().size();
-    s.reminder = c.preLandingReminder;
+    if (c.procedureManager()) s.procedureFactories = c.procedureManager()->getProcedureFactories().size();
+    s.reminder = c.getPreLandingReminder();
     return s;
 }
 
@@ -90,7 +90,7 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
     EXPECT_EQ(progress.steps, static_cast<int>(stages.size()));
 
     // The registries' contents.
-    const std::vector<ISensorFactory*>& sensorKinds = context->sensorManager->getSensorFactories();
+    const std::vector<ISensorFactory*>& sensorKinds = context->sensorManager()->getSensorFactories();
     // Stored sections name their factory by these positions; the presets find them by these names.
     const char* const sensorNames[] = {"Official SensorFusion",       "LogFile",
                                        "UDP (forwarded data)",        "Dozoze Autopilot + Sensors",
@@ -102,25 +102,25 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
         EXPECT_EQ(sensorKinds[i]->getName(), sensorNames[i]) << i;
         EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
-    EXPECT_EQ(context->sensorManager->getForwarderFactory(0)->getName(), "LogFile");
-    EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDPForwarder");
-    EXPECT_EQ(context->sensorManager->getSensorDataFactory(ISensorData::POSITION)->getName(), "Position")
+    EXPECT_EQ(context->sensorManager()->getForwarderFactory(0)->getName(), "LogFile");
+    EXPECT_EQ(context->sensorManager()->getForwarderFactory(1)->getName(), "UDPForwarder");
+    EXPECT_EQ(context->sensorManager()->getSensorDataFactory(ISensorData::POSITION)->getName(), "Position")
         << "type 4 is the position factory, registered after type 5";
-    const std::vector<IProcedureFactory*>& procedures = context->procedureManager->getProcedureFactories();
+    const std::vector<IProcedureFactory*>& procedures = context->procedureManager()->getProcedureFactories();
     const char* const procedureNames[] = {"Unspecified", "Direct", "Holding", "Approach", "Intercept Airway/Radial"};
     for (size_t i = 0; i < procedures.size(); ++i) {
         EXPECT_EQ(procedures[i]->getName(), procedureNames[i]);
         EXPECT_EQ(procedures[i]->getType(), static_cast<int>(i));
     }
     EXPECT_NE(dynamic_cast<NullProcedureFactory*>(procedures[0]), nullptr);
-    EXPECT_EQ(context->panelManager->getPanelFactories()[2]->getName(), "2D-Map");
+    EXPECT_EQ(context->panelManager()->getPanelFactories()[2]->getName(), "2D-Map");
 }
 
 TEST_F(FullStartUpTest, PresetsAreGroupedUnderTheirHeadings) {
     // The preset icons are assets.
     std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
     startWatching(true);
-    SensorManager* sm = context->sensorManager;
+    SensorManager* sm = context->sensorManager();
     const auto& sections = sm->getConfigOverrideSections();
     ASSERT_EQ(sections.size(), 4u);
     EXPECT_EQ(sections[0], (std::pair<std::wstring, unsigned int>{L"1. Flight Planning:", 0}));

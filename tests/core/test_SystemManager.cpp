@@ -55,7 +55,7 @@ protected:
     void start() {
         delete context;
         context = new Context(device, program.c_str(), false);
-        systemManager = context->systemManager;
+        systemManager = context->systemManager();
     }
 
     std::string homeSlash() const { return home.path() + "/"; }
@@ -179,8 +179,7 @@ TEST_F(SystemManagerTest, AMachineWithoutHardwareAddressOrMemorySizeStillStarts)
     roots.memorySource = [] { return uint64_t(0); };
     std::string first;
     for (int run = 0; run < 2; ++run) {
-        SystemManager* other = new SystemManager(context, context->drawer, program.c_str(), roots);
-        context->systemManager = systemManager;  // the context keeps its own
+        SystemManager* other = new SystemManager(context, context->getDrawer(), program.c_str(), roots);
         EXPECT_EQ(other->getSystemMemory(), 262144u);
         EXPECT_EQ(other->getDeviceIdSource(), run == 0 ? DeviceIdSource::NewRandom : DeviceIdSource::StoredRandom);
         EXPECT_TRUE(isValidDeviceId(other->getDeviceId()));
@@ -232,7 +231,7 @@ TEST_F(SystemManagerTest, ALostMarkerKeepsThePilotsSetUpAsTheBackup) {
     const IniFile now(home.path("data/config.ini"));
     EXPECT_EQ(now.get("", "marker"), "");
     EXPECT_EQ(now.toString(), standardConfiguration().toString()) << "the defaults, as before";
-    EXPECT_TRUE(context->startupNotices.empty());
+    EXPECT_TRUE(context->getStartupNotices().empty());
 }
 
 TEST_F(SystemManagerTest, ASetUpThatCannotBeBackedUpIsNotReplaced) {
@@ -242,10 +241,10 @@ TEST_F(SystemManagerTest, ASetUpThatCannotBeBackedUpIsNotReplaced) {
     std::filesystem::remove(home.path("data/3.2_data_created"));
     start();
     EXPECT_EQ(IniFile(home.path("data/config.ini")).get("", "marker"), "mine");
-    ASSERT_EQ(context->startupNotices.size(), 1u);
-    EXPECT_NE(context->startupNotices[0].find("was kept as it is"), std::string::npos) << context->startupNotices[0];
+    ASSERT_EQ(context->getStartupNotices().size(), 1u);
+    EXPECT_NE(context->getStartupNotices()[0].find("was kept as it is"), std::string::npos) << context->getStartupNotices()[0];
     const std::string log = TempDir::read(context->getPath("Logs/log.txt"));
-    EXPECT_NE(log.find(context->startupNotices[0]), std::string::npos) << log;
+    EXPECT_NE(log.find(context->getStartupNotices()[0]), std::string::npos) << log;
 }
 
 TEST_F(SystemManagerTest, AReadOnlyDataFolderIsSaidOnce) {
@@ -259,8 +258,8 @@ TEST_F(SystemManagerTest, AReadOnlyDataFolderIsSaidOnce) {
     chmod(home.path("data").c_str(), 0770);
     EXPECT_EQ(TempDir::read(home.path("data/config.ini")), config);
     EXPECT_FALSE(std::filesystem::exists(home.path("data/config.ini.bak")));
-    ASSERT_EQ(context->startupNotices.size(), 1u);
-    EXPECT_NE(context->startupNotices[0].find("data/ cannot be written (Permission denied)"), std::string::npos);
+    ASSERT_EQ(context->getStartupNotices().size(), 1u);
+    EXPECT_NE(context->getStartupNotices()[0].find("data/ cannot be written (Permission denied)"), std::string::npos);
 }
 
 TEST_F(SystemManagerTest, ScheduledDeletionsRunAtStartAndStayInsideTheInstallation) {
@@ -336,14 +335,14 @@ TEST_F(SystemManagerTest, ScreenOrientationPreferencesAreAnsweredWithAMessage) {
 
 TEST_F(SystemManagerTest, FontsByName) {
     start();
-    FlexibleFont* roboto = LoadFFont(systemManager, context->fontManager, "Roboto");
+    FlexibleFont* roboto = LoadFFont(systemManager, context->fontManager(), "Roboto");
     ASSERT_NE(roboto, nullptr);
     EXPECT_FLOAT_EQ(roboto->getDefaultFatness(), 0.5f);
-    EXPECT_EQ(roboto->getDefaultMaterialType(), context->fontManager->getSDFFMaterialType());
-    FlexibleFont* noWeight = LoadFFont(systemManager, context->fontManager, "NoWeight");
+    EXPECT_EQ(roboto->getDefaultMaterialType(), context->fontManager()->getSDFFMaterialType());
+    FlexibleFont* noWeight = LoadFFont(systemManager, context->fontManager(), "NoWeight");
     ASSERT_NE(noWeight, nullptr);
     EXPECT_FLOAT_EQ(noWeight->getDefaultFatness(), 0.0f);
-    EXPECT_EQ(LoadFFont(systemManager, context->fontManager, "No Such Font"), nullptr);
+    EXPECT_EQ(LoadFFont(systemManager, context->fontManager(), "No Such Font"), nullptr);
 }
 
 TEST_F(SystemManagerTest, AnExistingFileNeedsNoMessage) {

@@ -109,7 +109,7 @@ void driverDrawFrame(DriverScene& scene) {
     irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
     beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 0, 0, 0));
     scene.device->getGUIEnvironment()->drawAll();
-    if (scene.context->inputSystem) scene.context->inputSystem->render();
+    if (scene.context->inputSystem()) scene.context->inputSystem()->render();
     driver->endScene();
 }
 

@@ -164,7 +164,7 @@ bool savePng(IrrlichtDevice* device, const screen::Picture& picture, const std::
 }
 
 screen::Widget guiTree(Context* context) {
-    gui::IGUIEnvironment* env = context->device->getGUIEnvironment();
+    gui::IGUIEnvironment* env = context->getIrrlichtDevice()->getGUIEnvironment();
     screen::Widget root = widgetOf(env->getRootGUIElement(), env->getSkin());
     root.name = "GUI";
     // The GUI lies over the page by design (the map's buttons over the map).
@@ -173,8 +173,8 @@ screen::Widget guiTree(Context* context) {
 }
 
 screen::Widget pageTree(Context* context) {
-    PanelManager* panels = context->panelManager;
-    const core::dimension2d<u32> size = context->device->getVideoDriver()->getScreenSize();
+    PanelManager* panels = context->panelManager();
+    const core::dimension2d<u32> size = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
     screen::Widget page = pseudo("page", core::rect<s32>(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height)));
     const std::vector<IPanel*>& loaded = panels->getPanels();
     const std::vector<core::rect<s32>>& rects = panels->getPanelRectangles();
@@ -204,7 +204,7 @@ screen::Widget pageTree(Context* context) {
         message.text = context->messageOverlay()->getMessageBoxText();
         message.textBox = core::rect<s32>(box.UpperLeftCorner.X + 5, box.UpperLeftCorner.Y + 5,
                                           box.LowerRightCorner.X - 10, box.LowerRightCorner.Y - 5);
-        gui::IGUISkin* skin = context->device->getGUIEnvironment()->getSkin();
+        gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
         if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
             const core::dimension2d<u32> need = font->getDimension(message.text.c_str());
             message.textWidth = static_cast<int>(need.Width);
@@ -223,8 +223,8 @@ std::vector<screen::Panel> pagePanels(Context* context) {
 }
 
 screen::Rect dialogRectangle(Context* context) {
-    gui::IGUIEnvironment* env = context->device->getGUIEnvironment();
-    const core::dimension2d<u32> size = context->device->getVideoDriver()->getScreenSize();
+    gui::IGUIEnvironment* env = context->getIrrlichtDevice()->getGUIEnvironment();
+    const core::dimension2d<u32> size = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
     screen::Rect dialog(0, 0, 0, 0);
     std::function<void(gui::IGUIElement*)> visit = [&](gui::IGUIElement* e) {
         for (gui::IGUIElement* child : e->getChildren()) {

@@ -116,7 +116,7 @@ private:
 
 QUARVEN_DRIVER_SCENE(Cockpit) {
     Context* context = scene.context;
-    PanelManager* panels = context->panelManager;
+    PanelManager* panels = context->panelManager();
     if (!panels || !panels->isLayoutLoaded()) {
         driverSay("no layout");
         return 1;
@@ -141,15 +141,15 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     gui::IGUIEnvironment* gui = scene.device->getGUIEnvironment();
     EventReceiver* events = context->getEventReceiver();
     while (scene.device->run() && !context->shallExit()) {
-        context->sensorManager->Update();
-        context->procedureManager->Update(false);
+        context->sensorManager()->Update();
+        context->procedureManager()->Update(false);
         while (events->isEventAvailable()) panels->processEvent(events->popEvent());
         context->yieldAndUpdate();
-        beginSceneClearColor(driver, context->skin->getBackgroundColor());
+        beginSceneClearColor(driver, context->skin()->getBackgroundColor());
         panels->Render();
         gui->drawAll();
         panels->RenderAfterGUI();
-        if (context->inputSystem) context->inputSystem->render();
+        if (context->inputSystem()) context->inputSystem()->render();
         driver->endScene();
     }
     return 0;

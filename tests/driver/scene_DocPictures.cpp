@@ -45,9 +45,9 @@ QUARVEN_DRIVER_SCENE(DocPictures) {
         return 2;
     }
     Context* context = scene.context;
-    PanelManager* panels = context->panelManager;
+    PanelManager* panels = context->panelManager();
     if (panels->getPanelFactories().empty()) registerPanelFactories(panels, context);
-    installFixedFlightSensor(context->sensorManager);
+    installFixedFlightSensor(context->sensorManager());
 
     IniFile layout(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
     irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
@@ -90,10 +90,10 @@ QUARVEN_DRIVER_SCENE(DocPictures) {
         driverSay("no render target");
         return 1;
     }
-    const irr::video::SColor page = context->skin ? context->skin->getBackgroundColor() : irr::video::SColor(255, 0, 0, 0);
+    const irr::video::SColor page = context->skin() ? context->skin()->getBackgroundColor() : irr::video::SColor(255, 0, 0, 0);
     // Two frames: the first makes the gauges' layer pictures, the second draws as every later frame does.
     for (int frame = 0; frame < 2; ++frame) {
-        context->sensorManager->Update();
+        context->sensorManager()->Update();
         beginSceneClearColorAndDepth(driver, page);
         driver->setRenderTarget(target, true, true, page);
         setFrameTarget(target);

@@ -28,7 +28,7 @@ QUARVEN_DRIVER_SCENE(EnginePage) {
     const long frames = scene.args.size() > 0 ? std::strtol(scene.args[0].c_str(), nullptr, 10) : 0;
     const double speed = scene.args.size() > 1 ? std::strtod(scene.args[1].c_str(), nullptr) : 1.0;
     Context* context = scene.context;
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     if (!sensors->getSensorDataFactory(ISensorData::ENGINE)) {
         auto records = createSensorDataFactories();
         for (size_t t = 0; t < records.size(); ++t)

@@ -125,7 +125,7 @@ QUARVEN_DRIVER_SCENE(FileBrowser) {
     };
     const double opening = getSecs();
     browser = createItemSelectElement(scene.device, scene.context->getDrawer(), folder + "/new.txt", 2, 5, 4, -1,
-                                      saveMode, onSelect, scene.context->skin ? scene.context->skin->iconSource : nullptr,
+                                      saveMode, onSelect, scene.context->skin() ? scene.context->skin()->iconSource : nullptr,
                                       0.95f, 0.95f, nullptr, true, std::regex(".*"));
     LayoutReporter reporter(scene.device->getGUIEnvironment());
     driverRunFrame(scene);

@@ -22,7 +22,7 @@
 namespace {
 
 GDL90Sensor* loadReceiver(Context* context, IniFile& config) {
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     sensors->unload();
     sensors->loadSensorSettingsFromIni(&config, false);
     for (int i = 0; i < sensors->getSensorInterfaceCount(); ++i)
@@ -33,8 +33,8 @@ GDL90Sensor* loadReceiver(Context* context, IniFile& config) {
 }  // namespace
 
 QUARVEN_DRIVER_SCENE(GDL90Setup) {
-    if (scene.args.empty() || !scene.context->sensorManager) return 2;
-    SensorManager* sensors = scene.context->sensorManager;
+    if (scene.args.empty() || !scene.context->sensorManager()) return 2;
+    SensorManager* sensors = scene.context->sensorManager();
     int index = -1;
     for (size_t i = 0; i < sensors->getSensorFactories().size(); ++i)
         if (sensors->getSensorFactories()[i]->getName() == GDL90SensorFactory::name) index = static_cast<int>(i);

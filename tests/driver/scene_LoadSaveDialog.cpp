@@ -56,9 +56,9 @@ public:
     void openDialog() {
         Context* c = scene.context;
         dialog = new LoadSaveSettingsDialog(
-            this, scene.device, c->drawer, &store, L"Saved Flight Plans", capabilities, 0, 5, 4, 8, c->skin ? c->skin->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
-        if (c->languageManager && c->languageManager->getPhrases())
-            dialog->setLanguage(c->languageManager->getPhrases());
+            this, scene.device, c->getDrawer(), &store, L"Saved Flight Plans", capabilities, 0, 5, 4, 8, c->skin() ? c->skin()->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
+        if (c->languageManager() && c->languageManager()->getPhrases())
+            dialog->setLanguage(c->languageManager()->getPhrases());
     }
 
     // Says what changed since the last frame.
@@ -126,7 +126,7 @@ void runFrame(DriverScene& scene) {
     video::IVideoDriver* driver = scene.device->getVideoDriver();
     beginSceneClearColorAndDepth(driver, video::SColor(255, 0, 0, 0));
     scene.device->getGUIEnvironment()->drawAll();
-    if (scene.context->inputSystem) scene.context->inputSystem->render();
+    if (scene.context->inputSystem()) scene.context->inputSystem()->render();
     driver->endScene();
 }
 

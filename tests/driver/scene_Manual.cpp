@@ -14,7 +14,7 @@
 #include <string>
 
 QUARVEN_DRIVER_SCENE(Manual) {
-    PanelManager* panels = scene.context->panelManager;
+    PanelManager* panels = scene.context->panelManager();
     irr::gui::IGUIElement* window = panels->manualText ? panels->manualText->getParent() : nullptr;
     if (!window) return 1;
     irr::gui::IGUIElement* ok = nullptr;

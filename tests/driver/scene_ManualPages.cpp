@@ -98,7 +98,7 @@ void sayButton(gui::IGUIElement* button) {
 }  // namespace
 
 QUARVEN_DRIVER_SCENE(ManualPages) {
-    PanelManager* panels = scene.context->panelManager;
+    PanelManager* panels = scene.context->panelManager();
     CHyperTextElement* manual = panels ? panels->manualText : nullptr;
     if (!manual) {
         driverSay("no manual");

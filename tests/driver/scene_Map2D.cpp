@@ -187,9 +187,9 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     if (mode == "menu" || mode == "airspaces") {
         IniFile layout;
         layout.setFromString("PanelCount = 0\n");
-        scene.context->panelManager->loadPanelSettingsFromIni(&layout, nullptr, false, false);
+        scene.context->panelManager()->loadPanelSettingsFromIni(&layout, nullptr, false, false);
     }
-    auto* reporter = new ModalReporter(scene.device->getGUIEnvironment(), scene.context->panelManager);
+    auto* reporter = new ModalReporter(scene.device->getGUIEnvironment(), scene.context->panelManager());
     reporter->drop();  // the GUI root holds it
     std::unordered_map<std::string, std::string> go{{"longitude", std::to_string(lon)}, {"latitude", std::to_string(lat)}};
     std::string gotoPos = "gotoPos";

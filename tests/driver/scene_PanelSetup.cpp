@@ -75,7 +75,7 @@ int measureFrames(DriverScene& scene) {
 
 QUARVEN_DRIVER_SCENE(PanelSetup) {
     Context* context = scene.context;
-    PanelManager* panels = context->panelManager;
+    PanelManager* panels = context->panelManager();
     if (!panels || panels->getPanelFactories().size() < 2 || !context->layoutEditor()->getSetupWindow()) return 1;
     const std::string path = context->getPath("data/config.ini");
     if (!scene.args.empty() && scene.args[0] == "frametime") return measureFrames(scene);

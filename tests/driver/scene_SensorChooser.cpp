@@ -21,7 +21,7 @@
 
 QUARVEN_DRIVER_SCENE(SensorChooser) {
     const long frames = scene.args.empty() ? 60 : std::strtol(scene.args[0].c_str(), nullptr, 10);
-    SensorManager* sensors = scene.context->sensorManager;
+    SensorManager* sensors = scene.context->sensorManager();
     IniFile config;
     config.setFromString("SensorCount = 2\n");
     using Clock = std::chrono::steady_clock;
@@ -44,7 +44,7 @@ QUARVEN_DRIVER_SCENE(SensorChooser) {
         click.EventType = irr::EET_GUI_EVENT;
         click.GUIEvent.Caller = screen->useLastButton;
         click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-        scene.context->eventReceiver->OnEvent(click);
+        scene.context->getEventReceiver()->OnEvent(click);
         left = true;
     });
     sensors->chooseSensorConfigOverride(&config);

@@ -97,7 +97,7 @@ void sayRowsInView(PlaceReporter& places, const std::string& name, gui::IGUIList
 }  // namespace
 
 QUARVEN_DRIVER_SCENE(SensorSetup) {
-    SensorManager* sensors = scene.context->sensorManager;
+    SensorManager* sensors = scene.context->sensorManager();
     int gdl90 = -1;
     for (size_t i = 0; i < sensors->getSensorFactories().size(); ++i)
         if (sensors->getSensorFactories()[i]->getName() == GDL90SensorFactory::name) gdl90 = static_cast<int>(i);

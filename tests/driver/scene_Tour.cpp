@@ -155,7 +155,7 @@ private:
             found.insert(found.end(), out.begin(), out.end());
         }
         const screen::Rect dialog = tour::dialogRectangle(scene.context);
-        if (dialog.getArea() > 0 && scene.context->panelManager->isLayoutLoaded()) {
+        if (dialog.getArea() > 0 && scene.context->panelManager()->isLayoutLoaded()) {
             const std::vector<screen::Finding> behind =
                 screen::checkPanelsBehindDialog(shown, dialog, tour::pagePanels(scene.context));
             found.insert(found.end(), behind.begin(), behind.end());
@@ -188,13 +188,13 @@ private:
 void cockpitFrame(DriverScene& scene) {
     Context* context = scene.context;
     video::IVideoDriver* driver = scene.device->getVideoDriver();
-    context->sensorManager->Update();
-    while (context->eventReceiver->isEventAvailable()) context->panelManager->processEvent(context->eventReceiver->popEvent());
+    context->sensorManager()->Update();
+    while (context->getEventReceiver()->isEventAvailable()) context->panelManager()->processEvent(context->getEventReceiver()->popEvent());
     context->yieldAndUpdate();
-    beginSceneClearColor(driver, context->skin ? context->skin->getBackgroundColor() : video::SColor(255, 0, 0, 0));
-    context->panelManager->Render();
+    beginSceneClearColor(driver, context->skin() ? context->skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0));
+    context->panelManager()->Render();
     scene.device->getGUIEnvironment()->drawAll();
-    context->panelManager->RenderAfterGUI();
+    context->panelManager()->RenderAfterGUI();
     driver->endScene();
 }
 
@@ -214,8 +214,8 @@ Map2D* shownMap(PanelManager* panels) {
 QUARVEN_DRIVER_SCENE(Tour) {
     if (scene.args.size() < 2) return 2;
     Context* context = scene.context;
-    PanelManager* panels = context->panelManager;
-    SensorManager* sensors = context->sensorManager;
+    PanelManager* panels = context->panelManager();
+    SensorManager* sensors = context->sensorManager();
     IrrlichtDevice* device = scene.device;
     Tour tour(scene, scene.args[0], scene.args[1]);
 

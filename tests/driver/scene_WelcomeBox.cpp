@@ -55,7 +55,7 @@ public:
 
 AMLBox* openBox(DriverScene& scene, const char* page) {
     AMLBox* box = new AMLBox(scene.context, 4, 4, 10, nullptr, "", 1.0f, 1.0f, L"OK", -1, true, -1, nullptr);
-    if (scene.context->skin) box->getButton()->setID(scene.context->skin->getButtonStyle(std::string("confirmation")));
+    if (scene.context->skin()) box->getButton()->setID(scene.context->skin()->getButtonStyle(std::string("confirmation")));
     box->gotoFile(scene.context->getPath(std::string("media/amlDoc/") + page));
     return box;
 }

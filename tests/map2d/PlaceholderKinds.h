@@ -10,14 +10,14 @@ class PlaceholderKinds {
 public:
     explicit PlaceholderKinds(Context* context)
         : context(context), waypoints(context, 800, 0, 0xff40d0d0), vors(context, 1000, 102410, 0xff40a0ff) {
-        kept[0] = context->chartElementRenderers[3];
-        kept[1] = context->chartElementRenderers[6];
-        context->chartElementRenderers[3] = &waypoints;
-        context->chartElementRenderers[6] = &vors;
+        kept[0] = context->getChartElementRenderer()[3];
+        kept[1] = context->getChartElementRenderer()[6];
+        context->getChartElementRenderer()[3] = &waypoints;
+        context->getChartElementRenderer()[6] = &vors;
     }
     ~PlaceholderKinds() {
-        context->chartElementRenderers[3] = kept[0];
-        context->chartElementRenderers[6] = kept[1];
+        context->getChartElementRenderer()[3] = kept[0];
+        context->getChartElementRenderer()[6] = kept[1];
     }
     PlaceholderKinds(const PlaceholderKinds&) = delete;
     PlaceholderKinds& operator=(const PlaceholderKinds&) = delete;

@@ -52,7 +52,7 @@ TEST_F(Map2DTest, FollowsTheOwnShipUntilDragged) {
 TEST_F(Map2DTest, DragIsRefusedWhileLocked) {
     setPosition(11.35, 47.26);
     frame();
-    context->panelManager->setAccidentalChangeLock(true);
+    context->panelManager()->setAccidentalChangeLock(true);
     drag(200, 100, 260, 140);
     frame();
     EXPECT_DOUBLE_EQ(map->getView().getCentre().longitude, 11.35);
@@ -61,7 +61,7 @@ TEST_F(Map2DTest, DragIsRefusedWhileLocked) {
     wheel.MouseInput.Wheel = 1;
     event(wheel);
     EXPECT_EQ(map->getView().getLatitudeSpan(), span);
-    context->panelManager->setAccidentalChangeLock(false);
+    context->panelManager()->setAccidentalChangeLock(false);
     event(wheel);
     EXPECT_EQ(map->getView().getLatitudeSpan(), span / 2);
 }
@@ -84,7 +84,7 @@ TEST_F(Map2DTest, GotoPosCentresAndMarksTheInterestingPoint) {
         SCOPED_TRACE(c.what);
         std::string name = "gotoPos";
         map->processPanelEvent(name, c.parameters);
-        ChartPosition* point = context->panelManager->getInterestingPoint();
+        ChartPosition* point = context->panelManager()->getInterestingPoint();
         if (!c.moves) {
             EXPECT_EQ(map->getOrientationMode(), 1);
             EXPECT_EQ(point, nullptr);
@@ -103,7 +103,7 @@ TEST_F(Map2DTest, GotoPosCentresAndMarksTheInterestingPoint) {
 }
 
 TEST_F(Map2DTest, PublishesRangeNoseAndIFR) {
-    PanelManager* pm = context->panelManager;
+    PanelManager* pm = context->panelManager();
     frame();
     EXPECT_EQ(pm->getMapViewRangeEnd(), 0.0) << "no position";
     EXPECT_EQ(pm->getMapNoseLength(), 0.0);
@@ -293,7 +293,7 @@ TEST_F(Map2DTest, AddRGDTextGates) {
 TEST_F(Map2DTest, LabelSizesFollowThePanelFont) {
     // Sizes of repeated texts come from a cache: they must still follow the
     // font's scale and tab size as measuring afresh does.
-    FlexibleFont* font = context->panelManager->getFlexibleFont();
+    FlexibleFont* font = context->panelManager()->getFlexibleFont();
     if (!font) GTEST_SKIP() << "no panel font";
     const irr::core::vector2d<irr::f32> keptScale = font->getDefaultScale();
     const irr::s32 keptTabs = font->getDefaultTabSize();
@@ -466,13 +466,13 @@ TEST_F(Map2DTest, LabelsNeverOverlapAndCalloutsGetTheirRectangle) {
         }
         RecordingCallout* callout;
     } renderer(context, &callout);
-    IChartElementRenderer* previous = context->chartElementRenderers[3];
-    context->chartElementRenderers[3] = &renderer;
+    IChartElementRenderer* previous = context->getChartElementRenderer()[3];
+    context->getChartElementRenderer()[3] = &renderer;
     setPosition(11.0, 47.0);
     source.addElement(9, 11.0, 47.0);
     source.addLeaf({{9, 3}});
     frame();
-    context->chartElementRenderers[3] = previous;
+    context->getChartElementRenderer()[3] = previous;
     ASSERT_EQ(callout.ids, std::vector<long>{9});
     // Below the anchor at the panel's centre: half the symbol plus half the box.
     EXPECT_EQ(callout.rects[0], irr::core::rect<int>(305, 185, 335, 205));
@@ -535,8 +535,8 @@ TEST_F(Map2DTest, SelectedOwnElementsAreDrawnHighlighted) {
         }
         std::vector<int> ids;
     } renderer(context);
-    IChartElementRenderer* previous = context->chartElementRenderers[3];
-    context->chartElementRenderers[3] = &renderer;
+    IChartElementRenderer* previous = context->getChartElementRenderer()[3];
+    context->getChartElementRenderer()[3] = &renderer;
     setPosition(11.0, 47.0);
     source.addElement(-1, 11.01, 47.01);
     source.addElement(-2, 11.1, 47.1);
@@ -556,7 +556,7 @@ TEST_F(Map2DTest, SelectedOwnElementsAreDrawnHighlighted) {
     tap(5, kPanelH - 5);
     frame();
     EXPECT_TRUE(renderer.ids.empty()) << "a tap on nothing clears the selection";
-    context->chartElementRenderers[3] = previous;
+    context->getChartElementRenderer()[3] = previous;
 }
 
 TEST_F(Map2DTest, ProfilesSwitchLayersAndCustomRestores) {
@@ -690,9 +690,9 @@ TEST_F(Map2DTest, ButtonsShowOnATapAndHideWhenIdle) {
     EXPECT_EQ(map->getOrientationMode(), 1);
     EXPECT_DOUBLE_EQ(map->getView().getCentre().longitude, 11.0);
     press(Map2D::LOCK);
-    EXPECT_TRUE(context->panelManager->isAccidentalChangeLocked());
+    EXPECT_TRUE(context->panelManager()->isAccidentalChangeLocked());
     press(Map2D::LOCK);
-    EXPECT_FALSE(context->panelManager->isAccidentalChangeLocked());
+    EXPECT_FALSE(context->panelManager()->isAccidentalChangeLocked());
 
     millis += Map2D::kButtonsIdleMs - 1;
     frame();

@@ -79,17 +79,17 @@ TEST_F(Map2DBesidePanelsTest, TheLockButtonShowsTheLock) {
     frame();
     EXPECT_FALSE(lock->isPressed());
     press(Map2D::LOCK);
-    EXPECT_TRUE(context->panelManager->isAccidentalChangeLocked());
+    EXPECT_TRUE(context->panelManager()->isAccidentalChangeLocked());
     EXPECT_TRUE(lock->isPressed()) << "locked: the button stays down";
     frame();
     EXPECT_TRUE(lock->isPressed());
     // Released from elsewhere (another map, a reload): the next frame shows it.
-    context->panelManager->setAccidentalChangeLock(false);
+    context->panelManager()->setAccidentalChangeLock(false);
     frame();
     EXPECT_FALSE(lock->isPressed());
     press(Map2D::LOCK);
     press(Map2D::LOCK);
-    EXPECT_FALSE(context->panelManager->isAccidentalChangeLocked());
+    EXPECT_FALSE(context->panelManager()->isAccidentalChangeLocked());
     EXPECT_FALSE(lock->isPressed());
 }
 

@@ -51,12 +51,12 @@ protected:
         // One waypoint north-west of the own ship; its renderer queues the label a test asks for.
         source.addElement(1, 10.8, 47.1);
         source.addLeaf({{1, 3}});
-        kept = context->chartElementRenderers[3];
-        context->chartElementRenderers[3] = &labeller;
+        kept = context->getChartElementRenderer()[3];
+        context->getChartElementRenderer()[3] = &labeller;
     }
     void TearDown() override {
         map.reset();
-        if (context) context->chartElementRenderers[3] = kept;
+        if (context) context->getChartElementRenderer()[3] = kept;
         MapPixelTest::TearDown();
     }
 
@@ -64,8 +64,8 @@ protected:
     void loadPanelFont() {
         IniFile config;
         config.setFromString("font = Ubuntu\\ (Regular)\n");
-        context->panelManager->loadFontSettingsFromIni(&config);
-        ASSERT_NE(context->panelManager->getFlexibleFont(), nullptr);
+        context->panelManager()->loadFontSettingsFromIni(&config);
+        ASSERT_NE(context->panelManager()->getFlexibleFont(), nullptr);
     }
 
     // Draws one direct frame with the waypoint's label queued as given (white
@@ -218,7 +218,7 @@ TEST_F(Map2DOverlayPixelTest, TextBackgroundIsAButtonPaneLargerThanTheText) {
 TEST_F(Map2DOverlayPixelTest, CourseLinesSolidAndFlaggedPartsDashed) {
     // Two legs: west to east along 47.1 N, then south along 11.2 E as an auxiliary
     // (flagged) part; a second procedure later in the plan along 46.9 N.
-    ProcedureManager* plan = context->procedureManager;
+    ProcedureManager* plan = context->procedureManager();
     ASSERT_NE(plan, nullptr);
     plan->getProcedures().push_back(new FixedProcedure({point(10.8, 47.1), point(11.2, 47.1), point(11.2, 46.9, true)}));
     plan->getProcedures().push_back(new FixedProcedure({point(10.8, 46.85), point(11.15, 46.85)}));

@@ -152,7 +152,7 @@ TEST_F(Map2DPixelTest, TilesCarryThePageColourOfTheSkinsMode) {
     ASSERT_TRUE(map->isDrawingIntoTiles());
     const irr::video::SColor dark = map->getPageColour();
     EXPECT_TRUE(colorNear(pixel(5, 5), dark, 6));
-    context->skin->setMode("Light");
+    context->skin()->setMode("Light");
     const irr::video::SColor light = map->getPageColour();
     ASSERT_FALSE(colorNear(light, dark, 60));
     // A frame cleared in the old colour: only the tiles can show the new one.
@@ -320,13 +320,13 @@ protected:
         Map2DPixelTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         renderer = std::make_unique<BoxedRenderer>(context);
-        kept = context->chartElementRenderers[3];
-        context->chartElementRenderers[3] = renderer.get();
+        kept = context->getChartElementRenderer()[3];
+        context->getChartElementRenderer()[3] = renderer.get();
         source.forget(1);
         source.forget(2);
     }
     void TearDown() override {
-        if (renderer) context->chartElementRenderers[3] = kept;
+        if (renderer) context->getChartElementRenderer()[3] = kept;
         Map2DPixelTest::TearDown();
     }
     void placeAt(bool rtt, irr::core::vector2d<float> pixel) {

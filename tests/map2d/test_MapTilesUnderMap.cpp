@@ -41,9 +41,9 @@ protected:
         IniFile config;
         config.set("", "PanelCount", "0");
         NoProgress progress;
-        context->panelManager->loadPanelSettingsFromIni(&config, &progress, true, false);
+        context->panelManager()->loadPanelSettingsFromIni(&config, &progress, true, false);
         ASSERT_NE(context->chartStore(), nullptr);
-        ASSERT_NE(context->mapTileUpdater, nullptr);
+        ASSERT_NE(context->mapTileUpdater(), nullptr);
     }
     void TearDown() override {
         map.reset();
@@ -61,7 +61,7 @@ protected:
             ASSERT_TRUE(driver->writeImageToFile(image, (folder + std::to_string(key.y) + ".png").c_str()));
         }
         image->drop();
-        OSMTileUpdater* updater = context->mapTileUpdater;
+        OSMTileUpdater* updater = context->mapTileUpdater();
         for (int i = 0; i < 5000 && !updater->update(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         waitIdle(*updater);
         ASSERT_GT(updater->getIndex()->size(), 0u);
@@ -85,7 +85,7 @@ protected:
         for (int i = 0; i < 100; ++i) {
             renderFrame([&] { map->render(slot); });
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            context->imageLoader->update();
+            context->imageLoader()->update();
             if (i > 2 && context->chartStore()->getTextureCache().loadingCount() == 0) break;
         }
         renderFrame([&] { map->render(slot); });

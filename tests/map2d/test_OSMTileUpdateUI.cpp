@@ -150,13 +150,13 @@ TEST_F(OSMTileUpdateUITest, AQuestionLeftOpenOutlivesThePromptHarmlessly) {
 }
 
 TEST_F(OSMTileUpdateUITest, TheContextsPromptHandsTheMapItsUpdater) {
-    ASSERT_NE(context->updateManager, nullptr);
-    ASSERT_NE(context->updateManager->getTileUpdateUI(), nullptr);
-    ASSERT_NE(context->mapTileUpdater, nullptr);
-    EXPECT_EQ(context->mapTileUpdater->getTilesFolder(), images + "tiles/");
+    ASSERT_NE(context->updateManager(), nullptr);
+    ASSERT_NE(context->updateManager()->getTileUpdateUI(), nullptr);
+    ASSERT_NE(context->mapTileUpdater(), nullptr);
+    EXPECT_EQ(context->mapTileUpdater()->getTilesFolder(), images + "tiles/");
     {
         std::unique_ptr<OSMTileUpdateUI> second = heldPrompt();
-        EXPECT_NE(context->mapTileUpdater, &second->getUpdater()) << "the first prompt keeps the place";
+        EXPECT_NE(context->mapTileUpdater(), &second->getUpdater()) << "the first prompt keeps the place";
     }
-    EXPECT_NE(context->mapTileUpdater, nullptr);
+    EXPECT_NE(context->mapTileUpdater(), nullptr);
 }

@@ -201,7 +201,7 @@ TEST(ProcedureManager, AreProceduresPossibleAsksEveryFactoryButNeverForAPrivateW
     EXPECT_FALSE(plan.areProceduresPossible(&e.vor)) << "no factories";
     plan.addProcedureFactory(new NullProcedureFactory());
     plan.addProcedureFactory(new DirectProcedureFactory(&host));
-    plan.addProcedureFactory(new HoldingProcedureFactory(nullptr));
+    plan.addProcedureFactory(new HoldingProcedureFactory());
     EXPECT_TRUE(plan.areProceduresPossible(&e.vor));
     EXPECT_TRUE(plan.areProceduresPossible(&e.waypoint)) << "public";
     e.waypoint.pub = false;

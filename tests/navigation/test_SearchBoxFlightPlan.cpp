@@ -47,7 +47,7 @@ protected:
         useOwnShip(11.0, 47.0, 1000.0, 100.0, 45.0);
         plan->addProcedureFactory(new NullProcedureFactory());
         plan->addProcedureFactory(direct = new DirectProcedureFactory(&host));
-        plan->addProcedureFactory(new HoldingProcedureFactory(nullptr));
+        plan->addProcedureFactory(new HoldingProcedureFactory());
         plan->addProcedureFactory(two = new TwoOffersFactory());
 
         gui::IGUIEnvironment* gui = device->getGUIEnvironment();

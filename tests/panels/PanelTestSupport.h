@@ -127,7 +127,7 @@ protected:
         home.write("Logs/.keep", "");
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
-        pm = context->panelManager;
+        pm = context->panelManager();
         messages = context->messageOverlay();
         editor = context->layoutEditor();
         messages->setMessageClock([this] { return now; });

@@ -40,7 +40,7 @@ TEST_F(AMLManualPageContentTest, PageInTheCurrentLanguageAndItsLink) {
         const char* text;
     } cases[] = {{0, "Set-up"}, {1, "Einrichten"}};
     for (const Case& c : cases) {
-        context->languageManager->changeLanguage(c.language);
+        context->languageManager()->changeLanguage(c.language);
         testing::internal::CaptureStdout();
         pm->gotoAMLManualPage("setup.aml");
         testing::internal::GetCapturedStdout();
@@ -50,7 +50,7 @@ TEST_F(AMLManualPageContentTest, PageInTheCurrentLanguageAndItsLink) {
         EXPECT_EQ(box->getView()->getID(), 9);
         gui::IGUIElement* link = box->getView()->getElementById("next");
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->getID(), context->skin->getButtonStyle(std::string("lightNormal")));
+        EXPECT_EQ(link->getID(), context->skin()->getButtonStyle(std::string("lightNormal")));
         SEvent click{};
         click.EventType = EET_GUI_EVENT;
         click.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;

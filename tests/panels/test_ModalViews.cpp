@@ -62,7 +62,7 @@ protected:
         PanelShellTest::TearDown();
     }
 
-    EventReceiver* events() { return context->eventReceiver; }
+    EventReceiver* events() { return context->getEventReceiver(); }
     gui::IGUIEnvironment* env() { return device->getGUIEnvironment(); }
     gui::IGUIElement* manualWindow() { return pm->manualText->getParent(); }
     gui::IGUIButton* manualOk() {
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ModalViewsTest, TheManualIsBuiltWithTheScreenSetUp) {
     ASSERT_NE(pm->manualText, nullptr);
-    EXPECT_EQ(pm->manualText->getRelativePosition(), Rect(10, 10, 1270, 720 - context->recommendedButtonHeight - 20));
+    EXPECT_EQ(pm->manualText->getRelativePosition(), Rect(10, 10, 1270, 720 - context->getRecommendedButtonHeight() - 20));
     EXPECT_EQ(pm->manualText->getDocument().getCurrentFile(), "index.hti");
     ASSERT_NE(manualOk(), nullptr);
     EXPECT_FALSE(pm->isManualVisible());
@@ -151,7 +151,7 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
     pm->menu = new FakeMenu(&calls);
     ASSERT_NE(pm->getDetailsView(), nullptr);
     EXPECT_TRUE(pm->getDetailsView()->getBackPressedState()) << "idle";
-    const s32 y = 720 - context->recommendedButtonHeight - 15;
+    const s32 y = 720 - context->getRecommendedButtonHeight() - 15;
     const Rect attitude(1280 - 213 - 5, y - 213, 1275, y), compass(1280 - 426 - 5, y - 213, 1280 - 213 - 5, y);
     CallLog during;
     bool overlaysShown = false, viewShowing = false;
@@ -256,7 +256,7 @@ protected:
 }  // namespace
 
 TEST_F(AMLManualPageTest, TheBoxGetsTheLanguageFolderAndPhraseAndThePage) {
-    ASSERT_EQ(context->languageManager->getLanguageCount(), 2u);
+    ASSERT_EQ(context->languageManager()->getLanguageCount(), 2u);
     struct Case {
         unsigned language;
         const char* folder;
@@ -264,7 +264,7 @@ TEST_F(AMLManualPageTest, TheBoxGetsTheLanguageFolderAndPhraseAndThePage) {
     } cases[] = {{0, "English", L"OK"}, {1, "German", L"Jawohl"}};
     DebugOutputOn diagnostics;
     for (const Case& c : cases) {
-        context->languageManager->changeLanguage(c.language);
+        context->languageManager()->changeLanguage(c.language);
         testing::internal::CaptureStdout();
         pm->gotoAMLManualPage("setup.aml");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "goto aml: setup.aml\n");
@@ -273,7 +273,7 @@ TEST_F(AMLManualPageTest, TheBoxGetsTheLanguageFolderAndPhraseAndThePage) {
         EXPECT_EQ(box->getLanguageLabel(), c.folder);
         EXPECT_STREQ(box->getButton()->getText(), c.ok) << "the current language's phrase, else the manager's own";
         EXPECT_EQ(box->getFile(), context->getPath("media/amlDoc/") + "setup.aml");
-        EXPECT_EQ(box->getLinkId(), context->skin->getButtonStyle(std::string("lightNormal")));
+        EXPECT_EQ(box->getLinkId(), context->skin()->getButtonStyle(std::string("lightNormal")));
         EXPECT_TRUE(box->hasTextColor());
         EXPECT_EQ(box->getTextColor(), video::SColor(0xFF000000));
         EXPECT_TRUE(box->isNotClipped());

@@ -31,7 +31,7 @@ TEST_F(PanelShellTest, LandscapeRectanglesMapTheFractionsIntoThePanelBand) {
 TEST_F(PanelShellTest, PortraitLoadsOnlyPortraitSectionsInsideItsBand) {
     stop();
     start(720, 1280);
-    ASSERT_TRUE(context->portrait);
+    ASSERT_TRUE(context->isPortrait());
     const int b = context->getRecommendedButtonHeight();  // 47 as well
     addKinds(1);
     // Page 5 of the other orientation still counts for the page count.

@@ -97,7 +97,7 @@ protected:
     }
 
     PanelSetupWindow& ui() { return *editor->getSetupWindow(); }
-    EventReceiver* events() { return context->eventReceiver; }
+    EventReceiver* events() { return context->getEventReceiver(); }
     void click(gui::IGUIElement* e) {
         const core::position2d<s32> p = e->getAbsolutePosition().getCenter();
         device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, p.X, p.Y, 0));
@@ -154,8 +154,8 @@ TEST_F(PanelSetupWindowTest, WindowAndElementsAreLaidOutForLandscapeAndPortrait)
             {"pageUp", w.pageUp}, {"edit", w.edit},     {"cancel", w.cancel},   {"ok", w.ok},
         };
         for (const auto& e : elements) EXPECT_EQ(e.second->getAbsolutePosition(), expectedWindowElement(e.first, W, H, b)) << e.first;
-        EXPECT_EQ(w.cancel->getID(), context->skin->getButtonStyle(std::string("cancellation")));
-        EXPECT_EQ(w.ok->getID(), context->skin->getButtonStyle(std::string("confirmation")));
+        EXPECT_EQ(w.cancel->getID(), context->skin()->getButtonStyle(std::string("cancellation")));
+        EXPECT_EQ(w.ok->getID(), context->skin()->getButtonStyle(std::string("confirmation")));
         EXPECT_EQ(std::wstring(w.pageLabel->getText()), L"Page:0");
     }
 }

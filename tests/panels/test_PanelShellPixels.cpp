@@ -18,7 +18,7 @@ protected:
         home.write("Logs/.keep", "");
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
-        pm = context->panelManager;
+        pm = context->panelManager();
         messages = context->messageOverlay();
         messages->setMessageClock([] { return 5000u; });
     }
@@ -130,7 +130,7 @@ TEST_F(PanelShellGLTest, ALentTextureKeepsItsOrientationUnlessTheMirrorFlagSaysO
 class SeparatedPanel : public FakePanel {
 public:
     using FakePanel::FakePanel;
-    void render(rect<irr::s32> target) override { context->panelManager->drawPanelSeperator(target, SColor(0xFFFFFFFF)); }
+    void render(rect<irr::s32> target) override { context->panelManager()->drawPanelSeperator(target, SColor(0xFFFFFFFF)); }
 };
 
 class SeparatedFactory : public FakeFactory {

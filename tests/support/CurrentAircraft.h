@@ -12,7 +12,7 @@
 
 class FixedAircraftManager : public AircraftManager {
 public:
-    FixedAircraftManager() : AircraftManager(nullptr) {}
+    FixedAircraftManager() = default;
 
     int getCurrentAircraftIndex() override { return current; }
     Aircraft* getAircraft(int index) override {
@@ -33,8 +33,7 @@ public:
 
 // Replaces the context's aircraft manager; the context deletes the new one.
 inline FixedAircraftManager* useFixedAircraftManager(Context* context) {
-    delete context->aircraftManager;
     auto* manager = new FixedAircraftManager();
-    context->aircraftManager = manager;
+    context->setAircraftManager(std::unique_ptr<AircraftManager>(manager));
     return manager;
 }

@@ -64,8 +64,8 @@ AirportRenderer::AirportRenderer(Context* context)
     for (int i = 0; i < int(runwayNumbers.size()); ++i)
         runwayNumbers[size_t(i)] =
             loadChartTexture(context, std::string("media/runway") + (i < 10 ? "0" : "") + std::to_string(i) + ".png");
-    if (context && context->device) {
-        irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
+    if (context && context->getIrrlichtDevice()) {
+        irr::core::dimension2d<irr::u32> screen = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
         screenWidth = int(screen.Width);
         screenHeight = int(screen.Height);
         screenMeasure = std::sqrt(double(screenWidth) * double(screenHeight));
@@ -91,7 +91,7 @@ void AirportRenderer::setSketchCanvas(SketchCanvas* replacement) {
 }
 
 bool AirportRenderer::isTarget(int id) const {
-    return context && context->procedureManager && context->procedureManager->isProcedureTarget(id);
+    return context && context->procedureManager() && context->procedureManager()->isProcedureTarget(id);
 }
 
 int AirportRenderer::iconSize(const Map2D* map) {
@@ -207,8 +207,8 @@ void AirportRenderer::drawCenterLines(AirportElement* airport, Map2D* map, IStyl
     irr::video::SColor green(kCenterLineColor);
     canvas->setColor(green);
     float width = float(0.005 * screenMeasure), uScale = float(40.0 / screenMeasure);
-    bool nauticalMiles = context && context->unitConverter &&
-                         context->unitConverter->defaultUnits[units::DISTANCE] == kNauticalMile;
+    bool nauticalMiles = context && context->unitConverter() &&
+                         context->unitConverter()->defaultUnits[units::DISTANCE] == kNauticalMile;
     float extension = float((nauticalMiles ? 18520.0 : 10000.0) / map->getVerticalResolution());
     for (size_t i = 0; i < airport->runways.size(); ++i) {
         const Runway& runway = airport->runways[i];

@@ -59,7 +59,7 @@ void AirspaceCanvas::setMaterialType(irr::video::E_MATERIAL_TYPE type) {
 
 void AirspaceCanvas::fillRectangle(SColor color, const irr::core::rect<irr::s32>& r,
                                    const irr::core::rect<irr::s32>* clip) {
-    if (context && context->device) context->device->getVideoDriver()->draw2DRectangle(color, r, clip);
+    if (context && context->getIrrlichtDevice()) context->getIrrlichtDevice()->getVideoDriver()->draw2DRectangle(color, r, clip);
 }
 
 void AirspaceCanvas::drawText(irr::gui::IGUIFont* font, const std::wstring& text, const irr::core::rect<irr::s32>& r,
@@ -82,8 +82,8 @@ AirspaceRenderer::AirspaceRenderer(Context* context) : context(context), drawerC
     screenPoints.reallocate(kReservedPoints);
     sidePoints.reallocate(4);
 
-    if (context && context->device) {
-        irr::core::dimension2d<irr::u32> size = context->device->getVideoDriver()->getScreenSize();
+    if (context && context->getIrrlichtDevice()) {
+        irr::core::dimension2d<irr::u32> size = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
         screenWidth = static_cast<int>(size.Width);
         screenHeight = static_cast<int>(size.Height);
     }
@@ -98,7 +98,7 @@ AirspaceRenderer::AirspaceRenderer(Context* context) : context(context), drawerC
 AirspaceRenderer::~AirspaceRenderer() = default;
 
 irr::video::IVideoDriver* AirspaceRenderer::driver() const {
-    return context && context->device ? context->device->getVideoDriver() : nullptr;
+    return context && context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getVideoDriver() : nullptr;
 }
 
 void AirspaceRenderer::buildStyles() {
@@ -177,7 +177,7 @@ AirspaceRenderer::Style::ClassStyle& AirspaceRenderer::getStyle(AirspaceElement*
 }
 
 bool AirspaceRenderer::isIrrelevant(const std::string& word) const {
-    return context && context->panelManager && context->panelManager->isIrrelevantAirspace(word);
+    return context && context->panelManager() && context->panelManager()->isIrrelevantAirspace(word);
 }
 
 bool AirspaceRenderer::passesOptions(const std::string& airspaceClass, double bottomFeet, const Map2D* map) const {

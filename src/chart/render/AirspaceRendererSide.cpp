@@ -20,8 +20,8 @@ using irr::video::SColor;
 namespace {
 
 irr::gui::IGUIFont* skinFont(Context* context) {
-    if (!context || !context->device || !context->device->getGUIEnvironment()) return nullptr;
-    irr::gui::IGUISkin* skin = context->device->getGUIEnvironment()->getSkin();
+    if (!context || !context->getIrrlichtDevice() || !context->getIrrlichtDevice()->getGUIEnvironment()) return nullptr;
+    irr::gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
     return skin ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
 }
 

@@ -14,8 +14,8 @@
 #include <cmath>
 
 AirwayRenderer::AirwayRenderer(Context* context) : drawerCanvas(context), canvas(&drawerCanvas) {
-    if (context && context->device) {
-        irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
+    if (context && context->getIrrlichtDevice()) {
+        irr::core::dimension2d<irr::u32> screen = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
         screenWidth = int(screen.Width), screenHeight = int(screen.Height);
     }
     glow = loadChartTexture(context, "media/glow.png");

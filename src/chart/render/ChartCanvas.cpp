@@ -5,7 +5,7 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
-Drawer2D* ChartCanvas::drawer() const { return context ? context->drawer : nullptr; }
+Drawer2D* ChartCanvas::drawer() const { return context ? context->getDrawer() : nullptr; }
 
 void ChartCanvas::setColor(irr::video::SColor color) {
     if (Drawer2D* d = drawer()) d->setColor(color);
@@ -31,6 +31,6 @@ void ChartCanvas::drawPolygon(const Drawer2D::PointList& points, irr::video::SCo
 }
 
 irr::video::ITexture* loadChartTexture(Context* context, const std::string& relativePath) {
-    if (!context || !context->device) return nullptr;
-    return context->device->getVideoDriver()->getTexture(context->getPath(relativePath).c_str());
+    if (!context || !context->getIrrlichtDevice()) return nullptr;
+    return context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(relativePath).c_str());
 }

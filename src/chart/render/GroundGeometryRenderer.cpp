@@ -74,7 +74,7 @@ GroundGeometryRenderer::GroundGeometryRenderer(Context* context)
     : context(context),
       drawerCanvas(context),
       canvas(&drawerCanvas) {
-    if (context && context->device) driver = context->device->getVideoDriver();
+    if (context && context->getIrrlichtDevice()) driver = context->getIrrlichtDevice()->getVideoDriver();
     // Desktop OpenGL draws these surfaces untextured, in their colours alone.
     if (driver && driver->getDriverType() != irr::video::EDT_OPENGL)
         white = loadChartTexture(context, "media/white.png");

@@ -58,7 +58,7 @@ void NavaidRenderer::render3D(IChartElement* element, Map3D* map, int id) {
     if (!passes3D(id, map, flagsOf(navaid))) return;
     const double distance = calcDistance2(map->getPosition(), navaid.position);
     if (!(distance < Map3D::labelRange)) return;
-    std::string text = navaid.getIndicatedLabel(false, context ? context->unitConverter : nullptr);
+    std::string text = navaid.getIndicatedLabel(false, context ? context->unitConverter() : nullptr);
     // An empty text would still take the queue place of a label at the same distance.
     if (text.empty()) return;
     irr::video::SColor textColor(0xff000000), boxColor = labelBox3D();
@@ -85,7 +85,7 @@ IChartElementRenderer::Style2D NavaidRenderer::currentStyle() const {
 }
 
 bool NavaidRenderer::isTarget(int id) const {
-    return context && context->procedureManager && context->procedureManager->isProcedureTarget(id);
+    return context && context->procedureManager() && context->procedureManager()->isProcedureTarget(id);
 }
 
 bool NavaidRenderer::passesStationRule(int id, const Map2D* map, const Flags& flags, double allShownUpTo) const {

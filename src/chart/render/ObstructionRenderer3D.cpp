@@ -21,14 +21,14 @@ constexpr double kMetresPerFoot = 0.3048;
 } // namespace
 
 void ObstructionRenderer::createMastNode() {
-    if (!context || !context->device || !context->renderTargets()) return;
-    driver = context->device->getVideoDriver();
+    if (!context || !context->getIrrlichtDevice() || !context->renderTargets()) return;
+    driver = context->getIrrlichtDevice()->getVideoDriver();
     irr::scene::IMesh* mesh = context->renderTargets()->getMeshHWMapped(context->getPath("media/obstruction.b3d").c_str());
     if (!mesh) return;
-    node = context->device->getSceneManager()->addMeshSceneNode(mesh, nullptr, -1);
+    node = context->getIrrlichtDevice()->getSceneManager()->addMeshSceneNode(mesh, nullptr, -1);
     if (!node) return;
-    const irr::video::E_MATERIAL_TYPE alpha = context->materialManager
-                                                  ? context->materialManager->getMaterialType("Alpha")
+    const irr::video::E_MATERIAL_TYPE alpha = context->materialManager()
+                                                  ? context->materialManager()->getMaterialType("Alpha")
                                                   : irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
     for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) {
         irr::video::SMaterial& material = node->getMaterial(i);

@@ -144,7 +144,7 @@ void POIRenderer::queueLabel(Map2D* map, const POIElement& poi, const POIStyle& 
     const double size = double(float(map->getElementSize()) * poiScale[type]);
     std::wstring text = wrapName(convertUtf8ToWString(poi.name));
     float border = 0.0f;
-    const units::UnitConverter* converter = context ? context->unitConverter : nullptr;
+    const units::UnitConverter* converter = context ? context->unitConverter() : nullptr;
     if (poi.altitude != POIElement::kUnknownAltitude && (type == POIElement::PEAK || type == POIElement::VOLCANO) &&
         converter) {
         text += L"\n" + std::to_wstring(shownAltitude(poi.altitude, *converter));

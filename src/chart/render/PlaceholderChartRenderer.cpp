@@ -15,7 +15,7 @@
 PlaceholderChartRenderer::PlaceholderChartRenderer(Context* context, int drawPriority, int selectPriority,
                                                    irr::video::SColor color)
     : context(context), drawPriority(drawPriority), selectPriority(selectPriority), color(color) {
-    if (context && context->device) dot = discTexture(context->device->getVideoDriver());
+    if (context && context->getIrrlichtDevice()) dot = discTexture(context->getIrrlichtDevice()->getVideoDriver());
 }
 
 irr::video::ITexture* PlaceholderChartRenderer::discTexture(irr::video::IVideoDriver* driver) {
@@ -43,12 +43,12 @@ void PlaceholderChartRenderer::render3D(IChartElement*, Map3D*, int) {}
 void PlaceholderChartRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
     // The dot is a third of a symbol in the kind's colour; the highlighted one twice that.
     float scale = highlighted ? 0.66f : 0.33f;
-    if (context && context->drawer) context->drawer->setColor(color);
+    if (context && context->getDrawer()) context->getDrawer()->setColor(color);
     map->drawSingleMapElement(id, dot, element->getPosition(), intoRTT, nullptr, scale, false);
-    if (context && context->drawer) context->drawer->setColor(irr::video::SColor(0xffffffff));
+    if (context && context->getDrawer()) context->getDrawer()->setColor(irr::video::SColor(0xffffffff));
     if (map->handleOneTimeRenderLock(id, highlighted)) return;
     double side = map->getElementSize() * 0.25;
-    std::wstring text = convertUtf8ToWString(element->getIndicatedLabel(false, context ? context->unitConverter : nullptr));
+    std::wstring text = convertUtf8ToWString(element->getIndicatedLabel(false, context ? context->unitConverter() : nullptr));
     map->addRGDText(text, element->getPosition(), 0.0, color, side, side, nullptr, true, 1.0f, true, true, 1.0f);
 }
 

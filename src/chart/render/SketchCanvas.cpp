@@ -12,15 +12,15 @@
 namespace {
 
 irr::gui::IGUIFont* skinFont(Context* context) {
-    if (!context || !context->device) return nullptr;
-    irr::gui::IGUISkin* skin = context->device->getGUIEnvironment()->getSkin();
+    if (!context || !context->getIrrlichtDevice()) return nullptr;
+    irr::gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
     return skin ? skin->getFont() : nullptr;
 }
 
 } // namespace
 
 void SketchCanvas::setMirroring(bool mirrorU, bool mirrorV) {
-    if (context && context->drawer) context->drawer->setMirroring(mirrorU, mirrorV);
+    if (context && context->getDrawer()) context->getDrawer()->setMirroring(mirrorU, mirrorV);
 }
 
 irr::core::dimension2d<int> SketchCanvas::textSize(const std::wstring& text) {
@@ -32,7 +32,7 @@ irr::core::dimension2d<int> SketchCanvas::textSize(const std::wstring& text) {
 
 void SketchCanvas::fillRectangle(irr::video::SColor color, const irr::core::rect<int>& box,
                                  const irr::core::rect<int>& clip) {
-    if (context && context->device) context->device->getVideoDriver()->draw2DRectangle(color, box, &clip);
+    if (context && context->getIrrlichtDevice()) context->getIrrlichtDevice()->getVideoDriver()->draw2DRectangle(color, box, &clip);
 }
 
 void SketchCanvas::drawText(const std::wstring& text, const irr::core::rect<int>& box, irr::video::SColor color,

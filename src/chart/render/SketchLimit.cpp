@@ -8,7 +8,7 @@
 #include <algorithm>
 
 int sketchSideLimit(Context* context) {
-    if (!context || !context->device) return 0;
-    irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
+    if (!context || !context->getIrrlichtDevice()) return 0;
+    irr::core::dimension2d<irr::u32> screen = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
     return int(std::min(0.1 * screen.Height, 0.1 * screen.Width));
 }

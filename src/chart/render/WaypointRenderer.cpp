@@ -22,7 +22,7 @@ bool WaypointRenderer::shallDrawWaypoint(int elementId, Context* ctx, const Map2
     if (elementId < 0) return true;
     double zoom = map->currentDegAreaOverScreenArea;
     if (zoom > kZoomLimit) return false;
-    bool target = ctx && ctx->procedureManager && ctx->procedureManager->isProcedureTarget(targetId);
+    bool target = ctx && ctx->procedureManager() && ctx->procedureManager()->isProcedureTarget(targetId);
     if (zoom <= kAllPublicZoom || (rp && zoom < kReportingPointZoom)) return pub || usedByAirways || target;
     Flags flags{highAltUsage, lowAltUsage, usedByAirways, pub, rp};
     return target || onShownAirway(flags, map);

@@ -17,13 +17,10 @@
 #include "chart/store/IChartElementFactory.h"
 #include "util/StringHelpers.h"
 
-class Context;
-
 // The factory of the kind `type`, making `Element`s.
 template <IChartElement::Type type, class Element>
 class KindFactory : public IChartElementFactory {
 public:
-    explicit KindFactory(Context*) {}
     std::wstring getName() const override { return convertStringToWString(elementTypeName(type)); }
     IChartElement* createChartElement() override { return new Element(); }
 };

@@ -11,16 +11,16 @@
 class ChartElementFactorySet {
 public:
     ChartElementFactorySet()
-        : owned{std::make_unique<AirspaceFactory>(nullptr),
-                std::make_unique<AirwayFactory>(nullptr),
-                std::make_unique<ObstructionFactory>(nullptr),
-                std::make_unique<WaypointFactory>(nullptr),
-                std::make_unique<MarkFactory>(nullptr),
-                std::make_unique<NDBFactory>(nullptr),
-                std::make_unique<VORFactory>(nullptr),
-                std::make_unique<AirportFactory>(nullptr),
-                std::make_unique<GroundGeometryFactory>(nullptr),
-                std::make_unique<POIFactory>(nullptr)} {
+        : owned{std::make_unique<AirspaceFactory>(),
+                std::make_unique<AirwayFactory>(),
+                std::make_unique<ObstructionFactory>(),
+                std::make_unique<WaypointFactory>(),
+                std::make_unique<MarkFactory>(),
+                std::make_unique<NDBFactory>(),
+                std::make_unique<VORFactory>(),
+                std::make_unique<AirportFactory>(),
+                std::make_unique<GroundGeometryFactory>(),
+                std::make_unique<POIFactory>()} {
         for (int i = 0; i < IChartElement::kKindCount; ++i) table[i] = owned[i].get();
     }
     ChartElementFactorySet(const ChartElementFactorySet&) = delete;

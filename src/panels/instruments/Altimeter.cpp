@@ -54,7 +54,7 @@ Altimeter::Needles Altimeter::needleRotations(double altitude) {
 }
 
 double Altimeter::displayedAltitude() const {
-    const units::UnitConverter* units = context->unitConverter;
+    const units::UnitConverter* units = context->unitConverter();
     const double factor = units ? units::UnitConverter::lengthFactors[units->defaultUnits[units::ALTITUDE] * 5] : 1.0;
     return sensorManager->getIndicatedAltitude() * factor;
 }
@@ -103,8 +103,8 @@ bool Altimeter::processEvent(SEvent event) {
     const bool drawn = hitSquare.getWidth() > 0;
     const bool inside = drawn && hitSquare.UpperLeftCorner.X <= x && x <= hitSquare.LowerRightCorner.X &&
                         hitSquare.UpperLeftCorner.Y <= y && y <= hitSquare.LowerRightCorner.Y;
-    if (inside && context->panelManager) {
-        if (Menu* menu = context->panelManager->getMenu()) menu->showAltimeterSettings();
+    if (inside && context->panelManager()) {
+        if (Menu* menu = context->panelManager()->getMenu()) menu->showAltimeterSettings();
     }
     return true;
 }

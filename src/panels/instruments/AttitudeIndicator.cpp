@@ -33,8 +33,8 @@ AttitudeIndicator::AttitudeIndicator(Context* context)
       background(loadInstrumentTexture(context, "media/horizonbg_back.png")),
       horizon(loadInstrumentTexture(context, "media/horizon.png")),
       aircraftSymbol(loadInstrumentTexture(context, "media/horizon_top.png")),
-      outlineColor(context->skin ? context->skin->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
-      mainColor(context->skin ? context->skin->getBackgroundColor() : video::SColor(255, 0, 0, 0)) {}
+      outlineColor(context->skin() ? context->skin()->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
+      mainColor(context->skin() ? context->skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0)) {}
 
 void AttitudeIndicator::setStyle(video::SColor main, const video::SColor* outlineColour) {
     mainColor = main;

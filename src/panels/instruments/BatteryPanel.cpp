@@ -39,7 +39,7 @@ std::string hoursAndMinutes(double hours) {
 BatteryPanel::BatteryPanel(Context* context)
     : IPanel(context),
       drawer(context->getDrawer()),
-      sensorManager(context->sensorManager),
+      sensorManager(context->sensorManager()),
       device(context->getIrrlichtDevice()),
       driver(device->getVideoDriver()),
       charging(loadInstrumentTexture(context, "media/battery2Charging.png")),

@@ -29,8 +29,8 @@ Compass::Compass(Context* context)
       marker(loadInstrumentTexture(context, "media/comp_bug.png")),
       aircraftSymbol(loadInstrumentTexture(context, "media/comp_plane.png")),
       hitRectangle(0, 0, 0, 0),
-      outlineColor(context->skin ? context->skin->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
-      mainColor(context->skin ? context->skin->getColor("bg") : video::SColor(255, 0, 0, 0)) {}
+      outlineColor(context->skin() ? context->skin()->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
+      mainColor(context->skin() ? context->skin()->getColor("bg") : video::SColor(255, 0, 0, 0)) {}
 
 void Compass::setStyle(video::SColor main, const video::SColor* outlineColour) {
     mainColor = main;
@@ -39,7 +39,7 @@ void Compass::setStyle(video::SColor main, const video::SColor* outlineColour) {
 }
 
 bool Compass::courseMarkerRotation(double& rotation) {
-    ProcedureManager* plan = context->procedureManager;
+    ProcedureManager* plan = context->procedureManager();
     if (!plan) return false;
     IProcedure* current = plan->getCurrentProcedure();
     if (!current || current == plan->getNullProcedure()) return false;

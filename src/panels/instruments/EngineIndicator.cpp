@@ -34,7 +34,7 @@ void EngineIndicator::render(core::rect<s32> target) {
     const bool dataPresent = record && record->size != 0;
     driver->draw2DRectangle(kBlack, target);
 
-    AircraftManager* manager = context->aircraftManager;
+    AircraftManager* manager = context->aircraftManager();
     const int index = manager ? manager->getCurrentAircraftIndex() : -1;
     Aircraft* profile = manager ? manager->getAircraft(index) : nullptr;
     if (index != shownProfileIndex || profile != shownProfile) {

@@ -11,7 +11,7 @@ using namespace irr;
 GaugePanel::GaugePanel(Context* context, std::initializer_list<ISensorData::Type> sources)
     : IPanel(context),
       drawer(context->getDrawer()),
-      sensorManager(context->sensorManager),
+      sensorManager(context->sensorManager()),
       device(context->getIrrlichtDevice()),
       driver(device->getVideoDriver()),
       liveSources(sources),

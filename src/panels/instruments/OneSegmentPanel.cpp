@@ -70,7 +70,7 @@ struct Units {
 };
 
 IProcedure* currentProcedure(Context* context) {
-    ProcedureManager* plan = context->procedureManager;
+    ProcedureManager* plan = context->procedureManager();
     return plan ? plan->getCurrentProcedure() : nullptr;
 }
 
@@ -151,10 +151,10 @@ video::SColor OneSegmentPanel::captionColor(video::SColor c) {
 }
 
 OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type) {
-    SensorManager* sensors = context->sensorManager;
-    const Units u{context->unitConverter};
+    SensorManager* sensors = context->sensorManager();
+    const Units u{context->unitConverter()};
     IProcedure* procedure = currentProcedure(context);
-    const bool portrait = context->portrait;
+    const bool portrait = context->isPortrait();
     Texts t{L"", kNoValue};
     switch (type) {
         case HEADING:
@@ -194,7 +194,7 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
         case NEXTWPT: {
             t.caption = L"Next";
             std::string label;
-            ProcedureManager* plan = context->procedureManager;
+            ProcedureManager* plan = context->procedureManager();
             if (plan && plan->getCurrentProcedureTargetLabel(label)) t.value = convertUtf8ToWString(label);
             else t.value = L"-";
             break;
@@ -272,7 +272,7 @@ void OneSegmentPanel::render(core::rect<s32> target) {
     }
     frameTexture->drawButton(target, nullptr, &color, false);
     const Texts shown = texts(context, type);
-    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
     if (font) {
         const core::vector2d<f32> savedScale = font->getDefaultScale();
         const s32 middle = target.UpperLeftCorner.Y + target.getHeight() / 2;

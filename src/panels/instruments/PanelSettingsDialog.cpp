@@ -19,15 +19,15 @@ bool PanelSettingsDialog::run(Context* context, IniEditor* editor, IniFile* conf
     video::IVideoDriver* driver = device->getVideoDriver();
     editor->edit(config);
     while (device->run() && editor->isVisible()) {
-        if (context->sensorManager) context->sensorManager->Update();
+        if (context->sensorManager()) context->sensorManager()->Update();
         EventReceiver* events = context->getEventReceiver();
         while (events && events->isEventAvailable()) editor->processEvent(events->popEvent());
         if (context->yieldAndUpdate() != 0 && cancelOnScreenChange) editor->cancelEdit();
         beginSceneClearColorAndDepth(driver, video::SColor(255, 128, 128, 128));
         device->getGUIEnvironment()->drawAll();
         if (drawEditorExtras) editor->render();
-        if (context->panelManager) context->panelManager->RenderAfterGUI();
-        if (context->inputSystem) context->inputSystem->render();
+        if (context->panelManager()) context->panelManager()->RenderAfterGUI();
+        if (context->inputSystem()) context->inputSystem()->render();
         driver->endScene();
     }
     return editor->lastSuccess();

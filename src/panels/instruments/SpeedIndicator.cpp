@@ -39,7 +39,7 @@ const video::SColor kWhite(255, 255, 255, 255);
 const video::SColor kBlack(255, 0, 0, 0);
 
 double knotsToDisplayUnit(Context* context) {
-    const units::UnitConverter* units = context->unitConverter;
+    const units::UnitConverter* units = context->unitConverter();
     return units ? units::UnitConverter::speedFactors[units->defaultUnits[units::SPEED] * 5 + 2] : 1.0;
 }
 
@@ -78,7 +78,7 @@ SpeedIndicator::SpeedIndicator(Context* context, int dialMinimum, int dialMaximu
     needle = loadInstrumentTexture(context, "media/alt_100.png");
     arcTexture = loadInstrumentTexture(context, "media/white.png");
     tickTexture = loadInstrumentTexture(context, "media/roundline.png");
-    bezelTint = context->skin ? context->skin->getColor("bg") : kBlack;
+    bezelTint = context->skin() ? context->skin()->getColor("bg") : kBlack;
     if (this->labelStep == 0) this->labelStep = 20;
 
     const std::string name = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_siRTT.png";
@@ -130,7 +130,7 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
     driver->setViewPort(target);
     const core::rect<s32> face(0, 0, w, target.getHeight());
 
-    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
     core::vector2d<f32> savedScale(1.0f, 1.0f);
     if (font) {
         savedScale = font->getDefaultScale();
@@ -200,7 +200,7 @@ void SpeedIndicator::render(core::rect<s32> target) {
     layers.drawFixed(gauge, 0, dialTarget, kWhite, GaugeLayers::ON_DIAL);
     if (shown.groundSpeed) {
         setViewportToScreen(driver);
-        if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr)
+        if (FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr)
             font->draw(L"GroundSpeed", gauge.square, video::SColor(255, 255, 0, 0), true, true);
         driver->setViewPort(gauge.square);
     }
@@ -240,7 +240,7 @@ bool SpeedIndicatorFactory::setup(IniFile* config, std::string section) {
 }
 
 IPanel* SpeedIndicatorFactory::Create() {
-    AircraftManager* aircraft = context->aircraftManager;
+    AircraftManager* aircraft = context->aircraftManager();
     Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
     if (!profile) return created(new SpeedIndicator(context, 40, 200, 58, 140, 200, -1, 55, 105, fallOff, labelStep));
     return created(new SpeedIndicator(context, nearestTen(0.7 * profile->Vso), nearestTen(profile->Vne), profile->Vs,

@@ -21,7 +21,7 @@ namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 
 unsigned int verticalSpeedUnit(Context* context) {
-    return context->unitConverter ? context->unitConverter->defaultUnits[units::VERTICAL_SPEED] : 1u;
+    return context->unitConverter() ? context->unitConverter()->defaultUnits[units::VERTICAL_SPEED] : 1u;
 }
 }  // namespace
 

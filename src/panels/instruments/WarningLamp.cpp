@@ -59,12 +59,12 @@ WarningLamp::WarningLamp(Context* context, WarningType type)
 
 video::SColor WarningLamp::lampColor() {
     if (type == DEFAULTSENSORS) {
-        const int level = context->sensorManager ? context->sensorManager->getDefaultSensorsWarningLevel() : 0;
+        const int level = context->sensorManager() ? context->sensorManager()->getDefaultSensorsWarningLevel() : 0;
         if (level == ISensor::MAYBE_WRONG) return kYellow;
         if (level == ISensor::WRONG) return kRed;
         return kGreen;
     }
-    ProcedureManager* plan = context->procedureManager;
+    ProcedureManager* plan = context->procedureManager();
     IProcedure* current = plan ? plan->getCurrentProcedure() : nullptr;
     if (!current || current == plan->getNullProcedure()) return kWhite;
     bool check = false, warning = false;
@@ -87,7 +87,7 @@ void WarningLamp::render(core::rect<s32> target) {
 
 std::wstring WarningLamp::sensorDetails() {
     std::string text = "Sensor Details:\n";
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     const int count = sensors ? sensors->getSensorInterfaceCount() : 0;
     for (int i = 1; i < count; ++i) {
         ISensor* sensor = sensors->getSensorInterface(i);

@@ -31,15 +31,15 @@ IniEditorCustomization* IniEditorCustomization::init(Context* ctx) {
 }
 
 int IniEditorCustomization::getCancelButtonId() {
-    return context && context->skin ? context->skin->getButtonStyle("cancellation") : -1;
+    return context && context->skin() ? context->skin()->getButtonStyle("cancellation") : -1;
 }
 
 int IniEditorCustomization::getOkButtonId() {
-    return context && context->skin ? context->skin->getButtonStyle("confirmation") : -1;
+    return context && context->skin() ? context->skin()->getButtonStyle("confirmation") : -1;
 }
 
 void IniEditorCustomization::OnHelpButtonPressed(const char* helpPage) {
-    PanelManager* pm = context ? context->panelManager : nullptr;
+    PanelManager* pm = context ? context->panelManager() : nullptr;
     if (!pm || !helpPage) return;
     if (pm->manualText) pm->manualText->gotoFile(helpPage, nullptr);
     pm->setManualVisible();

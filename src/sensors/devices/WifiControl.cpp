@@ -5,8 +5,8 @@
 const wchar_t* const WifiControl::settingsNotSupported =
     L"Not supported on your operating system.\nPlease go to wifi settings manually.";
 
-WifiControl::WifiControl(Context* context, MessageBox showMessage, std::unique_ptr<IWifiPlatform> platform)
-    : context(context), showMessage(std::move(showMessage)),
+WifiControl::WifiControl(MessageBox showMessage, std::unique_ptr<IWifiPlatform> platform)
+    : showMessage(std::move(showMessage)),
       platform(platform ? std::move(platform) : std::make_unique<LinuxWifiPlatform>()) {}
 
 WifiControl::~WifiControl() = default;

@@ -9,8 +9,6 @@
 
 #include "sensors/devices/IWifiPlatform.h"
 
-class Context;
-
 class WifiControl {
 public:
     // Shows a message box with one "OK" button and returns at once; the owner
@@ -20,7 +18,7 @@ public:
     static const wchar_t* const settingsNotSupported;
 
     // Without a platform, the one of this system (LinuxWifiPlatform).
-    WifiControl(Context* context, MessageBox showMessage, std::unique_ptr<IWifiPlatform> platform = nullptr);
+    explicit WifiControl(MessageBox showMessage, std::unique_ptr<IWifiPlatform> platform = nullptr);
     ~WifiControl();
 
     bool isHotspotEnabled();
@@ -32,10 +30,7 @@ public:
     // pilot to go there by hand. Returns before the box is answered.
     void gotoWifiSettings();
 
-    Context* getContext() const { return context; }
-
 private:
-    Context* context;
     MessageBox showMessage;
     std::unique_ptr<IWifiPlatform> platform;
 };

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-ASensorWithAutopilot::ASensorWithAutopilot(Context* context, ISensorFactory* factory, std::string lineEnd,
+ASensorWithAutopilot::ASensorWithAutopilot(ISensorFactory* factory, std::string lineEnd,
                                            double sendPeriod)
-    : context(context), factory(factory), lineEnd(std::move(lineEnd)), sendPeriod(sendPeriod) {}
+    : factory(factory), lineEnd(std::move(lineEnd)), sendPeriod(sendPeriod) {}
 
 void ASensorWithAutopilot::updateAutopilotPackages() {
     // Read here rather than in the constructor, where a derived sensor's

@@ -6,13 +6,12 @@
 
 #include "sensors/manager/ISensor.h"
 
-class Context;
 class ISensorFactory;
 
 class ASensorWithAutopilot : public ISensor {
 public:
     // lineEnd ends every sentence; sendPeriod below 0 leaves the period to the set-up.
-    ASensorWithAutopilot(Context* context, ISensorFactory* factory, std::string lineEnd, double sendPeriod);
+    ASensorWithAutopilot(ISensorFactory* factory, std::string lineEnd, double sendPeriod);
     ~ASensorWithAutopilot() override {}
 
     // Sends the sentences that are due; the base calls it from updateAutopilotPackages.
@@ -25,7 +24,6 @@ protected:
     // Called by the sensor once per Update; the first call reads the set-up.
     void updateAutopilotPackages();
 
-    Context* context;
     ISensorFactory* factory;
     std::string lineEnd;
     double sendPeriod;

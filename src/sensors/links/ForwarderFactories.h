@@ -4,7 +4,6 @@
 
 #include "sensors/manager/ISensorForwarderFactory.h"
 
-class Context;
 
 class PlaceholderForwarderFactory : public ISensorForwarderFactory {
 public:
@@ -20,10 +19,10 @@ private:
 
 class LogFileForwarderFactory : public PlaceholderForwarderFactory {
 public:
-    explicit LogFileForwarderFactory(Context*) : PlaceholderForwarderFactory("LogFile") {}
+    LogFileForwarderFactory() : PlaceholderForwarderFactory("LogFile") {}
 };
 
 class UDPForwarderFactory : public PlaceholderForwarderFactory {
 public:
-    explicit UDPForwarderFactory(Context*) : PlaceholderForwarderFactory("UDPForwarder") {}
+    UDPForwarderFactory() : PlaceholderForwarderFactory("UDPForwarder") {}
 };

@@ -169,13 +169,13 @@ GDL90Sensor::Environment GDL90Sensor::Environment::standalone() {
     return env;
 }
 
-GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
+GDL90Sensor::GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* sensorManager,
                          Flavor flavor)
-    : GDL90Sensor(context, std::move(source), factory, sensorManager, flavor, Environment::standalone()) {}
+    : GDL90Sensor(std::move(source), factory, sensorManager, flavor, Environment::standalone()) {}
 
-GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
+GDL90Sensor::GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* sensorManager,
                          Flavor flavor, Environment environment)
-    : ASensorWithAutopilot(context, factory, "\r\n", -1.0),
+    : ASensorWithAutopilot(factory, "\r\n", -1.0),
       flavor(flavor),
       env(std::move(environment)),
       sensorManager(sensorManager),

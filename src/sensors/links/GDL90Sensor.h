@@ -17,7 +17,6 @@
 #include "sensors/gdl90/IGDL90Message.h"
 #include "util/ChartPosition.h"
 
-class Context;
 class GDL90Parser;
 class ICommunicationEndpoint;
 class IPv4TCPSocket;
@@ -87,8 +86,8 @@ public:
     static constexpr double TRAFFIC_TIMEOUT = 20.0;
 
     // A sensor outside the application: Environment::standalone().
-    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager, Flavor flavor);
-    GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager, Flavor flavor,
+    GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* sensorManager, Flavor flavor);
+    GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* sensorManager, Flavor flavor,
                 Environment environment);
     ~GDL90Sensor() override;
     GDL90Sensor(const GDL90Sensor&) = delete;

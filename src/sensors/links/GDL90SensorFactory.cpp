@@ -27,12 +27,11 @@ GDL90Sensor::Flavor flavorFromText(const std::string& text) {
 
 } // namespace
 
-GDL90SensorFactory::GDL90SensorFactory(Context* context)
-    : GDL90SensorFactory(context, nullptr, GDL90Sensor::Environment::standalone()) {}
+GDL90SensorFactory::GDL90SensorFactory() : GDL90SensorFactory(nullptr, GDL90Sensor::Environment::standalone()) {}
 
-GDL90SensorFactory::GDL90SensorFactory(Context* context, SensorManager* sensorManager,
+GDL90SensorFactory::GDL90SensorFactory(SensorManager* sensorManager,
                                        GDL90Sensor::Environment environment)
-    : context(context), sensorManager(sensorManager), environment(std::move(environment)) {
+    : sensorManager(sensorManager), environment(std::move(environment)) {
     for (ISensorData::Type type : gdl90SupportedTypes) supportedTypes[type] = true;
 }
 
@@ -69,7 +68,7 @@ GDL90Sensor::Source GDL90SensorFactory::getSource() const {
 }
 
 ISensor* GDL90SensorFactory::Create() {
-    return new GDL90Sensor(context, getSource(), this, sensorManager, flavor, environment);
+    return new GDL90Sensor(getSource(), this, sensorManager, flavor, environment);
 }
 
 std::vector<ISensorData::Type> GDL90SensorFactory::getSupportedDataTypes() {

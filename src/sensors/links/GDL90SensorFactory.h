@@ -9,16 +9,14 @@
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/links/GDL90Sensor.h"
 
-class Context;
-
 class GDL90SensorFactory : public ISensorFactory {
 public:
     static const std::string name;
 
     // Sensors made without a manager and with GDL90Sensor::Environment::standalone().
-    explicit GDL90SensorFactory(Context* context);
+    GDL90SensorFactory();
     // The application's factory: its sensors report to the manager and the environment.
-    GDL90SensorFactory(Context* context, SensorManager* sensorManager, GDL90Sensor::Environment environment);
+    GDL90SensorFactory(SensorManager* sensorManager, GDL90Sensor::Environment environment);
 
     void loadSetupFromIni(IniFile* config, std::string section) override;
     // The set-up form over the section, through the sensor manager's host; true
@@ -33,7 +31,6 @@ public:
     GDL90Sensor::Source getSource() const;
 
 private:
-    Context* context;
     SensorManager* sensorManager = nullptr;
     GDL90Sensor::Environment environment;
     bool supportedTypes[ISensorData::TYPE_COUNT] = {};

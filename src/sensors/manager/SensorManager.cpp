@@ -21,9 +21,9 @@ constexpr double kNoPressureAltitude = std::numeric_limits<double>::lowest();
 
 } // namespace
 
-SensorManager::SensorManager(Context* context, std::unique_ptr<ISensorManagerHost> host,
+SensorManager::SensorManager(std::unique_ptr<ISensorManagerHost> host,
                              irr::IrrlichtDevice* device)
-    : context(context), device(device), ownedHost(std::move(host)) {
+    : device(device), ownedHost(std::move(host)) {
     this->host = ownedHost.get();
     init();
     initScreenRelated();

@@ -21,7 +21,6 @@
 #include <irrTypes.h>
 #include <IEventReceiver.h>
 
-class Context;
 class IConfigOverride;
 class IRadioManager;
 class ISeekableSensor;
@@ -47,8 +46,8 @@ public:
     enum PLAYBACK_STATE { PLAYING = 0, PAUSED = 1, STOPPED = 2 };
 
     // The application's manager: the core hands in its host (owned from then on) and the window.
-    SensorManager(Context* context, std::unique_ptr<ISensorManagerHost> host, irr::IrrlichtDevice* device);
-    // Without a context; the host is not owned and must outlive the manager.
+    SensorManager(std::unique_ptr<ISensorManagerHost> host, irr::IrrlichtDevice* device);
+    // Without the application (no window); the host is not owned and must outlive the manager.
     explicit SensorManager(ISensorManagerHost* host);
     // What the manager knows of the application; sensor factories open their set-up forms through it.
     ISensorManagerHost* getHost() const { return host; }
@@ -278,7 +277,6 @@ private:
     double lastBatteryCheckTime = 0.0;
     std::vector<std::pair<ISensorForwarder*, int>> forwarders;
     std::map<ISensorData::Type, ISensorDataFactory*> sensorDataFactories;
-    Context* context = nullptr;
     irr::IrrlichtDevice* device = nullptr;
     PLAYBACK_STATE playbackState = PLAYING;
     float playbackSpeed = 1.0f;

@@ -246,12 +246,12 @@ class SpyInTable {
 public:
     SpyInTable(Context* context, const Line& line)
         : context(context), type(line.type), attach(line.attach), canvas(context),
-          spy(context->chartElementRenderers[line.type], &canvas, context->drawer, line.oncePerPass) {
+          spy(context->getChartElementRenderer()[line.type], &canvas, context->getDrawer(), line.oncePerPass) {
         attached = line.attach(spy.real, &canvas);
-        context->chartElementRenderers[type] = &spy;
+        context->getChartElementRenderer()[type] = &spy;
     }
     ~SpyInTable() {
-        context->chartElementRenderers[type] = spy.real;
+        context->getChartElementRenderer()[type] = spy.real;
         attach(spy.real, nullptr);
     }
     SpyInTable(const SpyInTable&) = delete;

@@ -60,7 +60,7 @@ protected:
     void blacklist(const std::string& words) {
         IniFile config;
         config.setFromString(("PanelCount = 0\nblacklist = " + words + "\n").c_str());
-        context->panelManager->loadPanelSettingsFromIni(&config, nullptr, false, false);
+        context->panelManager()->loadPanelSettingsFromIni(&config, nullptr, false, false);
     }
     bool showsStatic(const AirspaceElement& a) {
         char bytes[3] = {};
@@ -634,12 +634,12 @@ TEST_F(AirspaceRendererTest, OutlinesBeyondTheDrawerLimitDrawThroughTheRealDrawe
     const int n = int(Drawer2D::kMaxVertices) + 10;
     for (int i = 0; i < n; ++i) zigzag.push_back({10.8 + 0.4 * i / n, 47 + (i % 2 ? 0.1 : -0.1)});
     AirspaceElement a = makeAirspace("C", 0, zigzag);
-    ASSERT_NE(context->drawer, nullptr);
-    irr::video::E_MATERIAL_TYPE before = context->drawer->getMaterialType();
+    ASSERT_NE(context->getDrawer(), nullptr);
+    irr::video::E_MATERIAL_TYPE before = context->getDrawer()->getMaterialType();
     fresh();
     renderer->render2D(&a, map.get(), 7, false, false);
     renderer->render2D(&a, map.get(), 7, false, true);
-    EXPECT_EQ(context->drawer->getMaterialType(), before) << "the fill's material type restored";
+    EXPECT_EQ(context->getDrawer()->getMaterialType(), before) << "the fill's material type restored";
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         renderer = std::make_unique<AirspaceRenderer>(context);
         renderer->setCanvas(&canvas);
-        driver = context->device->getVideoDriver();
+        driver = context->getIrrlichtDevice()->getVideoDriver();
     }
     void TearDown() override {
         renderer.reset();
@@ -106,7 +106,7 @@ TEST_F(AirspaceSideTest, LabelBoxCutToTheViewport) {
 TEST_F(AirspaceSideTest, WhatTheSideViewLeavesOut) {
     IniFile config;
     config.setFromString("PanelCount = 0\nblacklist = RMZ\n");
-    context->panelManager->loadPanelSettingsFromIni(&config, nullptr, false, false);
+    context->panelManager()->loadPanelSettingsFromIni(&config, nullptr, false, false);
     struct Case {
         const char* what;
         const char* airspaceClass;
@@ -153,7 +153,7 @@ TEST_F(AirspaceSideTest, SketchBoxTextAndFontDefaults) {
     canvas.clear();
     renderer->renderSketch(&a, r);
     ASSERT_EQ(canvas.rectangles.size(), 1u);
-    irr::gui::IGUIFont* skinFont = context->device->getGUIEnvironment()->getSkin()->getFont();
+    irr::gui::IGUIFont* skinFont = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
     ASSERT_NE(skinFont, nullptr);
     irr::core::dimension2d<irr::u32> size = skinFont->getDimension(L"Class: C");
     const int w = int(size.Width), h = int(size.Height);

@@ -184,7 +184,7 @@ TEST_F(AirwayRendererTest, SketchShowsTheDirectionNorthUp) {
 TEST_F(AirwayRendererTest, TitlesPrioritiesAndNothingIn3D) {
     std::wstring title, subtitle;
     AirwayElement named = airwaySegment({10.9, 47.0}, {11.1, 47.0}, "\xc3\x9cL607");
-    renderer->getTitles(title, subtitle, &named, context->unitConverter);
+    renderer->getTitles(title, subtitle, &named, context->unitConverter());
     EXPECT_EQ(title, L"\u00dcL607");
     EXPECT_EQ(subtitle, L"Airway");
     EXPECT_EQ(renderer->getPriority(&named), 400);
@@ -192,7 +192,7 @@ TEST_F(AirwayRendererTest, TitlesPrioritiesAndNothingIn3D) {
     char data[3];
     named.writeStaticData(data);
     EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, data));
-    EXPECT_EQ(renderer->getSelectionListLabel(&named, context->unitConverter), "\xc3\x9cL607");
+    EXPECT_EQ(renderer->getSelectionListLabel(&named, context->unitConverter()), "\xc3\x9cL607");
 }
 
 } // namespace

@@ -452,9 +452,9 @@ TEST_F(GroundGeometryRendererTest, NothingIn3DAndDefaultTexts) {
     g.writeStaticData(data);
     EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, data));
     renderer->render3D(&g, nullptr, 1);
-    EXPECT_EQ(renderer->getSelectionListLabel(&g, context->unitConverter), "North apron");
+    EXPECT_EQ(renderer->getSelectionListLabel(&g, context->unitConverter()), "North apron");
     std::wstring title, subtitle;
-    renderer->getTitles(title, subtitle, &g, context->unitConverter);
+    renderer->getTitles(title, subtitle, &g, context->unitConverter());
     EXPECT_EQ(title, L"North apron");
     EXPECT_TRUE(subtitle.empty());
 }

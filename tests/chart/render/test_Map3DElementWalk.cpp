@@ -237,7 +237,7 @@ TEST_F(Map3DWalkOverTheStoreTest, TheContextsRenderersQueueTheirLabels) {
     ASSERT_LT(own->get()->saveCustomChartElement(vor, 0), 0);
     ASSERT_LT(own->get()->saveCustomChartElement(waypoint, 0), 0);
 
-    Map3D view(context->device, 25000.0);
+    Map3D view(context->getIrrlichtDevice(), 25000.0);
     view.position = {11.0, 47.0};
     view.altitude = 1000.0;
     view.updateArea();

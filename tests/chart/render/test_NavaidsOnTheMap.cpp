@@ -105,7 +105,7 @@ TEST_F(NavaidsOnTheMapTest, BeaconsLeaveBeforeVorsAndTheTargetStays) {
     zoomInto(13.5, 30.0);
     if (HasFatalFailure()) return;
     EXPECT_FALSE(selects(vorId));
-    context->procedureManager->setProcedureTarget(vorId, true);
+    context->procedureManager()->setProcedureTarget(vorId, true);
     EXPECT_TRUE(selects(vorId));
 }
 

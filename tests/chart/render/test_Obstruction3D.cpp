@@ -219,7 +219,7 @@ TEST_F(Obstruction3DTest, NodeMaterialsAndHiddenUntilDrawn) {
 }
 
 TEST_F(Obstruction3DTest, RemovedFromTheSceneWithTheRenderer) {
-    irr::scene::ISceneNode* root = context->device->getSceneManager()->getRootSceneNode();
+    irr::scene::ISceneNode* root = context->getIrrlichtDevice()->getSceneManager()->getRootSceneNode();
     const size_t before = root->getChildren().size();
     renderer.reset();
     EXPECT_EQ(root->getChildren().size(), before - 1);

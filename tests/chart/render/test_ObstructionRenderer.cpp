@@ -233,7 +233,7 @@ TEST_F(ObstructionRendererTest, SketchTintedBlueAndTextsInThePilotsUnit) {
     EXPECT_EQ(canvas.draws[0].color.color, ObstructionRenderer::kSketchTint);
     EXPECT_EQ(canvas.tints.back(), 0xffffffffu);
 
-    units::UnitConverter* converter = context->unitConverter;
+    units::UnitConverter* converter = context->unitConverter();
     mast.msl = 1234;
     mast.agl = 305;
     struct Case {

@@ -303,7 +303,7 @@ TEST_F(POIRendererTest, SketchOfTheThemesSymbolOrTheDefaultOne) {
 }
 
 TEST_F(POIRendererTest, SelectionRowTitlesAndPriorities) {
-    units::UnitConverter* converter = context->unitConverter;
+    units::UnitConverter* converter = context->unitConverter();
     struct Case {
         POIElement::POIType type;
         std::string name;

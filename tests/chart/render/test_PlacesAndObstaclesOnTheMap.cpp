@@ -64,8 +64,8 @@ protected:
 };
 
 TEST_F(PlacesAndObstaclesOnTheMapTest, TheContextsTableHoldsBothRenderers) {
-    EXPECT_NE(dynamic_cast<ObstructionRenderer*>(context->chartElementRenderers[2]), nullptr);
-    EXPECT_NE(dynamic_cast<POIRenderer*>(context->chartElementRenderers[9]), nullptr);
+    EXPECT_NE(dynamic_cast<ObstructionRenderer*>(context->getChartElementRenderer()[2]), nullptr);
+    EXPECT_NE(dynamic_cast<POIRenderer*>(context->getChartElementRenderer()[9]), nullptr);
 }
 
 TEST_F(PlacesAndObstaclesOnTheMapTest, PlaceLabelledOnceObstaclesByClearance) {

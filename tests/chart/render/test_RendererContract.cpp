@@ -85,7 +85,7 @@ TEST_P(RendererContractTest, DirectPassesKeepTheContract) {
     spy = std::make_unique<contract::SpyInTable>(context, line());
     ASSERT_TRUE(spy->attached) << "the context's table holds another class for " << line().name;
     // The null driver counts the primitives of a scene: one scene per call.
-    irr::video::IVideoDriver* driver = context->device->getVideoDriver();
+    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     contract::CountingCanvas* canvas = &spy->canvas;
     spy->spy.measure = [driver, canvas](const std::function<void()>& run) {
         const int before = canvas->draws;
@@ -120,7 +120,7 @@ TEST_P(RendererContractTest, DirectPassesKeepTheContract) {
 // A mark renderer that breaks the shared rules: the suite must see each breach.
 class CarelessMarks : public MarkRenderer {
 public:
-    explicit CarelessMarks(Context* context) : MarkRenderer(context), drawer(context->drawer) {}
+    explicit CarelessMarks(Context* context) : MarkRenderer(context), drawer(context->getDrawer()) {}
     // Labels every draw, highlighted or not, once more, and leaves a red tint.
     void render2D(IChartElement* e, Map2D* map, int id, bool rtt, bool highlighted) override {
         MarkRenderer::render2D(e, map, id, rtt, highlighted);
@@ -138,9 +138,9 @@ public:
 
 TEST_F(RendererContractTest, TheSpyReportsEveryBreachOfABrokenRenderer) {
     CarelessMarks careless(context);
-    const irr::video::E_MATERIAL_TYPE material = context->drawer->getMaterialType();
-    IChartElementRenderer* kept = context->chartElementRenderers[4];
-    context->chartElementRenderers[4] = &careless;
+    const irr::video::E_MATERIAL_TYPE material = context->getDrawer()->getMaterialType();
+    IChartElementRenderer* kept = context->getChartElementRenderer()[4];
+    context->getChartElementRenderer()[4] = &careless;
     {
         contract::Line line = contract::contractLines()[0];
         spy = std::make_unique<contract::SpyInTable>(context, line);
@@ -156,10 +156,10 @@ TEST_F(RendererContractTest, TheSpyReportsEveryBreachOfABrokenRenderer) {
                                  "labelled a highlighted draw", "labelled twice in one redraw",
                                  "drawn although its pre-test rejected it"})
         EXPECT_NE(all.find(expected), std::string::npos) << expected << " not reported in\n" << all;
-    context->drawer->setColor(irr::video::SColor(0xffffffff));
-    context->drawer->setMaterialType(material);
+    context->getDrawer()->setColor(irr::video::SColor(0xffffffff));
+    context->getDrawer()->setMaterialType(material);
     spy.reset();
-    context->chartElementRenderers[4] = kept;
+    context->getChartElementRenderer()[4] = kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRenderer, RendererContractTest,

@@ -85,11 +85,11 @@ TEST_F(RenderersOnTheMapTest, LabelledOnceAndOnlyWhatPassesThePreTest) {
 }
 
 TEST_F(RenderersOnTheMapTest, AFrameLeavesTheDrawerAsItFoundIt) {
-    Drawer2D* drawer = context->drawer;
+    Drawer2D* drawer = context->getDrawer();
     irr::video::E_MATERIAL_TYPE material = drawer->getMaterialType();
     float aa = drawer->getDefaultPolygonAAValue();
     // A target with centre lines and a light theme on top of the dark one.
-    context->procedureManager->setProcedureTarget(openId, true);
+    context->procedureManager()->setProcedureTarget(openId, true);
     for (auto style : {IChartElementRenderer::STYLE_DARK, IChartElementRenderer::STYLE_LIGHT}) {
         context->setStyle2D(style);
         frame();
@@ -97,7 +97,7 @@ TEST_F(RenderersOnTheMapTest, AFrameLeavesTheDrawerAsItFoundIt) {
         EXPECT_EQ(drawer->getMaterialType(), material);
         EXPECT_EQ(drawer->getDefaultPolygonAAValue(), aa);
     }
-    context->procedureManager->setProcedureTarget(openId, false);
+    context->procedureManager()->setProcedureTarget(openId, false);
 }
 
 } // namespace

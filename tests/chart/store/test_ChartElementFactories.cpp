@@ -13,16 +13,16 @@ namespace {
 // The ten factories in type order, as the chart store matches user files against them.
 std::vector<std::unique_ptr<IChartElementFactory>> factoriesInTypeOrder() {
     std::vector<std::unique_ptr<IChartElementFactory>> f;
-    f.emplace_back(new AirspaceFactory(nullptr));
-    f.emplace_back(new AirwayFactory(nullptr));
-    f.emplace_back(new ObstructionFactory(nullptr));
-    f.emplace_back(new WaypointFactory(nullptr));
-    f.emplace_back(new MarkFactory(nullptr));
-    f.emplace_back(new NDBFactory(nullptr));
-    f.emplace_back(new VORFactory(nullptr));
-    f.emplace_back(new AirportFactory(nullptr));
-    f.emplace_back(new GroundGeometryFactory(nullptr));
-    f.emplace_back(new POIFactory(nullptr));
+    f.emplace_back(new AirspaceFactory());
+    f.emplace_back(new AirwayFactory());
+    f.emplace_back(new ObstructionFactory());
+    f.emplace_back(new WaypointFactory());
+    f.emplace_back(new MarkFactory());
+    f.emplace_back(new NDBFactory());
+    f.emplace_back(new VORFactory());
+    f.emplace_back(new AirportFactory());
+    f.emplace_back(new GroundGeometryFactory());
+    f.emplace_back(new POIFactory());
     return f;
 }
 
@@ -52,25 +52,25 @@ TEST(ChartElementFactories, EveryKindCreatesElementsWithItsDefaults) {
         std::unique_ptr<IChartElement> second(factories[type]->createChartElement());
         EXPECT_NE(element.get(), second.get()) << "a new element each time, owned by the caller";
     }
-    std::unique_ptr<IChartElement> mark(MarkFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> mark(MarkFactory().createChartElement());
     EXPECT_EQ(recordOf(*mark), recordOf(MarkElement()));
     EXPECT_EQ(mark->getIndicatedLabel(false, nullptr), "unnamed");
-    std::unique_ptr<IChartElement> obstruction(ObstructionFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> obstruction(ObstructionFactory().createChartElement());
     EXPECT_EQ(recordOf(*obstruction), recordOf(ObstructionElement()));
-    std::unique_ptr<IChartElement> poi(POIFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> poi(POIFactory().createChartElement());
     EXPECT_EQ(recordOf(*poi), recordOf(POIElement()));
-    std::unique_ptr<IChartElement> airport(AirportFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> airport(AirportFactory().createChartElement());
     EXPECT_EQ(recordOf(*airport), recordOf(AirportElement()));
-    std::unique_ptr<IChartElement> vor(VORFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> vor(VORFactory().createChartElement());
     EXPECT_EQ(recordOf(*vor), recordOf(VORElement()));
-    std::unique_ptr<IChartElement> ndb(NDBFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> ndb(NDBFactory().createChartElement());
     EXPECT_EQ(recordOf(*ndb), recordOf(NDBElement()));
-    std::unique_ptr<IChartElement> waypoint(WaypointFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> waypoint(WaypointFactory().createChartElement());
     EXPECT_EQ(recordOf(*waypoint), recordOf(WaypointElement()));
-    std::unique_ptr<IChartElement> airspace(AirspaceFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> airspace(AirspaceFactory().createChartElement());
     EXPECT_EQ(recordOf(*airspace), recordOf(AirspaceElement()));
-    std::unique_ptr<IChartElement> airway(AirwayFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> airway(AirwayFactory().createChartElement());
     EXPECT_EQ(airway->getIndicatedLabel(false, nullptr), "unnamed");
-    std::unique_ptr<IChartElement> ground(GroundGeometryFactory(nullptr).createChartElement());
+    std::unique_ptr<IChartElement> ground(GroundGeometryFactory().createChartElement());
     EXPECT_EQ(recordOf(*ground), recordOf(GroundGeometryElement()));
 }

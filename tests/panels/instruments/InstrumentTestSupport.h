@@ -43,7 +43,7 @@ protected:
         std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
         program = home.path("quarven");
         context = new Context(this->device, program.c_str(), false);
-        SensorManager* sensors = context->sensorManager;
+        SensorManager* sensors = context->sensorManager();
         auto records = createSensorDataFactories();
         for (size_t t = 0; t < records.size(); ++t)
             sensors->addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
@@ -70,7 +70,7 @@ protected:
         record.value = value;
         record.timeStamp = timeStamp;
     }
-    void setUnit(units::Quantity quantity, uint32_t unit) { context->unitConverter->defaultUnits[quantity] = unit; }
+    void setUnit(units::Quantity quantity, uint32_t unit) { context->unitConverter()->defaultUnits[quantity] = unit; }
 
     // The panel with its gauge's age check on the test's clock, which stands
     // still unless the test moves it: the records a test sets once stay

@@ -51,7 +51,7 @@ TEST(AttitudeIndicatorGeometry, TheHorizonSlidesWithPitchAlongTheRollTurnedVerti
 }
 
 TEST_F(NullInstrumentTest, AttitudeComesFromTheDefaultAttitudeRecord) {
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     auto& record = sensor->record<Attitude_Data>(ISensorData::ATTITUDE);
     double pitch = 1, roll = 1;
     AttitudeIndicator::readAttitude(sensors, pitch, roll);  // the default record: identity

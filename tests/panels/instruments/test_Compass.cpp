@@ -99,7 +99,7 @@ TEST_F(CompassTest, TheCourseMarkerOnlyWithAProcedureInThePlan) {
     heading(0);
     compass->render(rect<irr::s32>(0, 0, 200, 200));
     EXPECT_FALSE(compass->courseMarkerRotation(rotation)) << "the null procedure has no course";
-    PlannedProcedure planned(context->procedureManager);
+    PlannedProcedure planned(context->procedureManager());
     planned.procedure.bearing = 270.0;
     compass->render(rect<irr::s32>(0, 0, 200, 200));
     ASSERT_TRUE(compass->courseMarkerRotation(rotation));
@@ -123,9 +123,9 @@ TEST_F(CompassTest, SetStyleWithAndWithoutAnOutline) {
 }
 
 TEST_F(CompassTest, TheCourseMarkerFollowsTheMagneticRule) {
-    PlannedProcedure planned(context->procedureManager);
+    PlannedProcedure planned(context->procedureManager());
     planned.procedure.bearing = 2.0;
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     auto& position = sensor->record<Position_Data>(ISensorData::POSITION);
     position.longitude = 15.0;
     position.latitude = 78.0;

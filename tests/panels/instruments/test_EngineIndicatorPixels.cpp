@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         InstrumentTest<GLDeviceTest>::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        engine = installScriptedEngineSensor(context->sensorManager);
+        engine = installScriptedEngineSensor(context->sensorManager());
         ASSERT_NE(engine, nullptr);
         aircraft = useFixedAircraftManager(context);
         testing::internal::CaptureStdout();

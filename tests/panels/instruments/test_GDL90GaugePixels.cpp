@@ -27,8 +27,8 @@ protected:
         const uint16_t port = freeUdpPort();
         GDL90Sensor::Environment env = GDL90Sensor::Environment::standalone();
         env.bindAddress = "127.0.0.1";
-        SensorManager* sensors = context->sensorManager;
-        sensors->addSensorFactory(new GDL90SensorFactory(context, sensors, env));
+        SensorManager* sensors = context->sensorManager();
+        sensors->addSensorFactory(new GDL90SensorFactory(sensors, env));
         std::string text = "SensorCount = 2\n";
         for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) text += "D" + std::to_string(t) + " = 1\n";
         text += "[S1]\nFactoryIndex = " + std::to_string(sensors->getSensorFactories().size() - 1) +
@@ -47,7 +47,7 @@ protected:
             const Bytes frame = frameOf(m);
             ASSERT_TRUE(to.send(frame.data(), static_cast<unsigned>(frame.size())));
         }
-        context->sensorManager->Update();
+        context->sensorManager()->Update();
     }
 
     // Red of the marking's band on the gauge's left, beside the dial's numbers.

@@ -7,7 +7,7 @@
 #include "panels/instruments/VerticalSpeedIndicator.h"
 
 TEST_F(NullInstrumentTest, TheGaugeKindsHoldTheirRegistryPositions) {
-    PanelManager* pm = context->panelManager;
+    PanelManager* pm = context->panelManager();
     registerPanelFactories(pm, context);
     const auto& kinds = pm->getPanelFactories();
     ASSERT_EQ(kinds.size(), 19u);

@@ -35,7 +35,7 @@ TEST_F(InstrumentPixelTest, TheHorizonBanksAndPitchesWithTheAttitude) {
 
     attitude.matrix = createRollMatrix(30 * kRadiansPerDegree);
     double pitch = 0, roll = 0;
-    AttitudeIndicator::readAttitude(context->sensorManager, pitch, roll);
+    AttitudeIndicator::readAttitude(context->sensorManager(), pitch, roll);
     ASSERT_NEAR(std::fabs(roll), 30.0, 1e-3);
     draw(panel.get(), "attitude-banked");
     // The horizon line turns by the indicated roll, counter-clockwise for positive values:
@@ -48,7 +48,7 @@ TEST_F(InstrumentPixelTest, TheHorizonBanksAndPitchesWithTheAttitude) {
 
     // Nose up 10 degrees, wings level: the horizon goes down by 152 * 10 / 90 = 16.9 pixels.
     attitude.matrix = createPitchMatrix(10 * kRadiansPerDegree);
-    AttitudeIndicator::readAttitude(context->sensorManager, pitch, roll);
+    AttitudeIndicator::readAttitude(context->sensorManager(), pitch, roll);
     ASSERT_NEAR(std::fabs(pitch), 10.0, 1e-3);
     draw(panel.get(), "attitude-pitched");
     const int down = pitch > 0 ? 1 : -1;
@@ -124,7 +124,7 @@ TEST_P(VerticalSpeedPixelTest, NeedleFromNineOClockUpForClimbDownForSink) {
     VerticalSpeedIndicatorFactory factory(context);
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     setValue(ISensorData::VERTICAL_SPEED, c.feetPerMinute * 0.3048 / 60);
-    context->sensorManager->Update();
+    context->sensorManager()->Update();
     draw(panel.get(), ("vsi" + std::to_string(static_cast<int>(c.feetPerMinute))).c_str());
     for (const VerticalSpeedCase& other : kVerticalSpeedCases) {
         if (other.needleAngle == c.needleAngle) EXPECT_GT(brightNear(other.needleAngle, 55), 20);

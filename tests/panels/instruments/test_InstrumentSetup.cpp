@@ -28,14 +28,14 @@ protected:
             ++resizes;
             driver->OnResize(irr::core::dimension2d<irr::u32>(kWidth - resizes, kHeight));
         } else {
-            context->eventReceiver->OnEvent(keyDownEvent(ending == CONFIRMED ? irr::KEY_RETURN : irr::KEY_ESCAPE));
+            context->getEventReceiver()->OnEvent(keyDownEvent(ending == CONFIRMED ? irr::KEY_RETURN : irr::KEY_ESCAPE));
         }
         IniFile layout;
         accepted = factory.setup(&layout, "P9");
         Keys keys;
         if (layout.isSectionAvailable("P9"))
             for (const auto& [key, value] : layout.sections.at("P9")) keys[key] = value;
-        while (context->eventReceiver->isEventAvailable()) context->eventReceiver->popEvent();
+        while (context->getEventReceiver()->isEventAvailable()) context->getEventReceiver()->popEvent();
         return keys;
     }
     int resizes = 0;

@@ -81,33 +81,33 @@ TEST_F(LiveSourcesTest, EveryGaugeMarksAWrongSourceAndARecordThatIsNotRenewed) {
 TEST_F(LiveSourcesTest, AMissingRecordOrANewSourceIsWatchedAfresh) {
     LiveSources live({ISensorData::TURN_RATE, ISensorData::ACCELERATION});
     live.clock = [this] { return now; };
-    EXPECT_TRUE(live.check(context->sensorManager));
+    EXPECT_TRUE(live.check(context->sensorManager()));
     sensor->records.erase(ISensorData::ACCELERATION);
-    EXPECT_FALSE(live.check(context->sensorManager)) << "one of two types without a record";
+    EXPECT_FALSE(live.check(context->sensorManager())) << "one of two types without a record";
     EXPECT_FALSE(live.check(nullptr));
     // Another type list starts over: a record seen first counts as renewed then.
     live.setTypes({ISensorData::TURN_RATE});
     now += 100.0;
-    EXPECT_TRUE(live.check(context->sensorManager));
+    EXPECT_TRUE(live.check(context->sensorManager()));
     now += LiveSources::kRecordLifetime + 0.5;
-    EXPECT_FALSE(live.check(context->sensorManager));
+    EXPECT_FALSE(live.check(context->sensorManager()));
 }
 
 TEST_F(LiveSourcesTest, TheAgeIsThatOfTheLeastRecentlyRenewedRecord) {
     LiveSources live({ISensorData::TURN_RATE, ISensorData::ACCELERATION});
     live.clock = [this] { return now; };
     renewAll();
-    live.check(context->sensorManager);
+    live.check(context->sensorManager());
     EXPECT_EQ(live.getAge(), 0.0);
     now += 2.0;
-    live.check(context->sensorManager);
+    live.check(context->sensorManager());
     EXPECT_DOUBLE_EQ(live.getAge(), 2.0);
     setValue(ISensorData::TURN_RATE, 3.0, ++stamp); // only the turn rate renewed
     now += 3.0;
-    EXPECT_FALSE(live.check(context->sensorManager));
+    EXPECT_FALSE(live.check(context->sensorManager()));
     EXPECT_DOUBLE_EQ(live.getAge(), 5.0);
     sensor->records.erase(ISensorData::ACCELERATION);
-    live.check(context->sensorManager);
+    live.check(context->sensorManager());
     EXPECT_LT(live.getAge(), 0.0) << "no record, no age";
 }
 
@@ -116,28 +116,28 @@ TEST_F(LiveSourcesTest, AnEngineBufferCountsFromItsFirstBytesAndEachDatagramRene
     live.clock = [this] { return now; };
     Engine_Data& record = sensor->record<Engine_Data>(ISensorData::ENGINE);
     ASSERT_EQ(record.size, 0);
-    EXPECT_FALSE(live.check(context->sensorManager)) << "no datagram yet";
+    EXPECT_FALSE(live.check(context->sensorManager())) << "no datagram yet";
     const unsigned char bytes[ENGINE_BUFFER_LENGTH] = {};
     ASSERT_TRUE(record.deserialize(bytes, ENGINE_BUFFER_LENGTH));
-    EXPECT_TRUE(live.check(context->sensorManager));
+    EXPECT_TRUE(live.check(context->sensorManager()));
     // The same bytes again are a new datagram: the record stays live.
     for (int i = 0; i < 3; ++i) {
         now += LiveSources::kRecordLifetime - 0.5;
         ASSERT_TRUE(record.deserialize(bytes, ENGINE_BUFFER_LENGTH));
-        EXPECT_TRUE(live.check(context->sensorManager)) << i;
+        EXPECT_TRUE(live.check(context->sensorManager())) << i;
     }
     // Reading the buffer or reserving room is no renewal.
     now += LiveSources::kRecordLifetime + 0.1;
     record.reserve(ENGINE_BUFFER_LENGTH);
-    EXPECT_FALSE(live.check(context->sensorManager));
+    EXPECT_FALSE(live.check(context->sensorManager()));
     // A refused form is none either.
     EXPECT_FALSE(record.deserialize(bytes, -1));
-    EXPECT_FALSE(live.check(context->sensorManager));
+    EXPECT_FALSE(live.check(context->sensorManager()));
     ASSERT_TRUE(record.deserialize(bytes, ENGINE_BUFFER_LENGTH));
-    EXPECT_TRUE(live.check(context->sensorManager));
+    EXPECT_TRUE(live.check(context->sensorManager()));
     // A datagram without bytes empties the buffer: no values at once.
     ASSERT_TRUE(record.deserialize(nullptr, 0));
-    EXPECT_FALSE(live.check(context->sensorManager));
+    EXPECT_FALSE(live.check(context->sensorManager()));
 }
 
 TEST_F(LiveSourcesTest, TheMarkingBandLiesAcrossTheMiddle) {

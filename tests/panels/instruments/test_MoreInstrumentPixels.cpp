@@ -102,7 +102,7 @@ TEST_F(MoreInstrumentPixelTest, LampsLightInTheirColours) {
                  {ISensor::WRONG, SColor(255, 255, 0, 0)}};
     for (const Case& c : cases) {
         sensor->warning = c.level;
-        context->sensorManager->Update();
+        context->sensorManager()->Update();
         draw(&lamp, "lamp");
         EXPECT_TRUE(colorNear(pixel(cx + 20, cy + 20), c.colour)) << c.level;
     }

@@ -30,7 +30,7 @@ TEST_F(OneSegmentTest, ProcedureFieldsWithTheNullAndAFakeProcedure) {
     EXPECT_EQ(value(Segment::NEXTWPT), L"-");
     EXPECT_EQ(caption(Segment::NEXTWPT), L"Next");
 
-    PlannedProcedure planned(context->procedureManager);
+    PlannedProcedure planned(context->procedureManager());
     IProcedure& p = planned.procedure;
     struct Bearing {
         double bearing;
@@ -85,10 +85,10 @@ TEST_F(OneSegmentTest, SensorFieldsWithUnitsAndRoundingHalvesAwayFromZero) {
     setUnit(units::ALTITUDE, 0);
     EXPECT_EQ(value(Segment::ALTITUDE), L"1000");
     EXPECT_EQ(caption(Segment::ALTITUDE), L"Alt MSL:");
-    context->portrait = true;
+    context->screenMetrics().portrait = true;
     EXPECT_EQ(caption(Segment::ALTITUDE), L"MSL:");
     EXPECT_EQ(caption(Segment::ALTITUDE_AGL), L"AGL:");
-    context->portrait = false;
+    context->screenMetrics().portrait = false;
     EXPECT_EQ(caption(Segment::ALTITUDE_AGL), L"Alt AGL:");
     EXPECT_EQ(value(Segment::ALTITUDE_AGL), L"n/A") << "no terrain store";
 

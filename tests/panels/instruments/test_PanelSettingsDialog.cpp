@@ -50,7 +50,7 @@ private:
 
 class PanelSettingsDialogTest : public NullInstrumentTest {
 protected:
-    void post(irr::EKEY_CODE code) { context->eventReceiver->OnEvent(keyDownEvent(code)); }
+    void post(irr::EKEY_CODE code) { context->getEventReceiver()->OnEvent(keyDownEvent(code)); }
     IniFile config;
 };
 
@@ -66,7 +66,7 @@ TEST_F(PanelSettingsDialogTest, QueuedInputReachesTheFormUntilItIsConfirmedOrCan
         EXPECT_EQ(PanelSettingsDialog().run(context, &editor, &config), c.accepted);
         EXPECT_EQ(editor.events, 2);
         EXPECT_EQ(editor.cancels, 0);
-        EXPECT_FALSE(context->eventReceiver->isEventAvailable());
+        EXPECT_FALSE(context->getEventReceiver()->isEventAvailable());
     }
 }
 

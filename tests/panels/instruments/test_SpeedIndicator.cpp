@@ -79,7 +79,7 @@ TEST_F(SpeedIndicatorTest, DialAngles) {
 }
 
 TEST_F(SpeedIndicatorTest, ShowsAirspeedElseGroundSpeedWithACaption) {
-    SensorManager* sensors = context->sensorManager;
+    SensorManager* sensors = context->sensorManager();
     struct Case {
         const char* what;
         double air;
@@ -155,10 +155,11 @@ TEST_F(SpeedIndicatorTest, FactoryOptionsAndSetup) {
 
 TEST_F(SpeedIndicatorTest, BuildingTheDialNeverProcessesAScreenChangeInTheMiddleOfALayoutLoad) {
     // A change that waited long enough would rebuild every panel right here.
-    context->screenChangePending = true;
-    context->screenChangeTime = getSecs() - 10.0;
-    context->lastScreenSize = driver->getScreenSize();
+    Context::FrameTiming& timing = context->frameTiming();
+    timing.screenChangePending = true;
+    timing.screenChangeTime = getSecs() - 10.0;
+    timing.lastScreenSize = driver->getScreenSize();
     make(40, 200);
-    EXPECT_TRUE(context->screenChangePending);
+    EXPECT_TRUE(timing.screenChangePending);
     EXPECT_FALSE(context->isResizeLocked());
 }

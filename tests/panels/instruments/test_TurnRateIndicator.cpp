@@ -24,7 +24,7 @@ TEST_F(NullInstrumentTest, TurnCoordinatorBallFollowsTheLateralAcceleration) {
     for (const Case& c : cases) {
         a.x = c.x, a.y = c.y, a.z = c.z;
         double q = 5;
-        ASSERT_TRUE(instruments::lateralShare(context->sensorManager, q));
+        ASSERT_TRUE(instruments::lateralShare(context->sensorManager(), q));
         EXPECT_NEAR(q, c.q, 1e-4) << c.x;
     }
     EXPECT_NEAR(TurnRateIndicator::ballOffset(1.0), 0.3359 * (1 - std::exp(-1.732875)), 1e-12);
@@ -33,7 +33,7 @@ TEST_F(NullInstrumentTest, TurnCoordinatorBallFollowsTheLateralAcceleration) {
     // No record: no ball.
     sensor->records.erase(ISensorData::ACCELERATION);
     double q = 5;
-    EXPECT_FALSE(instruments::lateralShare(context->sensorManager, q));
+    EXPECT_FALSE(instruments::lateralShare(context->sensorManager(), q));
     EXPECT_EQ(q, 0.0);
     TurnRateIndicator panel(context, true);
     panel.render(rect<irr::s32>(0, 0, 300, 200));
@@ -44,7 +44,7 @@ TEST_F(NullInstrumentTest, TurnCoordinatorTextAndItsRectangle) {
     EXPECT_EQ(instruments::turnRateText(-12.46), L"-12.5 \u00b0/s");
     EXPECT_EQ(instruments::turnRateText(0.0), L"0.0 \u00b0/s");
     setValue(ISensorData::TURN_RATE, -4.25);
-    EXPECT_EQ(instruments::turnRate(context->sensorManager), -4.25);
+    EXPECT_EQ(instruments::turnRate(context->sensorManager()), -4.25);
     // Square (100, 0)-(300, 200): centred, a quarter down.
     const rect<irr::s32> text =
         TurnRateIndicator::textRectangle(rect<irr::s32>(100, 0, 300, 200), irr::core::dimension2d<irr::u32>(41, 12));

@@ -18,7 +18,7 @@ TEST_F(NullInstrumentTest, SensorLampColourForEachWarningLevel) {
     } cases[] = {{ISensor::GOOD, kGreen}, {ISensor::MAYBE_WRONG, kYellow}, {ISensor::WRONG, kRed}};
     for (const Case& c : cases) {
         sensor->warning = c.level;
-        context->sensorManager->Update();
+        context->sensorManager()->Update();
         EXPECT_EQ(lamp.lampColor(), c.colour) << c.level;
         lamp.render(rect<irr::s32>(0, 0, 50, 50));
     }
@@ -35,7 +35,7 @@ TEST_F(NullInstrumentTest, ProcedureLampsWithTheNullAndAFakeProcedure) {
     for (const Kind& k : kinds) {
         WarningLamp lamp(context, k.type);
         EXPECT_EQ(lamp.lampColor(), kWhite) << "empty plan";
-        PlannedProcedure planned(context->procedureManager);
+        PlannedProcedure planned(context->procedureManager());
         IProcedure& p = planned.procedure;
         struct Case {
             bool check, warning;
@@ -84,7 +84,7 @@ TEST_F(NullInstrumentTest, SensorListFromTheConfiguredSensors) {
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) text += "D" + std::to_string(t) + " = " + (t == 6 ? "1" : "0") + "\n";
     text += "[S1]\nFactoryIndex = 0\n";
     config.setFromString(text.c_str());
-    context->sensorManager->loadSensorSettingsFromIni(&config, false);
+    context->sensorManager()->loadSensorSettingsFromIni(&config, false);
     EXPECT_EQ(lamp.sensorDetails(), L"Sensor Details:\n\nSensor: S1\n-\n");
     // A press inside the drawn lamp opens the box; outside it goes on.
     EXPECT_TRUE(lamp.processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 0, 0))) << "not drawn yet";

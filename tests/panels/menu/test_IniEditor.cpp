@@ -73,8 +73,8 @@ TEST_F(IniEditorTest, EditorsShareOneCustomizationWithTheSkinsStylesAndTheIds) {
     EXPECT_NE(second.getHelpButton(), nullptr);
     EXPECT_EQ(first.getHelpButton(), nullptr);
     for (IniEditor* e : {&first, &second}) {
-        EXPECT_EQ(e->getOkButton()->getID(), context->skin->getButtonStyle("confirmation"));
-        EXPECT_EQ(e->getCancelButton()->getID(), context->skin->getButtonStyle("cancellation"));
+        EXPECT_EQ(e->getOkButton()->getID(), context->skin()->getButtonStyle("confirmation"));
+        EXPECT_EQ(e->getCancelButton()->getID(), context->skin()->getButtonStyle("cancellation"));
         EXPECT_GE(e->getOkButton()->getID(), 0);
         e->edit(&config);
         EXPECT_EQ(e->getForm()->getID(), 4);

@@ -11,7 +11,7 @@ namespace {
 
 TEST(WifiControl, FixedAnswersOnLinux) {
     std::vector<std::wstring> boxes;
-    WifiControl wifi(nullptr, [&](const std::wstring& text) { boxes.push_back(text); });
+    WifiControl wifi([&](const std::wstring& text) { boxes.push_back(text); });
     EXPECT_FALSE(wifi.isHotspotEnabled());
     EXPECT_FALSE(wifi.isHotspotSupported());
     EXPECT_FALSE(wifi.isWifiConnected());
@@ -25,7 +25,7 @@ TEST(WifiControl, FixedAnswersOnLinux) {
 // The box is only asked for: the call returns at once, before any answer.
 TEST(WifiControl, SettingsHandOffShowsTheBoxAndReturns) {
     std::vector<std::wstring> boxes;
-    WifiControl wifi(nullptr, [&](const std::wstring& text) { boxes.push_back(text); });
+    WifiControl wifi([&](const std::wstring& text) { boxes.push_back(text); });
     wifi.gotoWifiSettings();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], L"Not supported on your operating system.\nPlease go to wifi settings manually.");
@@ -60,7 +60,7 @@ TEST(WifiControl, AsksTheGivenPlatform) {
     auto owned = std::make_unique<HotspotPlatform>();
     HotspotPlatform* platform = owned.get();
     std::vector<std::wstring> boxes;
-    WifiControl wifi(nullptr, [&](const std::wstring& text) { boxes.push_back(text); }, std::move(owned));
+    WifiControl wifi([&](const std::wstring& text) { boxes.push_back(text); }, std::move(owned));
     EXPECT_TRUE(wifi.isHotspotSupported());
     EXPECT_TRUE(wifi.setWPAHotspot("Cockpit", "12345678", false));
     EXPECT_TRUE(wifi.isHotspotEnabled());

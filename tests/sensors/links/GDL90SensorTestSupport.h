@@ -79,7 +79,7 @@ struct Posted {
 
 class GDL90SensorTest : public ::testing::Test {
 protected:
-    GDL90SensorTest() : manager(&host), factory(nullptr) {
+    GDL90SensorTest() : manager(&host), factory() {
         auto factories = createSensorDataFactories();
         for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
             manager.addSensorDataFactory(static_cast<ISensorData::Type>(t), factories[t].release());
@@ -106,7 +106,7 @@ protected:
     void makeUdpSensor(GDL90Sensor::Flavor flavor = GDL90Sensor::GENERIC) {
         GDL90Sensor::Source source;
         source.port = 0;
-        sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, flavor, environment()));
+        sensor.reset(new GDL90Sensor(source, &factory, &manager, flavor, environment()));
         const uint16_t port = sensor->getLocalPort(0);
         ASSERT_NE(port, 0);
         sender.reset(new IPv4UDPSocket());

@@ -7,7 +7,7 @@ namespace {
 // A sensor whose own set-up reader counts its calls.
 class CountingSensor : public ASensorWithAutopilot {
 public:
-    CountingSensor() : ASensorWithAutopilot(nullptr, nullptr, "\r\n", -1.0) {}
+    CountingSensor() : ASensorWithAutopilot(nullptr, "\r\n", -1.0) {}
     std::string getName() override { return "counting"; }
     bool Update() override {
         updateAutopilotPackages();

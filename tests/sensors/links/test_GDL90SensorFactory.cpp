@@ -17,7 +17,7 @@ IniFile sectionWith(std::initializer_list<std::pair<const char*, const char*>> v
 } // namespace
 
 TEST(GDL90SensorFactory, StartsAsGenericUdpOn4000) {
-    GDL90SensorFactory factory(nullptr);
+    GDL90SensorFactory factory;
     EXPECT_EQ(factory.getFlavor(), GDL90Sensor::GENERIC);
     EXPECT_EQ(factory.getSource().port, 4000);
     EXPECT_FALSE(factory.getSource().useSerial);
@@ -42,7 +42,7 @@ TEST(GDL90SensorFactory, ReadsSectionTable) {
         {"serial keeps the port", sectionWith({{"useSerial", "2"}, {"port", "9"}}), GDL90Sensor::GENERIC, 4000, true},
     };
     for (auto& c : cases) {
-        GDL90SensorFactory factory(nullptr);
+        GDL90SensorFactory factory;
         factory.loadSetupFromIni(&c.ini, "S1");
         EXPECT_EQ(factory.getFlavor(), c.flavor) << c.name;
         EXPECT_EQ(factory.getSource().port, c.port) << c.name;
@@ -58,7 +58,7 @@ TEST(GDL90SensorFactory, AnUnusablePortIsRefusedAndTheDefaultPortUsed) {
     environment.log = [&logged](const std::string& line) { logged.push_back(line); };
     for (const char* value : {"0", "70000", "-1", "x12", "12abc", "", "4000.5", "nan"}) {
         logged.clear();
-        GDL90SensorFactory factory(nullptr, nullptr, environment);
+        GDL90SensorFactory factory(nullptr, environment);
         IniFile ini = sectionWith({{"port", "4100"}});
         factory.loadSetupFromIni(&ini, "S1");
         ini.set("S1", "port", value);
@@ -71,7 +71,7 @@ TEST(GDL90SensorFactory, AnUnusablePortIsRefusedAndTheDefaultPortUsed) {
 }
 
 TEST(GDL90SensorFactory, SerialValuesSurviveALaterUdpSetup) {
-    GDL90SensorFactory factory(nullptr);
+    GDL90SensorFactory factory;
     IniFile serial = sectionWith({{"useSerial", "1"}, {"deviceNode", "/dev/ttyS3"}, {"baudRate", "115200"}});
     factory.loadSetupFromIni(&serial, "S1");
     EXPECT_TRUE(factory.getSource().useSerial);
@@ -101,14 +101,14 @@ TEST(GDL90SensorFactory, SettingsRoundTripThroughTheMainConfiguration) {
         ASSERT_TRUE(config.save(path));
     }
     IniFile reloaded(path);
-    GDL90SensorFactory serial(nullptr);
+    GDL90SensorFactory serial;
     serial.loadSetupFromIni(&reloaded, "Sensor1");
     EXPECT_EQ(serial.getFlavor(), GDL90Sensor::LEVIL);
     EXPECT_TRUE(serial.getSource().useSerial);
     EXPECT_EQ(serial.getSource().deviceNode, "/dev/ttyUSB1");
     EXPECT_EQ(serial.getSource().baudRate, 57600);
 
-    GDL90SensorFactory udp(nullptr);
+    GDL90SensorFactory udp;
     udp.loadSetupFromIni(&reloaded, "Sensor2");
     EXPECT_EQ(udp.getFlavor(), GDL90Sensor::TALOS);
     EXPECT_FALSE(udp.getSource().useSerial);

@@ -41,7 +41,7 @@ TEST_F(GDL90SensorTest, SerialLineDeliversFramesSplitAcrossReads) {
     source.useSerial = true;
     source.deviceNode = pty.slaveName;
     source.baudRate = 230400;
-    sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
+    sensor.reset(new GDL90Sensor(source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
     EXPECT_TRUE(errorBoxes.empty());
 
     const Bytes frame = framed(kTrafficN825V);
@@ -60,7 +60,7 @@ TEST_F(GDL90SensorTest, SerialDeviceThatCannotBeOpenedShowsAnError) {
     GDL90Sensor::Source source;
     source.useSerial = true;
     source.deviceNode = dir.path("no-such-device");
-    sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
+    sensor.reset(new GDL90Sensor(source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
     ASSERT_EQ(errorBoxes.size(), 1u);
     EXPECT_EQ(errorBoxes[0], L"Error while opening the device node.");
     EXPECT_FALSE(sensor->Update());

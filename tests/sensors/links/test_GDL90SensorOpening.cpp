@@ -95,7 +95,7 @@ TEST_F(GDL90SensorTest, ASecondReceiverOnThePortIsReportedAsATakenPort) {
         ASSERT_TRUE(holder.bound);
         GDL90Sensor::Source source;
         source.port = port;
-        sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
+        sensor.reset(new GDL90Sensor(source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
         const std::string reason = "UDP port " + std::to_string(port) + " is already in use by another program";
         EXPECT_EQ(sensor->getOpenFailure(), std::wstring(reason.begin(), reason.end()));
         EXPECT_EQ(logLines, std::vector<std::string>{"GDL90: " + reason});
@@ -114,9 +114,9 @@ TEST_F(GDL90SensorTest, ASecondCopyOfTheReceiverIsToldThePortIsTaken) {
     const uint16_t port = freeUdpPort();
     GDL90Sensor::Source source;
     source.port = port;
-    GDL90Sensor first(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, environment());
+    GDL90Sensor first(source, &factory, &manager, GDL90Sensor::GENERIC, environment());
     ASSERT_TRUE(first.getOpenFailure().empty());
-    sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
+    sensor.reset(new GDL90Sensor(source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
     EXPECT_EQ(sensor->getOpenFailure(), L"UDP port " + std::to_wstring(port) + L" is already in use by another program");
     sender.reset(new IPv4UDPSocket());
     sender->setUDPTarget(IPv4Address("127.0.0.1", port));
@@ -131,7 +131,7 @@ TEST_F(GDL90SensorTest, PortInUseIsSaidInTheConnectionMessageAndLoggedOnce) {
     ASSERT_NE(held.port, 0);
     GDL90Sensor::Source source;
     source.port = held.port;
-    sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
+    sensor.reset(new GDL90Sensor(source, &factory, &manager, GDL90Sensor::GENERIC, environment()));
     const std::string reason = "UDP port " + std::to_string(held.port) + " is already in use by another program";
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_FALSE(sensor->Update());
@@ -150,7 +150,7 @@ TEST_F(GDL90SensorTest, AnUnusableBindAddressIsReported) {
     env.bindAddress = "not an address";
     GDL90Sensor::Source source;
     source.port = 0;
-    sensor.reset(new GDL90Sensor(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, env));
+    sensor.reset(new GDL90Sensor(source, &factory, &manager, GDL90Sensor::GENERIC, env));
     sensor->Update();
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_EQ(logLines[0].rfind("GDL90: cannot listen on UDP port 0: ", 0), 0u) << logLines[0];

@@ -30,7 +30,7 @@ TEST(LinkSensorSettings, GDL90SupportedTypes) {
     for (ISensorData::Type t : gdl90SupportedTypes) listed.push_back(t);
     EXPECT_EQ(listed, expected);
 
-    GDL90SensorFactory factory(nullptr);
+    GDL90SensorFactory factory;
     EXPECT_EQ(factory.getName(), "GDL90 compatible device");
     EXPECT_EQ(factory.getSupportedDataTypes(), gdl90SupportedTypes);
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {

@@ -51,7 +51,7 @@ struct Loaded {
         env.talosUdpPort = 0;
         env.talosTcpPort = 0;
         env.levilPort = 0;
-        gdl90 = new GDL90SensorFactory(nullptr, &manager, env);
+        gdl90 = new GDL90SensorFactory(&manager, env);
         manager.addSensorFactory(gdl90);
         standIn(n::kPositionSimulation, allSensorDataTypes());
     }

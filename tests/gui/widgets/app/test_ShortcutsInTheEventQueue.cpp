@@ -21,11 +21,11 @@ SEvent keyEvent(EKEY_CODE key, bool down) {
 using ShortcutQueueTest = ContextTest;
 
 TEST_F(ShortcutQueueTest, TheClickIsQueuedAheadOfTheKeyThatCausedIt) {
-    ASSERT_NE(context->shortcutManager, nullptr);
+    ASSERT_NE(context->shortcutManager(), nullptr);
     gui::IGUIButton* button =
         device->getGUIEnvironment()->addButton(core::rect<s32>(10, 10, 60, 40), nullptr, -1, L"F5");
-    context->shortcutManager->addShortcut({KEY_F5}, button, false, false, false);
-    EventReceiver* queue = context->eventReceiver;
+    context->shortcutManager()->addShortcut({KEY_F5}, button, false, false, false);
+    EventReceiver* queue = context->getEventReceiver();
     while (queue->isEventAvailable()) queue->popEvent();
 
     device->postEventFromUser(keyEvent(KEY_F5, true));
@@ -48,7 +48,7 @@ TEST_F(ShortcutQueueTest, ButtonsLeftAfterTheContextAreDestroyedSafely) {
     gui::IGUIButton* button =
         device->getGUIEnvironment()->addButton(core::rect<s32>(10, 10, 60, 40), nullptr, -1, L"F5");
     button->grab();
-    context->shortcutManager->addShortcut({KEY_F5}, button, false, false, false);
+    context->shortcutManager()->addShortcut({KEY_F5}, button, false, false, false);
     delete context;  // deletes the manager first
     context = nullptr;
     EXPECT_TRUE(button->getChildren().empty());
