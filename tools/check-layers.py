@@ -13,6 +13,13 @@ Blank lines and `#` comments are allowed. An include is resolved first against
 the including file's directory, then against the source root; one that resolves
 to no file under the source root is a system or test header and is skipped.
 
+The rules also hold at link level: a header may not declare a class whose
+members (a constructor among them) are defined in a folder the header's folder
+may not include, since the declaration then promises what only a higher layer
+delivers. A class counts as declared by the header that holds its top-level
+`class`/`struct` body; a member definition is an unindented `Class::member(`
+line in a source file.
+
 Usage: tools/check-layers.py [--rules FILE] [--src DIR] [--graph]
 Exit status: 0 when clean (or with --graph), 1 on any violation or rule error.
 """
@@ -29,6 +36,10 @@ INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 FENCE_RE = re.compile(r'^\s*(`{3,})\s*(\S*)')
 GROUP_RE = re.compile(r'^group\s+(\S+)\s*:(.*)$')
 FOLDER_RE = re.compile(r'^(\S+)\s*:(.*)$')
+# A class body at namespace scope: `class Name {`, `struct Name final : Base`.
+CLASS_RE = re.compile(r'^(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?(\w+)\s*(?:final\s*)?(?:[:{]|$)')
+# An out-of-line member definition: an optional return type, `A::B::member(`.
+MEMBER_RE = re.compile(r'^(?:[\w:<>,*&]+\s+)*?[*&]*((?:\w+::)+)(~?\w+|operator\W+)\s*\(')
 
 
 def display(path):
@@ -145,6 +156,65 @@ def scan(src_root):
     return folders, sources, includes
 
 
+def declared_classes(sources):
+    """Returns {class name: [headers with its top-level body]}."""
+    classes = collections.defaultdict(list)
+    for source in sources:
+        if not source.endswith(('.h', '.hpp')):
+            continue
+        with open(source, encoding='utf-8', errors='replace') as f:
+            for line in f:
+                m = CLASS_RE.match(line)
+                if m and not line.rstrip().endswith(';'):
+                    if source not in classes[m.group(1)]:
+                        classes[m.group(1)].append(source)
+    return classes
+
+
+def member_definitions(sources):
+    """Returns (file, line number, qualifier names) for every out-of-line member definition."""
+    found = []
+    for source in sources:
+        if not source.endswith(('.cpp', '.cc')):
+            continue
+        with open(source, encoding='utf-8', errors='replace') as f:
+            for number, line in enumerate(f, 1):
+                if line[:1].isspace() or line.startswith(('//', '#', 'return ')):
+                    continue
+                m = MEMBER_RE.match(line)
+                if m:
+                    found.append((source, number, m.group(1).rstrip(':').split('::')))
+    return found
+
+
+def link_problems(sources, includes, allowed, folder_of, shown):
+    """Headers declaring a class whose members are defined where the header may not look."""
+    classes = declared_classes(sources)
+    included = collections.defaultdict(set)
+    for source, _, target in includes:
+        included[source].add(target)
+    problems, seen = [], set()
+    for source, number, names in member_definitions(sources):
+        # The outermost class of the qualifier (namespaces are no classes here).
+        name = next((n for n in names if n in classes), None)
+        if name is None:
+            continue
+        headers = classes[name]
+        if len(headers) > 1:  # the same name in two namespaces: the one the file includes
+            headers = [h for h in headers if h in included[source]]
+            if len(headers) != 1:
+                continue
+        header = headers[0]
+        a, b = folder_of(header), folder_of(source)
+        ok = allowed.get(a)
+        if a not in allowed or ok is None or b in ok or (header, source) in seen:
+            continue
+        seen.add((header, source))
+        problems.append("%s: class '%s' has a member defined in %s:%d (folder '%s'), which folder '%s' may not include"
+                        % (shown(header), name, shown(source), number, b, a))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description='Checks the include layer rules of the sources.')
     parser.add_argument('--rules', default=os.path.join(REPO_ROOT, 'docs', 'architecture.md'),
@@ -190,6 +260,7 @@ def main():
         if a in allowed and ok is not None and b not in ok:
             problems.append("%s:%d: folder '%s' may not include '%s' (folder '%s')"
                             % (shown(source), number, a, os.path.relpath(target, src_root), b))
+    problems += link_problems(sources, includes, allowed, folder_of, shown)
     for line in problems:
         print(line)
     print('layers: %d files, %d violations' % (len(sources), len(problems)))
