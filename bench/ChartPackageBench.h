@@ -56,16 +56,16 @@ inline void decodeChartPackage(benchmark::State& state, const PackedRecordSet& p
 
 // The ten factories by type number, as the chart store keeps them.
 struct BenchFactoryTable {
-    AirspaceFactory airspaces{nullptr};
-    AirwayFactory airways{nullptr};
-    ObstructionFactory obstructions{nullptr};
-    WaypointFactory waypoints{nullptr};
-    MarkFactory marks{nullptr};
-    NDBFactory ndbs{nullptr};
-    VORFactory vors{nullptr};
-    AirportFactory airports{nullptr};
-    GroundGeometryFactory ground{nullptr};
-    POIFactory places{nullptr};
+    AirspaceFactory airspaces;
+    AirwayFactory airways;
+    ObstructionFactory obstructions;
+    WaypointFactory waypoints;
+    MarkFactory marks;
+    NDBFactory ndbs;
+    VORFactory vors;
+    AirportFactory airports;
+    GroundGeometryFactory ground;
+    POIFactory places;
     IChartElementFactory* const byType[IChartElement::kKindCount] = {
         &airspaces, &airways, &obstructions, &waypoints, &marks, &ndbs, &vors, &airports, &ground, &places};
 };

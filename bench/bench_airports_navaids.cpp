@@ -59,10 +59,10 @@ std::vector<std::unique_ptr<IChartElement>> decode(const PackedRecordSet& packag
 
 void BM_DecodeFixtureMix(benchmark::State& state) {
     const PackedRecordSet package = fixturePackage(100000);
-    WaypointFactory waypoints(nullptr);
-    NDBFactory ndbs(nullptr);
-    VORFactory vors(nullptr);
-    AirportFactory airports(nullptr);
+    WaypointFactory waypoints;
+    NDBFactory ndbs;
+    VORFactory vors;
+    AirportFactory airports;
     IChartElementFactory* factories[IChartElement::kKindCount] = {};
     factories[IChartElement::WAYPOINT] = &waypoints;
     factories[IChartElement::NDB] = &ndbs;

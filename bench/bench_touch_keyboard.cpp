@@ -72,7 +72,7 @@ void runFrames(benchmark::State& state, bool withKeyboard) {
         fonts->addFontLoader(loader);
         loader->drop();
         BenchContext context(device);
-        context.getDrawer() = &drawer;
+        context.drawer = &drawer;
         context.font = fonts->getFont((sourceRoot() + "media/sdff/Roboto/Roboto.fnt").c_str());
         TouchKeyboard keyboard(&context, video::SColor(255, 255, 255, 255), keyBoardDefs[0]);
         video::IVideoDriver* driver = device->getVideoDriver();

@@ -37,7 +37,7 @@ const Bytes kReport = {0x14, 0x00, 0xAB, 0x45, 0x49, 0x1F, 0xEF, 0x15, 0xA8, 0x8
 double heapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 struct FloodedReceiver {
-    explicit FloodedReceiver(size_t bound) : manager(&host), factory(nullptr) {
+    explicit FloodedReceiver(size_t bound) : manager(&host), factory() {
         auto factories = createSensorDataFactories();
         for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
             manager.addSensorDataFactory(static_cast<ISensorData::Type>(t), factories[t].release());
