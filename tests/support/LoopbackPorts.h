@@ -1,5 +1,6 @@
 // UDP ports on the loopback interface for tests that start a receiver: one
-// that nothing uses right now, and whether one is taken (by a receiver bound to it).
+// that nothing uses right now, and whether one is taken (by a receiver bound to it);
+// a TCP port that nothing listens on right now.
 #pragma once
 
 #include <arpa/inet.h>
@@ -9,8 +10,8 @@
 
 #include <cstdint>
 
-inline uint16_t freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+inline uint16_t freeLoopbackPort(int type) {
+    const int fd = socket(AF_INET, type, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -20,6 +21,9 @@ inline uint16_t freeUdpPort() {
     close(fd);
     return ntohs(address.sin_port);
 }
+
+inline uint16_t freeUdpPort() { return freeLoopbackPort(SOCK_DGRAM); }
+inline uint16_t freeTcpPort() { return freeLoopbackPort(SOCK_STREAM); }
 
 inline bool udpPortTaken(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);

@@ -1,0 +1,20 @@
+#include "fusion/BoxRecordForm.h"
+
+ISensorData* readBoxRecord(std::unique_ptr<ISensorData>& slot, ISensorData::Type type, const unsigned char* form,
+                           int length, const std::function<ISensorData*(ISensorData::Type)>& createRecord,
+                           bool& made) {
+    made = false;
+    std::unique_ptr<ISensorData> fresh;
+    ISensorData* record = slot.get();
+    if (!record) {
+        fresh.reset(createRecord(type));
+        if (!fresh) return nullptr;
+        record = fresh.get();
+    }
+    if (!record->deserialize(form, length)) return nullptr;
+    if (fresh) {
+        slot = std::move(fresh);
+        made = true;
+    }
+    return record;
+}
