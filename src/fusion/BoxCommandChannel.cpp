@@ -1,6 +1,6 @@
 #include "fusion/BoxCommandChannel.h"
 
-#include "sensors/wire/FusionProtocolParser.h"
+#include "fusion/BoxFrames.h"
 
 namespace {
 
@@ -9,10 +9,6 @@ constexpr float kKeepAliveInterval = 1.0f;
 std::vector<unsigned char> kindOnly(unsigned char kind) { return boxFrame(std::string(1, static_cast<char>(kind))); }
 
 }  // namespace
-
-std::vector<unsigned char> boxFrame(const std::string& payload) {
-    return makeSFFrame(std::vector<unsigned char>(payload.begin(), payload.end()));
-}
 
 BoxCommandChannel::BoxCommandChannel(std::unique_ptr<IBoxCommandLink> link, const std::string& host, int port)
     : link(std::move(link)), port(port) {

@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fusion/BoxFrames.h"
 #include "fusion/BoxLinkEnvironment.h"
 #include "util/SimpleTCPClient.h"
-
-// A frame of the box: "PREA", the payload (its first byte the kind), the
-// checksum, "POST".
-std::vector<unsigned char> boxFrame(const std::string& payload);
 
 class BoxCommandChannel : public ISimpleTCPCallback {
 public:

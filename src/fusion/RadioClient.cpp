@@ -1,11 +1,10 @@
 #include "fusion/RadioClient.h"
 
-#include "fusion/BoxRecordForm.h"
+#include "fusion/BoxFrames.h"
 
 #include <cstdio>
 
 #include "sensors/LocGs_Data.h"
-#include "util/PackedReader.h"
 #include "util/PackedWriter.h"
 
 namespace {
@@ -15,10 +14,6 @@ constexpr const char* kClientName = "RadioClient";
 constexpr size_t kRecordOverhead = 12;
 constexpr size_t kTableHeader = 6;
 constexpr size_t kTableBytesPerRadio = 17;
-
-PackedReader readerAt(const std::vector<unsigned char>& frame, size_t offset) {
-    return PackedReader(reinterpret_cast<const char*>(frame.data()), frame.size(), offset);
-}
 
 }  // namespace
 
@@ -94,9 +89,9 @@ void RadioClient::applyTable(const std::vector<unsigned char>& frame) {
     const unsigned int count = frame[5];
     if (frame.size() < kTableBytesPerRadio * count + kTableHeader) return;
     if (count != radios.size()) reallocRadios(count);
-    PackedReader capabilities = readerAt(frame, kTableHeader);
-    PackedReader used = readerAt(frame, kTableHeader + 8 * count);
-    PackedReader frequencies = readerAt(frame, kTableHeader + 9 * count);
+    PackedReader capabilities = boxFrameReader(frame, kTableHeader);
+    PackedReader used = boxFrameReader(frame, kTableHeader + 8 * count);
+    PackedReader frequencies = boxFrameReader(frame, kTableHeader + 9 * count);
     for (Radio& radio : radios) {
         radio.capabilities = capabilities.u64();
         radio.used = static_cast<ReceiverCapability>(used.u8());

@@ -1,6 +1,6 @@
 #include "fusion/SensorFusionClient.h"
 
-#include "fusion/BoxRecordForm.h"
+#include "fusion/BoxFrames.h"
 
 #include <iostream>
 #include <string_view>
@@ -8,7 +8,6 @@
 #include "sensors/AOneValueData.h"
 #include "sensors/EngineDecoders.h"
 #include "sensors/Engine_Data.h"
-#include "util/PackedReader.h"
 #include "util/airData.h"
 
 namespace {
@@ -26,10 +25,6 @@ constexpr double kKnotsPerMetrePerSecond = 0.514444444;
 constexpr size_t kTrailer = 5;
 constexpr size_t kShortestStatus = 35;
 constexpr size_t kFirstWarningPair = 35;
-
-PackedReader readerAt(const std::vector<unsigned char>& frame, size_t offset) {
-    return PackedReader(reinterpret_cast<const char*>(frame.data()), frame.size(), offset);
-}
 
 }  // namespace
 
@@ -141,7 +136,7 @@ bool SensorFusionClient::apply(const std::vector<unsigned char>& frame, std::str
     case RECORD:
         return applyRecord(frame);
     case DETAILS: {
-        PackedReader in = readerAt(frame, 5);
+        PackedReader in = boxFrameReader(frame, 5);
         const uint32_t textLength = in.u32();
         if (in.ok() && textLength <= length - 9)
             details = "External Veltrin:\n" + std::string(reinterpret_cast<const char*>(frame.data()) + 9, textLength);
@@ -149,7 +144,7 @@ bool SensorFusionClient::apply(const std::vector<unsigned char>& frame, std::str
     }
     case MESSAGE: {
         if (length <= 13) return false;
-        PackedReader in = readerAt(frame, 5);
+        PackedReader in = boxFrameReader(frame, 5);
         warning = in.flag();
         displayTimeMs = in.i32();
         const uint32_t textLength = in.u32();
@@ -166,7 +161,7 @@ bool SensorFusionClient::apply(const std::vector<unsigned char>& frame, std::str
 void SensorFusionClient::applyStatus(const std::vector<unsigned char>& frame) {
     const size_t length = frame.size();
     if (length < kShortestStatus) return;
-    PackedReader in = readerAt(frame, 5);
+    PackedReader in = boxFrameReader(frame, 5);
     gyroCalibrationDone = in.flag();
     calibrationVersion = in.u8();
     in.skip(4);

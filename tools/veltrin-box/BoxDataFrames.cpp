@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine-data/EngineBuffer.h"
+#include "fusion/BoxFrames.h"
 #include "engine-data/EngineScript.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/Attitude_Data.h"
@@ -30,10 +31,6 @@ constexpr double kMetresPerSecondPerKnot = 0.514444444;
 constexpr double kStandardSeaLevel = 1013.25;
 constexpr double kSeaLevelAirDensity = 1.225;
 
-BoxFrame framed(const std::string& payload) {
-    return makeSFFrame(std::vector<unsigned char>(payload.begin(), payload.end()));
-}
-
 std::vector<unsigned char> formOf(ISensorData& record) {
     int length = 0;
     const unsigned char* form = record.serialize(&length);
@@ -58,7 +55,7 @@ BoxFrame recordFrame(int type, const std::vector<unsigned char>& form) {
     out.u8(1);
     out.u8(static_cast<uint8_t>(type));
     out.bytes(form.data(), form.size());
-    return framed(payload);
+    return boxFrame(payload);
 }
 
 std::vector<BoxFrame> flightRecordFrames(const FlightState& s, uint32_t ms) {
@@ -140,7 +137,7 @@ BoxFrame statusFrame(double pitch, double yaw, double roll) {
         out.u8(static_cast<uint8_t>(type));
         out.u8(0);
     }
-    return framed(payload);
+    return boxFrame(payload);
 }
 
 BoxFrame detailsFrame(const std::string& text) {
@@ -148,7 +145,7 @@ BoxFrame detailsFrame(const std::string& text) {
     PackedWriter out(payload);
     out.u8(2);
     out.string(text);
-    return framed(payload);
+    return boxFrame(payload);
 }
 
 BoxFrame messageFrame(const std::string& text, int32_t displayMs, bool warning) {
@@ -158,7 +155,7 @@ BoxFrame messageFrame(const std::string& text, int32_t displayMs, bool warning) 
     out.flag(warning);
     out.i32(displayMs);
     out.string(text);
-    return framed(payload);
+    return boxFrame(payload);
 }
 
 BoxFrame receiverTableFrame(const std::vector<BoxRadio>& radios) {
@@ -169,7 +166,7 @@ BoxFrame receiverTableFrame(const std::vector<BoxRadio>& radios) {
     for (const BoxRadio& r : radios) out.u64(r.capabilities);
     for (const BoxRadio& r : radios) out.u8(r.used);
     for (const BoxRadio& r : radios) out.u64(r.frequencyHz);
-    return framed(payload);
+    return boxFrame(payload);
 }
 
 BoxFrame receiverRecordFrame(int radio, int type, const std::vector<unsigned char>& form) {
@@ -179,7 +176,7 @@ BoxFrame receiverRecordFrame(int radio, int type, const std::vector<unsigned cha
     out.u8(static_cast<uint8_t>(radio));
     out.u8(static_cast<uint8_t>(type));
     out.bytes(form.data(), form.size());
-    return framed(payload);
+    return boxFrame(payload);
 }
 
 BoxFrame signalFrame(int radio, bool localizer, float amplitude90Hz, float amplitude150Hz) {

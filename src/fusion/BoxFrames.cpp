@@ -1,4 +1,10 @@
-#include "fusion/BoxRecordForm.h"
+#include "fusion/BoxFrames.h"
+
+#include "sensors/wire/FusionProtocolParser.h"
+
+std::vector<unsigned char> boxFrame(const std::string& payload) {
+    return makeSFFrame(std::vector<unsigned char>(payload.begin(), payload.end()));
+}
 
 ISensorData* readBoxRecord(std::unique_ptr<ISensorData>& slot, ISensorData::Type type, const unsigned char* form,
                            int length, const std::function<ISensorData*(ISensorData::Type)>& createRecord,
