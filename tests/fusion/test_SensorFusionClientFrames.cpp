@@ -180,7 +180,7 @@ TEST_F(FusionClientTest, OtherKindsAndTypesAbove22AreIgnored) {
     EXPECT_TRUE(client->getSupportedDataTypes().empty());
     EXPECT_EQ(client->getData(static_cast<ISensorData::Type>(23)), nullptr);
     EXPECT_EQ(client->get(static_cast<ISensorData::Type>(23)), nullptr);
-    EXPECT_FALSE(client->isDataTypeSupported(static_cast<ISensorData::Type>(40)));
+    EXPECT_FALSE(client->isDataTypeSupported(static_cast<ISensorData::Type>(31)));
     EXPECT_EQ(client->getWarning(static_cast<ISensorData::Type>(23)), ISensor::WRONG);
     EXPECT_FALSE(client->manualGyroCalibrationDone());
 }
