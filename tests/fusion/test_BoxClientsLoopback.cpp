@@ -91,6 +91,7 @@ TEST(BoxClientsLoopback, DiscoveryFindsTheBoxByItsAnnouncement) {
     EXPECT_EQ(world.messages->back().owner, client->secondMessageKey());
     EXPECT_EQ(world.messages->back().colour, 1);
     EXPECT_EQ(world.messages->back().durationMs, 120000);
+    ASSERT_FALSE(world.log->empty());
     EXPECT_EQ(world.log->back(), "SensorFusionClient: the Veltrin announced itself at 127.0.0.2.\n");
     // The command connection goes to the box found, and its data, sent from there, is taken.
     EXPECT_TRUE(box.waitFor([](const auto& f) { return hasKind(f, FakeVeltrinBox::FUSION, 2); }, 10));
@@ -228,6 +229,7 @@ TEST(BoxClientsLoopback, ADataPortThatIsTakenIsBoundThreeSecondsLater) {
     int ms = 0;
     bool warning = false;
     EXPECT_FALSE(client->Update(message, ms, warning));
+    ASSERT_FALSE(world.log->empty());
     EXPECT_EQ(world.log->back(), "SensorFusionClient: Bind UDP Socket failed.\n");
     close(holder);
     world.clock->now += 2.9;

@@ -214,6 +214,7 @@ TEST(RadioClientLink, RegistersOnConnectMovesWithTheBoxAndUnregistersOnTheWayOut
     EXPECT_EQ(client->getTableSize(), 2u);
     EXPECT_EQ(client->getReceiverData(0, 0), nullptr);
     EXPECT_NE(client->getReceiverData(1, 0), nullptr);
+    ASSERT_FALSE(world.log->empty());
     EXPECT_EQ(world.log->back(), "RadioClient: datagrams from 127.0.0.1 dropped: the box is 127.0.0.3.\n");
     client.reset();
     std::lock_guard<std::mutex> lock(world.link->mutex);

@@ -348,6 +348,7 @@ TEST_F(FusionClientTest, AFailedBindIsLoggedAndRetriedAfterThreeSeconds) {
     client = std::make_unique<SensorFusionClient>(world.environment(), "127.0.0.1", 8639, kFusionData, 65536, 2.0);
     const double start = world.clock->now;
     EXPECT_FALSE(poll().records);
+    ASSERT_FALSE(world.log->empty());
     EXPECT_EQ(world.log->back(), "SensorFusionClient: Bind UDP Socket failed.\n");
     world.net->refused.clear();
     world.clock->now = start + 3.0;
