@@ -30,7 +30,7 @@ constexpr size_t kFirstWarningPair = 35;
 
 SensorFusionClient::SensorFusionClient(BoxLinkEnvironment environment, const std::string& address, int commandPort,
                                        int dataPort, int discoveryPort, double discoverySeconds)
-    : env(std::move(environment)), commandPort(commandPort), data(kClientName, dataPort, env, address) {
+    : env(std::move(environment)), data(kClientName, dataPort, env, address) {
     warnings.fill(ISensor::MAYBE_WRONG);
     checkBoxAddress(address);
     if (discoveryPort >= 0 && discoveryPort < 65536) discover(discoveryPort, discoverySeconds);
@@ -56,7 +56,6 @@ void SensorFusionClient::discover(int discoveryPort, double seconds) {
         const int length = socket->receive(announcement, kAnnouncementSize, sender);
         const std::string_view text(reinterpret_cast<const char*>(announcement), length > 0 ? length : 0);
         if (text.find(kAnnouncement) != std::string_view::npos) {
-            checkBoxAddress(sender);
             data.setBoxAddress(sender);
             env.log(std::string(kClientName) + ": the Veltrin announced itself at " + sender + ".\n");
             env.message(secondMessageKey(),

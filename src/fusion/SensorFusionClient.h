@@ -106,7 +106,6 @@ private:
 
     BoxLinkEnvironment env;
     double fallbackSpeed = 120.0;
-    int commandPort;
     BoxDataReceiver data;
     double lastDataTime = 0.0;
     bool disconnected = false;
