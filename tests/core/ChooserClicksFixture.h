@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
 constexpr unsigned int kWidth = 1024, kHeight = 600;
@@ -32,12 +31,12 @@ protected:
 
     // The program as the pilot starts it: the offer is not switched off for tests.
     void startProgram(unsigned int width = kWidth, unsigned int height = kHeight) {
-        std::map<std::string, std::string> env = {{"LP_NUM_THREADS", "0"},
-                                                  {"MESA_SHADER_CACHE_DISABLE", "true"},
-                                                  {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
-                                                  {"QUARVEN_TEST_KEEP_SENSORS", ""}};
-        env.insert(programEnvironment.begin(), programEnvironment.end());
-        run = start(home.program(), {std::to_string(width), std::to_string(height), "0"}, env, home.dir);
+        run = start(home.program(), {std::to_string(width), std::to_string(height), "0"},
+                    {{"LP_NUM_THREADS", "0"},
+                     {"MESA_SHADER_CACHE_DISABLE", "true"},
+                     {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
+                     {"QUARVEN_TEST_KEEP_SENSORS", ""}},
+                    home.dir);
         window = awaitProgramWindow(display, width, height, 90);
         ASSERT_NE(window, 0u) << TempDir::read(run.errFile);
     }
@@ -46,8 +45,6 @@ protected:
         EXPECT_EQ(clickWindow(window, x, y, holdSeconds), 0);
     }
 
-    // More variables for the program (a test's device addresses and ports).
-    std::map<std::string, std::string> programEnvironment;
     Home home;
     ProgramRun run;
     Display* display = nullptr;

@@ -8,6 +8,7 @@
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "ChooserClicksFixture.h"
 #include "support/LoopbackPorts.h"
+#include "support/ScopedVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -292,10 +293,11 @@ TEST_F(PresetClicksTest, TappingTheVeltrinWithTheBoxRunningWritesItsSetUp) {
     options.radioDataPort = freeUdpPort();
     options.discoveryPort = freeUdpPort();
     FakeVeltrinBox box(options);
-    programEnvironment = {{"QUARVEN_VELTRIN_ADDRESS", "127.0.0.1"},
-                          {"QUARVEN_VELTRIN_COMMAND_PORT", std::to_string(box.fusionCommandPort())},
-                          {"QUARVEN_VELTRIN_DATA_PORT", std::to_string(options.fusionDataPort)},
-                          {"QUARVEN_VELTRIN_DISCOVERY_PORT", std::to_string(options.discoveryPort)}};
+    // The program inherits them.
+    const ScopedVariables variables({{"QUARVEN_VELTRIN_ADDRESS", "127.0.0.1"},
+                                  {"QUARVEN_VELTRIN_COMMAND_PORT", std::to_string(box.fusionCommandPort())},
+                                  {"QUARVEN_VELTRIN_DATA_PORT", std::to_string(options.fusionDataPort)},
+                                  {"QUARVEN_VELTRIN_DISCOVERY_PORT", std::to_string(options.discoveryPort)}});
     startToChooser();
     ASSERT_FALSE(HasFatalFailure());
 

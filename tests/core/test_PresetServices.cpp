@@ -17,15 +17,14 @@
 #include "sensors/wire/FusionProtocolParser.h"
 #include "support/BoxLinkFakes.h"
 #include "support/LoopbackPorts.h"
+#include "support/ScopedVariables.h"
 #include "util/IniFile.h"
 #include "util/PackedWriter.h"
 #include "veltrin-box/FakeVeltrinBox.h"
 
 #include <irrlicht.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 
 using namespace irr;
 
@@ -122,23 +121,11 @@ protected:
         for (size_t type = 0; type < factories.size(); ++type)
             context->sensorManager->addSensorDataFactory(static_cast<ISensorData::Type>(type),
                                                          factories[type].release());
-        setVariable("QUARVEN_VELTRIN_ADDRESS", "127.0.0.1");
-        setVariable("QUARVEN_VELTRIN_COMMAND_PORT", std::to_string(commandPort));
-        setVariable("QUARVEN_VELTRIN_DATA_PORT", std::to_string(dataPort));
-        setVariable("QUARVEN_VELTRIN_DISCOVERY_PORT", std::to_string(discoveryPort));
-        setVariable("QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1");
-    }
-    void TearDown() override {
-        for (const auto& [name, old] : saved) {
-            if (old.first) setenv(name.c_str(), old.second.c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-        PresetServicesTest::TearDown();
-    }
-    void setVariable(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved.emplace(name, std::make_pair(old != nullptr, old ? std::string(old) : std::string()));
-        setenv(name.c_str(), value.c_str(), 1);
+        variables.set("QUARVEN_VELTRIN_ADDRESS", "127.0.0.1");
+        variables.set("QUARVEN_VELTRIN_COMMAND_PORT", std::to_string(commandPort));
+        variables.set("QUARVEN_VELTRIN_DATA_PORT", std::to_string(dataPort));
+        variables.set("QUARVEN_VELTRIN_DISCOVERY_PORT", std::to_string(discoveryPort));
+        variables.set("QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1");
     }
     FakeBoxOptions box() const {
         FakeBoxOptions o;
@@ -152,7 +139,7 @@ protected:
     const uint16_t commandPort = freeTcpPort();
     const uint16_t dataPort = freeUdpPort();
     const uint16_t discoveryPort = freeUdpPort();
-    std::map<std::string, std::pair<bool, std::string>> saved;
+    ScopedVariables variables;
 };
 
 bool fallbackSpeedReceived(const std::vector<FakeVeltrinBox::Received>& frames, double knots) {
