@@ -1,0 +1,294 @@
+// The serial NMEA GPS receiver on a pseudo-terminal: the records of a fix,
+// the derivatives, the warning table, the time-out, and its factory.
+#include "SerialLineTestSupport.h"
+
+#include <cstdio>
+
+#include "sensors/devices/ComGPSReceiver.h"
+#include "sensors/devices/ComGPSReceiverFactory.h"
+#include "util/IniFile.h"
+
+namespace {
+
+std::string nmea(const std::string& body) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", calculateNMEAChecksum(body) & 0xFF);
+    return "$" + body + "*" + digits + "\r\n";
+}
+
+// hhmmss.ss of a second of the day.
+std::string timeOfDay(double seconds) {
+    char text[16];
+    const int whole = static_cast<int>(seconds);
+    std::snprintf(text, sizeof text, "%02d%02d%05.2f", whole / 3600, whole / 60 % 60, seconds - whole / 60 * 60);
+    return text;
+}
+
+// A fix as GGA, GSA and RMC sentences; the GSA's satellites are published by
+// the RMC after it.
+struct Fix {
+    double seconds = 43200.0; // of the UTC day
+    double altitude = 500.0;
+    double knots = 80.0;
+    std::string track = "90.0";
+    int quality = 1, satellites = 6, fixType = 3;
+    char status = 'A';
+
+    std::string sentences() const {
+        std::string gsa = "GPGSA,A," + std::to_string(fixType);
+        for (int i = 0; i < 12; ++i) gsa += i < satellites ? "," + std::to_string(i + 1) : ",";
+        gsa += ",1.9,1.0,1.6";
+        char gga[128], rmc[128];
+        std::snprintf(gga, sizeof gga, "GPGGA,%s,4716.0000,N,01121.0000,E,%d,%02d,1.0,%.1f,M,47.0,M,,",
+                      timeOfDay(seconds).c_str(), quality, satellites, altitude);
+        std::snprintf(rmc, sizeof rmc, "GPRMC,%s,%c,4716.0000,N,01121.0000,E,%.1f,%s,010624,,,A",
+                      timeOfDay(seconds).c_str(), status, knots, track.c_str());
+        return nmea(gga) + nmea(gsa) + nmea(rmc);
+    }
+};
+
+class ComGPSReceiverTest : public SerialLineTest {
+protected:
+    std::unique_ptr<ComGPSReceiver> receiver = std::make_unique<ComGPSReceiver>(pty.slavePath, 4096, 1100, 4800, 1.0,
+                                                                                10.0, clock());
+
+    bool read(const std::string& bytes, uint32_t ms = 10) {
+        now += ms;
+        send(bytes);
+        return receiver->Update();
+    }
+    template <class Record>
+    const Record& record(ISensorData::Type type) {
+        return *static_cast<Record*>(receiver->getData(type));
+    }
+    double turnRate() { return record<TurnRate_Data>(ISensorData::TURN_RATE).value; }
+    double verticalSpeed() { return record<VerticalSpeed_Data>(ISensorData::VERTICAL_SPEED).value; }
+    std::vector<ISensor::WarningLevel> levels() {
+        std::vector<ISensor::WarningLevel> out;
+        for (ISensorData::Type type : ComGPSReceiver::supportedTypes()) out.push_back(receiver->getWarning(type));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ComGPSReceiverTest, AFixFillsTheRecordsWithItsTimeStamp) {
+    Fix fix;
+    ASSERT_TRUE(read(fix.sentences()));
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) EXPECT_TRUE(receiver->lastTimeUpdated(ISensorData::Type(t)));
+    const GPS_Data& gps = record<GPS_Data>(ISensorData::GPS);
+    EXPECT_EQ(gps.timeStamp, 43200000u);
+    EXPECT_EQ(gps.satellites, 6);
+    EXPECT_DOUBLE_EQ(record<Altitude_Data>(ISensorData::ALTITUDE).value, 500.0);
+    EXPECT_DOUBLE_EQ(record<Heading_Data>(ISensorData::HEADING).value, 90.0);
+    EXPECT_DOUBLE_EQ(record<GroundSpeed_Data>(ISensorData::GROUND_SPEED).value, 80.0);
+    const Position_Data& position = record<Position_Data>(ISensorData::POSITION);
+    EXPECT_DOUBLE_EQ(position.longitude, 11.35);
+    EXPECT_DOUBLE_EQ(position.latitude, 47.26666666666667);
+    for (uint32_t stamp : {record<Altitude_Data>(ISensorData::ALTITUDE).timeStamp, position.timeStamp,
+                           record<Heading_Data>(ISensorData::HEADING).timeStamp,
+                           record<GroundSpeed_Data>(ISensorData::GROUND_SPEED).timeStamp})
+        EXPECT_EQ(stamp, 43200000u);
+    // A read without a whole sentence renews nothing, and the records stay.
+    EXPECT_FALSE(read("$GPGGA,1200"));
+    EXPECT_FALSE(receiver->lastTimeUpdated(ISensorData::GPS));
+    EXPECT_DOUBLE_EQ(record<Altitude_Data>(ISensorData::ALTITUDE).value, 500.0);
+}
+
+TEST_F(ComGPSReceiverTest, TwoSentencesInOneReadAreBothTaken) {
+    Fix first;
+    ASSERT_TRUE(read(first.sentences()));
+    // Two GGA a second apart in one read: the climb between them is formed in this Update.
+    Fix a = first, b = first;
+    a.seconds += 1.0;
+    a.altitude = 510.0;
+    b.seconds += 2.0;
+    b.altitude = 514.0;
+    const std::string gga = "GPGGA,%s,4716.0000,N,01121.0000,E,1,06,1.0,%.1f,M,47.0,M,,";
+    char one[128], two[128];
+    std::snprintf(one, sizeof one, gga.c_str(), timeOfDay(a.seconds).c_str(), a.altitude);
+    std::snprintf(two, sizeof two, gga.c_str(), timeOfDay(b.seconds).c_str(), b.altitude);
+    ASSERT_TRUE(read(nmea(one) + nmea(two)));
+    EXPECT_DOUBLE_EQ(record<Altitude_Data>(ISensorData::ALTITUDE).value, 514.0);
+    EXPECT_DOUBLE_EQ(verticalSpeed(), 4.0);
+    EXPECT_EQ(record<VerticalSpeed_Data>(ISensorData::VERTICAL_SPEED).timeStamp, 43201500u);
+}
+
+TEST_F(ComGPSReceiverTest, DerivativesFollowTrackAndAltitude) {
+    const struct {
+        double seconds, altitude;
+        const char* track;
+        double turnRate, verticalSpeed;
+        uint32_t stamp; // of both derivatives
+    } fixes[] = {
+        {43200.0, 500.0, "350.0", 0.0, 0.0, 0}, // the first fix only starts the series
+        {43201.0, 503.0, "353.0", 3.0, 3.0, 43200500}, {43202.0, 505.0, "358.5", 5.5, 2.0, 43201500},
+        {43203.0, 505.0, "2.0", 3.5, 0.0, 43202500}, // through north: +3.5, not -356.5
+        {43203.5, 504.0, "1.0", -2.0, -2.0, 43203250},
+    };
+    for (const auto& f : fixes) {
+        SCOPED_TRACE(f.seconds);
+        Fix fix;
+        fix.seconds = f.seconds;
+        fix.altitude = f.altitude;
+        fix.track = f.track;
+        ASSERT_TRUE(read(fix.sentences()));
+        EXPECT_NEAR(turnRate(), f.turnRate, 1e-9);
+        EXPECT_NEAR(verticalSpeed(), f.verticalSpeed, 1e-9);
+        EXPECT_EQ(record<TurnRate_Data>(ISensorData::TURN_RATE).timeStamp, f.stamp);
+        EXPECT_EQ(record<VerticalSpeed_Data>(ISensorData::VERTICAL_SPEED).timeStamp, f.stamp);
+    }
+}
+
+TEST_F(ComGPSReceiverTest, DerivativesStartAfreshAfterAJumpBackOrAGap) {
+    Fix fix;
+    fix.seconds = 86398.0;
+    fix.altitude = 1000.0;
+    ASSERT_TRUE(read(fix.sentences()));
+    fix.seconds = 86399.0;
+    fix.altitude = 1002.0;
+    fix.track = "92.0";
+    ASSERT_TRUE(read(fix.sentences()));
+    EXPECT_DOUBLE_EQ(verticalSpeed(), 2.0);
+    EXPECT_DOUBLE_EQ(turnRate(), 2.0);
+    // Midnight: no rate across the jump (a step of -86399 s), and no rate
+    // against the placeholder 0 at 0 s either (1004 m in one second).
+    fix.seconds = 0.0;
+    fix.altitude = 1004.0;
+    fix.track = "94.0";
+    ASSERT_TRUE(read(fix.sentences()));
+    EXPECT_EQ(verticalSpeed(), 0.0);
+    EXPECT_EQ(turnRate(), 0.0);
+    EXPECT_EQ(record<TurnRate_Data>(ISensorData::TURN_RATE).timeStamp, 0u);
+    fix.seconds = 1.0;
+    fix.altitude = 1007.0;
+    fix.track = "97.0";
+    ASSERT_TRUE(read(fix.sentences()));
+    EXPECT_DOUBLE_EQ(verticalSpeed(), 3.0);
+    EXPECT_DOUBLE_EQ(turnRate(), 3.0);
+    EXPECT_EQ(record<TurnRate_Data>(ISensorData::TURN_RATE).timeStamp, 500u);
+    // A fix without a track (standing still) and then one with: no turn
+    // between a track of the past and the new one.
+    fix.seconds = 2.0;
+    fix.track = "";
+    ASSERT_TRUE(read(fix.sentences()));
+    fix.seconds = 3.0;
+    fix.track = "221.0";
+    ASSERT_TRUE(read(fix.sentences()));
+    EXPECT_EQ(turnRate(), 0.0);
+    fix.seconds = 4.0;
+    fix.track = "222.0";
+    ASSERT_TRUE(read(fix.sentences()));
+    EXPECT_DOUBLE_EQ(turnRate(), 1.0);
+}
+
+TEST_F(ComGPSReceiverTest, WarningsByTheQualityOfTheFix) {
+    using L = ISensor::WarningLevel;
+    const L W = ISensor::WRONG, M = ISensor::MAYBE_WRONG, G = ISensor::GOOD;
+    // Levels in the order of supportedTypes: GPS, heading, altitude, position,
+    // ground speed, turn rate, vertical speed.
+    const struct {
+        const char* what;
+        Fix fix;
+        std::vector<L> levels;
+    } cases[] = {
+        {"moving with five satellites, 3D", Fix{}, {G, G, G, G, G, G, G}},
+        {"slow",
+         [] {
+             Fix f;
+             f.knots = 9.9;
+             return f;
+         }(),
+         {M, M, M, G, G, M, M}},
+        {"four satellites",
+         [] {
+             Fix f;
+             f.satellites = 4;
+             return f;
+         }(),
+         {M, M, M, G, G, M, M}},
+        {"three satellites",
+         [] {
+             Fix f;
+             f.satellites = 3;
+             return f;
+         }(),
+         {M, M, W, M, M, M, W}},
+        {"2D fix",
+         [] {
+             Fix f;
+             f.fixType = 2;
+             return f;
+         }(),
+         {M, G, W, M, M, G, W}},
+        {"no track",
+         [] {
+             Fix f;
+             f.track = "";
+             return f;
+         }(),
+         {W, W, M, G, G, W, M}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        receiver = std::make_unique<ComGPSReceiver>(pty.slavePath, 4096, 1100, 4800, 1.0, 10.0, clock());
+        ASSERT_TRUE(read(c.fix.sentences()));
+        EXPECT_EQ(levels(), c.levels);
+        for (ISensorData::Type type : {ISensorData::ATTITUDE, ISensorData::ACCELERATION, ISensorData::AIR_SPEED})
+            EXPECT_EQ(receiver->getWarning(type), ISensor::WRONG);
+    }
+}
+
+TEST_F(ComGPSReceiverTest, EverythingIsWrongBeforeAFixAndAfterTheTimeOut) {
+    const std::vector<ISensor::WarningLevel> wrong(7, ISensor::WRONG);
+    EXPECT_EQ(levels(), wrong) << "the default fix: no quality, status or fix type";
+    ASSERT_TRUE(read(Fix().sentences()));
+    EXPECT_EQ(levels(), std::vector<ISensor::WarningLevel>(7, ISensor::GOOD));
+    EXPECT_TRUE(receiver->isConnected());
+    now += 1099;
+    EXPECT_TRUE(receiver->isConnected());
+    // Sentences the parser does not take (a satellite view) do not count.
+    EXPECT_FALSE(read(nmea("GPGSV,1,1,00"), 1));
+    EXPECT_FALSE(receiver->isConnected());
+    EXPECT_EQ(levels(), wrong);
+    // The records keep their last values.
+    EXPECT_DOUBLE_EQ(record<Altitude_Data>(ISensorData::ALTITUDE).value, 500.0);
+}
+
+TEST(ComGPSReceiver, APortThatFailsToOpen) {
+    ComGPSReceiver receiver("/nonexistent/ttyUSB0", 256, 1100, 4800, 1.0, 10.0, [] { return 0u; });
+    EXPECT_FALSE(receiver.Update());
+    EXPECT_FALSE(receiver.isConnected());
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
+        EXPECT_FALSE(receiver.lastTimeUpdated(ISensorData::Type(t)));
+        EXPECT_EQ(receiver.getWarning(ISensorData::Type(t)), ISensor::WRONG);
+    }
+    EXPECT_EQ(receiver.getName(), "ComGPSReceiver at: /nonexistent/ttyUSB0");
+    EXPECT_EQ(receiver.getSensorDetails(), "-");
+    EXPECT_TRUE(receiver.isUsableForAutomaticLogging());
+    // A baud rate the serial table does not hold fails the same way.
+    PtyPair pty;
+    ComGPSReceiver odd(pty.slavePath, 256, 1100, 12345, 1.0, 10.0);
+    EXPECT_FALSE(odd.isConnected());
+}
+
+TEST(ComGPSReceiver, TypesInTheirOrder) {
+    ComGPSReceiver receiver("/nonexistent/ttyUSB0", 256, 1100, 4800, 1.0, 10.0);
+    ComGPSReceiverFactory factory;
+    const std::vector<ISensorData::Type> order = {
+        ISensorData::GPS,          ISensorData::HEADING,   ISensorData::ALTITUDE,      ISensorData::POSITION,
+        ISensorData::GROUND_SPEED, ISensorData::TURN_RATE, ISensorData::VERTICAL_SPEED};
+    EXPECT_EQ(receiver.getSupportedDataTypes(), order);
+    EXPECT_EQ(factory.getSupportedDataTypes(), order);
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
+        const auto type = static_cast<ISensorData::Type>(t);
+        const bool supported = t == 0 || t == 2 || (t >= 4 && t <= 8);
+        EXPECT_EQ(receiver.isDataTypeSupported(type), supported) << t;
+        EXPECT_EQ(factory.isDataTypeSupported(type), supported) << t;
+        ISensorData* data = receiver.getData(type);
+        EXPECT_EQ(data != nullptr, supported) << t;
+        if (data) {
+            EXPECT_EQ(data->getType(), t);
+        }
+    }
+}
