@@ -16,12 +16,7 @@
 #include "DriverScenes.h"
 
 #include "core/Context.h"
-#include "core/EventReceiver.h"
-#include "gui/draw/EngineCompat.h"
-#include "gui/widgets/InputSystem.h"
-#include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
-#include "panels/Skin.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/Compass.h"
 #include "sensors/Altitude_Data.h"
@@ -114,22 +109,9 @@ QUARVEN_DRIVER_SCENE(SerialCockpit) {
     for (IPanel* panel : panels->getPanels())
         if (panels->getPanelPage(panel) == panels->getCurrentPage()) page.push_back(panel);
 
-    // The program's frame: sensors and plan, every event through the panel shell, housekeeping, the drawing.
-    irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
-    irr::gui::IGUIEnvironment* gui = scene.device->getGUIEnvironment();
-    EventReceiver* events = context->getEventReceiver();
     uint64_t nextProbe = getMilliSecs();
     while (scene.device->run() && !context->shallExit()) {
-        sensors->Update();
-        context->procedureManager->Update(false);
-        while (events->isEventAvailable()) panels->processEvent(events->popEvent());
-        context->yieldAndUpdate();
-        beginSceneClearColor(driver, context->skin->getBackgroundColor());
-        panels->Render();
-        gui->drawAll();
-        panels->RenderAfterGUI();
-        if (context->inputSystem) context->inputSystem->render();
-        driver->endScene();
+        driverRunProgramFrame(scene);
         if (getMilliSecs() >= nextProbe) {
             driverSay("%s", probe(context, page).c_str());
             nextProbe += 500;

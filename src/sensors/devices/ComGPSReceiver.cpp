@@ -1,6 +1,5 @@
 #include "sensors/devices/ComGPSReceiver.h"
 
-#include "util/mathUtils.h"
 #include "util/timing.h"
 
 namespace {
@@ -49,22 +48,16 @@ uint32_t ComGPSReceiver::Series::rateStamp() const {
 
 ComGPSReceiver::ComGPSReceiver(const std::string& portName, int bufferSize, int timeoutMs, int baudRate,
                                double sampleWindow, double sampleRate, MilliClock clock)
-    : line(portName, bufferSize, baudRate),
-      clock(orProgramClock(clock)),
+    : ASerialReceiver("ComGPSReceiver at: ", portName, bufferSize, timeoutMs, baudRate, clock),
       parser(NMEA_Parser::TALKER_ANY, PARSER_TIMEOUT_MS, parserClock(clock)),
       lastReceiveMs(this->clock()),
-      timeoutMs(timeoutMs),
       altitudeSeries(sampleWindow, 1.0 / sampleRate, false),
       trackSeries(sampleWindow, 1.0 / sampleRate, true) {}
 
 bool ComGPSReceiver::Update() {
-    newData = false;
-    if (!line.isOpen()) return false;
-    const int n = line.read();
-    if (n < 1) return false;
-    const unsigned char* bytes = line.data();
+    const int n = readLine();
     for (int i = 0; i < n; ++i) {
-        if (!parser.doStep(static_cast<char>(bytes[i]))) continue;
+        if (!parser.doStep(static_cast<char>(bytes()[i]))) continue;
         takeFix();
         newData = true;
     }
@@ -107,11 +100,7 @@ std::vector<ISensorData::Type> ComGPSReceiver::supportedTypes() {
             ISensorData::GROUND_SPEED, ISensorData::TURN_RATE, ISensorData::VERTICAL_SPEED};
 }
 
-bool ComGPSReceiver::isDataTypeSupported(ISensorData::Type type) { return getData(type) != nullptr; }
-
-bool ComGPSReceiver::timedOut() const { return TimeDiff(clock(), lastReceiveMs) >= timeoutMs; }
-
-bool ComGPSReceiver::isConnected() const { return line.isOpen() && !timedOut(); }
+bool ComGPSReceiver::isConnected() const { return isCurrent(lastReceiveMs); }
 
 ISensor::WarningLevel ComGPSReceiver::getWarning(ISensorData::Type type) {
     if (!isConnected()) return WRONG;

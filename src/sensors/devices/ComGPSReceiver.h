@@ -15,13 +15,11 @@
 #include "sensors/Position_Data.h"
 #include "sensors/TurnRate_Data.h"
 #include "sensors/VerticalSpeed_Data.h"
-#include "sensors/devices/SerialReceiverLine.h"
-#include "sensors/manager/ISensor.h"
+#include "sensors/devices/ASerialReceiver.h"
 #include "sensors/wire/NMEA_Parser.h"
-#include "util/MilliClock.h"
 #include "util/SampleList.h"
 
-class ComGPSReceiver : public ISensor {
+class ComGPSReceiver : public ASerialReceiver {
 public:
     // Sentences without a fix are taken after this long without one with a fix.
     static constexpr int PARSER_TIMEOUT_MS = 5000;
@@ -34,17 +32,13 @@ public:
     ComGPSReceiver(const ComGPSReceiver&) = delete;
     ComGPSReceiver& operator=(const ComGPSReceiver&) = delete;
 
-    std::string getName() override { return "ComGPSReceiver at: " + line.getPath(); }
     // Reads what the line holds; true when at least one sentence was taken.
     bool Update() override;
-    bool lastTimeUpdated(ISensorData::Type) override { return newData; }
     ISensorData* getData(ISensorData::Type type) override;
-    bool isDataTypeSupported(ISensorData::Type type) override;
     std::vector<ISensorData::Type> getSupportedDataTypes() override { return supportedTypes(); }
     // WRONG while the port is closed or nothing was taken for the time-out;
     // otherwise what the fix's quality allows for the type.
     WarningLevel getWarning(ISensorData::Type type) override;
-    bool isUsableForAutomaticLogging() const override { return true; }
 
     // The port is open and a sentence was taken within the time-out.
     bool isConnected() const;
@@ -83,9 +77,7 @@ private:
     };
 
     void takeFix();
-    bool timedOut() const;
 
-    SerialReceiverLine line;
     GPS_Data gpsData;
     Altitude_Data altitudeData;
     Heading_Data headingData;
@@ -93,11 +85,8 @@ private:
     GroundSpeed_Data groundSpeedData;
     TurnRate_Data turnRateData;
     VerticalSpeed_Data verticalSpeedData;
-    MilliClock clock;
     NMEA_Parser parser;
     uint32_t lastReceiveMs;
-    int timeoutMs;
-    bool newData = false;
     Series altitudeSeries;
     Series trackSeries;
 };

@@ -4,7 +4,6 @@
 
 #include "util/StringHelpers.h"
 #include "util/angles.h"
-#include "util/mathUtils.h"
 #include "util/matrix.h"
 
 namespace {
@@ -16,19 +15,14 @@ constexpr double kMetresPerSecondSquaredPerMilliG = 0.00981;
 } // namespace
 
 LevilSensor::LevilSensor(const std::string& path, int bufferSize, int timeoutMs, int baudRate, MilliClock clock)
-    : line(path, bufferSize, baudRate),
-      clock(orProgramClock(std::move(clock))),
-      timeoutMs(timeoutMs) {}
+    : ASerialReceiver("LevilSensor at: ", path, bufferSize, timeoutMs, baudRate, std::move(clock)) {}
 
 bool LevilSensor::Update() {
-    newData = false;
-    if (!line.isOpen()) return false;
-    const int n = line.read();
+    const int n = readLine();
     if (n < 1) return false;
     const uint32_t readMs = clock();
-    const unsigned char* bytes = line.data();
     for (int i = 0; i < n; ++i)
-        if (parser.parse(static_cast<char>(bytes[i])) && takeSentence(readMs)) newData = true;
+        if (parser.parse(static_cast<char>(bytes()[i])) && takeSentence(readMs)) newData = true;
     if (newData) {
         lastSentenceMs = readMs;
         sentenceTaken = true;
@@ -67,15 +61,11 @@ ISensorData* LevilSensor::getData(ISensorData::Type type) {
     }
 }
 
-bool LevilSensor::isDataTypeSupported(ISensorData::Type type) { return getData(type) != nullptr; }
-
 std::vector<ISensorData::Type> LevilSensor::supportedTypes() {
     return {ISensorData::ATTITUDE, ISensorData::ACCELERATION, ISensorData::HEADING, ISensorData::TURN_RATE};
 }
 
-bool LevilSensor::isConnected() const {
-    return line.isOpen() && sentenceTaken && TimeDiff(clock(), lastSentenceMs) < timeoutMs;
-}
+bool LevilSensor::isConnected() const { return sentenceTaken && isCurrent(lastSentenceMs); }
 
 ISensor::WarningLevel LevilSensor::getWarning(ISensorData::Type) { return isConnected() ? MAYBE_WRONG : WRONG; }
 

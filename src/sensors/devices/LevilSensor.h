@@ -12,22 +12,17 @@
 #include "sensors/Attitude_Data.h"
 #include "sensors/Heading_Data.h"
 #include "sensors/TurnRate_Data.h"
-#include "sensors/devices/SerialReceiverLine.h"
-#include "sensors/manager/ISensor.h"
+#include "sensors/devices/ASerialReceiver.h"
 #include "sensors/wire/LevilOutputParser.h"
-#include "util/MilliClock.h"
 
-class LevilSensor : public ISensor {
+class LevilSensor : public ASerialReceiver {
 public:
     // The clock stamps the records and times the lost-data test (the program clock when none is given).
     LevilSensor(const std::string& path, int bufferSize, int timeoutMs, int baudRate, MilliClock clock = nullptr);
 
-    std::string getName() override { return "LevilSensor at: " + line.getPath(); }
     // Reads what the line holds; true when a valid sentence completed in it.
     bool Update() override;
-    bool lastTimeUpdated(ISensorData::Type) override { return newData; }
     ISensorData* getData(ISensorData::Type type) override;
-    bool isDataTypeSupported(ISensorData::Type type) override;
     std::vector<ISensorData::Type> getSupportedDataTypes() override { return supportedTypes(); }
     // WRONG before the first valid sentence and once none came for the
     // time-out; else MAYBE_WRONG. Bytes that form no valid sentence (noise, a
@@ -35,7 +30,6 @@ public:
     // count: with them the records would stand as live at their last values.
     WarningLevel getWarning(ISensorData::Type type) override;
     std::string getSensorDetails() override;
-    bool isUsableForAutomaticLogging() const override { return true; }
 
     // The port is open and a valid sentence arrived within the time-out.
     bool isConnected() const;
@@ -48,15 +42,11 @@ private:
     // stamped with the time of this read.
     bool takeSentence(uint32_t readMs);
 
-    SerialReceiverLine line;
     Attitude_Data attitudeData;
     Acceleration_Data accelerationData;
     Heading_Data headingData;
     TurnRate_Data turnRateData;
-    MilliClock clock;
     uint32_t lastSentenceMs = 0;
     bool sentenceTaken = false;
-    int timeoutMs;
-    bool newData = false;
     LevilOutputParser parser;
 };

@@ -63,6 +63,28 @@ protected:
     }
     double turnRate() { return record<TurnRate_Data>(ISensorData::TURN_RATE).value; }
     double verticalSpeed() { return record<VerticalSpeed_Data>(ISensorData::VERTICAL_SPEED).value; }
+    struct Step {
+        const char* what;
+        double seconds, altitude;
+        const char* track;
+        double turnRate, verticalSpeed;
+        uint32_t turnStamp, climbStamp;
+    };
+    // Each step a fix read on its own; the derivatives after it.
+    void expectDerivatives(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.what) + " at " + std::to_string(step.seconds));
+            Fix fix;
+            fix.seconds = step.seconds;
+            fix.altitude = step.altitude;
+            fix.track = step.track;
+            ASSERT_TRUE(read(fix.sentences()));
+            EXPECT_NEAR(turnRate(), step.turnRate, 1e-9);
+            EXPECT_NEAR(verticalSpeed(), step.verticalSpeed, 1e-9);
+            EXPECT_EQ(record<TurnRate_Data>(ISensorData::TURN_RATE).timeStamp, step.turnStamp);
+            EXPECT_EQ(record<VerticalSpeed_Data>(ISensorData::VERTICAL_SPEED).timeStamp, step.climbStamp);
+        }
+    }
     std::vector<ISensor::WarningLevel> levels() {
         std::vector<ISensor::WarningLevel> out;
         for (ISensorData::Type type : ComGPSReceiver::supportedTypes()) out.push_back(receiver->getWarning(type));
@@ -115,71 +137,29 @@ TEST_F(ComGPSReceiverTest, TwoSentencesInOneReadAreBothTaken) {
 }
 
 TEST_F(ComGPSReceiverTest, DerivativesFollowTrackAndAltitude) {
-    const struct {
-        double seconds, altitude;
-        const char* track;
-        double turnRate, verticalSpeed;
-        uint32_t stamp; // of both derivatives
-    } fixes[] = {
-        {43200.0, 500.0, "350.0", 0.0, 0.0, 0}, // the first fix only starts the series
-        {43201.0, 503.0, "353.0", 3.0, 3.0, 43200500}, {43202.0, 505.0, "358.5", 5.5, 2.0, 43201500},
-        {43203.0, 505.0, "2.0", 3.5, 0.0, 43202500}, // through north: +3.5, not -356.5
-        {43203.5, 504.0, "1.0", -2.0, -2.0, 43203250},
-    };
-    for (const auto& f : fixes) {
-        SCOPED_TRACE(f.seconds);
-        Fix fix;
-        fix.seconds = f.seconds;
-        fix.altitude = f.altitude;
-        fix.track = f.track;
-        ASSERT_TRUE(read(fix.sentences()));
-        EXPECT_NEAR(turnRate(), f.turnRate, 1e-9);
-        EXPECT_NEAR(verticalSpeed(), f.verticalSpeed, 1e-9);
-        EXPECT_EQ(record<TurnRate_Data>(ISensorData::TURN_RATE).timeStamp, f.stamp);
-        EXPECT_EQ(record<VerticalSpeed_Data>(ISensorData::VERTICAL_SPEED).timeStamp, f.stamp);
-    }
+    expectDerivatives({
+        {"the first fix only starts the series", 43200.0, 500.0, "350.0", 0.0, 0.0, 0, 0},
+        {"", 43201.0, 503.0, "353.0", 3.0, 3.0, 43200500, 43200500},
+        {"", 43202.0, 505.0, "358.5", 5.5, 2.0, 43201500, 43201500},
+        {"through north: +3.5, not -356.5", 43203.0, 505.0, "2.0", 3.5, 0.0, 43202500, 43202500},
+        {"half a second", 43203.5, 504.0, "1.0", -2.0, -2.0, 43203250, 43203250},
+    });
 }
 
 TEST_F(ComGPSReceiverTest, DerivativesStartAfreshAfterAJumpBackOrAGap) {
-    Fix fix;
-    fix.seconds = 86398.0;
-    fix.altitude = 1000.0;
-    ASSERT_TRUE(read(fix.sentences()));
-    fix.seconds = 86399.0;
-    fix.altitude = 1002.0;
-    fix.track = "92.0";
-    ASSERT_TRUE(read(fix.sentences()));
-    EXPECT_DOUBLE_EQ(verticalSpeed(), 2.0);
-    EXPECT_DOUBLE_EQ(turnRate(), 2.0);
-    // Midnight: no rate across the jump (a step of -86399 s), and no rate
-    // against the placeholder 0 at 0 s either (1004 m in one second).
-    fix.seconds = 0.0;
-    fix.altitude = 1004.0;
-    fix.track = "94.0";
-    ASSERT_TRUE(read(fix.sentences()));
-    EXPECT_EQ(verticalSpeed(), 0.0);
-    EXPECT_EQ(turnRate(), 0.0);
-    EXPECT_EQ(record<TurnRate_Data>(ISensorData::TURN_RATE).timeStamp, 0u);
-    fix.seconds = 1.0;
-    fix.altitude = 1007.0;
-    fix.track = "97.0";
-    ASSERT_TRUE(read(fix.sentences()));
-    EXPECT_DOUBLE_EQ(verticalSpeed(), 3.0);
-    EXPECT_DOUBLE_EQ(turnRate(), 3.0);
-    EXPECT_EQ(record<TurnRate_Data>(ISensorData::TURN_RATE).timeStamp, 500u);
-    // A fix without a track (standing still) and then one with: no turn
-    // between a track of the past and the new one.
-    fix.seconds = 2.0;
-    fix.track = "";
-    ASSERT_TRUE(read(fix.sentences()));
-    fix.seconds = 3.0;
-    fix.track = "221.0";
-    ASSERT_TRUE(read(fix.sentences()));
-    EXPECT_EQ(turnRate(), 0.0);
-    fix.seconds = 4.0;
-    fix.track = "222.0";
-    ASSERT_TRUE(read(fix.sentences()));
-    EXPECT_DOUBLE_EQ(turnRate(), 1.0);
+    expectDerivatives({
+        {"", 86398.0, 1000.0, "90.0", 0.0, 0.0, 0, 0},
+        {"", 86399.0, 1002.0, "92.0", 2.0, 2.0, 86398500, 86398500},
+        // No rate across the jump (a step of -86399 s), and none against the
+        // placeholder 0 at 0 s either (1004 m in one second).
+        {"midnight", 0.0, 1004.0, "94.0", 0.0, 0.0, 0, 0},
+        {"", 1.0, 1007.0, "97.0", 3.0, 3.0, 500, 500},
+        // No turn between a track of the past and the new one.
+        // Its GGA comes before the RMC that says there is no track.
+        {"standing: no track", 2.0, 1007.0, "", 0.0, 0.0, 1500, 1500},
+        {"moving again", 3.0, 1007.0, "221.0", 0.0, 0.0, 0, 2500},
+        {"", 4.0, 1007.0, "222.0", 1.0, 0.0, 3500, 3500},
+    });
 }
 
 TEST_F(ComGPSReceiverTest, WarningsByTheQualityOfTheFix) {
@@ -189,50 +169,27 @@ TEST_F(ComGPSReceiverTest, WarningsByTheQualityOfTheFix) {
     // ground speed, turn rate, vertical speed.
     const struct {
         const char* what;
-        Fix fix;
+        double knots;
+        int satellites, fixType;
+        const char* track;
         std::vector<L> levels;
     } cases[] = {
-        {"moving with five satellites, 3D", Fix{}, {G, G, G, G, G, G, G}},
-        {"slow",
-         [] {
-             Fix f;
-             f.knots = 9.9;
-             return f;
-         }(),
-         {M, M, M, G, G, M, M}},
-        {"four satellites",
-         [] {
-             Fix f;
-             f.satellites = 4;
-             return f;
-         }(),
-         {M, M, M, G, G, M, M}},
-        {"three satellites",
-         [] {
-             Fix f;
-             f.satellites = 3;
-             return f;
-         }(),
-         {M, M, W, M, M, M, W}},
-        {"2D fix",
-         [] {
-             Fix f;
-             f.fixType = 2;
-             return f;
-         }(),
-         {M, G, W, M, M, G, W}},
-        {"no track",
-         [] {
-             Fix f;
-             f.track = "";
-             return f;
-         }(),
-         {W, W, M, G, G, W, M}},
+        {"moving with six satellites, 3D", 80.0, 6, 3, "90.0", {G, G, G, G, G, G, G}},
+        {"slow", 9.9, 6, 3, "90.0", {M, M, M, G, G, M, M}},
+        {"four satellites", 80.0, 4, 3, "90.0", {M, M, M, G, G, M, M}},
+        {"three satellites", 80.0, 3, 3, "90.0", {M, M, W, M, M, M, W}},
+        {"2D fix", 80.0, 6, 2, "90.0", {M, G, W, M, M, G, W}},
+        {"no track", 80.0, 6, 3, "", {W, W, M, G, G, W, M}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         receiver = std::make_unique<ComGPSReceiver>(pty.slavePath, 4096, 1100, 4800, 1.0, 10.0, clock());
-        ASSERT_TRUE(read(c.fix.sentences()));
+        Fix fix;
+        fix.knots = c.knots;
+        fix.satellites = c.satellites;
+        fix.fixType = c.fixType;
+        fix.track = c.track;
+        ASSERT_TRUE(read(fix.sentences()));
         EXPECT_EQ(levels(), c.levels);
         for (ISensorData::Type type : {ISensorData::ATTITUDE, ISensorData::ACCELERATION, ISensorData::AIR_SPEED})
             EXPECT_EQ(receiver->getWarning(type), ISensor::WRONG);
