@@ -249,3 +249,22 @@ TEST(ComGPSReceiver, TypesInTheirOrder) {
         }
     }
 }
+
+TEST_F(ComGPSReceiverTest, TheFactorysReceiversFormDerivatives) {
+    ComGPSReceiverFactory factory;
+    IniFile config;
+    const std::string section = "[S1]\ndevice = " + pty.slavePath +
+                                "\nbufferSize = 4096\ntimeoutMs = 1100\nbaudRate = 4800\n";
+    config.setFromString(section.c_str());
+    factory.loadSetupFromIni(&config, "S1");
+    receiver.reset(static_cast<ComGPSReceiver*>(factory.Create()));
+    Fix fix;
+    ASSERT_TRUE(read(fix.sentences()));
+    fix.seconds += 1.0;
+    fix.altitude += 5.0;
+    fix.track = "93.0";
+    ASSERT_TRUE(read(fix.sentences()));
+    EXPECT_DOUBLE_EQ(verticalSpeed(), 5.0);
+    EXPECT_DOUBLE_EQ(turnRate(), 3.0);
+    EXPECT_EQ(receiver->getWarning(ISensorData::TURN_RATE), ISensor::GOOD);
+}
