@@ -46,11 +46,13 @@ double valueOf(ComGPSReceiver& receiver, ISensorData::Type type) {
 struct Report {
     std::string time, levels;
     double turnRate = 0.0, verticalSpeed = 0.0;
+    // The fix's records: latitude, longitude, altitude, ground speed and track.
+    double lat = 0.0, lon = 0.0, altitude = 0.0, knots = 0.0, track = 0.0;
     bool operator==(const Report& o) const { return time == o.time && levels == o.levels; }
 };
 std::ostream& operator<<(std::ostream& out, const Report& r) { return out << r.time << " " << r.levels; }
 
-// The capture after each of its fixes, as the Part's table rates them.
+// The capture after each of its fixes, as the receiver's warning table rates them.
 const std::vector<Report> kExpected = {
     // No fix indoors: the parser takes none of it within its 5 s wait, nothing is current.
     {"--", "WWWWWWW"},
@@ -120,8 +122,11 @@ TEST(CaptureThroughReceiver, ThreePartsOnASteppedClock) {
         ASSERT_EQ(::write(pty.master, bytes, static_cast<size_t>(length)), length);
         ASSERT_TRUE(settled(pty, static_cast<size_t>(length)));
         receiver.Update();
+        const auto* position = static_cast<Position_Data*>(receiver.getData(ISensorData::POSITION));
         reports.push_back({fixTime(receiver), levelsOf(receiver), valueOf(receiver, ISensorData::TURN_RATE),
-                           valueOf(receiver, ISensorData::VERTICAL_SPEED)});
+                           valueOf(receiver, ISensorData::VERTICAL_SPEED), position->latitude, position->longitude,
+                           valueOf(receiver, ISensorData::ALTITUDE), valueOf(receiver, ISensorData::GROUND_SPEED),
+                           valueOf(receiver, ISensorData::HEADING)});
     }
     EXPECT_EQ(reports, kExpected);
 
@@ -140,6 +145,25 @@ TEST(CaptureThroughReceiver, ThreePartsOnASteppedClock) {
         ASSERT_NE(r, reports.end()) << m.time;
         EXPECT_NEAR(r->turnRate, m.turnRate, 1e-9) << m.time;
         EXPECT_NEAR(r->verticalSpeed, m.verticalSpeed, 1e-9) << m.time;
+    }
+
+    // The records of a fix of each part as the sentences give them (degrees
+    // and decimal minutes, metres, knots, degrees true). Standing, the
+    // receiver has sent no track yet: the heading keeps the "not received"
+    // value, rated WRONG above.
+    const struct {
+        const char* time;
+        double lat, lon, altitude, knots, track;
+    } records[] = {{"15:25:05.50", 55 + 47.82119 / 60, 23 + 34.14124 / 60, 36.7, 0.265, -1.0},
+                   {"14:33:07.00", 55 + 46.82649 / 60, 23 + 34.71625 / 60, 128.1, 30.860, 221.48}};
+    for (const auto& m : records) {
+        auto r = std::find_if(reports.begin(), reports.end(), [&](const Report& x) { return x.time == m.time; });
+        ASSERT_NE(r, reports.end()) << m.time;
+        EXPECT_NEAR(r->lat, m.lat, 1e-9) << m.time;
+        EXPECT_NEAR(r->lon, m.lon, 1e-9) << m.time;
+        EXPECT_DOUBLE_EQ(r->altitude, m.altitude) << m.time;
+        EXPECT_DOUBLE_EQ(r->knots, m.knots) << m.time;
+        EXPECT_DOUBLE_EQ(r->track, m.track) << m.time;
     }
 
     // The stream stops: everything wrong once the time-out has passed.
