@@ -134,7 +134,7 @@ TEST_F(DamagedConfigNumbersTest, HugeCountsCostNoMoreThanTheSectionsThatExist) {
 // The standard configuration has no GDL90 receiver; its section is read by its
 // factory, which reports to the program's log like the loaders above.
 TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
-    GDL90SensorFactory factory(context, context->sensorManager, gdl90EnvironmentOf(context));
+    GDL90SensorFactory factory(context, context->sensorManager, linkEnvironmentOf(context));
     for (const char* value : kDamagedValues) {
         IniFile damaged;
         damaged.setFromString("[S1]\nport = 4100\n");

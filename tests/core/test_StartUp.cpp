@@ -103,7 +103,7 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
         EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
     EXPECT_EQ(context->sensorManager->getForwarderFactory(0)->getName(), "LogFile");
-    EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDPForwarder");
+    EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDP");
     EXPECT_EQ(context->sensorManager->getSensorDataFactory(ISensorData::POSITION)->getName(), "Position")
         << "type 4 is the position factory, registered after type 5";
     const std::vector<IProcedureFactory*>& procedures = context->procedureManager->getProcedureFactories();
