@@ -32,6 +32,8 @@ public:
     bool editSettings(IniFile* file, const std::string& section, const std::wstring& descriptor) override;
     bool editSettingsForm(IniFile* file, const std::string& section, const std::wstring& descriptor,
                           const SettingsFormLoop& loop) override;
+    IniFile configurationToEdit() override;
+    bool saveConfiguration(const IniFile& config, const std::string& change) override;
 
     // The set-up window and the chooser run on the context's device: events
     // from its queue (the panel manager sees each first), its housekeeping and

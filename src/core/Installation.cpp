@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 std::string firstStartMarkerPath(const std::string& appHome) {
@@ -38,6 +39,26 @@ std::string backUpFile(const std::string& path) {
     std::error_code error;
     std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, error);
     return error ? error.message() : std::string();
+}
+
+std::string keepAside(const std::string& path, std::string& failure) {
+    constexpr int kMostCopies = 1000;
+    for (int n = 0; n < kMostCopies; ++n) {
+        const std::string copy = path + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
+        // A second name for the same bytes costs nothing whatever their size; saving
+        // over the file then gives it new bytes and leaves these. Through a
+        // symbolic link the file it points to is kept.
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), AT_SYMLINK_FOLLOW) == 0) return copy;
+        if (errno == EEXIST) continue;
+        // Where the file system takes no second name (or the link leads elsewhere), a copy.
+        std::error_code error;
+        if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::none, error)) return copy;
+        if (error == std::errc::file_exists) continue;
+        failure = error.message();
+        return std::string();
+    }
+    failure = "there are " + std::to_string(kMostCopies) + " copies already";
+    return std::string();
 }
 
 std::string whyNotWritable(const std::string& folder) {

@@ -33,6 +33,11 @@ bool writeStandardConfigFile(const std::string& appHome);
 // copy. Empty when it worked, otherwise why not.
 std::string backUpFile(const std::string& path);
 
+// Keeps the file's present bytes under path + ".bak" or, when that exists,
+// the first free path + ".bak.N" (N from 1), never replacing an older copy.
+// The name used; empty when none could be made, with why in failure.
+std::string keepAside(const std::string& path, std::string& failure);
+
 // Why the folder cannot take new files ("Permission denied"); empty when it can.
 std::string whyNotWritable(const std::string& folder);
 // The subject followed by " cannot be written" and, where the folder tells

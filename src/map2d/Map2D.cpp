@@ -11,6 +11,7 @@
 #include "gui/draw/font.h"
 #include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
+#include "map2d/LabelContrast.h"
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DOptionsForm.h"
@@ -67,7 +68,11 @@ ISensorData* latest(Context* context, ISensorData::Type type) {
 void setViewportToScreen(video::IVideoDriver* driver) {
     driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
 }
+
+bool tileLabelLayoutKept = true;
 } // namespace
+
+void Map2D::setTileLabelLayoutKept(bool on) { tileLabelLayoutKept = on; }
 
 // The map's buttons: shown on a tap, hidden after a few idle seconds.
 struct Map2DButtons {
@@ -137,6 +142,7 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
 Map2D::~Map2D() {
     releaseTiles();
     longTapMenu.reset();
+    if (laidOutFont) laidOutFont->drop();
     for (gui::IGUIButton* b : buttons->buttons)
         if (b) b->remove();
 }
@@ -456,28 +462,24 @@ void Map2D::render(core::rect<s32> target) {
     if (intoTiles) continueTileRedraw();
     driver->setViewPort(target);
     drawBackground(target);
-    if (intoTiles) {
+    if (intoTiles)
         drawTiles(target);
-        for (const RGDContent& c : tileLabels) labels.add(c);
-    } else {
+    else
         drawDirect(target);
-    }
     drawProcedures(target);
     drawTraffic(target);
     drawSelection(target);
     // Above the selection: over a selected airport the aircraft stays in sight.
     drawOwnShip(target);
-    // Labels of this frame, placed over everything drawn so far.
+    // Labels of this frame, placed over everything drawn so far: those of the
+    // tiles first, then the frame's own around them.
+    labelBoxes.clear();
+    if (intoTiles) placeTileLabels(labelBoxes);
     labels.place([this](const RGDContent& c) {
         return calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
-    });
-    for (const RGDContent& c : labels.getItems()) {
-        if (!c.placed) continue;
-        if (c.kind == 1)
-            c.callback->render(c, this, &panelRect);
-        else
-            drawLabel(c, target);
-    }
+    }, labelBoxes);
+    if (intoTiles) drawTileLabels(target);
+    for (const RGDContent& c : labels.getItems()) drawPlacedLabel(c, target);
     drawOwnShipMarking(target);
     driver->setViewPort(saved);
     drawSelectionList(target);
@@ -497,13 +499,74 @@ void Map2D::render(core::rect<s32> target) {
     }
 }
 
-void Map2D::drawLabel(const RGDContent& c, const core::rect<s32>& target) {
-    video::IVideoDriver* driver = context->device->getVideoDriver();
-    if (c.drawBox && labelTexture) {
-        context->drawer->setColor(c.boxColor);
-        context->drawer->draw(labelTexture, c.rect);
-        context->drawer->setColor(video::SColor(0xffffffff));
+std::vector<const Map2D::RGDContent*> Map2D::getAllLabels() const {
+    std::vector<const RGDContent*> all;
+    if (isDrawingIntoTiles())
+        for (const RGDContent& c : tileLabels) all.push_back(&c);
+    for (const RGDContent& c : labels.getItems()) all.push_back(&c);
+    return all;
+}
+
+void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
+    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    const core::vector2d<float> centre = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
+    if (!tileLabelLayoutKept || laidOutVersion != tileLabelsVersion || laidOutFont != font) {
+        // Afresh: the set or the font changed. A pan or a move of the followed
+        // aircraft changes nothing of the layout but where it lies.
+        if (font) font->grab();
+        if (laidOutFont) laidOutFont->drop();
+        laidOutFont = font;
+        laidOutVersion = tileLabelsVersion;
+        laidOutCentre = view.getCentre();
+        laidOutCentrePixel = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
+        tileLabelOffset = core::vector2d<int>(0, 0);
+        laidOutRects.resize(tileLabels.size());
+        tileBatch.clear();
+        for (size_t i = 0; i < tileLabels.size(); ++i) {
+            RGDContent& c = tileLabels[i];
+            c.placed = placeLabelBox(calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false), c.direction,
+                                     c.symbolWidth, c.symbolHeight, int(c.size.Width), int(c.size.Height), boxes, c.rect);
+            if (!c.placed) continue;
+            boxes.push_back(c.rect);
+            laidOutRects[i] = c.rect;
+            // Not kept: drawn label by label (drawTileLabels).
+            if (c.kind != 0 || !tileLabelLayoutKept) continue;
+            fillLabelGlyphs(font, c, frameGlyphs);
+            if (c.drawBox && labelTexture) tileBatch.addBox(c.rect, frameGlyphs.box);
+            tileBatch.addText(frameGlyphs.buffer, frameGlyphs.size, labelBlock(c, core::rect<s32>(0, 0, 0, 0)),
+                              c.centerLines, labelScale(font, c), kLabelOutline * c.borderFactor);
+        }
+        return;
     }
+    const core::vector2d<float> moved = centre - laidOutCentrePixel;
+    tileLabelOffset = core::vector2d<int>(int(std::lround(moved.X)), int(std::lround(moved.Y)));
+    for (size_t i = 0; i < tileLabels.size(); ++i) {
+        RGDContent& c = tileLabels[i];
+        if (!c.placed) continue;
+        c.rect = laidOutRects[i] + tileLabelOffset;
+        boxes.push_back(c.rect);
+    }
+}
+
+void Map2D::drawTileLabels(const core::rect<s32>& target) {
+    if (!tileLabelLayoutKept) {
+        // As when nothing was kept: label by label, each text filled afresh.
+        for (const RGDContent& c : tileLabels) drawPlacedLabel(c, target);
+        return;
+    }
+    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    // Boxes in the panel's viewport, texts placed within the panel on the screen.
+    context->drawer->setColor(video::SColor(0xffffffff));
+    tileBatch.draw(*context->drawer, nullptr, labelTexture, tileLabelOffset, target);
+    setViewportToScreen(driver);
+    if (font) tileBatch.draw(*context->drawer, font, nullptr, tileLabelOffset, target);
+    driver->setViewPort(target);
+    for (const RGDContent& c : tileLabels)
+        if (c.placed && c.kind == 1) c.callback->render(c, this, &panelRect);
+}
+
+core::rect<s32> Map2D::labelBlock(const RGDContent& c, const core::rect<s32>& target) const {
     // The text block inside the box's padding: unless its lines are centred they
     // start at the block's left edge.
     core::rect<s32> block = c.rect + target.UpperLeftCorner;
@@ -511,13 +574,50 @@ void Map2D::drawLabel(const RGDContent& c, const core::rect<s32>& target) {
         block.UpperLeftCorner += core::vector2d<s32>(kLabelPadX, kLabelPadY);
         block.LowerRightCorner -= core::vector2d<s32>(kLabelPadX, kLabelPadY);
     }
+    return block;
+}
+
+core::vector2d<f32> Map2D::labelScale(const FlexibleFont* font, const RGDContent& c) const {
+    return font ? font->getDefaultScale() * float(c.textScale * options.textSize) : core::vector2d<f32>(1.0f, 1.0f);
+}
+
+void Map2D::fillLabelGlyphs(FlexibleFont* font, const RGDContent& c, LabelGlyphs& glyphs) const {
+    // The box's tint as asked, unless the text would not stand out on it.
+    glyphs.box = contrastingBox(c.textColor, c.boxColor, kLabelContrast);
+    glyphs.buffer.Vertices.set_used(0);
+    glyphs.buffer.Indices.set_used(0);
+    if (!font) return;
+    font->fillMeshBuffer(glyphs.buffer, c.text.c_str(), font->getDefaultTabSize(), c.centerLines, c.textColor,
+                         font->getDefaultItalicGradient(), nullptr, font->getDefaultMaterialType(), true, true);
+    glyphs.size = font->getDimensionWithTabs(c.text.c_str(), font->getDefaultTabSize(), core::vector2d<f32>(1.0f, 1.0f));
+}
+
+void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) {
+    if (!c.placed) return;
+    if (c.kind == 1) {
+        c.callback->render(c, this, &panelRect);
+        return;
+    }
+    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    fillLabelGlyphs(font, c, frameGlyphs);
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    if (c.drawBox && labelTexture) {
+        context->drawer->setColor(frameGlyphs.box);
+        context->drawer->draw(labelTexture, c.rect);
+        context->drawer->setColor(video::SColor(0xffffffff));
+    }
+    const core::rect<s32> block = labelBlock(c, target);
     setViewportToScreen(driver);
-    if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr) {
+    if (font && frameGlyphs.buffer.getVertexCount() > 0) {
         const core::vector2d<f32> keptScale = font->getDefaultScale();
-        const f32 keptBorder = font->getDefaultBorderSize();
-        font->setDefaultScale(keptScale * float(c.textScale * options.textSize));
-        font->setDefaultBorderSize(kLabelOutline * c.borderFactor);
-        font->draw(c.text.c_str(), block, c.textColor, c.centerLines, true, &target);
+        const f32 keptBorder = font->getDefaultBorderSize(), keptFatness = font->getDefaultFatness();
+        const core::vector2d<f32> scale = labelScale(font, c);
+        const LabelOutline outline = labelOutline(*font, scale, kLabelOutline * c.borderFactor);
+        font->setDefaultScale(scale);
+        font->setDefaultFatness(outline.fatness);
+        font->setDefaultBorderSize(outline.borderSize);
+        font->drawFontMeshBuffer(frameGlyphs.buffer, frameGlyphs.size, block, c.centerLines, true, &target);
+        font->setDefaultFatness(keptFatness);
         font->setDefaultBorderSize(keptBorder);
         font->setDefaultScale(keptScale);
     } else if (gui::IGUIFont* f = labelFont()) {
@@ -564,26 +664,45 @@ bool Map2D::prepareTiles() {
     // Tiles cover the panel and half a tile around it.
     int columns = (getPanelWidth() + kRTTSize + kRTTSize - 1) / kRTTSize;
     int rows = (getPanelHeight() + kRTTSize + kRTTSize - 1) / kRTTSize;
-    if (int(tiles.size()) == columns * rows) return true;
+    const int count = columns * rows;
+    if (int(tiles.size()) == count) return true;
     releaseTiles();
-    for (int i = 0; i < columns * rows; ++i) {
+    for (int i = 0; i < count; ++i) {
         Tile tile;
-        tile.texture = context->panelManager->requestRTT(this, 200 + i, kRTTSize);
+        tile.slot = 200 + i;
+        tile.texture = context->panelManager->requestRTT(this, tile.slot, kRTTSize);
         if (!tile.texture) {
             releaseTiles();
             return false;
         }
         tiles.push_back(tile);
     }
+    // A second set keeps the last complete picture while a redraw runs;
+    // without it the map shows nothing where the redraw has not yet been.
+    for (int i = 0; i < count; ++i) {
+        Tile tile;
+        tile.slot = 200 + count + i;
+        tile.texture = context->panelManager->requestRTT(this, tile.slot, kRTTSize);
+        if (!tile.texture) break;
+        shownTiles.push_back(tile);
+    }
+    if (int(shownTiles.size()) < count) releaseTileSet(shownTiles);
     redrawRequested = true;
     return true;
 }
 
+void Map2D::releaseTileSet(std::vector<Tile>& set) {
+    for (Tile& tile : set)
+        if (context && context->panelManager) context->panelManager->removeRequest(tile.texture, this, tile.slot);
+    set.clear();
+}
+
 void Map2D::releaseTiles() {
-    for (Tile& tile : tiles)
-        if (context && context->panelManager) context->panelManager->removeRequest(tile.texture, this, 200 + int(&tile - &tiles[0]));
-    tiles.clear();
+    releaseTileSet(tiles);
+    releaseTileSet(shownTiles);
     tilesRedrawing = false;
+    tilesComplete = false;
+    shownValid = false;
 }
 
 bool Map2D::tilesNeedRedraw() {
@@ -618,12 +737,20 @@ bool Map2D::tilesNeedRedraw() {
 void Map2D::continueTileRedraw() {
     video::IVideoDriver* driver = context->device->getVideoDriver();
     if (tilesNeedRedraw()) {
+        // The complete picture stays on show until the new one is ready; a
+        // redraw that starts again before then goes on showing that one.
+        if (tilesComplete && !tilesRedrawing && shownTiles.size() == tiles.size()) {
+            std::swap(tiles, shownTiles);
+            shownValid = true;
+            shownClearColour = tilesClearColour;
+        }
         redrawRequested = false;
         tilesRedrawing = true;
         tilePassStarted = false;
         tileCursor = 0;
         redrawFrames = 0;
         tileLabels.clear();
+        ++tileLabelsVersion;
         oneTimeRendered.clear();
         renderedAltitude = getAltitude();
         tilesLatitudeSpan = view.getLatitudeSpan();
@@ -681,8 +808,12 @@ void Map2D::continueTileRedraw() {
     driver->setViewPort(savedViewport);
     // Labels queued by the passes stay until the next redraw.
     for (const RGDContent& c : labels.getItems()) tileLabels.push_back(c);
+    if (!labels.getItems().empty()) ++tileLabelsVersion;
     labels.clear();
-    if (tileCursor >= tiles.size()) tilesRedrawing = false;
+    if (tileCursor >= tiles.size()) {
+        tilesRedrawing = false;
+        tilesComplete = true;
+    }
 }
 
 void Map2D::drawTiles(const core::rect<s32>& target) {
@@ -692,20 +823,33 @@ void Map2D::drawTiles(const core::rect<s32>& target) {
     core::rect<s32> viewport = driver->getViewPort();
     setViewportToScreen(driver);
     for (size_t i = 0; i < tiles.size(); ++i) {
-        // During a redraw a tile not begun yet holds the old view's picture (or, never drawn, none at all).
-        if (tilesRedrawing && (i > tileCursor || (i == tileCursor && !tilePassStarted))) continue;
-        const Tile& tile = tiles[i];
-        core::vector2d<float> nw = calcScreenCoordinatesf32(tile.frame.west, tile.frame.north, false);
-        core::vector2d<float> se = calcScreenCoordinatesf32(tile.frame.east, tile.frame.south, false);
-        // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
-        if (se.X <= 0 || se.Y <= 0 || nw.X >= getPanelWidth() || nw.Y >= getPanelHeight()) continue;
-        core::rect<s32> dest(int(std::lround(nw.X)), int(std::lround(nw.Y)), int(std::lround(se.X)),
-                             int(std::lround(se.Y)));
-        dest += target.UpperLeftCorner;
-        driver->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize), &target, nullptr,
-                            tilesClearColour.getAlpha() < 255);
+        if (!tilesRedrawing || i < tileCursor) {
+            drawTile(tiles[i], tilesClearColour.getAlpha() < 255, target, target);
+            continue;
+        }
+        // Not ready yet: the previous picture where this tile will lie.
+        if (!shownValid) continue;
+        core::rect<s32> area = tileDestination(tiles[i], target);
+        area.clipAgainst(target);
+        if (area.getWidth() <= 0 || area.getHeight() <= 0) continue;
+        for (const Tile& shown : shownTiles) drawTile(shown, shownClearColour.getAlpha() < 255, target, area);
     }
     driver->setViewPort(viewport);
+}
+
+core::rect<s32> Map2D::tileDestination(const Tile& tile, const core::rect<s32>& target) const {
+    core::vector2d<float> nw = calcScreenCoordinatesf32(tile.frame.west, tile.frame.north, false);
+    core::vector2d<float> se = calcScreenCoordinatesf32(tile.frame.east, tile.frame.south, false);
+    core::rect<s32> dest(int(std::lround(nw.X)), int(std::lround(nw.Y)), int(std::lround(se.X)), int(std::lround(se.Y)));
+    return dest + target.UpperLeftCorner;
+}
+
+void Map2D::drawTile(const Tile& tile, bool blend, const core::rect<s32>& target, const core::rect<s32>& clip) {
+    core::rect<s32> dest = tileDestination(tile, target);
+    // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
+    if (!dest.isRectCollided(clip) || !dest.isRectCollided(target)) return;
+    context->device->getVideoDriver()->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize),
+                                                   &clip, nullptr, blend);
 }
 
 void Map2D::drawProcedures(const core::rect<s32>&) {
