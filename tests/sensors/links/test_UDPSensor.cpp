@@ -137,6 +137,29 @@ TEST_F(UDPSensorTest, RefusedPacketsStoreNothingButKeepTheTimeOutFed) {
     EXPECT_EQ(sensor->getSensorDetails(), "Timeout: 500 ms");
 }
 
+// A datagram full of damaged packets costs a few log lines, not one per packet.
+TEST_F(UDPSensorTest, RefusedPacketsAreLoggedAtMostFiveLinesASecond) {
+    auto sensor = boundSensor();
+    Bytes damaged;
+    for (int i = 0; i < 40; ++i) {
+        Bytes one = datagramOf({{ISensorData::HEADING, sampleForm(ISensorData::HEADING, i)}});
+        one[12] ^= 0x55;
+        damaged.insert(damaged.end(), one.begin(), one.end());
+    }
+    logLines.clear();
+    sender->send(damaged);
+    sender->send(damaged);
+    ASSERT_TRUE(sensor->Update());
+    EXPECT_EQ(logLines, std::vector<std::string>(5, "Wrong checksum"));
+    // A second later the held-back lines are counted before the next one.
+    nowMs += 1000;
+    sender->send(datagramOf({{ISensorData::HEADING, Bytes(3, 0)}}));
+    logLines.clear();
+    sensor->Update();
+    EXPECT_EQ(logLines, (std::vector<std::string>{"UDP: [75 similar messages suppressed]",
+                                                  "UDP: forwarded record of type 2 (3 bytes) does not read; dropped"}));
+}
+
 TEST_F(UDPSensorTest, AWarningByteNoSenderWritesReadsAsWrong) {
     auto sensor = boundSensor();
     for (int level : {3, -1, 127}) {
