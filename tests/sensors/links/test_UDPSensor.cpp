@@ -269,18 +269,23 @@ TEST_F(UDPSensorTest, UnderAFloodTheRealSendersPacketsStillArrive) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     unsigned most = 0;
+    size_t reads = 0;
     int arrived = 0;
+    const unsigned long floodedBefore = flooded;
     for (int frame = 0; frame < 400 && arrived < 20; ++frame) {
         if (frame % 5 == 0)
             sender->send(datagramOf({{ISensorData::HEADING, sampleForm(ISensorData::HEADING, frame)}}));
         sensor->Update();
         most = std::max(most, sensor->getLastReadCount());
+        reads += sensor->getLastReadCount();
         if (sensor->lastTimeUpdated(ISensorData::HEADING)) ++arrived;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    const unsigned long floodedDuring = flooded - floodedBefore;
     flooding = false;
     flood.join();
-    EXPECT_GT(flooded.load(), 500u);
+    EXPECT_GT(floodedDuring, 0u) << "the flood was over before the frames";
+    EXPECT_GT(reads, static_cast<size_t>(arrived) + UDPSensor::MAX_READS_PER_UPDATE);
     EXPECT_EQ(most, UDPSensor::MAX_READS_PER_UPDATE) << "the burst never reached the bound";
     EXPECT_EQ(arrived, 20);
 }
