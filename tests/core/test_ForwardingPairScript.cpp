@@ -3,6 +3,7 @@
 // forwards to the second on loopback, pictures of the screen are written, and
 // stopping the script stops all of it. The test installs and builds nothing:
 // the script is pointed at the built programs, on free ports.
+#include "ScriptBuildFolder.h"
 #include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
 
@@ -18,11 +19,7 @@ namespace fs = std::filesystem;
 
 TEST(ForwardingPairScript, TheSecondCockpitGetsTheFirstOnesDataAndStoppingTheScriptStopsBoth) {
     TempDir build;
-    fs::create_directories(build.path("app"));
-    fs::create_directories(build.path("tmp"));
-    fs::create_symlink(QUARVEN_PROGRAM, build.path("app/quarven"));
-    fs::create_symlink(QUARVEN_GDL90_FLIGHT, build.path("app/quarven-gdl90-flight"));
-    fs::create_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", build.path("app/media"));
+    prepareScriptBuildFolder(build);
     const uint16_t port = freeUdpPort(), feed = freeUdpPort();
     ProgramRun run = start("/bin/bash", {std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/forwarding-pair.sh"},
                            {{"DISPLAY", ""},
