@@ -96,14 +96,14 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
                                        "UDP (forwarded data)",        "Dozoze Autopilot + Sensors",
                                        "FlightGear Flight Simulator", "XPlane Flight Simulator",
                                        "GDL90 compatible device",     "Position Simulation"};
-    const size_t supportedTypes[] = {23, 23, 0, 11, 12, 17, 17, 23};
+    const size_t supportedTypes[] = {23, 23, 23, 11, 12, 17, 17, 23};
     ASSERT_EQ(sensorKinds.size(), 8u);
     for (size_t i = 0; i < sensorKinds.size(); ++i) {
         EXPECT_EQ(sensorKinds[i]->getName(), sensorNames[i]) << i;
         EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
     EXPECT_EQ(context->sensorManager->getForwarderFactory(0)->getName(), "LogFile");
-    EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDPForwarder");
+    EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDP");
     EXPECT_EQ(context->sensorManager->getSensorDataFactory(ISensorData::POSITION)->getName(), "Position")
         << "type 4 is the position factory, registered after type 5";
     const std::vector<IProcedureFactory*>& procedures = context->procedureManager->getProcedureFactories();
