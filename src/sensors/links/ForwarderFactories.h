@@ -1,5 +1,5 @@
-// The forwarder kinds (flight log recording, UDP forwarding) hold their
-// registry positions and names here until each lands; they make no forwarder yet.
+// Forwarder kinds not built yet (UDP forwarding) hold their registry
+// positions and names here until each lands; they make no forwarder.
 #pragma once
 
 #include "sensors/manager/ISensorForwarderFactory.h"
@@ -16,11 +16,6 @@ public:
 
 private:
     std::string name;
-};
-
-class LogFileForwarderFactory : public PlaceholderForwarderFactory {
-public:
-    explicit LogFileForwarderFactory(Context*) : PlaceholderForwarderFactory("LogFile") {}
 };
 
 class UDPForwarderFactory : public PlaceholderForwarderFactory {
