@@ -4,6 +4,7 @@
 
 #include <irrlicht.h>
 
+#include "chart/store/SearchBoxHandler.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/InputDialog.h"
@@ -52,15 +53,19 @@ std::optional<std::wstring> runLogNameDialog(Context* context, const std::wstrin
         addInputDialog(environment, L"", text.c_str(), preset.c_str(), true, true, kEditBoxId, kOkId, kCancelId);
     gui::IGUIElement* box = window->getElementFromId(kEditBoxId, true);
     box->setID(kNameEditType);
-    environment->setFocus(box);
+    // Selected, so that typing replaces the preset.
+    focusTargetBox(context->device, box);
+    // Queued events may name elements that are gone (a box that closed itself):
+    // callers are compared, never asked.
+    const gui::IGUIElement* ok = window->getElementFromId(kOkId, true);
+    const gui::IGUIElement* cancel = window->getElementFromId(kCancelId, true);
     std::optional<std::wstring> typed;
     bool cancelled = false;
     while (!typed && !cancelled && context->device->run()) {
         const bool going = loopFrame(context, [&](const SEvent::SGUIEvent& e) {
-            const s32 id = e.Caller ? e.Caller->getID() : -1;
-            if (e.EventType == gui::EGET_EDITBOX_ENTER || (e.EventType == gui::EGET_BUTTON_CLICKED && id == kOkId))
+            if (e.EventType == gui::EGET_EDITBOX_ENTER || (e.EventType == gui::EGET_BUTTON_CLICKED && e.Caller == ok))
                 typed = box->getText();
-            else if (e.EventType == gui::EGET_BUTTON_CLICKED && id == kCancelId)
+            else if (e.EventType == gui::EGET_BUTTON_CLICKED && e.Caller == cancel)
                 cancelled = true;
             return !typed && !cancelled;
         });
@@ -82,6 +87,9 @@ bool runLogQuestion(Context* context, const std::wstring& question) {
     }
     // Unanswered, the box is still there.
     if (*answer < 0) box->OnNegative();
+    // The answer's events name the box's buttons, which went with it.
+    EventReceiver* events = context->getEventReceiver();
+    while (events && events->isEventAvailable()) events->popEvent();
     return *answer == 1;
 }
 
