@@ -215,3 +215,22 @@ TEST_F(LogFileRecorderTest, AFileThatCannotBeCreatedIsReportedAndNotIndexed) {
     EXPECT_EQ(finish(recorder), "");
     EXPECT_TRUE(TempDir::read(path).empty());
 }
+
+TEST_F(LogFileRecorderTest, RecordsOnAcrossAWrapOfTheMillisecondCounter) {
+    millis = 0xFFFFFFE0u;  // 32 ms before the 32-bit counter wraps
+    a.renew(ISensorData::HEADING);
+    auto recorder = record({{ISensorData::HEADING, &a}});
+    for (int i = 0; i < 2; ++i) {
+        advance(30);
+        recorder->forward(&a);
+    }
+    const std::vector<FileRecord> records = written();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].time, 28u);
+    finish(recorder);
+    const ReadIndex index(TempDir::read(path));
+    ASSERT_EQ(index.count, 3);
+    // Relative to the first record; after the wrap 1 ms short of the 60 ms that passed.
+    EXPECT_EQ(index.entries[1].time, 30u);
+    EXPECT_EQ(index.entries[2].time, 59u);
+}

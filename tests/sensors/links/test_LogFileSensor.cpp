@@ -401,3 +401,15 @@ TEST_F(LogFileReplayTest, ALogThatCannotBeReplayedOffersNoDataAndSaysWhy) {
     EXPECT_EQ(sensor->getFault(), "its name leads out of the log folder");
     EXPECT_FALSE(sensor->isDataTypeSupported(kHeading));
 }
+
+TEST_F(LogFileReplayTest, PlaysOnAcrossAWrapOfTheMillisecondCounter) {
+    millis = 0xFFFFFFC0u;  // 64 ms before the 32-bit counter wraps
+    LogFileSensor& s = open(steadyLog(100, 10000));
+    frame(100);
+    // Across the wrap the elapsed time comes out 1 ms short, as the index's relative times do.
+    EXPECT_EQ(s.getPlayTime(), 99u);
+    EXPECT_EQ(value(kHeading), 0);
+    for (int i = 0; i < 5; ++i) frame(100);
+    EXPECT_EQ(s.getPlayTime(), 599u);
+    EXPECT_EQ(value(kHeading), 5);
+}
