@@ -14,12 +14,36 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
+
+// Standard output (the index builder's and the replay's reports) goes nowhere
+// while it lives; the benchmark's own report comes after.
+class Quiet {
+public:
+    Quiet() {
+        std::fflush(stdout);
+        saved = dup(1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        ::close(null);
+    }
+    ~Quiet() {
+        std::fflush(stdout);
+        dup2(saved, 1);
+        ::close(saved);
+    }
+
+private:
+    int saved;
+};
 
 constexpr int kUpdatesPerHour = 36000;  // ten a second
 const ISensorData::Type kMix[] = {ISensorData::ATTITUDE,       ISensorData::HEADING,        ISensorData::ACCELERATION,
@@ -44,8 +68,10 @@ struct Logs {
         }
         unindexed = w.bytes;
         indexed = w.save(folder + "/indexed.dat");
-        std::freopen("/dev/null", "w", stdout);  // the index builder's and the replay's reports
-        calculateLogIndex(indexed);
+        {
+            Quiet quiet;
+            calculateLogIndex(indexed);
+        }
         std::fprintf(stderr, "one hour of the demo flight: %zu bytes of records, %zu bytes with its index, %zu records\n",
                      unindexed.size(), static_cast<size_t>(std::filesystem::file_size(indexed)), w.offsets.size());
         auto dataFactories = createSensorDataFactories();
@@ -81,6 +107,7 @@ BENCHMARK(BM_BuildIndexOfAnHour)->Unit(benchmark::kMillisecond);
 void BM_OpenAnIndexedHour(benchmark::State& state) {
     Logs& l = logs();
     for (auto _ : state) {
+        Quiet quiet;
         LogFileSensor sensor(l.indexed, &l.manager, ISensor::GOOD);
         benchmark::DoNotOptimize(sensor.getRecordCount());
     }
@@ -95,7 +122,12 @@ void BM_ReplayFrame(benchmark::State& state) {
     env.milliSecs = [&] { return millis; };
     l.manager.setPlaybackSpeed(static_cast<float>(state.range(0)));
     l.manager.setPlaybackLoop(true);
-    LogFileSensor sensor(l.indexed, &l.manager, ISensor::GOOD, env);
+    std::unique_ptr<LogFileSensor> opened;
+    {
+        Quiet quiet;
+        opened = std::make_unique<LogFileSensor>(l.indexed, &l.manager, ISensor::GOOD, env);
+    }
+    LogFileSensor& sensor = *opened;
     int64_t read = 0;
     for (auto _ : state) {
         millis += 36;
@@ -112,7 +144,12 @@ void BM_Seek(benchmark::State& state) {
     LogFileEnvironment env = LogFileEnvironment::standalone();
     env.milliSecs = [&] { return millis; };
     l.manager.setPlaybackSpeed(1.0f);
-    LogFileSensor sensor(l.indexed, &l.manager, ISensor::GOOD, env);
+    std::unique_ptr<LogFileSensor> opened;
+    {
+        Quiet quiet;
+        opened = std::make_unique<LogFileSensor>(l.indexed, &l.manager, ISensor::GOOD, env);
+    }
+    LogFileSensor& sensor = *opened;
     float fraction = 0.0f;
     for (auto _ : state) {
         fraction += 0.3819660f;  // the golden section: all over the log, never twice the same
