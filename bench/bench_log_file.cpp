@@ -90,6 +90,11 @@ Logs& logs() {
     return instance;
 }
 
+std::unique_ptr<LogFileSensor> openIndexed(Logs& l, LogFileEnvironment env) {
+    Quiet quiet;
+    return std::make_unique<LogFileSensor>(l.indexed, &l.manager, ISensor::GOOD, std::move(env));
+}
+
 void BM_BuildIndexOfAnHour(benchmark::State& state) {
     Logs& l = logs();
     const std::string path = l.folder + "/build.dat";
@@ -122,11 +127,7 @@ void BM_ReplayFrame(benchmark::State& state) {
     env.milliSecs = [&] { return millis; };
     l.manager.setPlaybackSpeed(static_cast<float>(state.range(0)));
     l.manager.setPlaybackLoop(true);
-    std::unique_ptr<LogFileSensor> opened;
-    {
-        Quiet quiet;
-        opened = std::make_unique<LogFileSensor>(l.indexed, &l.manager, ISensor::GOOD, env);
-    }
+    const std::unique_ptr<LogFileSensor> opened = openIndexed(l, env);
     LogFileSensor& sensor = *opened;
     int64_t read = 0;
     for (auto _ : state) {
@@ -144,11 +145,7 @@ void BM_Seek(benchmark::State& state) {
     LogFileEnvironment env = LogFileEnvironment::standalone();
     env.milliSecs = [&] { return millis; };
     l.manager.setPlaybackSpeed(1.0f);
-    std::unique_ptr<LogFileSensor> opened;
-    {
-        Quiet quiet;
-        opened = std::make_unique<LogFileSensor>(l.indexed, &l.manager, ISensor::GOOD, env);
-    }
+    const std::unique_ptr<LogFileSensor> opened = openIndexed(l, env);
     LogFileSensor& sensor = *opened;
     float fraction = 0.0f;
     for (auto _ : state) {

@@ -5,11 +5,7 @@
 // values sent and the own ship turned to the heading; then the flight stops
 // (the gauges and the own ship marked) and goes on (the marking gone). Set
 // QUARVEN_TEST_FRAMES to a folder to keep the screenshots (PPM).
-#include "CockpitProbes.h"
-#include "StartedHome.h"
-#include "gdl90-flight/GDL90FlightFrames.h"
-#include "gdl90-flight/UdpFrameSender.h"
-#include "support/LoopbackPorts.h"
+#include "DemoFlight.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "util/mathUtils.h"
@@ -36,50 +32,11 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
     Home home;
     TempDir& dir = home.dir;
-    // The demo page on a port of this test: no first-start defaults over it.
-    prepareStartedHome(home);
     const uint16_t port = freeUdpPort();
-    std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-    const size_t portKey = config.find("port = 4000\n");
-    ASSERT_NE(portKey, std::string::npos);
-    config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
-    dir.write("data/config.ini", config);
-    // As the demo set-up: the configured receiver is used without the offer of sensor presets.
-    dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
-
-    // A right turn climbing heading east, then a slipping left turn descending
-    // heading south-south-west with the nose up and a higher load factor.
-    Moment climb{"climb", stateOf(30, 0, 2500, 90, 1500), 180, 90, 100, 0};
-    Moment descent{"descent", stateOf(-20, 8, 7000, 170, -1500), 0, 252, 260, 180};
-    climb.state.yawRateDegreesPerSecond = 3.0;
-    descent.state.trackDegrees = descent.state.headingDegrees = 200.0;
-    descent.state.yawRateDegreesPerSecond = -3.0;
-    descent.state.slipSkidDegrees = -15.0;
-    descent.state.gLoad = 2.5;
-
-    std::mutex mutex;
-    FlightState current = climb.state;
-    std::atomic<bool> sending{true};
-    std::atomic<bool> heartbeatsOnly{false};  // the flight stopped, the receiver still talks
-    std::thread sender([&] {
-        UdpFrameSender udp("127.0.0.1", port);
-        while (sending) {
-            FlightState state;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                state = current;
-            }
-            if (heartbeatsOnly)
-                udp.send({GDL90FlightFrames::heartbeat()});
-            else
-                udp.send(GDL90FlightFrames::update(state));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    auto stopSender = [&] {
-        sending = false;
-        if (sender.joinable()) sender.join();
-    };
+    ASSERT_FALSE(prepareDemoHome(home, port).empty());
+    const Moment climb = climbMoment(), descent = descentMoment();
+    FlightSender sender(port, climb.state);
+    auto stopSender = [&] { sender.stop(); };
 
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
                            {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
@@ -117,15 +74,12 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     };
     const std::string first = awaitMoment(climb, descent);
     if (!first.empty()) FAIL() << abort("the climb never showed: " + first);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        current = descent.state;
-    }
+    sender.play(descent.state);
     const std::string second = awaitMoment(descent, climb);
     if (!second.empty()) FAIL() << abort("the descent never showed: " + second);
 
     // The flight stops while heartbeats go on: within a few seconds every gauge and the own ship are marked.
-    heartbeatsOnly = true;
+    sender.heartbeatsOnly(true);
     const auto stopped = std::chrono::steady_clock::now();
     std::string unmarked = "no capture";
     bool marked = false;
@@ -143,7 +97,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     // The flight goes on: the marking goes, the arrow is gold again and the needles move.
     Moment resumed = descent;
     resumed.name = "resumed";
-    heartbeatsOnly = false;
+    sender.heartbeatsOnly(false);
     const std::string again = awaitMoment(resumed, climb);
     if (!again.empty()) FAIL() << abort("the resumed flight never showed: " + again);
     stopSender();

@@ -6,16 +6,9 @@
 // ship as they were live, one moment after the other, and no gauge marked;
 // with "WRONG" every gauge shows the no-data band. Set QUARVEN_TEST_FRAMES to
 // a folder to keep the screenshots (PPM).
-#include "CockpitProbes.h"
-#include "StartedHome.h"
+#include "DemoFlight.h"
 #include "driver/DriverTestSupport.h"
-#include "gdl90-flight/GDL90FlightFrames.h"
-#include "gdl90-flight/UdpFrameSender.h"
 #include "support/LogFileWriter.h"
-#include "support/LoopbackPorts.h"
-
-#include <atomic>
-#include <mutex>
 
 using namespace cockpit_probes;
 
@@ -45,42 +38,12 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     Home home;
     TempDir& dir = home.dir;
-    prepareStartedHome(home);
     const uint16_t port = freeUdpPort();
-    std::string demo = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-    const size_t portKey = demo.find("port = 4000\n");
-    ASSERT_NE(portKey, std::string::npos);
-    demo.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
-    dir.write("data/config.ini", demo);
-    dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
-
-    // The moments of the cockpit test: a right turn climbing east, a slipping left turn descending south-south-west.
-    Moment climb{"climb", stateOf(30, 0, 2500, 90, 1500), 180, 90, 100, 0};
-    Moment descent{"descent", stateOf(-20, 8, 7000, 170, -1500), 0, 252, 260, 180};
-    climb.state.yawRateDegreesPerSecond = 3.0;
-    descent.state.trackDegrees = descent.state.headingDegrees = 200.0;
-    descent.state.yawRateDegreesPerSecond = -3.0;
-    descent.state.slipSkidDegrees = -15.0;
-    descent.state.gLoad = 2.5;
-    std::mutex mutex;
-    FlightState current = climb.state;
-    std::atomic<bool> sending{true};
-    std::thread sender([&] {
-        UdpFrameSender udp("127.0.0.1", port);
-        while (sending) {
-            FlightState state;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                state = current;
-            }
-            udp.send(GDL90FlightFrames::update(state));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    auto stopSender = [&] {
-        sending = false;
-        if (sender.joinable()) sender.join();
-    };
+    const std::string demo = prepareDemoHome(home, port);
+    ASSERT_FALSE(demo.empty());
+    const Moment climb = climbMoment(), descent = descentMoment();
+    FlightSender sender(port, climb.state);
+    auto stopSender = [&] { sender.stop(); };
     const std::map<std::string, std::string> environment = {
         {"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}, {"QUARVEN_TEST_KEEP_SENSORS", ""}};
 
@@ -106,10 +69,7 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
         FAIL() << "the recording did not start\n" << TempDir::read(recording.outFile);
     }
     std::this_thread::sleep_for(std::chrono::seconds(kClimbSeconds));
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        current = descent.state;
-    }
+    sender.play(descent.state);
     const int recorded = waitFor(recording, 60);
     stopSender();
     ASSERT_EQ(recorded, 0) << TempDir::read(recording.errFile);

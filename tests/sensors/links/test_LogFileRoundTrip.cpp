@@ -28,18 +28,6 @@ struct Replayed {
 
 std::ostream& operator<<(std::ostream& out, const Replayed& r) { return out << "type " << r.type << ", " << r.payload.size() << " bytes"; }
 
-GDL90Sensor::Environment loopbackEnvironment(std::function<double()> secs, std::function<uint32_t()> millis) {
-    GDL90Sensor::Environment env = GDL90Sensor::Environment::standalone();
-    env.secs = std::move(secs);
-    env.milliSecs = std::move(millis);
-    env.bindAddress = "127.0.0.1";
-    env.talosUdpPort = 0;
-    env.talosTcpPort = 0;
-    env.levilAddress = "127.0.0.1";
-    env.levilPort = 0;
-    return env;
-}
-
 // The renewed records of the sensor in ascending type order, as the recorder writes them.
 void collect(ISensor& sensor, std::vector<Replayed>& out) {
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
@@ -62,7 +50,7 @@ protected:
         GDL90Sensor::Source source;
         source.port = 0;
         return std::make_unique<GDL90Sensor>(nullptr, source, &gdl90Factory, owner, GDL90Sensor::GENERIC,
-                                             loopbackEnvironment(std::move(secs), std::move(millis)));
+                                             loopbackGDL90Environment(std::move(secs), std::move(millis)));
     }
     // Replays the whole log in steps of `stepMs`, collecting what each Update renewed.
     std::vector<Replayed> replay(const std::string& path, uint32_t stepMs, std::vector<Replayed>* opening = nullptr) {
@@ -153,7 +141,7 @@ TEST_F(LogFileRoundTripTest, AKilledRecordingReplaysEveryRecordItCompleted) {
         GDL90Sensor::Source source;
         source.port = 0;
         GDL90Sensor gdl90(nullptr, source, &childFactory, &childManager, GDL90Sensor::GENERIC,
-                          loopbackEnvironment([] { return getSecs(); }, [] { return static_cast<uint32_t>(getMilliSecs()); }));
+                          loopbackGDL90Environment([] { return getSecs(); }, [] { return static_cast<uint32_t>(getMilliSecs()); }));
         LogFileForwarder recorder(path, everyTypeOf(&gdl90));
         const uint16_t port = gdl90.getLocalPort(0);
         if (write(portPipe[1], &port, sizeof port) != sizeof port) _exit(2);
