@@ -20,6 +20,7 @@
 // BM_DemoPageBeforeAndAfter draws the page as it was, as it is and the frame
 // alone in turn and reports their CPU per frame and the ratio of the first two.
 #include "BenchHome.h"
+#include "PageBench.h"
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
@@ -54,14 +55,6 @@
 using namespace irr;
 
 namespace {
-
-// Waits until the driver has rasterized everything sent so far (the engine
-// loads the OpenGL library, so its glFinish is found at run time).
-void finishDrawing() {
-    using Fn = void (*)();
-    static const Fn finish = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glFinish"));
-    if (finish) finish();
-}
 
 // The samples per pixel the driver gave the window (what it grants of the
 // anti-aliasing asked for), 0 where it cannot tell.
@@ -238,49 +231,6 @@ BENCHMARK(BM_GaugePagePass)
 
 namespace {
 
-// A receiver whose every record is renewed each frame, so no gauge shows the no-data marking.
-class LiveSensor : public ISensor {
-public:
-    LiveSensor() {
-        auto factories = createSensorDataFactories();
-        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
-            records[static_cast<ISensorData::Type>(t)].reset(factories.at(static_cast<size_t>(t))->Create());
-    }
-    void renew() {
-        ++stamp;
-        for (auto& entry : records) {
-            if (auto* r = dynamic_cast<AOneValueData*>(entry.second.get())) r->timeStamp = stamp;
-            if (auto* r = dynamic_cast<Attitude_Data*>(entry.second.get())) r->timeStamp = stamp;
-            if (auto* r = dynamic_cast<Acceleration_Data*>(entry.second.get())) r->timeStamp = stamp;
-        }
-    }
-    std::string getName() override { return "live"; }
-    bool Update() override { return true; }
-    bool lastTimeUpdated(ISensorData::Type) override { return true; }
-    ISensorData* getData(ISensorData::Type type) override { return records[type].get(); }
-    bool isDataTypeSupported(ISensorData::Type) override { return true; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override {
-        std::vector<ISensorData::Type> types;
-        for (auto& entry : records) types.push_back(entry.first);
-        return types;
-    }
-    WarningLevel getWarning(ISensorData::Type) override { return GOOD; }
-
-    std::map<ISensorData::Type, std::unique_ptr<ISensorData>> records;
-    uint32_t stamp = 1;
-};
-
-class LiveSensorFactory : public ISensorFactory {
-public:
-    void loadSetupFromIni(IniFile*, std::string) override {}
-    bool setup(IniFile*, std::string) override { return true; }
-    ISensor* Create() override { return created = new LiveSensor(); }
-    std::string getName() override { return "live"; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    bool isDataTypeSupported(ISensorData::Type) override { return true; }
-    LiveSensor* created = nullptr;  // owned by the sensor manager
-};
-
 double processSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -290,31 +240,13 @@ double processSeconds() {
 // The four gauges of the page in the program's context, fed by a live sensor.
 struct DemoPage {
     DemoPage() {
-        SIrrlichtCreationParameters p;
-        p.DriverType = video::EDT_OPENGL;
-        p.WindowSize = core::dimension2d<u32>(kWidth, kHeight);
-        p.Vsync = false;
-        p.AntiAlias = 16;  // as the program asks
-        p.LoggingLevel = ELL_ERROR;
-        device = createDeviceEx(p);
+        device = openPageDevice(kWidth, kHeight);
         if (!device) return;
         driver = device->getVideoDriver();
         home = std::make_unique<BenchHome>(device);
         context = home->context;
         if (!context) return;
-        SensorManager* sensors = context->sensorManager;
-        auto records = createSensorDataFactories();
-        for (size_t t = 0; t < records.size(); ++t)
-            sensors->addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
-        auto* factory = new LiveSensorFactory();
-        sensors->addSensorFactory(factory);
-        std::string text = "SensorCount = 2\n";
-        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) text += "D" + std::to_string(t) + " = 1\n";
-        text += "[S1]\nFactoryIndex = 0\n";
-        IniFile config;
-        config.setFromString(text.c_str());
-        sensors->loadSensorSettingsFromIni(&config, false);
-        sensor = factory->created;
+        sensor = installLiveSensor<LiveSensor>(context);
         panels.emplace_back(SpeedIndicatorFactory(context).Create());
         panels.emplace_back(AttitudeIndicatorFactory(context).Create());
         panels.emplace_back(AltimeterFactory(context).Create());

@@ -97,7 +97,8 @@ pane sunkenPaneBgAlphaLight 40 6 "rgba(255,255,255,0.55)" "rgba(90,100,115,0.55)
 pane pfdRect 40 6 "rgba(0,0,0,0.55)" "#ffffff" 2
 pane pfdLabel 40 6 "#ffffff" "#000000" 2
 pane pfdLabel2 40 6 "#000000" "#ffffff" 2
-pane labelBg 40 8 "rgba(255,255,255,0.85)" "#404040" 1.5
+# The map's label box is opaque: its tint alone sets what the label's text stands on.
+pane labelBg 40 8 "#ffffff" "#404040" 1.5
 pane label3DBg 40 3 "#ffffff" "#303030" 1.5
 pane drawing 48 6 "#ffffff" "#808080" 1.5
 

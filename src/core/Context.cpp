@@ -16,6 +16,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFontManager.h"
 #include "gui/draw/utilities.h"
+#include "gui/widgets/CMBox.h"
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/ShortcutManager.h"
 #include "gui/widgets/WipeInput.h"
@@ -191,7 +192,11 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     materialManager = new MaterialManager(this);
     updateManager = new UpdateManager(this, std::make_unique<OSMTileUpdateUI>(this));
     drawer->setMaterialType(materialManager->getMaterialType("Alpha"));
-    wifiControl = new WifiControl(this);
+    // Where the platform cannot open its Wi-Fi settings, a box tells the pilot to go there by hand.
+    wifiControl = new WifiControl(this, [this](const std::wstring& text) {
+        new CMBox(this->device, text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, true, gui::EGUIA_UPPERLEFT,
+                  gui::EGUIA_UPPERLEFT);
+    });
 
     log3("cpp: Set Up Factories");
     createChartElementKinds(this);

@@ -8,8 +8,11 @@
 #include "gui/draw/FinishDrawing.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FrameTarget.h"
+#include "gui/draw/font.h"
 #include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
+#include "map2d/LabelContrast.h"
+#include "map2d/LongTapMenu.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
@@ -65,7 +68,11 @@ ISensorData* latest(Context* context, ISensorData::Type type) {
 void setViewportToScreen(video::IVideoDriver* driver) {
     driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
 }
+
+bool tileLabelLayoutKept = true;
 } // namespace
+
+void Map2D::setTileLabelLayoutKept(bool on) { tileLabelLayoutKept = on; }
 
 // The map's buttons: shown on a tap, hidden after a few idle seconds.
 struct Map2DButtons {
@@ -111,12 +118,6 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     milliClock = [] { return static_cast<std::uint32_t>(getMilliSecs()); };
-    longTapChooser = [this](const std::vector<std::wstring>& texts) {
-        std::vector<int> positions;
-        for (size_t i = 0; i < texts.size(); ++i) positions.push_back(int(i));
-        return startChooseFromListDialog(this->context->device, positions, texts, L"", -1, -1,
-                                         video::SColor(0xff000000), true);
-    };
     contract = std::make_unique<Map2DContract>(context ? context->getChartElementRenderer() : nullptr, this);
     contract->setClock(clock);
     if (context && context->device) {
@@ -130,6 +131,9 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
             buttons->buttons[i] = env->addButton(core::rect<s32>(0, 0, 1, 1), nullptr, -1, kButtonTexts[i]);
             buttons->buttons[i]->setVisible(false);
         }
+        // Pressed while the lock holds: +, - and dragging then do nothing.
+        buttons->buttons[LOCK]->setIsPushButton(true);
+        longTapMenu = std::make_unique<LongTapMenu>(context->device);
     }
     view.setLatitudeSpan(1.0);
     updateView();
@@ -137,6 +141,8 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
 
 Map2D::~Map2D() {
     releaseTiles();
+    longTapMenu.reset();
+    if (laidOutFont) laidOutFont->drop();
     for (gui::IGUIButton* b : buttons->buttons)
         if (b) b->remove();
 }
@@ -456,33 +462,31 @@ void Map2D::render(core::rect<s32> target) {
     if (intoTiles) continueTileRedraw();
     driver->setViewPort(target);
     drawBackground(target);
-    if (intoTiles) {
+    if (intoTiles)
         drawTiles(target);
-        for (const RGDContent& c : tileLabels) labels.add(c);
-    } else {
+    else
         drawDirect(target);
-    }
     drawProcedures(target);
     drawTraffic(target);
     drawSelection(target);
     // Above the selection: over a selected airport the aircraft stays in sight.
     drawOwnShip(target);
-    // Labels of this frame, placed over everything drawn so far.
+    // Labels of this frame, placed over everything drawn so far: those of the
+    // tiles first, then the frame's own around them.
+    labelBoxes.clear();
+    if (intoTiles) placeTileLabels(labelBoxes);
     labels.place([this](const RGDContent& c) {
         return calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
-    });
-    for (const RGDContent& c : labels.getItems()) {
-        if (!c.placed) continue;
-        if (c.kind == 1)
-            c.callback->render(c, this, &panelRect);
-        else
-            drawLabel(c, target);
-    }
+    }, labelBoxes);
+    if (intoTiles) drawTileLabels(target);
+    for (const RGDContent& c : labels.getItems()) drawPlacedLabel(c, target);
     drawOwnShipMarking(target);
     driver->setViewPort(saved);
     drawSelectionList(target);
     // Place the buttons in the column that later panels leave free.
     if (buttons->shown) {
+        // The lock may also change from another map.
+        if (context->panelManager) buttons->buttons[LOCK]->setPressed(context->panelManager->isAccidentalChangeLocked());
         int top = target.UpperLeftCorner.Y, bottom = target.LowerRightCorner.Y;
         if (context->panelManager)
             context->panelManager->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
@@ -495,13 +499,74 @@ void Map2D::render(core::rect<s32> target) {
     }
 }
 
-void Map2D::drawLabel(const RGDContent& c, const core::rect<s32>& target) {
-    video::IVideoDriver* driver = context->device->getVideoDriver();
-    if (c.drawBox && labelTexture) {
-        context->drawer->setColor(c.boxColor);
-        context->drawer->draw(labelTexture, c.rect);
-        context->drawer->setColor(video::SColor(0xffffffff));
+std::vector<const Map2D::RGDContent*> Map2D::getAllLabels() const {
+    std::vector<const RGDContent*> all;
+    if (isDrawingIntoTiles())
+        for (const RGDContent& c : tileLabels) all.push_back(&c);
+    for (const RGDContent& c : labels.getItems()) all.push_back(&c);
+    return all;
+}
+
+void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
+    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    const core::vector2d<float> centre = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
+    if (!tileLabelLayoutKept || laidOutVersion != tileLabelsVersion || laidOutFont != font) {
+        // Afresh: the set or the font changed. A pan or a move of the followed
+        // aircraft changes nothing of the layout but where it lies.
+        if (font) font->grab();
+        if (laidOutFont) laidOutFont->drop();
+        laidOutFont = font;
+        laidOutVersion = tileLabelsVersion;
+        laidOutCentre = view.getCentre();
+        laidOutCentrePixel = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
+        tileLabelOffset = core::vector2d<int>(0, 0);
+        laidOutRects.resize(tileLabels.size());
+        tileBatch.clear();
+        for (size_t i = 0; i < tileLabels.size(); ++i) {
+            RGDContent& c = tileLabels[i];
+            c.placed = placeLabelBox(calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false), c.direction,
+                                     c.symbolWidth, c.symbolHeight, int(c.size.Width), int(c.size.Height), boxes, c.rect);
+            if (!c.placed) continue;
+            boxes.push_back(c.rect);
+            laidOutRects[i] = c.rect;
+            // Not kept: drawn label by label (drawTileLabels).
+            if (c.kind != 0 || !tileLabelLayoutKept) continue;
+            fillLabelGlyphs(font, c, frameGlyphs);
+            if (c.drawBox && labelTexture) tileBatch.addBox(c.rect, frameGlyphs.box);
+            tileBatch.addText(frameGlyphs.buffer, frameGlyphs.size, labelBlock(c, core::rect<s32>(0, 0, 0, 0)),
+                              c.centerLines, labelScale(font, c), kLabelOutline * c.borderFactor);
+        }
+        return;
     }
+    const core::vector2d<float> moved = centre - laidOutCentrePixel;
+    tileLabelOffset = core::vector2d<int>(int(std::lround(moved.X)), int(std::lround(moved.Y)));
+    for (size_t i = 0; i < tileLabels.size(); ++i) {
+        RGDContent& c = tileLabels[i];
+        if (!c.placed) continue;
+        c.rect = laidOutRects[i] + tileLabelOffset;
+        boxes.push_back(c.rect);
+    }
+}
+
+void Map2D::drawTileLabels(const core::rect<s32>& target) {
+    if (!tileLabelLayoutKept) {
+        // As when nothing was kept: label by label, each text filled afresh.
+        for (const RGDContent& c : tileLabels) drawPlacedLabel(c, target);
+        return;
+    }
+    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    // Boxes in the panel's viewport, texts placed within the panel on the screen.
+    context->drawer->setColor(video::SColor(0xffffffff));
+    tileBatch.draw(*context->drawer, nullptr, labelTexture, tileLabelOffset, target);
+    setViewportToScreen(driver);
+    if (font) tileBatch.draw(*context->drawer, font, nullptr, tileLabelOffset, target);
+    driver->setViewPort(target);
+    for (const RGDContent& c : tileLabels)
+        if (c.placed && c.kind == 1) c.callback->render(c, this, &panelRect);
+}
+
+core::rect<s32> Map2D::labelBlock(const RGDContent& c, const core::rect<s32>& target) const {
     // The text block inside the box's padding: unless its lines are centred they
     // start at the block's left edge.
     core::rect<s32> block = c.rect + target.UpperLeftCorner;
@@ -509,13 +574,50 @@ void Map2D::drawLabel(const RGDContent& c, const core::rect<s32>& target) {
         block.UpperLeftCorner += core::vector2d<s32>(kLabelPadX, kLabelPadY);
         block.LowerRightCorner -= core::vector2d<s32>(kLabelPadX, kLabelPadY);
     }
+    return block;
+}
+
+core::vector2d<f32> Map2D::labelScale(const FlexibleFont* font, const RGDContent& c) const {
+    return font ? font->getDefaultScale() * float(c.textScale * options.textSize) : core::vector2d<f32>(1.0f, 1.0f);
+}
+
+void Map2D::fillLabelGlyphs(FlexibleFont* font, const RGDContent& c, LabelGlyphs& glyphs) const {
+    // The box's tint as asked, unless the text would not stand out on it.
+    glyphs.box = contrastingBox(c.textColor, c.boxColor, kLabelContrast);
+    glyphs.buffer.Vertices.set_used(0);
+    glyphs.buffer.Indices.set_used(0);
+    if (!font) return;
+    font->fillMeshBuffer(glyphs.buffer, c.text.c_str(), font->getDefaultTabSize(), c.centerLines, c.textColor,
+                         font->getDefaultItalicGradient(), nullptr, font->getDefaultMaterialType(), true, true);
+    glyphs.size = font->getDimensionWithTabs(c.text.c_str(), font->getDefaultTabSize(), core::vector2d<f32>(1.0f, 1.0f));
+}
+
+void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) {
+    if (!c.placed) return;
+    if (c.kind == 1) {
+        c.callback->render(c, this, &panelRect);
+        return;
+    }
+    FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr;
+    fillLabelGlyphs(font, c, frameGlyphs);
+    video::IVideoDriver* driver = context->device->getVideoDriver();
+    if (c.drawBox && labelTexture) {
+        context->drawer->setColor(frameGlyphs.box);
+        context->drawer->draw(labelTexture, c.rect);
+        context->drawer->setColor(video::SColor(0xffffffff));
+    }
+    const core::rect<s32> block = labelBlock(c, target);
     setViewportToScreen(driver);
-    if (FlexibleFont* font = context->panelManager ? context->panelManager->getFlexibleFont() : nullptr) {
+    if (font && frameGlyphs.buffer.getVertexCount() > 0) {
         const core::vector2d<f32> keptScale = font->getDefaultScale();
-        const f32 keptBorder = font->getDefaultBorderSize();
-        font->setDefaultScale(keptScale * float(c.textScale * options.textSize));
-        font->setDefaultBorderSize(kLabelOutline * c.borderFactor);
-        font->draw(c.text.c_str(), block, c.textColor, c.centerLines, true, &target);
+        const f32 keptBorder = font->getDefaultBorderSize(), keptFatness = font->getDefaultFatness();
+        const core::vector2d<f32> scale = labelScale(font, c);
+        const LabelOutline outline = labelOutline(*font, scale, kLabelOutline * c.borderFactor);
+        font->setDefaultScale(scale);
+        font->setDefaultFatness(outline.fatness);
+        font->setDefaultBorderSize(outline.borderSize);
+        font->drawFontMeshBuffer(frameGlyphs.buffer, frameGlyphs.size, block, c.centerLines, true, &target);
+        font->setDefaultFatness(keptFatness);
         font->setDefaultBorderSize(keptBorder);
         font->setDefaultScale(keptScale);
     } else if (gui::IGUIFont* f = labelFont()) {
@@ -562,26 +664,45 @@ bool Map2D::prepareTiles() {
     // Tiles cover the panel and half a tile around it.
     int columns = (getPanelWidth() + kRTTSize + kRTTSize - 1) / kRTTSize;
     int rows = (getPanelHeight() + kRTTSize + kRTTSize - 1) / kRTTSize;
-    if (int(tiles.size()) == columns * rows) return true;
+    const int count = columns * rows;
+    if (int(tiles.size()) == count) return true;
     releaseTiles();
-    for (int i = 0; i < columns * rows; ++i) {
+    for (int i = 0; i < count; ++i) {
         Tile tile;
-        tile.texture = context->panelManager->requestRTT(this, 200 + i, kRTTSize);
+        tile.slot = 200 + i;
+        tile.texture = context->panelManager->requestRTT(this, tile.slot, kRTTSize);
         if (!tile.texture) {
             releaseTiles();
             return false;
         }
         tiles.push_back(tile);
     }
+    // A second set keeps the last complete picture while a redraw runs;
+    // without it the map shows nothing where the redraw has not yet been.
+    for (int i = 0; i < count; ++i) {
+        Tile tile;
+        tile.slot = 200 + count + i;
+        tile.texture = context->panelManager->requestRTT(this, tile.slot, kRTTSize);
+        if (!tile.texture) break;
+        shownTiles.push_back(tile);
+    }
+    if (int(shownTiles.size()) < count) releaseTileSet(shownTiles);
     redrawRequested = true;
     return true;
 }
 
+void Map2D::releaseTileSet(std::vector<Tile>& set) {
+    for (Tile& tile : set)
+        if (context && context->panelManager) context->panelManager->removeRequest(tile.texture, this, tile.slot);
+    set.clear();
+}
+
 void Map2D::releaseTiles() {
-    for (Tile& tile : tiles)
-        if (context && context->panelManager) context->panelManager->removeRequest(tile.texture, this, 200 + int(&tile - &tiles[0]));
-    tiles.clear();
+    releaseTileSet(tiles);
+    releaseTileSet(shownTiles);
     tilesRedrawing = false;
+    tilesComplete = false;
+    shownValid = false;
 }
 
 bool Map2D::tilesNeedRedraw() {
@@ -616,12 +737,20 @@ bool Map2D::tilesNeedRedraw() {
 void Map2D::continueTileRedraw() {
     video::IVideoDriver* driver = context->device->getVideoDriver();
     if (tilesNeedRedraw()) {
+        // The complete picture stays on show until the new one is ready; a
+        // redraw that starts again before then goes on showing that one.
+        if (tilesComplete && !tilesRedrawing && shownTiles.size() == tiles.size()) {
+            std::swap(tiles, shownTiles);
+            shownValid = true;
+            shownClearColour = tilesClearColour;
+        }
         redrawRequested = false;
         tilesRedrawing = true;
         tilePassStarted = false;
         tileCursor = 0;
         redrawFrames = 0;
         tileLabels.clear();
+        ++tileLabelsVersion;
         oneTimeRendered.clear();
         renderedAltitude = getAltitude();
         tilesLatitudeSpan = view.getLatitudeSpan();
@@ -679,8 +808,12 @@ void Map2D::continueTileRedraw() {
     driver->setViewPort(savedViewport);
     // Labels queued by the passes stay until the next redraw.
     for (const RGDContent& c : labels.getItems()) tileLabels.push_back(c);
+    if (!labels.getItems().empty()) ++tileLabelsVersion;
     labels.clear();
-    if (tileCursor >= tiles.size()) tilesRedrawing = false;
+    if (tileCursor >= tiles.size()) {
+        tilesRedrawing = false;
+        tilesComplete = true;
+    }
 }
 
 void Map2D::drawTiles(const core::rect<s32>& target) {
@@ -690,20 +823,33 @@ void Map2D::drawTiles(const core::rect<s32>& target) {
     core::rect<s32> viewport = driver->getViewPort();
     setViewportToScreen(driver);
     for (size_t i = 0; i < tiles.size(); ++i) {
-        // During a redraw a tile not begun yet holds the old view's picture (or, never drawn, none at all).
-        if (tilesRedrawing && (i > tileCursor || (i == tileCursor && !tilePassStarted))) continue;
-        const Tile& tile = tiles[i];
-        core::vector2d<float> nw = calcScreenCoordinatesf32(tile.frame.west, tile.frame.north, false);
-        core::vector2d<float> se = calcScreenCoordinatesf32(tile.frame.east, tile.frame.south, false);
-        // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
-        if (se.X <= 0 || se.Y <= 0 || nw.X >= getPanelWidth() || nw.Y >= getPanelHeight()) continue;
-        core::rect<s32> dest(int(std::lround(nw.X)), int(std::lround(nw.Y)), int(std::lround(se.X)),
-                             int(std::lround(se.Y)));
-        dest += target.UpperLeftCorner;
-        driver->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize), &target, nullptr,
-                            tilesClearColour.getAlpha() < 255);
+        if (!tilesRedrawing || i < tileCursor) {
+            drawTile(tiles[i], tilesClearColour.getAlpha() < 255, target, target);
+            continue;
+        }
+        // Not ready yet: the previous picture where this tile will lie.
+        if (!shownValid) continue;
+        core::rect<s32> area = tileDestination(tiles[i], target);
+        area.clipAgainst(target);
+        if (area.getWidth() <= 0 || area.getHeight() <= 0) continue;
+        for (const Tile& shown : shownTiles) drawTile(shown, shownClearColour.getAlpha() < 255, target, area);
     }
     driver->setViewPort(viewport);
+}
+
+core::rect<s32> Map2D::tileDestination(const Tile& tile, const core::rect<s32>& target) const {
+    core::vector2d<float> nw = calcScreenCoordinatesf32(tile.frame.west, tile.frame.north, false);
+    core::vector2d<float> se = calcScreenCoordinatesf32(tile.frame.east, tile.frame.south, false);
+    core::rect<s32> dest(int(std::lround(nw.X)), int(std::lround(nw.Y)), int(std::lround(se.X)), int(std::lround(se.Y)));
+    return dest + target.UpperLeftCorner;
+}
+
+void Map2D::drawTile(const Tile& tile, bool blend, const core::rect<s32>& target, const core::rect<s32>& clip) {
+    core::rect<s32> dest = tileDestination(tile, target);
+    // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
+    if (!dest.isRectCollided(clip) || !dest.isRectCollided(target)) return;
+    context->device->getVideoDriver()->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize),
+                                                   &clip, nullptr, blend);
 }
 
 void Map2D::drawProcedures(const core::rect<s32>&) {
@@ -872,15 +1018,28 @@ void Map2D::drawSelectionList(const core::rect<s32>& target) {
     int width = target.getWidth() / 3, rowHeight = int(font->getDimension(L"Ag").Height) + 4;
     int y = target.UpperLeftCorner.Y;
     core::rect<s32> list(target.UpperLeftCorner.X, y, target.UpperLeftCorner.X + width, target.LowerRightCorner.Y);
+    constexpr int kTextInset = 4; // on both sides of a row
+    const u32 textWidth = u32(std::max(1, width - 2 * kTextInset));
     selectionRects.clear();
     for (const auto& entry : selectionBlocks()) {
         int id = entry.first;
-        const std::vector<std::wstring>& rows = entry.second;
-        core::rect<s32> block(list.UpperLeftCorner.X, y, list.LowerRightCorner.X, y + rowHeight * int(rows.size()));
+        // Each row word-wrapped to the row's width: a long name is read whole, not cut off.
+        std::vector<std::wstring> lines;
+        for (const std::wstring& row : entry.second) {
+            const std::wstring wrapped = makeWordWrappedText(row, textWidth, font, true, true);
+            for (size_t start = 0;;) {
+                const size_t end = wrapped.find(L'\n', start);
+                lines.push_back(wrapped.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+                if (end == std::wstring::npos) break;
+                start = end + 1;
+            }
+        }
+        core::rect<s32> block(list.UpperLeftCorner.X, y, list.LowerRightCorner.X, y + rowHeight * int(lines.size()));
         selectionRects.emplace_back(block, id);
         driver->draw2DRectangle(id == selectedId ? video::SColor(0xe0305080) : video::SColor(0xc0202020), block, &list);
-        for (const std::wstring& row : rows) {
-            font->draw(row.c_str(), core::rect<s32>(block.UpperLeftCorner.X + 4, y, block.LowerRightCorner.X, y + rowHeight),
+        for (const std::wstring& line : lines) {
+            font->draw(line.c_str(),
+                       core::rect<s32>(block.UpperLeftCorner.X + kTextInset, y, block.LowerRightCorner.X, y + rowHeight),
                        video::SColor(0xffffffff), false, true, &list);
             y += rowHeight;
         }
@@ -910,20 +1069,59 @@ void Map2D::showButtons() {
 }
 
 void Map2D::OnHideGUI() {
+    if (longTapMenu) longTapMenu->close();
     buttons->shown = false;
     for (gui::IGUIButton* b : buttons->buttons)
         if (b) b->setVisible(false);
 }
 
 void Map2D::OnPageChange() { OnHideGUI(); }
-void Map2D::OnChartChanged() { redrawRequested = true; }
+void Map2D::OnChartChanged() {
+    redrawRequested = true;
+    resolveSelection();
+}
 void Map2D::OnChartStyleChanged() { redrawRequested = true; }
 
 void Map2D::selectAt(core::vector2d<int> point) {
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
     contract->setSource(getChartSource());
     selectionList = contract->select(at, point);
-    selectedId = selectionList.empty() ? kNoSelection : selectionList.front();
+    selectionIdentities.clear();
+    for (int id : selectionList) selectionIdentities.push_back(identityOf(id));
+    setSelectedId(selectionList.empty() ? kNoSelection : selectionList.front());
+}
+
+void Map2D::setSelectedId(int id) {
+    selectedId = id;
+    const auto listed = std::find(selectionList.begin(), selectionList.end(), id);
+    selectedIdentity = listed != selectionList.end() ? selectionIdentities[size_t(listed - selectionList.begin())]
+                                                     : identityOf(id);
+}
+
+ChartElementIdentity Map2D::identityOf(int id) {
+    IChartElementSource* source = id != kNoSelection ? getChartSource() : nullptr;
+    IChartElement* element = source ? source->getChartElement(id) : nullptr;
+    return element ? ChartElementIdentity::of(*element) : ChartElementIdentity();
+}
+
+void Map2D::resolveSelection() {
+    selectionRects.clear(); // drawn again with the new ids
+    IChartElementSource* source = getChartSource();
+    auto resolve = [&](const ChartElementIdentity& identity) {
+        return source ? findChartElement(*source, identity, kNoSelection) : kNoSelection;
+    };
+    std::vector<int> list;
+    std::vector<ChartElementIdentity> identities;
+    for (size_t i = 0; i < selectionList.size(); ++i) {
+        const int id = resolve(selectionIdentities[i]);
+        if (id == kNoSelection || std::find(list.begin(), list.end(), id) != list.end()) continue;
+        list.push_back(id);
+        identities.push_back(std::move(selectionIdentities[i]));
+    }
+    selectionList.swap(list);
+    selectionIdentities.swap(identities);
+    if (selectedId != kNoSelection) selectedId = resolve(selectedIdentity);
+    if (selectedId == kNoSelection) selectedIdentity = ChartElementIdentity();
 }
 
 std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2d<int> point) {
@@ -943,15 +1141,16 @@ std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2
 
 void Map2D::openLongTapMenu(core::vector2d<int> point) {
     std::vector<std::pair<int, std::wstring>> entries = getLongTapEntries(point);
-    if (entries.empty() || !context || !context->device) return;
-    std::vector<std::wstring> texts;
-    for (const auto& entry : entries) texts.push_back(entry.second);
-    int chosen = longTapChooser(texts);
-    if (chosen >= 0 && chosen < int(entries.size()) && context->panelManager)
-        context->panelManager->showDetails(entries[size_t(chosen)].first);
+    if (entries.empty() || !longTapMenu) return;
+    longTapMenu->open(entries);
 }
 
 bool Map2D::processEvent(SEvent event) {
+    int chosen = kNoSelection;
+    if (longTapMenu && longTapMenu->takeEvent(event, chosen)) {
+        if (chosen != kNoSelection && context->panelManager) context->panelManager->showDetails(chosen);
+        return false;
+    }
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {
         int index = -1;
         for (int i = 0; i < BUTTON_COUNT; ++i)
@@ -968,6 +1167,7 @@ bool Map2D::processEvent(SEvent event) {
             break;
         case LOCK:
             if (pm) pm->setAccidentalChangeLock(!pm->isAccidentalChangeLocked());
+            buttons->buttons[LOCK]->setPressed(pm && pm->isAccidentalChangeLocked());
             break;
         case OPTIONS: openMap2DOptionsForm(this); break;
         case HELP:
@@ -977,14 +1177,29 @@ bool Map2D::processEvent(SEvent event) {
         return false;
     }
     if (event.EventType != EET_MOUSE_INPUT_EVENT) return true;
+    // While the menu is open the pointer is its own; the panel shell may still
+    // hand on a tap at the very place of the long press.
+    if (longTapMenu && longTapMenu->isOpen()) {
+        pressed = false;
+        return true;
+    }
     const SEvent::SMouseInput& m = event.MouseInput;
     core::vector2d<s32> pointer(m.X, m.Y);
     core::vector2d<int> local = pointer - panelRect.UpperLeftCorner;
+    // The wheel and a press belong to the panel under the pointer; moves and the
+    // release only to the map that has the press.
+    const bool inside = panelRect.UpperLeftCorner.X <= m.X && m.X < panelRect.LowerRightCorner.X &&
+                        panelRect.UpperLeftCorner.Y <= m.Y && m.Y < panelRect.LowerRightCorner.Y;
     switch (m.Event) {
     case EMIE_MOUSE_WHEEL:
+        if (!inside) return true;
         zoomBy(m.Wheel > 0 ? 0.5 : 2.0);
         return false;
     case EMIE_LMOUSE_PRESSED_DOWN:
+        if (!inside) {
+            pressed = false;
+            return true;
+        }
         pressed = true;
         pressMoved = false;
         pressAt = lastPointer = pointer;
@@ -1005,7 +1220,7 @@ bool Map2D::processEvent(SEvent event) {
         }
         for (const auto& row : selectionRects)
             if (row.first.isPointInside(pointer)) {
-                selectedId = row.second;
+                setSelectedId(row.second);
                 return false;
             }
         if (now() - pressTime >= kLongTapMs) {

@@ -6,9 +6,11 @@
 // tap lists the elements under it; a long tap offers them in a menu.
 #pragma once
 
+#include "chart/store/ChartElementIdentity.h"
 #include "chart/store/IArea.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "gui/draw/TextExtentCache.h"
+#include "map2d/LabelBatch.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DLabels.h"
 #include "map2d/Map2DView.h"
@@ -18,6 +20,8 @@
 #include "util/IdSet.h"
 #include "util/IniFile.h"
 
+#include <CMeshBuffer.h>
+#include <S3DVertex.h>
 #include <SColor.h>
 #include <dimension2d.h>
 #include <line2d.h>
@@ -32,8 +36,10 @@
 #include <utility>
 #include <vector>
 
+class FlexibleFont;
 class IChartElementSource;
 class Map2DContract;
+class LongTapMenu;
 struct Map2DButtons;
 namespace irr {
 namespace gui { class IGUIButton; class IGUIFont; }
@@ -102,10 +108,13 @@ public:
     static constexpr int kRTTSize = 512;
     static constexpr double kLongTapMs = 1000.0;
     static constexpr std::uint32_t kButtonsIdleMs = 5000;
-    // A label's outline at border factor 1, in the font's distance units.
-    static constexpr float kLabelOutline = 0.025f;
+    // The width of a label's outline at border factor 1, in the font's distance
+    // units: about a texel of the fonts' fields, a pixel at the labels' sizes.
+    static constexpr float kLabelOutline = 0.125f;
     // Pixels between a label box's edge and its text.
     static constexpr int kLabelPadX = 3, kLabelPadY = 2;
+    // The least contrast between a label's text and its box (the WCAG ratio for text).
+    static constexpr double kLabelContrast = 4.5;
 
     // Every layout key of the 2D map with the value a new map starts with.
     static const std::vector<std::pair<const char*, const char*>>& defaultSettings();
@@ -193,7 +202,14 @@ public:
     // The anchor (panel pixels) and the placed rectangle of a content.
     void calcFinalRGDContentRect(RGDContent const& content, irr::core::vector2d<double>& anchor,
                                  irr::core::rect<int>& rect);
+    // The labels queued in this frame (with render-texture drawing: besides those of the tiles).
     LabelPlacement<RGDContent>& getLabels() { return labels; }
+    // Every label of the last frame, in the order placed: the tiles' (with
+    // render-texture drawing), then the frame's own.
+    std::vector<const RGDContent*> getAllLabels() const;
+    // Off: the tile labels are laid out and their texts filled afresh in every
+    // frame, as when nothing was kept (for benchmarks to compare). On by default.
+    static void setTileLabelLayoutKept(bool on);
 
     // --- Chart elements -------------------------------------------------------
     // The store the map draws from; null: the panel manager's chart.
@@ -204,17 +220,18 @@ public:
     // be an id (the pilot's own elements count down from -1).
     static constexpr int kNoSelection = SearchBoxHandler::kNoElement;
     // The current selection (kNoSelection for none) and the list a tap produced.
+    // Both follow their elements when the store changes (OnChartChanged): an
+    // element that moved to another id is found again by what it is, one
+    // the store no longer holds is dropped.
     int getSelectedId() const { return selectedId; }
     const std::vector<int>& getSelectionList() const { return selectionList; }
     void selectAt(irr::core::vector2d<int> point);
-    void setSelectedId(int id) { selectedId = id; }
+    void setSelectedId(int id);
     // Opens the long-tap menu for the point (a choose-from-list dialog); the
     // chosen entry's details are shown.
     void openLongTapMenu(irr::core::vector2d<int> point);
-    // Shows the menu's texts and gives the chosen position, -1 for none; the
-    // choose-from-list dialog unless replaced (tests).
-    using Chooser = std::function<int(const std::vector<std::wstring>& texts)>;
-    void setLongTapChooser(Chooser chooser) { longTapChooser = std::move(chooser); }
+    // Open over the running frames when elements lie under the point; null without a device.
+    LongTapMenu* getLongTapMenu() const { return longTapMenu.get(); }
     // The menu's entries: element ids in selection order with "title" or "title\nsubtitle".
     std::vector<std::pair<int, std::wstring>> getLongTapEntries(irr::core::vector2d<int> point);
     // The rows of the selection list: per element its label then its detail rows.
@@ -238,6 +255,8 @@ public:
     // A redraw of the tiles is spread over frames; true until its last pass ended.
     bool isRedrawingTiles() const { return tilesRedrawing; }
     int getTileCount() const { return int(tiles.size()); }
+    // Tiles of the running redraw that are complete (all of them between redraws).
+    int getReadyTileCount() const { return tilesRedrawing ? int(tileCursor) : int(tiles.size()); }
 
     // Published own-ship values of the last frame.
     bool hasOwnPosition() const { return ownPositionValid; }
@@ -276,11 +295,32 @@ private:
     void drawTraffic(const irr::core::rect<irr::s32>& target);
     void drawSelection(const irr::core::rect<irr::s32>& target);
     void drawSelectionList(const irr::core::rect<irr::s32>& target);
-    void drawLabel(const RGDContent& content, const irr::core::rect<irr::s32>& target);
+    // A label's text filled into glyph quads (font units), with the text's
+    // size in font units and the box colour it stands out on.
+    struct LabelGlyphs {
+        irr::scene::CMeshBuffer<irr::video::S3DVertex> buffer;
+        irr::core::dimension2d<irr::u32> size;
+        irr::video::SColor box;
+    };
+    // Without a font only the box colour.
+    void fillLabelGlyphs(FlexibleFont* font, const RGDContent& content, LabelGlyphs& glyphs) const;
+    // Draws one placed label or callout at once.
+    void drawPlacedLabel(const RGDContent& content, const irr::core::rect<irr::s32>& target);
+    // Where a label's text goes (its rectangle less the box's padding), moved by target's corner.
+    irr::core::rect<irr::s32> labelBlock(const RGDContent& content, const irr::core::rect<irr::s32>& target) const;
+    // Pixels per font unit of a label's text.
+    irr::core::vector2d<irr::f32> labelScale(const FlexibleFont* font, const RGDContent& content) const;
+    // Places the tile labels: laid out afresh when their set or the font
+    // changed, else moved with the view; appends their boxes.
+    void placeTileLabels(std::vector<irr::core::rect<int>>& boxes);
+    void drawTileLabels(const irr::core::rect<irr::s32>& target);
     void updateView();
     void panBy(irr::core::vector2d<int> delta);
     void zoomBy(double factor);
     std::vector<std::pair<int, std::vector<std::wstring>>> selectionBlocks();
+    // The identities of the listed and the selected element, taken when they are chosen.
+    ChartElementIdentity identityOf(int id);
+    void resolveSelection();
     void showButtons();
     std::uint32_t now() const;
     // The panel font, or the GUI skin's while there is none.
@@ -306,11 +346,36 @@ private:
     TextExtentCache labelSizes;  // of the labels of the panel font
     // Labels queued while the tiles were drawn: kept until the next redraw.
     std::vector<RGDContent> tileLabels;
+    // Counts changes of tileLabels; the layout below belongs to one count.
+    std::uint64_t tileLabelsVersion = 1, laidOutVersion = 0;
+    // The tile labels as laid out: their rectangles then, and their boxes and
+    // texts ready to draw. A pan moves them with the view's centre of then.
+    std::vector<irr::core::rect<int>> laidOutRects;
+    LabelBatch tileBatch;
+    ChartPosition laidOutCentre;
+    irr::core::vector2d<float> laidOutCentrePixel;
+    irr::core::vector2d<int> tileLabelOffset; // of this frame
+    FlexibleFont* laidOutFont = nullptr; // held while laid out with it
+    LabelGlyphs frameGlyphs;            // the frame's own labels, filled as drawn
+    std::vector<irr::core::rect<int>> labelBoxes;
     struct Tile {
         irr::video::ITexture* texture = nullptr;
+        int slot = 0; // under which the texture was asked for
         MapFrame frame;
     };
     std::vector<Tile> tiles;
+    // The last complete picture, in textures of their own: shown, moved and
+    // scaled to the view, where a tile of the running redraw is not ready.
+    std::vector<Tile> shownTiles;
+    bool shownValid = false;
+    irr::video::SColor shownClearColour{0, 0, 0, 0};
+    bool tilesComplete = false; // a redraw has finished since the tiles were made
+    // Where a tile's frame lies on the panel in the current view.
+    irr::core::rect<irr::s32> tileDestination(const Tile& tile, const irr::core::rect<irr::s32>& target) const;
+    // Draws a tile there, within clip.
+    void drawTile(const Tile& tile, bool blend, const irr::core::rect<irr::s32>& target,
+                  const irr::core::rect<irr::s32>& clip);
+    void releaseTileSet(std::vector<Tile>& set);
     size_t tileCursor = 0;
     bool tilesRedrawing = false;
     bool tilePassStarted = false;
@@ -327,12 +392,14 @@ private:
     IChartElementSource* chartOverride = nullptr;
     int selectedId = kNoSelection;
     std::vector<int> selectionList;
+    std::vector<ChartElementIdentity> selectionIdentities; // of selectionList, in its order
+    ChartElementIdentity selectedIdentity;
     std::vector<std::pair<irr::core::rect<irr::s32>, int>> selectionRects;
     // The press being followed: where, when, and whether it moved beyond a tap.
     bool pressed = false, pressMoved = false;
     irr::core::vector2d<irr::s32> pressAt, lastPointer;
     std::uint32_t pressTime = 0;
     std::function<std::uint32_t()> milliClock;
-    Chooser longTapChooser;
+    std::unique_ptr<LongTapMenu> longTapMenu;
     irr::video::ITexture* labelTexture = nullptr; // the skin's "labelBg"
 };

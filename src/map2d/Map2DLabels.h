@@ -59,6 +59,8 @@ public:
 
     // Places every item; each gets `placed` and `rect` (panel pixels).
     void place(const Projector& project);
+    // The same around boxes placed before (which stay); the placed items' boxes are appended.
+    void place(const Projector& project, std::vector<irr::core::rect<int>>& boxes);
 
 private:
     template <class C, class = void>
@@ -90,7 +92,12 @@ Content& LabelPlacement<Content>::emplace() {
 template <class Content>
 void LabelPlacement<Content>::place(const Projector& project) {
     std::vector<irr::core::rect<int>> boxes;
-    boxes.reserve(count);
+    place(project, boxes);
+}
+
+template <class Content>
+void LabelPlacement<Content>::place(const Projector& project, std::vector<irr::core::rect<int>>& boxes) {
+    boxes.reserve(boxes.size() + count);
     for (Content& item : getItems()) {
         item.placed = placeLabelBox(project(item), item.direction, item.symbolWidth, item.symbolHeight,
                                     int(item.size.Width), int(item.size.Height), boxes, item.rect);

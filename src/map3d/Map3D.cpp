@@ -1,6 +1,7 @@
 #include "map3d/Map3D.h"
 
 #include "gui/draw/Drawer2D.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 
@@ -172,7 +173,7 @@ void Map3D::updateArea() {
     // The square of twice the view range around the own position, in degrees.
     const double metresPerDegree = 60.0 * 1852.0;
     areaLatSpan = 2.0 * viewRange / metresPerDegree;
-    const double c = std::cos(position.latitude * M_PI / 180.0);
+    const double c = std::cos(position.latitude * kRadiansPerDegree);
     areaLonSpan = c > 1e-9 ? areaLatSpan / c : 360.0;
     areaWest = position.longitude - areaLonSpan / 2.0;
     areaEast = position.longitude + areaLonSpan / 2.0;

@@ -6,6 +6,7 @@
 #include "core/Installation.h"
 #include "support/ProgramRun.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -21,3 +22,16 @@ inline void prepareStartedFolder(const TempDir& dir, const std::string& folder) 
 }
 
 inline void prepareStartedHome(Home& home) { prepareStartedFolder(home.dir, ""); }
+
+// The demo cockpit page (scripts/demo/config.ini) as the started home's
+// "data/config.ini", its GDL90 receiver on the given port instead of 4000;
+// false when the demo set-up has no such receiver.
+inline bool writeDemoPage(const TempDir& dir, uint16_t port) {
+    std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
+    const std::string key = "port = 4000\n";
+    const size_t at = config.find(key);
+    if (at == std::string::npos) return false;
+    config.replace(at, key.size(), "port = " + std::to_string(port) + "\n");
+    dir.write("data/config.ini", config);
+    return true;
+}

@@ -1,9 +1,14 @@
 #include "ContextFixture.h"
 
 #include "core/LanguageManager.h"
+#include "gui/widgets/CMBox.h"
 #include "gui/widgets/InputSystem.h"
+#include "sensors/devices/WifiControl.h"
 #include "util/timing.h"
 
+#include <IGUIButton.h>
+#include <IGUIEnvironment.h>
+#include <IGUIStaticText.h>
 #include <IVideoDriver.h>
 
 #include <chrono>
@@ -197,4 +202,22 @@ TEST_F(ContextTest, ResizeCallbacksRunInKeyOrderAndMayChangeTheList) {
     // key 3 before its turn, and the callback it adds takes over the freed key 3,
     // so what runs at key 3 is the new callback, not the removed one.
     EXPECT_EQ(order, (std::vector<int>{0, 10, 99}));
+}
+
+// This platform cannot open its Wi-Fi settings: the pilot is told to go
+// there by hand, in a box that stays until "OK", and the call returns at once.
+TEST_F(ContextTest, WifiSettingsHandOffOpensTheBoxAndReturns) {
+    ASSERT_NE(context->wifiControl, nullptr);
+    EXPECT_EQ(context->wifiControl->getIpv4WifiBroadcastAddress(), "255.255.255.255");
+    context->wifiControl->gotoWifiSettings();
+    std::vector<CMBox*> boxes;
+    for (irr::gui::IGUIElement* e : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+        if (auto* box = dynamic_cast<CMBox*>(e)) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::wstring(boxes[0]->getTextElement()->getText()),
+              L"Not supported on your operating system.\nPlease go to wifi settings manually.");
+    ASSERT_NE(boxes[0]->getPositiveButton(), nullptr);
+    EXPECT_EQ(std::wstring(boxes[0]->getPositiveButton()->getText()), L"OK");
+    EXPECT_EQ(boxes[0]->getNegativeButton(), nullptr);
+    EXPECT_TRUE(boxes[0]->isVisible());
 }

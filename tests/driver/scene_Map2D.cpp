@@ -2,9 +2,13 @@
 // Innsbruck and the view centred on its first element.
 //
 //   quarven-test-driver [--size W H] Map2D [direct|tiles] [frames] [nolabels|demo|menu|airspaces]
+//                       [RECORDS|- [LON LAT SPAN]]
 //
 // demo: the demo chart package (scripts/demo/charts) through the chart store
-// instead of the fixture, viewed over Innsbruck's airport. menu: the panel
+// instead of the fixture, viewed over Innsbruck's airport; RECORDS puts
+// another "Elements.dat" into the package (a package made with the package
+// tool's options), LON LAT SPAN centre the view elsewhere with that span of
+// latitude (degrees; 0.5 otherwise). menu: the panel
 // manager gets its (empty) layout, so that it has the details view that a
 // long-tap menu entry opens. airspaces: as menu, over the real-data chart
 // fixture (tests/chart/elements/data) as a package, viewed over Crystal
@@ -56,8 +60,8 @@ std::string oneLine(const std::wstring& text) {
     return line;
 }
 
-// Draws nothing; reports what the modal loops of the long-tap menu and the
-// details view show, since they draw the GUI but return only when they end.
+// Draws nothing; reports what the long-tap menu and the details view show
+// (the details view's modal loop draws the GUI but returns only when it ends).
 class ModalReporter : public irr::gui::IGUIElement {
 public:
     ModalReporter(irr::gui::IGUIEnvironment* env, PanelManager* panels)
@@ -159,12 +163,19 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     ChartElementFactorySet factories;
     std::unique_ptr<ExtendedChart> store;
     // The point the view is centred on, where the first element lies.
-    double lon = 11.344, lat = 47.26;
+    double lon = 11.344, lat = 47.26, span = 0.5;
     if (mode == "demo") {
         const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
         std::ifstream sci(demo + "DemoAlps.sci");
         const std::string descriptor((std::istreambuf_iterator<char>(sci)), std::istreambuf_iterator<char>());
-        store = openPackage(scene.home, "DemoAlps", demo + "Elements.dat", descriptor, factories);
+        const bool ownRecords = scene.args.size() > 3 && scene.args[3] != "-";
+        store = openPackage(scene.home, "DemoAlps", ownRecords ? scene.args[3] : demo + "Elements.dat", descriptor,
+                            factories);
+        if (scene.args.size() > 6) {
+            lon = std::strtod(scene.args[4].c_str(), nullptr);
+            lat = std::strtod(scene.args[5].c_str(), nullptr);
+            span = std::strtod(scene.args[6].c_str(), nullptr);
+        }
     } else if (mode == "airspaces") {
         store = openPackage(scene.home, "Fixture",
                             std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat",
@@ -183,7 +194,7 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     std::unordered_map<std::string, std::string> go{{"longitude", std::to_string(lon)}, {"latitude", std::to_string(lat)}};
     std::string gotoPos = "gotoPos";
     map.processPanelEvent(gotoPos, go);
-    map.setLatitudeSpan(0.5);
+    map.setLatitudeSpan(span);
 
     irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
     EventReceiver* events = scene.context->getEventReceiver();

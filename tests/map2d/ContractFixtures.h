@@ -51,6 +51,13 @@ public:
     }
     int idOf(IChartElement* element) const { return ids.at(element); }
     void forget(int id) { elements.erase(id); }
+    // The element moves to another id, as a store renumbers its elements.
+    void renumber(int from, int to) {
+        auto moved = std::move(elements.at(from));
+        elements.erase(from);
+        ids[moved.get()] = to;
+        elements[to] = std::move(moved);
+    }
 
     IChartElement* getChartElement(int id) override {
         ++loads;

@@ -6,11 +6,16 @@
 #include "ContractFixtures.h"
 
 #include "PlaceholderKinds.h"
+#include "map2d/LongTapMenu.h"
 #include "map2d/Map2D.h"
 #include "panels/instruments/InstrumentTestSupport.h"
 #include "sensors/Position_Data.h"
 
+#include <IGUIButton.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 class Map2DTest : public NullInstrumentTest {
 protected:
@@ -67,6 +72,12 @@ protected:
     void tap(int x, int y) {
         event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, x, y));
         event(mouse(irr::EMIE_LMOUSE_LEFT_UP, x, y));
+    }
+    // The texts the buttons show, in their order.
+    static std::vector<std::wstring> buttonTexts(const std::vector<irr::gui::IGUIButton*>& buttons) {
+        std::vector<std::wstring> texts;
+        for (irr::gui::IGUIButton* b : buttons) texts.push_back(b->getText());
+        return texts;
     }
 
     std::unique_ptr<PlaceholderKinds> kinds;

@@ -13,6 +13,7 @@
 #include "sensors/Traffic_Data.h"
 #include "sensors/TrafficElement.h"
 #include "util/mathUtils.h"
+#include "util/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -493,6 +494,37 @@ TEST_F(Map2DTest, TapListsTheElementAndItsRows) {
     EXPECT_EQ(map->getSelectedId(), Map2D::kNoSelection);
 }
 
+TEST_F(Map2DTest, TheSelectionFollowsItsElementsWhenTheStoreRenumbersThem) {
+    setPosition(11.0, 47.0);
+    source.addElement(1, 11.01, 47.01);
+    source.addElement(2, 11.01, 47.01);
+    source.addElement(3, 11.3, 47.3);
+    source.addLeaf({{1, 3}, {2, 3}, {3, 3}});
+    frame();
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.01, 47.01, false);
+    tap(at.X, at.Y);
+    ASSERT_EQ(map->getSelectionList(), (std::vector<int>{1, 2}));
+    map->setSelectedId(2);
+
+    // A package taken in or removed: W1 is gone, W2 moved to id 7, and its old
+    // id 2 now names W3, far away.
+    source.forget(1);
+    source.renumber(2, 7);
+    source.renumber(3, 2);
+    source.addLeaf({{7, 3}, {2, 3}});
+    map->OnChartChanged();
+    EXPECT_EQ(map->getSelectionList(), std::vector<int>{7});
+    EXPECT_EQ(map->getSelectedId(), 7);
+    EXPECT_EQ(map->getSelectionRows(), std::vector<std::wstring>{L"W2"});
+    frame();
+
+    source.forget(7);
+    map->OnChartChanged();
+    EXPECT_TRUE(map->getSelectionList().empty());
+    EXPECT_EQ(map->getSelectedId(), Map2D::kNoSelection);
+    EXPECT_TRUE(map->getSelectionRows().empty());
+}
+
 TEST_F(Map2DTest, SelectedOwnElementsAreDrawnHighlighted) {
     // The pilot's own elements have ids from -1 down: -1 is an element, not "none".
     struct HighlightLog : PlaceholderChartRenderer {
@@ -713,6 +745,28 @@ TEST_F(Map2DTest, ARowOfTheListBecomesTheSelection) {
     EXPECT_EQ(map->getSelectionList(), (std::vector<int>{1, 2})) << "the list stays";
 }
 
+TEST_F(Map2DTest, LongRowsOfTheListAreWrappedToItsWidth) {
+    setPosition(11.0, 47.0);
+    source.addElement(1, 11.0, 47.0);
+    source.addElement(2, 11.0, 47.0);
+    std::string name;
+    for (int i = 0; i < 5; ++i) name += "Innsbruck control zone ";
+    static_cast<WaypointElement*>(source.getChartElement(1))->ident = name;
+    source.addLeaf({{1, 3}, {2, 3}});
+    frame();
+    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
+    tap(at.X, at.Y);
+    ASSERT_EQ(map->getSelectionList(), (std::vector<int>{1, 2}));
+    frame();
+    const auto& blocks = map->getSelectionRects();
+    ASSERT_EQ(blocks.size(), 2u);
+    const int row = blocks[1].first.getHeight();  // "W2": one row
+    EXPECT_EQ(blocks[0].first.getWidth(), kPanelW / 3) << "the list keeps its width";
+    EXPECT_GE(blocks[0].first.getHeight(), 4 * row) << "the long name takes as many rows as it needs";
+    EXPECT_EQ(blocks[1].first.UpperLeftCorner.Y, blocks[0].first.LowerRightCorner.Y);
+    EXPECT_EQ(map->getSelectionRows().front(), convertUtf8ToWString(name)) << "the rows themselves stay whole";
+}
+
 TEST_F(Map2DTest, ElementLimitKeepsTheStoreUnasked) {
     source.addElement(1, 0.0, 0.0);
     source.addLeaf({{1, 3}});
@@ -749,33 +803,33 @@ TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
     source.addElement(2, 11.0, 47.001, 6);
     source.addLeaf({{2, 6}});
     frame();
-    std::vector<std::vector<std::wstring>> shown;
-    map->setLongTapChooser([&](const std::vector<std::wstring>& texts) {
-        shown.push_back(texts);
-        return -1; // nothing chosen: no details
-    });
+    LongTapMenu* menu = map->getLongTapMenu();
+    ASSERT_NE(menu, nullptr);
     irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
     struct Case {
         const char* what;
         std::uint32_t held;
         int moved;
-        size_t menus;
+        bool menu;
     } cases[] = {
-        {"a short tap", 999, 0, 0},
-        {"held a second", 1000, 0, 1},
-        {"held a second, a few pixels of jitter", 1500, 3, 1},
-        {"held but dragged", 1500, 40, 0},
+        {"a short tap", 999, 0, false},
+        {"held a second", 1000, 0, true},
+        {"held a second, a few pixels of jitter", 1500, 3, true},
+        {"held but dragged", 1500, 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        shown.clear();
         setPosition(11.0, 47.0);
         event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y));
         millis += c.held;
         event(mouse(irr::EMIE_MOUSE_MOVED, at.X + c.moved, at.Y));
         event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X + c.moved, at.Y));
-        EXPECT_EQ(shown.size(), c.menus);
-        if (c.menus) EXPECT_EQ(shown[0], std::vector<std::wstring>{L"V2"});
+        EXPECT_EQ(menu->isOpen(), c.menu);
+        if (c.menu) {
+            EXPECT_EQ(buttonTexts(menu->getButtons()), std::vector<std::wstring>{L"V2"});
+        }
+        map->OnHideGUI(); // closes the menu
+        EXPECT_FALSE(menu->isOpen());
         press(Map2D::CENTRE); // back to the own ship for the next case
         at = map->calcScreenCoordinates(11.0, 47.0, false);
     }

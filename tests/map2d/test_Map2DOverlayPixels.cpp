@@ -5,6 +5,8 @@
 
 #include "MapPixelTest.h"
 
+#include "map2d/LabelContrast.h"
+
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,12 +68,13 @@ protected:
         ASSERT_NE(context->panelManager->getFlexibleFont(), nullptr);
     }
 
-    // Draws one direct frame with the waypoint's label queued as given; the label's placed rectangle.
+    // Draws one direct frame with the waypoint's label queued as given (white
+    // unless told); the label's placed rectangle.
     irr::core::rect<int> drawLabel(const std::wstring& text, SColor* box, bool drawBox, bool centerLines,
-                                   float borderFactor, const char* name) {
+                                   float borderFactor, const char* name, SColor textColor = SColor(0xffffffff)) {
         labeller.onDraw = [&](int) {
             // Three times the panel font's size, which is small on this little screen.
-            map->addRGDText(text, {10.8, 47.1}, 0.0, SColor(0xffffffff), 4, 4, box, true, 3.0f, drawBox, centerLines,
+            map->addRGDText(text, {10.8, 47.1}, 0.0, textColor, 4, 4, box, true, 3.0f, drawBox, centerLines,
                             borderFactor);
         };
         createMap(&source, false, 0.5);
@@ -80,7 +85,7 @@ protected:
         return {};
     }
 
-    int count(const irr::core::rect<int>& r, bool (*pred)(SColor)) const {
+    int count(const irr::core::rect<int>& r, const std::function<bool(SColor)>& pred) const {
         return countPixels(std::max(0, r.UpperLeftCorner.X), std::max(0, r.UpperLeftCorner.Y),
                            std::min<int>(kWidth, r.LowerRightCorner.X), std::min<int>(kHeight, r.LowerRightCorner.Y),
                            pred);
@@ -93,33 +98,72 @@ protected:
     IChartElementRenderer* kept = nullptr;
 };
 
-// The tinted box shows about 170 grey.
-bool darkerThanTheBox(SColor c) { return c.getRed() + c.getGreen() + c.getBlue() < 390; }
 bool white(SColor c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; }
+// Far darker than the page: the font's black border colour.
+bool nearBlack(SColor c) { return c.getRed() + c.getGreen() + c.getBlue() < 120; }
 
 TEST_F(Map2DOverlayPixelTest, LabelOutlineGrowsWithTheBorderFactor) {
     loadPanelFont();
     if (HasFatalFailure()) return;
-    // White text on a light grey box: only an outline (the font's black border colour) is darker than the box,
-    // and a wide one leaves the thin glyphs no white inside.
-    SColor grey(0xffc8c8c8);
+    // White text straight on the page: only an outline is near black. It lies
+    // around the glyphs, which stay white however wide it is.
     int whitePixels[2] = {}, darkPixels[2] = {};
     const float factors[2] = {0.0f, 4.0f};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(factors[i]);
-        irr::core::rect<int> r = drawLabel(L"WMW", &grey, true, false, factors[i], i ? "label-outline-4" : "label-outline-0");
+        irr::core::rect<int> r = drawLabel(L"WMW", nullptr, false, false, factors[i], i ? "label-outline-4" : "label-outline-0");
+        ASSERT_GT(r.getWidth(), 10);
+        // The outline reaches a little beyond the text's box.
+        r.UpperLeftCorner -= irr::core::vector2d<int>(3, 3);
+        r.LowerRightCorner += irr::core::vector2d<int>(3, 3);
+        whitePixels[i] = count(r, white);
+        darkPixels[i] = count(r, nearBlack);
+    }
+    EXPECT_GT(whitePixels[0], 30) << "border factor 0: white glyphs";
+    EXPECT_LE(darkPixels[0], 3) << "border factor 0: no outline";
+    EXPECT_GT(whitePixels[1], whitePixels[0] * 3 / 4) << "border factor 4: the glyphs stay white";
+    EXPECT_GT(darkPixels[1], 30) << "border factor 4: a dark outline around them";
+}
+
+TEST_F(Map2DOverlayPixelTest, LabelsAreSolidTextThatStandsOutOnTheirBox) {
+    loadPanelFont();
+    if (HasFatalFailure()) return;
+    // The colour pairs the renderers ask for: text, box tint.
+    const struct {
+        const char* name;
+        irr::u32 text, box;
+    } cases[] = {
+        {"airport", 0xffffd1ea, 0xffc8c8c8},    // dark style, pale pink on light grey
+        {"towered", 0xffbddfff, 0xffc8c8c8},
+        {"runway", 0xffffffff, 0xffffffff},     // dark style without a raster: white on white
+        {"runway-raster", 0xffffffff, 0xff404040},
+        {"runway-light", 0xff5d87ff, 0xffc8c8c8},
+        {"mark", 0xffc900d0, 0xffc8c8c8},       // magenta: enough only on a near-white box
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SColor box(c.box);
+        irr::core::rect<int> r = drawLabel(L"LOWI", &box, true, false, 1.0f, c.name, SColor(c.text));
         // Inside the box's padding, away from the box texture's own rim.
         const irr::core::vector2d<int> inset(Map2D::kLabelPadX + 2, Map2D::kLabelPadY + 2);
         r.UpperLeftCorner += inset;
         r.LowerRightCorner -= inset;
         ASSERT_GT(r.getWidth(), 10);
-        whitePixels[i] = count(r, white);
-        darkPixels[i] = count(r, darkerThanTheBox);
+        // What the text stands on: the commonest colour in there besides the text's.
+        std::map<irr::u32, int> seen;
+        for (int y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+            for (int x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x)
+                if (!colorNear(at(x, y), SColor(c.text), 40)) ++seen[at(x, y).color | 0xff000000];
+        ASSERT_FALSE(seen.empty());
+        const SColor ground(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first);
+        EXPECT_GE(contrastRatio(SColor(c.text), ground), Map2D::kLabelContrast) << std::hex << ground.color;
+        // Solid: the glyphs' inner pixels are the text colour itself, not an
+        // outline of it with the box (or a border colour) showing inside.
+        const int solid = count(r, [&](SColor p) { return colorNear(p, SColor(c.text), 12); });
+        EXPECT_GT(solid, 25) << "pixels of the text colour";
     }
-    EXPECT_GT(whitePixels[0], 30) << "border factor 0: white glyphs";
-    EXPECT_LE(darkPixels[0], 3) << "border factor 0: no outline";
-    EXPECT_LT(whitePixels[1], whitePixels[0] / 4) << "border factor 4: the outline covers the glyphs";
-    EXPECT_GT(darkPixels[1], 30) << "border factor 4: dark outlined glyphs";
 }
 
 TEST_F(Map2DOverlayPixelTest, MultiLineLabelsAreCentredLineByLineOnlyWhenAsked) {

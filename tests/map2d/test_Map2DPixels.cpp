@@ -9,6 +9,7 @@
 #include "chart/store/ExtendedChart.h"
 #include "panels/Skin.h"
 #include "sensors/Traffic_Data.h"
+#include "util/utf8.h"
 
 #include "MapPixelTest.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,6 +38,7 @@ protected:
     }
     void TearDown() override {
         map.reset();
+        store.reset();
         kinds.reset();
         MapPixelTest::TearDown();
     }
@@ -56,9 +59,45 @@ protected:
                            std::min<int>(kHeight, y + reach + 1), pred);
     }
 
+    // Pixels of the last frame that no pixel of the other picture one step
+    // around it comes close to: the two pictures within a pixel.
+    int unmatchedPixels(const std::vector<irr::video::SColor>& other,
+                        const std::function<bool(irr::video::SColor, irr::video::SColor)>& close) const {
+        int different = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                bool matched = false;
+                for (int dy = -1; dy <= 1 && !matched; ++dy)
+                    for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                        int u = std::clamp(x + dx, 0, int(kWidth) - 1), v = std::clamp(y + dy, 0, int(kHeight) - 1);
+                        matched = close(pixels[size_t(y) * kWidth + x], other[size_t(v) * kWidth + u]);
+                    }
+                different += matched ? 0 : 1;
+            }
+        return different;
+    }
+
+    // The demo chart package (real airports around the demo flight) through the chart store.
+    ExtendedChart& openDemoStore() {
+        namespace fs = std::filesystem;
+        const std::string charts = home.path("charts");
+        fs::create_directories(charts + "/ChartData/DemoAlps");
+        const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
+        fs::copy_file(demo + "Elements.dat", charts + "/ChartData/DemoAlps/Elements.dat");
+        fs::copy_file(demo + "DemoAlps.sci", charts + "/ChartData/DemoAlps.sci");
+        std::ofstream(charts + "/ChartData/DemoAlps/dirty.ini") << "dirty=1\n";
+        ChartStoreSetup setup;
+        setup.home = charts;
+        setup.factories = factories.get();
+        store = std::make_unique<ExtendedChart>(setup);
+        return *store;
+    }
+
     const irr::core::rect<irr::s32> whole{0, 0, int(kWidth), int(kHeight)};
     map2dtest::FakeSource source;
     std::unique_ptr<PlaceholderKinds> kinds;
+    ChartElementFactorySet factories;
+    std::unique_ptr<ExtendedChart> store;
 };
 
 TEST_F(Map2DPixelTest, SymbolsOwnShipAndLabelsWhereProjected) {
@@ -102,18 +141,7 @@ TEST_F(Map2DPixelTest, TilesGiveTheSamePictureAsDirectDrawing) {
                    std::abs(int(a.getBlue()) - int(b.getBlue())) <=
                90;
     };
-    int different = 0;
-    for (int y = 0; y < int(kHeight); ++y)
-        for (int x = 0; x < int(kWidth); ++x) {
-            bool matched = false;
-            for (int dy = -1; dy <= 1 && !matched; ++dy)
-                for (int dx = -1; dx <= 1 && !matched; ++dx) {
-                    int u = std::clamp(x + dx, 0, int(kWidth) - 1), v = std::clamp(y + dy, 0, int(kHeight) - 1);
-                    matched = close(pixels[size_t(y) * kWidth + x], direct[size_t(v) * kWidth + u]);
-                }
-            different += matched ? 0 : 1;
-        }
-    EXPECT_LT(different, 40) << "pixels that differ between the two modes";
+    EXPECT_LT(unmatchedPixels(direct, close), 40) << "pixels that differ between the two modes";
 }
 
 TEST_F(Map2DPixelTest, TilesCarryThePageColourOfTheSkinsMode) {
@@ -152,6 +180,119 @@ TEST_F(Map2DPixelTest, TileRedrawSpreadOverFrames) {
     map->processPanelEvent(name, go);
     draw("map-spread-panned");
     EXPECT_FALSE(map->isRedrawingTiles());
+}
+
+TEST_F(Map2DPixelTest, RedrawShowsThePreviousPictureUntilEachTileIsReady) {
+    // A zoom step redraws the tiles over several frames. Where a tile is not
+    // ready yet, the last complete picture shows, scaled and moved to the new
+    // view, instead of nothing.
+    ChartPosition p = source.getChartElement(1)->getPosition();
+    for (double span : {0.25, 1.0}) {
+        SCOPED_TRACE(span);
+        createMap(true);
+        drawUntilComplete("map-before-zoom");
+        ASSERT_TRUE(map->isDrawingIntoTiles());
+        const irr::core::vector2d<int> before = map->calcScreenCoordinates(p.longitude, p.latitude, false);
+        ASSERT_GT(near(before.X, before.Y, 3, lit), 4) << "the dot before the zoom";
+        // Every clock reading a second later: each frame's slice ends after its
+        // first step, so the first frame finishes no tile.
+        double now = 0;
+        map->setClock([&now] { return now += 1.0; });
+        map->setLatitudeSpan(span);
+        draw(span < 0.5 ? "map-zooming-in" : "map-zooming-out");
+        ASSERT_TRUE(map->isRedrawingTiles());
+        ASSERT_EQ(map->getReadyTileCount(), 0);
+        const irr::core::vector2d<int> after = map->calcScreenCoordinates(p.longitude, p.latitude, false);
+        ASSERT_GT((after - before).getLength(), 15.0);
+        EXPECT_GT(near(after.X, after.Y, 3, lit), 4) << "the dot where the new view puts it";
+        EXPECT_EQ(near(before.X, before.Y, 2, lit), 0) << "and not where it was";
+        // The tiles become ready one by one and end with the new picture.
+        map->setClock([] { return 0.0; });
+        drawUntilComplete("map-after-zoom");
+        EXPECT_FALSE(map->isRedrawingTiles());
+        EXPECT_GT(near(after.X, after.Y, 3, lit), 4);
+    }
+}
+
+TEST_F(Map2DPixelTest, TileLabelsFollowTheViewTheOptionsAndTheElements) {
+    // The tiles' labels are laid out once per set of labels; between layouts
+    // they move with the view. What changes the set lays them out again.
+    createMap(true);
+    drawUntilComplete("labels-first");
+    ASSERT_TRUE(map->isDrawingIntoTiles());
+    auto labelOf = [this](const wchar_t* text) {
+        for (const Map2D::RGDContent* c : map->getAllLabels())
+            if (c->placed && c->text == text) return c->rect;
+        ADD_FAILURE() << "no placed label " << convertWStringToUtf8String(text);
+        return irr::core::rect<int>();
+    };
+    auto anchorOf = [this](int id) {
+        ChartPosition p = source.getChartElement(id)->getPosition();
+        return map->calcScreenCoordinates(p.longitude, p.latitude, false);
+    };
+    const irr::core::rect<int> first = labelOf(L"W1");
+    const irr::core::vector2d<int> firstAnchor = anchorOf(1);
+    // A pan within the tiles: no redraw, the label moves as its element does.
+    std::unordered_map<std::string, std::string> go{{"longitude", "11.03"}, {"latitude", "46.99"}};
+    std::string name = "gotoPos";
+    map->processPanelEvent(name, go);
+    draw("labels-panned");
+    ASSERT_FALSE(map->isRedrawingTiles());
+    const irr::core::vector2d<int> moved = anchorOf(1) - firstAnchor;
+    ASSERT_GT(std::abs(moved.X) + std::abs(moved.Y), 10);
+    const irr::core::rect<int> panned = labelOf(L"W1");
+    EXPECT_NEAR(panned.UpperLeftCorner.X - first.UpperLeftCorner.X, moved.X, 1);
+    EXPECT_NEAR(panned.UpperLeftCorner.Y - first.UpperLeftCorner.Y, moved.Y, 1);
+    EXPECT_EQ(panned.getSize(), first.getSize());
+    // A larger text size: the same label, larger.
+    Map2D::Options larger = map->getOptions();
+    larger.textSize = 2.0;
+    map->setOptions(larger);
+    drawUntilComplete("labels-larger");
+    EXPECT_GT(labelOf(L"W1").getWidth(), first.getWidth() * 3 / 2);
+    // A zoom step: laid out again around the element's new place.
+    map->setLatitudeSpan(0.25);
+    drawUntilComplete("labels-zoomed");
+    const irr::core::rect<int> zoomed = labelOf(L"W1");
+    const irr::core::vector2d<int> at = anchorOf(1);
+    EXPECT_LE(std::abs(zoomed.getCenter().X - at.X), zoomed.getWidth()) << "beside its element";
+    EXPECT_LE(std::abs(zoomed.getCenter().Y - at.Y), 2 * zoomed.getHeight());
+    // A new element: its label joins the others.
+    source.addElement(7, 11.02, 46.98);
+    source.addLeaf({{7, 3}});
+    map->OnChartChanged();
+    drawUntilComplete("labels-new-element");
+    labelOf(L"W7");
+    labelOf(L"W1");
+}
+
+TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
+    // The demo package's labels over Innsbruck, panned a little after the
+    // tiles were drawn: the kept layout moved by the pan draws what laying
+    // everything out afresh in that frame draws.
+    ExtendedChart& store = openDemoStore();
+    createMap(true);
+    map->setChartSource(&store);
+    map->setCentre({11.35, 47.26});
+    map->setLatitudeSpan(0.4);
+    std::unordered_map<std::string, std::string> go{{"longitude", "11.35"}, {"latitude", "47.26"}};
+    std::string name = "gotoPos";
+    map->processPanelEvent(name, go);
+    drawUntilComplete("kept-first");
+    ASSERT_TRUE(map->isDrawingIntoTiles());
+    int placed = 0;
+    for (const Map2D::RGDContent* c : map->getAllLabels()) placed += c->placed && c->drawBox;
+    ASSERT_GE(placed, 3) << "labels in boxes to compare";
+    go = {{"longitude", "11.3712"}, {"latitude", "47.2537"}};
+    map->processPanelEvent(name, go);
+    draw("kept-moved");
+    ASSERT_FALSE(map->isRedrawingTiles());
+    const std::vector<irr::video::SColor> kept = pixels;
+    Map2D::setTileLabelLayoutKept(false);
+    draw("fresh-moved");
+    Map2D::setTileLabelLayoutKept(true);
+    auto close = [](irr::video::SColor a, irr::video::SColor b) { return colorNear(a, b, 24); };
+    EXPECT_LT(unmatchedPixels(kept, close), 20) << "pixels that differ between the kept and the fresh layout";
 }
 
 // Draws as the kinds' own renderers do: nothing for a position outside the
@@ -296,18 +437,7 @@ TEST_F(Map2DPixelTest, TrafficOfALostReceiverIsGrey) {
 // The demo chart package (real airports around the demo flight) through the
 // chart store, with the own ship parked at Innsbruck's airport.
 TEST_F(Map2DPixelTest, DemoPackageShowsTheOwnShipAtInnsbruck) {
-    namespace fs = std::filesystem;
-    const std::string charts = home.path("charts");
-    fs::create_directories(charts + "/ChartData/DemoAlps");
-    const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
-    fs::copy_file(demo + "Elements.dat", charts + "/ChartData/DemoAlps/Elements.dat");
-    fs::copy_file(demo + "DemoAlps.sci", charts + "/ChartData/DemoAlps.sci");
-    std::ofstream(charts + "/ChartData/DemoAlps/dirty.ini") << "dirty=1\n";
-    ChartElementFactorySet factories;
-    ChartStoreSetup setup;
-    setup.home = charts;
-    setup.factories = factories.get();
-    ExtendedChart store(setup);
+    ExtendedChart& store = openDemoStore();
     std::vector<int> found = store.getMatchingChartElements("LOWI", 1);
     ASSERT_EQ(found.size(), 1u) << "Innsbruck is in the demo package";
     ChartPosition lowi = store.getChartElement(found[0])->getPosition();

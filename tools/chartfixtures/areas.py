@@ -52,13 +52,6 @@ def _strip(a, b, half_width, beyond=0.0):
     return corners
 
 
-def _extension(plain, entries):
-    """Remarks with an extension: key=value entries by key, ";" between, backslash before "\\", ";" and "="."""
-    def escape(text):
-        return "".join("\\" + c if c in "\\;=" else c for c in text)
-    return plain + "\x02" + ";".join("%s=%s" % (escape(k), escape(v)) for k, v in sorted(entries.items()))
-
-
 def _mhz(pairs):
     return "%d.%03d" % pairs[0] if pairs else ""
 
@@ -95,7 +88,7 @@ def draw_airspaces(region, box, airports, big_polygon_vertices):
         remarks = "Control zone of %s" % a.name
         tower = _mhz(a.frequencies.get("TWR", []))
         if tower:
-            remarks = _extension(remarks, {"fr": tower, "fn": a.ident + " TWR"})
+            remarks = packer.remarks_with_extension(remarks, {"fr": tower, "fn": a.ident + " TWR"})
         out.append(model.Airspace("CTR", a.ident + " CTR", 0, model.AGL, _up100(a.elevation + 2500), model.MSL,
                                   _circle(a.lat, a.lon, 4 * NM, 36), remarks))
     out.append(model.Airspace("E", first.ident + " exclusion (drawn)", 0, model.AGL, 1200, model.AGL,
@@ -111,21 +104,21 @@ def draw_airspaces(region, box, airports, big_polygon_vertices):
                                   _circle(a.lat, a.lon, 3 * NM, 16)))
     out.append(model.Airspace("RAS", first.ident + " TMZ", 0, model.AGL, 10000, model.MSL,
                               _circle(first.lat, first.lon, 8 * NM, 24),
-                              _extension("Transponder mandatory (drawn)", {"t": "7000", "m": approach})))
+                              packer.remarks_with_extension("Transponder mandatory (drawn)", {"t": "7000", "m": approach})))
     second = towered[-1]
     out.append(model.Airspace("RAS", second.ident + " radio mandatory RMZ", 0, model.AGL, 4500, model.MSL,
                               _circle(second.lat, second.lon, 6 * NM, 24),
-                              _extension("Radio mandatory (drawn)", {"m": _mhz(second.frequencies.get("TWR", []))})))
+                              packer.remarks_with_extension("Radio mandatory (drawn)", {"m": _mhz(second.frequencies.get("TWR", []))})))
     out.append(model.Airspace("RA", "R-%s restricted (drawn)" % region[:3].upper(), 0, model.MSL, 5000, model.MSL,
                               _circle(north - 0.05, east - 0.05, 2 * NM, 5), "Active by NOTAM"))
     out.append(model.Airspace("DA", "D-%s danger (drawn)" % region[:3].upper(), 1500, model.MSL, 10000, model.FL,
                               _circle(south + 0.05, west + 0.05, 2.5 * NM, 10)))
     out.append(model.Airspace("TRA", region + " TRA (drawn)", 6500, model.FL, model.UNLIMITED, model.FL,
                               _circle(north, west, 5 * NM, 6),
-                              _extension("Reserved for military training", {"t": "0020"})))
+                              packer.remarks_with_extension("Reserved for military training", {"t": "0020"})))
     out.append(model.Airspace("TSA", region + " TSA (drawn)", 10000, model.FL, 24500, model.FL,
                               _circle(south, east, 6 * NM, 8),
-                              _extension("Segregated when active", {"fr": approach, "fn": "Approach",
+                              packer.remarks_with_extension("Segregated when active", {"fr": approach, "fn": "Approach",
                                                                     "m": "121.500"})))
     if big_polygon_vertices:
         def coast(angle):

@@ -60,6 +60,13 @@ class Record:
         self.data += raw
 
 
+def remarks_with_extension(plain, entries):
+    """Remarks with an extension: key=value entries by key, ";" between, backslash before "\\", ";" and "="."""
+    def escape(text):
+        return "".join("\\" + c if c in "\\;=" else c for c in text)
+    return plain + "\x02" + ";".join("%s=%s" % (escape(k), escape(v)) for k, v in sorted(entries.items()))
+
+
 def _escape(text):
     return "".join("\\" + INI_ESCAPES[c] if c in INI_ESCAPES else c for c in text)
 

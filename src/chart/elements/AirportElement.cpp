@@ -148,17 +148,30 @@ void AirportElement::writeToIni(IniFile* ini) const {
     }
 }
 
+std::string AirportElement::iniFormFault(const IniFile* ini) const {
+    // Counted before anything is allocated; every count is at most kMaxIniCount.
+    const int32_t runwayCount = readIniCount(ini, "RunCnt");
+    const int32_t names = readIniCount(ini, "FreqCnt");
+    int64_t entries = int64_t(runwayCount) + names;
+    for (int32_t i = 0; i < runwayCount; ++i) entries += Runway::iniApproachCount(section("Run", size_t(i)), ini);
+    for (int32_t k = 0; k < names; ++k) entries += readIniCount(ini, "Count", section("Freq", size_t(k)));
+    if (entries <= kMaxIniEntries) return std::string();
+    return "its counts ask for " + std::to_string(entries) + " runways, approaches and frequencies, more than " +
+           std::to_string(kMaxIniEntries);
+}
+
 void AirportElement::setFromIni(IniFile* ini) {
     readIniPosition(ini, position);
     ident = readIniText(ini, "Ident");
     name = readIniText(ini, "Name");
     remarks = readIniText(ini, "Rem");
-    runways.assign(static_cast<size_t>(readIniCount(ini, "RunCnt")), Runway());
+    const bool withEntries = iniFormFault(ini).empty();
+    runways.assign(withEntries ? static_cast<size_t>(readIniCount(ini, "RunCnt")) : 0, Runway());
     for (size_t i = 0; i < runways.size(); ++i) runways[i].setFromIni(section("Run", i), ini);
     elevation = readIniLow32(ini, "Ele");
     fuel = readIniText(ini, "Fuel");
     frequencies.clear();
-    const int32_t names = readIniCount(ini, "FreqCnt");
+    const int32_t names = withEntries ? readIniCount(ini, "FreqCnt") : 0;
     for (int32_t k = 0; k < names; ++k) {
         const std::string freqSection = section("Freq", static_cast<size_t>(k));
         std::vector<Frequency>& list = frequencies[readIniText(ini, "Name", freqSection)];

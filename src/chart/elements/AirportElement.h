@@ -41,11 +41,14 @@ public:
     bool readFromBuffer(const char* buffer, unsigned& offset, unsigned length) override;
     // Missing keys read as 0 or empty (no "Ele" is elevation 0, not unknown);
     // counts that are missing, negative or above kMaxIniCount give no entries.
+    // A form whose counts ask for more than kMaxIniEntries entries in all
+    // (iniFormFault) gives no runways and no frequencies.
     void setFromIni(IniFile* ini) override;
     // Removes the "Run" and "Freq" sections an earlier, larger airport left.
     void writeToIni(IniFile* ini) const override;
     // Resets the scalar fields; runways, frequencies and the diagram stay.
     void setDefaults() override;
+    std::string iniFormFault(const IniFile* ini) const override;
 
     std::string getRemarks() const override { return remarks; }
     Type getType() const override { return AIRPORT; }

@@ -33,6 +33,11 @@ int16_t readIniClamped16(const IniFile* ini, const std::string& key);
 // damaged file cannot make a reader allocate without bound).
 constexpr int32_t kMaxIniCount = 10000;
 int32_t readIniCount(const IniFile* ini, const std::string& key, const std::string& section = "");
+// All entries of one element's form together, the counts inside counts
+// included (an airport's runways, their approaches, its frequency names and
+// frequencies): each count alone may be in range while their products are
+// not. Real airports have tens.
+constexpr int64_t kMaxIniEntries = 10000;
 // The value as it stands ("" when missing).
 std::string readIniText(const IniFile* ini, const std::string& key, const std::string& section = "");
 

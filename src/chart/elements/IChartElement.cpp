@@ -3,6 +3,15 @@
 #include "chart/elements/ChartElementText.h"
 #include "util/IniFile.h"
 
+#include <cstdio>
+
+std::string frequencyText(const Frequency& frequency) {
+    if (frequency.mhz <= 0 || frequency.khz < 0 || frequency.khz > 999) return kUnknownFrequencyText;
+    char text[24];
+    std::snprintf(text, sizeof text, "%d.%03d", static_cast<int>(frequency.mhz), static_cast<int>(frequency.khz));
+    return text;
+}
+
 IChartElement::~IChartElement() = default;
 
 int IChartElement::getAccuracy() const { return 0; }
@@ -26,6 +35,8 @@ FrequencyMap IChartElement::getComFrequencies() const { return {}; }
 FrequencyMap IChartElement::getNavFrequencies() const { return {}; }
 
 std::string IChartElement::createHTI(const units::UnitConverter*) const { return hti::kNotAvailable; }
+
+std::string IChartElement::iniFormFault(const IniFile*) const { return std::string(); }
 
 void IChartElement::writeTypeStaticData(char* bytes) const {
     bytes[0] = static_cast<char>(static_cast<uint32_t>(getType()) & 0x3Fu);

@@ -41,6 +41,11 @@ struct Frequency {
     int32_t khz = 0;
 };
 inline bool operator==(const Frequency& a, const Frequency& b) { return a.mhz == b.mhz && a.khz == b.khz; }
+// What every text shows for a frequency the data do not know or that cannot be one.
+constexpr const char* kUnknownFrequencyText = "n/A";
+// "118.500": megahertz, a point, kilohertz with three digits; kUnknownFrequencyText
+// for megahertz of 0 or below or kilohertz outside 0 to 999 (unknown is 0 or -1).
+std::string frequencyText(const Frequency& frequency);
 
 // Frequency name -> its frequencies, names ordered byte-wise.
 using FrequencyMap = std::map<std::string, std::vector<Frequency>>;
@@ -126,6 +131,13 @@ public:
     // Fills the kStaticDataSize bytes. Every kind starts with
     // writeTypeStaticData; bytes 1 and 2 are the kind's (0 when unused).
     virtual void writeStaticData(char* bytes) const = 0;
+
+    // Not a slot of the table: why the INI form cannot be taken in (a
+    // damaged file whose counts inside counts would ask for more entries
+    // than any real element has), or the empty text when it can. The store
+    // refuses such a file; setFromIni reads it without those entries.
+    // Default: every form can.
+    virtual std::string iniFormFault(const IniFile* ini) const;
 
 protected:
     // Byte 0 = type in bits 0 to 5, bits 6 and 7 and bytes 1 and 2 zero.

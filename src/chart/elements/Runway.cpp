@@ -19,8 +19,12 @@ void writeApproaches(const std::string& section, int end, const std::vector<Appr
     for (size_t i = 0; i < list.size(); ++i) list[i].writeToIni(section, approachPrefix(end, i), ini);
 }
 
+int32_t approachCount(const std::string& section, int end, const IniFile* ini) {
+    return readIniCount(ini, "App" + std::to_string(end) + "Cnt", section);
+}
+
 void readApproaches(const std::string& section, int end, std::vector<Approach>& list, const IniFile* ini) {
-    list.assign(static_cast<size_t>(readIniCount(ini, "App" + std::to_string(end) + "Cnt", section)), Approach());
+    list.assign(static_cast<size_t>(approachCount(section, end, ini)), Approach());
     for (size_t i = 0; i < list.size(); ++i) list[i].setFromIni(section, approachPrefix(end, i), ini);
 }
 
@@ -120,6 +124,10 @@ void Runway::writeToIni(const std::string& section, IniFile* ini) const {
     writeApproaches(section, 0, approaches0, ini);
     writeApproaches(section, 1, approaches1, ini);
     writeIniNumber(ini, "Accuracy", accuracy, section);
+}
+
+int32_t Runway::iniApproachCount(const std::string& section, const IniFile* ini) {
+    return approachCount(section, 0, ini) + approachCount(section, 1, ini);
 }
 
 void Runway::setFromIni(const std::string& section, const IniFile* ini) {

@@ -43,6 +43,8 @@ public:
     // Overwrites every field from the section; surface words are compared
     // exactly (other letter cases read as UNKNOWN).
     void setFromIni(const std::string& section, const IniFile* ini);
+    // The approaches the section's two counts ask for, as setFromIni reads them.
+    static int32_t iniApproachCount(const std::string& section, const IniFile* ini);
 
     int getAccuracy() const { return accuracy; }
 

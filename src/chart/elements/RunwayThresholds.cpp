@@ -4,17 +4,18 @@
 
 #include "chart/elements/AirportElement.h"
 #include "chart/elements/Runway.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 
 namespace {
 
 constexpr double kFeetToMetres = 0.3048;
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 constexpr double kLocalHalfSize = 10000.0;
 
 // The position moved `distance` metres along `bearing` (degrees) in its own local frame.
 ChartPosition moveAlong(const ChartPosition& from, double distance, double bearing) {
-    const double b = bearing * kDegreesToRadians;
+    // pi / 180 to double precision, as the thresholds have always been placed.
+    const double b = bearing * kExactRadiansPerDegree;
     return Vector3df642ChartPosition(from, {distance * std::sin(b), 0.0, distance * std::cos(b)});
 }
 

@@ -7,7 +7,6 @@
 #include "util/utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
 const char* const frequencyPriority[8] = {"TWR", "TOWER", "INFO", "CTAF", "UNICOM", "NAME", "RDO", "RADIO"};
@@ -79,11 +78,9 @@ FrequencyMap::const_iterator AirportRenderer::findBestFrequencyForIndication(con
 
 std::string AirportRenderer::formatFrequencies(const std::vector<Frequency>& values) {
     std::string text;
-    char buffer[32];
     for (const Frequency& f : values) {
-        std::snprintf(buffer, sizeof buffer, "%d.%03d", int(f.mhz), int(f.khz));
         if (!text.empty()) text += ", ";
-        text += buffer;
+        text += frequencyText(f);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "chart/elements/AirwayElement.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 
@@ -76,7 +77,7 @@ void AirwayRenderer::renderSketch(IChartElement* element, irr::core::rect<int> r
     const int cy = (rect.UpperLeftCorner.Y + rect.LowerRightCorner.Y) / 2;
     const int limit = int(std::min(0.2 * screenHeight, 0.2 * screenWidth));
     const int L = std::min({rect.getWidth() / 2, rect.getHeight() / 2, limit});
-    const double radians = bearing * M_PI / 180.0;
+    const double radians = bearing * kRadiansPerDegree;
     const int dx = int(L * std::sin(radians)), dy = int(L * std::cos(radians));
     canvas->setColor(colorOf(segment.name));
     canvas->drawLine(airway, {cx + dx, cy - dy}, {cx - dx, cy + dy}, L / 10, 0.5f);

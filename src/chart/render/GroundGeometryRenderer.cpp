@@ -4,6 +4,7 @@
 #include "chart/render/InsidePolygon.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 
@@ -211,7 +212,7 @@ int GroundGeometryRenderer::getFallbackWidth(const GroundGeometryElement& featur
 int GroundGeometryRenderer::lineWidthPixels(const GroundGeometryElement& feature, const Map2D* map) {
     const double panelHeight = map->getPanelHeight();
     const double pixelsPerMetre = panelHeight /
-                                  ((map->getNorthLatitude() - map->getSouthLatitude()) * M_PI / 180.0 * kEarthRadius);
+                                  ((map->getNorthLatitude() - map->getSouthLatitude()) * kRadiansPerDegree * kEarthRadius);
     const int metres = feature.sizeValue() != 0 ? feature.sizeValue() / 10 : getFallbackWidth(feature);
     const double w = pixelsPerMetre * metres;
     const double minimum = panelHeight * (isBorder(feature.featureType) ? 0.006 : 0.003);

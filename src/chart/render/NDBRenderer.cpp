@@ -25,7 +25,7 @@ void NDBRenderer::render2D(IChartElement* element, Map2D* map, int id, bool into
     queueLabel(map, ndb->ident, ndb->position, s.label, 0.9 * s.iconScale);
 }
 
-std::string NDBRenderer::frequencyText(int khz) { return khz > 0 ? std::to_string(khz) : kUnknownFrequency; }
+std::string NDBRenderer::frequencyText(int khz) { return khz > 0 ? std::to_string(khz) + " kHz" : kUnknownFrequencyText; }
 
 int NDBRenderer::getPriority(IChartElement*) { return kDrawPriority; }
 int NDBRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
@@ -35,12 +35,12 @@ std::string NDBRenderer::getSelectionListLabel(IChartElement* element, units::Un
 }
 
 std::vector<std::string> NDBRenderer::getSelectionListDetails(IChartElement* element, units::UnitConverter*, bool) {
-    return {frequencyText(static_cast<NDBElement*>(element)->freq) + " kHz"};
+    return {frequencyText(static_cast<NDBElement*>(element)->freq)};
 }
 
 void NDBRenderer::getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
                             units::UnitConverter*) {
     const auto* ndb = static_cast<NDBElement*>(element);
     title = stationTitle(ndb->ident, ndb->name);
-    subtitle = L"NDB: " + convertUtf8ToWString(frequencyText(ndb->freq)) + L" kHz ";
+    subtitle = L"NDB: " + convertUtf8ToWString(frequencyText(ndb->freq)) + L" ";
 }

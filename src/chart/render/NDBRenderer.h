@@ -34,7 +34,8 @@ public:
                    units::UnitConverter* converter) override;
 
     const Style& style(Style2D which) const { return styles[which]; }
-    // "350": the frequency in kilohertz; kUnknownFrequency when the data do not know it (0 or -1).
+    // "350 kHz": the frequency in kilohertz and its unit; kUnknownFrequencyText
+    // when the data do not know it (0 or -1).
     static std::string frequencyText(int khz);
 
 protected:

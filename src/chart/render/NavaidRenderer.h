@@ -33,8 +33,6 @@ public:
     };
     // Above this zoom measure a radio station shows only as the procedure target.
     static constexpr double kStationZoomLimit = 30.0;
-    // What the texts show in place of a frequency the chart data do not know.
-    static constexpr const char* kUnknownFrequency = "---";
 
     static Flags flagsFromStatic(const char* staticData);
     static Flags flagsOf(const NavaidElement& element);

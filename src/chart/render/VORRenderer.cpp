@@ -5,7 +5,6 @@
 #include "util/utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -44,12 +43,7 @@ VORRenderer::VORRenderer(Context* context) : NavaidRenderer(context) {
 
 irr::video::ITexture* VORRenderer::symbolOf(int kind) const { return symbols[isKnownKind(kind) ? kind : 0]; }
 
-std::string VORRenderer::frequencyText(int mhz, int khz) {
-    if (mhz <= 0 || khz < 0 || khz > 999) return kUnknownFrequency;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%03d", mhz, khz);
-    return text;
-}
+std::string VORRenderer::frequencyText(int mhz, int khz) { return ::frequencyText(Frequency{mhz, khz}); }
 
 void VORRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect) {
     int width = std::min({sketchLimit(), rect.getWidth(), rect.getHeight()});

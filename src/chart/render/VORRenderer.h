@@ -37,7 +37,7 @@ public:
                    units::UnitConverter* converter) override;
 
     // "113.050": megahertz, a point, kilohertz with at least three digits;
-    // kUnknownFrequency when the data do not know it (megahertz 0, kilohertz
+    // kUnknownFrequencyText when the data do not know it (megahertz 0, kilohertz
     // -1) or hold no valid one.
     static std::string frequencyText(int mhz, int khz);
 

@@ -67,30 +67,63 @@ bool itemTouches(const ChartAreaItem& item, const Rect& r) {
     return p.size() > 2 && segmentCrosses(p.back(), p.front(), r);
 }
 
+// The outline's longitudes unwrapped from its first point: each edge runs the
+// shorter way round, as the edges are filed.
+std::vector<double> unwrappedLongitudes(const std::vector<ChartPosition>& points) {
+    std::vector<double> x(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        x[i] = i == 0 ? points[0].longitude : x[i - 1] + AngleDiff(points[i].longitude, points[i - 1].longitude);
+    return x;
+}
+
+// Even-odd rule; the point is taken a full turn either way too, since an
+// unwrapped outline may reach past 0 or 360.
+bool encloses(const std::vector<double>& x, const std::vector<ChartPosition>& points, double lon, double lat) {
+    for (double shift : {0.0, -360.0, 360.0}) {
+        const double px = lon + shift;
+        bool inside = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const double yi = points[i].latitude, yj = points[j].latitude;
+            if ((yi > lat) != (yj > lat) && px < x[j] + (x[i] - x[j]) * (lat - yj) / (yi - yj)) inside = !inside;
+        }
+        if (inside) return true;
+    }
+    return false;
+}
+
 class TreeBuilder {
 public:
     TreeBuilder(const std::vector<ChartAreaItem>& items, ChartAreaTree& tree) : items(items), tree(tree) {}
 
     void build() {
         std::vector<uint32_t> all;
-        for (uint32_t i = 0; i < items.size(); ++i)
-            if (!items[i].points.empty()) all.push_back(i);
+        outlines.resize(items.size());
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            if (items[i].points.empty()) continue;
+            all.push_back(i);
+            if (enclosesArea(items[i])) outlines[i] = unwrappedLongitudes(items[i].points);
+        }
         tree.nodes.push_back(Rect{0.0, -90.0, 360.0, 90.0, true, 0, 0});
-        fill(0, all);
+        fill(0, all, {});
     }
 
 private:
+    static bool enclosesArea(const ChartAreaItem& item) { return item.enclosesArea && item.points.size() > 2; }
+
+    // `touching`: the items with a point in the node or an edge across it;
+    // `covering`: the areas the node lies wholly inside. Both ascending.
     // Children are reserved as a block right after their parent was filled,
     // so every child comes after its parent and siblings are contiguous.
-    void fill(uint32_t nodeIndex, const std::vector<uint32_t>& members) {
+    void fill(uint32_t nodeIndex, const std::vector<uint32_t>& touching, const std::vector<uint32_t>& covering) {
         const Rect r = tree.nodes[nodeIndex];
         const double halfWidth = (r.east - r.west) / 2.0;
-        if (members.size() <= static_cast<size_t>(kMaxLeafEntries) || halfWidth < kSmallestCellWidth) {
+        if (touching.size() <= static_cast<size_t>(kMaxLeafEntries) || halfWidth < kSmallestCellWidth) {
             Rect& n = tree.nodes[nodeIndex];
             n.leaf = true;
             n.first = static_cast<uint32_t>(tree.entries.size());
-            n.count = static_cast<uint32_t>(members.size());
-            tree.entries.insert(tree.entries.end(), members.begin(), members.end());
+            n.count = static_cast<uint32_t>(touching.size() + covering.size());
+            std::merge(touching.begin(), touching.end(), covering.begin(), covering.end(),
+                       std::back_inserter(tree.entries));
             return;
         }
         const double midLon = r.west + halfWidth;
@@ -105,15 +138,28 @@ private:
         tree.nodes[nodeIndex].count = 4;
         for (const Rect& q : quarters) tree.nodes.push_back(q);
         for (uint32_t k = 0; k < 4; ++k) {
-            std::vector<uint32_t> inside;
-            for (uint32_t m : members)
-                if (itemTouches(items[m], quarters[k])) inside.push_back(m);
-            fill(first + k, inside);
+            const Rect& q = quarters[k];
+            std::vector<uint32_t> inside, newlyCovering;
+            for (uint32_t m : touching) {
+                if (itemTouches(items[m], q))
+                    inside.push_back(m);
+                // Neither a point nor an edge in the cell: it lies wholly
+                // inside the outline or wholly outside, as its centre does.
+                else if (enclosesArea(items[m]) &&
+                         encloses(outlines[m], items[m].points, (q.west + q.east) / 2, (q.south + q.north) / 2))
+                    newlyCovering.push_back(m);
+            }
+            std::vector<uint32_t> within;
+            within.reserve(covering.size() + newlyCovering.size());
+            std::merge(covering.begin(), covering.end(), newlyCovering.begin(), newlyCovering.end(),
+                       std::back_inserter(within));
+            fill(first + k, inside, within);
         }
     }
 
     const std::vector<ChartAreaItem>& items;
     ChartAreaTree& tree;
+    std::vector<std::vector<double>> outlines; // unwrapped longitudes of the areas, by item
 };
 
 bool readWholeFile(const std::string& path, std::string& out) {
@@ -147,6 +193,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
 ChartAreaItem chartAreaItemOf(const IChartElement& element) {
     ChartAreaItem item;
     element.writeStaticData(item.staticData);
+    // Ground geometry marks its lines in static byte 2, bit 6; its surfaces are areas.
+    item.enclosesArea = element.getType() == IChartElement::AIRSPACE ||
+                        (element.getType() == IChartElement::GROUNDGEOMETRY && (item.staticData[2] & 0x40) == 0);
     const int pointCount = element.getAreaDefiningPointCount();
     for (int i = 0; i < pointCount; ++i) {
         ChartPosition p = element.getAreaDefiningPoint(i);

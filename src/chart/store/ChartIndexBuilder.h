@@ -12,11 +12,13 @@
 #include "chart/store/ChartStoreSupport.h"
 
 // An element as the area tree files it: its area-defining points (longitude
-// in [0, 360), latitude clamped to [-90, 90], non-finite points dropped) and
-// its static bytes.
+// in [0, 360), latitude clamped to [-90, 90], non-finite points dropped), its
+// static bytes, and whether its points enclose an area (airspaces and ground
+// surfaces), so that it is also filed into the cells wholly inside it.
 struct ChartAreaItem {
     std::vector<ChartPosition> points;
     char staticData[IChartElement::kStaticDataSize];
+    bool enclosesArea = false;
 };
 
 // A quadtree over [0, 360] x [-90, 90]: nodes in pre-order with each node's
@@ -39,9 +41,12 @@ struct ChartAreaTree {
 ChartAreaItem chartAreaItemOf(const IChartElement& element);
 // The element's non-empty search names, upper-cased.
 std::vector<std::string> chartSearchNamesOf(const IChartElement& element);
-// Splits a node holding more than 256 items in four while it is wider than
+// Splits a node that more than 256 items touch in four while it is wider than
 // 1/16384 of the world; an item goes into every cell one of its points lies
-// in or one of its edges crosses.
+// in or one of its edges crosses, and an item that encloses an area also into
+// every cell wholly inside it (so a view in the middle of a large airspace
+// still finds it). Only touching items count for the split: a cell that many
+// large areas cover is not cut any finer for them.
 ChartAreaTree buildChartAreaTree(const std::vector<ChartAreaItem>& items);
 
 // Writes the bytes under a temporary name beside the path and renames it into

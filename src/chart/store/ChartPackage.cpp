@@ -35,7 +35,7 @@ bool readIndexFile(const std::string& folder, const char* file, uint32_t magic, 
         reason = std::string(file) + " has a wrong magic";
         return false;
     }
-    if (version != kVersion) {
+    if (version < kOldestReadableVersion || version > kVersion) {
         reason = std::string(file) + " has version " + std::to_string(version);
         return false;
     }

@@ -16,7 +16,11 @@ constexpr const char* kNames = "Names.dat";
 constexpr const char* kTree = "AreaLeafesAcc.dat";
 constexpr const char* kLeafEntries = "AreaLeafes.dat";
 
-constexpr uint32_t kVersion = 1;
+// Version 2 files an area also into the cells wholly inside it. A version 1
+// index has the same layout and is still read, but the store builds it anew
+// where it can, since its leaves miss the middle of large areas.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kOldestReadableVersion = 1;
 constexpr uint64_t kHeaderSize = 16; // u32 magic, u32 version, u64 count
 
 // "QCOF", "QCNM", "QCAT", "QCLE" read as little-endian words.
@@ -45,5 +49,9 @@ constexpr double kSmallestCellWidth = 360.0 / 16384.0;
 
 // The header bytes of an index file with `count` records.
 std::string makeHeader(uint32_t magic, uint64_t count);
+
+// The version in the header of the folder's area tree file; 0 when the file
+// is missing or too short to tell.
+uint32_t areaTreeVersion(const std::string& folder);
 
 } // namespace chartpackage

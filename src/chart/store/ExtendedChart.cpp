@@ -11,9 +11,11 @@
 #include <unordered_set>
 
 #include "chart/store/ChartPackage.h"
+#include "chart/store/ChartPackageFormat.h"
 #include "chart/store/IArea.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 
 namespace fs = std::filesystem;
@@ -101,16 +103,30 @@ bool ExtendedChart::rebuildDirtyIndexes() {
         const std::string folder = (sci.parent_path() / sci.stem()).string();
         const std::string marker = folder + "/dirty.ini";
         IniFile dirty(marker);
-        if (std::atoi(dirty.get("", "dirty").c_str()) == 0) continue;
+        const bool marked = std::atoi(dirty.get("", "dirty").c_str()) != 0;
+        // An index of an older version still opens, but is built anew from the records when it can be.
+        const uint32_t version = marked ? chartpackage::kVersion : chartpackage::areaTreeVersion(folder);
+        const bool older = version != 0 && version < chartpackage::kVersion;
+        if (!marked && !older) continue;
         std::string reason;
         if (!ChartIndexBuilder::build(folder, setup.factories, reason)) {
+            if (older) {
+                log("Chart package " + sci.stem().string() + ": its index of version " + std::to_string(version) +
+                    " is kept, since a new one cannot be built: " + reason);
+                continue;
+            }
             log("Chart package " + sci.stem().string() + " skipped: " + reason);
             refusedFolders.insert(folder);
             continue;
         }
         refusedFolders.erase(folder);
-        dirty.set("", "dirty", "0");
-        dirty.save(marker);
+        if (older) {
+            log("Chart package " + sci.stem().string() + ": its index of version " + std::to_string(version) +
+                " was built anew");
+        } else {
+            dirty.set("", "dirty", "0");
+            dirty.save(marker);
+        }
         tookIn = true;
     }
     return tookIn;
@@ -197,6 +213,11 @@ void ExtendedChart::loadCustomElements() {
         }
         if (!element) {
             log("Custom chart element " + path.filename().string() + " skipped: no element kind \"" + type + "\"");
+            continue;
+        }
+        const std::string fault = element->iniFormFault(&ini);
+        if (!fault.empty()) {
+            log("Custom chart element " + path.filename().string() + " skipped: " + fault);
             continue;
         }
         element->setFromIni(&ini);
@@ -301,6 +322,11 @@ bool ExtendedChart::editCustomChartElement(IChartElementFactory& factory, bool c
         form.set("", "Lat", convertToString(position->latitude));
     }
     if (!setup.editForm(form)) return false;
+    const std::string fault = element->iniFormFault(&form);
+    if (!fault.empty()) {
+        log("Custom chart element not stored: " + fault);
+        return false;
+    }
     element->setFromIni(&form);
     return saveCustomChartElement(*element, createNew ? 0 : id) != 0;
 }
@@ -438,7 +464,7 @@ void ExtendedChart::findChartElementsInCartesianCorridor(std::map<int, CorridorD
     const double maxLat = std::min(89.0, std::max(std::fabs(from.latitude), std::fabs(to.latitude)) +
                                              halfWidth / 111120.0);
     const double latMargin = halfWidth / 111120.0;
-    const double lonMargin = std::min(180.0, latMargin / std::cos(maxLat * M_PI / 180.0));
+    const double lonMargin = std::min(180.0, latMargin / std::cos(maxLat * kRadiansPerDegree));
     const double west = from.longitude + std::min(0.0, lonSpan) - lonMargin;
     const double east = from.longitude + std::max(0.0, lonSpan) + lonMargin;
     // Clamped, not folded: past a pole the box simply ends there.

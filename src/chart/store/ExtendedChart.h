@@ -121,7 +121,8 @@ private:
     void log(const std::string& line) const;
     std::string chartDataFolder() const; // empty without a home or chart folder
     std::string customFolder() const;
-    // Builds the index of every package marked dirty; true when one was taken in.
+    // Builds the index of every package marked dirty or indexed by an older
+    // version; true when one was taken in.
     bool rebuildDirtyIndexes();
     void openPackages();
     void appendAreas(const std::vector<ChartAreaTree::Node>& nodes, const EntryOf& entryOf);

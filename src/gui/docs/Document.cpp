@@ -74,6 +74,7 @@ void Document::init() {
     pendingTarget.clear();
     pendingTargetSet = false;
     buttonDown = false;
+    pressSinceFrame = false;
     clickState = 0;
     dragState = 0;
     contentHeight = 1.0;
@@ -181,6 +182,7 @@ void Document::processEvent(const SEvent& event) {
     const SEvent::SMouseInput& m = event.MouseInput;
     buttonDown = (m.ButtonStates & EMBSM_LEFT) != 0;
     if (m.Event == EMIE_LMOUSE_PRESSED_DOWN) {
+        pressSinceFrame = true;
         dragState = 1;
         pressPosition = core::position2di(m.X, m.Y);
         scrollAtPress = scroll;
@@ -192,16 +194,23 @@ void Document::processEvent(const SEvent& event) {
         const float limit = static_cast<float>((contentHeight - viewHeight) / contentHeight);
         if (scroll > limit) scroll = limit;
         if (scroll < 0.0f) scroll = 0.0f;
-        if (std::abs(dy) > 0.05 * viewHeight) dragState = 2;
+        if (std::abs(dy) > 0.05 * viewHeight) {
+            dragState = 2;
+            pressSinceFrame = false;  // a quick drag is no tap either
+        }
     }
 }
 
 void Document::stepClickState() {
+    // A press released before this frame still counts as down once: pressed
+    // now, released in the next frame.
+    const bool down = buttonDown || pressSinceFrame;
+    pressSinceFrame = false;
     switch (clickState) {
-        case 0: if (buttonDown) clickState = 1; break;
-        case 1: clickState = buttonDown ? 2 : 3; break;
-        case 2: if (!buttonDown) clickState = 3; break;
-        case 3: clickState = buttonDown ? 1 : 0; break;
+        case 0: if (down) clickState = 1; break;
+        case 1: clickState = down ? 2 : 3; break;
+        case 2: if (!down) clickState = 3; break;
+        case 3: clickState = down ? 1 : 0; break;
         default: break;
     }
     // A drag never ends in a click.

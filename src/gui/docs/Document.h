@@ -102,6 +102,9 @@ private:
     std::string pendingTarget;
     bool pendingTargetSet = false;
     bool buttonDown = false;
+    // A left press since the last frame: a quick tap's press and release may
+    // both arrive between two frames, and the click must not be lost.
+    bool pressSinceFrame = false;
     int clickState = 0;
     std::vector<std::string> backHistory;
     std::string currentFile;

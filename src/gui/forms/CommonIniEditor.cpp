@@ -210,8 +210,8 @@ void CommonIniEditor::createGUI() {
                                    kNoArea);
     };
 
-    auto* body = new AggregateGUIElement(guiEnvironment, 0.95f, 1.0f, 0.95f, 1.0f, false, false, true, {}, {}, false,
-                                         customization->getAggregationID(), nullptr, nullptr, kNoArea);
+    body = new AggregateGUIElement(guiEnvironment, 0.95f, 1.0f, 0.95f, 1.0f, false, false, true, {}, {}, false,
+                                   customization->getAggregationID(), nullptr, nullptr, kNoArea);
     const bool scrolling = rowCount > 0.5f * t;
     IAggregatableGUIElement* right =
         scrolling ? static_cast<IAggregatableGUIElement*>(new ScrollBar(
@@ -225,6 +225,7 @@ void CommonIniEditor::createGUI() {
     right->drop();
     form->drop();  // the window holds it
     if (scrolling) static_cast<ScrollBar*>(right)->linkToScrollable(body);
+    scrollBar = scrolling ? right : nullptr;
 
     auto rowOf = [&](IAggregatableGUIElement* a, IAggregatableGUIElement* b) {
         auto* row = new AggregateGUIElement(guiEnvironment, r, 1.0f, r, 1.0f, false, true, false, {a, b}, {}, false,
@@ -316,6 +317,8 @@ void CommonIniEditor::removeGUI() {
         form->remove();
         form = nullptr;
     }
+    body = nullptr;
+    scrollBar = nullptr;
     // The row widgets went with the form.
     std::fill(rowElements, rowElements + rowCount, nullptr);
 }
@@ -491,6 +494,7 @@ void CommonIniEditor::processEvent(const SEvent& event) {
         }
         return;
     }
+    if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_MOUSE_WHEEL) scrollByWheel(event);
     if (event.EventType != EET_GUI_EVENT) return;
     gui::IGUIElement* caller = event.GUIEvent.Caller;
     switch (event.GUIEvent.EventType) {
@@ -507,6 +511,18 @@ void CommonIniEditor::processEvent(const SEvent& event) {
     default:
         break;
     }
+}
+
+void CommonIniEditor::scrollByWheel(const SEvent& event) {
+    if (!body || !window->isVisible()) return;
+    if (!form->getAbsolutePosition().isPointInside(core::position2d<s32>(event.MouseInput.X, event.MouseInput.Y))) return;
+    // The engine gives the wheel to the focused element. From inside the rows
+    // it reaches the column (or the bar) by itself; the window, which has the
+    // focus when the form opens, and the buttons let it go unused.
+    for (gui::IGUIElement* e = guiEnvironment->getFocus(); e; e = e->getParent()) {
+        if (e == body || e == scrollBar) return;
+    }
+    body->OnEvent(event);
 }
 
 void CommonIniEditor::onEditBoxChanged(gui::IGUIElement* caller) {

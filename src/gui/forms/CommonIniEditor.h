@@ -127,6 +127,7 @@ private:
     void setRowsEnabled(bool enabled);
     void onEditBoxChanged(irr::gui::IGUIElement* caller);
     void onButtonClicked(irr::gui::IGUIElement* caller);
+    void scrollByWheel(const irr::SEvent& event);
 
     ICommonAppContext* context;
     IIniEditorCustomization* customization;
@@ -145,6 +146,9 @@ private:
     irr::gui::IGUIWindow* window = nullptr;
     irr::core::rect<irr::s32> formRect;
     AggregateGUIElement* form = nullptr;
+    // Inside the form: the scrolling column of rows and its bar (null without one).
+    AggregateGUIElement* body = nullptr;
+    irr::gui::IGUIElement* scrollBar = nullptr;
     irr::gui::IGUIButton* cancelButton = nullptr;
     irr::gui::IGUIButton* helpButton = nullptr;
     irr::gui::IGUIButton* okButton = nullptr;

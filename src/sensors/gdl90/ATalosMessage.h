@@ -3,7 +3,7 @@
 // value lies in its plausible range; the sensor drops invalid ones.
 #pragma once
 
-#include "sensors/gdl90/DiagnosticThrottle.h"
+#include "util/DiagnosticThrottle.h"
 #include "sensors/gdl90/IGDL90Message.h"
 
 class ATalosMessage : public IGDL90Message {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "sensors/gdl90/DiagnosticThrottle.h"
+#include "util/DiagnosticThrottle.h"
 #include "sensors/gdl90/IGDL90Message.h"
 
 class GDL90Parser {

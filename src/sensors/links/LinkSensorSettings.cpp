@@ -28,5 +28,3 @@ const wchar_t* const udpSensorSetupGUI =
     L"timeOut,Timeout (milliseconds):,500,INT;";
 
 const char* const xPlaneSensorName = "XPlane Flight Simulator";
-
-const char* const SDat = "SDat";

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "sensors/ISensorData.h"
+// The tag that starts every packet of forwarded sensor records, `SDat`.
+#include "sensors/wire/SDatPacket.h"
 
 // The GDL90 receiver.
 extern const wchar_t* const gdl90SetupGUI;
@@ -14,6 +16,3 @@ extern const std::vector<ISensorData::Type> gdl90SupportedTypes;
 extern const char* const logFileSensorName;
 extern const wchar_t* const udpSensorSetupGUI;
 extern const char* const xPlaneSensorName;
-
-// Tag that starts every packet of forwarded sensor records.
-extern const char* const SDat;

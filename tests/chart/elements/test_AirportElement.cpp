@@ -231,6 +231,54 @@ TEST(AirportElement, IniValuesOfAnyForm) {
     }
 }
 
+// Each count within its limit, their products not: runways x approaches and
+// frequency names x frequencies.
+TEST(AirportElement, NestedCountsAreBoundedAsAWhole) {
+    const struct {
+        const char* what;
+        int runways, approachesPerEnd, names, frequenciesPerName;
+        bool refused;
+    } cases[] = {
+        {"approaches at the bound", 100, 99, 0, 0, false},  // 100 + 100 x 99 = 10000 entries
+        {"one approach more", 100, 99, 1, 0, true},
+        {"both ends", 60, 83, 0, 0, true},                  // 60 + 60 x 166
+        {"frequencies", 0, 0, 2, 9999, true},
+        {"every count at its own limit", 10000, 10000, 10000, 10000, true},
+    };
+    for (const auto& c : cases) {
+        IniFile ini;
+        ini.set("", "Ident", "EDXY");
+        ini.set("", "Ele", "1500");
+        ini.set("", "RunCnt", std::to_string(c.runways));
+        // Sections for at most 200 runways: beyond, the counts alone refuse the form.
+        for (int i = 0; i < std::min(c.runways, 200); ++i) {
+            const std::string section = "Run" + std::to_string(i);
+            ini.set(section, "App0Cnt", std::to_string(c.approachesPerEnd));
+            if (std::string(c.what) == "both ends") ini.set(section, "App1Cnt", std::to_string(c.approachesPerEnd));
+        }
+        ini.set("", "FreqCnt", std::to_string(c.names));
+        for (int k = 0; k < c.names; ++k) ini.set("Freq" + std::to_string(k), "Count", std::to_string(c.frequenciesPerName));
+        AirportElement a;
+        const std::string fault = a.iniFormFault(&ini);
+        EXPECT_EQ(!fault.empty(), c.refused) << c.what << ": " << fault;
+        if (c.runways > 200) continue;  // the sections exist only for the first 200 runways
+        a.setFromIni(&ini);
+        EXPECT_EQ(a.ident, "EDXY") << c.what;
+        EXPECT_EQ(a.elevation, 1500) << c.what;
+        size_t approaches = 0;
+        for (const Runway& r : a.runways) approaches += r.approaches0.size() + r.approaches1.size();
+        EXPECT_EQ(a.runways.size(), c.refused ? 0u : size_t(c.runways)) << c.what;
+        EXPECT_EQ(approaches, c.refused ? 0u : size_t(c.runways * c.approachesPerEnd)) << c.what;
+        EXPECT_EQ(a.frequencies.empty(), c.refused || c.names == 0) << c.what;
+    }
+    IniFile huge;
+    huge.set("", "RunCnt", "10000");
+    huge.set("", "FreqCnt", "10000");
+    for (int k = 0; k < 10000; ++k) huge.set("Freq" + std::to_string(k), "Count", "10000");
+    EXPECT_EQ(AirportElement().iniFormFault(&huge),
+              "its counts ask for 100020000 runways, approaches and frequencies, more than 10000");
+}
+
 TEST(AirportElement, RewriteRemovesStaleSections) {
     AirportElement big;
     fillAirport(big);

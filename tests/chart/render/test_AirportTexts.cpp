@@ -136,4 +136,28 @@ TEST(AirportFrequencyFormat, ThreeDigitKilohertz) {
     EXPECT_EQ(AirportRenderer::formatFrequencies({}), "");
 }
 
+TEST(AirportFrequencyFormat, UnknownAndImpossibleValuesShowNotAvailable) {
+    const struct {
+        Frequency frequency;
+        const char* shown;
+    } cases[] = {
+        {{118, -1}, "n/A"},    {{118, 1000}, "n/A"}, {{0, 0}, "n/A"},       {{0, 500}, "n/A"},
+        {{-118, 500}, "n/A"},  {{118, -2147483647 - 1}, "n/A"},             {{118, 999}, "118.999"},
+        {{2147483647, 0}, "2147483647.000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AirportRenderer::formatFrequencies({c.frequency}), c.shown) << c.frequency.mhz << " " << c.frequency.khz;
+    EXPECT_EQ(AirportRenderer::formatFrequencies({{118, -1}, {121, 750}}), "n/A, 121.750");
+
+    // As the selection list shows a damaged tower frequency.
+    AirportRenderer renderer(nullptr);
+    auto a = std::make_unique<AirportElement>();
+    a->ident = "EDXY";
+    a->frequencies["TWR"] = {{118, -1}};
+    EXPECT_EQ(renderer.getSelectionListDetails(a.get(), nullptr, false), (std::vector<std::string>{"TWR", "n/A"}));
+    std::wstring title, subtitle;
+    renderer.getTitles(title, subtitle, a.get(), nullptr);
+    EXPECT_EQ(subtitle, L"n/A TWR\n");
+}
+
 } // namespace

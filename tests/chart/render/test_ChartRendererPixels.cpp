@@ -80,8 +80,8 @@ TEST_F(ChartRendererPixelTest, FlagAtTheProjectedPixelWithItsLabelAbove) {
         int half = map->getElementSize() * 3 / 8;
         EXPECT_GT(near(p, half, like(kFlagRed)), half) << "the flag, rtt " << rtt;
         bool above = false;
-        for (const auto& label : map->getLabels().getItems())
-            above |= label.placed && label.text == L"Picnic" && label.rect.LowerRightCorner.Y <= p.Y;
+        for (const auto* label : map->getAllLabels())
+            above |= label->placed && label->text == L"Picnic" && label->rect.LowerRightCorner.Y <= p.Y;
         EXPECT_TRUE(above) << "its label above it, rtt " << rtt;
     }
 }

@@ -161,8 +161,8 @@ TEST_F(GroundAndAirwayPixelTest, SecondLightThemeLetsTheGroundShowThroughPlaceSy
             seen[i] = pixel(p.X + r, p.Y);
             ground = pixel(5, 5);
             bool below = false;
-            for (const auto& label : map->getLabels().getItems())
-                below |= label.placed && label.text == L"Hall" && label.rect.UpperLeftCorner.Y >= p.Y;
+            for (const auto* label : map->getAllLabels())
+                below |= label->placed && label->text == L"Hall" && label->rect.UpperLeftCorner.Y >= p.Y;
             EXPECT_TRUE(below) << "its name below it, theme " << i + 1 << ", rtt " << rtt;
         }
         // Theme 1 draws the symbol opaque; theme 2 at 0xc4 / 255 over the ground.

@@ -109,8 +109,8 @@ TEST_F(PlacesAndObstaclesPixelTest, PeakTintedAtItsPixelWithItsLabelBelow) {
         EXPECT_GT(count(p.X - half, p.Y - half, p.X + half + 1, p.Y + half + 1, SColor(0xff4c3f20)), half)
             << "rtt " << rtt;
         bool below = false;
-        for (const auto& label : map->getLabels().getItems())
-            below |= label.placed && label.text == L"Glungezer\n8727" && label.rect.UpperLeftCorner.Y >= p.Y;
+        for (const auto* label : map->getAllLabels())
+            below |= label->placed && label->text == L"Glungezer\n8727" && label->rect.UpperLeftCorner.Y >= p.Y;
         EXPECT_TRUE(below) << "its label below it, rtt " << rtt;
     }
 }

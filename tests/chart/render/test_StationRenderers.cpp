@@ -207,10 +207,10 @@ TEST_F(StationRendererTest, VorTexts) {
         {7, "ODD", "Kind", "", 112, 300, "VOR: ODD", "112.300", L"ODD Kind", L"VOR: 112.300"},
         {-1, "NEG", "", "12Y", 112, 300, "VOR: NEG", "112.300 / 12Y", L"NEG ", L"VOR: 112.300 / 12Y"},
         // Frequencies the data do not know (kilohertz -1, megahertz 0) or hold out of range.
-        {0, "UNK", "", "", 113, -1, "VOR: UNK", "---", L"UNK ", L"VOR: ---"},
-        {1, "UNK", "", "79X", 0, 0, "VORTAC: UNK", "--- / 79X", L"UNK ", L"VORTAC: --- / 79X"},
-        {2, "BAD", "", "", 113, 1000, "VOR/DME: BAD", "---", L"BAD ", L"VORDME: ---"},
-        {2, "BAD", "", "", -113, 50, "VOR/DME: BAD", "---", L"BAD ", L"VORDME: ---"},
+        {0, "UNK", "", "", 113, -1, "VOR: UNK", "n/A", L"UNK ", L"VOR: n/A"},
+        {1, "UNK", "", "79X", 0, 0, "VORTAC: UNK", "n/A / 79X", L"UNK ", L"VORTAC: n/A / 79X"},
+        {2, "BAD", "", "", 113, 1000, "VOR/DME: BAD", "n/A", L"BAD ", L"VORDME: n/A"},
+        {2, "BAD", "", "", -113, 50, "VOR/DME: BAD", "n/A", L"BAD ", L"VORDME: n/A"},
         {2, "LOW", "", "", 108, 999, "VOR/DME: LOW", "108.999", L"LOW ", L"VORDME: 108.999"},
     };
     for (const Case& c : cases) {
@@ -235,8 +235,8 @@ TEST_F(StationRendererTest, NdbTexts) {
         {"XY", "", 75, "NDB: XY", "75 kHz", L"XY ", L"NDB: 75 kHz "},
         {"", "Yankee", 1750, "NDB: ", "1750 kHz", L"Yankee", L"NDB: 1750 kHz "},
         // Unknown frequencies (0 and -1 in the data).
-        {"XY", "", 0, "NDB: XY", "--- kHz", L"XY ", L"NDB: --- kHz "},
-        {"XY", "", -1, "NDB: XY", "--- kHz", L"XY ", L"NDB: --- kHz "},
+        {"XY", "", 0, "NDB: XY", "n/A", L"XY ", L"NDB: n/A "},
+        {"XY", "", -1, "NDB: XY", "n/A", L"XY ", L"NDB: n/A "},
     };
     for (const Case& c : cases) {
         ndb.ident = c.ident, ndb.name = c.name, ndb.freq = c.freq;

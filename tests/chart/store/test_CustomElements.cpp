@@ -200,6 +200,39 @@ TEST_F(CustomElementsTest, EveryKindRoundTripsThroughItsFile) {
     EXPECT_TRUE(linesWith("skipped").empty());
 }
 
+TEST_F(CustomElementsTest, AnAirportWhoseCountsMultiplyBeyondAnyAirportIsRefused) {
+    // 101 runways of 100 approaches each: every count is in range, together
+    // they ask for 10201 entries.
+    fs::create_directories(customFolder());
+    {
+        std::ofstream out(customFolder() + "/ce1.ini");
+        out << "Type=AIRPORT\nIdent=HUGE\nRunCnt=101\n";
+        for (int i = 0; i < 101; ++i) out << "[Run" << i << "]\nApp0Cnt=100\n";
+    }
+    std::ofstream(customFolder() + "/ce2.ini") << "Type=AIRPORT\nIdent=EDXY\nRunCnt=1\n[Run0]\nApp0Cnt=2\n";
+    auto chart = openStore();
+    ASSERT_EQ(chart->getCustomElementCount(), 1);
+    EXPECT_EQ(label(*chart, -1), "EDXY");
+    EXPECT_EQ(linesWith("Custom chart element ce1.ini skipped: its counts ask for 10201 runways, approaches and "
+                        "frequencies, more than 10000")
+                  .size(),
+              1u);
+    EXPECT_TRUE(fs::exists(customFolder() + "/ce1.ini")) << "the file is kept";
+
+    // The editor form refuses the same.
+    ChartStoreSetup setup = storeSetup();
+    setup.editForm = [](IniFile& form) {
+        form.set("", "RunCnt", "101");
+        for (int i = 0; i < 101; ++i) form.set("Run" + std::to_string(i), "App1Cnt", "100");
+        return true;
+    };
+    ExtendedChart editing(setup);
+    EXPECT_FALSE(editing.editCustomChartElement(*editing.getChartElementFactory(IChartElement::AIRPORT), true, 0,
+                                                nullptr));
+    EXPECT_EQ(editing.getCustomElementCount(), 1);
+    EXPECT_EQ(linesWith("Custom chart element not stored: its counts ask for 10201").size(), 1u);
+}
+
 TEST_F(CustomElementsTest, UnreadableFilesAreSkippedWithALogLineAndKept) {
     fs::create_directories(customFolder() + "/ce3.ini"); // a folder, not a file
     std::ofstream(customFolder() + "/ce1.ini") << "Type=SPACESHIP\nName=x\n";

@@ -189,6 +189,34 @@ TEST_F(DocumentTest, ClickStatesStepOncePerFrame) {
     EXPECT_EQ(frame(), 0);
 }
 
+TEST_F(DocumentTest, APressAndReleaseBetweenTwoFramesStillClick) {
+    const std::string hti = rowsOfA(2);
+    const Style style = fontStyle();
+    struct Case {
+        const char* what;
+        int dragTo;               // y of a move between press and release; 0: none
+        std::vector<int> states;  // in the frames after the release
+    } cases[] = {
+        {"a quick tap", 0, {1, 3, 0}},
+        {"a small move on the way", 12, {1, 3, 0}},
+        {"a quick drag", 125, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d(device, hti.data(), static_cast<int>(hti.size()), "./");
+        d.render(&style, kView);
+        press(d, 10, 10);
+        if (c.dragTo) move(d, 10, c.dragTo);
+        release(d, 10, c.dragTo ? c.dragTo : 10);
+        std::vector<int> states;
+        for (size_t i = 0; i < c.states.size(); ++i) {
+            d.render(&style, kView);
+            states.push_back(d.getClickState());
+        }
+        EXPECT_EQ(states, c.states);
+    }
+}
+
 TEST_F(DocumentTest, ADragNeverEndsInAClick) {
     const std::string hti = rowsOfA(2);
     Document d(device, hti.data(), static_cast<int>(hti.size()), "./");

@@ -175,3 +175,40 @@ TEST_F(FormLayoutTest, EveryEditBuildsANewFormAndTheWindowStaysInPlace) {
     EXPECT_EQ(file.get("T", "a"), "2");
     EXPECT_EQ(file.get("S", "a"), "1");
 }
+
+TEST_F(FormLayoutTest, TheWheelOverTheRowsScrollsThemOneStepWhereverTheFocusIs) {
+    auto editor = form(intRows(20));
+    editor->edit(&file);
+    env->drawAll();  // lays the rows out
+    AggregateGUIElement* f = editor->getForm();
+    auto* body = static_cast<AggregateGUIElement*>(part(f, 1));
+    const irr::f32 step = body->getScrollStepSize();
+    ASSERT_GT(step, 0.0f);
+    struct Case {
+        const char* what;
+        irr::gui::IGUIElement* focus;
+        irr::core::position2d<s32> at;
+        irr::f32 moved;  // in steps
+    } cases[] = {
+        {"the window, as the form opens", editor->getWindow(), {400, 300}, 1.0f},
+        {"a row's box", editor->getRowElement(0), {400, 300}, 1.0f},
+        {"the scroll bar", part(f, 2), {400, 300}, 1.0f},
+        {"a button", editor->getCancelButton(), {400, 300}, 1.0f},
+        {"the window, the pointer over the buttons", editor->getWindow(), {400, 690}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        body->setScrollPosition(0.0f, true);
+        env->setFocus(c.focus);
+        // One notch down as the program meets it: the GUI first, then the host hands the queued event on.
+        irr::SEvent wheel{};
+        wheel.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        wheel.MouseInput.Event = irr::EMIE_MOUSE_WHEEL;
+        wheel.MouseInput.X = c.at.X;
+        wheel.MouseInput.Y = c.at.Y;
+        wheel.MouseInput.Wheel = -1.0f;
+        env->postEventFromUser(wheel);
+        editor->processEvent(wheel);
+        EXPECT_NEAR(body->getScrollPosition(), c.moved * step, 0.25f * step);  // offsets are whole pixels
+    }
+}

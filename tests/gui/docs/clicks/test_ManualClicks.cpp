@@ -1,7 +1,7 @@
 // Real clicks with xdotool on the manual of a running cockpit (the test
 // driver's "ManualPages" scene, full start-up): a link opens its page in the next
-// frame, a drag scrolls, "<" goes back to the index, "+" enlarges the text and
-// "Ok" closes the manual and ends its loop. The scene tells where its buttons
+// frame, also at a quick click, a drag scrolls, "<" goes back to the index, "+"
+// enlarges the text and "Ok" closes the manual and ends its loop. The scene tells where its buttons
 // and links are and what the manual shows, a line each.
 #include <gtest/gtest.h>
 
@@ -108,13 +108,24 @@ protected:
             rest >> pane[0] >> pane[1] >> pane[2] >> pane[3];
         }
     }
-    // A click as a hand makes it: the button is held for several frames. The page
-    // steps its click state once per frame, so a press and a release handled in
-    // the same frame make no click; software-rendered frames can be slow.
+    // A click as a hand makes it: the button is held for several frames.
     void click(Point p) {
         EXPECT_EQ(run({"xdotool", "mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y),
                        "mousedown", "--window", window, "1", "sleep", "0.6", "mouseup", "--window", window, "1"}),
                   0);
+    }
+    // A quick click: press and release together, so that both usually arrive between two frames.
+    void quickClick(Point p) {
+        EXPECT_EQ(run({"xdotool", "mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y), "sleep",
+                       "0.3", "click", "--window", window, "1"}),
+                  0);
+    }
+    // The first link that the pane shows without scrolling; empty when none.
+    std::string firstLinkInView() const {
+        for (const auto& [name, p] : places) {
+            if (name.rfind("link ", 0) == 0 && p.y > pane[1] + 10 && p.y < pane[3] - 10) return name.substr(5);
+        }
+        return "";
     }
     std::string transcript() const {
         std::string all;
@@ -140,12 +151,7 @@ TEST_F(ManualClicksTest, LinkDragBackZoomAndOk) {
     ASSERT_NE(plain, "") << transcript();
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(places.count("button <") && places.count("button +") && places.count("button Ok")) << transcript();
-    // The first link that the pane shows without scrolling.
-    std::string target;
-    for (const auto& [name, p] : places) {
-        if (name.rfind("link ", 0) == 0 && p.y > pane[1] + 10 && p.y < pane[3] - 10 && target.empty())
-            target = name.substr(5);
-    }
+    const std::string target = firstLinkInView();
     ASSERT_FALSE(target.empty()) << transcript();
 
     click(places["link " + target]);
@@ -181,6 +187,17 @@ TEST_F(ManualClicksTest, LinkDragBackZoomAndOk) {
     waitpid(driver, &status, 0);
     driver = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << transcript();
+}
+
+TEST_F(ManualClicksTest, AQuickClickOnALinkOpensItsPage) {
+    ASSERT_NE(waitForPrefix("page index.hti heading Quarven manual", 60), "") << transcript();
+    ASSERT_NE(waitForPrefix("zoom 0 height "), "") << transcript();
+    const std::string target = firstLinkInView();
+    ASSERT_FALSE(target.empty()) << transcript();
+    quickClick(places["link " + target]);
+    EXPECT_NE(waitForPrefix("page " + target + " heading "), "") << transcript();
+    click(places["button Ok"]);
+    EXPECT_NE(waitForPrefix("manual closed"), "") << transcript();
 }
 
 }  // namespace

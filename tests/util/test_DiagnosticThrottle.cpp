@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "sensors/gdl90/DiagnosticThrottle.h"
+#include "util/DiagnosticThrottle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sensors/gdl90/DiagnosticThrottle.h"
+#include "util/DiagnosticThrottle.h"
 
 DiagnosticThrottle::DiagnosticThrottle(uint32_t burst, uint32_t windowMs) : burst(burst), windowMs(windowMs) {}
 

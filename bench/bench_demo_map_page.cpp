@@ -1,0 +1,162 @@
+// The demo page as the cockpit draws it (scripts/demo/config.ini: the 2D map
+// over the demo chart package beside nine gauges, 1280 x 720) on the OpenGL
+// driver, fed an own ship that flies east over Innsbruck. BM_DemoMapPageBeforeAndAfter
+// draws it frame by frame in turn with the map's tile labels laid out and
+// filled afresh every frame (as before they were kept) and kept, and reports
+// the main thread's CPU per frame of each and their ratio (Mesa's llvmpipe
+// rasterises on threads of its own, unless LP_NUM_THREADS=0 puts it on the
+// main thread too).
+//   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoMapPage
+#include "BenchHome.h"
+#include "PageBench.h"
+#include "core/Context.h"
+#include "core/PanelFactories.h"
+#include "gui/draw/EngineCompat.h"
+#include "map2d/Map2D.h"
+#include "panels/PanelManager.h"
+#include "sensors/AOneValueData.h"
+#include "sensors/Position_Data.h"
+#include "util/IniFile.h"
+
+#include <benchmark/benchmark.h>
+#include <irrlicht.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+// The calling (main) thread's CPU seconds: what the cockpit's own thread spends,
+// without the rasteriser's threads.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The live sensor whose own ship flies east and back west at about 100
+// knots (0.0007 degrees of longitude a frame) over Innsbruck.
+class FlyingSensor : public LiveSensor {
+public:
+    void renew() override {
+        LiveSensor::renew();
+        auto* p = static_cast<Position_Data*>(records[ISensorData::POSITION].get());
+        // Back and forth across the valley, so that the tiles are passed now and then.
+        const bool east = (stamp % 2000) < 1000;
+        const double t = east ? (stamp % 1000) : 1000 - (stamp % 1000);
+        p->longitude = 11.0 + 0.0007 * t;
+        p->latitude = 47.26;
+        p->timeStamp = stamp;
+        static_cast<AOneValueData*>(records[ISensorData::HEADING].get())->value = east ? 90.0 : 270.0;
+    }
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The cockpit's context with the demo layout and chart package, fed by the flying sensor.
+struct DemoMapPage {
+    static constexpr u32 kWidth = 1280, kHeight = 720;
+
+    DemoMapPage() {
+        device = openPageDevice(kWidth, kHeight);
+        if (!device) return;
+        driver = device->getVideoDriver();
+        home = std::make_unique<BenchHome>(device);
+        context = home->context;
+        if (!context) return;
+        // The demo chart package where the store looks, marked for indexing.
+        namespace fs = std::filesystem;
+        const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/";
+        const std::string charts = context->getPath("ChartData/");
+        fs::create_directories(charts + "DemoAlps");
+        fs::copy_file(demo + "charts/Elements.dat", charts + "DemoAlps/Elements.dat", fs::copy_options::overwrite_existing);
+        fs::copy_file(demo + "charts/DemoAlps.sci", charts + "DemoAlps.sci", fs::copy_options::overwrite_existing);
+        std::ofstream(charts + "DemoAlps/dirty.ini") << "dirty=1\n";
+
+        sensor = installLiveSensor<FlyingSensor>(context);
+
+        registerPanelFactories(context->panelManager, context);
+        IniFile layout;
+        layout.setFromString(readFile(demo + "config.ini").c_str());
+        context->panelManager->loadPanelSettingsFromIni(&layout, nullptr, false, true);
+    }
+    ~DemoMapPage() {
+        home.reset();
+        if (device) {
+            device->closeDevice();
+            device->run();
+            device->drop();
+        }
+    }
+    DemoMapPage(const DemoMapPage&) = delete;
+    DemoMapPage& operator=(const DemoMapPage&) = delete;
+
+    bool ready() const { return context && sensor && context->panelManager->getChart(); }
+    void frame() {
+        sensor->renew();
+        beginSceneClearColor(driver, video::SColor(255, 0, 0, 0));  // as the program's frame loop
+        driver->setViewPort(core::rect<s32>(0, 0, kWidth, kHeight));
+        context->panelManager->Render();
+        driver->endScene();
+    }
+
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    std::unique_ptr<BenchHome> home;
+    Context* context = nullptr;   // owned by the home
+    FlyingSensor* sensor = nullptr;  // owned by the sensor manager
+};
+
+void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    DemoMapPage page;
+    if (!page.ready()) {
+        state.SkipWithError("no OpenGL device, context or chart store");
+        return;
+    }
+    double cpu[2] = {0.0, 0.0};
+    auto draw = [&](bool kept) {
+        Map2D::setTileLabelLayoutKept(kept);
+        page.frame();
+        finishDrawing();
+    };
+    // Textures, shaders, the gauges' pictures and the map's first complete tiles.
+    for (int i = 0; i < 30; ++i) draw(true);
+    for (auto _ : state) {
+        for (int kept = 0; kept < 2; ++kept) {
+            const double cpuStart = threadSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            draw(kept != 0);
+            cpu[kept] += threadSeconds() - cpuStart;
+            if (kept) state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    Map2D::setTileLabelLayoutKept(true);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_before"] = benchmark::Counter(1000.0 * cpu[0] / frames);
+    state.counters["cpu_ms_after"] = benchmark::Counter(1000.0 * cpu[1] / frames);
+    state.counters["after_per_before"] = benchmark::Counter(cpu[0] > 0.0 ? cpu[1] / cpu[0] : 0.0);
+    state.SetLabel("time: the page as it is; counters: CPU per frame of each, in turn");
+}
+BENCHMARK(BM_DemoMapPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "map2d/LongTapMenu.h"
+
+#include "gui/widgets/ChooseFromListDialog.h"
+
+#include <IEventReceiver.h>
+#include <IGUIButton.h>
+#include <IGUIWindow.h>
+
+using namespace irr;
+
+void LongTapMenu::open(const std::vector<std::pair<int, std::wstring>>& entries) {
+    close();
+    std::vector<int> positions;
+    std::vector<std::wstring> texts;
+    for (const auto& entry : entries) {
+        positions.push_back(int(positions.size()));
+        texts.push_back(entry.second);
+        ids.push_back(entry.first);
+    }
+    // Not modal: the outside-tap wrapper covers the whole screen and takes the pointer instead.
+    window = createChooseFromListDialog(device, buttons, positions, texts, L"", -1, -1, false, true);
+    window->grab();
+}
+
+void LongTapMenu::close() {
+    if (!window) return;
+    // A tap outside has already taken the wrapper out of the GUI.
+    if (window->getParent()) window->remove();
+    window->drop();
+    window = nullptr;
+    buttons.clear();
+    ids.clear();
+}
+
+bool LongTapMenu::takeEvent(const SEvent& event, int& chosen) {
+    if (!window || event.EventType != EET_GUI_EVENT) return false;
+    const gui::IGUIElement* caller = event.GUIEvent.Caller;
+    if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_NO && caller == window) {
+        close();
+        return true;
+    }
+    if (event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED) return false;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (caller != buttons[i]) continue;
+        chosen = ids[i];
+        close();
+        return true;
+    }
+    return false;
+}

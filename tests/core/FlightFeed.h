@@ -1,0 +1,48 @@
+// A GDL90 sender for the program tests: a thread that sends the current flight
+// state ten times a second to a loopback UDP port, until stopped.
+#pragma once
+
+#include "gdl90-flight/GDL90FlightFrames.h"
+#include "gdl90-flight/UdpFrameSender.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class FlightFeed {
+public:
+    FlightFeed(uint16_t port, const FlightState& first) : current(first) {
+        sender = std::thread([this, port] {
+            UdpFrameSender udp("127.0.0.1", port);
+            while (sending) {
+                FlightState state;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    state = current;
+                }
+                udp.send(GDL90FlightFrames::update(state));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    ~FlightFeed() { stop(); }
+    FlightFeed(const FlightFeed&) = delete;
+    FlightFeed& operator=(const FlightFeed&) = delete;
+
+    void set(const FlightState& state) {
+        std::lock_guard<std::mutex> lock(mutex);
+        current = state;
+    }
+    void stop() {
+        sending = false;
+        if (sender.joinable()) sender.join();
+    }
+
+private:
+    std::mutex mutex;
+    FlightState current;
+    std::atomic<bool> sending{true};
+    std::thread sender;
+};

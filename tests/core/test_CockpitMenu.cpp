@@ -1,0 +1,196 @@
+// The built program on the demo cockpit page (1280 x 720) with a GDL90
+// receiver on a loopback port: a sender holds the aircraft over Innsbruck's
+// airport, a real long press (xdotool) on the map opens its menu, and while the
+// menu is open the window's pixels still show the instruments, the attitude
+// indicator following the bank the sender changes; a tap beside the menu
+// closes it. Set QUARVEN_TEST_FRAMES to a folder to keep the screenshot with
+// the menu open (PPM).
+#include "FlightFeed.h"
+#include "StartedHome.h"
+#include "support/LoopbackPorts.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+#include "support/WindowClicks.h"
+#include "util/mathUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr unsigned int kWidth = 1280, kHeight = 720;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// One capture of the window's pixels.
+class Capture {
+public:
+    Capture(Display* display, Window window) {
+        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        if (!image) return;
+        pixels.reserve(size_t(kWidth) * kHeight);
+        for (unsigned int y = 0; y < kHeight; ++y)
+            for (unsigned int x = 0; x < kWidth; ++x) {
+                const unsigned long p = XGetPixel(image, int(x), int(y));
+                pixels.push_back({int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)});
+            }
+        XDestroyImage(image);
+    }
+    bool valid() const { return !pixels.empty(); }
+    // Pixels of the box (x0, y0)-(x1, y1) that pass the test.
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(int(kHeight), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(int(kWidth), x1); ++x) n += test(pixels[size_t(y) * kWidth + x]);
+        return n;
+    }
+    void save(const std::string& path) const {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+        for (const Rgb& p : pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
+    }
+
+private:
+    std::vector<Rgb> pixels;
+};
+
+bool sky(Rgb c) { return c.b > 170 && c.b > c.r + 100 && c.g > 80 && c.g < 160; }
+bool ground(Rgb c) { return c.r > 100 && c.r > c.b + 50 && c.g > 50 && c.g < 110; }
+bool white(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+// The long-tap menu's entry button.
+bool entryBlue(Rgb c) { return c.r > 45 && c.r < 95 && c.g > 135 && c.g < 180 && c.b > 215; }
+
+// The page's grid (three columns of gauges on the left half, three rows over
+// the panel band, which ends a recommended button height above the bottom).
+struct Cell {
+    int x0, y0, x1, y1;
+};
+Cell cell(int column, int row) {
+    const int band = int(kHeight) - int(std::lround(0.049410625 * std::sqrt(double(kWidth) * kHeight)));
+    return {int(column * kWidth / 6.0), int(row * band / 3.0), int((column + 1) * kWidth / 6.0),
+            int((row + 1) * band / 3.0)};
+}
+
+// Which way the attitude indicator shows the wings banked: +1 right, -1 left,
+// 0 neither (level, or no horizon drawn). Just below the dial's middle the sky
+// shows on the side of the raised wing.
+int shownBank(const Capture& s) {
+    const Cell c = cell(1, 0);
+    const irr::core::rect<int> square = makeQuadratic(irr::core::rect<int>(c.x0, c.y0, c.x1, c.y1));
+    const int cx = square.getCenter().X, cy = square.getCenter().Y, r = square.getWidth() * 42 / 100;
+    const int y = cy + r / 5, left = cx - r / 2, right = cx + r / 2, h = 4;
+    const int leftSky = s.count(left - h, y - h, left + h, y + h, sky);
+    const int leftGround = s.count(left - h, y - h, left + h, y + h, ground);
+    const int rightSky = s.count(right - h, y - h, right + h, y + h, sky);
+    const int rightGround = s.count(right - h, y - h, right + h, y + h, ground);
+    // More than half of each patch: a line of the pitch ladder may cross one.
+    const int half = (2 * h) * (2 * h) / 2;
+    if (leftSky > half && rightGround > half) return 1;
+    if (leftGround > half && rightSky > half) return -1;
+    return 0;
+}
+
+bool menuShown(const Capture& s) { return s.count(540, 340, 740, 420, entryBlue) > 2000; }
+
+// The airspeed indicator and the altimeter: their white dial marks.
+bool dialsDrawn(const Capture& s) {
+    for (int column : {0, 2}) {
+        const Cell c = cell(column, 0);
+        if (s.count(c.x0, c.y0, c.x1, c.y1, white) < 300) return false;
+    }
+    return true;
+}
+
+FlightState overInnsbruck(double roll) {
+    FlightState s;
+    s.latitude = 47.26;
+    s.longitude = 11.344;
+    s.altitudeFeet = 3000;
+    s.groundSpeedKnots = s.indicatedAirspeedKnots = 90;
+    s.trackDegrees = s.headingDegrees = 80;
+    s.rollDegrees = roll;
+    return s;
+}
+
+}  // namespace
+
+TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    Home home;
+    TempDir& dir = home.dir;
+    prepareStartedHome(home);
+    const uint16_t port = freeUdpPort();
+    ASSERT_TRUE(writeDemoPage(dir, port));
+    dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
+    // The demo chart package, installed where the home's data location keeps charts (as the run script does).
+    const std::string charts = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
+    dir.write(".Quarven/ChartData/DemoAlps/dirty.ini", "dirty = 1\n");
+    std::filesystem::copy_file(charts + "Elements.dat", dir.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
+    std::filesystem::copy_file(charts + "DemoAlps.sci", dir.path(".Quarven/ChartData/DemoAlps.sci"));
+
+    FlightFeed feed(port, overInnsbruck(45));
+
+    ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
+                           {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
+                            {"QUARVEN_TEST_KEEP_SENSORS", ""}},
+                           dir);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = awaitProgramWindow(display, kWidth, kHeight, 90);
+    // Waits (generously: sanitizer builds draw slowly) for the window to show what the test asks.
+    auto await = [&](const std::function<bool(const Capture&)>& shows, int seconds) {
+        return awaitCondition(
+            [&] {
+                const Capture s(display, window);
+                return s.valid() && shows(s);
+            },
+            seconds);
+    };
+    if (!window) {
+        feed.stop();
+        kill(run.pid, SIGKILL);
+        waitFor(run, 10);
+        XCloseDisplay(display);
+        FAIL() << "the program's window did not appear\n" << TempDir::read(run.errFile);
+    }
+    EXPECT_TRUE(await([](const Capture& s) { return shownBank(s) == 1 && dialsDrawn(s); }, 120))
+        << "the right bank never showed";
+
+    // A long press on the airport under the own ship, at the map's middle.
+    const Cell map{int(kWidth / 2), 0, int(kWidth), cell(0, 2).y1};
+    const int mx = (map.x0 + map.x1) / 2, my = (map.y0 + map.y1) / 2;
+    ASSERT_EQ(clickWindow(window, mx, my, "1.5"), 0);
+    ASSERT_TRUE(await(menuShown, 30)) << "no long-tap menu";
+    {
+        const Capture s(display, window);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) s.save(std::string(folder) + "/cockpit-menu.ppm");
+        EXPECT_TRUE(dialsDrawn(s)) << "the airspeed indicator and the altimeter vanished behind the menu";
+        EXPECT_EQ(shownBank(s), 1) << "the attitude indicator vanished behind the menu";
+    }
+    // The instruments stay live: the bank the sender now reports shows while the menu stays open.
+    feed.set(overInnsbruck(-45));
+    EXPECT_TRUE(await([](const Capture& s) { return shownBank(s) == -1 && menuShown(s); }, 30))
+        << "the attitude indicator stood still behind the menu";
+
+    // A tap beside the menu closes it; the cockpit goes on.
+    ASSERT_EQ(clickWindow(window, map.x1 - 40, map.y1 - 40), 0);
+    EXPECT_TRUE(await([](const Capture& s) { return !menuShown(s) && shownBank(s) == -1; }, 30))
+        << "the menu stayed open";
+
+    feed.stop();
+    closeWindow(display, window);
+    const int code = waitFor(run, 60);
+    XCloseDisplay(display);
+    const std::string err = TempDir::read(run.errFile);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_TRUE(engineOnlyLeaks(err)) << err;
+}

@@ -1,0 +1,156 @@
+// The cockpit page of the home's "data/config.ini" (full start-up) run frame
+// after frame as the program runs it, for real taps on its panels.
+//
+//   quarven-test-driver --full --home DIR [--size W H] Cockpit
+//
+// Says at the start "window <X11 id>" and "panel <x1> <y1> <x2> <y2> <name>"
+// for each panel of the shown page. Then, from a GUI element drawn in every
+// frame (so also inside the modal loops of the map's options form and the
+// details view), whenever it changes: "map buttons shown|hidden" with
+// "button <text> <x> <y>" for each of the map's buttons while shown, "lock
+// pressed 0|1", "map span <degrees of latitude>", "compass marker <degrees>",
+// "box open|closed" (a message box such as the warning lamp's sensor list),
+// "menu open <entries>|closed" (the map's long-tap menu), and while the map's
+// options form is open "form row <y>" (where its first row lies) and
+// "form button <text> <x> <y>" for its buttons, "form closed" when it closes.
+#include "DriverScenes.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/widgets/CMBox.h"
+#include "gui/widgets/InputSystem.h"
+#include "map2d/LongTapMenu.h"
+#include "map2d/Map2D.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "panels/instruments/Compass.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/utf8.h"
+
+#include <irrlicht.h>
+
+#include <functional>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+// The first visible element of the tree (depth first) that the test accepts.
+gui::IGUIElement* findVisible(gui::IGUIElement* e, const std::function<bool(gui::IGUIElement*)>& test) {
+    if (!e->isVisible()) return nullptr;
+    if (test(e)) return e;
+    for (gui::IGUIElement* child : e->getChildren())
+        if (gui::IGUIElement* found = findVisible(child, test)) return found;
+    return nullptr;
+}
+
+std::string textOf(gui::IGUIElement* e) { return convertWStringToUtf8String(e->getText()); }
+
+void sayAt(const char* what, gui::IGUIElement* e) {
+    const core::position2di c = e->getAbsolutePosition().getCenter();
+    driverSay("%s %s %d %d", what, textOf(e).c_str(), c.X, c.Y);
+}
+
+// Tells what the taps changed; takes no space and no events.
+class CockpitReporter : public gui::IGUIElement {
+public:
+    CockpitReporter(gui::IGUIEnvironment* env, Map2D* map, Compass* compass)
+        : gui::IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, core::rect<s32>(-10, -10, -9, -9)),
+          map(map), compass(compass) {}
+
+    bool isPointInside(const core::position2d<s32>&) const override { return false; }
+
+    void draw() override {
+        gui::IGUIElement* root = Environment->getRootGUIElement();
+        if (map) {
+            say(mapButtons, map->getButton(Map2D::ZOOM_IN)->isVisible() ? "map buttons shown" : "map buttons hidden",
+                [&] {
+                    if (!map->getButton(Map2D::ZOOM_IN)->isVisible()) return;
+                    for (int i = 0; i < Map2D::BUTTON_COUNT; ++i)
+                        sayAt("button", map->getButton(static_cast<Map2D::Button>(i)));
+                });
+            say(lock, std::string("lock pressed ") + (map->getButton(Map2D::LOCK)->isPressed() ? "1" : "0"));
+            say(span, "map span " + std::to_string(map->getView().getLatitudeSpan()));
+            LongTapMenu* menu = map->getLongTapMenu();
+            say(longTap, menu && menu->isOpen() ? "menu open " + std::to_string(menu->getButtons().size())
+                                                : std::string("menu closed"));
+        }
+        if (compass) say(marker, "compass marker " + std::to_string(compass->getMarkerValue()));
+        const bool box = findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
+        say(messageBox, box ? "box open" : "box closed");
+        // The options form: its first row's label, and its buttons.
+        gui::IGUIElement* row = findVisible(root, [](gui::IGUIElement* e) { return textOf(e) == "Chart Elements"; });
+        if (!row) {
+            if (!formRow.empty()) driverSay("form closed");
+            formRow = "";
+            return;
+        }
+        say(formRow, "form row " + std::to_string(row->getAbsolutePosition().UpperLeftCorner.Y), [&] {
+            for (gui::IGUIElement* window = row; window; window = window->getParent()) {
+                if (window->getType() != gui::EGUIET_WINDOW) continue;
+                for (gui::IGUIElement* child : window->getChildren())
+                    if (child->getType() == gui::EGUIET_BUTTON) sayAt("form button", child);
+                break;
+            }
+        });
+    }
+
+private:
+    // Says the line when it differs from the last one said for that thing, then the extra lines.
+    static void say(std::string& last, const std::string& line, const std::function<void()>& more = [] {}) {
+        if (line == last) return;
+        last = line;
+        driverSay("%s", line.c_str());
+        more();
+    }
+
+    Map2D* map;
+    Compass* compass;
+    std::string mapButtons, lock, span, longTap, marker, messageBox, formRow;
+};
+
+}  // namespace
+
+QUARVEN_DRIVER_SCENE(Cockpit) {
+    Context* context = scene.context;
+    PanelManager* panels = context->panelManager;
+    if (!panels || !panels->isLayoutLoaded()) {
+        driverSay("no layout");
+        return 1;
+    }
+    video::IVideoDriver* driver = scene.device->getVideoDriver();
+    driverSay("window %lu", static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
+    Map2D* map = nullptr;
+    Compass* compass = nullptr;
+    const std::vector<IPanel*>& list = panels->getPanels();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (panels->getPanelPage(list[i]) != panels->getCurrentPage()) continue;
+        const core::rect<s32>& r = panels->getPanelRectangles()[i];
+        driverSay("panel %d %d %d %d %s", r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X,
+                  r.LowerRightCorner.Y, list[i]->getName().c_str());
+        if (!map) map = dynamic_cast<Map2D*>(list[i]);
+        if (!compass) compass = dynamic_cast<Compass*>(list[i]);
+    }
+    auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
+    reporter->drop();  // the GUI root holds it
+
+    // The program's frame: sensors and plan, every event through the panel shell, housekeeping, the drawing.
+    gui::IGUIEnvironment* gui = scene.device->getGUIEnvironment();
+    EventReceiver* events = context->getEventReceiver();
+    while (scene.device->run() && !context->shallExit()) {
+        context->sensorManager->Update();
+        context->procedureManager->Update(false);
+        while (events->isEventAvailable()) panels->processEvent(events->popEvent());
+        context->yieldAndUpdate();
+        beginSceneClearColor(driver, context->skin->getBackgroundColor());
+        panels->Render();
+        gui->drawAll();
+        panels->RenderAfterGUI();
+        if (context->inputSystem) context->inputSystem->render();
+        driver->endScene();
+    }
+    return 0;
+}

@@ -1,0 +1,188 @@
+// Real pointer input with xdotool on the demo cockpit page (the test driver's
+// "Cockpit" scene over scripts/demo/config.ini, 1280 x 720): a tap on each
+// gauge beside the map reaches that gauge and leaves the map alone, the map's
+// lock shows on its button, and the wheel scrolls the map's options form.
+// Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
+#include "DriverTestSupport.h"
+#include "core/StartedHome.h"
+#include "support/LoopbackPorts.h"
+#include "support/WindowClicks.h"
+
+#include <gtest/gtest.h>
+#include <rect.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Place {
+    int x = 0, y = 0;
+};
+
+class CockpitClicksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
+        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        prepareStartedFolder(dir, "");
+        // The demo page, its receiver on a free loopback port of this test.
+        ASSERT_TRUE(writeDemoPage(dir, freeUdpPort()));
+        run = start(QUARVEN_TEST_DRIVER,
+                    {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "110", "Cockpit"},
+                    {{"LP_NUM_THREADS", "0"},
+                     {"MESA_SHADER_CACHE_DISABLE", "true"},
+                     {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
+                    dir);
+        ASSERT_NE(awaitNew("map buttons hidden", 0, 90), "") << TempDir::read(run.errFile);
+        for (const std::string& line : lines()) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0, name = 0;
+            if (line.rfind("window ", 0) == 0) window = line.substr(7);
+            if (std::sscanf(line.c_str(), "panel %d %d %d %d %n", &x1, &y1, &x2, &y2, &name) == 4 && name > 0)
+                panels.push_back({line.substr(size_t(name)), {x1, y1, x2, y2}});
+        }
+        ASSERT_FALSE(window.empty());
+        ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window), 0);
+    }
+    void TearDown() override {
+        if (run.pid > 0) {
+            kill(run.pid, SIGTERM);
+            waitFor(run, 20);
+        }
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> all;
+        std::istringstream out(TempDir::read(run.outFile));
+        for (std::string line; std::getline(out, line);) all.push_back(line);
+        return all;
+    }
+    // The first line from number `from` on that starts with the prefix; empty after the timeout.
+    std::string awaitNew(const std::string& prefix, size_t from, int seconds = 20) const {
+        std::string found;
+        awaitCondition(
+            [&] {
+                const std::vector<std::string> all = lines();
+                for (size_t i = from; i < all.size(); ++i) {
+                    if (all[i].rfind(prefix, 0) != 0) continue;
+                    found = all[i];
+                    return true;
+                }
+                return false;
+            },
+            seconds);
+        return found;
+    }
+    // The last line that starts with the prefix; empty when none.
+    std::string lastLine(const std::string& prefix) const {
+        std::string last;
+        for (const std::string& line : lines())
+            if (line.rfind(prefix, 0) == 0) last = line;
+        return last;
+    }
+    // The place a line "<prefix><text> x y" said last.
+    Place placeOf(const std::string& prefix) const {
+        Place p;
+        for (const std::string& line : lines())
+            if (line.rfind(prefix + " ", 0) == 0) std::sscanf(line.c_str() + prefix.size(), "%d %d", &p.x, &p.y);
+        return p;
+    }
+    // A tap as a hand makes it, then time for the frames to follow.
+    void tap(Place p) {
+        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(p.x) + " " +
+                                std::to_string(p.y) + " mousedown 1 sleep 0.2 mouseup 1 sleep 0.5"),
+                  0);
+    }
+    irr::core::rect<int> panel(const std::string& name) const {
+        for (const auto& entry : panels)
+            if (entry.first == name) return entry.second;
+        return {};
+    }
+    static Place centreOf(const irr::core::rect<int>& r) { return {r.getCenter().X, r.getCenter().Y}; }
+    // Shows the map's buttons with a tap on the map.
+    void showMapButtons() {
+        const size_t before = lines().size();
+        tap(centreOf(panel("2D-Map")));
+        ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
+    }
+    std::string transcript() const { return TempDir::read(run.outFile); }
+
+    TempDir dir;
+    ProgramRun run;
+    std::string window;
+    std::vector<std::pair<std::string, irr::core::rect<int>>> panels;
+};
+
+TEST_F(CockpitClicksTest, ATapOnAGaugeReachesItAndLeavesTheMapAlone) {
+    ASSERT_GE(panels.size(), 9u) << transcript();
+    ASSERT_GT(panel("2D-Map").getWidth(), 0) << transcript();
+    const size_t start = lines().size();
+    // Every gauge but the lamp, whose sensor list would take the next taps; the compass on its right half.
+    for (const auto& [name, rect] : panels) {
+        if (name == "2D-Map" || name == "WarningLamp") continue;
+        SCOPED_TRACE(name);
+        Place p = centreOf(rect);
+        if (name == "Compass") p.x += rect.getWidth() / 4;
+        tap(p);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(awaitNew("map buttons shown", start, 1), "") << "the map took a tap beside it\n" << transcript();
+    // The compass marker now points where the tap was, a quarter turn from the top.
+    const std::string marker = awaitNew("compass marker ", start, 5);
+    ASSERT_NE(marker, "") << transcript();
+    EXPECT_NE(std::stod(marker.substr(15)), 0.0) << transcript();
+
+    // The map itself still takes its taps, and the lamp opens the sensor list.
+    showMapButtons();
+    const size_t beforeLamp = lines().size();
+    tap(centreOf(panel("WarningLamp")));
+    EXPECT_NE(awaitNew("box open", beforeLamp), "") << transcript();
+}
+
+TEST_F(CockpitClicksTest, TheLockButtonShowsTheLockWhilePlusDoesNothing) {
+    showMapButtons();
+    const Place lock = placeOf("button Lock"), plus = placeOf("button +");
+    size_t before = lines().size();
+    tap(lock);
+    // Not only while the finger is on it: the button stays down after the tap.
+    EXPECT_NE(awaitNew("lock pressed 1", before), "") << transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(lastLine("lock pressed "), "lock pressed 1") << "the lock shows on its button\n" << transcript();
+    before = lines().size();
+    tap(plus);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(awaitNew("map span ", before, 1), "") << "locked: no zoom\n" << transcript();
+    before = lines().size();
+    tap(lock);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(lastLine("lock pressed "), "lock pressed 0") << transcript();
+    tap(plus);
+    EXPECT_NE(awaitNew("map span ", before), "") << "unlocked: + zooms in\n" << transcript();
+}
+
+TEST_F(CockpitClicksTest, TheWheelScrollsTheMapOptionsForm) {
+    showMapButtons();
+    size_t before = lines().size();
+    tap(placeOf("button Options"));
+    ASSERT_NE(awaitNew("form row ", before, 30), "") << transcript();
+    // Where the first row lies once the form has laid itself out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int top = std::stoi(lastLine("form row ").substr(9));
+    before = lines().size();
+    // Three notches down over the rows, as the form opened: nothing in it was touched.
+    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " 400 360 sleep 0.3 click --repeat 3 --delay 150 5"),
+              0);
+    const std::string scrolled = awaitNew("form row ", before, 10);
+    ASSERT_NE(scrolled, "") << "the wheel did not scroll the form\n" << transcript();
+    EXPECT_LT(std::stoi(scrolled.substr(9)), top) << transcript();
+    before = lines().size();
+    tap(placeOf("form button Cancel"));
+    EXPECT_NE(awaitNew("form closed", before), "") << transcript();
+}
+
+} // namespace
