@@ -1,22 +1,35 @@
-// A flight recorded and watched again: the test driver's recording scene runs
-// the demo cockpit (a GDL90 receiver on a loopback port) while a sender plays
-// two moments of a flight to it, the log's name typed into the real dialog;
-// then the program replays the log through the "Log File" sensor set-up.
-// With "GOOD" the window's pixels show the instruments and the map's own
-// ship as they were live, one moment after the other, and no gauge marked;
-// with "WRONG" every gauge shows the no-data band. Set QUARVEN_TEST_FRAMES to
-// a folder to keep the screenshots (PPM).
+// Flights recorded and watched again through the "Log File" sensor set-up of
+// the demo cockpit page. The test driver's recording scene runs the demo
+// cockpit (a GDL90 receiver on a loopback port) while a sender plays two
+// moments of a flight to it, the log's name typed into the real dialog; the
+// program replays it with "GOOD", and the window's pixels show the
+// instruments and the map's own ship as they were live, one moment after the
+// other, and no gauge marked. A log the recorder wrote from the GDL90
+// receiver fed the demo flight, replayed with "WRONG", shows the no-data band
+// on every gauge. Set QUARVEN_TEST_FRAMES to a folder to keep the
+// screenshots (PPM).
 #include "DemoFlight.h"
 #include "driver/DriverTestSupport.h"
+#include "gdl90-flight/FlightScript.h"
+#include "sensors/SensorDataFactories.h"
+#include "sensors/links/GDL90Sensor.h"
+#include "sensors/links/GDL90SensorFactory.h"
+#include "sensors/links/LogFileForwarder.h"
+#include "sensors/manager/QuietSensorManagerHost.h"
+#include "sensors/manager/SensorManager.h"
 #include "support/LogFileWriter.h"
 
 using namespace cockpit_probes;
 
 namespace {
 
-// About 20 s of flight: the climb, already held while the driver started, and
-// the descent, long enough for the filtered vertical speed to settle.
-constexpr int kClimbSeconds = 6, kDescentSeconds = 14;
+// About half a minute of flight. Each moment is held long enough for the
+// filtered vertical speed to settle, the climb also after the start-up,
+// during which the replay already runs.
+constexpr int kClimbSeconds = 16, kDescentSeconds = 16;
+
+const std::map<std::string, std::string> kEnvironment = {
+    {"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}, {"QUARVEN_TEST_KEEP_SENSORS", ""}};
 
 // The demo page with its receiver replaced by the replay of the log.
 std::string replayConfig(std::string config, const char* level) {
@@ -27,8 +40,47 @@ std::string replayConfig(std::string config, const char* level) {
                               level + "\n");
 }
 
-void keep(const WindowCapture& screen, const std::string& name) {
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) screen.save(std::string(folder) + "/" + name + ".ppm");
+using Probe = std::function<bool(const WindowCapture&, std::string*)>;
+
+// The program replaying "flight.dat" of the home at the level; the probes
+// in turn, each until the window shows it. Empty when all showed, else why not.
+std::string replayShows(Home& home, const std::string& demo, const char* level,
+                        const std::vector<std::pair<std::string, Probe>>& probes) {
+    home.dir.write("data/config.ini", replayConfig(demo, level));
+    ProgramRun replay = start(home.program(), {"1280", "720", "0"}, kEnvironment, home.dir);
+    Display* display = XOpenDisplay(nullptr);
+    const Window shown = display ? awaitProgramWindow(display, kWidth, kHeight, 90) : 0;
+    std::string failure = shown ? "" : "the program's window did not appear";
+    if (shown) {
+        // The box that says a log is in use has the input focus on its "Ok": Enter closes it.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        driverCommand("xdotool windowfocus --sync " + std::to_string(shown) + " key Return");
+    }
+    for (const auto& probe : probes) {
+        if (!failure.empty()) break;
+        std::string why = "no capture";
+        bool seen = false;
+        for (int i = 0; i < 150 && !seen; ++i) {
+            const WindowCapture screen(display, shown);
+            seen = screen.valid() && probe.second(screen, &why);
+            if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
+                if (seen || i == 149) screen.save(std::string(folder) + "/replay-" + level + "-" + probe.first + ".ppm");
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (!seen) failure = "the replay never showed the " + probe.first + ": " + why;
+    }
+    if (shown && failure.empty()) {
+        closeWindow(display, shown);
+        const int code = waitFor(replay, 60);
+        const std::string err = TempDir::read(replay.errFile);
+        if (code != 0 || !engineOnlyLeaks(err)) failure = "the program ended with " + std::to_string(code) + "\n" + err;
+    } else {
+        kill(replay.pid, SIGKILL);
+        waitFor(replay, 10);
+        failure += "\n" + TempDir::read(replay.errFile);
+    }
+    if (display) XCloseDisplay(display);
+    return failure;
 }
 
 }  // namespace
@@ -37,26 +89,18 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     Home home;
-    TempDir& dir = home.dir;
     const uint16_t port = freeUdpPort();
     const std::string demo = prepareDemoHome(home, port);
     ASSERT_FALSE(demo.empty());
     const Moment climb = climbMoment(), descent = descentMoment();
     FlightSender sender(port, climb.state);
-    auto stopSender = [&] { sender.stop(); };
-    const std::map<std::string, std::string> environment = {
-        {"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}, {"QUARVEN_TEST_KEEP_SENSORS", ""}};
 
     // Recording: the name typed into the dialog (its preset selected), Enter, then the flight.
-    ProgramRun recording =
-        start(QUARVEN_TEST_DRIVER,
-              {"--home", dir.path(), "--full", "--size", "1280", "720", "--timeout", "100", "Record",
-               std::to_string(kClimbSeconds + kDescentSeconds)},
-              environment, dir);
-    if (awaitDriverLine(recording, "name dialog").empty()) {
-        stopSender();
-        FAIL() << "no name dialog\n" << TempDir::read(recording.errFile);
-    }
+    ProgramRun recording = start(QUARVEN_TEST_DRIVER,
+                                 {"--home", home.dir.path(), "--full", "--size", "1280", "720", "--timeout", "100",
+                                  "Record", std::to_string(kClimbSeconds + kDescentSeconds)},
+                                 kEnvironment, home.dir);
+    ASSERT_FALSE(awaitDriverLine(recording, "name dialog").empty()) << TempDir::read(recording.errFile);
     std::string window;
     ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: Record' | head -1", &window), 0);
     window = window.substr(0, window.find('\n'));
@@ -64,85 +108,68 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window + " type --delay 100 flight"), 0);
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
     const std::string started = awaitDriverLine(recording, "recording ");
-    if (started.empty()) {
-        stopSender();
-        FAIL() << "the recording did not start\n" << TempDir::read(recording.outFile);
-    }
+    ASSERT_FALSE(started.empty()) << "the recording did not start\n" << TempDir::read(recording.outFile);
     std::this_thread::sleep_for(std::chrono::seconds(kClimbSeconds));
     sender.play(descent.state);
-    const int recorded = waitFor(recording, 60);
-    stopSender();
-    ASSERT_EQ(recorded, 0) << TempDir::read(recording.errFile);
-    const std::string logFolder = dir.path(".Quarven/Logs/");
-    ASSERT_NE(started.find(logFolder + "flight.dat"), std::string::npos) << started;
-    const ReadIndex index(TempDir::read(logFolder + "flight.dat"));
+    ASSERT_EQ(waitFor(recording, 60), 0) << TempDir::read(recording.errFile);
+    sender.stop();
+    const std::string log = home.dir.path(".Quarven/Logs/flight.dat");
+    ASSERT_NE(started.find(log), std::string::npos) << started;
+    const ReadIndex index(TempDir::read(log));
     ASSERT_TRUE(index.valid) << "the recorder's end wrote the index";
     EXPECT_GT(index.count, (kClimbSeconds + kDescentSeconds) * 10 * 5) << "ten updates a second, several records each";
 
-    // The replay, in the two warning levels.
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    for (const char* level : {"GOOD", "WRONG"}) {
-        SCOPED_TRACE(level);
-        dir.write("data/config.ini", replayConfig(demo, level));
-        ProgramRun replay = start(home.program(), {"1280", "720", "0"}, environment, dir);
-        const Window shown = awaitProgramWindow(display, kWidth, kHeight, 90);
-        auto abort = [&](const std::string& message) {
-            kill(replay.pid, SIGKILL);
-            waitFor(replay, 10);
-            return message + "\n" + TempDir::read(replay.errFile);
+    // The moments come back in their order, each without the marking.
+    auto asFlown = [](const Moment& m, const Moment& other) {
+        return [m, other](const WindowCapture& s, std::string* why) {
+            if (!cockpitShows(s, m, other, why)) return false;
+            if (unmarkedGauges(s).size() == kMarkableGauges) return true;
+            *why = "a gauge is marked";
+            return false;
         };
-        if (!shown) {
-            XCloseDisplay(display);
-            FAIL() << abort("the program's window did not appear");
-        }
-        // The box that says a log is in use has the input focus on its "Ok": Enter closes it.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        driverCommand("xdotool windowfocus --sync " + std::to_string(shown) + " key Return");
+    };
+    const std::string failure =
+        replayShows(home, demo, "GOOD", {{"climb", asFlown(climb, descent)}, {"descent", asFlown(descent, climb)}});
+    EXPECT_TRUE(failure.empty()) << failure;
+}
 
-        auto await = [&](const std::function<bool(const WindowCapture&, std::string*)>& shows, const std::string& name) {
-            std::string why = "no capture";
-            for (int i = 0; i < 150; ++i) {
-                const WindowCapture screen(display, shown);
-                if (screen.valid() && shows(screen, &why)) {
-                    keep(screen, std::string("replay-") + level + "-" + name);
-                    return std::string();
-                }
-                if (i == 149 && screen.valid()) keep(screen, std::string("replay-") + level + "-" + name + "-failed");
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-            return why;
-        };
-        if (std::string(level) == "GOOD") {
-            // The moments come back in their order (the log loops), each without the marking.
-            for (const auto& moments : {std::make_pair(climb, descent), std::make_pair(descent, climb)}) {
-                const std::string why = await(
-                    [&](const WindowCapture& s, std::string* w) {
-                        if (!cockpitShows(s, moments.first, moments.second, w)) return false;
-                        const std::vector<std::string> unmarked = unmarkedGauges(s);
-                        if (unmarked.size() == kMarkableGauges) return true;
-                        *w = "a gauge is marked";
-                        return false;
-                    },
-                    moments.first.name);
-                if (!why.empty()) {
-                    XCloseDisplay(display);
-                    FAIL() << abort(std::string("the replay never showed the ") + moments.first.name + ": " + why);
-                }
-            }
-        } else {
-            const std::string why = await([](const WindowCapture& s, std::string* w) { return allGaugesMarked(s, w); },
-                                          "marked");
-            if (!why.empty()) {
-                XCloseDisplay(display);
-                FAIL() << abort("the replay of WRONG data was not marked: " + why);
-            }
+TEST(LogReplayEndToEnd, AReplayOfWrongDataIsMarkedOnEveryGauge) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    Home home;
+    const std::string demo = prepareDemoHome(home, freeUdpPort());
+    ASSERT_FALSE(demo.empty());
+
+    // Ten seconds of the demo flight from the GDL90 receiver, recorded here into the home's log folder.
+    {
+        QuietSensorManagerHost host;
+        SensorManager manager(&host);
+        auto factories = createSensorDataFactories();
+        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
+            manager.addSensorDataFactory(static_cast<ISensorData::Type>(t), factories[t].release());
+        GDL90SensorFactory factory(nullptr);
+        GDL90Sensor::Environment env = GDL90Sensor::Environment::standalone();
+        env.bindAddress = "127.0.0.1";
+        GDL90Sensor::Source source;
+        source.port = 0;
+        GDL90Sensor receiver(nullptr, source, &factory, &manager, GDL90Sensor::GENERIC, env);
+        std::map<ISensorData::Type, ISensor*> everyType;
+        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) everyType[static_cast<ISensorData::Type>(t)] = &receiver;
+        std::filesystem::create_directories(home.dir.path(".Quarven/Logs"));
+        LogFileForwarder recorder(home.dir.path(".Quarven/Logs/flight.dat"), everyType);
+        UdpFrameSender udp("127.0.0.1", receiver.getLocalPort(0));
+        const FlightScript script = FlightScript::demo();
+        for (int step = 0; step < 100; ++step) {
+            udp.send(GDL90FlightFrames::update(script.stateAt(step * 0.1)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (receiver.Update()) recorder.forward(&receiver);
         }
-        closeWindow(display, shown);
-        const int code = waitFor(replay, 60);
-        const std::string err = TempDir::read(replay.errFile);
-        EXPECT_EQ(code, 0) << err;
-        EXPECT_TRUE(engineOnlyLeaks(err)) << err;
     }
-    XCloseDisplay(display);
+    ASSERT_GT(ReadIndex(TempDir::read(home.dir.path(".Quarven/Logs/flight.dat"))).count, 500);
+
+    const std::string failure = replayShows(home, demo, "WRONG", {{"marked", [](const WindowCapture& s, std::string* why) {
+                                                                        return allGaugesMarked(s, why) &&
+                                                                               ownShipMarked(s, why);
+                                                                    }}});
+    EXPECT_TRUE(failure.empty()) << failure;
 }
