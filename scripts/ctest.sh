@@ -10,19 +10,35 @@ ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEnd
 
 # run <ctest selection>...: a failed test runs once more, alone, so that a test disturbed by the load of
 # its neighbours does not fail the run; a real failure fails again, and the first failures stay in the
-# log above for a look.
+# log above for a look. A test that only the second run passes is flaky: it is named at the end.
+FLAKY=()
 run() {
   if ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 "$@"; then return 0; fi
   # By name: ctest's own --rerun-failed goes by test number, and the numbers of discovered tests are not
   # stable between two runs, so it once re-ran a different test and reported the failure as passed.
   local failed="$BUILD_DIR/Testing/Temporary/LastTestsFailed.log"
   if [[ ! -s $failed ]]; then return 1; fi
-  local names
-  names=$(cut -d: -f2- "$failed" | sed 's/[][\\.^$*+?(){}|]/\\&/g' | paste -sd'|')
-  echo "ctest.sh: running the failed tests once more: $(cut -d: -f2- "$failed" | paste -sd' ')" >&2
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --no-tests=error -R "^($names)\$"
+  local first names
+  first=$(cut -d: -f2- "$failed")
+  names=$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$first" | paste -sd'|')
+  echo "ctest.sh: running the failed tests once more: $(paste -sd' ' <<<"$first")" >&2
+  local status=0 again=""
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --no-tests=error -R "^($names)\$" || status=1
+  # The log now holds what the second run failed; the other tests were rescued by it.
+  if [[ $status -ne 0 && -s $failed ]]; then again=$(cut -d: -f2- "$failed"); fi
+  local name
+  while IFS= read -r name; do
+    if [[ -n $name ]] && ! grep -qxF -- "$name" <<<"$again"; then FLAKY+=("$name"); fi
+  done <<<"$first"
+  return $status
 }
 status=0
 run -j "$JOBS" -E "$ALONE" || status=1
 run -j 1 -R "$ALONE" || status=1
+# Not hidden under the second run's "100% tests passed": a test that needs a second chance is a fault
+# of its own (a race, a clock, a shared resource) and wants a look.
+if ((${#FLAKY[@]})); then
+  echo "ctest.sh: ${#FLAKY[@]} flaky test(s): failed, then passed when run again alone:"
+  printf 'ctest.sh:   %s\n' "${FLAKY[@]}"
+fi
 exit $status

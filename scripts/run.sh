@@ -5,10 +5,13 @@
 # sender plays a looping demo flight to 127.0.0.1:4000 while the cockpit runs (QUARVEN_DEMO_FEED=0: no
 # sender, feed it from any GDL90 source on UDP port 4000 instead). A chart package of the real airports
 # around the demo flight is installed too (scripts/demo/charts/).
-# Without an X display (DISPLAY empty) the cockpit runs on a virtual display of its own, and a picture of
-# that screen is written to build-release/cockpit-screen.png every few seconds.
-# Arguments are passed to the program: none (window size from the desktop and desktopConfig.ini), or
-# <width> <height> [<fullscreen 0|1>].
+# Without an X display (DISPLAY empty) the cockpit runs on a virtual display of its own, over the whole of
+# that screen, and a picture of it is written to build-release/cockpit-screen.png every few seconds.
+# Arguments are passed to the program: none (window size from the desktop and desktopConfig.ini; on the
+# virtual display: the display's size), or <width> <height> [<fullscreen 0|1>].
+# With its own sender the demo's receiver listens on the loopback interface only; with QUARVEN_DEMO_FEED=0
+# it listens where the program does, on every interface, for a receiver on the network
+# (QUARVEN_LINK_BIND_ADDRESS, when set, chooses the address in either case).
 # For tests: QUARVEN_SKIP_INSTALL=1 installs nothing, QUARVEN_SKIP_BUILD=1 builds nothing (the programs
 # must then be in $QUARVEN_BUILD_DIR/app/), QUARVEN_BUILD_DIR replaces build-release.
 set -euo pipefail
@@ -16,6 +19,8 @@ cd "$(dirname "$0")/.."
 
 BUILD_DIR=${QUARVEN_BUILD_DIR:-build-release}
 SCREENSHOT_SECONDS=5
+VIRTUAL_WIDTH=1280
+VIRTUAL_HEIGHT=720
 
 # Installing comes first, so that a new machine also gets the tools of the virtual display.
 if [ "${QUARVEN_SKIP_INSTALL:-0}" != "1" ]; then
@@ -45,7 +50,7 @@ start_virtual_display() {
   # The server takes every cookie in its file, whatever display the entry names.
   xauth -q -f "$VIRTUAL_DIR/server" add :0 . "$cookie"
   # -noreset: the program's first client (the desktop size query) must not reset the server for the next.
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset -auth "$VIRTUAL_DIR/server" \
+  Xvfb -displayfd 3 -screen 0 "${VIRTUAL_WIDTH}x${VIRTUAL_HEIGHT}x24" -nolisten tcp -noreset -auth "$VIRTUAL_DIR/server" \
     3> "$VIRTUAL_DIR/display" 2> "$VIRTUAL_DIR/xvfb.log" &
   PIDS+=($!)
   local waited=0
@@ -119,6 +124,8 @@ if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"
 fi
 
 if [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
+  # The sender is on this machine: nothing from the network needs to reach the receiver.
+  export QUARVEN_LINK_BIND_ADDRESS="${QUARVEN_LINK_BIND_ADDRESS:-127.0.0.1}"
   "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
   PIDS+=($!)
 fi
@@ -142,6 +149,11 @@ if [ "$VIRTUAL" = 1 ]; then
     done
   ) &
   PIDS+=($!)
+fi
+# Nothing else shows the virtual display: without a size of its own the cockpit fills it, where the
+# desktop rule (16:9 inside 90 % of the screen) would leave black strips in the pictures.
+if [ "$VIRTUAL" = 1 ] && [ "$#" -eq 0 ]; then
+  set -- "$VIRTUAL_WIDTH" "$VIRTUAL_HEIGHT"
 fi
 # In the background, so that a signal to this script ends it at once (see the traps above).
 "$APP_HOME/quarven" "$@" &

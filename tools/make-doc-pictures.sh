@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Regenerates the pictures of the manual under media/doc/ (the pages name them
-# relative to that folder): the demo page's four gauges, built from the gauge
-# previews under media/; the way of GDL90 data from a receiver to the cockpit;
-# and a screen divided into panel slots. The PNG files are committed, so
-# building and running never need this script or its package: librsvg2-bin
-# (rsvg-convert), with the DejaVu fonts for the labels.
+# relative to that folder): the instruments of the demo page, drawn by the
+# program itself through the test driver's DocPictures scene (build it first:
+# bash scripts/test.sh, or the quarven-test-driver target of a test build;
+# QUARVEN_TEST_DRIVER names another one); the way of GDL90 data from a receiver
+# to the cockpit; and a screen divided into panel slots. The PNG files are
+# committed, so building and running never need this script or its packages:
+# librsvg2-bin (rsvg-convert) with the DejaVu fonts for the diagrams, and Xvfb
+# (xvfb-run) for the drawing. The test DocPictures.TheDemoPagePictureIsWhatTheProgramDrawsNow
+# fails when a gauge no longer looks as the committed picture shows it: run this script then.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MEDIA="$ROOT/media"
 OUT="$MEDIA/doc"
+DRIVER="${QUARVEN_TEST_DRIVER:-$ROOT/build-test/tests/driver/quarven-test-driver}"
 command -v rsvg-convert >/dev/null || { echo "missing rsvg-convert: apt-get install librsvg2-bin" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "missing xvfb-run: apt-get install xvfb" >&2; exit 1; }
+[ -x "$DRIVER" ] || { echo "missing $DRIVER: build the test driver first (bash scripts/test.sh)" >&2; exit 1; }
 mkdir -p "$OUT"
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
@@ -22,29 +29,16 @@ TEXT="#f0f0f0"
 ACCENT="#3c8cdc"
 FONT="font-family=\"DejaVu Sans\""
 
-embed() { printf 'data:image/png;base64,%s' "$(base64 -w0 "$MEDIA/$1")"; }
-
 render() {  # name width height: the SVG on standard input becomes media/doc/<name>
   cat >"$TMP/$1.svg"
   rsvg-convert -w "$2" -h "$3" "$TMP/$1.svg" -o "$OUT/$1"
 }
 
-# The demo page: attitude, airspeed, altimeter and vertical speed, as the demo
-# layout places them in landscape, each gauge with its name below.
-{
-  echo "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"640\" height=\"200\">"
-  echo "  <rect x=\"0\" y=\"0\" width=\"640\" height=\"200\" rx=\"12\" fill=\"$PANEL\"/>"
-  x=16
-  for pair in "speed_preview.png:Airspeed" "attitude_preview.png:Attitude" "alt_preview.png:Altimeter" \
-              "vsi_preview.png:Vertical speed"; do
-    file="${pair%%:*}"
-    label="${pair#*:}"
-    echo "  <image x=\"$x\" y=\"16\" width=\"144\" height=\"144\" xlink:href=\"$(embed "$file")\"/>"
-    echo "  <text x=\"$((x + 72))\" y=\"186\" $FONT font-size=\"18\" fill=\"$TEXT\" text-anchor=\"middle\">$label</text>"
-    x=$((x + 156))
-  done
-  echo "</svg>"
-} | render demo-page.png 640 200
+# The demo page's instruments as the cockpit draws them on a 1280 x 720 screen,
+# always on a private virtual display: the same software renderer as the tests.
+xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
+  "$DRIVER" --size 1280 720 DocPictures "$OUT/demo-page.png" > "$TMP/driver.log" 2>&1 ||
+  { cat "$TMP/driver.log" >&2; exit 1; }
 
 # A receiver sends over Wi-Fi to UDP port 4000 of the cockpit.
 render gdl90-link.png 640 200 <<SVG

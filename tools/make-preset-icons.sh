@@ -28,7 +28,7 @@ icon veltrinIcon "<rect x=\"16\" y=\"34\" width=\"96\" height=\"60\" rx=\"12\" $
 # Vendor devices: the receiver box with the vendor's letter.
 icon talosIcon "$BOX<text x=\"64\" y=\"92\" font-size=\"40\" $TEXT>T</text>"
 icon levilIcon "$BOX<text x=\"64\" y=\"92\" font-size=\"40\" $TEXT>L</text>"
-icon gdl90Icon "$BOX<text x=\"64\" y=\"86\" font-size=\"24\" $TEXT>GDL90</text>"
+icon gdl90Icon "$BOX<text x=\"64\" y=\"83\" font-size=\"18\" $TEXT>GDL90</text>"
 icon pilotAwareIcon "$BOX<text x=\"64\" y=\"92\" font-size=\"40\" $TEXT>P</text>"
 # Tablet plus receiver: a small tablet beside a small receiver, joined.
 icon combinationIcon "<rect x=\"10\" y=\"30\" width=\"46\" height=\"68\" rx=\"7\" $S/><rect x=\"76\" y=\"54\" width=\"42\" height=\"34\" rx=\"6\" $S/><path d=\"M104 54 V34\" $S/><path d=\"M56 70 H76\" $S stroke-dasharray=\"4 6\"/>"

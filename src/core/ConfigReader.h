@@ -11,3 +11,14 @@
 CheckedIniReader configReader(const IniFile& file, const std::string& fileName);
 // The main configuration "data/config.ini".
 CheckedIniReader mainConfigReader(const IniFile& config);
+
+// While one lives, the readers above report nothing. The panel setup
+// window's preview loads the settings of every panel it shows in each frame;
+// the layout load has reported their refused values once already.
+class QuietConfigReports {
+public:
+    QuietConfigReports();
+    ~QuietConfigReports();
+    QuietConfigReports(const QuietConfigReports&) = delete;
+    QuietConfigReports& operator=(const QuietConfigReports&) = delete;
+};

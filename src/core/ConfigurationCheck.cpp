@@ -1,14 +1,15 @@
 #include "core/ConfigurationCheck.h"
 
 #include "core/Context.h"
+#include "core/Installation.h"
 #include "util/CheckedIniReader.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +61,30 @@ std::string numberedDamage(const IniFile& config, const NumberedSections& number
     return std::string();
 }
 
+// A settings file is text of some tens of kilobytes; a larger one, or one
+// that is no regular file (a device such as /dev/zero, a pipe), would have
+// the start-up read without end. Empty when the file's bytes were read.
+std::string readBounded(int fd, std::string& bytes) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "is no regular file (a device, a pipe or a socket)";
+    const std::string tooLarge = "is larger than the " + std::to_string(kMaxConfigurationBytes / (1024 * 1024)) +
+                                 " MB that a settings file can have";
+    if (static_cast<unsigned long long>(st.st_size) > kMaxConfigurationBytes) return tooLarge;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return "cannot be read to its end";
+        if (n == 0) return std::string();
+        bytes.append(buffer, static_cast<size_t>(n));
+        // It may be growing while it is read.
+        if (bytes.size() > kMaxConfigurationBytes) return tooLarge;
+    }
+}
+
 }  // namespace
 
 std::string textDamage(const std::string& bytes) {
@@ -82,28 +107,20 @@ std::string setupDamage(const IniFile& config) {
 
 ConfigurationCheck checkConfiguration(const std::string& path) {
     ConfigurationCheck check;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
+    // Not blocking: a pipe put in the file's place must not stop the start-up
+    // before it is seen to be one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT) return check;  // MISSING
         check.state = ConfigurationCheck::DAMAGED;
         check.reason = std::string("cannot be read (") + std::strerror(errno) + ")";
         return check;
     }
     check.state = ConfigurationCheck::DAMAGED;
-    if (S_ISDIR(st.st_mode)) {
-        check.reason = "is a folder, not a file";
-        return check;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        check.reason = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return check;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        check.reason = "cannot be read to its end";
-        return check;
-    }
+    std::string bytes;
+    check.reason = readBounded(fd, bytes);
+    ::close(fd);
+    if (!check.reason.empty()) return check;
     check.reason = textDamage(bytes);
     if (!check.reason.empty()) return check;
     check.contents.setFromString(bytes.c_str());
@@ -114,4 +131,27 @@ ConfigurationCheck checkConfiguration(const std::string& path) {
     check.reason = setupDamage(check.contents);
     if (check.reason.empty()) check.state = ConfigurationCheck::CURRENT;
     return check;
+}
+
+ConfigurationWrite saveOverConfiguration(const std::string& path, const IniFile& config) {
+    ConfigurationWrite write;
+    const ConfigurationCheck check = checkConfiguration(path);
+    if (check.state == ConfigurationCheck::DAMAGED) {
+        write.damage = check.reason;
+        struct stat st;
+        // Saving writes into a device or pipe in its place instead of replacing it.
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            write.failure = "it is no regular file that could be kept aside";
+            return write;
+        }
+        std::string failure;
+        write.keptAs = keepAside(path, failure);
+        if (write.keptAs.empty()) {
+            write.failure = "it could not be kept aside (" + failure + ")";
+            return write;
+        }
+    }
+    write.saved = config.save(path);
+    if (!write.saved) write.failure = "it could not be saved";
+    return write;
 }

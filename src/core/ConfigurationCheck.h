@@ -1,8 +1,9 @@
 // Whether "data/config.ini" can be loaded as it is. A file that cannot be
-// read, is empty, holds binary bytes or has lost part of its layout would
-// start the cockpit with no instruments and no receiver; the start-up uses
-// the standard configuration in memory instead and leaves the file for the
-// pilot, so the answer names the reason in words.
+// read, is no regular file or too large to be one, is empty, holds binary
+// bytes or has lost part of its layout would start the cockpit with no
+// instruments and no receiver (or never start it); the start-up uses the
+// standard configuration in memory instead and leaves the file for the pilot,
+// so the answer names the reason in words.
 #pragma once
 
 #include "util/IniFile.h"
@@ -23,6 +24,9 @@ struct ConfigurationCheck {
     IniFile contents;
 };
 
+// The largest settings file read; the standard one has about 50 KB.
+constexpr unsigned long long kMaxConfigurationBytes = 4ull * 1024 * 1024;
+
 ConfigurationCheck checkConfiguration(const std::string& path);
 
 // What the text's bytes say against its being a settings file: empty, or
@@ -33,3 +37,15 @@ std::string textDamage(const std::string& bytes);
 // is no count, or numbered sections it counts that are missing (a file cut
 // short), or a panel section without its place on the screen. Empty when whole.
 std::string setupDamage(const IniFile& config);
+
+// What saving over the settings file did. A file that is damaged when it is
+// saved over is first kept aside ("config.ini.bak", or "config.ini.bak.1" ...
+// when that exists), so that no saving destroys what the pilot may still
+// repair; one that cannot be kept, or is no regular file, is not saved over.
+struct ConfigurationWrite {
+    bool saved = false;
+    std::string damage;   // why the file on disk was damaged; empty when it was not
+    std::string keptAs;   // where the damaged file was kept
+    std::string failure;  // why nothing was saved; empty when it was
+};
+ConfigurationWrite saveOverConfiguration(const std::string& path, const IniFile& config);

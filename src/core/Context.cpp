@@ -346,7 +346,7 @@ int Context::yieldAndUpdate() {
     if (imageLoader) imageLoader->update();
 
     const unsigned int wait = framePacingDelay(static_cast<u32>(getMilliSecs()), lastFrameMillis);
-    if (wait > 0) delay(wait);
+    if (wait > 0 && framePacingHolds == 0) delay(wait);
     lastFrameMillis = static_cast<u32>(getMilliSecs());
 
     const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();

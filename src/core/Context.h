@@ -114,6 +114,18 @@ public:
     // settings, panels and sensors rebuilt, input settings. The caller owns
     // and saves the configuration; offer lets the sensor set-up start with the presets.
     void reloadAllSettings(IniFile* config, bool offer);
+    // The main configuration to change and save again: the file as it is (a
+    // missing one empty), or the standard settings the cockpit then runs on
+    // when the file is damaged.
+    IniFile configurationToEdit();
+    // Saves the configuration as "data/config.ini". A file damaged on disk is
+    // kept aside first and the pilot is told where (the message overlay and
+    // the log); one that cannot be kept is not saved over, and told as well.
+    // change names what is saved ("the chosen sensor set-up"). False when
+    // nothing was saved; other failures are the caller's to tell.
+    bool saveConfiguration(const IniFile& config, const std::string& change);
+    // The start-up notices on the message overlay, in the warning class.
+    void postStartupNotices();
     // The desktop screen is never rotated.
     double getScreenOrientationRoll(ThreadInfo*) const { return 0.0; }
     bool isRawGyro() const { return true; }
@@ -170,6 +182,8 @@ public:
     // What the start-up could not do as usual, one sentence each: logged once the
     // logger exists and shown on the message overlay once the layout is loaded.
     std::vector<std::string> startupNotices;
+    // The notice about a damaged settings file found at the start-up; -1 without one.
+    int damageNotice = -1;
     irr::core::dimension2d<irr::u32> screenSize;
     int screenPixels = 0;
     int recommendedButtonWidth = 0;
@@ -177,6 +191,10 @@ public:
     int recommendedWideWidth = 0;
     bool portrait = false;
     irr::u32 lastFrameMillis = 0;
+    // While positive, housekeeping does not wait for the next frame's time:
+    // the layout loader holds it, since panels run housekeeping between their
+    // loading steps and no frame is shown until the layout is complete.
+    int framePacingHolds = 0;
     bool exitRequested = false;
     int resizeLockCount = 0;
     irr::core::dimension2d<irr::u32> lastScreenSize;

@@ -11,6 +11,7 @@
 #include "core/Logger.h"
 #include "core/SensorSettingsForm.h"
 #include "gui/forms/CommonIniEditor.h"
+#include "navigation/SearchBoxFlightPlan.h"
 #include "panels/PanelManager.h"
 #include "sensors/Position_Data.h"
 #include "sensors/manager/SensorManager.h"
@@ -65,7 +66,8 @@ ExtendedChart::ExtendedChart(Context* context, bool, IProgressCallback* progress
 
 namespace {
 
-// The flight plan operations stay unset until the flight plan manager has them.
+// The flight plan is looked up when asked: the panel manager, which makes the
+// search box, comes before the flight plan manager.
 SearchBoxHandler::Host searchBoxHost(Context* context) {
     SearchBoxHandler::Host host;
     host.chart = [context]() -> ExtendedChart* {
@@ -82,6 +84,7 @@ SearchBoxHandler::Host searchBoxHost(Context* context) {
     host.units = [context]() -> const units::UnitConverter* { return context->unitConverter; };
     host.recentFile = context->getPath("data/recent");
     host.device = context->getIrrlichtDevice();
+    connectFlightPlan(host, [context] { return context->procedureManager; });
     return host;
 }
 

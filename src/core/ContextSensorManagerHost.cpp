@@ -23,6 +23,7 @@
 #include "panels/Skin.h"
 #include "panels/menu/Menu.h"
 #include "sensors/devices/HWInputManager.h"
+#include "util/IniFile.h"
 #include "util/timing.h"
 
 std::string ContextSensorManagerHost::getPath(const std::string& relative) {
@@ -135,8 +136,16 @@ void ContextSensorManagerHost::drawModalFrame() {
     irr::video::IVideoDriver* driver = context->device->getVideoDriver();
     beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
     context->device->getGUIEnvironment()->drawAll();
+    // What the start-up has to tell shows over the chooser and its welcome box too.
+    if (context->panelManager) context->panelManager->renderMessage();
     if (context->inputSystem) context->inputSystem->render();
     driver->endScene();
+}
+
+IniFile ContextSensorManagerHost::configurationToEdit() { return context ? context->configurationToEdit() : IniFile(); }
+
+bool ContextSensorManagerHost::saveConfiguration(const IniFile& config, const std::string& change) {
+    return context ? context->saveConfiguration(config, change) : false;
 }
 
 void ContextSensorManagerHost::grabResizeLock() {

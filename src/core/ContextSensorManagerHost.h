@@ -30,6 +30,8 @@ public:
     void offerTurnOff(const std::function<void()>& turnOff) override;
     void runShutdownCommand() override;
     bool editSettings(IniFile* file, const std::string& section, const std::wstring& descriptor) override;
+    IniFile configurationToEdit() override;
+    bool saveConfiguration(const IniFile& config, const std::string& change) override;
 
     // The set-up window and the chooser run on the context's device: events
     // from its queue (the panel manager sees each first), its housekeeping and

@@ -84,6 +84,18 @@ bool retryOpening(const std::function<bool()>& attempt, int attempts, unsigned i
     return false;
 }
 
+core::dimension2d<u32> readDesktopSize(const std::function<core::dimension2d<u32>()>& query, int attempts,
+                                       const std::function<void(unsigned int)>& pause) {
+    core::dimension2d<u32> size(0, 0);
+    retryOpening(
+        [&] {
+            size = query();
+            return size.Width != 0 && size.Height != 0;
+        },
+        attempts, kDisplayRetryPauseMs, pause);
+    return size.Width != 0 && size.Height != 0 ? size : core::dimension2d<u32>(0, 0);
+}
+
 void showUntilClosed(IrrlichtDevice* device, const wchar_t* text, long frameLimit) {
     for (long frames = 0; showState(device, text); delay(100)) {
         if (frameLimit > 0 && ++frames >= frameLimit) break;

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Logger.h"
 #include "gui/draw/EngineCompat.h"
+#include "util/DebugOutput.h"
 #include "util/utf8.h"
 #include "util/timing.h"
 
@@ -52,7 +53,7 @@ pid_t launchOpener(const std::string& url) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = -1;
     const int result = posix_spawnp(&pid, kDesktopOpener, nullptr, nullptr, argv, environ);
-    printf("system result: %i\n", result);
+    debugPrint("system result: %i\n", result);
     return result == 0 ? pid : -1;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
+#include "util/DebugOutput.h"
 
 #include <IFileList.h>
 #include <IFileSystem.h>
@@ -140,7 +141,7 @@ void FileCopier::OnFileRead(const core::stringc& fullPath, const core::stringc& 
         return;
     }
     copies.emplace_back(fullPath.c_str(), currentFolder + "/" + file);
-    printf("toCopy: %s -> %s\n", fullPath.c_str(), copies.back().second.c_str());
+    debugPrint("toCopy: %s -> %s\n", fullPath.c_str(), copies.back().second.c_str());
 }
 
 void FileCopier::OnDirChange(const std::string& name) {
@@ -153,7 +154,7 @@ void FileCopier::OnDirChange(const std::string& name) {
             while (i > 0 && !isSeparator(currentFolder[i - 1])) --i;
             currentFolder.resize(i > 0 ? i - 1 : 0);
         }
-        printf("prev path: %s\n", currentFolder.c_str());
+        debugPrint("prev path: %s\n", currentFolder.c_str());
         return;
     }
     if (name.find('/') != std::string::npos) {
@@ -162,7 +163,7 @@ void FileCopier::OnDirChange(const std::string& name) {
     }
     currentFolder += "/" + name;
     if (!makePath(currentFolder)) ok = false;
-    printf("makepath: %s\n", currentFolder.c_str());
+    debugPrint("makepath: %s\n", currentFolder.c_str());
 }
 
 bool visitFiles(io::IFileSystem* fileSystem, IFileOperator* fileOperator, std::string folder) {
@@ -198,7 +199,7 @@ FileCopyList copyFiles(IrrlichtDevice* device, const std::string& source, const 
         logCopyFailure("cannot create " + destination);
         return {};
     }
-    printf("initpath: %s\n", root.c_str());
+    debugPrint("initpath: %s\n", root.c_str());
     FileCopier copier(root);
     const bool walked = visitFiles(device->getFileSystem(), &copier, source);
     if (!walked || !copier.ok) {

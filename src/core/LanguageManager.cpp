@@ -14,7 +14,7 @@ LanguageManager* lmgr = nullptr;
 
 LanguageManager::LanguageManager(ICommonAppContext* context, const std::string& folder,
                                  const std::string& settingsFile, int defaultIndex)
-    : context(context), languageFolder(folder), settingsPath(settingsFile), settings(settingsFile) {
+    : languageFolder(folder), settingsPath(settingsFile), settings(settingsFile) {
     if (languageFolder.empty() || languageFolder.back() != '/') languageFolder += '/';
     fileSystem = context->getIrrlichtDevice()->getFileSystem();
 

@@ -45,7 +45,6 @@ private:
     void loadPhrases();
 
     irr::io::IFileSystem* fileSystem = nullptr;
-    ICommonAppContext* context = nullptr;
     std::string languageFolder;
     std::string settingsPath;
     std::unique_ptr<ConstantLanguagePhrases> phrases;

@@ -5,11 +5,13 @@
 
 Logger* logger = nullptr;
 
-void logStringConsole(const std::string& text) {
+void logStringConsole(const std::string& text) { Logger::writeLine(std::cout, text); }
+
+void Logger::writeLine(std::ostream& out, const std::string& text) {
     if (text.empty()) return;
-    std::cout << text;
-    if (text.back() != '\n') std::cout << '\n';
-    std::cout.flush();
+    out << text;
+    if (text.back() != '\n') out << '\n';
+    out.flush();
 }
 
 Logger::Logger(std::string folder) {

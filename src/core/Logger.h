@@ -1,7 +1,8 @@
 // The program's diagnostic log: "log.txt" in the log folder and, by flag, the
-// console. Texts go to the file exactly as passed (no time stamp, no added line
-// end); the console echo ends every message with a line end. Any thread may log.
-// Each start keeps the previous start's file as "log.txt.1".
+// console. Every message is one line: its text as passed (no time stamp), with a
+// line end added where the text has none, in the file and in the console echo
+// alike; a log read after a bad flight must not run messages together. Any
+// thread may log. Each start keeps the previous start's file as "log.txt.1".
 #pragma once
 
 #include <pthread.h>
@@ -32,6 +33,9 @@ public:
 
     // Opens another log file (the name is taken after the path prefix) and returns its index.
     unsigned int createAdditionalLogFile(const std::string& name);
+
+    // The text and, unless it ends with one, a line end, flushed; an empty text writes nothing.
+    static void writeLine(std::ostream& out, const std::string& text);
 
 private:
     template <typename T>
@@ -71,8 +75,10 @@ void Logger::log(const T& value, int flags, unsigned int index) {
     lock();
     if ((flags & kToFile) && index < streams.size()) {
         std::ofstream& out = *streams[index];
-        out << value;
-        out.flush();
+        std::ostringstream text;
+        text.copyfmt(out);  // numbers as the file's own formatting writes them
+        text << value;
+        writeLine(out, text.str());
     }
     if (flags & kToConsole) {
         std::ostringstream text;

@@ -7,6 +7,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/font.h"
 #include "gui/draw/utilities.h"
+#include "util/DebugOutput.h"
 #include "util/timing.h"
 
 #include <IGUIButton.h>
@@ -97,7 +98,7 @@ bool ProgressDialog::renderAll(const wchar_t* text, double progress, bool) {
         const SEvent event = events->popEvent();
         if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
             event.GUIEvent.Caller == cancelButton) {
-            std::printf("Cancel pressed\n");
+            debugPrint("Cancel pressed\n");
             showState(context->device, L"Please wait...");
             return true;
         }

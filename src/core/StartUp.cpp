@@ -167,6 +167,9 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
     context->inputSystem->loadInputSettingsFromIni(config);
     loading->nextStep();
 
+    // Before the sensor presets are offered: choosing one saves the settings,
+    // and the pilot must know first what the start-up found.
+    context->postStartupNotices();
     context->sensorManager->loadSensorSettingsFromIni(
         config, !Context::keepSensorsWithoutOffer &&
                     shouldOfferSensorPresets(context->hwInputManager->shouldAutoSelectPreviousSensors(), config));
@@ -178,9 +181,6 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
 
     if (!context->updateMessage.empty())
         context->panelManager->setMessage(context, context->updateMessage, 1, Context::kUpdateMessageMillis);
-    // Said once, in the warning class: the pilot must learn that the settings are not the usual ones.
-    std::string notices;
-    for (const std::string& notice : context->startupNotices) notices += (notices.empty() ? "" : "\n") + notice;
-    if (!notices.empty())
-        context->panelManager->setMessage(&context->startupNotices, notices, 2, Context::kStartupNoticeMillis);
+    // Again over the cockpit, for as long: the offer may have taken the pilot a while.
+    context->postStartupNotices();
 }

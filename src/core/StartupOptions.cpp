@@ -46,11 +46,13 @@ StartupRequest parseCommandLine(int argc, const char* const* argv) {
         return request;
     }
     long width = 0, height = 0, flag = 0;
-    if (!parseInteger(argv[1], &width) || !parseInteger(argv[2], &height) || width < 1 || height < 1 ||
-        width > kMaxWindowSide || height > kMaxWindowSide) {
+    if (!parseInteger(argv[1], &width) || !parseInteger(argv[2], &height) || width < kMinWindowWidth ||
+        height < kMinWindowHeight || width > kMaxWindowSide || height > kMaxWindowSide) {
         request.kind = StartupRequest::INVALID;
-        request.error = "the window width and height must be whole numbers from 1 to " +
-                        std::to_string(kMaxWindowSide) + " (given: \"" + argv[1] + "\" and \"" + argv[2] + "\")";
+        request.error = "the window width must be a whole number from " + std::to_string(kMinWindowWidth) + " to " +
+                        std::to_string(kMaxWindowSide) + " and the height from " + std::to_string(kMinWindowHeight) +
+                        " to " + std::to_string(kMaxWindowSide) + " (given: \"" + argv[1] + "\" and \"" + argv[2] +
+                        "\")";
         return request;
     }
     if (argc == 4 && (!parseInteger(argv[3], &flag) || (flag != 0 && flag != 1))) {

@@ -34,6 +34,10 @@ struct StartupRequest {
 
 // Largest window width or height accepted on the command line.
 constexpr irr::s32 kMaxWindowSide = 16384;
+// Smallest window accepted on the command line: below it the menu bar, the
+// dialogs' button rows and a gauge with its readable scale do not fit.
+constexpr irr::s32 kMinWindowWidth = 320;
+constexpr irr::s32 kMinWindowHeight = 240;
 
 // The full-screen flag is 0 or 1, as the usage text says; anything else is refused.
 StartupRequest parseCommandLine(int argc, const char* const* argv);

@@ -75,14 +75,8 @@ int main(int argc, char** argv) {
     if (request.kind == StartupRequest::SIZE_FROM_DESKTOP) {
         config = readDesktopConfig(home + "desktopConfig.ini");
         fullscreen = config.fullscreen;
-        core::dimension2d<u32> desktop(0, 0);
-        const bool readable = retryOpening(
-            [&desktop] {
-                desktop = queryDesktopResolution();
-                return desktop.Width != 0 && desktop.Height != 0;
-            },
-            displayOpenAttempts(), kDisplayRetryPauseMs, delay);
-        if (!readable) {
+        const core::dimension2d<u32> desktop = readDesktopSize(queryDesktopResolution, displayOpenAttempts(), delay);
+        if (desktop.Width == 0) {
             const char* display = std::getenv("DISPLAY");
             std::fprintf(stderr, "Quarven: the desktop size cannot be read (X display \"%s\"); start it on a desktop, "
                                  "or give the window size: %s <width> <height>\n",

@@ -17,6 +17,7 @@
 #include "panels/IPanel.h"
 #include "panels/instruments/LiveSources.h"
 #include "util/ChartPosition.h"
+#include "util/CheckedIniReader.h"
 #include "util/IdSet.h"
 #include "util/IniFile.h"
 
@@ -61,8 +62,12 @@ public:
                planeSize = 0.1, trafficFilterAlt = 0.0;
         int sensorCount = 2, sensor0 = -1, sensor1 = -1;
 
-        // Missing or unreadable keys keep the defaults above.
+        // Missing or unreadable keys, and numbers outside what the key can
+        // mean, keep the values as they are (the defaults above).
         void read(const IniFile::Section& section);
+        // The same from a section of the file the reader reads, which reports
+        // every refused value.
+        void read(const CheckedIniReader& reader, const std::string& section);
         // Every key the map reads, with its current value.
         std::vector<std::pair<std::string, std::string>> toKeys() const;
     };

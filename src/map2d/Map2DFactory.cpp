@@ -1,5 +1,6 @@
 #include "map2d/Map2DFactory.h"
 
+#include "core/ConfigReader.h"
 #include "map2d/Map2D.h"
 #include "panels/PlaceholderPanel.h"
 
@@ -8,6 +9,7 @@ Map2DFactory::Map2DFactory(Context* context) : IPanelFactory(context) {
 }
 
 void Map2DFactory::loadSetupFromIni(IniFile* config, std::string section) {
+    Map2D::Options().read(mainConfigReader(*config), section);
     settings.clear();
     for (const auto& entry : Map2D::defaultSettings()) {
         settings[entry.first] = config->isAvailable(section, entry.first) ? config->get(section, entry.first)

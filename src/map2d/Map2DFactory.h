@@ -8,7 +8,8 @@ class Map2DFactory : public IPanelFactory {
 public:
     explicit Map2DFactory(Context* context);
 
-    // Keys missing from the section take the map's defaults.
+    // Keys missing from the section take the map's defaults; values the map
+    // refuses are reported to the log.
     void loadSetupFromIni(IniFile* config, std::string section) override;
     // A new map section gets every map key with its default.
     bool setup(IniFile* config, std::string section) override;

@@ -5,9 +5,7 @@
 #include "gui/forms/IniEditor.h"
 #include "panels/instruments/PanelSettingsDialog.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <variant>
 
 namespace {
@@ -17,9 +15,15 @@ struct OptionKey {
     const char* key;
     const char* label;
     Member member;
+    // What a number can mean; values outside are refused (flags are 0 or 1).
+    double min = 0.0, max = 1.0;
 };
 
 using O = Map2D::Options;
+// Feet: above any airspace and any traffic that matters to the map.
+constexpr double kMaxFeet = 100000.0;
+// The most sensors a set-up runs; -1 is the default source.
+constexpr double kMaxSensorNumber = 32.0;
 // Every key the map reads, in the order the form shows them.
 const OptionKey kKeys[] = {
     {"chartElements", "Chart Elements", &O::chartElements},
@@ -29,7 +33,7 @@ const OptionKey kKeys[] = {
     {"glider", "Render UL/Gliderports", &O::glider},
     {"closed", "Render closed airports", &O::closed},
     {"airspaces", "Airspaces", &O::airspaces},
-    {"airspacesBelow", "Render only airspaces below [ft]: ", &O::airspacesBelow},
+    {"airspacesBelow", "Render only airspaces below [ft]: ", &O::airspacesBelow, 0.0, kMaxFeet},
     {"irrelevant", "Render irrelevant (blacklisted) airspaces", &O::irrelevant},
     {"airways", "Render Airways", &O::airways},
     {"lowIFR", "Low IFR", &O::lowIFR},
@@ -47,26 +51,38 @@ const OptionKey kKeys[] = {
     {"cities", "Cities", &O::cities},
     {"peaks", "Peaks", &O::peaks},
     {"bgType", "Background", &O::bgType},
-    {"textSize", "Text Size", &O::textSize},
+    // A label scale: a tenth to ten times the standard size.
+    {"textSize", "Text Size", &O::textSize, 0.1, 10.0},
     {"drawNose", "Nose", &O::drawNose},
-    {"noseLength", "Nose Length [min]", &O::noseLength},
-    {"mapElementSize", "Element Size", &O::mapElementSize},
-    {"maxElementDrawArea", "Element Limit", &O::maxElementDrawArea},
-    {"planeSize", "Plane Size", &O::planeSize},
+    {"noseLength", "Nose Length [min]", &O::noseLength, 0.0, 60.0},
+    // Symbols as a share of the screen's mean side: from a few pixels to half the screen.
+    {"mapElementSize", "Element Size", &O::mapElementSize, 0.001, 0.5},
+    // The zoom (square degrees a screen shows) up to which chart elements are drawn.
+    {"maxElementDrawArea", "Element Limit", &O::maxElementDrawArea, 0.0, 1e6},
+    // The own ship as a share of the panel's shorter side.
+    {"planeSize", "Plane Size", &O::planeSize, 0.01, 1.0},
     {"useRTT", "Render Textures", &O::useRTT},
     {"succeedingProcedures", "Succeeding Procedures", &O::succeedingProcedures},
-    {"trafficFilterAlt", "Traffic Filter [ft]", &O::trafficFilterAlt},
-    {"SensorCount", "", &O::sensorCount},
-    {"Sensor0", "", &O::sensor0},
-    {"Sensor1", "", &O::sensor1},
+    {"trafficFilterAlt", "Traffic Filter [ft]", &O::trafficFilterAlt, 0.0, kMaxFeet},
+    {"SensorCount", "", &O::sensorCount, 0.0, 2.0},
+    {"Sensor0", "", &O::sensor0, -1.0, kMaxSensorNumber},
+    {"Sensor1", "", &O::sensor1, -1.0, kMaxSensorNumber},
 };
 
-bool parseNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || !std::isfinite(v)) return false;
-    value = v;
-    return true;
+// Each key through the checked readers: a value that is no number of the
+// key's kind or outside what it can mean keeps the option as it was.
+void readOptions(O& options, const CheckedIniReader& reader, const std::string& section) {
+    for (const OptionKey& k : kKeys) {
+        if (auto b = std::get_if<bool O::*>(&k.member)) {
+            options.*(*b) = reader.readInt(section, k.key, 0, 1, options.*(*b) ? 1 : 0) != 0;
+        } else if (auto i = std::get_if<int O::*>(&k.member)) {
+            options.*(*i) = reader.readInt(section, k.key, int(k.min), int(k.max), options.*(*i));
+        } else if (auto d = std::get_if<double O::*>(&k.member)) {
+            options.*(*d) = reader.readDouble(section, k.key, k.min, k.max, options.*(*d));
+        } else if (reader.getFile().isAvailable(section, k.key)) {
+            options.*std::get<std::string O::*>(k.member) = reader.getFile().get(section, k.key);
+        }
+    }
 }
 
 std::string formatNumber(double v) {
@@ -77,21 +93,13 @@ std::string formatNumber(double v) {
 } // namespace
 
 void Map2D::Options::read(const IniFile::Section& section) {
-    for (const OptionKey& k : kKeys) {
-        auto found = section.find(k.key);
-        if (found == section.end()) continue;
-        const std::string& text = found->second;
-        double number = 0;
-        if (auto b = std::get_if<bool O::*>(&k.member)) {
-            if (text == "1" || text == "0") this->*(*b) = text == "1";
-        } else if (auto i = std::get_if<int O::*>(&k.member)) {
-            if (parseNumber(text, number) && std::fabs(number) < 1e9) this->*(*i) = int(number);
-        } else if (auto d = std::get_if<double O::*>(&k.member)) {
-            if (parseNumber(text, number)) this->*(*d) = number;
-        } else {
-            this->*std::get<std::string O::*>(k.member) = text;
-        }
-    }
+    IniFile values;
+    values.setSection("Map2D", section);
+    readOptions(*this, CheckedIniReader(values, "", nullptr), "Map2D");
+}
+
+void Map2D::Options::read(const CheckedIniReader& reader, const std::string& section) {
+    readOptions(*this, reader, section);
 }
 
 std::vector<std::pair<std::string, std::string>> Map2D::Options::toKeys() const {

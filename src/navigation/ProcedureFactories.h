@@ -1,7 +1,9 @@
-// The procedure kinds of the flight plan hold their registry positions and
-// saved-plan names here until each kind lands; they make no procedure yet.
+// The procedure kinds of the flight plan. Direct-to has its factory; the
+// holding, approach and intercept kinds hold their registry positions and
+// saved-plan names here until each lands: no offers, no procedure.
 #pragma once
 
+#include "navigation/DirectProcedureFactory.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureFactory.h"
 
@@ -12,17 +14,13 @@ public:
     PlaceholderProcedureFactory(std::string name, IProcedure::Type type) : name(std::move(name)), type(type) {}
 
     IProcedure* Create() override { return nullptr; }
+    IProcedure* CreateFromIni(IChart*, IniFile*, std::string, unsigned int) override { return nullptr; }
     std::string getName() override { return name; }
     int getType() override { return type; }
 
 private:
     std::string name;
     IProcedure::Type type;
-};
-
-class DirectProcedureFactory : public PlaceholderProcedureFactory {
-public:
-    explicit DirectProcedureFactory(Context*) : PlaceholderProcedureFactory("Direct", IProcedure::DIRECT) {}
 };
 
 class HoldingProcedureFactory : public PlaceholderProcedureFactory {

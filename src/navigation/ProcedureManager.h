@@ -1,49 +1,198 @@
-// The flight plan and its guidance. Everything that shows or sends guidance
-// reads the current procedure here; an empty plan reads as the null
-// procedure, never as null. Main thread only.
+// The flight plan and its guidance. The plan is an ordered list of
+// procedures, one of them current; an empty plan reads as the null procedure,
+// never as null. Once per frame Update feeds the current procedure the own
+// position, altitude, ground speed and track, posts the destination altitude
+// warning and the pre-landing reminder, and moves on when the procedure
+// reports its end. Every edit is announced to the panels; the editors then
+// recompute the chained course lists with calculateCourseList(true, false).
+// What the manager needs of the application comes through its host. Main
+// thread only.
 #pragma once
 
+#include "navigation/IProcedure.h"
+#include "navigation/IndicatedProcedure.h"
+
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 class Context;
-class IProcedure;
+class IChartElement;
 class IProcedureFactory;
+class IProcedureManagerHost;
+namespace irr {
+namespace gui {
+class IGUIEnvironment;
+}
+namespace video {
+class IVideoDriver;
+}
+} // namespace irr
 
 class ProcedureManager {
 public:
+    using Plan = std::list<IProcedure*>;
+
+    // The application's manager over the context (defined by the core).
     explicit ProcedureManager(Context* context);
+    // The host is owned from then on.
+    explicit ProcedureManager(std::unique_ptr<IProcedureManagerHost> host);
+    // Without a context; the host is not owned and must outlive the manager.
+    explicit ProcedureManager(IProcedureManagerHost* host);
     ~ProcedureManager();
     ProcedureManager(const ProcedureManager&) = delete;
     ProcedureManager& operator=(const ProcedureManager&) = delete;
 
-    void Update(bool flag);
-    void OnScreenChanged();
+    // What the manager knows of the application; the factories reach it through it too.
+    IProcedureManagerHost* getHost() const { return host; }
 
-    // Appends a kind; the manager owns it from then on.
+    // ---- Guidance ----
+    // The per-frame step; courseListChanged hands a new course at once to the course mesh.
+    void Update(bool courseListChanged);
+    // Recomputes the course lists from the current procedure to the end, from
+    // the present position, altitude and track. False (lists unchanged) on an
+    // empty plan or without position or altitude. With notify the panels hear
+    // of it and the guidance is updated at once.
+    bool calculateCourseList(bool notify, bool spliceAirspaces);
+    // Screen size changed: the dialog is rebuilt and every factory told.
+    void OnScreenChanged();
+    // Builds the procedures dialog for the present screen; the dialog is not there yet.
+    void initScreenRelated() {}
+
+    // ---- Factories (the manager owns what is added) ----
     void addProcedureFactory(IProcedureFactory* factory);
     const std::vector<IProcedureFactory*>& getProcedureFactories() const { return procedureFactories; }
+    int getProcedureFactoryCount() const { return static_cast<int>(procedureFactories.size()); }
+    // No range check: i lies in 0 to count - 1.
+    IProcedureFactory* getProcedureFactory(int i) { return procedureFactories[static_cast<size_t>(i)]; }
+    // The first registered factory of the type, or null.
+    IProcedureFactory* findProcedureFactorybyType(IProcedure::Type type);
+    // False for a waypoint that is not public; else whether any factory offers something.
+    bool areProceduresPossible(IChartElement* element);
+    // The offers of every factory in registration order (element may be null).
+    std::vector<IndicatedProcedure> getPossibleProcedures(IChartElement* element, int elementIndex);
 
+    // ---- The plan ----
     // The plan in flying order; the manager owns its procedures. Readers do not change it.
-    std::list<IProcedure*>& getProcedures() { return procedures; }
-    // The first procedure of the plan, else the null procedure.
+    Plan& getProcedures() { return procedures; }
+    // The current procedure's place; the beginning (also the end) of an empty plan.
+    Plan::iterator getProcedureIterator();
+    // The current procedure, else the null procedure.
     IProcedure* getCurrentProcedure();
     IProcedure* getNullProcedure() { return nullProcedure.get(); }
+    int getProcedureCount() const { return static_cast<int>(procedures.size()); }
 
-    // Whether the chart element is the target of the current procedure. The
-    // map's pre-tests ask it per element, so it stays a set lookup. No
-    // procedure names a target yet; tests mark targets by hand.
-    bool isProcedureTarget(int id) const { return targets.count(id) != 0; }
+    // ---- Editing: the manager takes the procedures handed in ----
+    // Each announces a change; none recomputes the course lists.
+    void addProcedureAfterCurrent(IProcedure* p);
+    void addProcedure(IProcedure* p);
+    void addProcedureBeforeCurrent(IProcedure* p);
+    // Deletes the current procedure and puts p in its place.
+    void replaceCurrentProcedure(IProcedure* p);
+    // Before `other` (at the end when it is not in the plan); p becomes current
+    // unless the current procedure lies before `other`.
+    void addProcedureBeforeOther(IProcedure* p, IProcedure* other);
+    // Where the plan becomes shortest, trying the places from the current one
+    // on (ties keep the earlier place; the end only when strictly shorter).
+    void insertShortest(IProcedure* p);
+    // The plan's length in NM if p stood before `before`; plan and current
+    // procedure are as before afterwards (the course lists are the trial's).
+    double calcProcInsertionFPLLen(IProcedure* p, Plan::iterator before);
+    // The next one becomes current, else the new last one.
+    void deleteCurrentProcedure();
+    // Nothing (and no announcement) when p is not in the plan.
+    void deleteProcedure(IProcedure* p);
+    // Announced even when the plan was empty.
+    void deleteAllProcedures();
+    // Deletes every procedure but the current one that is shorter than the limit.
+    void removeProceduresWithShortCourseLists(double minimumLengthNM, bool recalculate);
+    // One place later or earlier; not announced.
+    void moveCurrentProcedureForwards();
+    void moveCurrentProcedureBackwards();
+    // Zero-based; negative selects the first, past the end changes nothing. Not announced.
+    void setCurrentProcedure(int index);
+    // Announced when the current procedure changed.
+    void nextProcedure();
+    void previousProcedure();
+    // A direct-to made with the registered direct-to factory, to the chart
+    // element or to a free position, added after the current procedure (or,
+    // intermediate, where the plan becomes shortest), then the course lists
+    // recomputed. False, and nothing added, without a direct-to factory or
+    // when the chart store lacks the element.
+    bool addDirectTo(int elementIndex, bool intermediate);
+    bool addDirectTo(const ChartPosition& position, bool intermediate);
+
+    // ---- Queries ----
+    // The current target's short label; "---" for an empty plan, "USER-WPT"
+    // when the target is no chart element the store has.
+    std::string getCurrentProcedureTargetName();
+    // The chart element the current procedure flies to, or null.
+    IChartElement* getCurrentProcedureTarget();
+    // Its short label in the pilot's units; false (label untouched) without one.
+    bool getCurrentProcedureTargetLabel(std::string& label);
+    // Whether the chart element is the current procedure's target. The map's
+    // pre-tests ask it per element: a comparison, no lookup.
+    bool isProcedureTarget(int chartIndex) const;
+    // Renderer tests mark targets by hand until they build a plan; the mark
+    // counts beside the current procedure's target.
     void setProcedureTarget(int id, bool target) {
-        if (target) targets.insert(id);
-        else targets.erase(id);
+        if (target)
+            markedTargets.insert(id);
+        else
+            markedTargets.erase(id);
     }
 
+    struct AirportRecord {
+        int chartIndex;
+        double distance; // metres, to the closest point of the route
+        uint64_t order;  // when the route came closest
+    };
+    static bool isAirportRecordSmaller(const AirportRecord& a, const AirportRecord& b) { return a.order < b.order; }
+    // Chart indices of the airports within width / 2 (metres) of the rest of
+    // the plan, in the order the route comes closest to them; the flags admit
+    // the kinds left out otherwise.
+    std::list<int> findAirportsInCorridor(double width, bool includeHeliports, bool includeWithoutIdent,
+                                          bool includeClosed, bool includePrivate, bool includeGliderSites);
+
+    // ---- Terrain profiles: they come with the terrain ----
+    bool shouldRecalculateNoFPLPointCall() { return false; }
+    void calcNoFPLPointCall() {}
+
 private:
-    std::vector<IProcedureFactory*> procedureFactories;
-    std::list<IProcedure*> procedures;
+    void init();
+    // Callers that filled an empty plan directly make its first procedure current.
+    void syncCurrent();
+    const IProcedure* current() const;
+    void announce();
+    void addAndRecalculate(IProcedure* procedure, bool intermediate);
+    // Deletes the procedure at the place; the next one becomes current, else the new last one.
+    void erase(Plan::iterator place);
+    // The present position, altitude, ground speed and track for the guidance; false without a position.
+    bool readGuidanceState(ChartPosition& position, double& altitude, double& groundSpeed, double& track);
+    // The start state of the course lists; false without position or altitude.
+    bool readStartState(ChartPosition& position, double& altitude, double& track);
+    void postDestinationMessages(IProcedure* procedure, const ChartPosition& position, double altitude,
+                                 double groundSpeed);
+    void checkPreLandingReminder(const std::wstring& reminder, const ChartPosition& position,
+                                 const ChartPosition& airport);
+    // Hands the current course to the course mesh; the mesh comes with its own step.
+    void takeCourseSnapshot(bool /*courseListChanged*/) {}
+    // Asks for the terrain profile of the plan; it comes with the terrain.
+    void requestPlanProfile(bool /*spliceAirspaces*/) {}
+
+    std::unique_ptr<IProcedureManagerHost> ownHost;
+    IProcedureManagerHost* host;
+    irr::gui::IGUIEnvironment* environment = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    Plan procedures;
+    Plan::iterator currentProcedure;
     std::unique_ptr<IProcedure> nullProcedure;
-    std::unordered_set<int> targets;
+    std::vector<IProcedureFactory*> procedureFactories;
+    uint32_t lastSnapshotTime = 0;
+    bool preLandingReminderShown = false;
+    bool forceNoFPLPC = false;
+    std::unordered_set<int> markedTargets;
 };

@@ -22,6 +22,7 @@
 #include "panels/StdProgressCallback.h"
 #include "panels/WeatherRenderer.h"
 #include "util/IniFile.h"
+#include "util/DebugOutput.h"
 #include "util/StringHelpers.h"
 #include "util/timing.h"
 #include "weather/FISDataManager.h"
@@ -37,6 +38,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 using namespace irr;
 
@@ -51,6 +53,8 @@ constexpr int kMaxPage = 999;
 constexpr int kMaxFontOffset = 8;
 // Marks a "FactoryIndex" that the reader refused (and already reported).
 constexpr int kUnreadableIndex = INT_MIN;
+// How long the pilot is told that panels were left out.
+constexpr int kLeftOutMessageMillis = 60000;
 
 void logLine(const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); }
 
@@ -130,7 +134,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     irrelevantAirspaces.clear();
     if (config->isAvailable("", "blacklist")) {
         for (const std::string& item : parseSeparatedString(config->get("", "blacklist"), ',')) {
-            std::printf("irrelevantAirspaces: %s\n", item.c_str());
+            debugPrint("irrelevantAirspaces: %s\n", item.c_str());
             irrelevantAirspaces.insert(stripSpaces(item));
         }
     }
@@ -160,7 +164,12 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         const double fraction = reader.readDouble(section, key, 0.0, kMaxEdgeFraction, 0.0);
         return static_cast<s32>(std::min(fraction, 1.0) * length + offset);
     };
+    // Panels run housekeeping between their loading steps; no frame is shown
+    // until the layout is loaded, so there is nothing to pace.
+    ++context->framePacingHolds;
     pageCount = 1;
+    std::map<int, int> onPage;
+    int leftOut = 0;
     for (const int i : sectionNumbers) {
         const std::string section = "P" + convertToString(i);
         const bool portrait = reader.readFlag(section, "Portrait", false);
@@ -178,6 +187,11 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
                     " is no registered panel kind; the panel is left out");
             continue;
         }
+        int& pagePanels = onPage[page];
+        if (static_cast<int>(panels.size()) >= kMaxPanels || pagePanels >= kMaxPanelsPerPage) {
+            ++leftOut;
+            continue;
+        }
         IPanelFactory* factory = factories[kind];
         factory->loadSetupFromIni(config, section);
         IPanel* panel = factory->Create();
@@ -193,7 +207,10 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
                                 edge(section, "ViewPortTY", bandHeight, bandTop));
         pageOf[panel] = page;
         sectionOf[panel] = i;
+        ++pagePanels;
     }
+    --context->framePacingHolds;
+    tellLeftOutPanels(leftOut);
     buildOverlapLists();
     if (!attitudeOverlay.panel) {
         auto* overlay = new AttitudeIndicator(context);
@@ -207,6 +224,19 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     }
     progress->nextStep();
     device->run();
+}
+
+void PanelManager::tellLeftOutPanels(int leftOut) {
+    static char owner;
+    if (leftOut <= 0) {
+        removeMessage(&owner);
+        return;
+    }
+    const std::string text = "The screen layout in data/config.ini has " + std::to_string(leftOut) +
+                             " panels more than Quarven shows (" + std::to_string(kMaxPanelsPerPage) +
+                             " on a page and " + std::to_string(kMaxPanels) + " in all): they are left out.";
+    logLine(text);
+    setMessage(&owner, text, 2, kLeftOutMessageMillis);
 }
 
 namespace {

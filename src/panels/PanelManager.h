@@ -8,6 +8,7 @@
 
 #include "panels/IPanel.h"
 #include "util/ChartPosition.h"
+#include "util/CheckedIniReader.h"
 
 #include <IEventReceiver.h>
 #include <SColor.h>
@@ -82,6 +83,13 @@ public:
     void addPanelFactory(IPanelFactory* factory) { factories.push_back(factory); }
     const std::vector<IPanelFactory*>& getPanelFactories() const { return factories; }
 
+    // What a layout holds at most, in each orientation: a page shows no more
+    // panels than stay readable on a screen, and every panel costs the
+    // start-up time and memory. Panels beyond are left out (in section order)
+    // and the pilot is told.
+    static constexpr int kMaxPanelsPerPage = 64;
+    static constexpr int kMaxPanels = 256;
+
     // Loads the layout of the current orientation. Null progress: the manager's
     // own "Please wait..." callback. fonts: load the panel font again.
     void loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool startUp, bool fonts);
@@ -117,6 +125,9 @@ public:
 
     // --- Layout editing, on an IniFile that is not the running layout ------
 
+    // The layout's panel sections as the loader reads them: those that exist
+    // below "PanelCount" (an unusable count stands for all that exist).
+    static CheckedIniReader::Sections layoutSections(IniFile* config);
     // Pages of the layout over both orientations; at least 1.
     int calcPageCountFromIni(IniFile* config);
     // The section numbers of the page's panels in the current orientation,
@@ -322,6 +333,8 @@ private:
     // The overlay colours: the GUI skin's 3D highlight, outlined in its button-text colour.
     void styleOverlay(AttitudeIndicator* overlay);
     void styleOverlay(Compass* overlay);
+    // The log and the overlay say how many panels the last load left out (none: no message).
+    void tellLeftOutPanels(int leftOut);
     void createManualWindow();
     void removeManualWindow();
     void createSetupWindow();
@@ -333,6 +346,8 @@ private:
     void renderSetupPreview(SetupSession& session);
     void writeBackSetupRect(SetupSession& session, int section, const irr::core::rect<double>& r);
     void closeSetupWindow(SetupSession& session);
+    // True (and the pilot told) when a new panel would not be shown.
+    bool layoutIsFull(SetupSession& session, const std::vector<int>& sections);
     void forEachPanel(const std::function<void(IPanel*)>& call);
     void buildOverlapLists();
 

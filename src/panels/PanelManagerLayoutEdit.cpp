@@ -6,6 +6,7 @@
 #include "core/Context.h"
 #include "core/Logger.h"
 #include "panels/PanelSetupWindow.h"
+#include "util/CheckedIniReader.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "util/utf8.h"
@@ -25,10 +26,15 @@ std::string panelSection(int i) { return "P" + convertToString(i); }
 
 }  // namespace
 
+// As the layout loader reads them, so that "PanelCount" costs no more than
+// the sections it stands for; the loader has reported what it refused.
+CheckedIniReader::Sections PanelManager::layoutSections(IniFile* config) {
+    return CheckedIniReader(*config, "data/config.ini", nullptr).readSections("PanelCount", "P", 0);
+}
+
 int PanelManager::calcPageCountFromIni(IniFile* config) {
-    const int n = readLayoutInt(config, "", "PanelCount");
     int count = 1;
-    for (int i = 0; i < n; ++i) {
+    for (const int i : layoutSections(config).numbers) {
         const int page = readLayoutInt(config, panelSection(i), "Page");
         if (page >= count) count = page + 1;
     }
@@ -39,8 +45,7 @@ std::vector<int> PanelManager::settings_readCurrentPagePanels(IniFile* config, i
     gui::IGUIListBox* list = setupWindow ? setupWindow->pagePanels : nullptr;
     if (list) list->clear();
     std::vector<int> result;
-    const int n = readLayoutInt(config, "", "PanelCount");
-    for (int i = 0; i < n; ++i) {
+    for (const int i : layoutSections(config).numbers) {
         const std::string section = panelSection(i);
         if (readLayoutInt(config, section, "Page") != page) continue;
         if ((readLayoutInt(config, section, "Portrait") != 0) != context->portrait) continue;
@@ -70,11 +75,11 @@ std::vector<core::rect<double>> PanelManager::settings_readCurrentRectangles(Ini
 }
 
 bool PanelManager::cleanPage(IniFile* config, int page) {
-    const int n = readLayoutInt(config, "", "PanelCount");
-    for (int i = 0; i < n; ++i) {
+    const std::vector<int> sections = layoutSections(config).numbers;
+    for (const int i : sections) {
         if (readLayoutInt(config, panelSection(i), "Page") == page) return false;
     }
-    for (int i = 0; i < n; ++i) {
+    for (const int i : sections) {
         const std::string section = panelSection(i);
         const int p = readLayoutInt(config, section, "Page");
         if (p > page) config->set(section, "Page", convertToString(p - 1));
@@ -84,7 +89,8 @@ bool PanelManager::cleanPage(IniFile* config, int page) {
 
 void PanelManager::applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) {
     const std::string path = context->getPath("data/config.ini");
-    IniFile file(path);
+    // The panels' sections are those of the layout on the screen, also when the file is damaged.
+    IniFile file = context->configurationToEdit();
     for (IPanel* panel : panels) {
         std::string section = panelSection(getPanelSectionNumber(panel));
         panel->applyCurrentConfiguration(&file, section);
@@ -103,7 +109,7 @@ void PanelManager::applyToConfiguration(const LayoutSelectors& selectors, const 
         }
         if (match) edit(&file, name);
     }
-    if (!file.save(path)) writeLog("The layout could not be saved to " + path + "\n", Logger::kToBoth, 0);
+    if (!context->saveConfiguration(file, "the panels' settings")) writeLog("The layout could not be saved to " + path + "\n", Logger::kToBoth, 0);
     if (reload) OnScreenChanged(&file);
 }
 

@@ -1,6 +1,7 @@
 // The message overlay: one message per owner, joined every frame into one box
-// above the bottom of the panel band, coloured by the most urgent class, faded
-// out in its last second and dismissed by a tap.
+// below the panel band (or, where that row cannot hold it, above the band's
+// bottom), coloured by the most urgent class, faded out in its last second and
+// dismissed by a tap.
 #include "panels/PanelManager.h"
 
 #include "core/Context.h"
@@ -23,7 +24,9 @@ namespace {
 const video::SColor kInformation(0xC8C8C8C8);
 const video::SColor kWarning(0xC8FFFF00);
 const video::SColor kAlert(0xC8FF0000);
-const video::SColor kGoodNews(0x8000FF00);
+// As opaque as the other classes: at half alpha the black text over the
+// green read dark green on green, below a legible contrast.
+const video::SColor kGoodNews(0xC800FF00);
 const video::SColor kBoxText(0xFF000000);
 constexpr int kBoxLifetimeMs = 1000;
 
@@ -167,12 +170,22 @@ void PanelManager::setMessage(std::wstring text, video::SColor background, video
     int A = std::min(h, d) - 5;
     auto textTop = [&](int bottomLine) { return closeRow ? bottomLine - th - b - 10 : bottomLine - th; };
     int T = textTop(A);
-    if (nonMessageTop < nonMessageBottom) {
+    const bool reserved = nonMessageTop < nonMessageBottom;
+    auto meetsReserved = [&](int top, int bottom) {
         auto inBand = [&](int y) { return y >= nonMessageTop && y <= nonMessageBottom; };
-        if (inBand(T) || inBand(A) || (nonMessageTop >= T && nonMessageBottom <= A)) {
-            A = nonMessageTop - 5;
-            T = textTop(A);
-        }
+        return reserved && (inBand(top) || inBand(bottom) || (nonMessageTop >= top && nonMessageBottom <= bottom));
+    };
+    // The row below the panel band (the menu bar's, while no menu takes it)
+    // holds a short box without hiding any panel; inside the band it would lie
+    // across the instruments.
+    const int belowA = screenHeight - 6;
+    const int belowT = textTop(belowA);
+    if (belowT - 5 >= getPanelBandBottom() && !meetsReserved(belowT, belowA)) {
+        A = belowA;
+        T = belowT;
+    } else if (meetsReserved(T, A)) {
+        A = nonMessageTop - 5;
+        T = textTop(A);
     }
     boxBottomLine = A;
     boxRect = core::rect<s32>(g - 5, T - 5, g + tw + 10, A + 5);

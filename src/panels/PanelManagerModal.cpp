@@ -15,6 +15,7 @@
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/menu/Menu.h"
 #include "sensors/manager/SensorManager.h"
+#include "util/DebugOutput.h"
 
 #include <IGUIEnvironment.h>
 #include <IVideoDriver.h>
@@ -71,7 +72,7 @@ void PanelManager::gotoAMLManualPage(const std::string& page) {
                              &manualPageTextColor);
     box->gotoFile(context->getPath("media/amlDoc/") + page);
     box->setNotClipped(true);
-    std::printf("goto aml: %s\n", page.c_str());
+    debugPrint("goto aml: %s\n", page.c_str());
 }
 
 void PanelManager::showDetails(int id) {

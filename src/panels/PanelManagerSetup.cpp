@@ -3,6 +3,7 @@
 // manipulation of the selected panel's rectangle.
 #include "panels/PanelManager.h"
 
+#include "core/ConfigReader.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
@@ -99,7 +100,8 @@ bool PanelManager::selectPanelSettings() {
     ui.pageLabel->setText(L"Page:0");
 
     session.pageCount = pageCount;
-    session.copy = IniFile(context->getPath("data/config.ini"));
+    // A damaged file is not edited: the layout on the screen is.
+    session.copy = context->configurationToEdit();
     setupCopy = &session.copy;
     refreshSetupPage(session, -1);
     session.background = context->skin ? context->skin->getColor(std::string("bg")) : video::SColor(0xFF000000);
@@ -163,7 +165,8 @@ void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     PanelSetupWindow& ui = *setupWindow;
     IniFile& copy = session.copy;
     EventReceiver* events = context->getEventReceiver();
-    const int n = readInt(copy, "", "PanelCount");
+    const CheckedIniReader::Sections sections = layoutSections(&copy);
+    const int n = sections.count;
     const int selected = ui.pagePanels->getSelected();
     const bool hasSelection = selected >= 0 && selected < static_cast<int>(session.pagePanels.size());
     const int s = hasSelection ? session.pagePanels[selected] : -1;
@@ -193,7 +196,7 @@ void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     } else if (button == ui.add) {
         ui.window->setVisible(false);
         const int k = ui.kinds->getSelected();
-        if (k >= 0 && k < static_cast<int>(factories.size())) {
+        if (k >= 0 && k < static_cast<int>(factories.size()) && !layoutIsFull(session, sections.numbers)) {
             const std::string section = panelSection(n);
             if (runKindSetup(factories[k], section)) {
                 copy.set(section, "FactoryName", factories[k]->getName());
@@ -254,7 +257,7 @@ void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* butto
         if (!hasSelection) return;
         int p = readInt(copy, sectionS, "Page") - 1;
         if (p < 0) {
-            for (int k = 0; k < n; ++k) {
+            for (const int k : sections.numbers) {
                 copy.set(panelSection(k), "Page", convertToString(readInt(copy, panelSection(k), "Page") + 1));
             }
             p = 0;
@@ -274,7 +277,7 @@ void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     } else if (button == ui.ok) {
         showState(device, L"Please wait...");
         const std::string path = context->getPath("data/config.ini");
-        if (!copy.save(path)) {
+        if (!context->saveConfiguration(copy, "the changed screen layout")) {
             // The pilot keeps the edits and may try again or cancel.
             new CMBox(device, L"The layout could not be saved to " + convertUtf8ToWString(path), 0.5f, 0.3f, L"Ok",
                       nullptr, -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
@@ -287,9 +290,28 @@ void PanelManager::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     }
 }
 
+bool PanelManager::layoutIsFull(SetupSession& session, const std::vector<int>& sections) {
+    // A new panel goes to page 0 of the current orientation.
+    int inOrientation = 0, onFirstPage = 0;
+    for (const int i : sections) {
+        const std::string section = panelSection(i);
+        if ((readInt(session.copy, section, "Portrait") != 0) != context->portrait) continue;
+        ++inOrientation;
+        onFirstPage += readInt(session.copy, section, "Page") == 0;
+    }
+    if (inOrientation < kMaxPanels && onFirstPage < kMaxPanelsPerPage) return false;
+    new CMBox(device,
+              L"A page holds at most " + std::to_wstring(kMaxPanelsPerPage) + L" panels and a layout " +
+                  std::to_wstring(kMaxPanels) + L" in each orientation. Remove a panel of page 0 (or another) first.",
+              0.5f, 0.3f, L"Ok", nullptr, -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    return true;
+}
+
 void PanelManager::renderSetupPreview(SetupSession& session) {
     const int W = screenWidth, H = screenHeight;
     driver->setViewPort(core::rect<s32>(0, 0, W, H));
+    // Every frame loads the panels' settings again: their refused values are not logged each time.
+    QuietConfigReports quiet;
     for (size_t i = 0; i < session.pagePanels.size(); ++i) {
         const int s = session.pagePanels[i];
         const std::string section = panelSection(s);

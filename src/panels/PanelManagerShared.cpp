@@ -4,6 +4,7 @@
 
 #include "chart/store/ExtendedChart.h"
 #include "gui/docs/CHyperTextElement.h"
+#include "util/DebugOutput.h"
 
 #include <IAnimatedMesh.h>
 #include <IMesh.h>
@@ -27,7 +28,7 @@ video::ITexture* PanelManager::requestRTT(void* requester, int slot, int size) {
         });
         if (clash) continue;
         users.emplace_back(slot, requester);
-        std::printf("rtt used more than once\n");
+        debugPrint("rtt used more than once\n");
         return entry.first;
     }
     const io::path name = io::path("rtt") + io::path(static_cast<s32>(sharedTextures.size()));
@@ -36,7 +37,7 @@ video::ITexture* PanelManager::requestRTT(void* requester, int slot, int size) {
         video::ECF_A8R8G8B8);
     if (!texture) return nullptr;
     sharedTextures[texture] = std::make_pair(size, std::vector<std::pair<int, void*>>{{slot, requester}});
-    std::printf("size: %i new count (rtts): %i\n", size, static_cast<int>(sharedTextures.size()));
+    debugPrint("size: %i new count (rtts): %i\n", size, static_cast<int>(sharedTextures.size()));
     return texture;
 }
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "sensors/Engine_Data.h"
-#include "sensors/SensorDebug.h"
+#include "util/DebugOutput.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 
@@ -69,6 +69,6 @@ double AnalogSensorIndication::getValue(const Engine_Data* data) const {
     if (!data || !getAnalogValue(q, data->data.get(), data->size, channel, analogType))
         return std::numeric_limits<double>::quiet_NaN();
     // Once per indication and frame: far too often for the standard output.
-    sensorDebugPrint("A%u: %g\n", unsigned(channel), q);
+    debugPrint("A%u: %g\n", unsigned(channel), q);
     return calibrate(q);
 }

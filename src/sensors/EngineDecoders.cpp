@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "util/PackedReader.h"
-#include "sensors/SensorDebug.h"
+#include "util/DebugOutput.h"
 
 const uint16_t p0hw0AnalogIndex2Offset[ANALOG_CHANNEL_COUNT] = {38, 40, 42, 44, 46, 48, 50, 52, 10, 12, 14, 16, 18};
 
@@ -40,7 +40,7 @@ bool getRawAnalogValue(uint16_t& value, const unsigned char* buffer, uint16_t le
 bool getAnalogValue(double& value, const unsigned char* buffer, uint16_t length, uint8_t channel, AnalogType type) {
     uint16_t raw = 0;
     if (!getRawAnalogValue(raw, buffer, length, channel)) return false;
-    sensorDebugPrint("raw value %u: %u\n", unsigned(channel), unsigned(raw));
+    debugPrint("raw value %u: %u\n", unsigned(channel), unsigned(raw));
     const double volts = raw * 0.0008056640625; // 3.3 V over 12 bits
     switch (type) {
     case RESISTANCE: {

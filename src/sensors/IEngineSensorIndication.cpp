@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "util/IniFile.h"
+#include "util/DebugOutput.h"
 #include "util/StringHelpers.h"
 #include "util/timing.h"
 #include "util/utf8.h"
@@ -78,7 +79,7 @@ std::wstring IEngineSensorIndication::breakCaption(std::wstring caption) {
 }
 
 void IEngineSensorIndication::loadFromIni(IniFile* ini, const std::string& section) {
-    std::printf("loadFromIni section: %s\n", section.c_str());
+    debugPrint("loadFromIni section: %s\n", section.c_str());
     enabled = readInt(ini, section, "enabled", "0") != 0;
     name = breakCaption(convertUtf8ToWString(ini->get(section, "name")));
     limits.minimum = readDouble(ini, section, "limits.minimum", "0");

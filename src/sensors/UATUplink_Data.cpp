@@ -6,6 +6,7 @@
 
 #include "util/PackedReader.h"
 #include "util/PackedWriter.h"
+#include "util/DebugOutput.h"
 
 UATUplink_Data::UATUplink_Data() : buffer(new unsigned char[1024]()), bufferLength(1024) {}
 
@@ -19,7 +20,7 @@ unsigned char* UATUplink_Data::serialize(int* length) {
     if (bufferLength < total) {
         bufferLength = static_cast<uint32_t>(std::max<uint64_t>(2 * uint64_t(bufferLength), total));
         buffer.reset(new unsigned char[bufferLength]());
-        std::printf("realloc bufLen: %u\n", bufferLength);
+        debugPrint("realloc bufLen: %u\n", bufferLength);
     }
     PackedWriter out(buffer.get());
     out.u32(static_cast<uint32_t>(packages.size()));

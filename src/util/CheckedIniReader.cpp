@@ -104,7 +104,7 @@ bool CheckedIniReader::readFlag(const std::string& section, const std::string& k
 }
 
 CheckedIniReader::Sections CheckedIniReader::readSections(const std::string& countKey, const std::string& prefix,
-                                                          int first) const {
+                                                          int first, int most) const {
     Sections found;
     // Sections sharing the prefix are neighbours in the ordered map.
     for (auto it = file.sections.lower_bound(prefix);
@@ -135,6 +135,14 @@ CheckedIniReader::Sections CheckedIniReader::readSections(const std::string& cou
     }
     found.numbers.erase(std::lower_bound(found.numbers.begin(), found.numbers.end(), found.count),
                         found.numbers.end());
+    if (most >= 0 && found.numbers.size() > static_cast<size_t>(most)) {
+        found.leftOut = static_cast<int>(found.numbers.size()) - most;
+        found.numbers.resize(static_cast<size_t>(most));
+        refuse("", countKey, file.get("", countKey),
+               "stands for " + std::to_string(most + found.leftOut) + " " + prefix + " sections, more than the " +
+                   std::to_string(most) + " that are read; the other " + std::to_string(found.leftOut) +
+                   " are left out");
+    }
     return found;
 }
 

@@ -10,6 +10,7 @@
 // file, never a number written in it.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     struct Sections {
         std::vector<int> numbers;  // ascending, each at least `first` and below `count`
         int count = 0;             // the count to store back when one is added or removed
+        int leftOut = 0;           // sections beyond the most that are read
     };
 
     // fileName only names the file in the refusal lines. The file must outlive the reader.
@@ -46,8 +48,13 @@ public:
     // The sections prefix + n (n written in plain decimal) with first <= n < the
     // count under countKey in the unnamed section. A count that is no integer
     // or negative, or larger than the sections that exist, is reported and
-    // the existing sections are used.
-    Sections readSections(const std::string& countKey, const std::string& prefix, int first) const;
+    // the existing sections are used. Of more than `most` sections the first
+    // `most` are read, and the rest reported (count stays what the file holds).
+    Sections readSections(const std::string& countKey, const std::string& prefix, int first,
+                          int most = INT_MAX) const;
+
+    // The file read, for its texts.
+    const IniFile& getFile() const { return file; }
 
 private:
     // The value is there but cannot be used.

@@ -79,29 +79,34 @@ bool useLocalFrame(const ChartPosition& a, const ChartPosition& b, const vector3
 
 // ---- Positions and frames -------------------------------------------------
 
-vector3d<double> ChartPosition2Vector3df64(const ChartPosition& centre, const ChartPosition& target, double height,
-                                           double halfSize) {
+LocalFrame::LocalFrame(const ChartPosition& centre, double halfSize) : halfSize(halfSize) {
     const double c = isPolar(centre.latitude) ? POLAR_COSINE : std::cos(centre.latitude / kDegreesPerRadian);
     const double halfLon = (2.0 * halfSize / c / METRES_PER_DEGREE) * 0.5;
     const double halfLat = (2.0 * halfSize / METRES_PER_DEGREE) * 0.5;
 
-    const double west = wrap(centre.longitude - halfLon);
+    west = wrap(centre.longitude - halfLon);
     double east = fold(centre.longitude + halfLon);
     while (east <= west) east += 360.0;
-    const double mid = (west + east) * 0.5;
+    mid = (west + east) * 0.5;
+    width = fold(east - west);
+    top = centre.latitude + halfLat;
+    bottom = centre.latitude - halfLat;
+}
 
+vector3d<double> LocalFrame::toLocal(const ChartPosition& target, double height) const {
     // Move the target by whole turns toward the box, so the seam never splits it.
     double t = wrap(target.longitude);
     while (std::fabs(mid - t) > std::fabs(mid - (t + 360.0))) t += 360.0;
 
     const double dLon = fold(t - west);
-    const double width = fold(east - west);
     const double x = dLon / width * 2.0 * halfSize - halfSize;
-
-    const double top = centre.latitude + halfLat;
-    const double bottom = centre.latitude - halfLat;
     const double z = halfSize - (top - target.latitude) / (top - bottom) * 2.0 * halfSize;
     return vector3d<double>(x, height, z);
+}
+
+vector3d<double> ChartPosition2Vector3df64(const ChartPosition& centre, const ChartPosition& target, double height,
+                                           double halfSize) {
+    return LocalFrame(centre, halfSize).toLocal(target, height);
 }
 
 vector3d<float> ChartPosition2Vector3df(const ChartPosition& centre, const ChartPosition& target, float height) {

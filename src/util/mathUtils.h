@@ -21,6 +21,16 @@
 
 irr::core::vector3d<double> ChartPosition2Vector3df64(const ChartPosition& centre, const ChartPosition& target,
                                                       double height, double halfSize);
+// The same frame prepared once for many targets around one centre (course
+// walks); toLocal gives exactly what ChartPosition2Vector3df64 gives.
+class LocalFrame {
+public:
+    LocalFrame(const ChartPosition& centre, double halfSize);
+    irr::core::vector3d<double> toLocal(const ChartPosition& target, double height) const;
+
+private:
+    double halfSize, west = 0.0, mid = 0.0, width = 0.0, top = 0.0, bottom = 0.0;
+};
 // Same with the standard 10 km half size, computed in double.
 irr::core::vector3d<float> ChartPosition2Vector3df(const ChartPosition& centre, const ChartPosition& target,
                                                    float height);

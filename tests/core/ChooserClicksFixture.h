@@ -35,6 +35,8 @@ protected:
                     {{"LP_NUM_THREADS", "0"},
                      {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
+                     // The chooser's diagnostics tell the tests when its box is made.
+                     {"QUARVEN_DEBUG", "1"},
                      {"QUARVEN_TEST_KEEP_SENSORS", ""}},
                     home.dir);
         window = awaitProgramWindow(display, width, height, 90);

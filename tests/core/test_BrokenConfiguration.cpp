@@ -10,6 +10,8 @@
 #include "panels/IPanel.h"
 #include "panels/PanelManager.h"
 #include "sensors/manager/SensorManager.h"
+#include "support/AMLBoxes.h"
+#include "support/FrameHook.h"
 #include "util/IniFile.h"
 #include "util/utf8.h"
 
@@ -19,6 +21,7 @@
 #include <random>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -125,6 +128,12 @@ TEST_F(BrokenConfigurationTest, TheCockpitStartsOnTheStandardSetUpSaysWhyAndKeep
              chmod(p.c_str(), 0);
          },
          "cannot be read (Permission denied)", true},
+        // Endless files: the start-up must not read them at all.
+        {"a pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "is no regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is no regular file"},
+        {"larger than a settings file can be",
+         [](const std::string& p) { writeBytes(p, standardText() + "[Padding]\nx = " + std::string(5 << 20, 'x') + "\n"); },
+         "is larger than the 4 MB that a settings file can have"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +200,152 @@ TEST_F(BrokenConfigurationTest, AMissingFileIsWrittenAndThePilotToldOnce) {
     // Once: the next start finds the written file.
     restart();
     EXPECT_EQ(overlay(), L"");
+}
+
+// The overlay's text with its line breaks (the word wrap) as blanks.
+std::string flat(const std::wstring& text) {
+    std::string out = convertWStringToUtf8String(text);
+    for (char& c : out)
+        if (c == '\n') c = ' ';
+    return out;
+}
+
+// The start-up as the pilot meets it: the presets offered over a damaged file.
+class DamagedFileChooserTest : public BrokenConfigurationTest {
+protected:
+    void SetUp() override {
+        BrokenConfigurationTest::SetUp();
+        Context::keepSensorsWithoutOffer = false;
+    }
+    // Starts; on the chooser's second frame notes the overlay and the welcome
+    // box, then taps the first preset ("Flight Planning Mode", no questions).
+    void startAndChooseThePositionSimulation() {
+        hooked = false;
+        shownAtTheChooser.clear();
+        welcomeShown = false;
+        progress.onStep = [this](Context& c) {
+            if (hooked || !c.sensorManager || !c.panelManager) return;
+            hooked = true;
+            new FrameHook(device->getGUIEnvironment(), [this, &c](int frame) {
+                const SensorManager::ChooserScreen* screen = c.sensorManager->getChooserScreen();
+                if (!screen || frame != 2) return;
+                if (c.panelManager->isMessageBoxShown()) shownAtTheChooser = flat(c.panelManager->getMessageBoxText());
+                welcomeShown = findAMLBox(device->getGUIEnvironment()) != nullptr;
+                screen->cells[0]->setActive(true, true);
+            });
+        };
+        start(true);
+    }
+    bool hooked = false;
+    std::string shownAtTheChooser;
+    bool welcomeShown = false;
+};
+
+TEST_F(DamagedFileChooserTest, APresetChosenOverADamagedFileKeepsItsBytesAsideAndSaysSo) {
+    const std::string standard = standardText();
+    IniFile withoutCount = standardConfiguration();
+    withoutCount.removeValue("", "PanelCount");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "is empty"},
+        {"binary garbage", randomBytes(4096), "holds binary data"},
+        {"cut in half", standard.substr(0, standard.size() / 2), "cut short"},
+        {"no PanelCount", withoutCount.toString(), "has no screen layout"},
+        {"SensorCount = nan", withValue("SensorCount", "nan"), "\"SensorCount = nan\", which is no count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(configPath + ".bak");
+        writeBytes(configPath, c.bytes);
+        delete context;
+        context = nullptr;
+        restartDevice();
+        startAndChooseThePositionSimulation();
+
+        // Before the choice: what the start-up found, over the chooser and its welcome box.
+        EXPECT_TRUE(welcomeShown);
+        EXPECT_NE(shownAtTheChooser.find("The settings file " + configPath + " "), std::string::npos)
+            << shownAtTheChooser;
+        EXPECT_NE(shownAtTheChooser.find(c.reason), std::string::npos) << shownAtTheChooser;
+        EXPECT_NE(shownAtTheChooser.find("the file is left unchanged"), std::string::npos) << shownAtTheChooser;
+
+        // The damaged bytes are kept; the file holds the settings in use with the chosen sensor.
+        EXPECT_EQ(TempDir::read(configPath + ".bak"), c.bytes) << "byte for byte";
+        const IniFile saved(configPath);
+        EXPECT_EQ(saved.get("S1", "FactoryName"), "Position Simulation");
+        EXPECT_EQ(saved.get("", "PanelCount"), "188") << "the standard layout in use";
+        EXPECT_EQ(checkConfiguration(configPath).state, ConfigurationCheck::CURRENT);
+
+        const std::string told = "It was kept as " + configPath + ".bak, and the settings in use with the chosen "
+                                 "sensor set-up were saved in its place.";
+        const std::string shown = flat(overlay());
+        EXPECT_NE(shown.find(told), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("left unchanged"), std::string::npos) << "no longer true: " << shown;
+        EXPECT_NE(log().find(told), std::string::npos);
+    }
+}
+
+TEST_F(DamagedFileChooserTest, AnEarlierCopyIsNeverReplacedAndAWholeFileIsNotCopied) {
+    writeBytes(configPath + ".bak", "the pilot's older copy");
+    writeBytes(configPath + ".bak.1", "an even older one");
+    writeBytes(configPath, "");
+    delete context;
+    context = nullptr;
+    restartDevice();
+    startAndChooseThePositionSimulation();
+    EXPECT_EQ(TempDir::read(configPath + ".bak"), "the pilot's older copy");
+    EXPECT_EQ(TempDir::read(configPath + ".bak.1"), "an even older one");
+    ASSERT_TRUE(fs::exists(configPath + ".bak.2"));
+    EXPECT_EQ(TempDir::read(configPath + ".bak.2"), "");
+    EXPECT_NE(flat(overlay()).find("It was kept as " + configPath + ".bak.2,"), std::string::npos);
+
+    // The file is whole now: choosing again saves without another copy.
+    delete context;
+    context = nullptr;
+    restartDevice();
+    startAndChooseThePositionSimulation();
+    EXPECT_FALSE(fs::exists(configPath + ".bak.3"));
+    EXPECT_EQ(flat(overlay()).find("kept as"), std::string::npos);
+}
+
+TEST_F(BrokenConfigurationTest, ADamagedFileThatCannotBeKeptIsNotSavedOver) {
+    writeConfig(standardText());
+    start(false);
+    IniFile change = standardConfiguration();
+    change.set("", "marker", "new");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* failure;
+    } cases[] = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "it is no regular file that could be kept aside"},
+        {"a folder", [](const std::string& p) { fs::create_directories(p + "/inside"); },
+         "it is no regular file that could be kept aside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(configPath);
+        c.damage(configPath);
+        EXPECT_FALSE(context->saveConfiguration(change, "the test's change"));
+        EXPECT_FALSE(fs::is_regular_file(configPath)) << "left as it was";
+        EXPECT_FALSE(fs::exists(configPath + ".bak"));
+        const std::string logged = log();
+        EXPECT_NE(logged.find("and the test's change was not saved: " + std::string(c.failure)), std::string::npos)
+            << logged;
+    }
+    // A whole file is saved over without a copy and without a word.
+    fs::remove_all(configPath);
+    writeConfig(standardText());
+    const size_t logBefore = log().size();
+    EXPECT_TRUE(context->saveConfiguration(change, "the test's change"));
+    EXPECT_EQ(IniFile(configPath).get("", "marker"), "new");
+    EXPECT_FALSE(fs::exists(configPath + ".bak"));
+    EXPECT_EQ(log().find("the test's change", logBefore), std::string::npos);
 }
 
 TEST(ConfigurationCheck, TellsDamageFromAWholeSetUp) {

@@ -4,8 +4,10 @@
 #include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
+#include "util/utf8.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -97,6 +99,55 @@ TEST_F(ConfigurationVersionTest, AFailedBackupIsLoggedAndTheFileStillReplaced) {
     EXPECT_EQ(IniFile(configPath).get("", "major"), "3");
     const std::string log = TempDir::read(context->getPath("Logs/") + "log.txt");
     EXPECT_NE(log.find("could not back up"), std::string::npos) << log;
+}
+
+TEST_F(ConfigurationVersionTest, AVersionThatIsNoNumberIsKeptAsideReplacedAndSaid) {
+    const struct {
+        const char* major;
+        const char* minor;
+        const char* named;
+    } cases[] = {
+        {"nan", "2", "\"major = nan\""}, {"inf", "2", "\"major = inf\""}, {"-1", "2", "\"major = -1\""},
+        {"3", "nan", "\"minor = nan\""}, {"3", "inf", "\"minor = inf\""}, {"3", "-1", "\"minor = -1\""},
+    };
+    // An older copy of the pilot's stays: the damaged file goes beside it.
+    const std::string older = "the pilot's older copy\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.major) + "." + c.minor);
+        std::filesystem::remove(backupPath() + ".1");
+        std::ofstream(backupPath(), std::ios::binary | std::ios::trunc) << older;
+        IniFile config(configPath);
+        config.set("", "major", c.major);
+        config.set("", "minor", c.minor);
+        config.set("", "marker", "mine");
+        ASSERT_TRUE(config.save(configPath));
+        const std::string bytes = readConfig();
+        delete context;
+        context = nullptr;
+        restartDevice();
+        start(true);
+
+        EXPECT_EQ(TempDir::read(backupPath()), older);
+        EXPECT_EQ(TempDir::read(backupPath() + ".1"), bytes) << "the damaged file's bytes";
+        const IniFile now(configPath);
+        EXPECT_EQ(now.get("", "minor"), "2");
+        EXPECT_EQ(now.get("", "marker"), "");
+        EXPECT_EQ(context->updateMessage, L"") << "nothing was updated";
+        const std::string told = "The settings file " + configPath + " had " + c.named +
+                                 ", which is no version number. It was kept as " + backupPath() +
+                                 ".1, and the standard settings were written in its place.";
+        ASSERT_EQ(context->startupNotices.size(), 1u);
+        EXPECT_EQ(context->startupNotices[0], told);
+        PanelManager* pm = context->panelManager;
+        pm->renderMessage();
+        ASSERT_TRUE(pm->isMessageBoxShown());
+        std::wstring shown = pm->getMessageBoxText();
+        for (wchar_t& ch : shown)
+            if (ch == L'\n') ch = L' ';
+        EXPECT_EQ(shown, convertUtf8ToWString(told));
+        EXPECT_EQ(pm->getMessageBoxBackground().color & 0x00FFFFFFu, 0x00FFFF00u) << "the warning class";
+        EXPECT_NE(TempDir::read(context->getPath("Logs/") + "log.txt").find(told), std::string::npos);
+    }
 }
 
 class ContextSettingsTest : public StartUpTest {};

@@ -6,6 +6,7 @@
 #include "core/ContextSensorManagerHost.h"
 #include "core/PanelFactories.h"
 #include "core/StandardConfig.h"
+#include "panels/instruments/OneSegmentPanel.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/manager/SensorManager.h"
 
@@ -44,6 +45,23 @@ const DamagedKey kKeys[] = {
     {"P85", "deltaDesc", true},
     {"P0", "ViewPortTX", true},
     {"P0", "Page", true},
+    // P1 is the 2D map of page 0: every number it reads, flags 0 or 1.
+    {"P1", "SensorCount", true},
+    {"P1", "Sensor0", false},
+    {"P1", "Sensor1", false},
+    {"P1", "airspaces", true},
+    {"P1", "airspacesBelow", true},
+    {"P1", "textSize", true},
+    {"P1", "noseLength", true},
+    {"P1", "mapElementSize", true},
+    {"P1", "maxElementDrawArea", true},
+    {"P1", "planeSize", true},
+    {"P1", "trafficFilterAlt", true},
+    {"P1", "useRTT", true},
+    // P9 is a value cell on page 1 (its colour), P87 the turn coordinator on page 5 (its text).
+    {"P9", "Color.R", true},
+    {"P9", "Color.B", true},
+    {"P87", "DrawText?", false},
 };
 
 }  // namespace
@@ -131,6 +149,23 @@ TEST_F(DamagedConfigNumbersTest, HugeCountsCostNoMoreThanTheSectionsThatExist) {
             << key;
 }
 
+// A colour channel is a number from 0 to 255, not its low 8 bits.
+TEST_F(DamagedConfigNumbersTest, ColourChannelsOutsideTheirRangeAreRefusedNotWrapped) {
+    for (const char* value : {"256", "300", "-1", "1e300"}) {
+        IniFile damaged;
+        damaged.setFromString(standardConfigINI);
+        damaged.set("P9", "Color.R", value);
+        damaged.set("P9", "Color.B", "200");
+        const size_t logBefore = logText().size();
+        OneSegmentPanelFactory factory(context);
+        factory.loadSetupFromIni(&damaged, "P9");
+        EXPECT_EQ(factory.color, irr::video::SColor(255, 0, 0, 200)) << value;
+        EXPECT_NE(logText().substr(logBefore).find(std::string("key \"Color.R\": the value \"") + value + "\""),
+                  std::string::npos)
+            << value;
+    }
+}
+
 // The standard configuration has no GDL90 receiver; its section is read by its
 // factory, which reports to the program's log like the loaders above.
 TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
@@ -145,5 +180,31 @@ TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
         EXPECT_EQ(factory.getSource().port, 4000) << value;
         const std::string named = std::string("key \"port\": the value \"") + value + "\"";
         EXPECT_NE(logText().substr(logBefore).find(named), std::string::npos) << value;
+    }
+}
+
+// A damaged flag or baud rate keeps the receiver on the line it was set up for.
+TEST_F(DamagedConfigNumbersTest, ADamagedSerialFlagOrBaudRateIsRefusedIntoTheLog) {
+    GDL90SensorFactory factory(context, context->sensorManager, gdl90EnvironmentOf(context));
+    // Loads the section with the key damaged; true when the log names the value.
+    auto loadWith = [&](const char* serial, const char* baud, const char* key, const char* value) {
+        IniFile damaged;
+        damaged.setFromString("[S1]\nport = 4100\ndeviceNode = /dev/ttyS0\n");
+        damaged.set("S1", "useSerial", serial);
+        damaged.set("S1", "baudRate", baud);
+        const size_t logBefore = logText().size();
+        factory.loadSetupFromIni(&damaged, "S1");
+        return logText().substr(logBefore).find(std::string("key \"") + key + "\": the value \"" + value + "\"") !=
+               std::string::npos;
+    };
+    for (const char* value : kDamagedValues) {
+        if (std::string(value) == "-1") continue;  // an integer: a flag that is on
+        EXPECT_TRUE(loadWith(value, "57600", "useSerial", value)) << value;
+        EXPECT_FALSE(factory.getSource().useSerial) << value;
+        EXPECT_EQ(factory.getSource().port, 4100) << value;
+
+        EXPECT_TRUE(loadWith("1", value, "baudRate", value)) << value;
+        EXPECT_TRUE(factory.getSource().useSerial) << value;
+        EXPECT_EQ(factory.getSource().baudRate, 230400) << value;
     }
 }

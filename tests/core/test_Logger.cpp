@@ -26,7 +26,7 @@ TEST_F(LoggerTest, StartsTheFileWithTheFolderAndEchoesItOnItsOwnLine) {
     {
         Logger log(folder());
         EXPECT_EQ(logger, &log);
-        EXPECT_EQ(file(), folder() + "/");
+        EXPECT_EQ(file(), folder() + "/\n");
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), folder() + "/\n");
     EXPECT_EQ(logger, nullptr) << "a deleted logger must not stay reachable";
@@ -43,24 +43,29 @@ TEST_F(LoggerTest, EachStartKeepsThePreviousRunsFileAsOneGeneration) {
         }
     }
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(file(), folder() + "/third run");
-    EXPECT_EQ(TempDir::read(previous), folder() + "/second run") << "the run before, in the Part's format";
+    EXPECT_EQ(file(), folder() + "/\nthird run\n");
+    EXPECT_EQ(TempDir::read(previous), folder() + "/\nsecond run\n") << "the run before, as it was written";
     EXPECT_FALSE(std::filesystem::exists(dir.path("Logs/log.txt.2")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("Logs/log.txt.1.1")));
 }
 
-TEST_F(LoggerTest, FileGetsTextsExactlyConsoleGetsLines) {
+// A log read after a bad flight needs one message a line: the texts callers
+// pass without a line end get one, those that end with one keep it single.
+TEST_F(LoggerTest, FileAndConsoleGetOneLinePerMessage) {
     testing::internal::CaptureStdout();
     {
         Logger log(folder() + "/");  // an ending "/" is kept single
-        log.log("a", Logger::kToBoth, 0);
+        log.log("cpp: Create Managers", Logger::kToBoth, 0);
         log.log(std::string("b\n"), Logger::kToBoth, 0);
         log.log(-12, Logger::kToFile, 0);
         log.log("console only", Logger::kToConsole, 0);
         log.log(2.5, Logger::kToFile, 0);
+        log.log(std::string("two\nlines"), Logger::kToFile, 0);
+        log.log("", Logger::kToBoth, 0);  // no empty line
+        log.log("last", Logger::kToFile, 0);
     }
-    EXPECT_EQ(file(), folder() + "/ab\n-122.5");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), folder() + "/\na\nb\nconsole only\n");
+    EXPECT_EQ(file(), folder() + "/\ncpp: Create Managers\nb\n-12\n2.5\ntwo\nlines\nlast\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), folder() + "/\ncpp: Create Managers\nb\nconsole only\n");
 }
 
 TEST_F(LoggerTest, NullTextIsSkippedAndLaterTextsStillReachTheFile) {
@@ -71,7 +76,7 @@ TEST_F(LoggerTest, NullTextIsSkippedAndLaterTextsStillReachTheFile) {
         log.log(nothing, Logger::kToBoth, 0);
         log.log("after", Logger::kToBoth, 0);
     }
-    EXPECT_EQ(file(), folder() + "/after");
+    EXPECT_EQ(file(), folder() + "/\nafter\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), folder() + "/\nafter\n");
 }
 
@@ -113,7 +118,7 @@ TEST_F(LoggerTest, WriteLogGoesThroughTheGlobalLogger) {
         writeLog(std::string("via global"), Logger::kToFile, 0);
     }
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(file(), folder() + "/via global");
+    EXPECT_EQ(file(), folder() + "/\nvia global\n");
 }
 
 TEST_F(LoggerTest, CallsFromManyThreadsNeverInterleave) {
@@ -131,7 +136,7 @@ TEST_F(LoggerTest, CallsFromManyThreadsNeverInterleave) {
         for (std::thread& th : threads) th.join();
     }
     std::string text = file();
-    text.erase(0, folder().size() + 1);
+    text.erase(0, folder().size() + 2);
     int count[kThreads] = {};
     size_t start = 0;
     while (start < text.size()) {
@@ -160,6 +165,6 @@ TEST_F(LoggerTest, AdditionalLogFileGetsItsOwnIndexAndFixedNumbers) {
         log.log(1.5, Logger::kToFile, index);
         log.log("main", Logger::kToFile, 0);
     }
-    EXPECT_EQ(TempDir::read(extra), "1.500000");
-    EXPECT_EQ(file(), folder() + "/main");
+    EXPECT_EQ(TempDir::read(extra), "1.500000\n");
+    EXPECT_EQ(file(), folder() + "/\nmain\n");
 }

@@ -113,7 +113,9 @@ TEST_F(PanelFactoriesTest, TheMapKeepsTheKeysOfItsSectionAndWritesThemBack) {
     // Every key of the stored map section that the map reads comes back; the
     // others are not the map's to write (they stay in the layout as they are).
     for (const auto& key : map->getOptions().toKeys()) {
-        if (stored.count(key.first)) EXPECT_EQ(out.get("X", key.first), stored.at(key.first)) << key.first;
+        if (stored.count(key.first)) {
+            EXPECT_EQ(out.get("X", key.first), stored.at(key.first)) << key.first;
+        }
     }
     EXPECT_FALSE(out.isAvailable("X", "FactoryName"));
 }

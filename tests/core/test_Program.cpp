@@ -40,7 +40,8 @@ TEST(Program, UnusableSizesEndWithAMessage) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"abc", "768"}, std::vector<std::string>{"0", "768"},
           std::vector<std::string>{"1024", "-1"}, std::vector<std::string>{"1024", "768", "x"},
-          std::vector<std::string>{"640", "480", "2"}, std::vector<std::string>{"640", "480", "-1"}}) {
+          std::vector<std::string>{"640", "480", "2"}, std::vector<std::string>{"640", "480", "-1"},
+          std::vector<std::string>{"1", "1"}}) {
         std::string out, err;
         EXPECT_EQ(runToEnd(home.program(), args, {{"DISPLAY", ""}}, home.dir, &out, &err), 2) << args[0];
         EXPECT_NE(err.find("Quarven: "), std::string::npos) << err;
@@ -69,8 +70,10 @@ TEST(Program, StartsFromDesktopConfigRunsFramesAndLogs) {
     ASSERT_EQ(logs.size(), 1u);
     const std::string folder = logs[0].substr(0, logs[0].size() - std::string("log.txt").size());
     const std::string log = TempDir::read(logs[0]);
-    EXPECT_EQ(log.rfind(folder, 0), 0u) << "the log starts with its folder: " << log;
-    EXPECT_NE(log.find("cpp: Set Up Factories"), std::string::npos) << log;
+    EXPECT_EQ(log.rfind(folder + "\n", 0), 0u) << "the log starts with its folder on a line of its own: " << log;
+    // One message a line: the start-up steps, whose texts carry no line end, never run together.
+    for (const char* step : {"cpp: Create Managers", "cpp: Load Font", "cpp: Set Up Factories", "cpp: Load Settings"})
+        EXPECT_NE(log.find(std::string("\n") + step + "\n"), std::string::npos) << step << " in\n" << log;
     EXPECT_NE(out.find(folder + "\n"), std::string::npos) << "the log echoes on the console";
 }
 

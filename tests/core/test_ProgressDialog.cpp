@@ -4,6 +4,7 @@
 
 #include "ContextFixture.h"
 #include "core/HumanReadableTime.h"
+#include "support/DebugOutputOn.h"
 #include "support/InputEvents.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,9 @@ TEST_F(ProgressDialogTest, DrawsAtMostEvery50msAndTheRemainingTimeOnlyWithAnEsti
         EXPECT_FALSE(dialog->renderAll(L"Building the index", call.progress));
         draws += call.draws;
         EXPECT_EQ(dialog->getDrawCount(), draws) << call.t;
-        if (call.t < 100.5 && call.draws) EXPECT_EQ(dialog->getLastText(), L"Building the index") << call.t;
+        if (call.t < 100.5 && call.draws) {
+            EXPECT_EQ(dialog->getLastText(), L"Building the index") << call.t;
+        }
     }
     const std::wstring text = dialog->getLastText();
     EXPECT_EQ(text.rfind(L"Building the index\n\nRemaining time (rough estimate):\n", 0), 0u) << std::string(text.begin(), text.end());
@@ -104,6 +107,7 @@ TEST_F(ProgressDialogTest, CancelBetweenDrawsDropsEarlierEventsAndKeepsLaterOnes
     EXPECT_FALSE(dialog->renderAll(L"job", 0.2)) << "no drawing yet: nothing is looked at";
     EXPECT_EQ(queuedKeys(), (std::vector<EKEY_CODE>{KEY_KEY_A, KEY_KEY_B}));
     now = 100.2;
+    DebugOutputOn diagnostics;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(dialog->renderAll(L"job", 0.3));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Cancel pressed\n"), std::string::npos);

@@ -1,9 +1,13 @@
 // The run script on a machine without a desktop: it must start the cockpit on
-// a virtual display of its own and show it as pictures of that screen. The
-// test installs and builds nothing: the script is pointed at the built program.
+// a virtual display of its own, over the whole screen, show it as pictures of
+// that screen, and keep the demo's receiver off the network while its own
+// sender feeds it. The test installs and builds nothing: the script is pointed
+// at the built programs.
+#include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
+#include <irrlicht.h>
 
 #include <chrono>
 #include <csignal>
@@ -26,6 +30,24 @@ std::pair<unsigned, unsigned> pngSize(const std::string& bytes) {
     return {at(16), at(20)};
 }
 
+// Pixels of the picture inside the rectangle that are pure black, as the
+// virtual screen is where no window covers it; -1 when it cannot be read.
+int blackPixels(const std::string& png, const irr::core::rect<irr::s32>& area) {
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    if (!device) return -1;
+    irr::video::IImage* image = device->getVideoDriver()->createImageFromFile(png.c_str());
+    int black = -1;
+    if (image) {
+        black = 0;
+        for (irr::s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
+            for (irr::s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x)
+                if ((image->getPixel(x, y).color & 0x00FFFFFF) == 0) ++black;
+        image->drop();
+    }
+    device->drop();
+    return black;
+}
+
 }  // namespace
 
 TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfIt) {
@@ -33,6 +55,7 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     fs::create_directories(build.path("app"));
     fs::create_directories(build.path("tmp"));
     fs::create_symlink(QUARVEN_PROGRAM, build.path("app/quarven"));
+    fs::create_symlink(QUARVEN_GDL90_FLIGHT, build.path("app/quarven-gdl90-flight"));
     fs::create_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", build.path("app/media"));
     // A pilot's settings without the first-start marker: the demo page replaces them, a copy stays.
     const std::string pilots = "major = 3\nminor = 2\nPanelCount = 0\nmarker = pilot\n";
@@ -42,7 +65,10 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
                             {"XAUTHORITY", ""},
                             {"QUARVEN_SKIP_INSTALL", "1"},
                             {"QUARVEN_SKIP_BUILD", "1"},
-                            {"QUARVEN_DEMO_FEED", "0"},
+                            // The demo as the script starts it: its own sender on this machine,
+                            // the receiver's address left to the script.
+                            {"QUARVEN_DEMO_FEED", ""},
+                            {"QUARVEN_LINK_BIND_ADDRESS", ""},
                             {"QUARVEN_BUILD_DIR", build.path()},
                             {"TMPDIR", build.path("tmp")},
                             {"QUARVEN_TEST_KEEP_SENSORS", ""}},
@@ -70,12 +96,32 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     ASSERT_FALSE(exited) << out << TempDir::read(run.errFile);
     EXPECT_TRUE(drawn) << out << TempDir::read(run.errFile);
     EXPECT_EQ(pngSize(TempDir::read(screen)), std::make_pair(1280u, 720u));
+    // The cockpit fills the screen: the desktop rule's 1152 x 648 window left
+    // black strips at the right and the bottom of every picture. Both strips
+    // lie in the moving map, the right half of the demo page.
+    const irr::core::rect<irr::s32> rightStrip(1160, 0, 1280, 720), bottomStrip(660, 656, 1280, 720);
+    EXPECT_LT(blackPixels(screen, rightStrip), rightStrip.getArea() / 2) << "a black strip at the right";
+    EXPECT_LT(blackPixels(screen, bottomStrip), bottomStrip.getArea() / 2) << "a black strip at the bottom";
+    EXPECT_GE(blackPixels(screen, rightStrip), 0) << "the picture cannot be read";
+
+    // With its own sender the demo's receiver listens on the loopback interface only.
+    const pid_t cockpit = processStartedAs(build.path("app") + "/quarven");
+    ASSERT_GT(cockpit, 0) << "no cockpit process";
+    bool receiver = false;
+    for (const UdpListener& socket : udpListenersOf(cockpit)) {
+        if (socket.port != 4000) continue;
+        receiver = true;
+        EXPECT_TRUE(socket.loopback) << "the demo's receiver listens on " << socket.address;
+    }
+    EXPECT_TRUE(receiver) << "no receiver on UDP port 4000";
 
     EXPECT_NE(out.find("no X display (DISPLAY is empty): Quarven runs on a virtual display of its own."),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("To see the cockpit, open\nrun.sh:   " + screen + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("the log file is " + log + " (the previous start's: log.txt.1)\n"), std::string::npos) << out;
+    // The developer's diagnostics stay out of a normal run (the map's tiles are lent render textures).
+    EXPECT_EQ(out.find("new count (rtts)"), std::string::npos) << out;
     EXPECT_EQ(TempDir::read(build.path("app/data/config.ini.bak")), pilots);
     // The demo's receiver is used at start-up: no offer of sensor presets waits for a pilot.
     EXPECT_EQ(TempDir::read(build.path("app/data/builtInConfig.ini")), "autoSensors = 1\n");

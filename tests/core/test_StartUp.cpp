@@ -145,7 +145,10 @@ TEST_F(FullStartUpTest, PresetsAreGroupedUnderTheirHeadings) {
         typeid(LogFileConfig).name(),           typeid(FlightSimulatorConfig).name(),
         typeid(CustomConfig).name()};
     ASSERT_EQ(presets.size(), classes.size());
-    for (size_t i = 0; i < presets.size(); ++i) EXPECT_EQ(typeid(*presets[i]).name(), classes[i]) << i;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        const auto& preset = *presets[i];
+        EXPECT_EQ(typeid(preset).name(), classes[i]) << i;
+    }
     EXPECT_EQ(presets[0]->getName(), L"Flight Planning Mode\n(Position Simulation)");
     EXPECT_EQ(presets[12]->getName(), L"Custom");
     EXPECT_NE(dynamic_cast<GDL90Config*>(presets[4]), nullptr) << "Talos is a GDL90 device";
@@ -177,9 +180,11 @@ TEST_F(FullStartUpTest, ChartElementTablesHoldEachKindAtItsType) {
     for (int type = 0; type < Context::kChartElementTypeCount; ++type) {
         ASSERT_NE(context->getChartElementFactories()[type], nullptr);
         ASSERT_NE(context->getChartElementRenderer()[type], nullptr);
-        EXPECT_EQ(typeid(*context->getChartElementFactories()[type]), *factories[type]) << type;
+        const auto& factory = *context->getChartElementFactories()[type];
+        const auto& renderer = *context->getChartElementRenderer()[type];
+        EXPECT_EQ(typeid(factory), *factories[type]) << type;
         EXPECT_EQ(context->getChartElementFactories()[type]->getName(), convertStringToWString(elementTypeName(type)));
-        EXPECT_EQ(typeid(*context->getChartElementRenderer()[type]), *renderers[type]) << type;
+        EXPECT_EQ(typeid(renderer), *renderers[type]) << type;
         std::unique_ptr<IChartElement> element(context->getChartElementFactories()[type]->createChartElement());
         ASSERT_NE(element, nullptr) << type << ": a real factory";
         EXPECT_EQ(element->getType(), type);

@@ -51,7 +51,26 @@ TEST(StartupOptions, UnusableSizesAreRefusedWithAReason) {
         EXPECT_EQ(r.kind, StartupRequest::INVALID) << args[0] << " " << args[1];
         EXPECT_FALSE(r.error.empty());
     }
-    EXPECT_EQ(parse({"16384", "1"}).kind, StartupRequest::SIZE_GIVEN);
+    EXPECT_EQ(parse({"16384", "240"}).kind, StartupRequest::SIZE_GIVEN);
+}
+
+TEST(StartupOptions, WindowsTooSmallToUseAreRefusedAtTheBoundary) {
+    const struct {
+        const char* width;
+        const char* height;
+        bool usable;
+    } cases[] = {
+        {"1", "1", false},     {"319", "240", false}, {"320", "239", false}, {"320", "240", true},
+        {"16384", "239", false}, {"239", "16384", false}, {"400", "300", true},
+    };
+    for (const auto& c : cases) {
+        const StartupRequest r = parse({c.width, c.height});
+        EXPECT_EQ(r.kind, c.usable ? StartupRequest::SIZE_GIVEN : StartupRequest::INVALID) << c.width << "x" << c.height;
+        if (!c.usable) {
+            EXPECT_NE(r.error.find("from 320 to 16384 and the height from 240 to 16384"), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(std::string("\"") + c.width + "\" and \"" + c.height + "\""), std::string::npos);
+        }
+    }
 }
 
 TEST(StartupOptions, WindowIs16To9InsideNinetyPercentOfTheDesktop) {

@@ -1,7 +1,8 @@
-// Opens the built-in manual over the page and waits in its loop until the
-// pilot closes it. Says "ok X Y" (the centre of the manual's "Ok" button in
-// window pixels) before the loop and "manual closed" after it; exit code 0
-// when the manual was closed.
+// Opens the built-in manual over the page, on the page named by the first
+// argument (default: the index), and waits in its loop until the pilot closes
+// it. Says "ok X Y" (the centre of the manual's "Ok" button in window pixels)
+// before the loop and "manual closed" after it; exit code 0 when the manual
+// was closed.
 #include "DriverScenes.h"
 
 #include "core/Context.h"
@@ -20,6 +21,7 @@ QUARVEN_DRIVER_SCENE(Manual) {
     for (irr::gui::IGUIElement* child : window->getChildren())
         if (child->getType() == irr::gui::EGUIET_BUTTON && std::wstring(child->getText()) == L"Ok") ok = child;
     if (!ok) return 1;
+    if (!scene.args.empty()) panels->manualText->gotoFile(scene.args[0], nullptr);
     panels->setManualVisible();
     const irr::core::position2d<irr::s32> centre = ok->getAbsolutePosition().getCenter();
     driverSay("ok %d %d", centre.X, centre.Y);

@@ -32,10 +32,14 @@ protected:
         if (run.pid > 0) waitFor(run, 1);
     }
 
-    void startScene(const std::string& scene) {
+    // diagnostics: the developer's diagnostics on standard output too (QUARVEN_DEBUG).
+    void startScene(const std::string& scene, bool diagnostics = false) {
         caption = "Quarven test driver: " + scene;
         run = start(QUARVEN_TEST_DRIVER, {"--size", std::to_string(kWidth), std::to_string(kHeight), scene},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                    {{"LP_NUM_THREADS", "0"},
+                     {"MESA_SHADER_CACHE_DISABLE", "true"},
+                     {"QUARVEN_DEBUG", diagnostics ? "1" : ""}},
+                    dir);
     }
 
     std::string awaitLine(const std::string& prefix, int seconds = 60) {
@@ -99,7 +103,7 @@ TEST_F(DriverClicksTest, OkClosesTheManualAndEndsItsLoop) {
 }
 
 TEST_F(DriverClicksTest, CancelEndsTheProgressPagesJob) {
-    startScene("Progress");
+    startScene("Progress", true);
     clickWhereSaid("cancel", "cancelled");
     EXPECT_EQ(waitFor(run, 60), 0) << TempDir::read(run.errFile);
     const std::string out = TempDir::read(run.outFile);

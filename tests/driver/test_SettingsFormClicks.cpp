@@ -2,6 +2,7 @@
 // of row is used and the saved file holds what the rows showed; Cancel leaves
 // the file as it was. Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
+#include "support/LoopbackPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,10 @@ TEST_F(SettingsFormClicksTest, TheReceiversPortTypedIntoItsFormIsSavedAndListene
     int newPort = freeLoopbackPort();
     while (newPort == oldPort || newPort < 10000) newPort = freeLoopbackPort();  // five digits replace four or five
     ASSERT_GT(oldPort, 0);
+    // The receiver is a test's: it listens on the loopback interface only.
     run = start(QUARVEN_TEST_DRIVER, {"--full", "--size", "1024", "600", "GDL90Setup", std::to_string(oldPort)},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
+                dir);
     ASSERT_FALSE(awaitLine("ok ").empty()) << TempDir::read(run.errFile);
     EXPECT_EQ(awaitLine("listening before ", 1), "listening before " + std::to_string(oldPort));
     std::string id;
@@ -192,6 +195,13 @@ TEST_F(SettingsFormClicksTest, TheReceiversPortTypedIntoItsFormIsSavedAndListene
     clickOn("ok");
     const std::string listening = awaitLine("listening on ", 30);
     ASSERT_EQ(listening, "listening on " + std::to_string(newPort)) << TempDir::read(run.outFile);
+    bool bound = false;
+    for (const UdpListener& socket : udpListenersOf(run.pid)) {
+        if (socket.port != newPort) continue;
+        bound = true;
+        EXPECT_TRUE(socket.loopback) << "the test's receiver listens on " << socket.address;
+    }
+    EXPECT_TRUE(bound) << "no socket on the new port";
 
     for (int i = 0; i < 20 && awaitLine("connected", 1).empty(); ++i) ASSERT_TRUE(sendToLoopback(newPort, heartbeatFrame()));
     EXPECT_FALSE(awaitLine("connected", 10).empty());

@@ -609,7 +609,9 @@ TEST_F(Map2DTest, ApplyCurrentConfigurationKeepsOtherKeys) {
         std::map<std::string, std::string> written;
         for (const auto& k : map->getOptions().toKeys()) written[k.first] = k.second;
         for (const auto& k : before)
-            if (!written.count(k.first)) EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
+            if (!written.count(k.first)) {
+                EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
+            }
         for (const auto& k : written) EXPECT_EQ(after.at(k.first), k.second) << name << " " << k.first;
         EXPECT_EQ(after.at("lowIFR"), "1");
         EXPECT_EQ(after.at("heliports"), "0");

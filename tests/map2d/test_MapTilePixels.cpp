@@ -71,7 +71,9 @@ protected:
                 [&] {
                     if (viewportOnPanel) driver->setViewPort(view.panel);
                     drawTileLayer(s, view);
-                    if (viewportOnPanel) EXPECT_EQ(driver->getViewPort(), view.panel) << "given back";
+                    if (viewportOnPanel) {
+                        EXPECT_EQ(driver->getViewPort(), view.panel) << "given back";
+                    }
                 },
                 kClear);
             if (frame > 0 && cache->loadingCount() == 0) return;

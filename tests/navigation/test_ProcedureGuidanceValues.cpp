@@ -1,10 +1,13 @@
+#include "PlanTestSupport.h"
+
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 
 #include <gtest/gtest.h>
 
 TEST(ProcedureGuidanceValues, TheNullProcedureKeepsTheDefaults) {
-    ProcedureManager manager(nullptr);
+    plantest::RecordingPlanHost host;
+    ProcedureManager manager(&host);
     IProcedure* null = manager.getNullProcedure();
     EXPECT_EQ(null->getLocationType(), 0);
     EXPECT_EQ(null->getLocationChartIndex(), 0);

@@ -1,3 +1,5 @@
+#include "PlanTestSupport.h"
+
 #include "navigation/IProcedure.h"
 #include "navigation/NullProcedure.h"
 #include "navigation/NullProcedureFactory.h"
@@ -31,7 +33,8 @@ public:
 };
 
 TEST(ProcedureManager, AnEmptyPlanReadsAsTheNullProcedureNeverAsNull) {
-    ProcedureManager manager(nullptr);
+    plantest::RecordingPlanHost host;
+    ProcedureManager manager(&host);
     IProcedure* null = manager.getNullProcedure();
     ASSERT_NE(null, nullptr);
     EXPECT_EQ(manager.getCurrentProcedure(), null);
@@ -46,7 +49,8 @@ TEST(ProcedureManager, AnEmptyPlanReadsAsTheNullProcedureNeverAsNull) {
 }
 
 TEST(ProcedureManager, TheFirstProcedureOfThePlanIsCurrentAndTheManagerOwnsThem) {
-    ProcedureManager manager(nullptr);
+    plantest::RecordingPlanHost host;
+    ProcedureManager manager(&host);
     FakeProcedure* first = new FakeProcedure("first");
     manager.getProcedures().push_back(first);
     manager.getProcedures().push_back(new FakeProcedure("second"));
@@ -57,7 +61,8 @@ TEST(ProcedureManager, TheFirstProcedureOfThePlanIsCurrentAndTheManagerOwnsThem)
 }
 
 TEST(ProcedureManager, KeepsTheFactoriesInRegistrationOrder) {
-    ProcedureManager manager(nullptr);
+    plantest::RecordingPlanHost host;
+    ProcedureManager manager(&host);
     auto* a = new NullProcedureFactory();
     auto* b = new GeneralValuesFactory();
     manager.addProcedureFactory(a);

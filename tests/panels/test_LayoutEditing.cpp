@@ -39,9 +39,11 @@ TEST_F(LayoutEditingTest, PageCountCoversBothOrientationsAndIgnoresNegativePages
     }
     IniFile odd = layoutOf("A0 B4");
     odd.set("", "PanelCount", " +1xyz");
-    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 1) << "the count reads as the number at its start";
+    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 5) << "a count that is no number stands for the sections that exist";
+    odd.set("", "PanelCount", "1");
+    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 1) << "a count below the sections keeps them out";
     odd.set("", "PanelCount", "3");
-    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 5) << "a missing section reads as page 0";
+    EXPECT_EQ(pm->calcPageCountFromIni(&odd), 5) << "a missing section raises no page";
 }
 
 TEST_F(LayoutEditingTest, PagePanelsAreThoseOfTheCurrentOrientationWithTheirNames) {

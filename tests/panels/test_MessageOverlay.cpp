@@ -47,8 +47,8 @@ TEST_F(MessageOverlayTest, ColourClasses) {
         std::vector<int> classes;
         irr::u32 background;
     } cases[] = {
-        {{0}, 0x8000FF00u}, {{1}, 0xC8C8C8C8u}, {{2}, 0xC8FFFF00u},    {{3}, 0xC8FF0000u},
-        {{7}, 0x8000FF00u}, {{1, 2}, 0xC8FFFF00u}, {{0, 1}, 0xC8C8C8C8u}, {{3, 7}, 0xC8FF0000u},
+        {{0}, 0xC800FF00u}, {{1}, 0xC8C8C8C8u}, {{2}, 0xC8FFFF00u},    {{3}, 0xC8FF0000u},
+        {{7}, 0xC800FF00u}, {{1, 2}, 0xC8FFFF00u}, {{0, 1}, 0xC8C8C8C8u}, {{3, 7}, 0xC8FF0000u},
     };
     std::vector<int> owners(2);
     for (const auto& c : cases) {
@@ -106,25 +106,40 @@ TEST_F(MessageOverlayTest, MessagesPostedWhileNotAcceptedAreNeverShown) {
     EXPECT_FALSE(pm->isMessageBoxShown());
 }
 
-TEST_F(MessageOverlayTest, TheBoxIsCentredAboveTheMenuRowAndClearOfReservedRows) {
+TEST_F(MessageOverlayTest, TheBoxIsCentredBelowThePanelsAndClearOfReservedRows) {
     pm->setMessage(&a, L"Hello", 1, -1);
     frame();
     const irr::core::dimension2d<irr::u32> size = textSize(L"Hello");
     const int tw = static_cast<int>(size.Width), th = static_cast<int>(size.Height);
     const int g = static_cast<int>(0.5 * 1280 - 0.5 * tw + 0.5);
-    // Bottom line: the panel band bottom (673) less one button row (47) less 5.
+    // In the row below the panel band (673 to 720), which no menu bar takes yet: it hides no panel.
+    ASSERT_LE(th + 10, 720 - 673);
+    EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, 714 - th - 5, g + tw + 10, 719));
+    // A band elsewhere does not move it.
+    pm->updateNonMessageYArea(100, 200);
+    frame();
+    EXPECT_EQ(pm->getMessageBoxRect().LowerRightCorner.Y, 719);
+
+    // Once that row is reserved (a menu bar there), the box sits above the band's bottom,
+    // clear of the menu row: the band bottom (673) less one button row (47) less 5.
+    pm->clearNonMessageYArea();
+    pm->updateNonMessageYArea(673, 720);
+    frame();
     const int A = 673 - 47 - 5;
     EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, A - th - 5, g + tw + 10, A + 5));
-
-    // A band reserved by a panel that meets the box pushes it above the band.
+    // A band reserved by a panel that meets the box there pushes it above the band.
     pm->updateNonMessageYArea(600, 650);
     frame();
     EXPECT_EQ(pm->getMessageBoxRect(), rect<irr::s32>(g - 5, 595 - th - 5, g + tw + 10, 600));
-    // A band elsewhere does not move it.
-    pm->clearNonMessageYArea();
-    pm->updateNonMessageYArea(100, 200);
+}
+
+TEST_F(MessageOverlayTest, ABoxTooHighForTheRowBelowThePanelsSitsAboveTheMenuRow) {
+    pm->setMessage(&a, L"Connection lost.\nGPS lost\nAHRS lost", 3, -1);
+    pm->setMessage(&b, L"Traffic lost\nWeather lost", 3, -1);
     frame();
-    EXPECT_EQ(pm->getMessageBoxRect().LowerRightCorner.Y, A + 5);
+    const int th = static_cast<int>(textSize(pm->getMessageBoxText().c_str()).Height);
+    ASSERT_GT(th + 10, 720 - 673);
+    EXPECT_EQ(pm->getMessageBoxRect().LowerRightCorner.Y, 673 - 47 - 5 + 5);
 }
 
 TEST_F(MessageOverlayTest, LongTextsAreWrappedToNineTenthsOfTheScreen) {

@@ -2,6 +2,7 @@
 // full-screen details view and the markup manual pages, driven by events
 // queued before a loop starts or posted by a test element on a given frame.
 #include "PanelTestSupport.h"
+#include "support/DebugOutputOn.h"
 #include "support/FrameHook.h"
 
 #include "core/EventReceiver.h"
@@ -261,6 +262,7 @@ TEST_F(AMLManualPageTest, TheBoxGetsTheLanguageFolderAndPhraseAndThePage) {
         const char* folder;
         const wchar_t* ok;
     } cases[] = {{0, "English", L"OK"}, {1, "German", L"Jawohl"}};
+    DebugOutputOn diagnostics;
     for (const Case& c : cases) {
         context->languageManager->changeLanguage(c.language);
         testing::internal::CaptureStdout();

@@ -2,7 +2,9 @@
 
 #include "chart/store/ExtendedChart.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 using irr::core::rect;
 
@@ -85,7 +87,9 @@ TEST_F(PanelShellTest, ACountBeyondTheExistingSectionsReadsThoseThatExistWithALo
     for (const auto& c : cases) {
         load(std::string("PanelCount = ") + c.count + "\n[P1]\nFactoryIndex = 1\nViewPortTX = 1\nViewPortTY = 1\n");
         ASSERT_EQ(pm->getPanels().size(), c.panels) << c.count;
-        if (c.panels) EXPECT_EQ(panel(0)->getName(), "B@P1") << c.count;
+        if (c.panels) {
+            EXPECT_EQ(panel(0)->getName(), "B@P1") << c.count;
+        }
         const std::string line = std::string("key \"PanelCount\": the value \"") + c.count + "\"";
         EXPECT_EQ(logText().find(line) != std::string::npos, c.logged) << c.count;
         pm->unload(false);
@@ -242,4 +246,53 @@ TEST_F(PanelShellTest, AScreenChangeReloadsTheLayoutAndKeepsAPageThatStillExists
     pm->OnScreenChanged(&config);
     EXPECT_EQ(pm->getCurrentPage(), 0);
     EXPECT_FALSE(context->isResizeLocked());
+}
+
+TEST_F(PanelShellTest, PanelsBeyondWhatAScreenHoldsAreLeftOutInSectionOrderAndSaid) {
+    addKinds(2);
+    const int perPage = PanelManager::kMaxPanelsPerPage, inAll = PanelManager::kMaxPanels;
+    // `count` panels of the current orientation, `perPage` to a page, and as many of the other between them.
+    auto layout = [](int count, int onAPage) {
+        std::vector<Section> sections;
+        for (int i = 0; i < count; ++i) {
+            sections.push_back({0, i / onAPage, false, 0, 0, 0.1, 0.1});
+            sections.push_back({1, 0, true, 0, 0, 0.1, 0.1});
+        }
+        return layoutText(sections);
+    };
+    const struct {
+        const char* name;
+        int count, onAPage;
+        size_t loaded;
+        int leftOut;
+    } cases[] = {
+        {"the standard's size", 94, 20, 94, 0},
+        {"a full page", perPage, perPage, size_t(perPage), 0},
+        {"one more on a page", perPage + 1, perPage + 1, size_t(perPage), 1},
+        {"1,000 on one page", 1000, 1000, size_t(perPage), 1000 - perPage},
+        {"full pages up to the most", inAll, perPage, size_t(inAll), 0},
+        {"10,000 on many pages", 10000, 10, size_t(inAll), 10000 - inAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t logBefore = logText().size();
+        load(layout(c.count, c.onAPage));
+        ASSERT_EQ(pm->getPanels().size(), c.loaded);
+        // The first sections are shown: every second one is of the other orientation.
+        EXPECT_EQ(panel(c.loaded - 1)->getName(), "A@P" + std::to_string(2 * (c.loaded - 1)));
+        int mostOnAPage = 0;
+        std::map<int, int> onPage;
+        for (IPanel* p : pm->getPanels()) mostOnAPage = std::max(mostOnAPage, ++onPage[pm->getPanelPage(p)]);
+        EXPECT_LE(mostOnAPage, perPage);
+        const std::string told = "has " + std::to_string(c.leftOut) + " panels more than Quarven shows (" +
+                                 std::to_string(perPage) + " on a page and " + std::to_string(inAll) +
+                                 " in all): they are left out.";
+        EXPECT_EQ(logText().find(told, logBefore) != std::string::npos, c.leftOut > 0) << logText().substr(logBefore);
+        pm->renderMessage();
+        std::wstring shown = pm->isMessageBoxShown() ? pm->getMessageBoxText() : L"";
+        for (wchar_t& ch : shown)
+            if (ch == L'\n') ch = L' ';
+        EXPECT_EQ(shown.find(std::wstring(told.begin(), told.end())) != std::wstring::npos, c.leftOut > 0);
+        pm->unload(false);
+    }
 }

@@ -364,6 +364,70 @@ TEST_F(PanelSetupWindowTest, WhileOpenInputIsLockedAndMessagesSuppressedOnEveryW
     }
 }
 
+// "PanelCount" as a damaged disk or a hand edit leaves it: the window reads the
+// sections that exist, as the loader does, in every action.
+TEST_F(PanelSetupWindowTest, AnUnusableCountStandsForTheSectionsThatExist) {
+    for (const char* count : {"2147483647", "nan", "1e300", "-1", "99999999999999999999"}) {
+        SCOPED_TRACE(count);
+        useLayout("A0 B0 C1");
+        IniFile file(configPath());
+        file.set("", "PanelCount", count);
+        ASSERT_TRUE(file.save(configPath()));
+        IniFile copy;
+        std::string pageZero, pageOne;
+        run([&](int frame) {
+            if (frame == 1) {
+                pageZero = itemsOf(ui().pagePanels);
+                ui().kinds->setSelected(3);
+                click(ui().add);
+            } else if (frame == 2) {
+                click(ui().nextPage);
+            } else if (frame == 3) {
+                pageOne = itemsOf(ui().pagePanels);
+                copy = *pm->getSetupWorkingCopy();
+                click(ui().cancel);
+            }
+        });
+        EXPECT_EQ(pageZero, "A,B");
+        EXPECT_EQ(pageOne, "C") << "two pages";
+        EXPECT_EQ(copy.get("", "PanelCount"), "4") << "the added panel follows the last section";
+        EXPECT_EQ(copy.get("P3", "FactoryName"), "D");
+        EXPECT_EQ(wordsOf(copy), "A0 B0 C1 D0");
+    }
+}
+
+TEST_F(PanelSetupWindowTest, AddIsRefusedWhenTheFirstPageHoldsAllItCan) {
+    std::string words;
+    for (int i = 0; i < PanelManager::kMaxPanelsPerPage; ++i) words += "A0 ";
+    useLayout(words + "B1");
+    IniFile copy;
+    int boxes = 0;
+    run([&](int frame) {
+        if (frame == 1) {
+            ui().kinds->setSelected(2);
+            click(ui().add);
+        } else if (frame == 3) {
+            copy = *pm->getSetupWorkingCopy();
+            std::vector<CMBox*> open;
+            for (gui::IGUIElement* e : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+                if (auto* box = dynamic_cast<CMBox*>(e)) open.push_back(box);
+            boxes = static_cast<int>(open.size());
+            for (CMBox* box : open) {
+                EXPECT_NE(std::wstring(box->getTextElement()->getText()).find(L"at most 64 panels"),
+                          std::wstring::npos);
+                box->OnPositive();
+            }
+        } else if (frame == 4) {
+            click(ui().cancel);
+        } else if (frame > 50) {
+            device->closeDevice();  // a lost click must not hang the test
+        }
+    });
+    EXPECT_EQ(setupCalls(), CallLog{}) << "no kind's setup runs";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(copy.get("", "PanelCount"), std::to_string(PanelManager::kMaxPanelsPerPage + 1));
+}
+
 TEST_F(PanelSetupWindowTest, OkSavesAndRebuildsTheRunningLayout) {
     useLayout("A0 B0 C1");
     pm->setAcceptMessagesEnabled(true);

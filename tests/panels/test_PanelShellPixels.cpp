@@ -3,6 +3,7 @@
 #include "PanelTestSupport.h"
 
 #include "gui/draw/Drawer2D.h"
+#include "util/DebugOutput.h"
 #include "support/EngineFixtures.h"
 
 using irr::core::rect;
@@ -35,12 +36,16 @@ protected:
 TEST_F(PanelShellGLTest, RenderTargetsAreSharedAcrossSlotsButNeverWithinOne) {
     int a = 0, b = 0;
     const irr::u32 before = driver->getTextureCount();
+    setDebugOutput(false);
+    testing::internal::CaptureStdout();
     irr::video::ITexture* t0 = pm->requestRTT(&a, 0, 64);
+    irr::video::ITexture* shared = pm->requestRTT(&b, 1, 64);  // another slot of another requester
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "lending a texture is nothing to tell in a normal run";
     ASSERT_NE(t0, nullptr);
     EXPECT_EQ(t0->getSize(), irr::core::dimension2d<irr::u32>(64, 64));
     EXPECT_EQ(t0->getColorFormat(), irr::video::ECF_A8R8G8B8);
     EXPECT_EQ(t0->getName().getPath(), "rtt0");
-    EXPECT_EQ(pm->requestRTT(&b, 1, 64), t0);  // another slot of another requester: shared
+    EXPECT_EQ(shared, t0);
 
     irr::video::ITexture* t1 = pm->requestRTT(&b, 0, 64);  // slot 0 is taken in t0
     ASSERT_NE(t1, nullptr);

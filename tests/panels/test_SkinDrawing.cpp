@@ -391,7 +391,9 @@ TEST_F(SkinDrawingTest, EngineElementsDrawThroughTheSkin) {
         c.element->draw();
         const DrawnMesh m = lastPolygon(*drawer);
         EXPECT_EQ(m.texture, media(c.texture)) << c.what;
-        if (c.colour) EXPECT_EQ(m.colors, std::set<u32>{c.colour}) << c.what;
+        if (c.colour) {
+            EXPECT_EQ(m.colors, std::set<u32>{c.colour}) << c.what;
+        }
     }
     // The check box's mark is the skin's tick.
     forgetDrawn(*drawer);

@@ -11,6 +11,7 @@
 #include "sensors/ThermocoupleSensorIndication.h"
 #include "util/IniFile.h"
 #include "util/PackedWriter.h"
+#include "support/DebugOutputOn.h"
 
 namespace {
 using Style = IEngineSensorIndication::Style;
@@ -89,6 +90,7 @@ TEST(EngineIndicationLoading, ConstructionAndAnEmptySection) {
 TEST(EngineIndicationLoading, SaysWhichSectionItLoads) {
     AnalogSensorIndication indication(0);
     IniFile ini;
+    DebugOutputOn diagnostics;
     testing::internal::CaptureStdout();
     indication.loadFromIni(&ini, "1700000001.AnalogSensor0");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "loadFromIni section: 1700000001.AnalogSensor0\n");

@@ -2,6 +2,7 @@
 
 #include "sensors/UATUplink_Data.h"
 #include "sensors/Wideband_Data.h"
+#include "support/DebugOutputOn.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST(UATUplink_Data, BufferGrowth) {
         size_t package;
         uint32_t buffer;
     } cases[] = {{1500, 2048}, {3000, 3008}, {1016, 1024}};
+    DebugOutputOn diagnostics;
     for (const auto& c : cases) {
         UATUplink_Data uat;
         uat.packages.emplace_back(Bytes(c.package, 0x55));

@@ -108,6 +108,19 @@ TEST_F(CheckedIniReaderTest, CountsWalkTheSectionsThatExist) {
         EXPECT_EQ(found.count, c.storedCount) << (c.count ? c.count : "missing");
         EXPECT_EQ(lines.size(), c.reported ? 1u : 0u) << (c.count ? c.count : "missing");
     }
+    // Of more sections than the most that are read, the first are read and the rest reported; the count stays.
+    lines.clear();
+    const CheckedIniReader::Sections most = reader("PanelCount = 4\n" + sections).readSections("PanelCount", "P", 0, 2);
+    EXPECT_EQ(most.numbers, (std::vector<int>{0, 1}));
+    EXPECT_EQ(most.leftOut, 1);
+    EXPECT_EQ(most.count, 4);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("stands for 3 P sections, more than the 2 that are read; the other 1 are left out"),
+              std::string::npos)
+        << lines[0];
+    lines.clear();
+    EXPECT_EQ(reader("PanelCount = 4\n" + sections).readSections("PanelCount", "P", 0, 3).leftOut, 0);
+    EXPECT_TRUE(lines.empty());
     // Sensor sections start at 1: "SensorCount" 1 means none.
     const CheckedIniReader::Sections sensors = reader("SensorCount = 1\n[S0]\nFactoryIndex = 0\n").readSections("SensorCount", "S", 1);
     EXPECT_TRUE(sensors.numbers.empty());

@@ -1,11 +1,11 @@
 #include "chart/elements/ObstructionElement.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "chart/elements/ChartElementText.h"
 #include "chart/elements/ChartIni.h"
 #include "chart/elements/ChartRecord.h"
+#include "util/DebugOutput.h"
 
 uint16_t encode16BitObstacleAltitude(double metres) {
     if (!(metres >= -500.0)) return 0;
@@ -93,7 +93,7 @@ std::string ObstructionElement::createHTI(const units::UnitConverter* converter)
         text += hti::remarksBlock(remarks);
     }
     text += hti::kEnd;
-    std::cout << text << '\n';
+    debugPrint("%s\n", text.c_str());
     return text;
 }
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-AirwayRenderer::AirwayRenderer(Context* context) : context(context), drawerCanvas(context), canvas(&drawerCanvas) {
+AirwayRenderer::AirwayRenderer(Context* context) : drawerCanvas(context), canvas(&drawerCanvas) {
     if (context && context->device) {
         irr::core::dimension2d<irr::u32> screen = context->device->getVideoDriver()->getScreenSize();
         screenWidth = int(screen.Width), screenHeight = int(screen.Height);

@@ -55,7 +55,6 @@ public:
 
 private:
     int screenWidth = 0, screenHeight = 0; // read once at construction
-    Context* context;
     irr::video::ITexture* glow = nullptr;
     irr::video::ITexture* airway = nullptr;
     irr::video::ITexture* oneDirection = nullptr;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-MarkRenderer::MarkRenderer(Context* context) : context(context), drawerCanvas(context), canvas(&drawerCanvas) {
+MarkRenderer::MarkRenderer(Context* context) : drawerCanvas(context), canvas(&drawerCanvas) {
     sketchLimit = sketchSideLimit(context);
     flag = loadChartTexture(context, "media/flag.png");
     selected = loadChartTexture(context, "media/selected.png");

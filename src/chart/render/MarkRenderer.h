@@ -39,7 +39,6 @@ public:
     void setCanvas(ChartCanvas* replacement) { canvas = replacement ? replacement : &drawerCanvas; }
 
 private:
-    Context* context;
     int sketchLimit = 0;  // read once, at construction
     irr::video::ITexture* flag = nullptr;
     irr::video::ITexture* selected = nullptr;

@@ -7,6 +7,7 @@
 #include "core/Context.h"
 #include "map2d/Map2D.h"
 #include "map3d/Map3D.h"
+#include "util/DebugOutput.h"
 #include "util/utf8.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int id, b
     if (!isWithinLimit(map, clearance) || !map->isInside(obstacle.position, 0.0, 0.0, intoRTT)) return;
     if (obstacle.agl < kSmallestAGL) {
         // The data should not hold such obstacles: said once per obstacle, not on every frame.
-        if (reportedSmall.insert(id).second) std::printf("Small obstacle: %i Adapt Conversion!!!\n", id);
+        if (reportedSmall.insert(id).second) debugPrint("Small obstacle: %i Adapt Conversion!!!\n", id);
         return;
     }
     irr::core::vector2d<int> at = map->calcScreenCoordinates(obstacle.position.longitude, obstacle.position.latitude,

@@ -210,6 +210,18 @@ int SearchBoxHandler::getSelectedChartElement() const {
     return results[static_cast<size_t>(row)];
 }
 
+IndicatedProcedure* SearchBoxHandler::getSelectedProcedure() const {
+    if (!procedureList || !host.offer) return nullptr;
+    const s32 row = procedureList->getSelected();
+    return row >= 0 && static_cast<size_t>(row) < offers.size() ? host.offer(row) : nullptr;
+}
+
+void SearchBoxHandler::renderPreview(const core::rect<s32>& rect) {
+    if (!procedureList || !host.renderPreview) return;
+    const s32 row = procedureList->getSelected();
+    if (row >= 0 && static_cast<size_t>(row) < offers.size()) host.renderPreview(row, rect);
+}
+
 std::vector<int> SearchBoxHandler::readRecent() const {
     std::ifstream in(host.recentFile, std::ios::binary);
     std::vector<int> ids;

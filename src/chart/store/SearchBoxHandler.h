@@ -14,9 +14,13 @@
 
 #include "util/ChartPosition.h"
 
+#include <irrlicht/rect.h>
+
 class Context;
 class ExtendedChart;
 class IChartElement;
+// An offer of the flight plan (navigation); the search box only hands it on.
+struct IndicatedProcedure;
 namespace units { class UnitConverter; }
 namespace irr {
 class IrrlichtDevice;
@@ -54,6 +58,10 @@ public:
         std::function<std::vector<std::wstring>(IChartElement* element, int id)> offers;
         std::function<bool(IChartElement* element, int id)> addDirect;
         std::function<bool(IChartElement* element, int id)> addIntermediate;
+        // The flight plan's offer behind a row of the last offers (null
+        // outside them), and the preview of a row's offer.
+        std::function<IndicatedProcedure*(int row)> offer;
+        std::function<void(int row, const irr::core::rect<int>& rect)> renderPreview;
     };
 
     // Defined by the core, which fills the host from the context.
@@ -73,6 +81,11 @@ public:
     int processEvent(const irr::SEvent& event);
     // The id of the selected result, or kNoElement without a list or a result.
     int getSelectedChartElement() const;
+    // The offer selected in the procedure list, or null; valid until the
+    // offers are listed again (a new selection or init).
+    IndicatedProcedure* getSelectedProcedure() const;
+    // Lets the selected offer draw its preview into the rectangle; every frame.
+    void renderPreview(const irr::core::rect<int>& rect);
     // Puts the selected result, when it names an element, first in the list
     // of recent ids (an earlier place of it dropped, at most 15) and saves it
     // as raw 32-bit little-endian integers.

@@ -12,8 +12,8 @@ namespace {
 int heightOf(const core::rect<s32>& r) { return truncToInt(static_cast<double>(r.LowerRightCorner.Y) - r.UpperLeftCorner.Y); }
 }  // namespace
 
-DivideElement::DivideElement(Document* document, std::vector<std::unique_ptr<IDocElement>> members, bool rows)
-    : document(document), members(std::move(members)), box(0, 0, 0, 0), rows(rows) {}
+DivideElement::DivideElement(Document* /*document*/, std::vector<std::unique_ptr<IDocElement>> members, bool rows)
+    : members(std::move(members)), box(0, 0, 0, 0), rows(rows) {}
 
 void DivideElement::print(int depth) const {
     printIndent(depth);

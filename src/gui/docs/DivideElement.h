@@ -24,7 +24,6 @@ public:
     const std::vector<irr::core::rect<irr::s32>>& getMemberRects() const { return memberRects; }
 
 private:
-    Document* document;
     std::vector<std::unique_ptr<IDocElement>> members;
     std::vector<irr::core::rect<irr::s32>> memberRects;
     irr::core::rect<irr::s32> box;

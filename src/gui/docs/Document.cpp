@@ -52,6 +52,20 @@ const char kBodyStart[] =
     "</title>\n</head>\n<body style=\"margin-top:1%;margin-left:10%;margin-right:10%;\">\n";
 const char kPageEnd[] = "</body>\n</html>";
 
+// The name as the missing page shows it: the characters of page names, any
+// other one as "?", so that no name can add markup to the page.
+std::string shownName(const std::string& name) {
+    constexpr size_t kLongest = 80;
+    std::string shown;
+    for (char c : name.substr(0, kLongest)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-' || c == '/';
+        shown += plain ? c : '?';
+    }
+    if (name.size() > kLongest) shown += "...";
+    return shown.empty() ? "without a name" : shown;
+}
+
 }  // namespace
 
 Document::Document(IrrlichtDevice* device, const char* text, int length, const char* /*workingDir*/)
@@ -144,13 +158,30 @@ void Document::gotoFile(const std::string& name, const char* newWorkingDir, bool
     pendingTargetSet = false;
     layoutWidth = -1;
     io::IReadFile* file = openPage(name);
-    if (!file) return;
     if (withHistory) {
         forwardHistory.clear();
         if (!currentFile.empty()) backHistory.push_back(currentFile);
         currentFile = name;
     }
-    showPage(file);
+    // The page that was shown must not stand in for the one asked for: the
+    // pilot would read it as the help of the window that opened the manual.
+    if (file) {
+        showPage(file);
+    } else {
+        showMissingPage(name);
+    }
+}
+
+std::string Document::missingPageHTI(const std::string& name) {
+    return "\\R\\H\\T\"Page not found\"\\n\\n\\\\T\"This manual has no page " + shownName(name) +
+           ". The window that opened it asked for a page that is missing from this installation.\"\\n\\"
+           "\\L\"index.hti\"\\\\T\"Go to the index\"\\n\\n\\n";
+}
+
+void Document::showMissingPage(const std::string& name) {
+    dragState = 0;
+    const std::string text = missingPageHTI(name);
+    setHTI(text.data(), static_cast<int>(text.size()));
 }
 
 void Document::gotoOnNextRender(const std::string& target) {

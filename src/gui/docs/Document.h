@@ -40,9 +40,12 @@ public:
     // Replaces the page by HTI text; keeps the page name, histories, zoom and folder.
     void setHTI(const char* text, int length);
     // Loads a page file relative to the working directory (null keeps the current
-    // one). A file that cannot be opened, or a name that leaves the folder,
-    // changes nothing shown.
+    // one). A file that cannot be opened, or a name that leaves the folder, is
+    // shown as the page "Page not found" under that name (missingPageHTI), with
+    // history like any page, so Back returns to the page shown before.
     void gotoFile(const std::string& name, const char* workingDir, bool withHistory);
+    // The page shown for a name that opens no page file.
+    static std::string missingPageHTI(const std::string& name);
     // Opens the target at the start of the next render.
     void gotoOnNextRender(const std::string& target);
     void Backwards();
@@ -90,6 +93,7 @@ private:
     irr::io::IReadFile* openPage(const std::string& name) const;
     // Replaces the page by the file's text from the top; releases the file.
     void showPage(irr::io::IReadFile* file);
+    void showMissingPage(const std::string& name);
     void stepClickState();
     // One history step: on success the name moves from `from` to current.
     void stepHistory(std::vector<std::string>& from, std::vector<std::string>& to);

@@ -4,6 +4,7 @@
 #include "gui/docs/Document.h"
 #include "gui/docs/HTMLText.h"
 #include "gui/docs/UncachedTexture.h"
+#include "util/DebugOutput.h"
 
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
@@ -22,7 +23,7 @@ FigureElement::FigureElement(Document* document, const std::string& fileName, fl
 
 FigureElement::~FigureElement() {
     if (!texture) return;
-    std::printf("removeTexture\n");
+    debugPrint("removeTexture\n");
     driver->removeTexture(texture);
 }
 

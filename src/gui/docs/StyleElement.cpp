@@ -8,9 +8,9 @@
 
 using namespace irr;
 
-StyleElement::StyleElement(Document* document, std::unique_ptr<IDocElement> inner, int size, int red, int green,
+StyleElement::StyleElement(Document* /*document*/, std::unique_ptr<IDocElement> inner, int size, int red, int green,
                            int blue, bool centered)
-    : document(document), inner(std::move(inner)),
+    : inner(std::move(inner)),
       color(255, static_cast<u32>(red) & 255u, static_cast<u32>(green) & 255u, static_cast<u32>(blue) & 255u),
       centered(centered), size(size) {}
 

@@ -26,7 +26,6 @@ public:
     bool isCentered() const { return centered; }
 
 private:
-    Document* document;
     std::unique_ptr<IDocElement> inner;
     irr::video::SColor color;
     bool centered;

@@ -48,7 +48,7 @@ void wrapWords(std::wstring& text, const FlexibleFont& font, int width) {
 }  // namespace
 
 TextElement::TextElement(Document* document, std::string text)
-    : document(document), text(std::move(text)), style(nullptr),
+    : text(std::move(text)), style(nullptr),
       driver(document && document->getDevice() ? document->getDevice()->getVideoDriver() : nullptr),
       mesh(new scene::CMeshBuffer<video::S3DVertex>()) {}
 

@@ -33,7 +33,6 @@ public:
     const irr::core::rect<irr::s32>& getBox() const { return box; }
 
 private:
-    Document* document;
     std::string text;
     std::wstring wrapped;
     Style style;

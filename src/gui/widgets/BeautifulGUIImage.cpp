@@ -51,6 +51,13 @@ void BeautifulGUIImage::setColor(u32 corner, video::SColor color) {
 
 void BeautifulGUIImage::draw() {
     if (!isVisible() || !texture) return;
+    // Scrolled wholly out of its list: nothing of it shows. The driver keeps
+    // its viewport when given an empty one, so drawing on would put the whole
+    // picture on the screen unclipped.
+    if (AbsoluteClippingRect.getWidth() <= 0 || AbsoluteClippingRect.getHeight() <= 0) {
+        IAggregatableGUIElement::draw();
+        return;
+    }
     video::IVideoDriver* driver = Environment->getVideoDriver();
     const core::rect<s32> saved = driver->getViewPort();
     // The hardware viewport clips the picture to the visible part of the element.

@@ -44,6 +44,9 @@ public:
     virtual void setCenter(bool centerH, bool centerV);
     // Owned by the text.
     virtual MeshBuffer* getMeshBuffer();
+    // The factor on the font's default scale it is drawn at.
+    irr::f32 getScale() const { return scale; }
+    void setScale(irr::f32 factor) { scale = factor; }
 
 private:
     irr::video::SColor color;

@@ -138,7 +138,7 @@ void readGuiElement(IniFile* layout, std::string section, int& visibilityDomain,
 
 GUI::GUI(gui::IGUIEnvironment* environment, IniFile* layout, core::rect<int> area, gui::IGUIElement* parent,
          bool keepAspect)
-    : environment(environment), area(area), parent(parent), keepAspect(keepAspect) {
+    : area(area), keepAspect(keepAspect) {
     const IniFile& ini = layoutOrEmpty(layout);
     const int count = convertStringTo<int>(ini.get("", "EleCount"));
     const double ratio = convertStringTo<double>(ini.get("", "Ratio"));

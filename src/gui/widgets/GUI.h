@@ -65,9 +65,7 @@ private:
     irr::core::rect<int> elementRect(const irr::core::rect<float>& relative, double ratio) const;
     void store(const std::string& id, ExtendedGUIElement* behaviour);
 
-    irr::gui::IGUIEnvironment* environment;
     irr::core::rect<int> area;
-    irr::gui::IGUIElement* parent;
     bool keepAspect;
     ExtendedGUIElementMap elements;  // owned
     std::map<std::string, irr::core::rect<int>> specialRectangles;

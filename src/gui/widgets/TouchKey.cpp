@@ -44,7 +44,6 @@ TouchKey::TouchKey(ICommonAppContext* context, wchar_t character, wchar_t shifte
       label(labelOf(character)),
       shiftedCharacter(shiftedCharacter),
       shiftedLabel(labelOf(shiftedCharacter)),
-      keyCode(keyCode),
       rect(rect),
       texture(texture) {
     event.Char = character;

@@ -59,7 +59,6 @@ private:
     irr::core::stringw label;
     wchar_t shiftedCharacter;
     irr::core::stringw shiftedLabel;
-    irr::EKEY_CODE keyCode;
     irr::core::rect<int> rect;
     irr::video::ITexture* texture;
     double pressTime = 0.0;   // getSecs() of the press

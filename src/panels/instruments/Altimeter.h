@@ -7,6 +7,7 @@
 #include "panels/instruments/InstrumentPanelFactory.h"
 
 namespace irr { namespace video { class ITexture; } }
+struct GaugeGeometry;
 
 class Altimeter : public GaugePanel {
 public:
@@ -30,6 +31,12 @@ public:
     // The indicated altitude in the pilot's altitude unit.
     double displayedAltitude() const;
     const irr::core::rect<irr::s32>& getHitSquare() const { return hitSquare; }
+    // The share of its size at which a text of the given size (at the panel
+    // font's scale) is drawn as the setting: at most 1, and small enough that
+    // it stays clear of the dial's numerals.
+    static float settingTextShare(irr::core::dimension2d<irr::u32> text, const GaugeGeometry& gauge);
+    // The setting text's rectangle as last drawn (screen pixels).
+    const irr::core::rect<irr::s32>& getSettingTextRect() const { return settingTextRect; }
 
 private:
     irr::video::ITexture* bezel;
@@ -38,6 +45,7 @@ private:
     irr::video::ITexture* thousandsNeedle;
     irr::video::ITexture* hundredsNeedle;
     irr::core::rect<irr::s32> hitSquare;
+    irr::core::rect<irr::s32> settingTextRect;
 };
 
 class AltimeterFactory : public InstrumentPanelFactory {

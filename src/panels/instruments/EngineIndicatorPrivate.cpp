@@ -49,7 +49,6 @@ const f32 EngineIndicatorPrivate::barThickness[IEngineSensorIndication::LIMIT_CO
 
 EngineIndicatorPrivate::EngineIndicatorPrivate(Context* context, video::IVideoDriver* driver)
     : context(context),
-      driver(driver),
       drawer(context->getDrawer()),
       needle(loadInstrumentTexture(context, "media/alt_100.png")),
       pointer(loadInstrumentTexture(context, "media/aoaPointer.png")) {

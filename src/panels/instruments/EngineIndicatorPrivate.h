@@ -97,7 +97,6 @@ private:
     void drawText(const std::wstring& text, const irr::core::rect<irr::s32>& box);
 
     Context* context;
-    irr::video::IVideoDriver* driver;
     Drawer2D* drawer;
     std::map<int, Arcs> arcCache;  // by the indication's position in the profile
     irr::video::ITexture* needle;

@@ -1,5 +1,6 @@
 #include "panels/instruments/InstrumentReadings.h"
 
+#include "core/ConfigReader.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/Acceleration_Data.h"
 #include "sensors/manager/ISensor.h"
@@ -9,7 +10,6 @@
 #include "util/utf8.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace instruments {
 
@@ -46,15 +46,14 @@ std::wstring oneDecimal(double value) { return convertUtf8ToWString(roundToStrin
 
 std::wstring turnRateText(double rate) { return oneDecimal(rate) + L" \u00b0/s"; }
 
-long readOption(IniFile* config, const std::string& section, const std::string& key) {
-    return std::strtol(config->get(section, key).c_str(), nullptr, 10);
+bool readFlagOption(IniFile* config, const std::string& section, const std::string& key) {
+    return mainConfigReader(*config).readFlag(section, key, false);
 }
 
 irr::video::SColor readColorOption(IniFile* config, const std::string& section, const std::string& key,
                                    bool withAlpha) {
-    auto channel = [&](const char* suffix) {
-        return static_cast<irr::u32>(readOption(config, section, key + suffix)) & 0xFFu;
-    };
+    const CheckedIniReader reader = mainConfigReader(*config);
+    auto channel = [&](const char* suffix) { return static_cast<irr::u32>(reader.readInt(section, key + suffix, 0, 255, 0)); };
     return irr::video::SColor(withAlpha ? channel(".A") : 255u, channel(".R"), channel(".G"), channel(".B"));
 }
 

@@ -24,10 +24,12 @@ std::wstring oneDecimal(double value);
 // The turn rate with one decimal and " °/s".
 std::wstring turnRateText(double rate);
 
-// An option as a decimal number; a missing or unreadable key reads 0.
-long readOption(IniFile* config, const std::string& section, const std::string& key);
-// A colour option: key ".A", ".R", ".G", ".B", each keeping its low 8 bits.
-// Without alpha in the layout (withAlpha false) the colour is opaque.
+// A flag option: any integer, non-zero is on; a missing key is off, and so
+// is a value that is no integer (reported to the log, as every refusal here).
+bool readFlagOption(IniFile* config, const std::string& section, const std::string& key);
+// A colour option: key ".A", ".R", ".G", ".B", each an integer from 0 to 255;
+// a missing or refused channel reads 0. Without alpha in the layout
+// (withAlpha false) the colour is opaque.
 irr::video::SColor readColorOption(IniFile* config, const std::string& section, const std::string& key,
                                    bool withAlpha = true);
 

@@ -19,6 +19,7 @@
 #include "util/StringHelpers.h"
 #include "util/UnitConverter.h"
 #include "util/airData.h"
+#include "util/utf8.h"
 
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
@@ -190,11 +191,14 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
                 t.value = whole(length * units::UnitConverter::lengthFactors[u.unit(units::DISTANCE, 3) * 5 + 3]);
             break;
         }
-        case NEXTWPT:
-            // The element's label needs the chart store; without it no element is found.
+        case NEXTWPT: {
             t.caption = L"Next";
-            t.value = L"-";
+            std::string label;
+            ProcedureManager* plan = context->procedureManager;
+            if (plan && plan->getCurrentProcedureTargetLabel(label)) t.value = convertUtf8ToWString(label);
+            else t.value = L"-";
             break;
+        }
         case GROUNDSPEED:
             t.caption = L"GS:";
             if (auto* gs = defaultRecord<AOneValueData>(sensors, ISensorData::GROUND_SPEED))

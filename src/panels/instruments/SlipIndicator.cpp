@@ -96,6 +96,8 @@ void SlipIndicator::render(core::rect<s32> target) {
     drawer->setColor(kWhite);
     setViewportToScreen(driver);
 
+    strip = l.strip;
+    textBox = drawText && font ? l.textBox : core::rect<s32>(0, 0, 0, 0);
     if (drawText && font) {
         driver->draw2DRectangle(kBlack, l.textBox);
         font->draw(text.c_str(), l.textBox, textColor, true, true);
@@ -106,7 +108,7 @@ void SlipIndicator::render(core::rect<s32> target) {
 void SlipIndicatorFactory::loadSetupFromIni(IniFile* config, std::string section) {
     textColor = instruments::readColorOption(config, section, "Color");
     backgroundColor = instruments::readColorOption(config, section, "pfdColor");
-    drawText = instruments::readOption(config, section, "drawText") != 0;
+    drawText = instruments::readFlagOption(config, section, "drawText");
 }
 
 bool SlipIndicatorFactory::setup(IniFile* config, std::string section) {

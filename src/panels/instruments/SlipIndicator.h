@@ -34,6 +34,9 @@ public:
                          irr::core::dimension2d<irr::u32> textSize);
     // Turn units (half the strip is 373.5) for a rate in degrees per second.
     static irr::s32 turnUnits(double turnRate);
+    // The strip and the turn rate text's box as last drawn (screen pixels); the box is empty while the text is off.
+    const irr::core::rect<irr::s32>& getStrip() const { return strip; }
+    const irr::core::rect<irr::s32>& getTextBox() const { return textBox; }
 
 private:
     irr::video::ITexture* tube;
@@ -42,6 +45,7 @@ private:
     bool drawText;
     irr::video::SColor textColor;
     irr::video::SColor backgroundColor;
+    irr::core::rect<irr::s32> strip, textBox;
 };
 
 class SlipIndicatorFactory : public InstrumentPanelFactory {

@@ -70,7 +70,7 @@ void TurnRateIndicator::render(core::rect<s32> target) {
 }
 
 void TurnRateIndicatorFactory::loadSetupFromIni(IniFile* config, std::string section) {
-    drawText = instruments::readOption(config, section, "DrawText?") != 0;
+    drawText = instruments::readFlagOption(config, section, "DrawText?");
 }
 
 bool TurnRateIndicatorFactory::setup(IniFile* config, std::string section) {

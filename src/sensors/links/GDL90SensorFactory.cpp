@@ -1,7 +1,5 @@
 #include "sensors/links/GDL90SensorFactory.h"
 
-#include <climits>
-#include <cstdlib>
 #include <utility>
 
 #include "sensors/links/LinkSensorSettings.h"
@@ -14,18 +12,10 @@ namespace {
 
 constexpr int kDefaultPort = 4000;
 
-// Decimal as the settings are stored; text without leading digits reads as 0,
-// out-of-range numbers are clamped rather than undefined.
-long long decimal(const std::string& text) {
-    return std::strtoll(text.c_str(), nullptr, 10); // saturates on overflow
-}
-
-int decimalInt(const std::string& text) {
-    const long long value = decimal(text);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
+// Serial lines run from 50 baud to a few megabaud.
+constexpr int kMinBaudRate = 50;
+constexpr int kMaxBaudRate = 4000000;
+constexpr int kDefaultBaudRate = 230400;
 
 GDL90Sensor::Flavor flavorFromText(const std::string& text) {
     if (text == "Talos") return GDL90Sensor::TALOS;
@@ -49,16 +39,17 @@ GDL90SensorFactory::GDL90SensorFactory(Context* context, SensorManager* sensorMa
 void GDL90SensorFactory::loadSetupFromIni(IniFile* config, std::string section) {
     if (!config) return;
     flavor = flavorFromText(config->get(section, "flavor"));
-    if (decimal(config->get(section, "useSerial")) != 0) {
+    const CheckedIniReader reader(*config, "data/config.ini", [this](const std::string& line) {
+        if (environment.log) environment.log(line);
+    });
+    // A damaged flag must not take the receiver off the network it was set up for.
+    if (reader.readFlag(section, "useSerial", false)) {
         useSerial = true;
         deviceNode = config->get(section, "deviceNode");
-        baudRate = decimalInt(config->get(section, "baudRate"));
+        baudRate = reader.readInt(section, "baudRate", kMinBaudRate, kMaxBaudRate, kDefaultBaudRate);
     } else {
         useSerial = false;
         // Port 0 or a number cut to 16 bits would listen where no receiver sends.
-        const CheckedIniReader reader(*config, "data/config.ini", [this](const std::string& line) {
-            if (environment.log) environment.log(line);
-        });
         port = static_cast<uint16_t>(reader.readInt(section, "port", 1, 65535, kDefaultPort));
     }
 }

@@ -24,6 +24,7 @@
 #include "sensors/manager/IConfigOverride.h"
 #include "sensors/manager/ISensorManagerHost.h"
 #include "util/CheckedIniReader.h"
+#include "util/DebugOutput.h"
 
 using namespace irr;
 
@@ -37,6 +38,28 @@ const wchar_t* const kHelpText =
 // A missing or non-numeric "SensorCount" counts as 0 (nothing configured either).
 int sensorCount(IniFile* config) {
     return CheckedIniReader(*config, "data/config.ini", nullptr).readInt("", "SensorCount", INT_MIN, INT_MAX, 0);
+}
+
+// A preset's name wrapped to its text's own width and, when the lines are
+// too many for the cell, drawn smaller: a name cut at the cell's edge, running
+// into its neighbour's or crowding the button below cannot be read. A little
+// room is kept on every side.
+void fitPresetName(BeautifulGUIText* text, const std::wstring& name, gui::IGUIFont* font) {
+    const core::rect<s32> box = text->getAbsolutePosition();
+    const f32 width = 0.92f * static_cast<f32>(box.getWidth());
+    const f32 height = 0.92f * static_cast<f32>(box.getHeight());
+    if (!font || width <= 0.0f || height <= 0.0f) return;
+    constexpr f32 kSmallest = 0.5f;
+    for (f32 scale = 1.0f;; scale -= 0.05f) {
+        const std::wstring wrapped = makeWordWrappedText(name, static_cast<u32>(width / scale), font, false, false);
+        const core::dimension2d<u32> size = font->getDimension(wrapped.c_str());
+        if ((scale * static_cast<f32>(size.Width) <= width && scale * static_cast<f32>(size.Height) <= height) ||
+            scale - 0.05f < kSmallest) {
+            text->setText(wrapped.c_str());
+            text->setScale(scale);
+            return;
+        }
+    }
 }
 
 CMBox* messageBox(IrrlichtDevice* device, const std::wstring& text, const wchar_t* first, const wchar_t* second) {
@@ -109,6 +132,7 @@ void SensorManager::buildChooser(IniFile* config) {
         return new BeautifulGUIText(configOverrideSections[section].first.c_str(), textColour, 0.0f, nullptr, false,
                                     true, env, share, -1, 1.5f, nullptr, nullptr, core::rect<s32>(0, 0, 0, 0));
     };
+    std::vector<std::pair<BeautifulGUIText*, std::wstring>> names;
     for (const ChooserGridLine& line : planChooserGrid(starts, static_cast<unsigned int>(presets), c.columns)) {
         if (line.kind == ChooserGridLine::SPACER) {
             adopt(c.column, new EmptyGUIElement(env, 0.1f * rowShare, 1, 1, 1, false, false, -1, nullptr, nullptr,
@@ -133,10 +157,9 @@ void SensorManager::buildChooser(IniFile* config) {
                 auto* image = new BeautifulGUIImage(app->getDrawer(), icon ? icon : defaultIcon, env, 3.0f, true, 0,
                                                     video::SColor(255, 255, 255, 255), nullptr, nullptr,
                                                     core::rect<s32>(0, 0, 0, 0));
-                const std::wstring name =
-                    makeWordWrappedText(preset->getName(), static_cast<u32>(columnWidth), font, false, false);
-                auto* text = new BeautifulGUIText(name.c_str(), textColour, 0.0f, nullptr, true, true, env, 1.7f, -1,
-                                                  1.0f, nullptr, nullptr, core::rect<s32>(0, 0, 0, 0));
+                auto* text = new BeautifulGUIText(preset->getName().c_str(), textColour, 0.0f, nullptr, true, true,
+                                                  env, 1.7f, -1, 1.0f, nullptr, nullptr, core::rect<s32>(0, 0, 0, 0));
+                names.push_back({text, preset->getName()});
                 auto* adapter = new AggregatableGUIElementAdapter(env, 1.125f, 4.0f, true, details, false, 0, nullptr,
                                                                   nullptr, core::rect<s32>(0, 0, 0, 0));
                 auto* cell = new AggregateGUIElement(env, r, 1, r, 1, false, false, false, {image, text, adapter}, {},
@@ -150,10 +173,13 @@ void SensorManager::buildChooser(IniFile* config) {
         }
         adopt(c.column, row);
     }
+    // The names fit the places the grid gave their texts.
+    frame->updateAbsolutePosition();
+    for (const auto& [text, name] : names) fitPresetName(text, name, font);
     frame->drop();
 
     if (sensorCount(config) <= 1) {
-        std::printf("Create AMLBox\n");
+        debugPrint("Create AMLBox\n");
         std::fflush(stdout);
         c.welcomeBox = host->openWelcomeBox();
     }
@@ -201,7 +227,7 @@ bool SensorManager::applyTappedPreset(IniFile* config, bool& running) {
         running = false;
         if (configOverrides[i]->OnConfigChosen(config)) {
             const std::string path = host->getPath("data/config.ini");
-            if (!config->save(path)) {
+            if (!host->saveConfiguration(*config, "the chosen sensor set-up")) {
                 // The set-up still runs now; the pilot must learn it is not kept.
                 host->log("Could not save " + path + ": the chosen sensor set-up is not kept for the next start.");
                 messageBox(host->getAppContext()->getIrrlichtDevice(),

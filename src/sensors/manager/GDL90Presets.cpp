@@ -27,9 +27,15 @@ bool GDL90Config::OnConfigChosen(IniFile* config) {
     if (index < 0) return false;
     deleteAllSensorConfigs(config);
     writeOnlySensor(config, kGDL90, std::to_string(index));
-    config->set(S1, "port", "4000");
-    config->set(S1, "flavor", "Generic");
+    writeUdpReceiver(config, S1);
     return true;
+}
+
+void GDL90Config::writeUdpReceiver(IniFile* config, const std::string& section) {
+    config->set(section, "port", "4000");
+    config->set(section, "flavor", "Generic");
+    // The presets listen on UDP; written out, the set-up says so whatever the section held before.
+    config->set(section, "useSerial", "0");
 }
 
 TalosConfig::TalosConfig(SensorManager* sensors) : GDL90Config(sensors, "media/talosIcon.png") {}
@@ -108,8 +114,7 @@ bool GLD90WeatherTraffic::OnConfigChosen(IniFile* config) {
     config->set("", "SensorCount", "3");
     config->set(S2, "FactoryName", kGDL90);
     config->set(S2, "FactoryIndex", std::to_string(gdl90));
-    config->set(S2, "port", "4000");
-    config->set(S2, "flavor", "Generic");
+    GDL90Config::writeUdpReceiver(config, S2);
     // Sensor 1 became the default of every type above; traffic and the
     // weather uplink come from the receiver.
     config->set("", "D15", "2");

@@ -5,12 +5,17 @@
 
 #include "sensors/manager/ASensorPreset.h"
 
+#include <string>
+
 class GDL90Config : public ASensorPreset {
 public:
     explicit GDL90Config(SensorManager* sensors);
     std::wstring getName() override;
     std::wstring getDescription() override;
     bool OnConfigChosen(IniFile* config) override;
+    // The generic receiver's own keys in the section: UDP port 4000, the
+    // generic dialect, and "useSerial" 0.
+    static void writeUdpReceiver(IniFile* config, const std::string& section);
 
 protected:
     // A vendor's device: the generic set-up, shown with the vendor's icon.

@@ -25,6 +25,13 @@ public:
 
     // Full path of a file below the application home.
     virtual std::string getPath(const std::string& relative) = 0;
+    // "data/config.ini" to change and save again: as default, the file as it
+    // is. The application gives the settings in use when the file is damaged.
+    virtual IniFile configurationToEdit();
+    // Saves it as "data/config.ini" (as default, plainly); change names what
+    // is saved for the pilot ("the chosen sensor set-up"). False when nothing
+    // was saved.
+    virtual bool saveConfiguration(const IniFile& config, const std::string& change);
     // Seconds of the monotonic program clock.
     virtual double getSecs() = 0;
 

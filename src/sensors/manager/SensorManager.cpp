@@ -18,10 +18,6 @@
 namespace {
 
 constexpr double kNoPressureAltitude = std::numeric_limits<double>::lowest();
-// Half-lives of 2 s, or 2.5 s for the noisier pressure-derived speed.
-constexpr double kVerticalSpeedRate = 0.34657359027997264;
-constexpr double kPressureVerticalSpeedRate = 0.2772588722239781;
-constexpr double kVerticalSpeedMinStep = 0.0001;
 
 } // namespace
 

@@ -152,6 +152,10 @@ public:
     void tryShutdown();
 
     // ---- Sensor set-up in the main configuration ----
+    // The most sensors (sections "S1" ...) and forwarders a set-up runs; a
+    // cockpit has a handful, and each holds a socket, a port or a thread.
+    static constexpr int kMaxSensors = 32;
+    static constexpr int kMaxForwarders = 32;
     // Builds the null sensor, the configured sensors, the default sensors and
     // the forwarders; with askUser the configuration chooser runs first.
     // Expects an unloaded manager.
@@ -295,6 +299,11 @@ private:
     double filteredVerticalSpeed = 0.0;
     double lastVerticalSpeedFilterTime = 0.0;
     bool verticalSpeedFilterStarted = false;
+    // Decay rates of the vertical speed filter (per second): half-lives of 2 s,
+    // or 2.5 s for the noisier pressure-derived speed; and its shortest step (s).
+    static constexpr double kVerticalSpeedRate = 0.34657359027997264;
+    static constexpr double kPressureVerticalSpeedRate = 0.2772588722239781;
+    static constexpr double kVerticalSpeedMinStep = 0.0001;
     double verticalSpeedFilterRate;
     double verticalSpeedFilterMinStep;
     uint32_t lastVerticalSpeedTimeStamp = 0;
@@ -324,4 +333,6 @@ private:
     char powerMessageOwner = 0;
     char lowBatteryMessageOwner = 0;
     char trafficMessageOwner = 0;
+    char leftOutSensorsOwner = 0;
+    char leftOutForwardersOwner = 0;
 };

@@ -8,6 +8,7 @@
 #include "sensors/manager/ISensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
+#include "util/DebugOutput.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void SensorManager::registerSeekableSensor(ISeekableSensor* sensor) {
 
 void SensorManager::tryShutdown() {
     for (size_t i = 0; i < sensors.size(); ++i) sensors[i]->OnShutdown();
-    std::printf("tryShutdown\n");
+    debugPrint("tryShutdown\n");
     std::fflush(stdout);
     // Only a battery-powered device (a panel computer or tablet) is switched
     // off; a desktop without power-supply files never is.

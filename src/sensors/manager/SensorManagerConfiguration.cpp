@@ -54,7 +54,27 @@ void copyForwarderSetup(const IniFile& source, IniFile& target) {
     target.set("", "ForwarderCount", std::to_string(copied.count));
 }
 
+// What a set-up larger than the manager runs loses, on the overlay (the
+// reader has logged it); an earlier such message goes when nothing is lost.
+void tellLeftOut(ISensorManagerHost* host, void* owner, int leftOut, int most, const wchar_t* what) {
+    if (leftOut <= 0) {
+        host->removeMessage(owner);
+        return;
+    }
+    host->setMessage(owner,
+                     L"The sensor set-up in data/config.ini has " + std::to_wstring(most + leftOut) + L" " + what +
+                         L"; the first " + std::to_wstring(most) + L" run, the other " + std::to_wstring(leftOut) +
+                         L" are left out.",
+                     2, 60000);
+}
+
 } // namespace
+
+IniFile ISensorManagerHost::configurationToEdit() { return IniFile(getPath(kConfigFile)); }
+
+bool ISensorManagerHost::saveConfiguration(const IniFile& config, const std::string&) {
+    return config.save(getPath(kConfigFile));
+}
 
 void SensorManager::loadSensorSettingsFromIni(IniFile* config, bool askUser) {
     if (askUser) chooseSensorConfigOverride(config);
@@ -80,8 +100,8 @@ void SensorManager::readGeneralSettings(IniFile* config) {
     const CheckedIniReader reader = loadingReader(config, host);
     trackBearingReference = config->get("", "trackMode") == "Magnetic North" ? MAGNETIC_NORTH : TRUE_NORTH;
     deriveVerticalSpeedFromPressure = reader.readFlag("", "deriveVerticalSpeedFromPressure", false);
-    verticalSpeedFilterRate = deriveVerticalSpeedFromPressure ? 0.2772588722239781 : 0.34657359027997264;
-    verticalSpeedFilterMinStep = 0.0001;
+    verticalSpeedFilterRate = deriveVerticalSpeedFromPressure ? kPressureVerticalSpeedRate : kVerticalSpeedRate;
+    verticalSpeedFilterMinStep = kVerticalSpeedMinStep;
     // Traffic warnings are on within 10000 ft unless the file says otherwise.
     trafficWarningAltitude = reader.readInt("", "trafficWarningAlitude", 0, kMaxTrafficWarningFeet, 10000);
     enableTrafficWarnings = reader.readFlag("", "enableTrafficWarnings", true);
@@ -89,7 +109,9 @@ void SensorManager::readGeneralSettings(IniFile* config) {
 
 void SensorManager::buildSensors(IniFile* config) {
     const CheckedIniReader reader = loadingReader(config, host);
-    for (const int i : reader.readSections("SensorCount", "S", 1).numbers) {
+    const CheckedIniReader::Sections found = reader.readSections("SensorCount", "S", 1, kMaxSensors);
+    tellLeftOut(host, &leftOutSensorsOwner, found.leftOut, kMaxSensors, L"sensors");
+    for (const int i : found.numbers) {
         const std::string section = "S" + std::to_string(i);
         const int index = readIndex(reader, section, "FactoryIndex");
         if (index < 0 || index >= static_cast<int>(sensorFactories.size())) continue;
@@ -102,7 +124,9 @@ void SensorManager::buildSensors(IniFile* config) {
 
 void SensorManager::buildForwarders(IniFile* config) {
     const CheckedIniReader reader = loadingReader(config, host);
-    for (const int i : reader.readSections("ForwarderCount", "F", 0).numbers) {
+    const CheckedIniReader::Sections found = reader.readSections("ForwarderCount", "F", 0, kMaxForwarders);
+    tellLeftOut(host, &leftOutForwardersOwner, found.leftOut, kMaxForwarders, L"forwarders");
+    for (const int i : found.numbers) {
         const std::string section = forwarderSection(i);
         const int index = readIndex(reader, section, "ForwarderFactory");
         if (index < 0 || index >= static_cast<int>(forwarderFactories.size())) continue;
@@ -140,8 +164,16 @@ int SensorManager::findUsedSensorFactory(IniFile* config) {
 
 bool SensorManager::addSensorForwarder(int factoryIndex, ISensorForwarder* forwarder, IniFile* liveConfig) {
     const std::string path = host->getPath(kConfigFile);
-    IniFile file(path);
-    const int n = forwarderSections(file).count;
+    IniFile file = host->configurationToEdit();
+    const CheckedIniReader::Sections stored = forwarderSections(file);
+    if (static_cast<int>(stored.numbers.size()) >= kMaxForwarders) {
+        // One more would not be loaded at the next start.
+        host->log("The set-up in " + path + " holds " + std::to_string(kMaxForwarders) +
+                  " forwarders, the most that run: the new one runs but is not stored.");
+        forwarders.emplace_back(forwarder, -1);
+        return false;
+    }
+    const int n = stored.count;
     const std::string section = forwarderSection(n);
     const bool known = factoryIndex >= 0 && factoryIndex < static_cast<int>(forwarderFactories.size());
     ISensorForwarderFactory* factory = known ? forwarderFactories[factoryIndex] : nullptr;
@@ -152,7 +184,7 @@ bool SensorManager::addSensorForwarder(int factoryIndex, ISensorForwarder* forwa
     file.set("", "ForwarderCount", std::to_string(n + 1));
     file.set(section, "ForwarderFactory", std::to_string(factoryIndex));
     file.set(section, "ForwarderFactoryName", factory->getName());
-    if (!file.save(path)) {
+    if (!host->saveConfiguration(file, "the new forwarder")) {
         host->log("Could not save " + path + ": the new forwarder runs but is not stored.");
         forwarders.emplace_back(forwarder, -1);
         return false;
@@ -171,7 +203,7 @@ bool SensorManager::deleteSensorForwarder(int position, IniFile* liveConfig) {
     const int c = forwarders[position].second;
     bool saved = true;
     const std::string path = host->getPath(kConfigFile);
-    IniFile file(path);
+    IniFile file = host->configurationToEdit();
     const CheckedIniReader::Sections stored = forwarderSections(file);
     const int n = stored.count;
     // A section the file no longer has (it was replaced meanwhile) is not removed.
@@ -181,7 +213,7 @@ bool SensorManager::deleteSensorForwarder(int position, IniFile* liveConfig) {
         for (const int j : stored.numbers)
             if (j > c) file.moveSection(forwarderSection(j), forwarderSection(j - 1));
         file.set("", "ForwarderCount", std::to_string(n - 1));
-        saved = file.save(path);
+        saved = host->saveConfiguration(file, "the removal of a forwarder");
         if (saved) {
             if (liveConfig) copyForwarderSetup(file, *liveConfig);
             for (auto& entry : forwarders)

@@ -48,6 +48,15 @@ void show(gui::IGUIElement* element, bool visible) {
     if (element) element->setVisible(visible);
 }
 
+// Until a data type is picked the source box names no source and takes no
+// choice: "NullSensor" there would read as the source of some type.
+void showNoSourceUntilTypePicked(gui::IGUIListBox* types, gui::IGUIComboBox* sources) {
+    if (!types || !sources) return;
+    const bool picked = types->getSelected() >= 0;
+    sources->setEnabled(picked);
+    if (!picked) sources->setSelected(-1);
+}
+
 }  // namespace
 
 gui::IGUIElement* SensorManager::getSetupElement(const std::string& id) const {
@@ -143,7 +152,9 @@ void SensorManager::fillSetupLists(IniFile* config) {
         ISensorDataFactory* records = getSensorDataFactory(static_cast<ISensorData::Type>(t));
         dataTypeList->addItem(records ? convertUtf8ToWString(records->getName()).c_str() : L"");
     }
-    const int n = readNumber(config, "", "SensorCount", 0);
+    // One row a section up to the last that exists, never more than the loader runs.
+    const int n = std::min(CheckedIniReader(*config, "data/config.ini", nullptr).readSections("SensorCount", "S", 1).count,
+                           kMaxSensors + 1);
     resetSensorRows();
     for (int i = 1; i < n; ++i) addSensorRow(config->get(sensorSection(i), "FactoryName"));
 }
@@ -153,23 +164,33 @@ void SensorManager::resetSensorRows() {
     defaultSourceBox->clear();
     sensorList->addItem(L"NullSensor");
     defaultSourceBox->addItem(L"NullSensor");
+    showNoSourceUntilTypePicked(dataTypeList, defaultSourceBox);
 }
 
 void SensorManager::addSensorRow(const std::string& name) {
     const std::wstring text = convertUtf8ToWString(name);
     sensorList->addItem(text.c_str());
     defaultSourceBox->addItem(text.c_str());
+    showNoSourceUntilTypePicked(dataTypeList, defaultSourceBox);
 }
 
 void SensorManager::selectDefaultSourceOfSelectedType(IniFile* config) {
     if (!dataTypeList || !defaultSourceBox) return;
     const s32 t = dataTypeList->getSelected();
     if (t >= 0) defaultSourceBox->setSelected(readNumber(config, "", defaultKey(t), 0));
+    showNoSourceUntilTypePicked(dataTypeList, defaultSourceBox);
 }
 
 ISensorFactory* SensorManager::setUpNewSensor(IniFile* config) {
     const s32 f = factoryList->getSelected();
     if (f < 0 || f >= static_cast<s32>(sensorFactories.size())) return nullptr;
+    // The null sensor's row and kMaxSensors more: another would not run.
+    if (static_cast<int>(sensorList->getItemCount()) > kMaxSensors) {
+        host->showMessageBox(L"The set-up holds " + std::to_wstring(kMaxSensors) +
+                                 L" sensors, the most that run. Remove one before adding another.",
+                             0.5f, 0.3f);
+        return nullptr;
+    }
     const std::string section = sensorSection(static_cast<int>(sensorList->getItemCount()));
     ISensorFactory* factory = sensorFactories[f];
     if (!factory->setup(config, section)) return nullptr;

@@ -297,7 +297,9 @@ TEST(AirportElementText, MergeReplacesRunwaysAndRebuildsTheDiagram) {
         a.merge(&b);
         const std::vector<Runway>& expected = c.replaced ? b.runways : a.runways;
         ASSERT_EQ(a.runways.size(), expected.size()) << c.what;
-        if (!a.runways.empty()) EXPECT_EQ(a.runways[0].length, c.replaced ? 5000 : 3000) << c.what;
+        if (!a.runways.empty()) {
+            EXPECT_EQ(a.runways[0].length, c.replaced ? 5000 : 3000) << c.what;
+        }
         // A walk over the diagram touches only the runways the airport now holds.
         const AirportSketch* sketch = a.getSketch();
         ASSERT_NE(sketch, nullptr);
@@ -307,6 +309,8 @@ TEST(AirportElementText, MergeReplacesRunwaysAndRebuildsTheDiagram) {
             EXPECT_EQ(drawn, &a.runways[static_cast<size_t>(i)]) << c.what;
             EXPECT_EQ(drawn->length, a.runways[static_cast<size_t>(i)].length);
         }
-        if (c.replaced && !c.mine.empty()) EXPECT_GT(sketch->getBBMaxX(), 700.0f) << c.what;
+        if (c.replaced && !c.mine.empty()) {
+            EXPECT_GT(sketch->getBBMaxX(), 700.0f) << c.what;
+        }
     }
 }

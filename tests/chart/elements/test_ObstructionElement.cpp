@@ -5,6 +5,7 @@
 
 #include "ChartElementTestSupport.h"
 #include "chart/elements/ObstructionElement.h"
+#include "support/DebugOutputOn.h"
 #include "util/IniFile.h"
 
 using namespace charttest;
@@ -198,6 +199,7 @@ TEST(ObstructionElement, InformationTextAlsoGoesToStandardOutput) {
          "\\R\\T\"Lights available, position may be inaccurate\"\\n\\" + heading("Altitude MSL: 2119 ft") + "\\" +
              heading("Altitude AGL: 394 ft") + "\\" + heading("Remarks:") + "\\\\T\"\\\"\\\"Crane\\\" #3\"\\n\\n"},
     };
+    DebugOutputOn diagnostics;
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
         const std::string text = c.element.createHTI(c.converter);

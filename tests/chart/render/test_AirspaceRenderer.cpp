@@ -208,7 +208,9 @@ TEST_F(AirspaceRendererTest, EveryRowOfBothStyleTablesReadsBack) {
         bool replaced = false;
         for (const Row& row : kLightRows)
             for (const std::string& w : wordsOf(row.words)) replaced |= w == entry.first;
-        if (!replaced) EXPECT_TRUE(sameStyle(light.classStyles.at(entry.first), entry.second)) << entry.first;
+        if (!replaced) {
+            EXPECT_TRUE(sameStyle(light.classStyles.at(entry.first), entry.second)) << entry.first;
+        }
     }
     const auto& light2 = renderer->getStyleTable(S::STYLE_LIGHT_2);
     ASSERT_EQ(light2.classStyles.size(), light.classStyles.size());
@@ -330,8 +332,9 @@ TEST_F(AirspaceRendererTest, OptionGates) {
         EXPECT_EQ(!canvas.bands().empty(), c.shown) << c.what << " (drawn)";
         // The static bottom is rounded to 2.3 m: one foot above the limit the
         // pre-test still lets the element filter decide.
-        if (std::string(c.airspaceClass) != "RAS" && c.bottom != 3001)
+        if (std::string(c.airspaceClass) != "RAS" && c.bottom != 3001) {
             EXPECT_EQ(showsStatic(a), c.shown) << c.what << " (static)";
+        }
         irr::core::vector2d<int> centre = screen({11, 47});
         EXPECT_EQ(renderer->isMouseOver2D(map.get(), &a, 7, centre), c.shown) << c.what << " (tap)";
     }

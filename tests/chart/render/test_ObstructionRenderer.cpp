@@ -7,6 +7,7 @@
 
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ObstructionRenderer.h"
+#include "support/DebugOutputOn.h"
 #include "core/Context.h"
 #include "util/UnitConverter.h"
 
@@ -165,6 +166,7 @@ TEST_F(ObstructionRendererTest, HighlightRingFirstAndSmallObstaclesNeitherDrawnN
     EXPECT_TRUE(drawn());
     EXPECT_TRUE(hit());
     mast.agl = 19;
+    DebugOutputOn diagnostics;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(drawn());
     EXPECT_FALSE(drawn(true));

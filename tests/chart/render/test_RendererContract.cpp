@@ -111,8 +111,9 @@ TEST_P(RendererContractTest, DirectPassesKeepTheContract) {
     EXPECT_GT(spy->spy.drawn, 0) << "the fixture was never drawn: the suite tested nothing";
     EXPECT_GT(spy->spy.highlightedDraws, 0) << "no highlighted draw happened";
     EXPECT_GE(spy->spy.mostCallsInAPass, 2) << "no element was found twice in a pass";
-    if (line().rejects)
+    if (line().rejects) {
         EXPECT_FALSE(spy->spy.everRejected.empty()) << "no view made the pre-test reject part of the fixture";
+    }
     for (const std::string& breach : spy->spy.breaches) ADD_FAILURE() << line().name << ": " << breach;
 }
 

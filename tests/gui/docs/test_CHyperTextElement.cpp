@@ -247,7 +247,11 @@ TEST_F(LinkClickTest, ATargetOutsideTheFolderOpensNothing) {
     EXPECT_TRUE(doc().hasPendingTarget());
     view->draw();
     EXPECT_FALSE(doc().hasPendingTarget());
-    EXPECT_EQ(doc().getCurrentFile(), "away.hti");
+    // Not the file outside: the page that says the asked one is missing.
+    EXPECT_EQ(doc().getCurrentFile(), "../secret.hti");
+    const std::string print = printed(doc());
+    EXPECT_NE(print.find("TEXT: Page not found"), std::string::npos) << print;
+    EXPECT_EQ(print.find("TEXT: secret"), std::string::npos) << print;
 }
 
 }  // namespace

@@ -84,29 +84,65 @@ TEST_F(DocumentTest, AFailedHistoryStepLeavesPageNameAndHistoriesAsTheyWere) {
     expectState(d, "b.hti", {"a.hti"}, {"c.hti"}, "page b");
 }
 
-TEST_F(DocumentTest, AMissingPageKeepsThePageShown) {
+// The print of the page shown for a name that opens no file.
+std::string missingPagePrint(const std::string& shown) {
+    return "Divide: Row?:1\n-HEAD:\n--TEXT: Page not found\n-TEXT: This manual has no page " + shown +
+           ". The window that opened it asked for a page that is missing from this installation.\n"
+           "-Link: index.hti\n--TEXT: Go to the index\n";
+}
+
+// A missing page must not leave the page shown before standing in for it: the
+// pilot would read the last page as the help of the window that asked.
+TEST_F(DocumentTest, AMissingPageShowsPageNotFoundUnderItsNameAndBackReturns) {
     Document d(device, "a.hti", folder().c_str());
     d.gotoFile("missing.hti", nullptr, true);
-    expectState(d, "a.hti", {}, {}, "page a");
-    // Created from a missing file: an empty page without a name.
+    EXPECT_EQ(d.getCurrentFile(), "missing.hti");
+    EXPECT_EQ(d.getBackHistory(), std::vector<std::string>{"a.hti"});
+    EXPECT_EQ(printed(d), missingPagePrint("missing.hti"));
+    d.gotoFile("missing.hti", nullptr, true);  // the page shown: nothing changes
+    EXPECT_EQ(d.getBackHistory(), std::vector<std::string>{"a.hti"});
+    d.Backwards();
+    expectState(d, "a.hti", {}, {"missing.hti"}, "page a");
+    // Created from a missing file: the same page.
     Document e(device, "missing.hti", folder().c_str());
-    expectState(e, "", {}, {}, "");
+    EXPECT_EQ(e.getCurrentFile(), "missing.hti");
+    EXPECT_EQ(printed(e), missingPagePrint("missing.hti"));
+}
+
+TEST_F(DocumentTest, TheMissingPageSaysWhichPageInPlainCharactersOnly) {
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"Map2D.hti", "Map2D.hti"},
+        {"", "without a name"},
+        {"a\"\\n\\Tb.hti", "a??n?Tb.hti"},  // quotation marks and backslashes add no markup
+        {std::string(100, 'x'), std::string(80, 'x') + "..."},
+    };
+    for (const auto& c : cases) {
+        const std::string hti = Document::missingPageHTI(c.name);
+        const std::string print = printed(hti);
+        EXPECT_NE(print.find("TEXT: This manual has no page " + c.shown + ". "), std::string::npos) << c.name << print;
+        EXPECT_NE(print.find("Link: index.hti\n"), std::string::npos) << c.name << print;
+    }
 }
 
 TEST_F(DocumentTest, NamesThatLeaveTheFolderOpenNothing) {
-    Document d(device, "a.hti", (folder() + "sub/").c_str());
-    ASSERT_EQ(d.getCurrentFile(), "");  // a.hti is not in sub/
-    d.gotoFile("d.hti", nullptr, true);
+    Document d(device, "d.hti", (folder() + "sub/").c_str());
     ASSERT_EQ(d.getCurrentFile(), "d.hti");
     for (const std::string& name : std::vector<std::string>{"../a.hti", "../outside.hti", "./../a.hti", "x/../../a.hti", "..", "",
                                    folder() + "a.hti", std::string("d.hti\0/..", 9)}) {
-        d.gotoFile(name, nullptr, true);
-        expectState(d, "d.hti", {}, {}, "page d");
+        Document e(device, "d.hti", (folder() + "sub/").c_str());
+        e.gotoFile(name, nullptr, true);
+        const std::string print = printed(e);
+        EXPECT_NE(print.find("TEXT: Page not found"), std::string::npos) << name << print;
+        EXPECT_EQ(print.find("page a"), std::string::npos) << name << print;
+        EXPECT_EQ(print.find("TEXT: outside"), std::string::npos) << name << print;
     }
     // Dots inside a name are no escape.
     writePage("sub/..d.hti", R"(\T"dots"\n)");
     d.gotoFile("..d.hti", nullptr, true);
     EXPECT_EQ(d.getCurrentFile(), "..d.hti");
+    EXPECT_EQ(printed(d), "TEXT: dots\n");
 }
 
 TEST_F(DocumentTest, TextKeepsPageNameHistoriesAndZoomButStartsAtTheTop) {
@@ -298,15 +334,17 @@ TEST_F(DocumentTest, ALinkClickOpensItsPageAtTheNextRender) {
     d.render(&style, kView);
     expectState(d, "b.hti", {"index.hti"}, {}, "page b");
     EXPECT_FALSE(d.hasPendingTarget());
-    // A pending page that cannot be opened is dropped; the page stays.
-    d.gotoOnNextRender("missing.hti");
-    d.render(&style, kView);
-    EXPECT_FALSE(d.hasPendingTarget());
-    expectState(d, "b.hti", {"index.hti"}, {}, "page b");
     // So is one to the page shown.
     d.gotoOnNextRender("b.hti");
     d.render(&style, kView);
     EXPECT_FALSE(d.hasPendingTarget());
+    expectState(d, "b.hti", {"index.hti"}, {}, "page b");
+    // A pending page that cannot be opened shows that it is missing.
+    d.gotoOnNextRender("missing.hti");
+    d.render(&style, kView);
+    EXPECT_FALSE(d.hasPendingTarget());
+    EXPECT_EQ(d.getCurrentFile(), "missing.hti");
+    EXPECT_NE(printed(d).find("TEXT: Page not found"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // word wrapping, boxes, heading and style scales and colours, figures without a
 // picture, the link button and its margin, and divide rows and columns.
 #include "DocsTestSupport.h"
+#include "support/DebugOutputOn.h"
 
 #include "gui/docs/DivideElement.h"
 #include "gui/docs/FigureElement.h"
@@ -200,6 +201,7 @@ TEST_F(ElementsTest, AFigureOfAReadablePictureGetsATextureWithoutMipMaps) {
     Document doc(device, "", 0, folder().c_str());
     doc.gotoFile("none.hti", folder().c_str(), true);  // only sets the folder
     const u32 textures = driver->getTextureCount();
+    DebugOutputOn diagnostics;
     {
         FigureElement figure(&doc, "pic.png", 0.0f, 0.0f);
         ASSERT_NE(figure.getTexture(), nullptr);

@@ -55,6 +55,53 @@ TEST_F(ManualTest, HasTheStartPageAndThePagesTheCockpitOpens) {
         EXPECT_NE(std::find(pages.begin(), pages.end(), needed), pages.end()) << needed;
 }
 
+// The names in double quotation marks in a text that end with the extension.
+std::vector<std::string> quotedNames(const std::string& text, const std::string& extension) {
+    std::vector<std::string> names;
+    if (text.find(extension + "\"") == std::string::npos) return names;  // the regex is slow on every source file
+    const std::regex quoted("\"([A-Za-z0-9_./-]+\\" + extension + ")\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) names.push_back((*it)[1]);
+    return names;
+}
+
+// A Help button, a form's help page, a manual link or an AML link that names a
+// missing page opens nothing, and the manual would show whatever page it showed
+// last: every page the program's sources and the pages under media/ name exists.
+TEST_F(ManualTest, EveryPageTheProgramOrAPageNamesExists) {
+    const std::string root = std::string(QUARVEN_SOURCE_DIR) + "/";
+    std::set<std::string> named;
+    for (const auto& entry : fs::recursive_directory_iterator(root + "src")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".cpp" && extension != ".h") continue;
+        const std::string text = TempDir::read(entry.path().string());
+        const std::string where = entry.path().string().substr(root.size());
+        for (const std::string& page : quotedNames(text, ".hti")) {
+            named.insert(page);
+            EXPECT_TRUE(fs::is_regular_file(kDocDir + page)) << where << " names the manual page " << page;
+        }
+        // AML pages are named by their path under the application home.
+        for (const std::string& page : quotedNames(text, ".aml")) {
+            named.insert(page);
+            EXPECT_TRUE(fs::is_regular_file(root + page)) << where << " names the AML page " << page;
+        }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root + "media")) {
+        if (entry.path().extension() != ".aml") continue;
+        const std::string text = TempDir::read(entry.path().string());
+        const std::regex link("href=\"([^\"]*)\"");
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            const std::string target = (*it)[1];
+            named.insert(target);
+            EXPECT_TRUE(fs::is_regular_file(entry.path().parent_path() / target))
+                << entry.path().filename() << " links to " << target;
+        }
+    }
+    // The search itself works: the pages of the map's buttons and the set-up windows are among those found.
+    for (const char* known : {"index.hti", "Map2D.hti", "Map2DOptions.hti", "PanelSetup.hti", "CustomSensorSetup.hti",
+                              "media/amlDoc/welcome.aml", "welcome-sensors.aml"})
+        EXPECT_EQ(named.count(known), 1u) << known;
+}
+
 TEST_F(ManualTest, EveryPageReadsWholeItsLinksExistAndItsPicturesLoad) {
     for (const std::string& name : manualPages()) {
         SCOPED_TRACE(name);

@@ -102,7 +102,9 @@ struct VerdictTally {
         const thinning::Verdict v = rule.verdict(thinning::turnAt(p, c, x));
         ++turns;
         unsure += v == thinning::Verdict::Unsure;
-        if (v != thinning::Verdict::Unsure) ASSERT_EQ(expected, v == thinning::Verdict::Remove) << describe(p, c, x, tolerance);
+        if (v != thinning::Verdict::Unsure) {
+            ASSERT_EQ(expected, v == thinning::Verdict::Remove) << describe(p, c, x, tolerance);
+        }
         ASSERT_EQ(expected, rule.removable(p, c, x)) << describe(p, c, x, tolerance);
         (expected ? removed : kept)++;
     }

@@ -66,7 +66,9 @@ TEST_F(AdapterTest, CreationFunctionsMakeTheStockElementWithItsId) {
         EXPECT_EQ(e->getType(), c.type);
         EXPECT_EQ(e->getID(), c.id);
         EXPECT_EQ(c.adapter->getID(), 0);  // the id goes to the element, not the adapter
-        if (c.text) EXPECT_STREQ(e->getText(), c.text);
+        if (c.text) {
+            EXPECT_STREQ(e->getText(), c.text);
+        }
         // Zero until the first layout; the engine raises every rectangle to its minimum of 1 x 1.
         EXPECT_EQ(e->getRelativePosition(), R(0, 0, 1, 1));
         EXPECT_EQ(c.adapter->getChildren().size(), 1u);

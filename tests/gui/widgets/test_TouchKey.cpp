@@ -130,8 +130,12 @@ TEST_F(OnScreenKeyTest, HeldKeyRepeatsAfterAboutThreeQuartersOfASecondThenFaster
     for (size_t i = 1; i < repeats.size(); ++i) {
         const double gap = repeats[i] - repeats[i - 1];
         EXPECT_GE(gap, 0.1 - 1e-9) << "repeat " << i;
-        if (i >= 2) EXPECT_LE(gap, repeats[i - 1] - repeats[i - 2] + 1e-9) << "the gaps never grow";
-        if (repeats[i - 1] >= 1.5) EXPECT_NEAR(gap, 0.1, 0.011) << "at " << repeats[i];
+        if (i >= 2) {
+            EXPECT_LE(gap, repeats[i - 1] - repeats[i - 2] + 1e-9) << "the gaps never grow";
+        }
+        if (repeats[i - 1] >= 1.5) {
+            EXPECT_NEAR(gap, 0.1, 0.011) << "at " << repeats[i];
+        }
     }
     // Between 1.5 s and 3.0 s: ten a second.
     const auto late = std::count_if(repeats.begin(), repeats.end(), [](double t) { return t > 1.5 + 1e-9; });

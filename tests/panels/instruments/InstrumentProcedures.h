@@ -12,12 +12,17 @@ public:
     Type getType() override { return DIRECT; }
 };
 
-// Puts a fake procedure into the plan for the life of the object.
+// Puts a fake procedure into the plan, as its current procedure, for the
+// life of the object; the plan owns it meanwhile.
 class PlannedProcedure {
 public:
-    explicit PlannedProcedure(ProcedureManager* plan) : plan(plan) { plan->getProcedures().push_back(&procedure); }
-    ~PlannedProcedure() { plan->getProcedures().remove(&procedure); }
-    FakeProcedure procedure;
+    explicit PlannedProcedure(ProcedureManager* plan) : procedure(*new FakeProcedure), plan(plan) {
+        plan->addProcedure(&procedure);
+    }
+    ~PlannedProcedure() { plan->deleteProcedure(&procedure); }
+    PlannedProcedure(const PlannedProcedure&) = delete;
+    PlannedProcedure& operator=(const PlannedProcedure&) = delete;
+    FakeProcedure& procedure;
 
 private:
     ProcedureManager* plan;

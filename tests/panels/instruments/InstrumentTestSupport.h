@@ -5,6 +5,7 @@
 
 #include "core/Context.h"
 #include "panels/PanelManager.h"
+#include "panels/instruments/GaugePanel.h"
 #include "panels/menu/Menu.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/SensorDataFactories.h"
@@ -70,6 +71,18 @@ protected:
         record.timeStamp = timeStamp;
     }
     void setUnit(units::Quantity quantity, uint32_t unit) { context->unitConverter->defaultUnits[quantity] = unit; }
+
+    // The panel with its gauge's age check on the test's clock, which stands
+    // still unless the test moves it: the records a test sets once stay
+    // current however slowly a loaded machine draws, where the program clock
+    // would let the gauge dim itself to "NO DATA" half way through. Panels
+    // that are no gauge are returned as they are.
+    template <class Panel>
+    Panel* withTestClock(Panel* panel) {
+        if (auto* gauge = dynamic_cast<GaugePanel*>(panel)) gauge->getLiveSources().clock = [this] { return testClock; };
+        return panel;
+    }
+    double testClock = 100.0;
 
     static irr::SEvent mouse(irr::EMOUSE_INPUT_EVENT kind, int x, int y) { return mouseEvent(kind, x, y, 0); }
 

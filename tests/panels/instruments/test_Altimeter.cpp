@@ -1,6 +1,9 @@
 #include "InstrumentTestSupport.h"
 
 #include "panels/instruments/Altimeter.h"
+#include "panels/instruments/GaugeGeometry.h"
+
+#include <cmath>
 
 using irr::core::rect;
 
@@ -29,7 +32,7 @@ TEST(AltimeterNeedles, EachNeedleTurnsOncePerTenOfTheNextSmallerOne) {
 TEST_F(NullInstrumentTest, AltitudeIsShownInThePilotsUnit) {
     setValue(ISensorData::ALTITUDE, 1000.0);
     AltimeterFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* altimeter = static_cast<Altimeter*>(panel.get());
     struct Case {
         uint32_t unit;
@@ -47,7 +50,7 @@ TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPa
     int opened = 0;
     context->panelManager->menu = new FakeMenu(&opened);
     AltimeterFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     panel->render(rect<irr::s32>(100, 50, 500, 250));  // the square is (200, 50)-(400, 250)
     EXPECT_EQ(static_cast<Altimeter*>(panel.get())->getHitSquare(), rect<irr::s32>(200, 50, 400, 250));
 
@@ -84,4 +87,29 @@ TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPa
     delete context->panelManager->menu;
     context->panelManager->menu = nullptr;
     EXPECT_TRUE(panel->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 300, 150)));
+}
+
+TEST_F(NullInstrumentTest, TheSettingTextStaysClearOfTheDialsNumerals) {
+    ASSERT_NE(context->getFlexibleFont(), nullptr);
+    AltimeterFactory factory(context);
+    std::unique_ptr<IPanel> panel(factory.Create());
+    auto* altimeter = static_cast<Altimeter*>(panel.get());
+    for (int side : {120, 213, 400, 900}) {
+        SCOPED_TRACE(side);
+        panel->render(rect<irr::s32>(0, 0, side, side));
+        const rect<irr::s32> r = altimeter->getSettingTextRect();
+        ASSERT_GT(r.getWidth(), 0);
+        // Centred one sixth of the square below its centre.
+        EXPECT_NEAR(r.getCenter().X, side / 2, 1);
+        EXPECT_NEAR(r.getCenter().Y, side / 2 + side / 6, 1);
+        // Inside the middle the numerals leave free, 0.58 of the dial's radius.
+        const double free = 0.58 * 0.5 * GaugeGeometry::kDialFactor * side;
+        for (int x : {r.UpperLeftCorner.X, r.LowerRightCorner.X})
+            for (int y : {r.UpperLeftCorner.Y, r.LowerRightCorner.Y})
+                EXPECT_LE(std::hypot(x - side / 2.0, y - side / 2.0), free) << x << "," << y;
+    }
+    // A text that fits keeps the panel font's size.
+    const GaugeGeometry gauge(rect<irr::s32>(0, 0, 400, 400));
+    EXPECT_FLOAT_EQ(Altimeter::settingTextShare(irr::core::dimension2d<irr::u32>(40, 10), gauge), 1.0f);
+    EXPECT_LT(Altimeter::settingTextShare(irr::core::dimension2d<irr::u32>(400, 60), gauge), 0.5f);
 }

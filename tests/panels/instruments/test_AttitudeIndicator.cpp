@@ -74,7 +74,7 @@ TEST_F(NullInstrumentTest, AttitudeComesFromTheDefaultAttitudeRecord) {
 
 TEST_F(NullInstrumentTest, AttitudeIndicatorStyleAndNames) {
     AttitudeIndicatorFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* indicator = dynamic_cast<AttitudeIndicator*>(panel.get());
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(panel->factory, &factory);

@@ -117,10 +117,13 @@ TEST(CellRectangles, EachRectangleIsTheLargestOfTheCellsLeft) {
         std::vector<bool> cells(static_cast<size_t>(columns * rows));
         for (size_t i = 0; i < cells.size(); ++i) cells[i] = next() % 16 < density;
         if (trial % 3 == 0) {  // a band, as round layers have, with holes
-            for (s32 y = 0; y < rows; ++y)
-                for (s32 x = 0; x < columns; ++x)
-                    cells[static_cast<size_t>(y * columns + x)] =
-                        std::abs(x - y) < 5 && cells[static_cast<size_t>(y * columns + x)] | (next() % 4 != 0);
+            for (s32 y = 0; y < rows; ++y) {
+                for (s32 x = 0; x < columns; ++x) {
+                    std::vector<bool>::reference cell = cells[static_cast<size_t>(y * columns + x)];
+                    // Every cell inside the band draws a number, set or not: the same grids as ever.
+                    cell = std::abs(x - y) < 5 && ((next() % 4 != 0) || cell);
+                }
+            }
         }
         std::vector<bool> left = cells;
         for (const irr::core::rect<s32>& r : coverCells(cells, columns, rows)) {

@@ -137,7 +137,7 @@ protected:
         aircraft->addDefaultProfile();
         testing::internal::GetCapturedStdout();
         factory = std::make_unique<EngineIndicatorFactory>(context);
-        panel.reset(static_cast<EngineIndicator*>(factory->Create()));
+        panel.reset(static_cast<EngineIndicator*>(withTestClock(factory->Create())));
         now = 10.0;
         IEngineSensorIndication::setClock(&steppedClock);
     }

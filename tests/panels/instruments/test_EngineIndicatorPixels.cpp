@@ -63,7 +63,7 @@ protected:
         now = 1000.0;
         IEngineSensorIndication::setClock(&steppedClock);
         factory = std::make_unique<EngineIndicatorFactory>(context);
-        panel.reset(factory->Create());
+        panel.reset(withTestClock(factory->Create()));
     }
     void TearDown() override {
         IEngineSensorIndication::setClock(nullptr);

@@ -71,7 +71,7 @@ void GaugeLayersTest::expectEveryGaugeAsDrawnDirectly(int largest) {
     // An even square, and an odd one whose dial corners fall between pixels.
     const rect<irr::s32> areas[] = {rect<irr::s32>(0, 0, 320, 240), rect<irr::s32>(13, 7, 250, 230)};
     for (const auto& [name, make] : gauges) {
-        std::unique_ptr<IPanel> panel(make());
+        std::unique_ptr<IPanel> panel(withTestClock(make()));
         auto& layers = static_cast<GaugePanel*>(panel.get())->getLayers();
         for (const rect<irr::s32>& area : areas) {
             const std::vector<SColor> direct = frame(panel.get(), area, false);
@@ -289,7 +289,7 @@ TEST_F(GaugeLayersTest, MovingLayersComeOutAsTheDrawerDrawsThem) {
 
 TEST_F(GaugeLayersTest, APictureIsMadeAgainOnlyWhenItsColourImageOrSizeChanges) {
     GMeterFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     GaugeLayers& layers = static_cast<GaugePanel*>(panel.get())->getLayers();
     irr::video::ITexture* dial = driver->getTexture(context->getPath("media/acc.png").c_str());
     irr::video::ITexture* other = driver->getTexture(context->getPath("media/vsi_bg.png").c_str());

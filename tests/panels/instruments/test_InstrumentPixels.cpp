@@ -23,7 +23,7 @@ const SColor kGround(255, 130, 80, 35);
 
 TEST_F(InstrumentPixelTest, TheHorizonBanksAndPitchesWithTheAttitude) {
     AttitudeIndicatorFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto& attitude = sensor->record<Attitude_Data>(ISensorData::ATTITUDE);
 
     draw(panel.get(), "attitude-level");
@@ -59,7 +59,7 @@ TEST_F(InstrumentPixelTest, TheHorizonBanksAndPitchesWithTheAttitude) {
 TEST_F(InstrumentPixelTest, AltimeterNeedlesPointAtTheAltitude) {
     setUnit(units::ALTITUDE, 1);
     AltimeterFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     // 2500 ft: hundreds needle at 6 o'clock, thousands at 3 o'clock.
     setValue(ISensorData::ALTITUDE, 2500 * 0.3048);
     draw(panel.get(), "altimeter-2500");
@@ -83,7 +83,7 @@ TEST_F(InstrumentPixelTest, SpeedDialIsDrawnUprightWithItsArcsAndTheNeedleFollow
     layout.set("P0", "deltaDesc", "20");
     SpeedIndicatorFactory factory(context);
     factory.loadSetupFromIni(&layout, "P0");
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* indicator = static_cast<SpeedIndicator*>(panel.get());
     ASSERT_NE(indicator->getDialTexture(), nullptr);
     setValue(ISensorData::AIR_SPEED, 90);  // 20 + 320 * 40 / 160 = 100 degrees
@@ -122,7 +122,7 @@ class VerticalSpeedPixelTest : public InstrumentPixelTest, public testing::WithP
 TEST_P(VerticalSpeedPixelTest, NeedleFromNineOClockUpForClimbDownForSink) {
     const VerticalSpeedCase c = GetParam();
     VerticalSpeedIndicatorFactory factory(context);
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     setValue(ISensorData::VERTICAL_SPEED, c.feetPerMinute * 0.3048 / 60);
     context->sensorManager->Update();
     draw(panel.get(), ("vsi" + std::to_string(static_cast<int>(c.feetPerMinute))).c_str());

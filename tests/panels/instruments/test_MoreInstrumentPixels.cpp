@@ -25,7 +25,7 @@ bool markingRed(SColor c) { return c.getRed() > 150 && c.getGreen() < 40 && c.ge
 using MoreInstrumentPixelTest = InstrumentPixelTest;
 
 TEST_F(MoreInstrumentPixelTest, CompassCardNorthMarkFollowsTheHeading) {
-    std::unique_ptr<IPanel> panel(CompassFactory(context).Create());
+    std::unique_ptr<IPanel> panel(withTestClock(CompassFactory(context).Create()));
     struct Case {
         double heading, northBearing;
     } cases[] = {{0, 0}, {90, 270}, {225, 135}};
@@ -44,7 +44,7 @@ TEST_F(MoreInstrumentPixelTest, CompassCardNorthMarkFollowsTheHeading) {
 }
 
 TEST_F(MoreInstrumentPixelTest, TurnCoordinatorBallAndWingsOnTheirSides) {
-    std::unique_ptr<IPanel> panel(TurnRateIndicatorFactory(context).Create());
+    std::unique_ptr<IPanel> panel(withTestClock(TurnRateIndicatorFactory(context).Create()));
     auto& a = sensor->record<Acceleration_Data>(ISensorData::ACCELERATION);
     // Ball 47 pixels below the centre; q = 0.2 moves it by 23.6 pixels.
     for (int side : {1, -1}) {
@@ -65,7 +65,7 @@ TEST_F(MoreInstrumentPixelTest, SlipStripMarkersOffCentre) {
     for (const char* c : {"pfdColor.R", "pfdColor.G", "pfdColor.B", "pfdColor.A"}) layout.set("P0", c, "128");
     layout.set("P0", "pfdColor.A", "255");
     factory.loadSetupFromIni(&layout, "P0");
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto& a = sensor->record<Acceleration_Data>(ISensorData::ACCELERATION);
     a.x = 5.0, a.y = -8.66, a.z = 0.0;  // q = 0.5: a quarter of the strip to the right
     setValue(ISensorData::TURN_RATE, 3.0);
@@ -80,7 +80,7 @@ TEST_F(MoreInstrumentPixelTest, SlipStripMarkersOffCentre) {
 }
 
 TEST_F(MoreInstrumentPixelTest, GMeterNeedleAtItsAngle) {
-    std::unique_ptr<IPanel> panel(GMeterFactory(context).Create());
+    std::unique_ptr<IPanel> panel(withTestClock(GMeterFactory(context).Create()));
     auto& a = sensor->record<Acceleration_Data>(ISensorData::ACCELERATION);
     struct Case {
         double y, bearing;  // the needle's bearing: minus its rotation

@@ -57,17 +57,18 @@ TEST_F(NullInstrumentTest, SlipStripMarkersForSlipAndTurnRate) {
 TEST_F(NullInstrumentTest, SlipStripFactoryOptionsPreviewAndDrawing) {
     SlipIndicatorFactory factory(context);
     IniFile layout;
-    layout.set("P3", "Color.R", "300");  // keeps the low 8 bits: 44
+    layout.set("P3", "Color.R", "300");  // outside 0 to 255: refused, 0
+    layout.set("P3", "Color.G", "44");
     layout.set("P3", "Color.A", "255");
     layout.set("P3", "drawText", "1");
     factory.loadSetupFromIni(&layout, "P3");
-    EXPECT_EQ(factory.textColor, irr::video::SColor(255, 44, 0, 0));
+    EXPECT_EQ(factory.textColor, irr::video::SColor(255, 0, 44, 0));
     EXPECT_EQ(factory.backgroundColor, irr::video::SColor(0, 0, 0, 0)) << "missing keys: transparent black";
     EXPECT_TRUE(factory.drawText);
     EXPECT_EQ(SlipIndicatorFactory::previewRectangle(rect<irr::s32>(0, 0, 400, 100)), rect<irr::s32>(18, 0, 382, 100));
     EXPECT_EQ(SlipIndicatorFactory::previewRectangle(rect<irr::s32>(0, 0, 100, 100)).getWidth(), 100);
     factory.renderPreview(rect<irr::s32>(0, 0, 400, 100));
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     EXPECT_EQ(panel->getName(), "Slip/Skid Indicator");
     setValue(ISensorData::TURN_RATE, 3.0);
     panel->render(rect<irr::s32>(0, 0, 800, 100));

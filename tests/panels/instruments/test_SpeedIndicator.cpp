@@ -9,8 +9,8 @@ using irr::core::rect;
 class SpeedIndicatorTest : public NullInstrumentTest {
 protected:
     std::unique_ptr<SpeedIndicator> make(int minimum, int maximum, double fallOff = 1.0, int labelStep = 20) {
-        return std::make_unique<SpeedIndicator>(context, minimum, maximum, 58, 140, 200, -1, 55, 105, fallOff,
-                                                labelStep);
+        return std::unique_ptr<SpeedIndicator>(withTestClock(
+            new SpeedIndicator(context, minimum, maximum, 58, 140, 200, -1, 55, 105, fallOff, labelStep)));
     }
 };
 
@@ -21,7 +21,7 @@ TEST_F(SpeedIndicatorTest, WithoutAProfileTheDialRunsFrom50To210Knots) {
     layout.set("P3", "deltaDesc", "20");
     SpeedIndicatorFactory factory(context);
     factory.loadSetupFromIni(&layout, "P3");
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* indicator = dynamic_cast<SpeedIndicator*>(panel.get());
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(panel->factory, &factory);

@@ -59,7 +59,7 @@ TEST_F(NullInstrumentTest, TurnCoordinatorFactoryOptionAndSetup) {
     EXPECT_FALSE(factory.drawsText()) << "a section without the option turns it off";
     layout.set("P1", "DrawText?", "1");
     factory.loadSetupFromIni(&layout, "P1");
-    std::unique_ptr<IPanel> panel(factory.Create());
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     EXPECT_TRUE(static_cast<TurnRateIndicator*>(panel.get())->drawsText());
     EXPECT_EQ(panel->factory, &factory);
     EXPECT_EQ(panel->getName(), "TurnCoordinator");

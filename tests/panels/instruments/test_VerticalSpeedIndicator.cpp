@@ -29,9 +29,9 @@ TEST(VerticalSpeedReadout, MetresPerSecondWithOneDecimalElseWholeFeetPerMinute) 
 TEST_F(NullInstrumentTest, TheDialVariantFollowsTheUnitAtConstruction) {
     VerticalSpeedIndicatorFactory factory(context);
     setUnit(units::VERTICAL_SPEED, 0);
-    std::unique_ptr<IPanel> metric(factory.Create());
+    std::unique_ptr<IPanel> metric(withTestClock(factory.Create()));
     setUnit(units::VERTICAL_SPEED, 2);
-    std::unique_ptr<IPanel> feet(factory.Create());
+    std::unique_ptr<IPanel> feet(withTestClock(factory.Create()));
     EXPECT_TRUE(static_cast<VerticalSpeedIndicator*>(metric.get())->hasMetricDial());
     EXPECT_FALSE(static_cast<VerticalSpeedIndicator*>(feet.get())->hasMetricDial());
     EXPECT_EQ(metric->factory, &factory);

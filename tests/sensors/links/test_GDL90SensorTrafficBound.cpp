@@ -87,7 +87,9 @@ TEST_F(GDL90TrafficBound, RealTargetStaysWarnedAboutThroughAFlood) {
     const uint32_t flood = 200000;
     for (uint32_t a = 1; a <= flood; ++a) {
         deliver(trafficNorthOfOwnship(a, 600.0 + (a % 5000) * 50.0));
-        if (a % 20000 == 0) ASSERT_LE(targets().size(), bound) << "after " << a;
+        if (a % 20000 == 0) {
+            ASSERT_LE(targets().size(), bound) << "after " << a;
+        }
     }
     EXPECT_EQ(targets().size(), bound);
     ASSERT_EQ(targets().count(0xC0FFEE), 1u);

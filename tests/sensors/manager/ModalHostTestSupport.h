@@ -160,7 +160,8 @@ public:
 
 // A sensor manager on a device with the record factories registered, and the
 // host, app context and drawer it works through.
-struct ModalManagerParts {
+template <class Host>
+struct ModalManagerPartsWith {
     void startManager(irr::IrrlichtDevice* device) {
         app = std::make_unique<ModalAppContext>(device, host.home.path());
         Drawer2D::initStaticVars();
@@ -177,12 +178,14 @@ struct ModalManagerParts {
         drawer.reset();
     }
 
-    ModalHost host;
+    Host host;
     Journal journal;
     std::unique_ptr<ModalAppContext> app;
     std::unique_ptr<Drawer2D> drawer;
     std::unique_ptr<SensorManager> manager;
 };
+
+using ModalManagerParts = ModalManagerPartsWith<ModalHost>;
 
 // A manager on an EDT_NULL device of the given size.
 class ModalFixture : public NullDeviceTest, protected ModalManagerParts {

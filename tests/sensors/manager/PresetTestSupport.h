@@ -108,34 +108,42 @@ inline std::vector<ISensorData::Type> gdl90Types() {
     return sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 18, 19, 20});
 }
 
-// A manager with the eight sensor factories of the program, in its order,
-// under their names and with their data types (the GDL90 one included).
+// The eight sensor factories of the program, in its order, under their
+// names and with their data types (the GDL90 one included); skip: a name left
+// out of the registry (the factories after it move up). The log file
+// factory, null when skipped.
+inline FakeLogFileFactory* addProgramSensorFactories(SensorManager& manager, const std::string& skip = "") {
+    namespace n = sensor_factory_names;
+    FakeLogFileFactory* logFile = nullptr;
+    auto add = [&](ISensorFactory* f) {
+        if (f->getName() == skip)
+            delete f;
+        else
+            manager.addSensorFactory(f);
+    };
+    add(new PlaceholderSensorFactory(n::kFusion, allSensorDataTypes()));
+    if (skip != n::kLogFile) {
+        logFile = new FakeLogFileFactory();
+        manager.addSensorFactory(logFile);
+    }
+    add(new PlaceholderSensorFactory(n::kUDP));
+    add(new PlaceholderSensorFactory(n::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
+    add(new PlaceholderSensorFactory(n::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13})));
+    add(new PlaceholderSensorFactory(n::kXPlane,
+                                     sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
+    add(new PlaceholderSensorFactory(n::kGDL90, gdl90Types()));
+    add(new PlaceholderSensorFactory(n::kPositionSimulation, allSensorDataTypes()));
+    return logFile;
+}
+
+// A manager with the program's sensor factories.
 struct PresetWorld {
     PresetHost host;
     std::unique_ptr<SensorManager> manager = std::make_unique<SensorManager>(&host);
     FakeLogFileFactory* logFile = nullptr;
 
-    // skip: a name left out of the registry (the factories after it move up).
     explicit PresetWorld(const std::string& skip = "") {
-        namespace n = sensor_factory_names;
-        auto add = [&](ISensorFactory* f) {
-            if (f->getName() == skip)
-                delete f;
-            else
-                manager->addSensorFactory(f);
-        };
-        add(new PlaceholderSensorFactory(n::kFusion, allSensorDataTypes()));
-        if (skip != n::kLogFile) {
-            logFile = new FakeLogFileFactory();
-            manager->addSensorFactory(logFile);
-        }
-        add(new PlaceholderSensorFactory(n::kUDP));
-        add(new PlaceholderSensorFactory(n::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
-        add(new PlaceholderSensorFactory(n::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13})));
-        add(new PlaceholderSensorFactory(
-            n::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
-        add(new PlaceholderSensorFactory(n::kGDL90, gdl90Types()));
-        add(new PlaceholderSensorFactory(n::kPositionSimulation, allSensorDataTypes()));
+        logFile = addProgramSensorFactories(*manager, skip);
         // The external sensor settings live in the data folder.
         std::filesystem::create_directories(host.getPath("data"));
     }

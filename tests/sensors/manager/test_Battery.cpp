@@ -1,4 +1,5 @@
 #include "SensorManagerTestSupport.h"
+#include "support/DebugOutputOn.h"
 
 #include <cmath>
 
@@ -135,6 +136,7 @@ TEST_F(BatteryFixture, TheTurnOffOfferShutsDownThroughTheInjectedCommand) {
     EXPECT_EQ(host.shutdownCommands, 0);
 
     journal.clear();
+    DebugOutputOn diagnostics;
     testing::internal::CaptureStdout();
     host.turnOffOffers[0]();  // "Yes", or the time-out
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "tryShutdown\n");

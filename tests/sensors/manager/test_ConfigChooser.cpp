@@ -6,7 +6,10 @@
 #include "ModalHostTestSupport.h"
 
 #include "gui/widgets/AggregateGUIElement.h"
+#include "gui/widgets/BeautifulGUIText.h"
 #include "gui/widgets/CMBox.h"
+
+#include "util/utf8.h"
 
 #include <irrlicht.h>
 
@@ -114,6 +117,40 @@ TEST_F(ChooserTest, EveryPresetHasACellWithItsDetailsButton) {
     });
     EXPECT_EQ(cells, 3u);
     EXPECT_EQ(buttons, 3u);
+}
+
+TEST_F(ChooserTest, EveryNameFitsItsCellWrappedAndIfNeedBeSmaller) {
+    addPreset(L"Tablet/Phone +\nGDL90\nTraffic/Weather", true);
+    addPreset(L"Flight Planning Mode\n(Position Simulation)", true);
+    addPreset(L"A Name Much Too Long For Any One Cell Of The Chooser", true);
+    addPreset(L"OneWordWiderThanAnyCellOfTheChooserCanHold", true);
+    addPreset(L"One\nline\nafter\nthe\nother", true);
+    gui::IGUIFont* font = env()->getSkin()->getFont();
+    ASSERT_NE(font, nullptr);
+    for (const core::dimension2d<u32> size : {core::dimension2d<u32>(800, 480), core::dimension2d<u32>(480, 800)}) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        resize(size.Width, size.Height);
+        manager->OnScreenChanged();
+        IniFile cfg = config("SensorCount = 2\n");
+        std::vector<std::string> cut;
+        size_t names = 0;
+        run(cfg, [&](int) {
+            for (AggregateGUIElement* cell : screen().cells) {
+                for (gui::IGUIElement* child : cell->getChildren()) {
+                    auto* text = dynamic_cast<BeautifulGUIText*>(child);
+                    if (!text) continue;
+                    ++names;
+                    const core::dimension2d<u32> need = font->getDimension(text->getText());
+                    const core::rect<s32> box = text->getAbsolutePosition();
+                    if (need.Width * text->getScale() > box.getWidth() || need.Height * text->getScale() > box.getHeight())
+                        cut.push_back(convertWStringToUtf8String(text->getText()));
+                }
+            }
+            host.click(screen().useLastButton);
+        });
+        EXPECT_EQ(names, 8u);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " cut, the first: " << (cut.empty() ? "" : cut[0]);
+    }
 }
 
 TEST_F(ChooserTest, HelpAndDetailsBoxesAndTheWebsiteButton) {

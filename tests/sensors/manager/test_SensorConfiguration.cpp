@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -79,6 +80,42 @@ TEST_F(ManagerFixture, ForwardersAreBuiltOnlyByFactoriesThatLoadThem) {
     journal.clear();
     manager->setAllForwarderPause(true);
     EXPECT_EQ(journal, (Journal{"LogFile#1 paused", "LogFile#2 paused"}));
+}
+
+TEST_F(ManagerFixture, ASetUpLargerThanTheManagerRunsKeepsTheFirstAndSaysSo) {
+    addSensorFactory("gps", {ISensorData::GPS});
+    manager->addSensorForwarderFactory(new StoringForwarderFactory("UDP", &journal));
+    const int most = SensorManager::kMaxSensors;
+    const struct {
+        int sensors, forwarders;
+    } cases[] = {{most, SensorManager::kMaxForwarders}, {most + 8, SensorManager::kMaxForwarders + 1}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sensors) + " sensors, " + std::to_string(c.forwarders) + " forwarders");
+        std::string text = "SensorCount = " + std::to_string(c.sensors + 1) +
+                           "\nForwarderCount = " + std::to_string(c.forwarders) + "\nD0 = " + std::to_string(c.sensors) + "\n";
+        for (int i = 1; i <= c.sensors; ++i) text += "[S" + std::to_string(i) + "]\nFactoryIndex = 0\n";
+        for (int i = 0; i < c.forwarders; ++i) text += "[F" + std::to_string(i) + "]\nForwarderFactory = 0\n";
+        host.logLines.clear();
+        host.messages.clear();
+        manager->unload();
+        load(text);
+        const int sensors = std::min(c.sensors, most);
+        const int forwarders = std::min(c.forwarders, SensorManager::kMaxForwarders);
+        ASSERT_EQ(manager->getSensorInterfaceCount(), sensors + 1) << "the null sensor and the first sections";
+        EXPECT_EQ(manager->getSensorInterface(sensors)->getName(), "S" + std::to_string(sensors));
+        EXPECT_EQ(manager->getSensorForwarderCount(), forwarders);
+        // A default source beyond the sensors that run is the null sensor.
+        EXPECT_EQ(manager->getDefaultSensor(ISensorData::GPS)->getName(),
+                  c.sensors > most ? "NullSensor" : "S" + std::to_string(c.sensors));
+        const bool cut = c.sensors > most;
+        bool logged = false;
+        for (const std::string& line : host.logLines)
+            logged |= line.find("key \"SensorCount\"") != std::string::npos && line.find("left out") != std::string::npos;
+        EXPECT_EQ(logged, cut);
+        size_t told = 0;
+        for (const auto& m : host.messages) told += m.second.text.find(L"are left out") != std::wstring::npos;
+        EXPECT_EQ(told, size_t(cut ? 2 : 0)) << "sensors and forwarders each";
+    }
 }
 
 TEST_F(ManagerFixture, GeneralSettingsAreReadAtEveryLoad) {
@@ -176,6 +213,22 @@ TEST_F(ForwarderFileFixture, AddingStoresTheNextSectionInFileAndLiveConfiguratio
     EXPECT_EQ(onDisk().get("", "ForwarderCount"), "2");
     EXPECT_FALSE(onDisk().isSectionAvailable("F2"));
     EXPECT_EQ(onDisk().get("F1", "port"), "2000");
+}
+
+TEST_F(ForwarderFileFixture, NoForwarderIsStoredBeyondTheMostThatRun) {
+    IniFile file = onDisk();
+    for (int i = 0; i < SensorManager::kMaxForwarders; ++i) {
+        file.set("F" + std::to_string(i), "ForwarderFactory", "1");
+        file.set("F" + std::to_string(i), "port", std::to_string(1000 + i));
+    }
+    file.set("", "ForwarderCount", std::to_string(SensorManager::kMaxForwarders));
+    ASSERT_TRUE(file.save(configPath()));
+    const std::string before = TempDir::read(configPath());
+    EXPECT_FALSE(manager->addSensorForwarder(1, new FakeForwarder("one too many", &journal)));
+    EXPECT_EQ(TempDir::read(configPath()), before);
+    EXPECT_EQ(manager->getSensorForwarderCount(), 3) << "it runs, unstored";
+    ASSERT_FALSE(host.logLines.empty());
+    EXPECT_NE(host.logLines.back().find("the new one runs but is not stored"), std::string::npos);
 }
 
 TEST_F(ForwarderFileFixture, AForwarderOfAFactoryThatStoresNothingRunsUnstored) {

@@ -28,8 +28,10 @@ Section fusionSection(const std::string& mode) {
     return s;
 }
 
+// The receiver listens on UDP, written out: an earlier serial set-up of the section must not stay.
 Section gdl90Section(const std::string& port, const std::string& flavor) {
-    return {{"FactoryName", "GDL90 compatible device"}, {"FactoryIndex", "6"}, {"port", port}, {"flavor", flavor}};
+    return {{"FactoryName", "GDL90 compatible device"}, {"FactoryIndex", "6"}, {"port", port}, {"flavor", flavor},
+            {"useSerial", "0"}};
 }
 
 std::vector<int> range(int from, int to) {

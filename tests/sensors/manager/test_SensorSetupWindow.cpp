@@ -238,6 +238,42 @@ TEST_F(SetupWindowTest, AddRunsTheFormWithTheWindowHiddenAndOkStoresTheCount) {
     for (gui::IGUIButton* b : host.backButtons) EXPECT_EQ(b, e("bcancel"));
 }
 
+// The window lists at most the sensors that run, however large "SensorCount" is, and adds none beyond them.
+TEST_F(SetupWindowTest, TheListStopsAtTheSensorsThatRunAndAddRefusesOneMore) {
+    const struct {
+        const char* count;
+        int sections;
+        size_t rows;
+        bool adds;
+    } cases[] = {
+        {"2147483647", 3, 4, true},
+        {"999", SensorManager::kMaxSensors + 10, size_t(SensorManager::kMaxSensors + 1), false},
+        {"33", SensorManager::kMaxSensors, size_t(SensorManager::kMaxSensors + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::string text = std::string("SensorCount = ") + c.count + "\n";
+        for (int i = 1; i <= c.sections; ++i) text += "[S" + std::to_string(i) + "]\nFactoryName = Radio\nFactoryIndex = 2\n";
+        IniFile cfg = config(text);
+        radio->setups.clear();
+        host.frames = 0;
+        size_t rowsShown = 0;
+        run(cfg, [&](int frame) {
+            if (frame == 1) {
+                host.click(e("beadvanced"));
+                list("lsens")->setSelected(2);
+                host.click(e("badd"));
+            }
+            if (frame == 2) {
+                rowsShown = list("lacsens")->getItemCount();
+                host.click(e("bcancel"));
+            }
+        });
+        EXPECT_EQ(rowsShown, c.rows + (c.adds ? 1 : 0));
+        EXPECT_EQ(radio->setups.size(), c.adds ? 1u : 0u);
+    }
+}
+
 TEST_F(SetupWindowTest, EditOpensTheSelectedSensorsFormAndNeverTheNullSensors) {
     IniFile cfg = config(std::string(kThree) + "[S4]\nFactoryIndex = 9\n");
     cfg.set("", "SensorCount", "5");
@@ -393,6 +429,29 @@ TEST_F(SetupWindowTest, SetAllMakesTheSelectedSensorTheSourceOfItsTypes) {
     EXPECT_EQ(cfg.get("", "D5"), "2");
     EXPECT_EQ(cfg.get("", "D9"), "3");
     EXPECT_EQ(cfg.get("", "D15"), "3");
+}
+
+TEST_F(SetupWindowTest, TheSourceBoxNamesNoSourceUntilADataTypeIsPicked) {
+    IniFile cfg = config(kThree);
+    s32 before = 0, after = -1;
+    bool enabledBefore = true, enabledAfter = false;
+    run(cfg, [&](int frame) {
+        if (frame == 1) host.click(e("beadvanced"));
+        if (frame == 2) {
+            before = combo()->getSelected();
+            enabledBefore = combo()->isEnabled();
+            select("lsensdata", 5);
+        }
+        if (frame != 3) return;
+        after = combo()->getSelected();
+        enabledAfter = combo()->isEnabled();
+        host.click(e("bcancel"));
+    });
+    // "NullSensor" shown before would read as some type's source.
+    EXPECT_EQ(before, -1);
+    EXPECT_FALSE(enabledBefore);
+    EXPECT_EQ(after, 2);  // D5 = 2
+    EXPECT_TRUE(enabledAfter);
 }
 
 TEST_F(SetupWindowTest, PresetsSettingDefaultsMoveTheSourceBoxOfTheHiddenWindow) {

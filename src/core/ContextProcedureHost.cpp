@@ -1,0 +1,70 @@
+// Also defines the context forms of the flight plan manager's and the
+// procedure factories' constructors, since navigation may not include the core.
+#include "core/ContextProcedureHost.h"
+
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
+#include "chart/elements/IChartElement.h"
+#include "chart/render/IChartElementRenderer.h"
+#include "chart/store/ExtendedChart.h"
+#include "core/Context.h"
+#include "navigation/GeneralProcedureFactory.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/PanelManager.h"
+
+#include <memory>
+
+void ContextProcedureHost::OnProcedureChanged() {
+    if (context->panelManager) context->panelManager->OnProcedureChanged();
+}
+
+void ContextProcedureHost::OnProcedureNodesDelete() {
+    if (context->panelManager) context->panelManager->OnProcedureNodesDelete();
+}
+
+void ContextProcedureHost::OnProcedureMeshExchanged() {
+    if (context->panelManager) context->panelManager->OnProcedureMeshExchanged();
+}
+
+void ContextProcedureHost::setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) {
+    if (context->panelManager) context->panelManager->setMessage(owner, text, colourClass, durationMs);
+}
+
+void ContextProcedureHost::removeMessage(void* owner) {
+    if (context->panelManager) context->panelManager->removeMessage(owner);
+}
+
+IChart* ContextProcedureHost::getChart() { return context->panelManager ? context->panelManager->getChart() : nullptr; }
+
+SensorManager* ContextProcedureHost::getSensorManager() { return context->sensorManager; }
+
+std::string ContextProcedureHost::getPath(const std::string& relative) { return context->getPath(relative); }
+
+std::wstring ContextProcedureHost::getPreLandingReminder() { return context->preLandingReminder; }
+
+bool ContextProcedureHost::getCurrentAircraftVno(int& knots) {
+    AircraftManager* manager = context->aircraftManager;
+    Aircraft* aircraft = manager ? manager->getAircraft(manager->getCurrentAircraftIndex()) : nullptr;
+    if (!aircraft) return false;
+    knots = aircraft->Vno;
+    return true;
+}
+
+void ContextProcedureHost::renderSketch(IChartElement* element, const irr::core::rect<int>& rect) {
+    const int type = element ? static_cast<int>(element->getType()) : -1;
+    if (type < 0 || type >= Context::kChartElementTypeCount) return;
+    if (IChartElementRenderer* renderer = context->getChartElementRenderer()[type])
+        renderer->renderSketch(element, rect);
+}
+
+const units::UnitConverter* ContextProcedureHost::getUnitConverter() { return context->unitConverter; }
+
+irr::IrrlichtDevice* ContextProcedureHost::getDevice() { return context->getIrrlichtDevice(); }
+
+ProcedureManager::ProcedureManager(Context* context)
+    : ProcedureManager(std::make_unique<ContextProcedureHost>(context)) {}
+
+GeneralProcedureFactory::GeneralProcedureFactory(Context* context)
+    : GeneralProcedureFactory(context && context->procedureManager ? context->procedureManager->getHost() : nullptr) {
+    this->context = context;
+}

@@ -1,0 +1,3 @@
+#include "navigation/IProcedureFactory.h"
+
+std::list<IndicatedProcedure> IProcedureFactory::getPossibleProcedures(IChartElement*, int) { return {}; }

@@ -1,0 +1,55 @@
+// What the flight plan needs of the application around it: the change
+// notifications for the panels, the message overlay, the chart store, the
+// sensors, paths, the pre-landing reminder, the current aircraft's "Vno",
+// the element sketches of the previews, the pilot's units and the engine
+// device. The context gives the real one (core/ContextProcedureHost); tests
+// give a recording fake. Every answer may be "nothing": a null chart, sensor
+// manager, device or converter.
+#pragma once
+
+#include <irrlicht/rect.h>
+
+#include <string>
+
+class IChart;
+class IChartElement;
+class SensorManager;
+namespace irr {
+class IrrlichtDevice;
+}
+namespace units {
+class UnitConverter;
+}
+
+class IProcedureManagerHost {
+public:
+    virtual ~IProcedureManagerHost() = default;
+
+    // The plan changed (every panel and the menu hear of it).
+    virtual void OnProcedureChanged() = 0;
+    // Panels drop their scene nodes of the course meshes before the meshes change.
+    virtual void OnProcedureNodesDelete() = 0;
+    // New course meshes are active.
+    virtual void OnProcedureMeshExchanged() = 0;
+
+    // Overlay message of one owner key (replaced on every post); colour class
+    // 1 grey, 2 yellow, 3 red; a negative duration never expires.
+    virtual void setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) = 0;
+    virtual void removeMessage(void* owner) = 0;
+
+    // The chart store the panels show; null before it is open.
+    virtual IChart* getChart() = 0;
+    virtual SensorManager* getSensorManager() = 0;
+    // Full path of a file below the application home.
+    virtual std::string getPath(const std::string& relative) = 0;
+    // The pilot's pre-landing reminder text; empty switches the reminder off.
+    virtual std::wstring getPreLandingReminder() = 0;
+    // The current aircraft profile's "Vno" (knots, -1 when not set); false when no aircraft is chosen.
+    virtual bool getCurrentAircraftVno(int& knots) = 0;
+    // Draws the element's sketch into the screen rectangle with the renderer of its kind.
+    virtual void renderSketch(IChartElement* element, const irr::core::rect<int>& rect) = 0;
+    // The pilot's display units for labels; null for aviation units.
+    virtual const units::UnitConverter* getUnitConverter() = 0;
+    // The engine device with its GUI environment and video driver; null without one.
+    virtual irr::IrrlichtDevice* getDevice() = 0;
+};

@@ -1,0 +1,313 @@
+// The screen tour: the whole cockpit of the home's "data/config.ini" (run
+// with --full; the screen tour test gives it the demo set-up and feeds it
+// GDL90 on loopback), driven through its screens: the page, the map with a
+// selection, its long-tap menu, the details view, the manual, the map's
+// options form, the sensor chooser, the sensor set-up (easy and advanced), the
+// panel setup window and the settings forms of a gauge and of the GDL90
+// receiver. Each screen is saved as "<folder>/<orientation>-<screen>.png" and
+// checked (tests/tour/ScreenChecks.h).
+//
+//   quarven-test-driver --full --home DIR --size W H Tour <folder> <orientation>
+//
+// Says "shot <screen> <png>" per screen, "finding <screen> | <check> |
+// <element> | <detail>" per fault and at the end "tour <screens> screens
+// <findings> findings"; exit code 0 when every screen was reached.
+#include "DriverScenes.h"
+#include "TourTree.h"
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "gui/draw/EngineCompat.h"
+#include "map2d/Map2D.h"
+#include "map2d/Map2DOptionsForm.h"
+#include "panels/IPanelFactory.h"
+#include "panels/PanelManager.h"
+#include "panels/PanelSetupWindow.h"
+#include "panels/Skin.h"
+#include "panels/instruments/DetailsPanel.h"
+#include "sensors/links/GDL90SensorFactory.h"
+#include "sensors/manager/ISensorFactory.h"
+#include "sensors/manager/SensorManager.h"
+#include "support/FrameHook.h"
+#include "util/IniFile.h"
+#include "util/timing.h"
+
+#include <irrlicht.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+struct Station {
+    std::string name;
+    std::function<bool()> ready;  // the screen is up (and laid out)
+    std::function<void()> leave;  // posts what closes it; empty: the scene goes on by itself
+    bool withPage = false;        // the cockpit page is part of the screen
+};
+
+bool trulyVisible(gui::IGUIElement* e) {
+    for (; e; e = e->getParent())
+        if (!e->isVisible()) return false;
+    return true;
+}
+
+// The first visible button showing the text, in tree order.
+gui::IGUIElement* findButton(gui::IGUIElement* e, const std::wstring& text) {
+    for (gui::IGUIElement* child : e->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (child->getType() == gui::EGUIET_BUTTON && text == child->getText()) return child;
+        if (gui::IGUIElement* found = findButton(child, text)) return found;
+    }
+    return nullptr;
+}
+
+void click(IrrlichtDevice* device, gui::IGUIElement* button) {
+    if (!button) return;
+    SEvent e{};
+    e.EventType = EET_GUI_EVENT;
+    e.GUIEvent.Caller = button;
+    e.GUIEvent.Element = nullptr;
+    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+    device->postEventFromUser(e);
+}
+
+class Tour {
+public:
+    static constexpr int kSteadyFrames = 3;
+    static constexpr int kGiveUpFrames = 400;
+
+    Tour(DriverScene& scene, std::string folder, std::string orientation)
+        : scene(scene), folder(std::move(folder)), orientation(std::move(orientation)) {
+        new FrameHook(scene.device->getGUIEnvironment(), [this](int) { onFrame(); });
+    }
+
+    void expect(Station station) { queue.push_back(std::move(station)); }
+    // After a screen's loop returned: what it should have shown but did not.
+    void missedWhatIsLeft() {
+        for (const Station& station : queue)
+            driverSay("finding %s | reached | %s | the screen did not come up", station.name.c_str(),
+                      station.name.c_str());
+        missed += static_cast<int>(queue.size());
+        queue.clear();
+        frames = steady = 0;
+        hidden.clear();
+    }
+    bool idle() const { return queue.empty(); }
+    int shots = 0, findings = 0, missed = 0;
+
+    gui::IGUIElement* button(const std::wstring& text) const {
+        return findButton(scene.device->getGUIEnvironment()->getRootGUIElement(), text);
+    }
+    void clickText(const std::wstring& text) const { click(scene.device, button(text)); }
+
+private:
+    // Called while the GUI is drawn, in whichever frame loop runs: the window
+    // then shows the frame before, so a picture is taken once the screen has
+    // been steady for a few frames, and a picture without some widgets two
+    // frames after they were hidden.
+    void onFrame() {
+        if (queue.empty()) return;
+        Station& station = queue.front();
+        ++frames;
+        if (hidden.empty()) {
+            steady = station.ready && !station.ready() ? 0 : steady + 1;
+            if (frames > kGiveUpFrames) {
+                driverSay("finding %s | reached | %s | the screen did not come up", station.name.c_str(),
+                          station.name.c_str());
+                ++missed;
+                return next();
+            }
+            if (steady < kSteadyFrames) return;
+            shown = tour::captureWindow(scene.device);
+            tree = screen::Widget();
+            tree.name = "screen";
+            tree.rect = tree.drawn = shown.bounds();
+            if (station.withPage) tree.children.push_back(tour::pageTree(scene.context));
+            tree.children.push_back(tour::guiTree(scene.context));
+            hidden = screen::widgetsReachingOut(tree.children.back());
+            if (hidden.empty()) return finish(shown);
+            tour::setVisible(hidden, false);
+            waited = 0;
+            return;
+        }
+        if (++waited < 2) return;
+        const screen::Picture without = tour::captureWindow(scene.device);
+        tour::setVisible(hidden, true);
+        finish(without);
+    }
+
+    void finish(const screen::Picture& without) {
+        Station& station = queue.front();
+        const std::string png = folder + "/" + orientation + "-" + station.name + ".png";
+        if (!tour::savePng(scene.device, shown, png)) driverSay("not saved %s", png.c_str());
+        driverSay("shot %s %s", station.name.c_str(), png.c_str());
+        ++shots;
+        std::vector<screen::Finding> found = screen::checkScreen(tree, shown);
+        if (!hidden.empty()) {
+            const std::vector<screen::Finding> out = screen::checkDrawnOutsideParents(tree, shown, without);
+            found.insert(found.end(), out.begin(), out.end());
+        }
+        const screen::Rect dialog = tour::dialogRectangle(scene.context);
+        if (dialog.getArea() > 0 && scene.context->panelManager->isLayoutLoaded()) {
+            const std::vector<screen::Finding> behind =
+                screen::checkPanelsBehindDialog(shown, dialog, tour::pagePanels(scene.context));
+            found.insert(found.end(), behind.begin(), behind.end());
+        }
+        for (const screen::Finding& f : found)
+            driverSay("finding %s | %s | %s | %s", station.name.c_str(), f.check.c_str(), f.element.c_str(),
+                      f.detail.c_str());
+        findings += static_cast<int>(found.size());
+        hidden.clear();
+        next();
+    }
+
+    void next() {
+        std::function<void()> leave = queue.front().leave;
+        queue.pop_front();
+        frames = steady = 0;
+        if (leave) leave();
+    }
+
+    DriverScene& scene;
+    std::string folder, orientation;
+    std::deque<Station> queue;
+    int frames = 0, steady = 0, waited = 0;
+    screen::Picture shown;
+    screen::Widget tree;
+    std::vector<const screen::Widget*> hidden;
+};
+
+// One frame of the cockpit as the program's frame loop draws it.
+void cockpitFrame(DriverScene& scene) {
+    Context* context = scene.context;
+    video::IVideoDriver* driver = scene.device->getVideoDriver();
+    context->sensorManager->Update();
+    while (context->eventReceiver->isEventAvailable()) context->panelManager->processEvent(context->eventReceiver->popEvent());
+    context->yieldAndUpdate();
+    beginSceneClearColor(driver, context->skin ? context->skin->getBackgroundColor() : video::SColor(255, 0, 0, 0));
+    context->panelManager->Render();
+    scene.device->getGUIEnvironment()->drawAll();
+    context->panelManager->RenderAfterGUI();
+    driver->endScene();
+}
+
+void runCockpitUntilIdle(DriverScene& scene, const Tour& tour) {
+    while (!tour.idle() && scene.device->run()) cockpitFrame(scene);
+}
+
+Map2D* shownMap(PanelManager* panels) {
+    for (IPanel* panel : panels->getPanels())
+        if (auto* map = dynamic_cast<Map2D*>(panel))
+            if (panels->getPanelPage(panel) == panels->getCurrentPage()) return map;
+    return nullptr;
+}
+
+}  // namespace
+
+QUARVEN_DRIVER_SCENE(Tour) {
+    if (scene.args.size() < 2) return 2;
+    Context* context = scene.context;
+    PanelManager* panels = context->panelManager;
+    SensorManager* sensors = context->sensorManager;
+    IrrlichtDevice* device = scene.device;
+    Tour tour(scene, scene.args[0], scene.args[1]);
+
+    // The page once the receiver has its data and says so.
+    const double start = getSecs();
+    tour.expect({"cockpit",
+                 [&] {
+                     const bool told = panels->isMessageBoxShown() &&
+                                       panels->getMessageBoxText().find(L"established") != std::wstring::npos;
+                     return told || getSecs() - start > 20.0;
+                 },
+                 {}, true});
+    runCockpitUntilIdle(scene, tour);
+
+    Map2D* map = shownMap(panels);
+    if (map) {
+        // Innsbruck's airport, which the demo flight circles.
+        const core::vector2d<int> airport = map->calcScreenCoordinates(11.344, 47.26, false);
+        map->selectAt(airport);
+        tour.expect({"map-selection", [&] { return !map->getSelectionList().empty(); }, {}, true});
+        runCockpitUntilIdle(scene, tour);
+
+        const std::vector<std::pair<int, std::wstring>> entries = map->getLongTapEntries(airport);
+        if (!entries.empty()) {
+            const std::wstring first = entries.front().second;
+            tour.expect({"map-menu", [&] { return tour.button(first) != nullptr; },
+                         [&, first] { tour.clickText(first); }});
+            tour.expect({"details",
+                         [&] {
+                             DetailsPanel* details = panels->getDetailsView();
+                             return details && trulyVisible(details->getBackButton());
+                         },
+                         [&] { click(device, panels->getDetailsView()->getBackButton()); }});
+            map->openLongTapMenu(airport);
+        tour.missedWhatIsLeft();
+        } else {
+            driverSay("finding map-menu | reached | long-tap menu | no element under the tap");
+            ++tour.missed;
+        }
+
+        tour.expect({"map-options", [&] { return tour.button(L"Cancel") != nullptr; },
+                     [&] { tour.clickText(L"Cancel"); }});
+        openMap2DOptionsForm(map);
+        tour.missedWhatIsLeft();
+    }
+
+    if (panels->manualText) {
+        panels->manualText->gotoFile("index.hti", nullptr);
+        tour.expect({"manual", [&] { return panels->isManualVisible(); },
+                     [&] { click(device, findButton(panels->manualText->getParent(), L"Ok")); }});
+        panels->setManualVisible();
+        panels->blockForManualExit();
+        tour.missedWhatIsLeft();
+    }
+
+    IniFile config(context->getPath("data/config.ini"));
+    IniFile chooserCopy = config;
+    tour.expect({"sensor-chooser", [&] { return sensors->getChooserScreen() != nullptr; },
+                 [&] { click(device, sensors->getChooserScreen()->useLastButton); }});
+    sensors->chooseSensorConfigOverride(&chooserCopy);
+        tour.missedWhatIsLeft();
+
+    IniFile setupCopy = config;
+    tour.expect({"sensor-setup", [&] { return sensors->getSetupWindow() && sensors->getSetupWindow()->isVisible(); },
+                 [&] { click(device, sensors->getSetupElement("beadvanced")); }});
+    tour.expect({"sensor-setup-advanced", [&] { return trulyVisible(sensors->getSetupElement("lsensdata")); },
+                 [&] { click(device, sensors->getSetupElement("bcancel")); }});
+    sensors->selectSensorSettings(&setupCopy);
+        tour.missedWhatIsLeft();
+
+    if (PanelSetupWindow* setup = panels->getSetupWindow()) {
+        tour.expect({"panel-setup", [&] { return trulyVisible(setup->cancel); }, [&] { click(device, setup->cancel); }});
+        panels->selectPanelSettings();
+        tour.missedWhatIsLeft();
+    }
+
+    // The settings forms of a gauge and of the receiver, on copies.
+    for (IPanelFactory* factory : panels->getPanelFactories()) {
+        if (factory->getName() != "Slip/Skid Indicator") continue;
+        IniFile form = config;
+        tour.expect({"settings-slip-strip", [&] { return tour.button(L"Cancel") != nullptr; },
+                     [&] { tour.clickText(L"Cancel"); }});
+        factory->setup(&form, "P8");
+        tour.missedWhatIsLeft();
+    }
+    for (ISensorFactory* factory : sensors->getSensorFactories()) {
+        if (factory->getName() != GDL90SensorFactory::name) continue;
+        IniFile form = config;
+        tour.expect({"settings-gdl90", [&] { return tour.button(L"Cancel") != nullptr; },
+                     [&] { tour.clickText(L"Cancel"); }});
+        factory->setup(&form, "S1");
+        tour.missedWhatIsLeft();
+    }
+
+    driverSay("tour %d screens %d findings", tour.shots, tour.findings);
+    return tour.missed == 0 && tour.idle() ? 0 : 1;
+}
