@@ -101,7 +101,7 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     const std::string demo = prepareDemoHome(home, port);
     ASSERT_FALSE(demo.empty());
     const Moment climb = climbMoment(), descent = descentMoment();
-    FlightSender sender(port, climb.state);
+    FlightFeed sender(port, climb.state);
 
     // Recording: the name typed into the dialog (its preset selected), Enter, then the flight.
     ProgramRun recording = start(QUARVEN_TEST_DRIVER,
@@ -118,7 +118,7 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     const std::string started = awaitDriverLine(recording, "recording ");
     ASSERT_FALSE(started.empty()) << "the recording did not start\n" << TempDir::read(recording.outFile);
     std::this_thread::sleep_for(std::chrono::seconds(kClimbSeconds));
-    sender.play(descent.state);
+    sender.set(descent.state);
     ASSERT_EQ(waitFor(recording, 60), 0) << TempDir::read(recording.errFile);
     sender.stop();
     const std::string log = home.dir.path(".Quarven/Logs/flight.dat");
