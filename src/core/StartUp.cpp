@@ -6,6 +6,7 @@
 #include "core/Context.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/IProgressCallback.h"
+#include "core/LogFileDialogs.h"
 #include "core/Logger.h"
 #include "core/PanelFactories.h"
 #include "gui/widgets/InputSystem.h"
@@ -15,8 +16,9 @@
 #include "panels/PanelManager.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/devices/HWInputManager.h"
-#include "sensors/links/ForwarderFactories.h"
 #include "sensors/links/GDL90SensorFactory.h"
+#include "sensors/links/LogFileForwarderFactory.h"
+#include "sensors/links/LogFileSensorFactory.h"
 #include "sensors/links/UDPForwarderFactory.h"
 #include "sensors/links/UDPSensorFactory.h"
 #include "sensors/manager/PlaceholderSensorFactory.h"
@@ -107,7 +109,7 @@ void registerSensorKinds(Context* context) {
     // their place under their name, with the data types the presets rely on.
     namespace names = sensor_factory_names;
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kFusion, allSensorDataTypes()));
-    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kLogFile, allSensorDataTypes()));
+    sensors->addSensorFactory(new LogFileSensorFactory(sensors, logFileEnvironmentOf(context)));
     sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(
         new PlaceholderSensorFactory(names::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
@@ -137,7 +139,7 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorConfigOverride(new FlightSimulatorConfig(sensors));
     sensors->addSensorConfigOverride(new CustomConfig(sensors));
 
-    sensors->addSensorForwarderFactory(new LogFileForwarderFactory(context));
+    sensors->addSensorForwarderFactory(new LogFileForwarderFactory(sensors, logFileEnvironmentOf(context)));
     sensors->addSensorForwarderFactory(new UDPForwarderFactory(sensors, linkEnvironmentOf(context)));
 }
 

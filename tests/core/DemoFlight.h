@@ -1,18 +1,12 @@
 // The demo cockpit page for the end-to-end tests: its set-up with the GDL90
-// receiver on a loopback port of the test, two moments of a flight with what
-// the gauges must show for them, and a sender that plays the current moment
-// to the receiver ten times a second.
+// receiver on a loopback port of the test, and two moments of a flight with
+// what the gauges must show for them (FlightFeed plays them to the receiver).
 #pragma once
 
 #include "CockpitProbes.h"
 #include "StartedHome.h"
-#include "gdl90-flight/GDL90FlightFrames.h"
-#include "gdl90-flight/UdpFrameSender.h"
+#include "FlightFeed.h"
 #include "support/LoopbackPorts.h"
-
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 namespace cockpit_probes {
 
@@ -47,48 +41,5 @@ inline Moment descentMoment() {
     descent.state.gLoad = 2.5;
     return descent;
 }
-
-// Plays a flight state to the receiver's port on loopback, ten updates a second, until stopped.
-class FlightSender {
-public:
-    FlightSender(uint16_t port, const FlightState& first) : current(first) {
-        thread = std::thread([this, port] {
-            UdpFrameSender udp("127.0.0.1", port);
-            while (sending) {
-                FlightState state;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    state = current;
-                }
-                if (heartbeats)
-                    udp.send({GDL90FlightFrames::heartbeat()});
-                else
-                    udp.send(GDL90FlightFrames::update(state));
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
-    }
-    ~FlightSender() { stop(); }
-    FlightSender(const FlightSender&) = delete;
-    FlightSender& operator=(const FlightSender&) = delete;
-
-    void play(const FlightState& state) {
-        std::lock_guard<std::mutex> lock(mutex);
-        current = state;
-    }
-    // The flight stopped, the receiver still talks.
-    void heartbeatsOnly(bool only) { heartbeats = only; }
-    void stop() {
-        sending = false;
-        if (thread.joinable()) thread.join();
-    }
-
-private:
-    std::mutex mutex;
-    FlightState current;
-    std::atomic<bool> sending{true};
-    std::atomic<bool> heartbeats{false};
-    std::thread thread;
-};
 
 }  // namespace cockpit_probes

@@ -35,7 +35,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     const uint16_t port = freeUdpPort();
     ASSERT_FALSE(prepareDemoHome(home, port).empty());
     const Moment climb = climbMoment(), descent = descentMoment();
-    FlightSender sender(port, climb.state);
+    FlightFeed sender(port, climb.state);
     auto stopSender = [&] { sender.stop(); };
 
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
@@ -74,7 +74,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     };
     const std::string first = awaitMoment(climb, descent);
     if (!first.empty()) FAIL() << abort("the climb never showed: " + first);
-    sender.play(descent.state);
+    sender.set(descent.state);
     const std::string second = awaitMoment(descent, climb);
     if (!second.empty()) FAIL() << abort("the descent never showed: " + second);
 

@@ -78,7 +78,7 @@ TEST(ForwardingEndToEnd, TheSecondCockpitFollowsTheFirstAndMarksItsSilence) {
     second.dir.write("data/config.ini", receiving);
 
     const Moment climb = climbMoment(), descent = descentMoment();
-    FlightSender sender(feedPort, climb.state);
+    FlightFeed sender(feedPort, climb.state);
     const std::map<std::string, std::string> env = {
         {"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}, {"QUARVEN_TEST_KEEP_SENSORS", ""}};
     Display* display = XOpenDisplay(nullptr);
@@ -101,7 +101,7 @@ TEST(ForwardingEndToEnd, TheSecondCockpitFollowsTheFirstAndMarksItsSilence) {
 
     // Generously: sanitizer builds draw slowly, and A's frames pace what it forwards.
     for (const auto& [moment, other] : {std::make_pair(climb, descent), std::make_pair(descent, climb)}) {
-        sender.play(moment.state);
+        sender.set(moment.state);
         const std::string why = awaitScreen(display, windowB, 120, moment.name,
                                             [&](const WindowCapture& s, std::string* w) {
                                                 return cockpitShows(s, moment, other, w);

@@ -7,6 +7,8 @@
 #include "navigation/ProcedureManager.h"
 #include "panels/IPanelFactory.h"
 #include "panels/PanelManager.h"
+#include "sensors/links/LogFileForwarderFactory.h"
+#include "sensors/links/LogFileSensorFactory.h"
 #include "sensors/manager/IConfigOverride.h"
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/manager/ISensorForwarderFactory.h"
@@ -102,6 +104,8 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
         EXPECT_EQ(sensorKinds[i]->getName(), sensorNames[i]) << i;
         EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
+    EXPECT_NE(dynamic_cast<LogFileSensorFactory*>(sensorKinds[1]), nullptr) << "the flight log replay";
+    EXPECT_NE(dynamic_cast<LogFileForwarderFactory*>(context->sensorManager->getForwarderFactory(0)), nullptr);
     EXPECT_EQ(context->sensorManager->getForwarderFactory(0)->getName(), "LogFile");
     EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDP");
     EXPECT_EQ(context->sensorManager->getSensorDataFactory(ISensorData::POSITION)->getName(), "Position")

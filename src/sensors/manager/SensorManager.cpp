@@ -65,6 +65,9 @@ void SensorManager::unload() {
     }
     sensors.clear();
     defaultSensors.clear();
+    // The replay that moved with the playback controls is gone with the sensors.
+    primarySeekableSensor = nullptr;
+    primarySeekableSensorCount = -1;
 }
 
 // ---- Registries ----
