@@ -54,9 +54,9 @@ Altimeter::Needles Altimeter::needleRotations(double altitude) {
 }
 
 double Altimeter::displayedAltitude() const {
+    const double metres = sensorManager->getIndicatedAltitude();
     const units::UnitConverter* units = context->unitConverter;
-    const double factor = units ? units::UnitConverter::lengthFactors[units->defaultUnits[units::ALTITUDE] * 5] : 1.0;
-    return sensorManager->getIndicatedAltitude() * factor;
+    return units ? units->altitudeFromMetres(metres) : metres;
 }
 
 void Altimeter::render(core::rect<s32> target) {

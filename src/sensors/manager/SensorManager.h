@@ -17,6 +17,7 @@
 #include "sensors/ISensorData.h"
 #include "util/ChartPosition.h"
 #include "util/IniFile.h"
+#include "util/airData.h"
 
 #include <irrTypes.h>
 #include <IEventReceiver.h>
@@ -307,7 +308,7 @@ private:
     double verticalSpeedFilterRate;
     double verticalSpeedFilterMinStep;
     uint32_t lastVerticalSpeedTimeStamp = 0;
-    double fallbackSeaLevelPressure = 1013.25;
+    double fallbackSeaLevelPressure = kStandardPressure;
     bool forceAltimeterFallback = false;
     bool forceGNSSAltitude = false;
     std::list<ISensorDataReceiver*> sensorDataReceivers;

@@ -53,8 +53,9 @@ double SensorManager::getSeaLevelPressure() {
 std::wstring SensorManager::getAltimeterSetting() {
     if (!(getMostSuitablePressureData() && forceAltimeterFallback && !forceGNSSAltitude)) return L"GPS/GNSS";
     const units::UnitConverter* converter = host->getUnitConverter();
-    const bool inchesOfMercury = converter && converter->defaultUnits[units::PRESSURE] == 0;
-    if (inchesOfMercury) return roundToString<wchar_t>(fallbackSeaLevelPressure * 0.02953, 2);
+    const bool inchesOfMercury = converter && converter->defaultUnits[units::PRESSURE] == units::INCHES_OF_MERCURY;
+    if (inchesOfMercury)
+        return roundToString<wchar_t>(converter->pressureFromHectopascals(fallbackSeaLevelPressure), 2);
     return std::to_wstring(std::lround(fallbackSeaLevelPressure));
 }
 

@@ -7,12 +7,11 @@
 #include "util/airData.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 namespace {
 
-constexpr double kMetresPerNM = 1852.0;
-constexpr double kMetresPerFoot = 0.3048;
 constexpr int kNoClass = -1;
 const wchar_t* const kClassLabels[3] = {L"<2.0NM", L"<1.0NM", L"<0.5NM"};
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "util/ChartPosition.h"
+#include "util/airData.h"
 
 class Traffic_Data;
 class TrafficElement;
@@ -24,7 +25,7 @@ public:
         int ownIcaoAddress = 0;
         std::string ownCallsign;
         double ownAltitude = 0.0;         // metres above mean sea level
-        double seaLevelPressure = 1013.25;  // hPa, for the targets' pressure altitudes
+        double seaLevelPressure = kStandardPressure;  // hPa, for the targets' pressure altitudes
         int warningAltitudeFeet = 10000;    // vertical band; the sign is ignored
         double altitudeUnitFactor = 1.0;    // metres to the pilot's altitude unit
         std::wstring altitudeUnitLabel = L"m";
