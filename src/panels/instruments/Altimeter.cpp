@@ -5,6 +5,7 @@
 #include "gui/draw/FlexibleFont.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/GaugeGeometry.h"
+#include "panels/instruments/InstrumentReadings.h"
 #include "panels/menu/Menu.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/UnitConverter.h"
@@ -54,7 +55,7 @@ Altimeter::Needles Altimeter::needleRotations(double altitude) {
 }
 
 double Altimeter::displayedAltitude() const {
-    const double metres = sensorManager->getIndicatedAltitude();
+    const double metres = instruments::displayAltitude(sensorManager);
     const units::UnitConverter* units = context->unitConverter;
     return units ? units->altitudeFromMetres(metres) : metres;
 }

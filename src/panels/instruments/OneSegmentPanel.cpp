@@ -27,6 +27,7 @@
 #include <IrrlichtDevice.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace irr;
 
@@ -165,8 +166,8 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
     switch (type) {
         case HEADING:
             t.caption = L"Track";
-            if (defaultRecord<AOneValueData>(sensors, ISensorData::HEADING))
-                t.value = whole(sensors->getDesiredTrack()) + L"\u00b0";
+            if (const std::optional<double> track = sensors ? sensors->getDesiredTrack() : std::nullopt)
+                t.value = whole(*track) + L"\u00b0";
             break;
         case BEARING: {
             t.caption = L"Bearing";
@@ -211,7 +212,7 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
             break;
         case ALTITUDE:
             t.caption = portrait ? L"MSL:" : L"Alt MSL:";
-            t.value = whole(u.altitude(sensors ? sensors->getIndicatedAltitude() : 0.0));
+            t.value = whole(u.altitude(instruments::displayAltitude(sensors)));
             break;
         case UTC: {
             t.caption = L"UTC";

@@ -4,6 +4,7 @@
 // position. A pure function of its inputs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "util/ChartPosition.h"
@@ -24,7 +25,9 @@ public:
         bool ownAircraftKnown = false;
         int ownIcaoAddress = 0;
         std::string ownCallsign;
-        double ownAltitude = 0.0;         // metres above mean sea level
+        // Metres above mean sea level; without it no target is left out for
+        // its altitude and no altitude difference is shown.
+        std::optional<double> ownAltitude = 0.0;
         double seaLevelPressure = kStandardPressure;  // hPa, for the targets' pressure altitudes
         int warningAltitudeFeet = 10000;    // vertical band; the sign is ignored
         double altitudeUnitFactor = 1.0;    // metres to the pilot's altitude unit
