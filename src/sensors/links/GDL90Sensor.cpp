@@ -35,6 +35,7 @@
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 namespace {
@@ -449,11 +450,11 @@ void GDL90Sensor::processTraffic(IGDL90Message* message, double now) {
         fresh.latitude = -360.0;
     }
     const int32_t unknown = TrafficElement::invalidInt;
-    fresh.altitude = report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / 0.3048))
+    fresh.altitude = report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / kMetresPerFoot))
                                            : unknown;
     fresh.velocity = report->velocityAvailable ? static_cast<int32_t>(std::lround(report->velocity)) : unknown;
     fresh.climbRate = report->verticalSpeedAvailable
-                          ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / 0.3048))
+                          ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / kMetresPerFoot))
                           : unknown;
     fresh.squawk = 0;
     const int nacp = report->navigationAccuracyCategoryPosition;
