@@ -13,8 +13,6 @@
 #include "gui/draw/FlexibleFontManager.h"
 #include "panels/IPanelFactory.h"
 #include "panels/MessageOverlay.h"
-#include "panels/instruments/AttitudeIndicator.h"
-#include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/menu/Menu.h"
 #include "panels/Skin.h"
@@ -66,6 +64,7 @@ PanelManager::PanelManager(Context* context, MessageOverlay& overlay)
       driver(device->getVideoDriver()),
       context(context),
       overlay(overlay),
+      instrumentOverlays(guiEnvironment, [this] { return isManualVisible(); }),
       standardLoadingCallback(std::make_unique<StdProgressCallback>(context)) {
     initScreenRelated();
 }
@@ -189,16 +188,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     context->releaseFramePacing();
     tellLeftOutPanels(leftOut);
     buildOverlapLists();
-    if (!attitudeOverlay.panel) {
-        auto* overlay = new AttitudeIndicator(context);
-        attitudeOverlay.panel = overlay;
-        styleOverlay(overlay);
-    }
-    if (!compassOverlay.panel) {
-        auto* overlay = new Compass(context);
-        compassOverlay.panel = overlay;
-        styleOverlay(overlay);
-    }
+    instrumentOverlays.create(context);
     progress->nextStep();
     device->run();
 }
@@ -215,20 +205,6 @@ void PanelManager::tellLeftOutPanels(int leftOut) {
     logLine(text);
     overlay.setMessage(&owner, text, 2, kLeftOutMessageMillis);
 }
-
-namespace {
-// The overlay colours: the GUI skin's 3D highlight, outlined in its button-text colour.
-template <class Gauge>
-void styleWithSkin(Gauge* overlay, gui::IGUISkin* skin) {
-    if (!overlay || !skin) return;
-    const video::SColor outline = skin->getColor(gui::EGDC_BUTTON_TEXT);
-    overlay->setStyle(skin->getColor(gui::EGDC_3D_HIGH_LIGHT), &outline);
-}
-}  // namespace
-
-void PanelManager::styleOverlay(AttitudeIndicator* overlay) { styleWithSkin(overlay, guiEnvironment->getSkin()); }
-
-void PanelManager::styleOverlay(Compass* overlay) { styleWithSkin(overlay, guiEnvironment->getSkin()); }
 
 void PanelManager::buildOverlapLists() {
     overlapLists.clear();
@@ -266,10 +242,7 @@ void PanelManager::unload() {
     positionOf.clear();
     sectionOf.clear();
     device->run();
-    delete attitudeOverlay.panel;
-    attitudeOverlay.panel = nullptr;
-    delete compassOverlay.panel;
-    compassOverlay.panel = nullptr;
+    instrumentOverlays.destroy();
     device->run();
 }
 
@@ -313,16 +286,7 @@ void PanelManager::initScreenRelated() {
     lastPointer = core::vector2d<s32>(-1, -1);
     pointerOverGUI = false;
     savedBackButton = nullptr;
-    attitudeOverlay.callerRect = core::rect<s32>(0, 0, 100, 100);
-    const int c = static_cast<int>(b * 1.75);
-    attitudeOverlay.defaultRect = core::rect<s32>(W - W / 6 - 15, b + 15, W - 15, b + 15 + W / 6);
-    compassOverlay.defaultRect = core::rect<s32>(W - W / 3 - 15, b + 15, W - W / 6 - 15, b + 15 + W / 6);
-    attitudeOverlay.minimizedRect = core::rect<s32>(W - c, H - c, W, H);
-    compassOverlay.minimizedRect = core::rect<s32>(W - 2 * c, H - c, W - c, H);
-    attitudeOverlay.visible = false;
-    compassOverlay.visible = false;
-    overlaysMinimized = false;
-    overlayPressed = false;
+    instrumentOverlays.setUpScreen(W, H, b);
     fullScreenPanel = nullptr;
     interestingPointSet = false;
 }

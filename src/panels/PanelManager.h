@@ -7,6 +7,7 @@
 #pragma once
 
 #include "panels/IPanel.h"
+#include "panels/InstrumentOverlays.h"
 #include "util/ChartPosition.h"
 
 #include <IEventReceiver.h>
@@ -25,8 +26,6 @@
 #include <utility>
 #include <vector>
 
-class AttitudeIndicator;
-class Compass;
 class CHyperTextElement;
 class ConstantLanguagePhrases;
 class Context;
@@ -111,15 +110,9 @@ public:
     // While set, mouse events go no further than the menu.
     void setLock(bool locked) { inputLock = locked; }
     bool isLocked() const { return inputLock; }
-    // A non-null rectangle becomes the overlay's place.
-    void setAttitudeIndicatorOverlay(bool visible, irr::core::rect<irr::s32>* rect);
-    void setCompassOverlay(bool visible, irr::core::rect<irr::s32>* rect);
-    bool isAttitudeIndicatorOverlayVisible() const { return attitudeOverlay.visible; }
-    bool isCompassOverlayVisible() const { return compassOverlay.visible; }
-    bool areOverlaysMinimized() const { return overlaysMinimized; }
-    // Where the overlays are drawn now (their caller's, default or minimised place).
-    irr::core::rect<irr::s32> getAttitudeIndicatorOverlayRect() const { return overlayDrawingRect(attitudeOverlay); }
-    irr::core::rect<irr::s32> getCompassOverlayRect() const { return overlayDrawingRect(compassOverlay); }
+    // The attitude indicator and compass over the GUI; the shell places them
+    // for every screen, draws them after the GUI and offers them taps.
+    InstrumentOverlays& getInstrumentOverlays() { return instrumentOverlays; }
     // One-pixel separator lines on the edges that border another panel.
     void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color);
     // A miniature of the page current + offset, drawn with the factories' previews.
@@ -209,28 +202,11 @@ private:
         IPanel* panel;
         irr::core::rect<irr::s32> rect;
     };
-    // An instrument overlay: its panel (none before the first layout load),
-    // visibility and its three places.
-    struct Overlay {
-        IPanel* panel = nullptr;
-        bool visible = false;
-        irr::core::rect<irr::s32> callerRect;
-        irr::core::rect<irr::s32> defaultRect;
-        irr::core::rect<irr::s32> minimizedRect;
-    };
-
     // The routing chain; toPanels: offer the event to the page panels too.
     bool routeEvent(const irr::SEvent& event, bool toPanels);
-    // True when an overlay rule consumed the event.
-    bool processOverlayEvent(const irr::SEvent& event);
     // True when a visible GUI element under the pointer takes the event.
     bool isPointerOverGUI(const irr::SEvent& event);
     void renderTopPasses();
-    const irr::core::rect<irr::s32>& overlayDrawingRect(const Overlay& overlay) const;
-    void setOverlay(Overlay& overlay, bool visible, irr::core::rect<irr::s32>* rect);
-    // The overlay colours: the GUI skin's 3D highlight, outlined in its button-text colour.
-    void styleOverlay(AttitudeIndicator* overlay);
-    void styleOverlay(Compass* overlay);
     // The log and the overlay say how many panels the last load left out (none: no message).
     void tellLeftOutPanels(int leftOut);
     void createManualWindow();
@@ -268,10 +244,7 @@ private:
     std::function<void()> screenSetUpHook;
     irr::core::vector2d<irr::s32> lastPointer;
     bool pointerOverGUI = false;
-    Overlay attitudeOverlay;
-    Overlay compassOverlay;
-    bool overlaysMinimized = false;
-    bool overlayPressed = false;
+    InstrumentOverlays instrumentOverlays;
     bool accidentalChangeLock = false;
     // The modal details view; its back-pressed state is clear while it is shown,
     // and the page panels then get no input.

@@ -9,8 +9,6 @@
 #include "gui/draw/utilities.h"
 #include "panels/IPanelFactory.h"
 #include "panels/MessageOverlay.h"
-#include "panels/instruments/AttitudeIndicator.h"
-#include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
 
 #include <IGUIButton.h>
@@ -27,12 +25,6 @@ namespace {
 // true must not keep the frame from ending.
 constexpr int kMaxTopPasses = 16;
 
-bool isLeftPress(const SEvent& e) {
-    return e.EventType == EET_MOUSE_INPUT_EVENT && e.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN;
-}
-bool isLeftRelease(const SEvent& e) {
-    return e.EventType == EET_MOUSE_INPUT_EVENT && e.MouseInput.Event == EMIE_LMOUSE_LEFT_UP;
-}
 core::vector2d<s32> pointerOf(const SEvent& e) { return core::vector2d<s32>(e.MouseInput.X, e.MouseInput.Y); }
 
 }  // namespace
@@ -81,10 +73,7 @@ void PanelManager::renderTopPasses() {
 }
 
 void PanelManager::RenderAfterGUI() {
-    if (compassOverlay.panel && compassOverlay.visible) compassOverlay.panel->render(overlayDrawingRect(compassOverlay));
-    if (attitudeOverlay.panel && attitudeOverlay.visible) {
-        attitudeOverlay.panel->render(overlayDrawingRect(attitudeOverlay));
-    }
+    instrumentOverlays.render();
     overlay.render();
 }
 
@@ -98,7 +87,7 @@ bool PanelManager::processEvent(const SEvent& event) {
 bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
     const bool mouse = event.EventType == EET_MOUSE_INPUT_EVENT;
     if (overlay.processEvent(event)) return false;
-    if (mouse && processOverlayEvent(event)) return false;
+    if (mouse && instrumentOverlays.processEvent(event)) return false;
 
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED && manualOkButton &&
         event.GUIEvent.Caller == manualOkButton) {
@@ -121,27 +110,6 @@ bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
         }
     }
     return true;
-}
-
-bool PanelManager::processOverlayEvent(const SEvent& event) {
-    const core::vector2d<s32> p = pointerOf(event);
-    const bool hit = (attitudeOverlay.visible && overlayDrawingRect(attitudeOverlay).isPointInside(p)) ||
-                     (compassOverlay.visible && overlayDrawingRect(compassOverlay).isPointInside(p));
-    if (!hit) {
-        overlayPressed = false;
-        return false;
-    }
-    if (isLeftRelease(event)) {
-        const bool tapped = overlayPressed;
-        overlayPressed = false;
-        if (tapped) {
-            overlaysMinimized = !overlaysMinimized;
-            return true;
-        }
-    } else if (isLeftPress(event)) {
-        overlayPressed = true;
-    }
-    return false;
 }
 
 bool PanelManager::isPointerOverGUI(const SEvent& event) {
@@ -202,26 +170,6 @@ void PanelManager::forEachPanel(const std::function<void(IPanel*)>& call) {
     // A panel may not change the layout from a notification; iterate a copy anyway.
     const std::vector<IPanel*> list = panels;
     for (IPanel* panel : list) call(panel);
-}
-
-const core::rect<s32>& PanelManager::overlayDrawingRect(const Overlay& overlay) const {
-    if (overlaysMinimized) return overlay.minimizedRect;
-    return isManualVisible() ? overlay.defaultRect : overlay.callerRect;
-}
-
-void PanelManager::setOverlay(Overlay& overlay, bool visible, core::rect<s32>* rect) {
-    overlay.visible = visible;
-    if (rect) overlay.callerRect = *rect;
-}
-
-void PanelManager::setAttitudeIndicatorOverlay(bool visible, core::rect<s32>* rect) {
-    setOverlay(attitudeOverlay, visible, rect);
-    styleOverlay(static_cast<AttitudeIndicator*>(attitudeOverlay.panel));
-}
-
-void PanelManager::setCompassOverlay(bool visible, core::rect<s32>* rect) {
-    setOverlay(compassOverlay, visible, rect);
-    styleOverlay(static_cast<Compass*>(compassOverlay.panel));
 }
 
 void PanelManager::drawPanelSeperator(core::rect<s32>& rect, video::SColor color) {

@@ -81,8 +81,8 @@ void PanelManager::showDetails(int id) {
     const s32 y = H - context->getRecommendedButtonHeight() - 15;
     core::rect<s32> attitude(W - W / 6 - 5, y - W / 6, W - 5, y);
     core::rect<s32> compass(W - W / 3 - 5, y - W / 6, W - W / 6 - 5, y);
-    setAttitudeIndicatorOverlay(true, &attitude);
-    setCompassOverlay(true, &compass);
+    instrumentOverlays.setAttitudeIndicator(true, &attitude);
+    instrumentOverlays.setCompass(true, &compass);
     if (menu) menu->setVisible(false);
     if (!detailsView) return;
 
@@ -117,7 +117,7 @@ void PanelManager::showDetails(int id) {
     }
     detailsView->OnHideGUI();
     if (menu) menu->setVisible(true);
-    setAttitudeIndicatorOverlay(false, nullptr);
-    setCompassOverlay(false, nullptr);
+    instrumentOverlays.setAttitudeIndicator(false, nullptr);
+    instrumentOverlays.setCompass(false, nullptr);
     context->dropResizeLock();
 }

@@ -159,9 +159,9 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
     new FrameHook(env(), [&](int frame) {
         if (frame == 1) {
             during = take();
-            overlaysShown = pm->isAttitudeIndicatorOverlayVisible() && pm->isCompassOverlayVisible();
-            attitudeAt = pm->getAttitudeIndicatorOverlayRect();
-            compassAt = pm->getCompassOverlayRect();
+            overlaysShown = pm->getInstrumentOverlays().isAttitudeIndicatorVisible() && pm->getInstrumentOverlays().isCompassVisible();
+            attitudeAt = pm->getInstrumentOverlays().getAttitudeIndicatorRect();
+            compassAt = pm->getInstrumentOverlays().getCompassRect();
             viewShowing = !pm->getDetailsView()->getBackPressedState();
             // A tap on an overlay goes through the routing (it minimises the overlays).
             const core::position2d<s32> p = attitude.getCenter();
@@ -182,13 +182,13 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
     EXPECT_EQ(compassAt, compass) << rectText(compassAt);
     EXPECT_TRUE(viewShowing);
     EXPECT_EQ(pm->getDetailsView()->getChartElementId(), 42);
-    EXPECT_TRUE(pm->areOverlaysMinimized()) << "the routing saw the tap";
+    EXPECT_TRUE(pm->getInstrumentOverlays().areMinimized()) << "the routing saw the tap";
     EXPECT_EQ(panelEvents(during) + panelEvents(after), 0) << "never to the page panels " << testing::PrintToString(during) << testing::PrintToString(after);
 
     EXPECT_TRUE(pm->getDetailsView()->getBackPressedState()) << "ended by back";
     EXPECT_NE(std::find(after.begin(), after.end(), "menu shown"), after.end());
-    EXPECT_FALSE(pm->isAttitudeIndicatorOverlayVisible());
-    EXPECT_FALSE(pm->isCompassOverlayVisible());
+    EXPECT_FALSE(pm->getInstrumentOverlays().isAttitudeIndicatorVisible());
+    EXPECT_FALSE(pm->getInstrumentOverlays().isCompassVisible());
     EXPECT_FALSE(context->isResizeLocked());
 
     pm->processEvent(keyDownEvent(KEY_KEY_Y));
@@ -203,7 +203,7 @@ TEST_F(ModalViewsTest, DetailsViewEndsAtOnceOnAnExitRequest) {
     pm->showDetails(7);
     const CallLog log = take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "menu shown"), 0) << "the menu stays hidden";
-    EXPECT_TRUE(pm->isAttitudeIndicatorOverlayVisible()) << "the overlays stay shown";
+    EXPECT_TRUE(pm->getInstrumentOverlays().isAttitudeIndicatorVisible()) << "the overlays stay shown";
     EXPECT_FALSE(context->isResizeLocked());
 }
 
@@ -212,7 +212,7 @@ TEST_F(ModalViewsTest, DetailsViewEndsWhenTheDeviceStops) {
         if (frame == 2) device->closeDevice();
     });
     pm->showDetails(7);
-    EXPECT_FALSE(pm->isAttitudeIndicatorOverlayVisible());
+    EXPECT_FALSE(pm->getInstrumentOverlays().isAttitudeIndicatorVisible());
     EXPECT_FALSE(context->isResizeLocked());
 }
 

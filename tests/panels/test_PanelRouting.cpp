@@ -71,28 +71,48 @@ TEST_F(PanelRoutingTest, GUIHitTestLooksAtChildrenOutsideTheirParent) {
 
 TEST_F(PanelRoutingTest, ATapOnAVisibleOverlayTogglesItsSize) {
     rect<irr::s32> place(10, 10, 110, 110);
-    pm->setAttitudeIndicatorOverlay(true, &place);
+    pm->getInstrumentOverlays().setAttitudeIndicator(true, &place);
     // The press goes on to the panels; the release after it is the overlay's.
     EXPECT_EQ(route(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 50)).first.size(), 3u);
     EXPECT_EQ(route(mouse(irr::EMIE_LMOUSE_LEFT_UP, 110, 110)), std::make_pair(CallLog{}, false));
-    EXPECT_TRUE(pm->areOverlaysMinimized());
+    EXPECT_TRUE(pm->getInstrumentOverlays().areMinimized());
     // Minimised, the overlay sits in the lower right corner: (1280 - 82, 720 - 82) to (1280, 720).
     route(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 1250, 700));
     EXPECT_EQ(route(mouse(irr::EMIE_LMOUSE_LEFT_UP, 1250, 700)).second, false);
-    EXPECT_FALSE(pm->areOverlaysMinimized());
+    EXPECT_FALSE(pm->getInstrumentOverlays().areMinimized());
     // A press outside clears the pressed state: its release on the overlay is a plain event.
     route(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 50));
     route(mouse(irr::EMIE_MOUSE_MOVED, 500, 500));
     EXPECT_EQ(route(mouse(irr::EMIE_LMOUSE_LEFT_UP, 50, 50)).first.size(), 3u);
-    EXPECT_FALSE(pm->areOverlaysMinimized());
+    EXPECT_FALSE(pm->getInstrumentOverlays().areMinimized());
+}
+
+// Beside the manual the overlays leave their caller's place for the right of
+// the screen below the top band (1280 x 720: buttons 47 high, gauges 213 wide).
+TEST_F(PanelRoutingTest, WhileTheManualIsShownTheOverlaysStandBesideIt) {
+    rect<irr::s32> place(10, 10, 110, 110);
+    InstrumentOverlays& overlays = pm->getInstrumentOverlays();
+    overlays.setAttitudeIndicator(true, &place);
+    overlays.setCompass(true, &place);
+    ASSERT_FALSE(pm->isManualVisible());
+    EXPECT_EQ(overlays.getAttitudeIndicatorRect(), place);
+    pm->setManualVisible();
+    ASSERT_TRUE(pm->isManualVisible());
+    EXPECT_EQ(overlays.getAttitudeIndicatorRect(), rect<irr::s32>(1280 - 213 - 15, 62, 1280 - 15, 62 + 213));
+    EXPECT_EQ(overlays.getCompassRect(), rect<irr::s32>(1280 - 426 - 15, 62, 1280 - 213 - 15, 62 + 213));
+    // Minimised, they keep to the corner even beside the manual.
+    route(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 1200, 100));
+    route(mouse(irr::EMIE_LMOUSE_LEFT_UP, 1200, 100));
+    EXPECT_TRUE(overlays.areMinimized());
+    EXPECT_EQ(overlays.getAttitudeIndicatorRect(), rect<irr::s32>(1280 - 82, 720 - 82, 1280, 720));
 }
 
 TEST_F(PanelRoutingTest, ATapWhereAHiddenOverlayWouldBeChangesNothing) {
     rect<irr::s32> place(10, 10, 110, 110);
-    pm->setCompassOverlay(false, &place);
+    pm->getInstrumentOverlays().setCompass(false, &place);
     route(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 50));
     EXPECT_EQ(route(mouse(irr::EMIE_LMOUSE_LEFT_UP, 50, 50)).first.size(), 3u);
-    EXPECT_FALSE(pm->areOverlaysMinimized());
+    EXPECT_FALSE(pm->getInstrumentOverlays().areMinimized());
 }
 
 TEST_F(PanelRoutingTest, TheManualOkButtonClosesTheManualAndGivesTheBackKeyBack) {

@@ -43,12 +43,12 @@ TEST_F(NullInstrumentTest, TheGaugeKindsHoldTheirRegistryPositions) {
     EXPECT_EQ(pm->getPanels()[2]->getName(), "Ground/AirSpeedIndicator");
     EXPECT_EQ(pm->getPanels()[3]->getName(), "VerticalSpeedIndicator");
     pm->Render();
-    pm->setAttitudeIndicatorOverlay(true, nullptr);
+    pm->getInstrumentOverlays().setAttitudeIndicator(true, nullptr);
     pm->RenderAfterGUI();
     // The compass overlay was made with the layout too; styled on every show, deleted at unload.
     irr::core::rect<irr::s32> place(10, 10, 110, 110);
-    pm->setCompassOverlay(true, &place);
-    EXPECT_TRUE(pm->isCompassOverlayVisible());
+    pm->getInstrumentOverlays().setCompass(true, &place);
+    EXPECT_TRUE(pm->getInstrumentOverlays().isCompassVisible());
     pm->RenderAfterGUI();
     pm->unload();
 }
