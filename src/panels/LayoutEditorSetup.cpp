@@ -112,6 +112,7 @@ bool LayoutEditor::selectPanelSettings() {
     EventReceiver* events = context->getEventReceiver();
     SetupSession session(clock());
 
+    ui.fitTexts(guiEnvironment->getSkin() ? guiEnvironment->getSkin()->getFont() : nullptr);
     ui.window->setVisible(true);
     if (events) {
         session.previousBackButton = events->getBackButton();
