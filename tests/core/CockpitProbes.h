@@ -27,7 +27,8 @@ namespace cockpit_probes {
 inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 // The whole virtual screen: each gauge of the three columns beside the map gets a dial of some 213 pixels.
 inline constexpr unsigned int kWidth = 1280, kHeight = 720;
-// The page's grid as the demo set-up writes it: three columns and three rows on the left half.
+// The page's grid as the demo set-up writes it: three columns and three rows on the left half; on the
+// right half a row of one-value fields above the map.
 inline constexpr double kColumns[] = {0.0, 0.166667, 0.333333, 0.5};
 inline constexpr double kRows[] = {0.0, 0.333333, 0.666667, 1.0};
 
@@ -102,6 +103,12 @@ inline irr::core::rect<int> cellOf(double left, double top, double right, double
     return irr::core::rect<int>(static_cast<int>(left * kWidth), static_cast<int>(top * bandHeight),
                                 static_cast<int>(right * kWidth), static_cast<int>(bottom * bandHeight));
 }
+
+// The map on the right half, below the row of one-value fields.
+inline constexpr double kFieldRowBottom = 0.1;
+inline irr::core::rect<int> mapCell() { return cellOf(0.5, kFieldRowBottom, 1.0, 1.0); }
+// The row's field of that place from the left (next waypoint, bearing, distance, ETE, ETA).
+inline irr::core::rect<int> fieldCell(int place) { return cellOf(0.5 + 0.1 * place, 0.0, 0.6 + 0.1 * place, kFieldRowBottom); }
 
 inline Gauge gaugeInCell(int column, int row) {
     const irr::core::rect<int> square =
@@ -204,10 +211,10 @@ inline bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightSta
     return checked >= 6 && sky > 0 && sky < checked;
 }
 
-// The map on the right half follows the own ship north-up: its gold arrow sits at the map's centre,
+// The map follows the own ship north-up: its gold arrow sits at the map's centre,
 // pointing along the heading, and not along the other moment's.
 inline bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
-    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
+    const irr::core::rect<int> map = mapCell();
     const double cx = 0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X);
     const double cy = 0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y);
     const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
@@ -230,7 +237,7 @@ inline bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& 
 // The stopped flight on the map: the arrow dimmed grey where the aircraft was last, no gold
 // left, and the red box with the position's age just below it.
 inline bool ownShipMarked(const WindowCapture& s, std::string* why) {
-    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
+    const irr::core::rect<int> map = mapCell();
     const int cx = static_cast<int>(0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X));
     const int cy = static_cast<int>(0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y));
     const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
