@@ -107,8 +107,6 @@ inline irr::core::rect<int> cellOf(double left, double top, double right, double
 // The map on the right half, below the row of one-value fields.
 inline constexpr double kFieldRowBottom = 0.1;
 inline irr::core::rect<int> mapCell() { return cellOf(0.5, kFieldRowBottom, 1.0, 1.0); }
-// The row's field of that place from the left (next waypoint, bearing, distance, ETE, ETA).
-inline irr::core::rect<int> fieldCell(int place) { return cellOf(0.5 + 0.1 * place, 0.0, 0.6 + 0.1 * place, kFieldRowBottom); }
 
 inline Gauge gaugeInCell(int column, int row) {
     const irr::core::rect<int> square =
@@ -254,6 +252,20 @@ inline bool ownShipMarked(const WindowCapture& s, std::string* why) {
     }
     return true;
 }
+
+// The flight plan's course on the map: of the points at the fractions of the
+// screen line from (x0, y0) to (x1, y1), how many have its magenta within two pixels.
+inline int courseAlong(const WindowCapture& s, int x0, int y0, int x1, int y1, const std::vector<double>& fractions) {
+    auto magenta = [](Rgb c) { return near(c, Rgb{255, 64, 255}, 40); };
+    int n = 0;
+    for (double f : fractions) {
+        const int x = x0 + static_cast<int>(std::lround(f * (x1 - x0))), y = y0 + static_cast<int>(std::lround(f * (y1 - y0)));
+        n += s.count(x, y, 2, magenta) > 0 ? 1 : 0;
+    }
+    return n;
+}
+// From beyond the own ship's symbol and the labels beside it up to the target.
+inline const std::vector<double> kAlongTheCourse{0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95};
 
 // True when every gauge shows the moment; the other moment's needle places must be dark.
 inline bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {

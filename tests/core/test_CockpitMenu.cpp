@@ -131,11 +131,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
     const uint16_t port = freeUdpPort();
     ASSERT_TRUE(writeDemoPage(dir, port));
     dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
-    // The demo chart package, installed where the home's data location keeps charts (as the run script does).
-    const std::string charts = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
-    dir.write(".Quarven/ChartData/DemoAlps/dirty.ini", "dirty = 1\n");
-    std::filesystem::copy_file(charts + "Elements.dat", dir.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
-    std::filesystem::copy_file(charts + "DemoAlps.sci", dir.path(".Quarven/ChartData/DemoAlps.sci"));
+    installDemoCharts(dir);
 
     FlightFeed feed(port, overInnsbruck(45));
 
@@ -165,8 +161,9 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
     EXPECT_TRUE(await([](const Capture& s) { return shownBank(s) == 1 && dialsDrawn(s); }, 120))
         << "the right bank never showed";
 
-    // A long press on the airport under the own ship, at the map's middle.
-    const Cell map{int(kWidth / 2), 0, int(kWidth), cell(0, 2).y1};
+    // A long press on the airport under the own ship, at the middle of the map below the row of fields.
+    const int band = cell(0, 2).y1;
+    const Cell map{int(kWidth / 2), int(0.1 * band), int(kWidth), band};
     const int mx = (map.x0 + map.x1) / 2, my = (map.y0 + map.y1) / 2;
     ASSERT_EQ(clickWindow(window, mx, my, "1.5"), 0);
     ASSERT_TRUE(await(menuShown, 30)) << "no long-tap menu";

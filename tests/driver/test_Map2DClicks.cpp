@@ -122,16 +122,10 @@ protected:
         // Time for a few frames of the new course.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
-    // Of the points along the window's line from (x0, y0) at the fractions, how many have the course's magenta near them.
+    // The course's magenta along the window's line from (x0, y0) to (x1, y1), at the fractions.
     int magentaAlong(const cockpit_probes::WindowCapture& screen, int x0, int y0, int x1, int y1,
-                     const std::vector<double>& fractions) const {
-        auto magenta = [](cockpit_probes::Rgb c) { return cockpit_probes::near(c, {255, 64, 255}, 40); };
-        int n = 0;
-        for (double f : fractions) {
-            const int px = kLeft + x0 + int(std::lround(f * (x1 - x0))), py = kTop + y0 + int(std::lround(f * (y1 - y0)));
-            n += screen.count(px, py, 2, magenta) > 0 ? 1 : 0;
-        }
-        return n;
+                     const std::vector<double>& fractions = cockpit_probes::kAlongTheCourse) const {
+        return cockpit_probes::courseAlong(screen, kLeft + x0, kTop + y0, kLeft + x1, kTop + y1, fractions);
     }
     // The target's centre lines: pure green within 60 pixels of the window's point.
     static int greenAround(const cockpit_probes::WindowCapture& screen, int px, int py) {
@@ -186,9 +180,6 @@ TEST_F(Map2DClicksAirspaceTest, TapListsTheAirportFirstThenItsControlZoneAndLong
     EXPECT_NE(std::find(menu.begin(), menu.end(), zoneTitles), menu.end()) << TempDir::read(run.outFile);
 }
 
-// Beyond the own ship's symbol and the labels beside it, up to the end.
-const std::vector<double> kAlongTheLine{0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95};
-
 TEST_F(Map2DClicksAirspaceTest, DirectToTheAirportDrawsTheCourseFromTheOwnShipAndMarksTheTarget) {
     const cockpit_probes::WindowCapture before = capture();
     ASSERT_TRUE(before.valid());
@@ -196,9 +187,9 @@ TEST_F(Map2DClicksAirspaceTest, DirectToTheAirportDrawsTheCourseFromTheOwnShipAn
     if (HasFatalFailure()) return;
     const cockpit_probes::WindowCapture after = capture();
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/direct-to-kmic.ppm");
-    const size_t samples = kAlongTheLine.size();
-    EXPECT_LE(magentaAlong(before, shipX, shipY, x, y, kAlongTheLine), 2) << "a course before any direct-to";
-    EXPECT_GE(magentaAlong(after, shipX, shipY, x, y, kAlongTheLine), int(samples) - 1)
+    const size_t samples = cockpit_probes::kAlongTheCourse.size();
+    EXPECT_LE(magentaAlong(before, shipX, shipY, x, y), 2) << "a course before any direct-to";
+    EXPECT_GE(magentaAlong(after, shipX, shipY, x, y), int(samples) - 1)
         << "no course from the own ship to the airport\n" << TempDir::read(run.outFile);
     EXPECT_EQ(greenAround(before, x, y), 0);
     EXPECT_GT(greenAround(after, x, y), 100) << "the target's centre lines";
@@ -211,7 +202,7 @@ TEST_F(Map2DClicksAirspaceTest, DirectToThisPositionEndsTheCourseAtThePressedPoi
     if (HasFatalFailure()) return;
     const cockpit_probes::WindowCapture after = capture();
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/direct-to-position.ppm");
-    EXPECT_GE(magentaAlong(after, shipX, shipY, px, py, kAlongTheLine), int(kAlongTheLine.size()) - 1)
+    EXPECT_GE(magentaAlong(after, shipX, shipY, px, py), int(cockpit_probes::kAlongTheCourse.size()) - 1)
         << "no course from the own ship to the pressed point\n" << TempDir::read(run.outFile);
     // The line goes on no further than the pressed point, and no airport became the target.
     EXPECT_LE(magentaAlong(after, shipX, shipY, px, py, {1.1, 1.15, 1.2, 1.25, 1.3}), 1);
