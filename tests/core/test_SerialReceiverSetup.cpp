@@ -22,14 +22,6 @@ protected:
         robot = new FormRobot(device);
     }
 
-    // The form's edit boxes in row order: device, buffer size, time-out, baud
-    // rate (text rows are marked -3, whole numbers -1).
-    static irr::gui::IGUIElement* box(FormRobot& r, size_t n) {
-        std::vector<irr::gui::IGUIElement*> boxes;
-        for (irr::gui::IGUIElement* b : r.visible(irr::gui::EGUIET_EDIT_BOX))
-            if (b->getID() == -1 || b->getID() == -3) boxes.push_back(b);
-        return n < boxes.size() ? boxes[n] : nullptr;
-    }
 
     FormRobot* robot = nullptr;
 };
@@ -106,7 +98,7 @@ TEST_F(SerialReceiverSetupTest, GPSFormWritesItsFourRows) {
     config.setFromString("SensorCount = 2\n[S1]\nother = kept\n");
     robot
         ->then([](FormRobot& r) {
-            r.click(box(r, 3));
+            r.click(r.rowBox(3));
             r.type(L"\b\b\b\b9600\r");
         })
         .then([](FormRobot& r) { r.click(r.formButton(L"Ok")); });
@@ -143,7 +135,7 @@ TEST_F(SerialReceiverSetupTest, CancelWritesNothingAndWithoutTheApplicationThere
     const std::string before = config.toString();
     robot
         ->then([](FormRobot& r) {
-            r.click(box(r, 0));
+            r.click(r.rowBox(0));
             r.type(L"\b\b\r");
         })
         .then([](FormRobot& r) { r.click(r.formButton(L"Cancel")); });

@@ -20,13 +20,6 @@ protected:
         robot = new FormRobot(device);
     }
 
-    // The form's number and text boxes in row order.
-    static irr::gui::IGUIElement* box(FormRobot& r, size_t n) {
-        std::vector<irr::gui::IGUIElement*> boxes;
-        for (irr::gui::IGUIElement* b : r.visible(irr::gui::EGUIET_EDIT_BOX))
-            if (b->getID() == -1 || b->getID() == -3) boxes.push_back(b);
-        return n < boxes.size() ? boxes[n] : nullptr;
-    }
     static BeautifulCheckBox* checkBox(FormRobot& r, size_t n) {
         std::vector<BeautifulCheckBox*> boxes;
         for (irr::gui::IGUIElement* e : r.visible(irr::gui::EGUIET_ELEMENT))
@@ -35,7 +28,7 @@ protected:
     }
     // Types a new value into the edit box: a click behind its text, the old one erased.
     static void retype(FormRobot& r, size_t n, const std::wstring& text) {
-        irr::gui::IGUIElement* b = box(r, n);
+        irr::gui::IGUIElement* b = r.rowBox(n);
         if (!b) return;
         const irr::core::rect<irr::s32> area = b->getAbsolutePosition();
         r.clickAt({area.LowerRightCorner.X - 4, area.getCenter().Y});
@@ -127,8 +120,8 @@ TEST_F(UDPSetupTest, TheForwardersFormShowsTheDefaultsAndCancelKeepsTheSettings)
     factory.loadSetupFromIni(&stored, "F0");
     std::wstring address, port;
     robot->then([&](FormRobot& r) {
-        address = box(r, 0) ? box(r, 0)->getText() : L"";
-        port = box(r, 1) ? box(r, 1)->getText() : L"";
+        address = r.rowBox(0) ? r.rowBox(0)->getText() : L"";
+        port = r.rowBox(1) ? r.rowBox(1)->getText() : L"";
         r.click(r.formButton(L"Cancel"));
     });
     EXPECT_FALSE(factory.setup());
