@@ -3,7 +3,8 @@
 // the chart elements of the installed packages drawn through their renderers
 // (directly or into render texture tiles, time-sliced), the flight plan's
 // course lines, own ship and traffic, and labels placed without overlap. A
-// tap lists the elements under it; a long tap offers them in a menu.
+// tap lists the elements under it; a long tap offers them in a menu, with a
+// direct-to to each of them and to the pressed position.
 #pragma once
 
 #include "chart/store/ChartElementIdentity.h"
