@@ -1137,7 +1137,10 @@ std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> p
         std::wstring title, subtitle;
         if (IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr)
             r->getTitles(title, subtitle, element, context ? context->unitConverter : nullptr);
-        choices.push_back({LongTapChoice::DETAILS, id, subtitle.empty() ? title : title + L"\n" + subtitle});
+        std::wstring text = subtitle.empty() ? title : title + L"\n" + subtitle;
+        // A subtitle's closing line break would give the entry an empty last line.
+        while (!text.empty() && text.back() == L'\n') text.pop_back();
+        choices.push_back({LongTapChoice::DETAILS, id, std::move(text)});
         if (direct && direct->areProceduresPossible(element))
             directTo.push_back({LongTapChoice::DIRECT_TO_ELEMENT, id, L"Direct to " + title});
     }
@@ -1161,7 +1164,9 @@ void Map2D::openLongTapMenu(core::vector2d<int> point) {
     std::vector<std::pair<int, std::wstring>> entries;
     for (const LongTapChoice& choice : choices) entries.emplace_back(int(entries.size()), choice.text);
     longTapChoices = std::move(choices);
-    longTapMenu->open(entries);
+    // On the map beside the press: the gauges around the map stay in view.
+    ChooseFromListPlacement placement{panelRect, panelRect.UpperLeftCorner + point};
+    longTapMenu->open(entries, placement);
 }
 
 void Map2D::takeLongTapChoice(int entry) {

@@ -233,9 +233,10 @@ public:
     const std::vector<int>& getSelectionList() const { return selectionList; }
     void selectAt(irr::core::vector2d<int> point);
     void setSelectedId(int id);
-    // Opens the long-tap menu for the point (a choose-from-list dialog): an
-    // element entry shows the element's details, a direct-to entry adds a
-    // direct-to after the current procedure and recomputes the course.
+    // Opens the long-tap menu for the point (a choose-from-list dialog on the
+    // map beside the point, where it fits): an element entry shows the
+    // element's details, a direct-to entry adds a direct-to after the current
+    // procedure and recomputes the course.
     void openLongTapMenu(irr::core::vector2d<int> point);
     // Open over the running frames; null without a device.
     LongTapMenu* getLongTapMenu() const { return longTapMenu.get(); }

@@ -138,8 +138,9 @@ bool AirportRenderer::shallDrawAirport(bool isTarget, Map2D* map, AirportElement
 // --- Texts --------------------------------------------------------------------------
 
 std::string AirportRenderer::createAirportLabel(const AirportElement* airport, const Map2D* map) {
-    if (map->currentDegAreaOverScreenArea >= kWholeNameZoom) return airport->ident;
     std::string text = airport->name.size() >= 16 ? cutLabelName(airport->name) + ".." : airport->name;
+    // Zoomed out the ident alone; an airfield without one is known by its name.
+    if (map->currentDegAreaOverScreenArea >= kWholeNameZoom) return airport->ident.empty() ? text : airport->ident;
     if (!airport->ident.empty()) text += "\n" + airport->ident;
     return text;
 }
