@@ -7,7 +7,7 @@
 
 #include "chart/render/AirportRenderer.h"
 #include "map3d/Map3D.h"
-#include "navigation/ProcedureManager.h"
+#include "PlanTarget.h"
 #include "util/mathUtils.h"
 
 #include <ICameraSceneNode.h>
@@ -65,10 +65,10 @@ TEST_F(Airport3DTest, PreTestFromStaticDataOptionsAndTarget) {
         view.shownCategories.privateAirports = o.find('p') != std::string::npos;
         view.shownCategories.glider = o.find('g') != std::string::npos;
         view.shownCategories.closed = o.find('c') != std::string::npos;
-        context->procedureManager()->setProcedureTarget(7, c.target);
+        setPlanTarget(context->procedureManager(), 7, c.target);
         char staticData[3] = {7, char(c.bits), 0};
         EXPECT_EQ(renderer->isPotentiallyRenderable3D(7, &view, staticData), c.shown) << c.what;
-        context->procedureManager()->setProcedureTarget(7, false);
+        setPlanTarget(context->procedureManager(), 7, false);
     }
 }
 
@@ -189,10 +189,10 @@ TEST_F(Airport3DTest, LabelOnlyBeyond14KmAndNothingBeyondTheViewRange) {
     a->isPrivate = true;
     renderer->render3D(a.get(), &view, 3);
     EXPECT_TRUE(view.getLabels().empty());
-    context->procedureManager()->setProcedureTarget(3, true);
+    setPlanTarget(context->procedureManager(), 3, true);
     renderer->render3D(a.get(), &view, 3);
     EXPECT_EQ(view.getLabels().size(), 1u);
-    context->procedureManager()->setProcedureTarget(3, false);
+    setPlanTarget(context->procedureManager(), 3, false);
     view.clearLabels();
     a->isPrivate = false;
     a->ident.clear(), a->name.clear();

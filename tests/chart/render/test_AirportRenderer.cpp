@@ -6,7 +6,7 @@
 #include "RendererTestSupport.h"
 
 #include "chart/render/AirportRenderer.h"
-#include "navigation/ProcedureManager.h"
+#include "PlanTarget.h"
 #include "panels/PanelManager.h"
 #include "panels/WeatherRenderer.h"
 #include "util/UnitConverter.h"
@@ -37,7 +37,7 @@ protected:
         o.heliports = heliports, o.privateAirports = privateAirports, o.glider = glider, o.closed = closed;
         map->setOptions(o);
     }
-    void setTarget(int id, bool target) { context->procedureManager()->setProcedureTarget(id, target); }
+    void setTarget(int id, bool target) { setPlanTarget(context->procedureManager(), id, target); }
     // Metres east of the airport position as longitude degrees.
     static double east(double metres) { return 11.0 + metres / (111194.94 * std::cos(47.0 * M_PI / 180.0)); }
 

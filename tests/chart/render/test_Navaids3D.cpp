@@ -18,7 +18,7 @@
 #include "chart/render/WaypointRenderer.h"
 #include "core/Context.h"
 #include "map3d/Map3D.h"
-#include "navigation/ProcedureManager.h"
+#include "PlanTarget.h"
 #include "util/mathUtils.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST_F(Navaids3DTest, ThreeDRulesFromStaticDataAndFromTheElementAgree) {
         view.shownCategories.lowIFR = c.lowIFR;
         view.shownCategories.highIFR = c.highIFR;
         view.shownCategories.standAlone = c.standAlone;
-        context->procedureManager()->setProcedureTarget(c.id, c.target);
+        setPlanTarget(context->procedureManager(), c.id, c.target);
         setBits(c.bits);
         char staticData[3] = {0, char(c.bits), 0};
         const std::string what = "bits " + std::to_string(c.bits) + " id " + std::to_string(c.id) +
@@ -110,7 +110,7 @@ TEST_F(Navaids3DTest, ThreeDRulesFromStaticDataAndFromTheElementAgree) {
                                                        c.bits & HIGH, c.bits & RP),
                   c.waypoint)
             << what;
-        context->procedureManager()->setProcedureTarget(c.id, false);
+        setPlanTarget(context->procedureManager(), c.id, false);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "chart/render/NDBRenderer.h"
 #include "chart/render/VORRenderer.h"
 #include "core/Context.h"
-#include "navigation/ProcedureManager.h"
+#include "PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST_F(StationRendererTest, StationRuleForBothKindsFromStaticDataAndElement) {
     for (const Case& c : cases) {
         useMap({{"lowIFR", c.lowIFR ? "1" : "0"}, {"highIFR", c.highIFR ? "1" : "0"}});
         map->currentDegAreaOverScreenArea = c.zoom;
-        context->procedureManager()->setProcedureTarget(5, c.target);
+        setPlanTarget(context->procedureManager(), 5, c.target);
         char staticData[3] = {6, char(c.bits), 0};
         setBits(vor, c.bits);
         setBits(ndb, c.bits);

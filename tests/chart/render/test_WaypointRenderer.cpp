@@ -7,7 +7,7 @@
 #include "chart/elements/WaypointElement.h"
 #include "chart/render/WaypointRenderer.h"
 #include "core/Context.h"
-#include "navigation/ProcedureManager.h"
+#include "PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST_F(WaypointRendererTest, TwoDRuleFromStaticDataAndFromTheElementAgree) {
     for (const Case& c : cases) {
         useMap({{"lowIFR", c.lowIFR ? "1" : "0"}, {"highIFR", c.highIFR ? "1" : "0"}});
         map->currentDegAreaOverScreenArea = c.zoom;
-        context->procedureManager()->setProcedureTarget(5, c.target);
+        setPlanTarget(context->procedureManager(), 5, c.target);
         char staticData[3] = {3, char(c.bits), 0};
         setBits(c.bits);
         std::string what = ::testing::PrintToString(c.zoom) + " bits " + std::to_string(c.bits) + " id " +
@@ -98,7 +98,7 @@ TEST_F(WaypointRendererTest, LabelGates) {
     };
     for (const Case& c : cases) {
         map->currentDegAreaOverScreenArea = c.zoom;
-        context->procedureManager()->setProcedureTarget(5, c.target);
+        setPlanTarget(context->procedureManager(), 5, c.target);
         setBits(c.bits);
         waypoint.ident = c.ident;
         draw(5);
