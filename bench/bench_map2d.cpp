@@ -6,7 +6,7 @@
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
 #include "map2d/Map2DContract.h"
-#include "map2d/Map2DLabels.h"
+#include "map2d/view/Map2DLabels.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
-#include "map2d/Map2DView.h"
+#include "map2d/view/Map2DView.h"
 
 #include <algorithm>
 #include <chrono>

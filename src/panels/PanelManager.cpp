@@ -20,7 +20,7 @@
 #include "panels/menu/Menu.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
-#include "panels/WeatherRenderer.h"
+#include "chart/render/WeatherRenderer.h"
 #include "util/IniFile.h"
 #include "util/DebugOutput.h"
 #include "util/StringHelpers.h"

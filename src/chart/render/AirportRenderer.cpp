@@ -8,7 +8,7 @@
 #include "map2d/Map2D.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
-#include "panels/WeatherRenderer.h"
+#include "chart/render/WeatherRenderer.h"
 #include "util/UnitConverter.h"
 #include "util/utf8.h"
 

@@ -8,7 +8,7 @@
 #include "chart/render/AirportRenderer.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
-#include "panels/WeatherRenderer.h"
+#include "chart/render/WeatherRenderer.h"
 #include "util/UnitConverter.h"
 
 #include <gtest/gtest.h>

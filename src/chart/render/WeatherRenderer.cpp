@@ -1,4 +1,4 @@
-#include "panels/WeatherRenderer.h"
+#include "chart/render/WeatherRenderer.h"
 
 bool WeatherRenderer::hasRenderableWeather(long) const { return false; }
 
