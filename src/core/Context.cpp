@@ -4,6 +4,7 @@
 
 #include "aircraft/AircraftManager.h"
 #include "aircraft/LogbookManager.h"
+#include "chart/render/ChartLook.h"
 #include "chart/store/IChartElementFactory.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"

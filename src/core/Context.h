@@ -15,11 +15,13 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AircraftManager;
 class BlockingProcedureCaller;
+struct ChartLook;
 class CURLRequestSender;
 class ConcurrentImageLoader;
 class Drawer2D;
@@ -205,6 +207,8 @@ public:
     std::list<int> freeResizeCallbackKeys;
     IChartElementFactory* chartElementFactories[kChartElementTypeCount] = {};
     IChartElementRenderer* chartElementRenderers[kChartElementTypeCount] = {};
+    // What the renderers draw with; made with them and kept until after they are gone.
+    std::unique_ptr<ChartLook> chartLook;
 
 private:
     // Reads "data/config.ini", replacing it by the standard configuration

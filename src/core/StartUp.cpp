@@ -1,6 +1,7 @@
 #include "core/StartUp.h"
 
 #include "chart/render/ChartElementRenderers.h"
+#include "chart/render/ChartLook.h"
 #include "chart/store/ChartElementFactories.h"
 #include "core/BackgroundReindex.h"
 #include "core/Context.h"
@@ -9,6 +10,7 @@
 #include "core/Logger.h"
 #include "core/PanelFactories.h"
 #include "gui/widgets/InputSystem.h"
+#include "map3d/MaterialManager.h"
 #include "navigation/NullProcedureFactory.h"
 #include "navigation/ProcedureFactories.h"
 #include "navigation/ProcedureManager.h"
@@ -23,6 +25,8 @@
 #include "sensors/manager/SensorPresets.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
+
+#include <IrrlichtDevice.h>
 
 #include <cstdlib>
 #include <memory>
@@ -39,9 +43,14 @@ struct ChartElementFactoryKind {
     IChartElementFactory* (*make)(Context*);
 };
 
+template <class Kind>
+IChartElementRenderer* createRenderer(const ChartLook& look) {
+    return new Kind(look);
+}
+
 struct ChartElementRendererKind {
     int type;
-    IChartElementRenderer* (*make)(Context*);
+    IChartElementRenderer* (*make)(const ChartLook&);
 };
 
 // Types: 0 airspace, 1 airway segment, 2 obstruction, 3 waypoint, 4 mark,
@@ -55,11 +64,11 @@ const ChartElementFactoryKind kFactories[] = {
 };
 
 const ChartElementRendererKind kRenderers[] = {
-    {0, create<AirspaceRenderer, IChartElementRenderer>},   {6, create<VORRenderer, IChartElementRenderer>},
-    {7, create<AirportRenderer, IChartElementRenderer>},    {2, create<ObstructionRenderer, IChartElementRenderer>},
-    {1, create<AirwayRenderer, IChartElementRenderer>},     {3, create<WaypointRenderer, IChartElementRenderer>},
-    {4, create<MarkRenderer, IChartElementRenderer>},       {5, create<NDBRenderer, IChartElementRenderer>},
-    {8, create<GroundGeometryRenderer, IChartElementRenderer>}, {9, create<POIRenderer, IChartElementRenderer>},
+    {0, createRenderer<AirspaceRenderer>}, {6, createRenderer<VORRenderer>},
+    {7, createRenderer<AirportRenderer>},  {2, createRenderer<ObstructionRenderer>},
+    {1, createRenderer<AirwayRenderer>},   {3, createRenderer<WaypointRenderer>},
+    {4, createRenderer<MarkRenderer>},     {5, createRenderer<NDBRenderer>},
+    {8, createRenderer<GroundGeometryRenderer>}, {9, createRenderer<POIRenderer>},
 };
 
 template <class Kind, size_t N>
@@ -88,11 +97,36 @@ const std::vector<int>& chartElementRendererCreationOrder() {
     return order;
 }
 
+ChartLook makeChartLook(Context* context) {
+    ChartLook look;
+    if (context->device) {
+        look.driver = context->device->getVideoDriver();
+        look.scene = context->device->getSceneManager();
+        look.gui = context->device->getGUIEnvironment();
+    }
+    look.drawer = context->drawer;
+    look.units = context->unitConverter;
+    look.style = &context->style2D;
+    look.flightPlan = context->procedureManager;
+    if (context->panelManager) look.blacklist = &context->panelManager->getViewState().blacklist;
+    look.path = [context](const std::string& relativePath) { return context->getPath(relativePath); };
+    look.weather = [context]() -> WeatherRenderer* {
+        return context->panelManager ? context->panelManager->getWeatherRenderer() : nullptr;
+    };
+    look.panelFont = [context] { return context->getFlexibleFont(); };
+    look.mesh = [context](const std::string& path) -> irr::scene::IMesh* {
+        return context->panelManager ? context->panelManager->getMeshHWMapped(path.c_str()) : nullptr;
+    };
+    if (context->materialManager) look.alphaMaterial = context->materialManager->getMaterialType("Alpha");
+    return look;
+}
+
 void createChartElementKinds(Context* context) {
     for (const ChartElementFactoryKind& kind : kFactories)
         context->chartElementFactories[kind.type] = kind.make(context);
+    context->chartLook = std::make_unique<ChartLook>(makeChartLook(context));
     for (const ChartElementRendererKind& kind : kRenderers)
-        context->chartElementRenderers[kind.type] = kind.make(context);
+        context->chartElementRenderers[kind.type] = kind.make(*context->chartLook);
 }
 
 void registerSensorKinds(Context* context) {

@@ -121,7 +121,7 @@ const std::vector<core::rect<s32>>& PanelManager::getOverlapList(IPanel* panel) 
 
 void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool startUp, bool fonts) {
     layoutLoaded = true;
-    interestingPointSet = false;
+    viewState.interestingPoint.reset();
     fullScreenPanel = nullptr;
     topPassLimitReported = false;
     if (!progress) progress = standardLoadingCallback;
@@ -131,13 +131,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         manualText->setStyleTextColor(guiEnvironment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
     }
 
-    irrelevantAirspaces.clear();
-    if (config->isAvailable("", "blacklist")) {
-        for (const std::string& item : parseSeparatedString(config->get("", "blacklist"), ',')) {
-            debugPrint("irrelevantAirspaces: %s\n", item.c_str());
-            irrelevantAirspaces.insert(stripSpaces(item));
-        }
-    }
+    viewState.blacklist.clear();
+    if (config->isAvailable("", "blacklist")) viewState.blacklist.addList(config->get("", "blacklist"));
 
     const CheckedIniReader reader = mainConfigReader(*config);
     messagesDisabled = reader.readFlag("", "messagesDisabled", false);
@@ -354,7 +349,7 @@ void PanelManager::initScreenRelated() {
     pressedInBox = false;
     acceptMessages = true;
     fullScreenPanel = nullptr;
-    interestingPointSet = false;
+    viewState.interestingPoint.reset();
     messagesDisabled = false;
     messageOverlaySuppressed = false;
 }

@@ -130,9 +130,4 @@ void PanelManager::emitPanelEvent(std::string name, std::unordered_map<std::stri
     });
 }
 
-void PanelManager::setInterestingPoint(ChartPosition* point) {
-    interestingPointSet = point != nullptr;
-    if (point) interestingPoint = *point;
-}
-
 TerrainManager* PanelManager::getTerrainManager() const { return chart ? chart->getTerrainManager() : nullptr; }

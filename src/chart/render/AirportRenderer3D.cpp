@@ -5,7 +5,7 @@
 
 #include "chart/elements/AirportElement.h"
 #include "chart/elements/RunwayThresholds.h"
-#include "core/Context.h"
+#include "chart/render/ChartLook.h"
 #include "map3d/Map3D.h"
 #include "util/mathUtils.h"
 
@@ -33,9 +33,9 @@ constexpr irr::u32 kLabelBox = 0xffc8c8c8;
 } // namespace
 
 void AirportRenderer::loadAirportModel() {
-    if (!context || !context->device) return;
-    irr::scene::ISceneManager* scene = context->device->getSceneManager();
-    irr::scene::IAnimatedMesh* mesh = scene->getMesh(context->getPath("media/airport.b3d").c_str());
+    irr::scene::ISceneManager* scene = look->scene;
+    if (!scene) return;
+    irr::scene::IAnimatedMesh* mesh = scene->getMesh(look->getPath("media/airport.b3d").c_str());
     if (!mesh || mesh->getMeshBufferCount() == 0) return;
     airportMesh = mesh;
     for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
@@ -81,7 +81,7 @@ void AirportRenderer::render3D(IChartElement* element, Map3D* map, int id) {
     if (airportNode) airportNode->setVisible(true);
     if (distance < kRunways3DRange && airportNode)
         for (const Runway& runway : airport->runways) renderRunway3D(airport, runway, map);
-    const std::string text = airport->getIndicatedLabel(false, context ? context->unitConverter : nullptr);
+    const std::string text = airport->getIndicatedLabel(false, look->units);
     if (!text.empty()) {
         irr::video::SColor textColor(kLabelText), boxColor(kLabelBox);
         map->renderLabel(text, airport->getPosition(), map->getAltitude(), airport->elevation * kFeet, 0, true,
@@ -104,7 +104,7 @@ void AirportRenderer::renderRunway3D(AirportElement* airport, const Runway& runw
     const double elevation = airport->elevation * kFeet;
     irr::core::vector3d<double> a = ChartPosition2Vector3df64(map->getPosition(), t0, elevation, kLocalHalfSize);
     irr::core::vector3d<double> b = ChartPosition2Vector3df64(map->getPosition(), t1, elevation, kLocalHalfSize);
-    irr::scene::ISceneManager* scene = context->device->getSceneManager();
+    irr::scene::ISceneManager* scene = look->scene;
     irr::scene::ICameraSceneNode* camera = scene->getActiveCamera();
     const double length = runway.length * kFeet;
     // Near a runway the camera may sit below the airport's elevation (own
@@ -117,7 +117,7 @@ void AirportRenderer::renderRunway3D(AirportElement* airport, const Runway& runw
     correctThreshholdPosition(&runway, a, b);
     airportNode->setPosition({float(b.X), float(b.Y), float(b.Z)});
 
-    irr::video::IVideoDriver* driver = context->device->getVideoDriver();
+    irr::video::IVideoDriver* driver = look->driver;
     if (camera) {
         driver->setTransform(irr::video::ETS_VIEW, camera->getViewMatrix());
         driver->setTransform(irr::video::ETS_PROJECTION, camera->getProjectionMatrix());

@@ -2,4 +2,4 @@
 
 bool WeatherRenderer::hasRenderableWeather(long) const { return false; }
 
-void WeatherRenderer::render(Map2D::RGDContent const&, Map2D*, irr::core::rect<int> const*) {}
+void WeatherRenderer::render(RGDContent const&, const MapPass&, irr::core::rect<int> const*) {}

@@ -4,7 +4,7 @@
 // labelled once per redraw, and a frame leaves the drawer's tint, material
 // type and anti-aliasing value as it found them.
 #include "AirportFixtures.h"
-#include "RendererTestSupport.h"
+#include "map2d/MapRendererTest.h"
 
 #include "chart/elements/MarkElement.h"
 #include "chart/store/ChartElementFactorySet.h"
@@ -19,10 +19,10 @@
 
 namespace {
 
-class RenderersOnTheMapTest : public rendertest::RendererTest {
+class RenderersOnTheMapTest : public rendertest::MapRendererTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        MapRendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::filesystem::create_directories(home.path("charts"));
         ChartStoreSetup setup;
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         map.reset();
         store.reset();
-        RendererTest::TearDown();
+        MapRendererTest::TearDown();
     }
     void show(bool marks) {
         useMap({{"marks", marks ? "1" : "0"}, {"useRTT", "0"}}, 0.1);
