@@ -2,7 +2,7 @@
 // Xvfb), from a chart store holding them as the pilot's own elements, both
 // directly and through the map's render texture tiles: pixels are probed at
 // the projected positions.
-#include "AirportFixtures.h"
+#include "chart/render/AirportFixtures.h"
 
 #include "chart/elements/MarkElement.h"
 #include "chart/render/AirportRenderer.h"

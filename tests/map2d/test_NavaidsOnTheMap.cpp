@@ -3,9 +3,9 @@
 // negative ids: waypoints always pass, radio stations keep their zoom rule):
 // each labelled once, the selection rows and long-tap entries as the pilot
 // reads them, and the beacons leaving before the VORs as the map zooms out.
-#include "NavaidTestSupport.h"
+#include "chart/render/NavaidTestSupport.h"
 #include "map2d/MapRendererTest.h"
-#include "OwnElementStore.h"
+#include "chart/render/OwnElementStore.h"
 
 #include "chart/elements/NDBElement.h"
 #include "chart/elements/VORElement.h"

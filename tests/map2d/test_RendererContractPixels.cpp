@@ -5,7 +5,7 @@
 // must still be queued once; the source lists every leaf twice, as for an
 // element spanning two leaves; a highlighted selection is drawn on top in both.
 #include "OwnStorePixelTest.h"
-#include "RendererContractLines.h"
+#include "chart/render/RendererContractLines.h"
 
 #include "chart/render/ChartLook.h"
 

@@ -3,7 +3,7 @@
 // pre-tests reject is neither labelled nor selectable, each element is
 // labelled once per redraw, and a frame leaves the drawer's tint, material
 // type and anti-aliasing value as it found them.
-#include "AirportFixtures.h"
+#include "chart/render/AirportFixtures.h"
 #include "map2d/MapRendererTest.h"
 
 #include "chart/elements/MarkElement.h"

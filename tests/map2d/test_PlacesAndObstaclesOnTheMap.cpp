@@ -3,7 +3,7 @@
 // table holds their renderers, a place is labelled once and a tap lists it
 // last, an obstacle far below the aircraft is neither queued nor selectable,
 // and a climb out of the clearance limit takes the near one off the map.
-#include "OwnElementStore.h"
+#include "chart/render/OwnElementStore.h"
 #include "map2d/MapRendererTest.h"
 
 #include "chart/elements/ObstructionElement.h"
