@@ -349,13 +349,6 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
     driver->setViewPort(viewport);
 }
 
-void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
-                       video::SColor textColor, double symbolWidth, double symbolHeight, video::SColor* boxColor,
-                       bool forced, float textScale, bool drawBox, bool centerLines, float borderFactor) {
-    labelSink.addRGDText(text, anchor, direction, textColor, symbolWidth, symbolHeight, boxColor, forced, textScale,
-                         drawBox, centerLines, borderFactor);
-}
-
 core::dimension2d<u32> Map2D::measureLabel(const std::wstring& text) {
     // The panel font's sizes come from the cache, since the same labels return every frame.
     gui::IGUIFont* font = labelFont();
@@ -363,11 +356,6 @@ core::dimension2d<u32> Map2D::measureLabel(const std::wstring& text) {
     return panelFont ? labelSizes.getDimension(panelFont, text)
            : font    ? font->getDimension(text.c_str())
                      : core::dimension2d<u32>(text.size() * 8, 14);
-}
-
-void Map2D::addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
-                           double symbolWidth, double symbolHeight, core::dimension2d<unsigned> size) {
-    labelSink.addRGDCallback(callback, id, anchor, direction, symbolWidth, symbolHeight, size);
 }
 
 void Map2D::calcFinalRGDContentRect(RGDContent const& content, core::vector2d<double>& anchor, core::rect<int>& rect) {
@@ -960,8 +948,8 @@ void Map2D::drawTraffic(const core::rect<s32>&) {
             swprintf(buffer, 16, L"%+03ld", hundreds);
             label += (label.empty() ? L"" : L" ") + std::wstring(buffer);
         }
-        addRGDText(label, {t.longitude, t.latitude}, 180.0, colour, side, side, nullptr, true, 1.0f,
-                   true, true, 1.0f);
+        labelSink.addRGDText(label, {t.longitude, t.latitude}, 180.0, colour, side, side, nullptr, true, 1.0f, true,
+                             true, 1.0f);
     }
 }
 

@@ -152,13 +152,8 @@ public:
                   irr::core::vector2d<float> pivot, irr::video::SColor* background);
     // Forgets the ids labelled so far: a complete redraw starts.
     void clearOneTimeRenderLocks() { oneTimeRendered.clear(); }
-    // The sink's (MapLabelSink), into this frame's labels.
-    void addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
-                    irr::video::SColor textColor, double symbolWidth, double symbolHeight,
-                    irr::video::SColor* boxColor, bool forced, float textScale, bool drawBox, bool centerLines,
-                    float borderFactor);
-    void addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
-                        double symbolWidth, double symbolHeight, irr::core::dimension2d<unsigned> size);
+    // Where labels and callouts are queued into this frame's labels.
+    MapLabelSink& getLabelSink() { return labelSink; }
     // The anchor (panel pixels) and the placed rectangle of a content.
     void calcFinalRGDContentRect(RGDContent const& content, irr::core::vector2d<double>& anchor,
                                  irr::core::rect<int>& rect);

@@ -276,7 +276,7 @@ TEST_F(Map2DTest, AddRGDTextGates) {
     irr::video::SColor white(0xffffffff);
     auto queued = [&](const std::wstring& text, bool forced) {
         size_t before = map->getLabels().getItems().size();
-        map->addRGDText(text, {0, 0}, 0, white, 10, 10, nullptr, forced, 1, true, true, 1);
+        map->getLabelSink().addRGDText(text, {0, 0}, 0, white, 10, 10, nullptr, forced, 1, true, true, 1);
         return map->getLabels().getItems().size() - before;
     };
     map->setLatitudeSpan(0.5); // a quarter of the screen: zoom measure 0.25 * 16/9 / 0.25
@@ -310,8 +310,8 @@ TEST_F(Map2DTest, LabelSizesFollowThePanelFont) {
         font->setDefaultScale({c.scaleX, c.scaleY});
         font->setDefaultTabSize(c.tabSize);
         for (const std::wstring text : {L"KMIC TWR:\n120.700", L"Code:\t7000", L"KMIC TWR:\n120.700"}) {
-            map->addRGDText(text, {0, 0}, 0, irr::video::SColor(0xff000000), 0, 0, nullptr, false, 0.5f, c.drawBox,
-                            false, 1);
+            map->getLabelSink().addRGDText(text, {0, 0}, 0, irr::video::SColor(0xff000000), 0, 0, nullptr, false,
+                                           0.5f, c.drawBox, false, 1);
             const irr::core::dimension2d<irr::u32> measured = font->getDimension(text.c_str());
             const double scale = 0.5 * map->getOptions().textSize;
             const unsigned padX = c.drawBox ? 2 * Map2D::kLabelPadX : 0, padY = c.drawBox ? 2 * Map2D::kLabelPadY : 0;
@@ -378,10 +378,10 @@ TEST_F(Map2DTest, ReusedLabelSlotsCarryNothingOfAnEarlierFrame) {
         long id = 40;
         for (const Item& i : items) {
             if (!i.text)
-                map->addRGDCallback(&callout, ++id, {i.lon, i.lat}, i.direction, 12, 8, {30, 20});
+                map->getLabelSink().addRGDCallback(&callout, ++id, {i.lon, i.lat}, i.direction, 12, 8, {30, 20});
             else
-                map->addRGDText(i.text, {i.lon, i.lat}, i.direction, irr::video::SColor(0xffe0d0c0), 10, 6, i.boxColor,
-                                true, i.textScale, i.drawBox, i.centerLines, i.border);
+                map->getLabelSink().addRGDText(i.text, {i.lon, i.lat}, i.direction, irr::video::SColor(0xffe0d0c0), 10,
+                                               6, i.boxColor, true, i.textScale, i.drawBox, i.centerLines, i.border);
         }
         labels.place([this](const Map2D::RGDContent& c) {
             return map->calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
