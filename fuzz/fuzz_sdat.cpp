@@ -4,7 +4,9 @@
 // are stored, that every stored payload lies inside the datagram with a
 // matching checksum and reads into its record without reaching outside the
 // tables, that the scan always moves on, and that writing the stored packets
-// again gives the same packets back.
+// again gives the same packets back. The same datagram then goes to the UDP
+// receiver sensor as if it had arrived on its port: only the types the reader
+// accepted are renewed there, and packet by packet it reads the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,9 @@
 
 #include "sensors/ISensorData.h"
 #include "sensors/SensorDataFactories.h"
+#include "sensors/links/UDPSensor.h"
+#include "sensors/manager/QuietSensorManagerHost.h"
+#include "sensors/manager/SensorManager.h"
 #include "sensors/wire/SDatPacket.h"
 
 namespace {
@@ -47,6 +52,41 @@ std::vector<Stored> scan(const uint8_t* data, size_t size, SDatSequence& sequenc
     return stored;
 }
 
+// The receiver's records come from a manager with every record factory.
+SensorManager& recordSource() {
+    static QuietSensorManagerHost host;
+    static SensorManager* manager = [] {
+        auto* m = new SensorManager(&host);
+        auto factories = createSensorDataFactories();
+        for (size_t t = 0; t < factories.size(); ++t)
+            m->addSensorDataFactory(static_cast<ISensorData::Type>(t), factories[t].release());
+        return m;
+    }();
+    return *manager;
+}
+
+void receive(const uint8_t* data, size_t size) {
+    SDatSequence fresh;
+    bool accepted[ISensorData::TYPE_COUNT] = {};
+    for (const Stored& s : scan(data, size, fresh, SDAT_RECEIVE_BUFFER_SIZE)) accepted[s.type] = true;
+    // No Update: the sensor never opens its socket.
+    UDPSensor sensor(LinkEnvironment::standalone(), &recordSource(), false, 0, 0, {}, 500);
+    const bool magic = sensor.takeDatagram(data, size);
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
+        const auto type = static_cast<ISensorData::Type>(t);
+        require(!sensor.lastTimeUpdated(type) || accepted[t]);
+        require(sensor.getData(type) != nullptr);
+    }
+    require(!sensor.lastTimeUpdated(static_cast<ISensorData::Type>(ISensorData::TYPE_COUNT)));
+    // Packet by packet from the first magic: the sensor's reader moves on as the scan does.
+    const uint8_t* first = size >= 4 ? static_cast<const uint8_t*>(memmem(data, size, SDat, 4)) : nullptr;
+    require(magic == (first && static_cast<size_t>(first - data) + 4 < size));
+    if (magic) {
+        const size_t at = static_cast<size_t>(first - data);
+        require(sensor.readSDatPacket(at) >= 1);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -69,5 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A receive buffer no larger than the datagram.
     SDatSequence small;
     scan(data, size, small, size);
+
+    receive(data, size);
     return 0;
 }

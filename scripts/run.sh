@@ -71,7 +71,7 @@ start_virtual_display() {
 if [ "${QUARVEN_SKIP_BUILD:-0}" != "1" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=OFF \
     -DQUARVEN_BENCH=OFF -DQUARVEN_TESTS=OFF
-  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight quarven-veltrin-box
 fi
 
 VIRTUAL=0
@@ -129,6 +129,10 @@ if [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
   "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
   PIDS+=($!)
 fi
+
+# The demo cockpit looks for the Veltrin sensor box on this machine, never at the box's own address on a
+# network: the box preset finds the stand-in "$APP_HOME/quarven-veltrin-box" when that runs.
+export QUARVEN_VELTRIN_ADDRESS=${QUARVEN_VELTRIN_ADDRESS:-127.0.0.1}
 
 echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
 if [ "$VIRTUAL" = 1 ]; then

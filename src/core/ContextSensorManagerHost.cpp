@@ -23,6 +23,7 @@
 #include "panels/Skin.h"
 #include "panels/menu/Menu.h"
 #include "sensors/devices/HWInputManager.h"
+#include "sensors/devices/WifiControl.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
 
@@ -85,8 +86,8 @@ void ContextSensorManagerHost::offerTurnOff(const std::function<void()>& turnOff
     box->setPositiveCallback(turnOff);
 }
 
-GDL90Sensor::Environment gdl90EnvironmentOf(Context* context) {
-    GDL90Sensor::Environment env = GDL90Sensor::Environment::standalone();
+LinkEnvironment linkEnvironmentOf(Context* context) {
+    LinkEnvironment env = LinkEnvironment::standalone();
     env.message = [context](void* owner, const std::wstring& text, int colour, int durationMs) {
         if (context && context->panelManager) context->panelManager->setMessage(owner, text, colour, durationMs);
     };
@@ -99,6 +100,10 @@ GDL90Sensor::Environment gdl90EnvironmentOf(Context* context) {
     // Tests and the demo, whose senders are on this machine, keep the
     // receiver off the network; the pilot's set-up listens on every interface.
     if (const char* address = std::getenv("QUARVEN_LINK_BIND_ADDRESS")) env.bindAddress = address;
+    env.wifiBroadcastAddress = [context] {
+        return context && context->wifiControl ? context->wifiControl->getIpv4WifiBroadcastAddress()
+                                               : std::string("255.255.255.255");
+    };
     return env;
 }
 
@@ -111,6 +116,11 @@ void ContextSensorManagerHost::runShutdownCommand() {
 bool ContextSensorManagerHost::editSettings(IniFile* file, const std::string& section,
                                             const std::wstring& descriptor) {
     return runSensorSettingsForm(context, file, section, descriptor);
+}
+
+bool ContextSensorManagerHost::editSettingsForm(IniFile* file, const std::string& section,
+                                                const std::wstring& descriptor, const SettingsFormLoop& loop) {
+    return runSensorSettingsForm(context, file, section, descriptor, loop);
 }
 
 ICommonAppContext* ContextSensorManagerHost::getAppContext() { return context; }

@@ -3,7 +3,7 @@
 // Linux power-supply files and the system's shutdown command.
 #pragma once
 
-#include "sensors/links/GDL90Sensor.h"
+#include "sensors/links/LinkEnvironment.h"
 #include "sensors/manager/ISensorManagerHost.h"
 
 class Context;
@@ -30,6 +30,8 @@ public:
     void offerTurnOff(const std::function<void()>& turnOff) override;
     void runShutdownCommand() override;
     bool editSettings(IniFile* file, const std::string& section, const std::wstring& descriptor) override;
+    bool editSettingsForm(IniFile* file, const std::string& section, const std::wstring& descriptor,
+                          const SettingsFormLoop& loop) override;
     IniFile configurationToEdit() override;
     bool saveConfiguration(const IniFile& config, const std::string& change) override;
 
@@ -65,6 +67,7 @@ private:
     Context* context;
 };
 
-// The GDL90 sensors' view of the same context: the program clock, the message
-// overlay, error boxes and the log.
-GDL90Sensor::Environment gdl90EnvironmentOf(Context* context);
+// The link sensors' and forwarders' view of the same context: the program
+// clock, the message overlay, error boxes, the log, the bind address of the
+// receivers and the Wi-Fi broadcast address.
+LinkEnvironment linkEnvironmentOf(Context* context);

@@ -29,8 +29,10 @@ IniFile standardConfiguration();
 // Replaces "data/config.ini" with the standard configuration; false when it could not be saved.
 bool writeStandardConfigFile(const std::string& appHome);
 
-// Copies the file to the same name with ".bak" added, replacing an older
-// copy. Empty when it worked, otherwise why not.
+// Copies the file to the same name with ".bak" added. An older copy there is
+// not lost: it moves to the first free ".bak.N" (N from 1) first, since it may
+// be the one copy of a set-up that was found damaged. Empty when it worked,
+// otherwise why not (and then nothing was copied or moved).
 std::string backUpFile(const std::string& path);
 
 // Keeps the file's present bytes under path + ".bak" or, when that exists,

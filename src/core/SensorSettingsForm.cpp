@@ -13,14 +13,14 @@
 using namespace irr;
 
 bool runSensorSettingsForm(Context* context, IniFile* file, const std::string& section,
-                           const std::wstring& descriptor) {
+                           const std::wstring& descriptor, const SettingsFormLoop& loop) {
     IrrlichtDevice* device = context->getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
-    IniEditor editor(context, "", descriptor, nullptr);
+    IniEditor editor(context, "", descriptor, loop.helpPage.empty() ? nullptr : loop.helpPage.c_str());
     editor.setSection(section);
     editor.edit(file);
     while (device->run() && editor.isVisible()) {
-        if (context->sensorManager) context->sensorManager->Update();
+        if (loop.pollSensors && context->sensorManager) context->sensorManager->Update();
         EventReceiver* events = context->getEventReceiver();
         while (events && events->isEventAvailable()) {
             const SEvent event = events->popEvent();
@@ -30,6 +30,7 @@ bool runSensorSettingsForm(Context* context, IniFile* file, const std::string& s
         if (context->yieldAndUpdate() != 0 && editor.isVisible()) editor.cancelEdit();
         beginSceneClearColorAndDepth(driver, video::SColor(255, 127, 127, 127));
         device->getGUIEnvironment()->drawAll();
+        if (loop.drawAfterGUI && context->panelManager) context->panelManager->RenderAfterGUI();
         if (context->inputSystem) context->inputSystem->render();
         driver->endScene();
     }

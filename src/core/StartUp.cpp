@@ -7,6 +7,7 @@
 #include "core/Context.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/IProgressCallback.h"
+#include "core/LogFileDialogs.h"
 #include "core/Logger.h"
 #include "core/PanelFactories.h"
 #include "gui/widgets/InputSystem.h"
@@ -17,8 +18,11 @@
 #include "panels/PanelManager.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/devices/HWInputManager.h"
-#include "sensors/links/ForwarderFactories.h"
 #include "sensors/links/GDL90SensorFactory.h"
+#include "sensors/links/LogFileForwarderFactory.h"
+#include "sensors/links/LogFileSensorFactory.h"
+#include "sensors/links/UDPForwarderFactory.h"
+#include "sensors/links/UDPSensorFactory.h"
 #include "sensors/manager/PlaceholderSensorFactory.h"
 #include "sensors/manager/SensorFactoryNames.h"
 #include "sensors/manager/SensorManager.h"
@@ -139,15 +143,15 @@ void registerSensorKinds(Context* context) {
     // their place under their name, with the data types the presets rely on.
     namespace names = sensor_factory_names;
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kFusion, allSensorDataTypes()));
-    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kLogFile, allSensorDataTypes()));
-    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kUDP));
+    sensors->addSensorFactory(new LogFileSensorFactory(sensors, logFileEnvironmentOf(context)));
+    sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(
         new PlaceholderSensorFactory(names::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
     sensors->addSensorFactory(
         new PlaceholderSensorFactory(names::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13})));
     sensors->addSensorFactory(new PlaceholderSensorFactory(
         names::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
-    sensors->addSensorFactory(new GDL90SensorFactory(context, sensors, gdl90EnvironmentOf(context)));
+    sensors->addSensorFactory(new GDL90SensorFactory(context, sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kPositionSimulation, allSensorDataTypes()));
 
     // The presets need the factories above (the internal-sensors factory measures the device).
@@ -169,8 +173,8 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorConfigOverride(new FlightSimulatorConfig(sensors));
     sensors->addSensorConfigOverride(new CustomConfig(sensors));
 
-    sensors->addSensorForwarderFactory(new LogFileForwarderFactory(context));
-    sensors->addSensorForwarderFactory(new UDPForwarderFactory(context));
+    sensors->addSensorForwarderFactory(new LogFileForwarderFactory(sensors, logFileEnvironmentOf(context)));
+    sensors->addSensorForwarderFactory(new UDPForwarderFactory(sensors, linkEnvironmentOf(context)));
 }
 
 void registerProcedureFactories(ProcedureManager* procedures, Context* context) {

@@ -1,6 +1,7 @@
 #include "core/VeltrinProbe.h"
 
 #include "core/Context.h"
+#include "core/VeltrinLink.h"
 #include "fusion/SensorFusionClient.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
@@ -13,21 +14,33 @@ namespace {
 
 std::function<SensorFusionClient*()> clientMaker;
 
-constexpr unsigned kAnswerMillis = 4000;
+constexpr double kAnswerSeconds = 4.0;
 constexpr unsigned kPollMillis = 10;
 
 }  // namespace
 
 void setVeltrinClientMakerForTesting(std::function<SensorFusionClient*()> maker) { clientMaker = std::move(maker); }
 
+SensorFusionClient* makeVeltrinClient(Context* context) {
+    const VeltrinLinkSettings link = veltrinLinkSettingsFromEnvironment();
+    return new SensorFusionClient(boxLinkEnvironmentOf(context), link.address, link.commandPort, link.dataPort,
+                                  link.discoveryPort, link.discoverySeconds);
+}
+
 SensorFusionClient* tryConnectToVeltrin(Context* context, double fallbackSpeed) {
     irr::IrrlichtDevice* device = context->getIrrlichtDevice();
     if (device) showState(device, L"Please wait...");
-    SensorFusionClient* client = clientMaker ? clientMaker() : nullptr;
+    SensorFusionClient* client = clientMaker ? clientMaker() : makeVeltrinClient(context);
     if (client) {
-        for (unsigned waited = 0; !client->hasData() && waited < kAnswerMillis; waited += kPollMillis)
+        // The box answers with a record.
+        std::string message;
+        int displayTime = 0;
+        bool warning = false;
+        bool answered = false;
+        const double start = getSecs();
+        while (!(answered = client->Update(message, displayTime, warning)) && getSecs() - start < kAnswerSeconds)
             delay(kPollMillis);
-        if (client->hasData()) {
+        if (answered) {
             client->setFallbackSpeed(fallbackSpeed);
             return client;
         }

@@ -12,7 +12,9 @@ class SensorFusionClient;
 // been told in a message box.
 SensorFusionClient* tryConnectToVeltrin(Context* context, double fallbackSpeed);
 
-// Makes the client of a probe; the box link is not built yet, so by default
-// there is none and the probe fails at once. Tests hand in a box that answers;
-// an empty function restores the default.
+// The probe's client: the box's address and ports from the environment
+// (veltrinLinkSettingsFromEnvironment), the context's link environment.
+SensorFusionClient* makeVeltrinClient(Context* context);
+
+// Tests hand in a client of their own; an empty function restores makeVeltrinClient.
 void setVeltrinClientMakerForTesting(std::function<SensorFusionClient*()> maker);

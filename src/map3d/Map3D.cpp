@@ -3,6 +3,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 #include <ICameraSceneNode.h>
@@ -60,7 +61,7 @@ bool Map3D::setOption(const std::string& key, bool on) {
     return flag != nullptr;
 }
 
-int Map3D::labelKey(double distance) { return -roundHalfAway(distance / 0.3048); }
+int Map3D::labelKey(double distance) { return -roundHalfAway(distance / kMetresPerFoot); }
 
 void Map3D::renderLabel(std::string text, ChartPosition position, double altitude, double poleEndAltitude,
                         int offset, bool pole, irr::video::SColor* textColor, bool drawBox,
@@ -170,8 +171,9 @@ bool Map3D::isInside(const ChartPosition& p) const {
 }
 
 void Map3D::updateArea() {
-    // The square of twice the view range around the own position, in degrees.
-    const double metresPerDegree = 60.0 * 1852.0;
+    // The square of twice the view range around the own position, in degrees
+    // (a minute of latitude is a nautical mile).
+    const double metresPerDegree = 60.0 * kMetresPerNM;
     areaLatSpan = 2.0 * viewRange / metresPerDegree;
     const double c = std::cos(position.latitude * kRadiansPerDegree);
     areaLonSpan = c > 1e-9 ? areaLatSpan / c : 360.0;

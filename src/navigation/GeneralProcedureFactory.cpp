@@ -7,10 +7,10 @@
 #include "chart/store/IChart.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureManagerHost.h"
-#include "navigation/NavigationUnits.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/Position_Data.h"
 #include "sensors/manager/SensorManager.h"
+#include "util/units.h"
 
 GeneralProcedureFactory::GeneralProcedureFactory(IProcedureManagerHost* host) : host(host) {
     if (irr::IrrlichtDevice* device = host ? host->getDevice() : nullptr) {

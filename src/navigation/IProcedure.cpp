@@ -3,9 +3,9 @@
 #include "chart/elements/IChartElement.h"
 #include "chart/store/IChart.h"
 #include "navigation/IProcedureFactory.h"
-#include "navigation/NavigationUnits.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 IProcedure::IProcedure(IProcedureFactory* factory) : factory(factory) {
     if (factory) factory->writeGeneralValues(this);

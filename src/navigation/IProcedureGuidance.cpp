@@ -5,9 +5,9 @@
 // walk over the course and one more from the steer point, nothing allocated.
 #include "navigation/IProcedure.h"
 
-#include "navigation/NavigationUnits.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 #include <algorithm>
 #include <cmath>

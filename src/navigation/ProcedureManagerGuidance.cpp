@@ -5,7 +5,6 @@
 #include "chart/elements/AirportElement.h"
 #include "chart/store/IChart.h"
 #include "navigation/IProcedureManagerHost.h"
-#include "navigation/NavigationUnits.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/GroundSpeed_Data.h"
@@ -14,6 +13,7 @@
 #include "sensors/manager/SensorManager.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
+#include "util/units.h"
 
 #include <cmath>
 #include <iterator>

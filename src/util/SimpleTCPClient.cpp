@@ -224,14 +224,16 @@ void SimpleTCPClient::run() {
             SimpleQueuedBuffer* outgoing = sendQueue.takeAll();
             pthread_mutex_unlock(&mutex);
             bool good = true;
-            if (!myKeepAlive.empty() && now - lastKeepAlive > myKeepAliveInterval) {
-                good = socket->send(myKeepAlive.data(), static_cast<unsigned int>(myKeepAlive.size()));
-                lastKeepAlive = getSecs();
-            }
             // In queue order; after a failure the rest would follow a gap, so it is dropped.
+            // The queue goes first: what a callback queued at the connection (a
+            // device's registration) must reach the peer before anything else.
             for (SimpleQueuedBuffer* b = outgoing; b && good; b = b->getNext())
                 good = socket->send(b->data, b->size);
             deleteBufferQueue(outgoing);
+            if (good && !myKeepAlive.empty() && now - lastKeepAlive > myKeepAliveInterval) {
+                good = socket->send(myKeepAlive.data(), static_cast<unsigned int>(myKeepAlive.size()));
+                lastKeepAlive = getSecs();
+            }
             while (held.count < kMaxQueued) {
                 const int count = socket->recv(buffer, kReceiveBufferSize);
                 if (count <= 0) break;

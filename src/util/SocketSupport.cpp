@@ -2,8 +2,11 @@
 
 #include "util/timing.h"
 
+#include <arpa/inet.h>
 #include <execinfo.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,4 +64,23 @@ int waitForSocket(int handle, short events, unsigned int timeoutMs) {
         if (rc == 0) return 0;
         if (errno != EINTR) return -1;
     }
+}
+
+// The local address (as text) and port a socket is bound to; port 0 when it is not.
+std::pair<std::string, uint16_t> localEndpointOf(int handle) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (handle < 0 || getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {"", 0};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text));
+        return {text, ntohs(v4->sin_port)};
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
+        return {text, ntohs(v6->sin6_port)};
+    }
+    return {"", 0};
 }

@@ -86,6 +86,11 @@ const QuantityInfo quantities[6] = {
     {"TEMPERATURE", &name2Temp, tempLabels, 2},
 };
 
+// The value in unit `to` of a table of `count` units; unconverted for a unit outside the table.
+double converted(const double* factors, uint32_t count, uint32_t to, uint32_t from, double value) {
+    return to < count ? value * factors[to * count + from] : value;
+}
+
 } // namespace
 
 UnitConverter::UnitConverter(bool aviationUnits) {
@@ -111,6 +116,24 @@ void UnitConverter::readDefaultUnitsFromIni(IniFile* ini, const std::string& sec
         const auto found = quantities[q].names->find(ini->get(section, quantities[q].key));
         if (found != quantities[q].names->end()) defaultUnits[q] = found->second;
     }
+}
+
+double UnitConverter::length(Quantity q, LengthUnit from, double value) const {
+    return converted(lengthFactors, 5, defaultUnits[q], from, value);
+}
+
+double UnitConverter::speedFromKnots(double knots) const {
+    return converted(speedFactors, 5, defaultUnits[SPEED], KNOTS, knots);
+}
+
+double UnitConverter::pressureFromHectopascals(double hPa) const {
+    return converted(pressureFactors, 2, defaultUnits[PRESSURE], MILLIBAR, hPa);
+}
+
+double UnitConverter::temperatureFromCelsius(double celsius) const {
+    const uint32_t to = defaultUnits[TEMPERATURE];
+    if (to >= 2) return celsius;
+    return converted(temperatureFactors, 2, to, CELSIUS, celsius) + temperatureOffsets[to * 2 + CELSIUS];
 }
 
 } // namespace units

@@ -19,6 +19,12 @@ enum Quantity {
     TEMPERATURE = 5,
 };
 
+// The units of each kind, as indexes into its tables and its list of names.
+enum LengthUnit { METRE = 0, FOOT = 1, KILOMETRE = 2, NAUTICAL_MILE = 3, STATUTE_MILE = 4 };
+enum SpeedUnit { METRES_PER_SECOND = 0, FEET_PER_MINUTE = 1, KNOTS = 2, KILOMETRES_PER_HOUR = 3, MILES_PER_HOUR = 4 };
+enum PressureUnit { INCHES_OF_MERCURY = 0, MILLIBAR = 1 };
+enum TemperatureUnit { CELSIUS = 0, FAHRENHEIT = 1 };
+
 class UnitConverter {
 public:
     // true: NM, ft, knots, ft/min, inHg, Fahrenheit; false: km, m, km/h, m/s, mbar, Celsius.
@@ -34,6 +40,16 @@ public:
     // a missing or unknown name leaves that quantity's unit unchanged.
     void readDefaultUnitsFromIni(IniFile* ini, const std::string& section);
 
+    // A value converted into the unit chosen for the quantity. A chosen unit
+    // outside its kind's list leaves the value as it is.
+    double altitudeFromMetres(double metres) const { return length(ALTITUDE, METRE, metres); }
+    double altitudeFromFeet(double feet) const { return length(ALTITUDE, FOOT, feet); }
+    double distanceFromMetres(double metres) const { return length(DISTANCE, METRE, metres); }
+    double distanceFromNauticalMiles(double nm) const { return length(DISTANCE, NAUTICAL_MILE, nm); }
+    double speedFromKnots(double knots) const;
+    double pressureFromHectopascals(double hPa) const;
+    double temperatureFromCelsius(double celsius) const;
+
     // Unit index per quantity, into the unit list of the quantity's kind.
     uint32_t defaultUnits[6];
 
@@ -46,6 +62,9 @@ public:
     static const double pressureFactors[4];
     static const double temperatureFactors[4];
     static const double temperatureOffsets[4];
+
+private:
+    double length(Quantity q, LengthUnit from, double value) const;
 };
 
 } // namespace units

@@ -13,14 +13,13 @@ namespace {
 const double SCALE_HEIGHT = 44330.0;
 const double PRESSURE_EXPONENT = 5.255;
 const double ALTITUDE_EXPONENT = 0.19029495718363465; // 1 / 5.255
-const double STANDARD_PRESSURE = 1013.25;
 const double SEA_LEVEL_DENSITY = 1.225;
 const double GAS_CONSTANT = 287.058;
 const double KELVIN_OFFSET = 273.15;
 const double HPA_TO_PA = 100.0;
 
 // A reference pressure or QNH that cannot be divided by reads as standard.
-double usableReference(double p0) { return p0 > 0.0 && std::isfinite(p0) ? p0 : STANDARD_PRESSURE; }
+double usableReference(double p0) { return p0 > 0.0 && std::isfinite(p0) ? p0 : kStandardPressure; }
 
 // 1 - h / 44330, the base of the pressure formula; 0 above its ceiling.
 double altitudeBase(double h) { return std::fmax(0.0, 1.0 - h / SCALE_HEIGHT); }
@@ -48,7 +47,7 @@ double calcPressureFromAltitude(double h, double p0) {
 }
 
 double convertPressureAltitude2MSL(double hp, double qnh) {
-    return altitudeFromRatio(std::pow(altitudeBase(hp), PRESSURE_EXPONENT) * STANDARD_PRESSURE / usableReference(qnh));
+    return altitudeFromRatio(std::pow(altitudeBase(hp), PRESSURE_EXPONENT) * kStandardPressure / usableReference(qnh));
 }
 
 double calcSeaLevelPressure(double h, double p) {

@@ -5,6 +5,9 @@
 
 #include <irrlicht/vector3d.h>
 
+// hPa: the sea-level pressure of the standard atmosphere, the reference of pressure altitudes.
+constexpr double kStandardPressure = 1013.25;
+
 // Measured input never yields NaN or infinity: a pressure ratio or altitude
 // outside the formula's domain is clamped to its limit, a negative dynamic
 // pressure reads as no airspeed, and a reference pressure (or QNH) that is not

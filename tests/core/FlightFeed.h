@@ -22,7 +22,10 @@ public:
                     std::lock_guard<std::mutex> lock(mutex);
                     state = current;
                 }
-                udp.send(GDL90FlightFrames::update(state));
+                if (heartbeats)
+                    udp.send({GDL90FlightFrames::heartbeat()});
+                else
+                    udp.send(GDL90FlightFrames::update(state));
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
@@ -35,6 +38,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         current = state;
     }
+    // The flight stopped, the receiver still talks.
+    void heartbeatsOnly(bool only) { heartbeats = only; }
     void stop() {
         sending = false;
         if (sender.joinable()) sender.join();
@@ -44,5 +49,6 @@ private:
     std::mutex mutex;
     FlightState current;
     std::atomic<bool> sending{true};
+    std::atomic<bool> heartbeats{false};
     std::thread sender;
 };

@@ -5,10 +5,7 @@
 // values sent and the own ship turned to the heading; then the flight stops
 // (the gauges and the own ship marked) and goes on (the marking gone). Set
 // QUARVEN_TEST_FRAMES to a folder to keep the screenshots (PPM).
-#include "StartedHome.h"
-#include "gdl90-flight/GDL90FlightFrames.h"
-#include "gdl90-flight/UdpFrameSender.h"
-#include "support/LoopbackPorts.h"
+#include "DemoFlight.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "util/mathUtils.h"
@@ -29,351 +26,17 @@
 #include <functional>
 #include <mutex>
 
-namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-// The whole virtual screen: each gauge of the three columns beside the map gets a dial of some 213 pixels.
-constexpr unsigned int kWidth = 1280, kHeight = 720;
-// The page's grid as the demo set-up writes it: three columns and three rows on the left half.
-constexpr double kColumns[] = {0.0, 0.166667, 0.333333, 0.5};
-constexpr double kRows[] = {0.0, 0.333333, 0.666667, 1.0};
-
-struct Rgb {
-    int r, g, b;
-};
-
-bool near(Rgb a, Rgb b, int tolerance = 16) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-bool bright(Rgb c) { return c.r > 190 && c.g > 190 && c.b > 190; }
-const Rgb kSky{40, 120, 220};
-const Rgb kGround{130, 80, 35};
-
-// One capture of the program's window.
-class WindowCapture {
-public:
-    WindowCapture(Display* display, Window window) {
-        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        if (!image) return;
-        pixels.resize(kWidth * kHeight);
-        for (unsigned int y = 0; y < kHeight; ++y) {
-            for (unsigned int x = 0; x < kWidth; ++x) {
-                const unsigned long p = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
-                pixels[y * kWidth + x] = Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
-                                             static_cast<int>(p & 255)};
-            }
-        }
-        XDestroyImage(image);
-    }
-    bool valid() const { return !pixels.empty(); }
-    Rgb at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= static_cast<int>(kWidth) || y >= static_cast<int>(kHeight)) return Rgb{0, 0, 0};
-        return pixels[static_cast<size_t>(y) * kWidth + x];
-    }
-    int count(int x, int y, int half, const std::function<bool(Rgb)>& pred) const {
-        int n = 0;
-        for (int j = y - half; j <= y + half; ++j)
-            for (int i = x - half; i <= x + half; ++i) n += pred(at(i, j)) ? 1 : 0;
-        return n;
-    }
-    void save(const std::string& path) const {
-        std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-        for (const Rgb& p : pixels) out.put(static_cast<char>(p.r)).put(static_cast<char>(p.g)).put(static_cast<char>(p.b));
-    }
-
-private:
-    std::vector<Rgb> pixels;
-};
-
-// Where a round gauge of the page draws: the square centred in its cell.
-struct Gauge {
-    double cx, cy, radius;
-    // The point `radius` fraction of the dial radius from the centre, `angle` degrees clockwise from 12 o'clock.
-    std::pair<int, int> point(double angle, double fraction) const {
-        const double a = angle * kRadiansPerDegree;
-        return {static_cast<int>(std::lround(cx + fraction * radius * std::sin(a))),
-                static_cast<int>(std::lround(cy - fraction * radius * std::cos(a)))};
-    }
-    int brightNear(const WindowCapture& s, double angle, double fraction) const {
-        const auto [x, y] = point(angle, fraction);
-        return s.count(x, y, 3, bright);
-    }
-};
-
-// A cell of the page in shares of the width and of the panel band, which ends
-// one recommended button height above the bottom.
-irr::core::rect<int> cellOf(double left, double top, double right, double bottom) {
-    const int button = static_cast<int>(std::lround(0.049410625 * std::sqrt(double(kWidth) * kHeight)));
-    const double bandHeight = kHeight - button;
-    return irr::core::rect<int>(static_cast<int>(left * kWidth), static_cast<int>(top * bandHeight),
-                                static_cast<int>(right * kWidth), static_cast<int>(bottom * bandHeight));
-}
-
-Gauge gaugeInCell(int column, int row) {
-    const irr::core::rect<int> square =
-        makeQuadratic(cellOf(kColumns[column], kRows[row], kColumns[column + 1], kRows[row + 1]));
-    const int w = square.getWidth();
-    return Gauge{static_cast<double>(square.UpperLeftCorner.X + static_cast<int>(0.5 * w)),
-                 static_cast<double>(square.UpperLeftCorner.Y + static_cast<int>(0.5 * w)),
-                 static_cast<int>(0.839344262295082 * w) / 2.0};
-}
-
-// One moment of the flight and what the gauges must show for it.
-struct Moment {
-    const char* name;
-    FlightState state;
-    double hundredsAngle, thousandsAngle;  // altimeter
-    double speedAngle;                     // 20 + 320 * (v - 50) / 160 on the 50..210 kt dial
-    double verticalSpeedAngle;
-};
-
-bool northMark(Rgb c) { return c.r < 90 && c.g > 140 && c.b > 190; }
-bool dark(Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }
-
-// The page's other instruments: compass card, turn coordinator, g-meter and slip strip.
-bool otherGaugesShow(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
-    const Gauge compass = gaugeInCell(1, 1), turn = gaugeInCell(0, 1), gMeter = gaugeInCell(0, 2);
-    auto fail = [&](const std::string& what, int on, int off) {
-        *why = what + ": " + std::to_string(on) + " pixels where expected, " + std::to_string(off) + " at the other moment's";
-        return false;
-    };
-    // The card turns so that the heading stands at the top: north lies at minus the heading.
-    const auto [nx, ny] = compass.point(-m.state.headingDegrees, 0.695);
-    const auto [ox, oy] = compass.point(-other.state.headingDegrees, 0.695);
-    if (s.count(nx, ny, 4, northMark) < 3 || s.count(ox, oy, 4, northMark) > 0)
-        return fail("compass north mark", s.count(nx, ny, 4, northMark), s.count(ox, oy, 4, northMark));
-    // The wings bank 20 degrees at 3 degrees per second: the right wing below 3 o'clock in a right turn.
-    const double wing = m.state.yawRateDegreesPerSecond > 0 ? 110.0 : 70.0;
-    const int wingOn = turn.brightNear(s, wing, 0.45), wingOff = turn.brightNear(s, 180.0 - wing, 0.45);
-    if (wingOn < 6 || wingOff > 2) return fail("turn coordinator wings", wingOn, wingOff);
-    // The ball, 0.47 of the dial radius below the centre, off centre with the slip.
-    auto ballX = [&](const Moment& moment) {
-        const double q = std::sin(moment.state.slipSkidDegrees * kRadiansPerDegree);
-        const double o = 0.3359 * (1.0 - std::exp(-1.732875 * std::fabs(q)));
-        const double w = 2.0 * turn.radius / 0.839344262295082;
-        return static_cast<int>(std::lround(turn.cx + (q < 0 ? -o : o) * w));
-    };
-    const int ballY = static_cast<int>(std::lround(turn.cy + 0.469 * turn.radius));
-    const int ballOn = s.count(ballX(m), ballY, 2, dark), ballOff = s.count(ballX(other), ballY, 2, dark);
-    if (ballOn < 15 || ballOff > 3) return fail("turn coordinator ball", ballOn, ballOff);
-    // The g needle at -(90 - 27 g) degrees.
-    auto needle = [](const Moment& moment) { return 27.0 * loadFactor(moment.state) - 90.0; };
-    const int gOn = gMeter.brightNear(s, needle(m), 0.45), gOff = gMeter.brightNear(s, needle(other), 0.45);
-    if (gOn < 12 || gOff > 4) return fail("g-meter needle", gOn, gOff);
-    const irr::core::rect<int> strip = cellOf(0.166667, 0.79, 0.5, 0.98);
-    const int height = std::min(strip.getHeight(), static_cast<int>(strip.getWidth() * 142.0 / 747.0));
-    // The slip marker (white) along the upper edge, moved by half the strip width times the slip share.
-    auto slipX = [&](const Moment& moment) {
-        const double x = std::sin(moment.state.slipSkidDegrees * kRadiansPerDegree);
-        const double q = x / std::sqrt(x * x + 1.0);
-        return strip.UpperLeftCorner.X + strip.getWidth() / 2 + static_cast<int>(0.5 * strip.getWidth() * q);
-    };
-    const int y = (strip.UpperLeftCorner.Y + strip.LowerRightCorner.Y) / 2 - height / 2 + 4;
-    const int markOn = s.count(slipX(m), y, 2, bright), markOff = s.count(slipX(other), y, 2, bright);
-    if (markOn < 10 || markOff > 3) return fail("slip strip slip marker", markOn, markOff);
-    return true;
-}
-
-// Sky above and ground below the horizon line, which turns counter-clockwise
-// with a right bank and slides down with nose-up pitch (e = 0.76 of the dial per 90 degrees).
-bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightState& state, std::string* why) {
-    const double roll = state.rollDegrees * kRadiansPerDegree;
-    const double e = static_cast<int>(0.76 * static_cast<int>(2 * g.radius));
-    const double shift = state.pitchDegrees / 90.0 * e;
-    const double lineX = g.cx + std::sin(roll) * shift, lineY = g.cy + std::cos(roll) * shift;
-    const double upX = -std::sin(roll), upY = -std::cos(roll);
-    int checked = 0;
-    int sky = 0;
-    // The probe places were chosen for a dial radius of 95 pixels.
-    const double k = g.radius / 95.0;
-    for (int px : {-55, -45, -35, 35, 45, 55}) {
-        for (int py : {-40, -30, -18, 18, 30, 40}) {
-            const double dx = k * px, dy = k * py;
-            const double x = g.cx + dx, y = g.cy + dy;
-            if (std::hypot(dx, dy) > 0.68 * g.radius) continue;  // under the roll ring
-            const double above = (x - lineX) * upX + (y - lineY) * upY;
-            // Not on the line itself, nor on the pitch ladder (within 0.16 of the dial either side
-            // of the middle, along the line); |dy| >= 18 misses the aircraft symbol.
-            const double along = (x - lineX) * std::cos(roll) - (y - lineY) * std::sin(roll);
-            if (std::fabs(above) < 8 || std::fabs(along) < 0.32 * g.radius) continue;
-            const Rgb c = s.at(static_cast<int>(x), static_cast<int>(y));
-            if (!near(c, above > 0 ? kSky : kGround)) {
-                *why = "horizon at (" + std::to_string(dx) + ", " + std::to_string(dy) + ") is " + std::to_string(c.r) +
-                       "," + std::to_string(c.g) + "," + std::to_string(c.b) + ", expected " + (above > 0 ? "sky" : "ground");
-                return false;
-            }
-            ++checked;
-            sky += above > 0 ? 1 : 0;
-        }
-    }
-    if (checked < 6 || sky == 0 || sky == checked) *why = "too few horizon probes on both sides";
-    return checked >= 6 && sky > 0 && sky < checked;
-}
-
-// The map on the right half follows the own ship north-up: its gold arrow sits at the map's centre,
-// pointing along the heading, and not along the other moment's.
-bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
-    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
-    const double cx = 0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X);
-    const double cy = 0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y);
-    const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
-    auto gold = [](Rgb c) { return c.r > 200 && c.g > 170 && c.g < 235 && c.b < 80; };
-    auto goldAlong = [&](double heading) {
-        const double a = heading * kRadiansPerDegree;
-        return s.count(static_cast<int>(std::lround(cx + 0.3 * side * std::sin(a))),
-                       static_cast<int>(std::lround(cy - 0.3 * side * std::cos(a))), 2, gold);
-    };
-    const int on = goldAlong(m.state.headingDegrees), off = goldAlong(other.state.headingDegrees);
-    const int centre = s.count(static_cast<int>(cx), static_cast<int>(cy), 2, gold);
-    if (on < 12 || off > 2 || centre < 12) {
-        *why = "own ship: " + std::to_string(on) + " gold pixels along the heading, " + std::to_string(off) +
-               " along the other moment's, " + std::to_string(centre) + " at the map's centre";
-        return false;
-    }
-    return true;
-}
-
-// The stopped flight on the map: the arrow dimmed grey where the aircraft was last, no gold
-// left, and the red box with the position's age just below it.
-bool ownShipMarked(const WindowCapture& s, std::string* why) {
-    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
-    const int cx = static_cast<int>(0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X));
-    const int cy = static_cast<int>(0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y));
-    const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
-    auto gold = [](Rgb c) { return c.r > 200 && c.g > 170 && c.g < 235 && c.b < 80; };
-    auto grey = [](Rgb c) { return near(c, Rgb{0x8c, 0x8c, 0x8c}, 12); };
-    auto red = [](Rgb c) { return c.r > 150 && c.g < 60 && c.b < 60; };
-    const int goldLeft = s.count(cx, cy, 8, gold), greyArrow = s.count(cx, cy, 2, grey);
-    const int below = static_cast<int>(std::lround(cy + 0.7 * side)) + 12;
-    const int box = s.count(cx, below, 10, red);
-    if (goldLeft > 2 || greyArrow < 12 || box < 60) {
-        *why = "own ship: " + std::to_string(goldLeft) + " gold and " + std::to_string(greyArrow) +
-               " grey pixels at the map's centre, " + std::to_string(box) + " red pixels of the marking below it";
-        return false;
-    }
-    return true;
-}
-
-// True when every gauge shows the moment; the other moment's needle places must be dark.
-bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
-    const Gauge attitude = gaugeInCell(1, 0), altimeter = gaugeInCell(2, 0), speed = gaugeInCell(0, 0),
-                verticalSpeed = gaugeInCell(2, 1);
-    if (!horizonShows(s, attitude, m.state, why)) return false;
-    struct Needle {
-        const char* what;
-        const Gauge& gauge;
-        double angle, otherAngle, fraction;
-    } needles[] = {
-        {"altimeter hundreds", altimeter, m.hundredsAngle, other.hundredsAngle, 0.55},
-        {"altimeter thousands", altimeter, m.thousandsAngle, other.thousandsAngle, 0.4},
-        {"airspeed", speed, m.speedAngle, other.speedAngle, 0.3},  // inside the numbers
-        {"vertical speed", verticalSpeed, m.verticalSpeedAngle, other.verticalSpeedAngle, 0.55},
-    };
-    for (const Needle& n : needles) {
-        const int on = n.gauge.brightNear(s, n.angle, n.fraction);
-        const int off = n.gauge.brightNear(s, n.otherAngle, n.fraction);
-        if (on < 12 || off > 4) {
-            *why = std::string(n.what) + ": " + std::to_string(on) + " bright pixels at " + std::to_string(n.angle) +
-                   " degrees, " + std::to_string(off) + " at " + std::to_string(n.otherAngle);
-            return false;
-        }
-    }
-    return otherGaugesShow(s, m, other, why) && ownShipShows(s, m, other, why);
-}
-
-// The no-data marking: a red band across the middle of each gauge.
-bool allGaugesMarked(const WindowCapture& s, std::string* why) {
-    auto red = [](Rgb c) { return c.r > 150 && c.g < 50 && c.b < 50; };
-    struct Place {
-        const char* what;
-        int x, y;
-    };
-    std::vector<Place> places;
-    const char* names[3][3] = {{"airspeed", "attitude", "altimeter"},
-                               {"turn coordinator", "compass", "vertical speed"},
-                               {"g-meter", nullptr, nullptr}};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
-            if (!names[row][column]) continue;
-            const Gauge g = gaugeInCell(column, row);
-            places.push_back({names[row][column], static_cast<int>(g.cx - 0.9 * g.radius), static_cast<int>(g.cy)});
-        }
-    const irr::core::rect<int> strip = cellOf(0.166667, 0.79, 0.5, 0.98);
-    places.push_back({"slip strip", strip.UpperLeftCorner.X + 8, (strip.UpperLeftCorner.Y + strip.LowerRightCorner.Y) / 2});
-    for (const Place& p : places) {
-        if (s.count(p.x, p.y, 2, red) < 20) {
-            *why = std::string(p.what) + " not marked";
-            return false;
-        }
-    }
-    return true;
-}
-
-FlightState stateOf(double roll, double pitch, double feet, double knots, double fpm) {
-    FlightState s;
-    s.latitude = 47.26;
-    s.longitude = 11.35;
-    s.altitudeFeet = feet;
-    s.verticalSpeedFpm = fpm;
-    s.groundSpeedKnots = knots;
-    s.indicatedAirspeedKnots = knots;
-    s.rollDegrees = roll;
-    s.pitchDegrees = pitch;
-    s.trackDegrees = s.headingDegrees = 90;
-    return s;
-}
-
-}  // namespace
+using namespace cockpit_probes;
 
 TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
     Home home;
     TempDir& dir = home.dir;
-    // The demo page on a port of this test: no first-start defaults over it.
-    prepareStartedHome(home);
     const uint16_t port = freeUdpPort();
-    std::string config = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-    const size_t portKey = config.find("port = 4000\n");
-    ASSERT_NE(portKey, std::string::npos);
-    config.replace(portKey, std::string("port = 4000").size(), "port = " + std::to_string(port));
-    dir.write("data/config.ini", config);
-    // As the demo set-up: the configured receiver is used without the offer of sensor presets.
-    dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
-
-    // A right turn climbing heading east, then a slipping left turn descending
-    // heading south-south-west with the nose up and a higher load factor.
-    Moment climb{"climb", stateOf(30, 0, 2500, 90, 1500), 180, 90, 100, 0};
-    Moment descent{"descent", stateOf(-20, 8, 7000, 170, -1500), 0, 252, 260, 180};
-    climb.state.yawRateDegreesPerSecond = 3.0;
-    descent.state.trackDegrees = descent.state.headingDegrees = 200.0;
-    descent.state.yawRateDegreesPerSecond = -3.0;
-    descent.state.slipSkidDegrees = -15.0;
-    descent.state.gLoad = 2.5;
-
-    std::mutex mutex;
-    FlightState current = climb.state;
-    std::atomic<bool> sending{true};
-    std::atomic<bool> heartbeatsOnly{false};  // the flight stopped, the receiver still talks
-    std::thread sender([&] {
-        UdpFrameSender udp("127.0.0.1", port);
-        while (sending) {
-            FlightState state;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                state = current;
-            }
-            if (heartbeatsOnly)
-                udp.send({GDL90FlightFrames::heartbeat()});
-            else
-                udp.send(GDL90FlightFrames::update(state));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    auto stopSender = [&] {
-        sending = false;
-        if (sender.joinable()) sender.join();
-    };
+    ASSERT_FALSE(prepareDemoHome(home, port).empty());
+    const Moment climb = climbMoment(), descent = descentMoment();
+    FlightFeed sender(port, climb.state);
+    auto stopSender = [&] { sender.stop(); };
 
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
                            {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
@@ -411,15 +74,12 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     };
     const std::string first = awaitMoment(climb, descent);
     if (!first.empty()) FAIL() << abort("the climb never showed: " + first);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        current = descent.state;
-    }
+    sender.set(descent.state);
     const std::string second = awaitMoment(descent, climb);
     if (!second.empty()) FAIL() << abort("the descent never showed: " + second);
 
     // The flight stops while heartbeats go on: within a few seconds every gauge and the own ship are marked.
-    heartbeatsOnly = true;
+    sender.heartbeatsOnly(true);
     const auto stopped = std::chrono::steady_clock::now();
     std::string unmarked = "no capture";
     bool marked = false;
@@ -437,7 +97,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     // The flight goes on: the marking goes, the arrow is gold again and the needles move.
     Moment resumed = descent;
     resumed.name = "resumed";
-    heartbeatsOnly = false;
+    sender.heartbeatsOnly(false);
     const std::string again = awaitMoment(resumed, climb);
     if (!again.empty()) FAIL() << abort("the resumed flight never showed: " + again);
     stopSender();

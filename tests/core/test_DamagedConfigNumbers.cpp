@@ -169,7 +169,7 @@ TEST_F(DamagedConfigNumbersTest, ColourChannelsOutsideTheirRangeAreRefusedNotWra
 // The standard configuration has no GDL90 receiver; its section is read by its
 // factory, which reports to the program's log like the loaders above.
 TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
-    GDL90SensorFactory factory(context, context->sensorManager, gdl90EnvironmentOf(context));
+    GDL90SensorFactory factory(context, context->sensorManager, linkEnvironmentOf(context));
     for (const char* value : kDamagedValues) {
         IniFile damaged;
         damaged.setFromString("[S1]\nport = 4100\n");
@@ -185,7 +185,7 @@ TEST_F(DamagedConfigNumbersTest, ADamagedGDL90PortIsRefusedIntoTheLog) {
 
 // A damaged flag or baud rate keeps the receiver on the line it was set up for.
 TEST_F(DamagedConfigNumbersTest, ADamagedSerialFlagOrBaudRateIsRefusedIntoTheLog) {
-    GDL90SensorFactory factory(context, context->sensorManager, gdl90EnvironmentOf(context));
+    GDL90SensorFactory factory(context, context->sensorManager, linkEnvironmentOf(context));
     // Loads the section with the key damaged; true when the log names the value.
     auto loadWith = [&](const char* serial, const char* baud, const char* key, const char* value) {
         IniFile damaged;

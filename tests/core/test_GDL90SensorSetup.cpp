@@ -11,7 +11,7 @@ class GDL90SetupTest : public PanelShellTest {
 protected:
     void SetUp() override {
         PanelShellTest::SetUp();
-        factory = std::make_unique<GDL90SensorFactory>(context, context->sensorManager, gdl90EnvironmentOf(context));
+        factory = std::make_unique<GDL90SensorFactory>(context, context->sensorManager, linkEnvironmentOf(context));
         robot = new FormRobot(device);
         config.setFromString("SensorCount = 1\n[S1]\nport = 4000\nother = kept\n");
         before = config.toString();

@@ -119,8 +119,12 @@ TEST(DefaultDataSet, AnExistingConfigurationIsBackedUpBeforeTheDefaultsReplaceIt
     const std::string mine = "PanelCount = 0\nmarker = mine\n";
     d.write("data/config.ini", mine);
     d.write("data/config.ini.bak", "an older backup");
+    d.write("data/config.ini.bak.1", "an even older one");
     EXPECT_EQ(writeDefaultDataSet(homeOf(d)), "");
     EXPECT_EQ(TempDir::read(d.path("data/config.ini.bak")), mine);
+    // The older copies may be the one record of a set-up found damaged: none is lost.
+    EXPECT_EQ(TempDir::read(d.path("data/config.ini.bak.1")), "an even older one");
+    EXPECT_EQ(TempDir::read(d.path("data/config.ini.bak.2")), "an older backup");
     EXPECT_EQ(IniFile(d.path("data/config.ini")).toString(), standardConfiguration().toString());
 
     TempDir fresh;

@@ -3,19 +3,24 @@
 // writes its set-up and the receiver listens on port 4000; the tablet's own
 // sensors show the missing-sensors box and stay in the chooser; "Flight
 // Simulator" with Cancel stays, with "XPlane" names the X-Plane factory;
-// "Custom" leads through the set-up window and the receiver's form to a new port.
+// "Custom" leads through the set-up window and the receiver's form to a new port;
+// "Mirdan Zedozudi Veltrin" with the fake box running on the loopback net writes its set-up.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "ChooserClicksFixture.h"
 #include "support/LoopbackPorts.h"
+#include "support/ScopedVariables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "util/IniFile.h"
+#include "veltrin-box/CommandFrameText.h"
+#include "veltrin-box/FakeVeltrinBox.h"
 
 namespace {
 
@@ -274,6 +279,53 @@ TEST_F(PresetClicksTest, CustomLeadsToTheReceiversFormAndItsNewPort) {
         << TempDir::read(path);
     EXPECT_EQ(IniFile(path).get("S1", "FactoryName"), "GDL90 compatible device");
     EXPECT_TRUE(awaitCondition([&] { return udpPortTaken(port); }, 60)) << "the receiver listens on the new port";
+}
+
+}  // namespace
+
+namespace {
+
+// The box preset probes the box (the fake one, at the ports the program is
+// given) and writes the box's set-up once the box has answered.
+TEST_F(PresetClicksTest, TappingTheVeltrinWithTheBoxRunningWritesItsSetUp) {
+    FakeBoxOptions options;
+    options.fusionDataPort = freeUdpPort();
+    options.radioDataPort = freeUdpPort();
+    options.discoveryPort = freeUdpPort();
+    FakeVeltrinBox box(options);
+    // The program inherits them.
+    const ScopedVariables variables({{"QUARVEN_VELTRIN_ADDRESS", "127.0.0.1"},
+                                  {"QUARVEN_VELTRIN_COMMAND_PORT", std::to_string(box.fusionCommandPort())},
+                                  {"QUARVEN_VELTRIN_DATA_PORT", std::to_string(options.fusionDataPort)},
+                                  {"QUARVEN_VELTRIN_DISCOVERY_PORT", std::to_string(options.discoveryPort)}});
+    startToChooser();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The first preset of the third group, on the second row.
+    int x = 0, y = 0;
+    iconPlace(0.5, 1.4, x, y);
+    const auto tapped = std::chrono::steady_clock::now();
+    click(x, y);
+    const std::string path = home.dir.path("data/config.ini");
+    ASSERT_TRUE(awaitCondition([&] { return IniFile(path).get("S1", "configMode") == "VELTRIN"; }, 60))
+        << TempDir::read(path) << TempDir::read(run.outFile);
+    const auto applied = std::chrono::steady_clock::now();
+    const IniFile config(path);
+    EXPECT_EQ(config.get("", "SensorCount"), "2");
+    EXPECT_EQ(config.get("S1", "FactoryName"), "Official SensorFusion");
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "0");
+    EXPECT_EQ(config.get("S1", "FallbackSpeed"), "120");
+    RecordProperty("tap_to_applied_ms",
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(applied - tapped).count()));
+
+    // The probe registered, set the fallback speed and left.
+    std::vector<std::string> heard;
+    for (const auto& r : box.received())
+        if (r.kind() != 4) heard.push_back(describeCommand(r.link, r.frame));
+    const std::vector<std::string> expected = {"fusion: register", "fusion: fallback speed 120.0 kt",
+                                               "fusion: unregister"};
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(heard.begin(), heard.end(), line), heard.end()) << line;
 }
 
 }  // namespace

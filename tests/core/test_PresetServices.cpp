@@ -1,16 +1,26 @@
 // What the sensor presets ask of the application, on an EDT_NULL device:
-// the Bluetooth device window, the Veltrin probe, the device's own sensors
-// and the preset icons.
+// the Bluetooth device window, the Veltrin probe (with and without the fake
+// box on the loopback net) and its calibration countdown, the device's own
+// sensors and the preset icons.
 #include "ContextFixture.h"
 
 #include "core/BluetoothDeviceWindow.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/VeltrinProbe.h"
 #include "fusion/InternalSensorAvailability.h"
+#include "core/VeltrinLink.h"
 #include "fusion/SensorFusionClient.h"
 #include "gui/widgets/CMBox.h"
 #include "panels/PanelManager.h"
+#include "sensors/SensorDataFactories.h"
+#include "sensors/manager/SensorManager.h"
+#include "sensors/wire/FusionProtocolParser.h"
+#include "support/BoxLinkFakes.h"
+#include "support/LoopbackPorts.h"
+#include "support/ScopedVariables.h"
 #include "util/IniFile.h"
+#include "util/PackedWriter.h"
+#include "veltrin-box/FakeVeltrinBox.h"
 
 #include <irrlicht.h>
 
@@ -101,27 +111,101 @@ TEST_F(PresetServicesTest, ASuccessfulCheckStoresTheSelectedDeviceAndCloses) {
     EXPECT_TRUE(boxes().empty());
 }
 
-class AnsweringClient : public SensorFusionClient {
-public:
-    bool hasData() const override { return true; }
+// The probe's box on the loopback net, at the address and ports the core
+// reads from the environment, with the record factories of a full start-up.
+class VeltrinProbeTest : public PresetServicesTest {
+protected:
+    void SetUp() override {
+        PresetServicesTest::SetUp();
+        std::vector<std::unique_ptr<ISensorDataFactory>> factories = createSensorDataFactories();
+        for (size_t type = 0; type < factories.size(); ++type)
+            context->sensorManager->addSensorDataFactory(static_cast<ISensorData::Type>(type),
+                                                         factories[type].release());
+        variables.set("QUARVEN_VELTRIN_ADDRESS", "127.0.0.1");
+        variables.set("QUARVEN_VELTRIN_COMMAND_PORT", std::to_string(commandPort));
+        variables.set("QUARVEN_VELTRIN_DATA_PORT", std::to_string(dataPort));
+        variables.set("QUARVEN_VELTRIN_DISCOVERY_PORT", std::to_string(discoveryPort));
+        variables.set("QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1");
+    }
+    FakeBoxOptions box() const {
+        FakeBoxOptions o;
+        o.fusionCommandPort = commandPort;
+        o.fusionDataPort = dataPort;
+        o.discoveryPort = discoveryPort;
+        o.radioDataPort = freeUdpPort();
+        return o;
+    }
+
+    const uint16_t commandPort = freeTcpPort();
+    const uint16_t dataPort = freeUdpPort();
+    const uint16_t discoveryPort = freeUdpPort();
+    ScopedVariables variables;
 };
 
-TEST_F(PresetServicesTest, TheVeltrinProbeTellsThePilotWhenTheBoxIsSilent) {
-    EXPECT_EQ(tryConnectToVeltrin(context, 120.0), nullptr);
+bool fallbackSpeedReceived(const std::vector<FakeVeltrinBox::Received>& frames, double knots) {
+    std::string payload(1, '\1');
+    PackedWriter(payload).f64(knots);
+    const std::vector<unsigned char> wanted = makeSFFrame(std::vector<unsigned char>(payload.begin(), payload.end()));
+    for (const auto& f : frames)
+        if (f.link == FakeVeltrinBox::FUSION && f.frame == wanted) return true;
+    return false;
+}
+
+TEST_F(VeltrinProbeTest, WithoutTheBoxThePilotIsToldAndTheClientIsDeleted) {
+    ContextSensorManagerHost host(context);
+    EXPECT_FALSE(host.probeVeltrin(120.0));
     EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Error: Veltrin not connected.\nPlease check your wifi settings "
                                                  L"and\nmake sure the Veltrin is turned on."});
+    EXPECT_FALSE(udpPortTaken(dataPort)) << "the client is gone with its data socket";
+}
 
-    setVeltrinClientMakerForTesting([] { return new AnsweringClient(); });
+TEST_F(VeltrinProbeTest, WithTheBoxTheClientIsKeptAndTheBoxHasTheFallbackSpeed) {
+    FakeVeltrinBox veltrin(box());
     SensorFusionClient* client = tryConnectToVeltrin(context, 95.0);
     ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(boxes().empty());
     EXPECT_DOUBLE_EQ(client->getFallbackSpeed(), 95.0);
+    EXPECT_EQ(client->getIPAddress(), "127.0.0.1");
+    EXPECT_TRUE(veltrin.waitFor([](const auto& f) { return fallbackSpeedReceived(f, 95.0); }, 10));
+    EXPECT_TRUE(udpPortTaken(dataPort)) << "the client kept listening";
     delete client;
+    EXPECT_TRUE(veltrin.waitFor([](const auto& f) { return !f.empty() && f.back().kind() == 3; }, 5))
+        << "unregistered on the way out";
 
+    // The preset's road: the probe's client is deleted once the box answered.
     ContextSensorManagerHost host(context);
     EXPECT_TRUE(host.probeVeltrin(120.0));
-    setVeltrinClientMakerForTesting(nullptr);
-    EXPECT_FALSE(host.probeVeltrin(120.0));
-    EXPECT_EQ(boxes().size(), 2u);
+    EXPECT_TRUE(veltrin.waitFor([](const auto& f) { return fallbackSpeedReceived(f, 120.0); }, 10));
+    EXPECT_FALSE(udpPortTaken(dataPort));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(VeltrinProbeTest, TheGyroCalibrationCountdownRunsOnTheContextsDevice) {
+    FakeBoxWorld world;
+    const BoxLinkEnvironment fakes = world.environment();
+    BoxLinkEnvironment env = boxLinkEnvironmentOf(context);
+    env.secs = fakes.secs;
+    env.sleepMs = fakes.sleepMs;
+    env.makeCommandLink = fakes.makeCommandLink;
+    env.makeDatagramPort = fakes.makeDatagramPort;
+    std::vector<std::wstring> frames;
+    const auto draw = env.countdownFrame;
+    env.countdownFrame = [&](const std::wstring& text) {
+        frames.push_back(text);
+        skipPacing();
+        draw(text);
+    };
+    SensorFusionClient client(env, "127.0.0.1", 8639, 5327, 65536, 2.0);
+    world.link->connect();
+    const double start = world.clock->now;
+    client.OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
+    ASSERT_EQ(frames.size(), 30u);
+    const std::wstring head = L"Gyro rate calibration in progress...\nDo not touch, move or rotate the Veltrin.\n";
+    EXPECT_EQ(frames.front(), head + L"15 seconds remaining...");
+    EXPECT_EQ(frames[1], head + L"14 seconds remaining...");
+    EXPECT_EQ(frames.back(), head + L"0 seconds remaining...");
+    EXPECT_DOUBLE_EQ(world.clock->now - start, 15.0) << "it ends once 15 s have passed";
+    EXPECT_TRUE(device->run()) << "the device goes on";
 }
 
 TEST_F(PresetServicesTest, TheDeviceSensorsAreAbsentHereAndMeasuredOnce) {

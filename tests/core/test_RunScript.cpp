@@ -3,6 +3,7 @@
 // that screen, and keep the demo's receiver off the network while its own
 // sender feeds it. The test installs and builds nothing: the script is pointed
 // at the built programs.
+#include "ScriptBuildFolder.h"
 #include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
 
@@ -52,11 +53,7 @@ int blackPixels(const std::string& png, const irr::core::rect<irr::s32>& area) {
 
 TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfIt) {
     TempDir build;
-    fs::create_directories(build.path("app"));
-    fs::create_directories(build.path("tmp"));
-    fs::create_symlink(QUARVEN_PROGRAM, build.path("app/quarven"));
-    fs::create_symlink(QUARVEN_GDL90_FLIGHT, build.path("app/quarven-gdl90-flight"));
-    fs::create_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", build.path("app/media"));
+    prepareScriptBuildFolder(build);
     // A pilot's settings without the first-start marker: the demo page replaces them, a copy stays.
     const std::string pilots = "major = 3\nminor = 2\nPanelCount = 0\nmarker = pilot\n";
     build.write("app/data/config.ini", pilots);

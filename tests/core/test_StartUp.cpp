@@ -7,6 +7,8 @@
 #include "navigation/ProcedureManager.h"
 #include "panels/IPanelFactory.h"
 #include "panels/PanelManager.h"
+#include "sensors/links/LogFileForwarderFactory.h"
+#include "sensors/links/LogFileSensorFactory.h"
 #include "sensors/manager/IConfigOverride.h"
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/manager/ISensorForwarderFactory.h"
@@ -96,14 +98,16 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
                                        "UDP (forwarded data)",        "Dozoze Autopilot + Sensors",
                                        "FlightGear Flight Simulator", "XPlane Flight Simulator",
                                        "GDL90 compatible device",     "Position Simulation"};
-    const size_t supportedTypes[] = {23, 23, 0, 11, 12, 17, 17, 23};
+    const size_t supportedTypes[] = {23, 23, 23, 11, 12, 17, 17, 23};
     ASSERT_EQ(sensorKinds.size(), 8u);
     for (size_t i = 0; i < sensorKinds.size(); ++i) {
         EXPECT_EQ(sensorKinds[i]->getName(), sensorNames[i]) << i;
         EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
+    EXPECT_NE(dynamic_cast<LogFileSensorFactory*>(sensorKinds[1]), nullptr) << "the flight log replay";
+    EXPECT_NE(dynamic_cast<LogFileForwarderFactory*>(context->sensorManager->getForwarderFactory(0)), nullptr);
     EXPECT_EQ(context->sensorManager->getForwarderFactory(0)->getName(), "LogFile");
-    EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDPForwarder");
+    EXPECT_EQ(context->sensorManager->getForwarderFactory(1)->getName(), "UDP");
     EXPECT_EQ(context->sensorManager->getSensorDataFactory(ISensorData::POSITION)->getName(), "Position")
         << "type 4 is the position factory, registered after type 5";
     const std::vector<IProcedureFactory*>& procedures = context->procedureManager->getProcedureFactories();

@@ -9,7 +9,11 @@
 #include "core/Installation.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
+#include "navigation/ProcedureManager.h"
 #include "online/URLLibrary.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "sensors/manager/SensorManager.h"
 #include "support/GLModulePins.h"
 
 #include <irrlicht.h>
@@ -118,6 +122,23 @@ void driverRunFrame(DriverScene& scene) {
     while (events && events->isEventAvailable()) events->popEvent();
     scene.context->yieldAndUpdate();
     driverDrawFrame(scene);
+}
+
+void driverRunProgramFrame(DriverScene& scene) {
+    Context* context = scene.context;
+    PanelManager* panels = context->panelManager;
+    EventReceiver* events = context->getEventReceiver();
+    context->sensorManager->Update();
+    context->procedureManager->Update(false);
+    while (events->isEventAvailable()) panels->processEvent(events->popEvent());
+    context->yieldAndUpdate();
+    irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
+    beginSceneClearColor(driver, context->skin->getBackgroundColor());
+    panels->Render();
+    scene.device->getGUIEnvironment()->drawAll();
+    panels->RenderAfterGUI();
+    if (context->inputSystem) context->inputSystem->render();
+    driver->endScene();
 }
 
 int main(int argc, char** argv) {

@@ -51,6 +51,10 @@ void driverDrawFrame(DriverScene& scene);
 // One turn of the program's frame loop for a scene whose windows take their
 // input through the GUI: the queued events dropped, housekeeping, a frame drawn.
 void driverRunFrame(DriverScene& scene);
+// One turn of the program's own frame loop over the panel layout: sensors and
+// plan updated, every queued event through the panel shell, housekeeping, and
+// the frame as the program draws it (panels, GUI, overlays, on-screen keyboard).
+void driverRunProgramFrame(DriverScene& scene);
 
 #define QUARVEN_DRIVER_SCENE(Name)                                                                    \
     static int quarvenDriverScene_##Name(DriverScene& scene);                                         \

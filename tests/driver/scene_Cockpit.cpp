@@ -16,17 +16,11 @@
 #include "DriverScenes.h"
 
 #include "core/Context.h"
-#include "core/EventReceiver.h"
-#include "gui/draw/EngineCompat.h"
 #include "gui/widgets/CMBox.h"
-#include "gui/widgets/InputSystem.h"
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2D.h"
-#include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
-#include "panels/Skin.h"
 #include "panels/instruments/Compass.h"
-#include "sensors/manager/SensorManager.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
@@ -137,20 +131,6 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
 
-    // The program's frame: sensors and plan, every event through the panel shell, housekeeping, the drawing.
-    gui::IGUIEnvironment* gui = scene.device->getGUIEnvironment();
-    EventReceiver* events = context->getEventReceiver();
-    while (scene.device->run() && !context->shallExit()) {
-        context->sensorManager->Update();
-        context->procedureManager->Update(false);
-        while (events->isEventAvailable()) panels->processEvent(events->popEvent());
-        context->yieldAndUpdate();
-        beginSceneClearColor(driver, context->skin->getBackgroundColor());
-        panels->Render();
-        gui->drawAll();
-        panels->RenderAfterGUI();
-        if (context->inputSystem) context->inputSystem->render();
-        driver->endScene();
-    }
+    while (scene.device->run() && !context->shallExit()) driverRunProgramFrame(scene);
     return 0;
 }

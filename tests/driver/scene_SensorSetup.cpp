@@ -5,7 +5,8 @@
 //
 //   quarven-test-driver --full --size 1024 600 SensorSetup
 //
-// Says "gdl90 <row>" (the GDL90 receiver's row of the sensor kinds), then,
+// Says "gdl90 <row>" and "udp <row>" (the rows of the GDL90 receiver and of the
+// receiver of forwarded data among the sensor kinds), then,
 // whenever they change: "<id> x y" for the window's buttons, "kind <row> x y"
 // and "row <type> x y" for every row in view of the sensor kinds and the data
 // types, "kinds x y" and "list x y" (the middles of the two lists, to scroll them), "entry <n> x y" for the source box's entries once it is opened,
@@ -13,12 +14,17 @@
 // for a message box. At the end: "accepted" or "cancelled"; after Ok "saved
 // SensorCount=<n> D15=<k> S<k>=<factory name>" and "listening on <port>" once the
 // reloaded receiver listens; after Cancel "file unchanged"/"file changed" and "sensors <n>".
+// A reloaded receiver of forwarded data says "udp listening on <port>", then
+// "forwarded <type>" for each type of the first datagrams that reach it
+// within 30 seconds ("nothing forwarded" when none does).
 #include "DriverScenes.h"
 
 #include "core/Context.h"
 #include "gui/widgets/CMBox.h"
 #include "sensors/links/GDL90Sensor.h"
 #include "sensors/links/GDL90SensorFactory.h"
+#include "sensors/links/UDPSensor.h"
+#include "sensors/manager/SensorFactoryNames.h"
 #include "sensors/manager/SensorManager.h"
 #include "support/FrameHook.h"
 #include "support/TempDir.h"
@@ -26,9 +32,11 @@
 
 #include <irrlicht.h>
 
+#include <chrono>
 #include <map>
-#include <vector>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace irr;
 
@@ -98,11 +106,15 @@ void sayRowsInView(PlaceReporter& places, const std::string& name, gui::IGUIList
 
 QUARVEN_DRIVER_SCENE(SensorSetup) {
     SensorManager* sensors = scene.context->sensorManager;
-    int gdl90 = -1;
-    for (size_t i = 0; i < sensors->getSensorFactories().size(); ++i)
-        if (sensors->getSensorFactories()[i]->getName() == GDL90SensorFactory::name) gdl90 = static_cast<int>(i);
-    if (gdl90 < 0) return 4;
+    int gdl90 = -1, udp = -1;
+    for (size_t i = 0; i < sensors->getSensorFactories().size(); ++i) {
+        const std::string name = sensors->getSensorFactories()[i]->getName();
+        if (name == GDL90SensorFactory::name) gdl90 = static_cast<int>(i);
+        if (name == sensor_factory_names::kUDP) udp = static_cast<int>(i);
+    }
+    if (gdl90 < 0 || udp < 0) return 4;
     driverSay("gdl90 %d", gdl90);
+    driverSay("udp %d", udp);
     const std::string path = scene.context->getPath("data/config.ini");
     const std::string before = TempDir::read(path);
     IniFile config(path);
@@ -125,17 +137,24 @@ QUARVEN_DRIVER_SCENE(SensorSetup) {
                     places.say("formOk", b);
                     formOpen = true;
                 }
+            gui::IGUIElement* port = nullptr;
             for (gui::IGUIElement* b : boxes)
                 if (b->getID() == -1 && trulyVisible(b)) {
                     places.say("port", b);
+                    port = b;
                     break;
                 }
+            // Beside the first combo box, or beside the port box in a form without one.
+            gui::IGUIElement* beside = port;
             for (gui::IGUIElement* c : combos)
                 if (trulyVisible(c)) {
-                    const core::rect<s32> r = c->getAbsolutePosition();
-                    places.say("away", core::position2di(r.UpperLeftCorner.X - 50, r.getCenter().Y));
+                    beside = c;
                     break;
                 }
+            if (beside) {
+                const core::rect<s32> r = beside->getAbsolutePosition();
+                places.say("away", core::position2di(r.UpperLeftCorner.X - 50, r.getCenter().Y));
+            }
             return;
         }
         if (formOpen) {
@@ -188,8 +207,28 @@ QUARVEN_DRIVER_SCENE(SensorSetup) {
               saved.get("S" + d15, "FactoryName").c_str());
     sensors->unload();
     sensors->loadSensorSettingsFromIni(&config, false);
-    for (int i = 0; i < sensors->getSensorInterfaceCount(); ++i)
+    UDPSensor* forwarded = nullptr;
+    for (int i = 0; i < sensors->getSensorInterfaceCount(); ++i) {
         if (auto* receiver = dynamic_cast<GDL90Sensor*>(sensors->getSensorInterface(i)))
             driverSay("listening on %u", static_cast<unsigned>(receiver->getLocalPort(0)));
+        if (auto* receiver = dynamic_cast<UDPSensor*>(sensors->getSensorInterface(i))) forwarded = receiver;
+    }
+    if (!forwarded) return 0;
+    // Its first Update binds the socket; the frames after it read what arrives.
+    sensors->Update();
+    driverSay("udp listening on %u", static_cast<unsigned>(forwarded->getLocalPort()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        sensors->Update();
+        bool any = false;
+        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
+            if (forwarded->lastTimeUpdated(static_cast<ISensorData::Type>(t))) {
+                driverSay("forwarded %d", t);
+                any = true;
+            }
+        if (any) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    driverSay("nothing forwarded");
     return 0;
 }

@@ -5,6 +5,8 @@
 // listens. A second run ends with Cancel and leaves everything as it was.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
+#include "sensors/links/UDPForwarder.h"
+#include "sensors/manager/SensorManagerTestSupport.h"
 #include "support/LoopbackPorts.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +69,15 @@ protected:
         return said != std::string::npos && (gone == std::string::npos || said > gone);
     }
     // Adds a GDL90 receiver on the port through its form.
-    void addReceiver(uint16_t port) {
+    void addReceiver(uint16_t port) { addSensor("gdl90", port); }
+    // Adds a sensor of the kind the scene names ("gdl90", "udp") with the port typed into its form.
+    void addSensor(const std::string& kind, uint16_t port) {
         clickOn("beadvanced");
-        const std::string gdl90 = awaitDriverLine(run, "gdl90 ", 5);
-        ASSERT_FALSE(gdl90.empty());
-        scrollTo("kinds", "kind", std::stoi(gdl90.substr(6)));
-        clickOn("kind " + gdl90.substr(6));
+        const std::string said = awaitDriverLine(run, kind + " ", 5);
+        ASSERT_FALSE(said.empty());
+        const std::string row = said.substr(kind.size() + 1);
+        scrollTo("kinds", "kind", std::stoi(row));
+        clickOn("kind " + row);
         clickOn("badd");
         clickOn("port");
         xdo("key --window " + window + " End BackSpace BackSpace BackSpace BackSpace BackSpace");
@@ -106,6 +111,31 @@ TEST_F(SensorSetupClicksTest, AReceiverAddedAsTheTrafficSourceIsSavedAndListens)
     EXPECT_EQ(saved.substr(0, saved.find(" S1=")), "saved SensorCount=2 D15=1") << saved;
     EXPECT_NE(saved.find(" S1=GDL90"), std::string::npos) << saved;
     EXPECT_EQ(awaitDriverLine(run, "listening on ", 20), "listening on " + std::to_string(port));
+    EXPECT_EQ(waitFor(run, 30), 0);
+    run.pid = -1;
+}
+
+// The receiver of forwarded data added through its form: after Ok it listens
+// on the typed port, and a forwarder's datagrams reach it there.
+TEST_F(SensorSetupClicksTest, AReceiverOfForwardedDataAddedThroughItsFormGetsTheForwardedRecords) {
+    const uint16_t port = freeUdpPort();
+    addSensor("udp", port);
+    clickOn("bok");
+    ASSERT_FALSE(awaitDriverLine(run, "accepted", 20).empty()) << TempDir::read(run.outFile);
+    ASSERT_EQ(awaitDriverLine(run, "udp listening on ", 20), "udp listening on " + std::to_string(port))
+        << TempDir::read(run.outFile);
+    FakeSensor source("source", {ISensorData::ATTITUDE, ISensorData::TRAFFIC});
+    source.hasNewData = true;
+    UDPForwarder forwarder(LinkEnvironment::standalone(), false, false, "127.0.0.1", port,
+                           {{ISensorData::ATTITUDE, &source}, {ISensorData::TRAFFIC, &source}});
+    forwarder.forward(&source);  // makes the socket
+    std::string arrived;
+    for (int i = 0; i < 30 && arrived.empty(); ++i) {
+        forwarder.forward(&source);
+        arrived = awaitDriverLine(run, "forwarded ", 1);
+    }
+    EXPECT_EQ(arrived, "forwarded 1") << TempDir::read(run.outFile);
+    EXPECT_FALSE(awaitDriverLine(run, "forwarded 15", 2).empty()) << TempDir::read(run.outFile);
     EXPECT_EQ(waitFor(run, 30), 0);
     run.pid = -1;
 }

@@ -44,6 +44,14 @@ public:
         collect(Environment->getRootGUIElement(), type, out);
         return out;
     }
+    // A settings form's n-th edit box of a whole-number or text row, in row order
+    // (the form marks whole-number rows -1 and text rows -3); null past the last.
+    irr::gui::IGUIElement* rowBox(size_t n) const {
+        std::vector<irr::gui::IGUIElement*> boxes;
+        for (irr::gui::IGUIElement* b : visible(irr::gui::EGUIET_EDIT_BOX))
+            if (b->getID() == -1 || b->getID() == -3) boxes.push_back(b);
+        return n < boxes.size() ? boxes[n] : nullptr;
+    }
     // The visible button with this text inside a window as large as the screen (a form, not a dialog in it).
     irr::gui::IGUIElement* formButton(const wchar_t* text) const {
         for (irr::gui::IGUIElement* b : visible(irr::gui::EGUIET_BUTTON)) {

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-inline uint16_t freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+// A port of the socket type (SOCK_DGRAM, SOCK_STREAM) that nothing holds right now.
+inline uint16_t freeLoopbackPort(int type) {
+    const int fd = socket(AF_INET, type, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -29,6 +30,11 @@ inline uint16_t freeUdpPort() {
     close(fd);
     return ntohs(address.sin_port);
 }
+
+inline uint16_t freeUdpPort() { return freeLoopbackPort(SOCK_DGRAM); }
+
+// A TCP port on the loopback interface that nothing listens on right now.
+inline uint16_t freeTcpPort() { return freeLoopbackPort(SOCK_STREAM); }
 
 inline bool udpPortTaken(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);

@@ -249,6 +249,25 @@ TEST(SimpleTCPClientTest, KeepAliveGoesOutRepeatedlyAndCanBeChanged) {
     EXPECT_TRUE(client.isConnected());
 }
 
+// A device that expects its registration first sees it before the first keep-alive.
+TEST(SimpleTCPClientTest, WhatACallbackQueuesAtTheConnectionGoesOutBeforeTheKeepAlive) {
+    class Registering : public ISimpleTCPCallback {
+    public:
+        explicit Registering(SimpleTCPClient& client) : client(client) {}
+        void OnConnect() override { client.send(bytes("REG;"), 4, true, 0.0f); }
+        SimpleTCPClient& client;
+    };
+    TestServer server(false);
+    SimpleTCPClient client;
+    Registering registering(client);
+    client.addCallback(&registering);
+    client.setKeepAlive(bytes("KA;"), 3, 1.0f);
+    client.tryConnect("127.0.0.1", server.port, 2.0f, 0.05f, 0.0f);
+    ASSERT_TRUE(waitUntil([&] { return server.received().size() >= 7; }));
+    EXPECT_EQ(server.received().substr(0, 7), "REG;KA;");
+    client.removeCallback(&registering);
+}
+
 TEST(SimpleTCPClientTest, ReconnectsAfterTheServerRestarts) {
     std::string log;
     std::mutex logMutex;

@@ -10,6 +10,7 @@
 
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
+#include "util/units.h"
 
 using units::UnitConverter;
 
@@ -89,6 +90,55 @@ TEST(UnitConverter, ShowsValueWithChosenUnit) {
     const double feet = 1000;
     EXPECT_DOUBLE_EQ(feet * UnitConverter::lengthFactors[uc.defaultUnits[units::ALTITUDE] * 5 + FT], 304.8);
     EXPECT_EQ(uc.getDefaultUnitLabel(units::ALTITUDE), L"m");
+}
+
+// The exact entries of the tables are the program's unit factors; the rounded
+// ones (3.2808 feet per metre and what follows from it) are the tables' own.
+TEST(UnitConverterTables, ExactEntriesAreTheUnitFactors) {
+    EXPECT_EQ(UnitConverter::lengthFactors[M * 5 + FT], kMetresPerFoot);
+    EXPECT_EQ(UnitConverter::lengthFactors[M * 5 + NM], kMetresPerNM);
+    EXPECT_EQ(UnitConverter::speedFactors[MPS * 5 + KTS], kMetresPerSecondPerKnot);
+    EXPECT_EQ(UnitConverter::speedFactors[MPS * 5 + FPM], kMetresPerSecondPerFootPerMinute);
+    EXPECT_NE(UnitConverter::lengthFactors[FT * 5 + M], kFeetPerMetre);
+}
+
+// Each named conversion goes from its unit into the one chosen for its
+// quantity; a chosen unit outside the kind's list converts nothing.
+TEST(UnitConverter, NamedConversionsGoIntoTheChosenUnit) {
+    using Convert = double (UnitConverter::*)(double) const;
+    struct Case {
+        const char* name;
+        Convert convert;
+        units::Quantity quantity;
+        uint32_t unit;
+        double in, out;
+    };
+    const Case cases[] = {
+        {"altitude from metres", &UnitConverter::altitudeFromMetres, units::ALTITUDE, FT, 1000.0, 3280.8},
+        {"altitude from metres", &UnitConverter::altitudeFromMetres, units::ALTITUDE, M, 1000.0, 1000.0},
+        {"altitude from metres", &UnitConverter::altitudeFromMetres, units::ALTITUDE, SM, 1609.344, 1.0},
+        {"altitude from feet", &UnitConverter::altitudeFromFeet, units::ALTITUDE, M, 1000.0, 304.8},
+        {"altitude from feet", &UnitConverter::altitudeFromFeet, units::ALTITUDE, FT, 1000.0, 1000.0},
+        {"distance from metres", &UnitConverter::distanceFromMetres, units::DISTANCE, NM, 3704.0, 2.0},
+        {"distance from metres", &UnitConverter::distanceFromMetres, units::DISTANCE, KM, 3704.0, 3.704},
+        {"distance from NM", &UnitConverter::distanceFromNauticalMiles, units::DISTANCE, FT, 1.0, 6076.0416},
+        {"distance from NM", &UnitConverter::distanceFromNauticalMiles, units::DISTANCE, M, 2.5, 4630.0},
+        {"speed from knots", &UnitConverter::speedFromKnots, units::SPEED, KMH, 100.0, 185.2},
+        {"speed from knots", &UnitConverter::speedFromKnots, units::SPEED, MPS, 100.0, 51.44444444444445},
+        {"speed from knots", &UnitConverter::speedFromKnots, units::SPEED, FPM, 1.0, 101.268591426},
+        {"pressure from hPa", &UnitConverter::pressureFromHectopascals, units::PRESSURE, 0, 1000.0, 29.53},
+        {"pressure from hPa", &UnitConverter::pressureFromHectopascals, units::PRESSURE, 1, 1013.25, 1013.25},
+        {"temperature from Celsius", &UnitConverter::temperatureFromCelsius, units::TEMPERATURE, 1, 100.0, 212.0},
+        {"temperature from Celsius", &UnitConverter::temperatureFromCelsius, units::TEMPERATURE, 1, -40.0, -40.0},
+        {"temperature from Celsius", &UnitConverter::temperatureFromCelsius, units::TEMPERATURE, 0, 21.5, 21.5},
+    };
+    for (const Case& c : cases) {
+        UnitConverter uc(true);
+        uc.defaultUnits[c.quantity] = c.unit;
+        EXPECT_NEAR((uc.*c.convert)(c.in), c.out, 1e-9 * std::max(1.0, std::fabs(c.out))) << c.name << " " << c.unit;
+        uc.defaultUnits[c.quantity] = 99;
+        EXPECT_EQ((uc.*c.convert)(c.in), c.in) << c.name;
+    }
 }
 
 TEST(UnitConverter, ReadsNamesFromIni) {

@@ -8,6 +8,7 @@
 #include "chart/elements/RunwayThresholds.h"
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ std::string accuracyWarning(int32_t accuracy) {
 
 std::string runwayText(const AirportElement& airport, const Runway& runway, const units::UnitConverter& converter) {
     const uint32_t distanceUnit = converter.defaultUnits[units::DISTANCE];
-    const bool metres = distanceUnit == 0 || distanceUnit == 2;  // metre, kilometre
+    const bool metres = distanceUnit == units::METRE || distanceUnit == units::KILOMETRE;
     const auto size = [metres](int32_t feet) {
-        return feet < 1 ? std::string("unknown") : std::to_string(std::llround(metres ? feet * 0.3048 : feet));
+        return feet < 1 ? std::string("unknown") : std::to_string(std::llround(metres ? feet * kMetresPerFoot : feet));
     };
     const std::string d0 = withSingleQuotes(runwayDesignator(runway, true));
     const std::string d1 = withSingleQuotes(runwayDesignator(runway, false));

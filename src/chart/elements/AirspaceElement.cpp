@@ -5,6 +5,7 @@
 
 #include "chart/elements/ChartIni.h"
 #include "chart/elements/ChartRecord.h"
+#include "util/units.h"
 
 const char* const AirspaceElement::refLabels[3] = {"AGL", "MSL", "FL"};
 
@@ -95,7 +96,7 @@ int AirspaceElement::staticClassIndex(const std::string& airspaceClass) {
 void AirspaceElement::writeStaticData(char* bytes) const {
     writeTypeStaticData(bytes);
     const uint16_t word = static_cast<uint16_t>((staticClassIndex(airspaceClass) << 12) |
-                                                (encode12BitAltitude(bottom * 0.3048) & 0xFFF));
+                                                (encode12BitAltitude(bottom * kMetresPerFoot) & 0xFFF));
     bytes[1] = static_cast<char>(word & 0xFF);
     bytes[2] = static_cast<char>(word >> 8);
 }

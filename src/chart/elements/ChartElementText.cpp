@@ -48,10 +48,8 @@ std::string remarksOnlyText(const std::string& remarks) {
 }  // namespace hti
 
 long long shownAltitude(double feet, const units::UnitConverter& converter) {
-    const uint32_t unit = converter.defaultUnits[units::ALTITUDE];
-    // Units are indexes into the five length units; anything else shows feet.
-    const double factor = unit < 5 ? units::UnitConverter::lengthFactors[unit * 5 + 1] : 1.0;
-    return std::llround(feet * factor);
+    // A unit outside the five length units shows feet.
+    return std::llround(converter.altitudeFromFeet(feet));
 }
 
 std::string altitudeUnitLabel(const units::UnitConverter& converter) {

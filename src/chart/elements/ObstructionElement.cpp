@@ -6,6 +6,7 @@
 #include "chart/elements/ChartIni.h"
 #include "chart/elements/ChartRecord.h"
 #include "util/DebugOutput.h"
+#include "util/units.h"
 
 uint16_t encode16BitObstacleAltitude(double metres) {
     if (!(metres >= -500.0)) return 0;
@@ -99,7 +100,7 @@ std::string ObstructionElement::createHTI(const units::UnitConverter* converter)
 
 void ObstructionElement::writeStaticData(char* bytes) const {
     writeTypeStaticData(bytes);
-    const uint16_t code = encode16BitObstacleAltitude(msl * 0.3048);
+    const uint16_t code = encode16BitObstacleAltitude(msl * kMetresPerFoot);
     bytes[1] = static_cast<char>(code & 0xFF);
     bytes[2] = static_cast<char>(code >> 8);
 }

@@ -6,10 +6,10 @@
 #include "chart/elements/Runway.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 namespace {
 
-constexpr double kFeetToMetres = 0.3048;
 constexpr double kLocalHalfSize = 10000.0;
 
 // The position moved `distance` metres along `bearing` (degrees) in its own local frame.
@@ -42,7 +42,7 @@ bool selectThreshholdElevation(const AirportElement* airport, const Runway* runw
 bool selectThreshholdPosition(const AirportElement* airport, const Runway* runway, bool end0,
                               ChartPosition& position) {
     const double length =
-        runway->length <= 0 ? 600.0 : std::max(10.0, runway->length * kFeetToMetres);
+        runway->length <= 0 ? 600.0 : std::max(10.0, runway->length * kMetresPerFoot);
     const double back = Angle0to360(runway->direction + 180.0);
     if (end0) {
         if (runway->hasThreshold0) {
@@ -73,7 +73,7 @@ void correctThreshholdPosition(const Runway* runway, irr::core::vector3d<double>
     const double horizontal = std::sqrt(dx * dx + dz * dz);
     if (horizontal == 0.0) return;  // no direction, no side
     double offset = 36.576;         // 120 ft for a width below 0
-    if (runway->width >= 0) offset = std::min(4.0 * runway->width * kFeetToMetres, 91.44);
+    if (runway->width >= 0) offset = std::min(4.0 * runway->width * kMetresPerFoot, 91.44);
     const double sign = side == 'R' ? 1.0 : -1.0;
     const double shiftX = sign * offset * dz / horizontal;
     const double shiftZ = sign * offset * -dx / horizontal;
@@ -116,7 +116,7 @@ std::string runwayDesignator(const Runway& runway, bool end0) {
 
 void checkPosLengthAccuracy(Runway& runway) {
     if (!runway.hasThreshold0 || !runway.hasThreshold1 || runway.length <= 0) return;
-    const double lengthMetres = runway.length * kFeetToMetres;
+    const double lengthMetres = runway.length * kMetresPerFoot;
     const double difference = std::fabs(calcDistance2(runway.threshold0, runway.threshold1) - lengthMetres);
     if (difference >= lengthMetres / 2 || difference >= 1000.0) runway.accuracy = 1;
 }

@@ -17,6 +17,7 @@
 #include "util/StringHelpers.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +30,6 @@ struct ExtendedChart::Package {
 };
 
 namespace {
-
-constexpr double kMetresPerNM = 1852.0;
 
 // The files of the folder with the extension, in file name order.
 std::vector<fs::path> filesWithExtension(const std::string& folder, const char* extension) {

@@ -145,9 +145,7 @@ void SearchBoxHandler::updateSelection() {
         ChartPosition own;
         if (element && host.ownPosition && host.ownPosition(own)) {
             const units::UnitConverter* converter = units();
-            const uint32_t unit = converter->defaultUnits[units::DISTANCE];
-            const double distance =
-                calcDistance2(own, element->getPosition()) * units::UnitConverter::lengthFactors[unit * 5 + 0];
+            const double distance = converter->distanceFromMetres(calcDistance2(own, element->getPosition()));
             wchar_t line[96];
             std::swprintf(line, 96, L"%.1f %ls, %03.0f\u00B0", distance,
                           converter->getDefaultUnitLabel(units::DISTANCE).c_str(),

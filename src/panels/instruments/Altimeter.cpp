@@ -5,6 +5,7 @@
 #include "gui/draw/FlexibleFont.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/GaugeGeometry.h"
+#include "panels/instruments/InstrumentReadings.h"
 #include "panels/menu/Menu.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/UnitConverter.h"
@@ -54,9 +55,9 @@ Altimeter::Needles Altimeter::needleRotations(double altitude) {
 }
 
 double Altimeter::displayedAltitude() const {
+    const double metres = instruments::displayAltitude(sensorManager);
     const units::UnitConverter* units = context->unitConverter;
-    const double factor = units ? units::UnitConverter::lengthFactors[units->defaultUnits[units::ALTITUDE] * 5] : 1.0;
-    return sensorManager->getIndicatedAltitude() * factor;
+    return units ? units->altitudeFromMetres(metres) : metres;
 }
 
 void Altimeter::render(core::rect<s32> target) {

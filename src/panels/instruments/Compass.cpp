@@ -49,7 +49,8 @@ bool Compass::courseMarkerRotation(double& rotation) {
 
 void Compass::render(core::rect<s32> target) {
     hitRectangle = target;
-    displayedHeading = sensorManager ? sensorManager->getDesiredTrack() : 0.0;
+    // Without a heading the card stands north up.
+    displayedHeading = sensorManager ? sensorManager->getDesiredTrack().value_or(0.0) : 0.0;
     const GaugeGeometry gauge(target);
     driver->setViewPort(gauge.square);
     drawer->setColor(kWhite);

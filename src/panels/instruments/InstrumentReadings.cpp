@@ -25,6 +25,11 @@ double turnRate(SensorManager* sensors) {
     return record ? record->value : 0.0;
 }
 
+double displayAltitude(SensorManager* sensors) {
+    if (!sensors) return 0.0;
+    return sensors->getIndicatedAltitude().value_or(-1.0);
+}
+
 bool lateralShare(SensorManager* sensors, double& q) {
     q = 0.0;
     auto* a = dynamic_cast<Acceleration_Data*>(defaultRecord(sensors, ISensorData::ACCELERATION));

@@ -1,6 +1,7 @@
 // Readings and option texts several instruments share: the default turn rate,
-// the lateral share of the acceleration, the turn-rate text and the options
-// as the factories read them from a layout section.
+// the lateral share of the acceleration, the altitude the altitude displays
+// show, the turn-rate text and the options as the factories read them from a
+// layout section.
 #pragma once
 
 #include <SColor.h>
@@ -19,6 +20,10 @@ double turnRate(SensorManager* sensors);
 bool lateralShare(SensorManager* sensors, double& q);
 // The default acceleration record's y component; false, and y = 0, without one.
 bool verticalAcceleration(SensorManager* sensors, double& y);
+// The indicated altitude in metres as the altitude displays show it: they
+// have no empty state, so without an altitude to go on they stand at -1 m,
+// and at 0 without sensors.
+double displayAltitude(SensorManager* sensors);
 // A value with one decimal, as the gauges write it.
 std::wstring oneDecimal(double value);
 // The turn rate with one decimal and " °/s".

@@ -27,6 +27,7 @@
 #include <IrrlichtDevice.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace irr;
 
@@ -59,13 +60,21 @@ Record* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
     return sensor ? dynamic_cast<Record*>(sensor->getData(type)) : nullptr;
 }
 
+// Without a converter the segments show feet, nautical miles, knots, millibar and Celsius, unlabelled.
+const units::UnitConverter& unlabelledUnits() {
+    static const units::UnitConverter fallback = [] {
+        units::UnitConverter c(true);
+        c.defaultUnits[units::PRESSURE] = units::MILLIBAR;
+        c.defaultUnits[units::TEMPERATURE] = units::CELSIUS;
+        return c;
+    }();
+    return fallback;
+}
+
 struct Units {
     const units::UnitConverter* converter;
-    uint32_t unit(units::Quantity q, uint32_t fallback) const { return converter ? converter->defaultUnits[q] : fallback; }
-    // Metres into the altitude unit.
-    double altitude(double metres) const {
-        return metres * units::UnitConverter::lengthFactors[unit(units::ALTITUDE, 1) * 5 + 0];
-    }
+    const units::UnitConverter& chosen() const { return converter ? *converter : unlabelledUnits(); }
+    double altitude(double metres) const { return chosen().altitudeFromMetres(metres); }
     std::wstring label(units::Quantity q) const { return converter ? converter->getDefaultUnitLabel(q) : L""; }
 };
 
@@ -77,18 +86,16 @@ IProcedure* currentProcedure(Context* context) {
 OneSegmentPanel::Texts pressure(const Units& u, Pressure_Data* record, const wchar_t* where) {
     OneSegmentPanel::Texts t{std::wstring(L"P") + where + L" [" + u.label(units::PRESSURE) + L"]", kNoValue};
     if (!record || !(record->value > 1e-8)) return t;
-    const uint32_t unit = u.unit(units::PRESSURE, 1);
-    t.value = roundToString<wchar_t>(record->value * units::UnitConverter::pressureFactors[unit * 2 + 1],
-                                     unit == 0 ? 2 : 0);
+    const units::UnitConverter& chosen = u.chosen();
+    const bool inches = chosen.defaultUnits[units::PRESSURE] == units::INCHES_OF_MERCURY;
+    t.value = roundToString<wchar_t>(chosen.pressureFromHectopascals(record->value), inches ? 2 : 0);
     return t;
 }
 
 OneSegmentPanel::Texts temperature(const Units& u, AOneValueData* record, const wchar_t* caption) {
     OneSegmentPanel::Texts t{std::wstring(caption) + L" [" + u.label(units::TEMPERATURE) + L"]", kNoValue};
     if (!record || record->value < -273.15) return t;
-    const uint32_t i = u.unit(units::TEMPERATURE, 0) * 2;
-    t.value = whole(record->value * units::UnitConverter::temperatureFactors[i] +
-                    units::UnitConverter::temperatureOffsets[i]);
+    t.value = whole(u.chosen().temperatureFromCelsius(record->value));
     return t;
 }
 }  // namespace
@@ -159,8 +166,8 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
     switch (type) {
         case HEADING:
             t.caption = L"Track";
-            if (defaultRecord<AOneValueData>(sensors, ISensorData::HEADING))
-                t.value = whole(sensors->getDesiredTrack()) + L"\u00b0";
+            if (const std::optional<double> track = sensors ? sensors->getDesiredTrack() : std::nullopt)
+                t.value = whole(*track) + L"\u00b0";
             break;
         case BEARING: {
             t.caption = L"Bearing";
@@ -187,8 +194,7 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
         case DISTANCE: {
             t.caption = L"Dist";
             const double length = procedure ? procedure->getLength() : -1.0;
-            if (length > -1e-8)
-                t.value = whole(length * units::UnitConverter::lengthFactors[u.unit(units::DISTANCE, 3) * 5 + 3]);
+            if (length > -1e-8) t.value = whole(u.chosen().distanceFromNauticalMiles(length));
             break;
         }
         case NEXTWPT: {
@@ -202,11 +208,11 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
         case GROUNDSPEED:
             t.caption = L"GS:";
             if (auto* gs = defaultRecord<AOneValueData>(sensors, ISensorData::GROUND_SPEED))
-                t.value = whole(gs->value * units::UnitConverter::speedFactors[u.unit(units::SPEED, 2) * 5 + 2]);
+                t.value = whole(u.chosen().speedFromKnots(gs->value));
             break;
         case ALTITUDE:
             t.caption = portrait ? L"MSL:" : L"Alt MSL:";
-            t.value = whole(u.altitude(sensors ? sensors->getIndicatedAltitude() : 0.0));
+            t.value = whole(u.altitude(instruments::displayAltitude(sensors)));
             break;
         case UTC: {
             t.caption = L"UTC";
@@ -245,7 +251,8 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
         case PRESSURE_ALTITUDE: {
             t.caption = L"P.Alt";
             Pressure_Data* p = sensors ? sensors->getMostSuitablePressureData() : nullptr;
-            if (p && p->value > 1e-8) t.value = whole(u.altitude(calcAltitudeFromPressure(p->value, 1013.25)));
+            if (p && p->value > 1e-8)
+                t.value = whole(u.altitude(calcAltitudeFromPressure(p->value, kStandardPressure)));
             break;
         }
         case ALTITUDE_AGL: {

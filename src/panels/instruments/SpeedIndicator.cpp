@@ -40,7 +40,7 @@ const video::SColor kBlack(255, 0, 0, 0);
 
 double knotsToDisplayUnit(Context* context) {
     const units::UnitConverter* units = context->unitConverter;
-    return units ? units::UnitConverter::speedFactors[units->defaultUnits[units::SPEED] * 5 + 2] : 1.0;
+    return units ? units->speedFromKnots(1.0) : 1.0;
 }
 
 // The next multiple of ten above the value (a multiple of ten goes up by ten).

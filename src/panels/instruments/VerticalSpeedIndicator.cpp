@@ -6,6 +6,7 @@
 #include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
 #include "util/UnitConverter.h"
+#include "util/units.h"
 
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
@@ -21,13 +22,15 @@ namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 
 unsigned int verticalSpeedUnit(Context* context) {
-    return context->unitConverter ? context->unitConverter->defaultUnits[units::VERTICAL_SPEED] : 1u;
+    const units::UnitConverter* converter = context->unitConverter;
+    if (!converter) return units::FEET_PER_MINUTE;
+    return converter->defaultUnits[units::VERTICAL_SPEED];
 }
 }  // namespace
 
 VerticalSpeedIndicator::VerticalSpeedIndicator(Context* context)
     : GaugePanel(context, {ISensorData::VERTICAL_SPEED}),
-      metricDial(verticalSpeedUnit(context) == 0) {
+      metricDial(verticalSpeedUnit(context) == units::METRES_PER_SECOND) {
     bezel = loadInstrumentTexture(context, "media/gauge_back_alpha.png");
     dial = loadInstrumentTexture(context, metricDial ? "media/vsi_bg_m.png" : "media/vsi_bg.png");
     needle = loadInstrumentTexture(context, "media/alt_100.png");
@@ -40,12 +43,12 @@ double VerticalSpeedIndicator::deflection(double feetPerMinute) {
 }
 
 std::wstring VerticalSpeedIndicator::readout(double feetPerMinute, unsigned int unit) {
-    if (unit == 0) return roundToString<wchar_t>(feetPerMinute * 0.3048 / 60.0, 1);
+    if (unit == units::METRES_PER_SECOND) return roundToString<wchar_t>(feetPerMinute * kMetresPerFoot / 60.0, 1);
     return std::to_wstring(std::lround(feetPerMinute));
 }
 
 void VerticalSpeedIndicator::render(core::rect<s32> target) {
-    const double rate = sensorManager->getFilteredVerticalSpeed() / 0.3048 * 60.0;
+    const double rate = sensorManager->getFilteredVerticalSpeed() / kMetresPerFoot * 60.0;
     const GaugeGeometry gauge(target);
     driver->setViewPort(gauge.square);
     layers.drawFixed(gauge, 0, dial, kWhite, GaugeLayers::ON_DIAL);

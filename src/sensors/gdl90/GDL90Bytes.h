@@ -13,7 +13,6 @@ struct GDL90Bytes {
     // an unsigned field.
     static constexpr uint16_t NO_VALUE_SIGNED = 0x7FFF;
     static constexpr uint16_t NO_VALUE_UNSIGNED = 0xFFFF;
-    static constexpr double METRES_PER_FOOT = 0.3048;
 
     static uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
     static int16_t sbe16(const uint8_t* p) { return static_cast<int16_t>(be16(p)); }

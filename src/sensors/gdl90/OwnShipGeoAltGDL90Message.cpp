@@ -4,6 +4,7 @@
 
 #include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
+#include "util/units.h"
 
 namespace {
 constexpr int FEET_PER_LSB = 5;
@@ -17,7 +18,7 @@ void OwnShipGeoAltGDL90Message::readFromRaw(const uint8_t* m) {
     altitudeValid = true;
     altitude = AircraftBounds::limit(GDL90Bytes::sbe16(m + 1) * FEET_PER_LSB, altitudeValid,
                                      AircraftBounds::MIN_ALTITUDE_FEET, AircraftBounds::MAX_ALTITUDE_FEET) *
-               GDL90Bytes::METRES_PER_FOOT;
+               kMetresPerFoot;
     const uint16_t metrics = GDL90Bytes::be16(m + 3);
     vfom = metrics & VFOM_MASK;
     vfomAvailable = metrics != VFOM_NOT_AVAILABLE;

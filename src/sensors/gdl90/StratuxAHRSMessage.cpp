@@ -4,6 +4,7 @@
 
 #include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
+#include "util/units.h"
 
 namespace {
 constexpr double DEGREES_PER_LSB = 0.1; // roll, pitch, heading; the yaw rate in degrees/s
@@ -11,7 +12,7 @@ constexpr double SLIP_SKID_PER_LSB = 0.01;
 constexpr double G_LOAD_PER_LSB = 0.981; // m/s^2: tenths of g
 constexpr double KNOTS_PER_LSB = 1.0;
 constexpr double PRESSURE_ALTITUDE_OFFSET = 1524.1524; // m: 5000.5 ft
-constexpr double VERTICAL_SPEED_PER_LSB = 0.00508;     // m/s: feet per minute
+constexpr double VERTICAL_SPEED_PER_LSB = kMetresPerSecondPerFootPerMinute; // m/s: feet per minute
 constexpr double FEET_PER_MINUTE_PER_LSB = 1.0;
 } // namespace
 
@@ -25,7 +26,7 @@ void StratuxAHRSMessage::readFromRaw(const uint8_t* m) {
     gLoad = GDL90Bytes::marked(m + 14, NO_VALUE, G_LOAD_PER_LSB, gLoadValid);
     indicatedAirspeed = GDL90Bytes::marked(m + 16, NO_VALUE, KNOTS_PER_LSB, indicatedAirspeedValid);
     // The field holds feet plus 5000.5; 0xFFFF marks no altitude, 0x7FFF is a value.
-    pressureAltitude = GDL90Bytes::marked(m + 18, GDL90Bytes::NO_VALUE_UNSIGNED, GDL90Bytes::METRES_PER_FOOT,
+    pressureAltitude = GDL90Bytes::marked(m + 18, GDL90Bytes::NO_VALUE_UNSIGNED, kMetresPerFoot,
                                           pressureAltitudeValid);
     if (pressureAltitudeValid) pressureAltitude -= PRESSURE_ALTITUDE_OFFSET;
     verticalSpeed = GDL90Bytes::marked(m + 20, NO_VALUE, VERTICAL_SPEED_PER_LSB, verticalSpeedValid);
@@ -39,7 +40,7 @@ void StratuxAHRSMessage::readFromRaw(const uint8_t* m) {
     yawRate = B::limitMagnitude(yawRate, yawRateValid, B::MAX_TURN_RATE_DPS);
     gLoad = B::limitMagnitude(gLoad, gLoadValid, B::MAX_LOAD_MPS2);
     indicatedAirspeed = B::limit(indicatedAirspeed, indicatedAirspeedValid, B::MIN_AIRSPEED_KNOTS, B::MAX_AIRSPEED_KNOTS);
-    B::limit(pressureAltitude / GDL90Bytes::METRES_PER_FOOT, pressureAltitudeValid, B::MIN_ALTITUDE_FEET,
+    B::limit(pressureAltitude / kMetresPerFoot, pressureAltitudeValid, B::MIN_ALTITUDE_FEET,
              B::MAX_ALTITUDE_FEET);
     if (!pressureAltitudeValid) pressureAltitude = 0.0;
     B::limitMagnitude(GDL90Bytes::sbe16(m + 20) * FEET_PER_MINUTE_PER_LSB, verticalSpeedValid,

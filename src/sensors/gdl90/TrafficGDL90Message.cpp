@@ -5,6 +5,7 @@
 
 #include "sensors/gdl90/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
+#include "util/units.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void TrafficGDL90Message::readFromRaw(const uint8_t* m) {
     const unsigned rawAltitude = 16u * m[11] + (m[12] >> 4);
     altitudeValid = rawAltitude != NO_ALTITUDE;
     pressureAltitude = altitudeValid
-                           ? (ALTITUDE_FEET_PER_LSB * rawAltitude - ALTITUDE_OFFSET_FEET) * GDL90Bytes::METRES_PER_FOOT
+                           ? (ALTITUDE_FEET_PER_LSB * rawAltitude - ALTITUDE_OFFSET_FEET) * kMetresPerFoot
                            : 0.0;
     miscId = m[12] & MISC_TRACK_TYPE_MASK;
     isExtrapolated = (m[12] & MISC_EXTRAPOLATED_BIT) != 0;

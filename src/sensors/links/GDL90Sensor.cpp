@@ -28,12 +28,14 @@
 #include "sensors/gdl90/TrafficGDL90Message.h"
 #include "sensors/gdl90/UATUplinkGDL90Message.h"
 #include "util/IPAddress.h"
+#include "util/SocketSupport.h"
 #include "util/RS232.h"
 #include "util/TCPSocket.h"
 #include "util/UDPSocket.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 namespace {
@@ -117,25 +119,6 @@ void smoothTalos(IGDL90Message* fresh, const IGDL90Message* old) {
 
 bool isTalosType(int type) { return type >= IGDL90Message::TALOS_PRESSURE && type <= IGDL90Message::TALOS_COMPASS; }
 
-// The local address (as text) and port a socket is bound to; port 0 when it is not.
-std::pair<std::string, uint16_t> localEndpointOf(int handle) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    if (handle < 0 || getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {"", 0};
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text));
-        return {text, ntohs(v4->sin_port)};
-    }
-    if (address.ss_family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
-        return {text, ntohs(v6->sin6_port)};
-    }
-    return {"", 0};
-}
-
 } // namespace
 
 // ---- Low-pass filter ----
@@ -160,14 +143,6 @@ const double* GDL90LowPass::step3(double x, double y, double z, double now) {
 }
 
 // ---- Construction ----
-
-GDL90Sensor::Environment GDL90Sensor::Environment::standalone() {
-    Environment env;
-    env.secs = [] { return getSecs(); };
-    env.milliSecs = [] { return static_cast<uint32_t>(getMilliSecs()); };
-    env.message = [](void*, const std::wstring&, int, int) {};
-    return env;
-}
 
 GDL90Sensor::GDL90Sensor(Context* context, Source source, ISensorFactory* factory, SensorManager* sensorManager,
                          Flavor flavor)
@@ -475,11 +450,11 @@ void GDL90Sensor::processTraffic(IGDL90Message* message, double now) {
         fresh.latitude = -360.0;
     }
     const int32_t unknown = TrafficElement::invalidInt;
-    fresh.altitude = report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / 0.3048))
+    fresh.altitude = report->altitudeValid ? static_cast<int32_t>(std::lround(report->pressureAltitude / kMetresPerFoot))
                                            : unknown;
     fresh.velocity = report->velocityAvailable ? static_cast<int32_t>(std::lround(report->velocity)) : unknown;
     fresh.climbRate = report->verticalSpeedAvailable
-                          ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / 0.3048))
+                          ? static_cast<int32_t>(std::lround(report->verticalSpeed * 60.0 / kMetresPerFoot))
                           : unknown;
     fresh.squawk = 0;
     const int nacp = report->navigationAccuracyCategoryPosition;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sensors/links/ASensorWithAutopilot.h"
+#include "sensors/links/LinkEnvironment.h"
 #include "sensors/gdl90/IGDL90Message.h"
 #include "util/ChartPosition.h"
 
@@ -54,30 +55,9 @@ public:
         bool useSerial = false;
     };
 
-    // What the sensor uses of the application and of the network around it.
-    // The application core hands in one that posts to the message overlay,
-    // opens dialogs and writes the log; tests replace the clock, the messages
-    // and the fixed vendor ports and addresses.
-    struct Environment {
-        // Program clock, no messages, no dialogs, no log.
-        static Environment standalone();
-
-        std::function<double()> secs;
-        std::function<uint32_t()> milliSecs;
-        // Overlay message: owner key, text, colour class, duration (ms, negative: no expiry).
-        std::function<void(void*, const std::wstring&, int, int)> message;
-        std::function<void(const std::wstring&)> errorBox;
-        std::function<void(const std::string&)> log;
-        // Local address the receiving sockets bind: empty for every interface
-        // (the product); tests and demos give a loopback address.
-        std::string bindAddress;
-        // Traffic targets kept at most; the nearest to the own aircraft win.
-        size_t maxTrafficTargets = 300;
-        uint16_t talosUdpPort = 5001;
-        uint16_t talosTcpPort = 8081;
-        std::string levilAddress = "192.168.1.1";
-        uint16_t levilPort = 2000;
-    };
+    // What the sensor uses of the application and of the network around it
+    // (the environment all link sensors share).
+    using Environment = LinkEnvironment;
 
     // Reading is bounded per frame and endpoint, so a flood cannot hold the frame loop.
     static constexpr unsigned MAX_READS_PER_UPDATE = 64;

@@ -14,10 +14,9 @@
 #include "sensors/links/GDL90SensorDerivation.h"
 #include "util/airData.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 namespace {
-constexpr double MS_PER_KNOT = 0.514444444;        // the devices send speeds in m/s, the records hold knots
-constexpr double STANDARD_PRESSURE = 1013.25;      // hPa, the reference of pressure altitudes
 constexpr double LEVIL_INVALID_ALTITUDE = 6240.78; // m, the geometric altitude a Levil device sends without one
 constexpr float TALOS_DEFAULT_STALL_ANGLE = 17.0f; // degrees, when the device knows no stall angle
 constexpr int GPS_FIX_3D = 3;                      // NMEA GSA fix type
@@ -116,7 +115,7 @@ void GDL90Sensor::deriveTalosGps(const CurrentMessages& m) {
     gps->latitude = t.latitude;
     gps->longitude = t.longitude;
     gps->altitude = t.altitude;
-    gps->groundSpeed = t.groundspeed / MS_PER_KNOT;
+    gps->groundSpeed = t.groundspeed / kMetresPerSecondPerKnot;
     gps->groundTrack = t.groundtrack;
     gps->satellites = t.numberOfSatellites;
     gps->hour = t.hours;
@@ -134,7 +133,7 @@ void GDL90Sensor::deriveAirSpeed(const CurrentMessages& m) {
     if (m.talosPressure) {
         // The device's own range check lets through speeds no aircraft flies.
         bool valid = true;
-        const double knots = AircraftBounds::limit(m.talosPressure->airspeed / MS_PER_KNOT, valid,
+        const double knots = AircraftBounds::limit(m.talosPressure->airspeed / kMetresPerSecondPerKnot, valid,
                                                    AircraftBounds::MIN_AIRSPEED_KNOTS, AircraftBounds::MAX_AIRSPEED_KNOTS);
         if (valid) speed = knots;
     }
@@ -157,8 +156,8 @@ std::optional<double> GDL90Sensor::staticPressureClimbRate(const CurrentMessages
         return std::nullopt;
     }
     if (!(p != previousStaticPressure && m.now > previousStaticPressureTime)) return std::nullopt;
-    const double rate = (calcAltitudeFromPressure(p, STANDARD_PRESSURE) -
-                         calcAltitudeFromPressure(previousStaticPressure, STANDARD_PRESSURE)) /
+    const double rate = (calcAltitudeFromPressure(p, kStandardPressure) -
+                         calcAltitudeFromPressure(previousStaticPressure, kStandardPressure)) /
                         (m.now - previousStaticPressureTime);
     const double climbRate = verticalSpeedFilter.step(rate, m.now);
     previousStaticPressure = p;
@@ -244,7 +243,7 @@ bool GDL90Sensor::derivePosition(const CurrentMessages& m) {
 void GDL90Sensor::deriveGroundSpeed(const CurrentMessages& m) {
     std::optional<double> speed;
     if (m.talosGps && m.talosGps->hasFix)
-        speed = m.talosGps->groundspeed / MS_PER_KNOT;
+        speed = m.talosGps->groundspeed / kMetresPerSecondPerKnot;
     else if (m.ownship && m.ownship->velocityAvailable)
         speed = m.ownship->velocity;
     setOrDegrade(ISensorData::GROUND_SPEED, speed, m.ms, m.ownship != nullptr);
@@ -260,9 +259,9 @@ void GDL90Sensor::deriveVerticalSpeed(const CurrentMessages& m, std::optional<do
 void GDL90Sensor::deriveInsidePressure(const CurrentMessages& m) {
     std::optional<double> pressure;
     if (m.stratux && m.stratux->pressureAltitudeValid)
-        pressure = calcPressureFromAltitude(m.stratux->pressureAltitude, STANDARD_PRESSURE);
+        pressure = calcPressureFromAltitude(m.stratux->pressureAltitude, kStandardPressure);
     else if (m.ownship && m.ownship->altitudeValid)
-        pressure = calcPressureFromAltitude(m.ownship->pressureAltitude, STANDARD_PRESSURE);
+        pressure = calcPressureFromAltitude(m.ownship->pressureAltitude, kStandardPressure);
     setOrDegrade(ISensorData::PRESSURE_INSIDE, pressure, m.ms, m.stratux || m.ownship);
 }
 

@@ -27,4 +27,6 @@ const wchar_t* const udpSensorSetupGUI =
     L"bufferSize,Buffer Size:,1048576,INT;"
     L"timeOut,Timeout (milliseconds):,500,INT;";
 
+const wchar_t* const udpNetworkNotice = L"A network connection (e.g. via a wifi hotspot) is required for UDP.";
+
 const char* const xPlaneSensorName = "XPlane Flight Simulator";

@@ -15,4 +15,6 @@ extern const std::vector<ISensorData::Type> gdl90SupportedTypes;
 // The flight log replay, the forwarded-record receiver and the X-Plane link.
 extern const char* const logFileSensorName;
 extern const wchar_t* const udpSensorSetupGUI;
+// The overlay notice of every UDP forwarder and receiver when it is made.
+extern const wchar_t* const udpNetworkNotice;
 extern const char* const xPlaneSensorName;

@@ -19,6 +19,16 @@ namespace video { class ITexture; }
 }
 namespace units { class UnitConverter; }
 
+// What a settings form's frame loop does besides the form.
+struct SettingsFormLoop {
+    // The manual page of the form's Help button; empty: no Help button.
+    std::string helpPage;
+    // The sensors keep being read (SensorManager::Update once per frame).
+    bool pollSensors = true;
+    // The panels' after-GUI overlays are drawn over the form.
+    bool drawAfterGUI = false;
+};
+
 class ISensorManagerHost {
 public:
     virtual ~ISensorManagerHost() {}
@@ -67,6 +77,12 @@ public:
     // section in memory changed; the caller saves); a host without forms says false.
     virtual bool editSettings(IniFile* /*file*/, const std::string& /*section*/, const std::wstring& /*descriptor*/) {
         return false;
+    }
+    // The same with a help page and the loop's own steps chosen; a host that
+    // only has the plain form shows that.
+    virtual bool editSettingsForm(IniFile* file, const std::string& section, const std::wstring& descriptor,
+                                  const SettingsFormLoop& /*loop*/) {
+        return editSettings(file, section, descriptor);
     }
 
     // ---- The sensor set-up window and the preset chooser ----

@@ -65,6 +65,9 @@ void SensorManager::unload() {
     }
     sensors.clear();
     defaultSensors.clear();
+    // The replay that moved with the playback controls is gone with the sensors.
+    primarySeekableSensor = nullptr;
+    primarySeekableSensorCount = -1;
 }
 
 // ---- Registries ----
@@ -185,7 +188,7 @@ void SensorManager::updateVerticalSpeed(double now) {
     Pressure_Data* pressure = deriveVerticalSpeedFromPressure ? getMostSuitablePressureData() : nullptr;
     if (pressure && pressure->value >= 0.0) {
         if (pressure->timeStamp == lastPressureTimeStamp) return;
-        const double altitude = calcAltitudeFromPressure(pressure->value, 1013.25);
+        const double altitude = calcAltitudeFromPressure(pressure->value, kStandardPressure);
         if (lastPressureAltitude != kNoPressureAltitude) {
             // Signed, so a stamp that went back (a replay jumped) gives no speed
             // but starts over from this record.

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "sensors/ISensorData.h"
 #include "util/ChartPosition.h"
 #include "util/IniFile.h"
+#include "util/airData.h"
 
 #include <irrTypes.h>
 #include <IEventReceiver.h>
@@ -109,15 +111,18 @@ public:
     // ---- Derived values ----
     // The outside pressure record, else the inside one, when at least 100 hPa.
     Pressure_Data* getMostSuitablePressureData();
-    // Metres; -1 when there is nothing to go on.
-    double getIndicatedAltitude();
+    // Metres; none when there is nothing to go on.
+    std::optional<double> getIndicatedAltitude();
     double getSeaLevelPressure();
     std::wstring getAltimeterSetting();
-    // In the airspeed's unit; -1 when not available.
-    double getTrueAirspeed();
+    // In the airspeed's unit; none without pressure, airspeed and temperature
+    // records holding usable values.
+    std::optional<double> getTrueAirspeed();
     bool isMagneticVariationAvailable();
-    double getMagneticTrack();
-    double getDesiredTrack();
+    // Degrees; none without a heading record.
+    std::optional<double> getMagneticTrack();
+    // The track in the chosen reference, degrees; none without a heading record.
+    std::optional<double> getDesiredTrack();
     // Converts an angle given in `reference` into the chosen reference.
     double convertToDesiredReference(double angle, TrackBearingReference reference);
     void getUTCTime(int& hour, int& minute, int& second);
@@ -307,7 +312,7 @@ private:
     double verticalSpeedFilterRate;
     double verticalSpeedFilterMinStep;
     uint32_t lastVerticalSpeedTimeStamp = 0;
-    double fallbackSeaLevelPressure = 1013.25;
+    double fallbackSeaLevelPressure = kStandardPressure;
     bool forceAltimeterFallback = false;
     bool forceGNSSAltitude = false;
     std::list<ISensorDataReceiver*> sensorDataReceivers;

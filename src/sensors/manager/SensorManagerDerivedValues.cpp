@@ -34,12 +34,13 @@ Pressure_Data* SensorManager::getMostSuitablePressureData() {
     return nullptr;
 }
 
-double SensorManager::getIndicatedAltitude() {
+std::optional<double> SensorManager::getIndicatedAltitude() {
     Pressure_Data* pressure = getMostSuitablePressureData();
     if (pressure && forceAltimeterFallback && !forceGNSSAltitude)
         return calcAltitudeFromPressure(pressure->value, fallbackSeaLevelPressure);
     Altitude_Data* altitude = defaultRecordAs<Altitude_Data>(ISensorData::ALTITUDE);
-    return altitude ? altitude->value : -1.0;
+    if (!altitude) return std::nullopt;
+    return altitude->value;
 }
 
 double SensorManager::getSeaLevelPressure() {
@@ -53,17 +54,18 @@ double SensorManager::getSeaLevelPressure() {
 std::wstring SensorManager::getAltimeterSetting() {
     if (!(getMostSuitablePressureData() && forceAltimeterFallback && !forceGNSSAltitude)) return L"GPS/GNSS";
     const units::UnitConverter* converter = host->getUnitConverter();
-    const bool inchesOfMercury = converter && converter->defaultUnits[units::PRESSURE] == 0;
-    if (inchesOfMercury) return roundToString<wchar_t>(fallbackSeaLevelPressure * 0.02953, 2);
+    const bool inchesOfMercury = converter && converter->defaultUnits[units::PRESSURE] == units::INCHES_OF_MERCURY;
+    if (inchesOfMercury)
+        return roundToString<wchar_t>(converter->pressureFromHectopascals(fallbackSeaLevelPressure), 2);
     return std::to_wstring(std::lround(fallbackSeaLevelPressure));
 }
 
-double SensorManager::getTrueAirspeed() {
+std::optional<double> SensorManager::getTrueAirspeed() {
     Pressure_Data* pressure = getMostSuitablePressureData();
     AirSpeed_Data* airspeed = defaultRecordAs<AirSpeed_Data>(ISensorData::AIR_SPEED);
     Temperature_Data* temperature = defaultRecordAs<Temperature_Data>(ISensorData::TEMPERATURE_OUTSIDE);
-    if (!pressure || !airspeed || !temperature) return -1.0;
-    if (!(temperature->value > -280.0 && airspeed->value >= 0.0 && pressure->value >= 0.0)) return -1.0;
+    if (!pressure || !airspeed || !temperature) return std::nullopt;
+    if (!(temperature->value > -280.0 && airspeed->value >= 0.0 && pressure->value >= 0.0)) return std::nullopt;
     return calcTrueAirspeedFromIndicated(airspeed->value, pressure->value, temperature->value);
 }
 
@@ -71,15 +73,17 @@ bool SensorManager::isMagneticVariationAvailable() {
     return magneticVariationKnown && defaultRecordAs<Heading_Data>(ISensorData::HEADING);
 }
 
-double SensorManager::getMagneticTrack() {
+std::optional<double> SensorManager::getMagneticTrack() {
     Heading_Data* heading = defaultRecordAs<Heading_Data>(ISensorData::HEADING);
-    return heading ? Angle0to360(heading->value - magneticVariation) : 0.0;
+    if (!heading) return std::nullopt;
+    return Angle0to360(heading->value - magneticVariation);
 }
 
-double SensorManager::getDesiredTrack() {
+std::optional<double> SensorManager::getDesiredTrack() {
     Heading_Data* heading = defaultRecordAs<Heading_Data>(ISensorData::HEADING);
-    if (trackBearingReference == MAGNETIC_NORTH && magneticVariationKnown && heading) return getMagneticTrack();
-    return heading ? heading->value : 0.0;
+    if (!heading) return std::nullopt;
+    if (trackBearingReference == MAGNETIC_NORTH && magneticVariationKnown) return getMagneticTrack();
+    return heading->value;
 }
 
 double SensorManager::convertToDesiredReference(double angle, TrackBearingReference reference) {

@@ -33,10 +33,11 @@ void SensorManager::updateTrafficWarnings() {
     in.seaLevelPressure = getSeaLevelPressure();
     in.warningAltitudeFeet = trafficWarningAltitude;
     if (const units::UnitConverter* converter = host->getUnitConverter()) {
-        const unsigned unit = converter->defaultUnits[units::ALTITUDE];
-        if (unit < 5) {
-            in.altitudeUnitFactor = units::UnitConverter::lengthFactors[unit * 5 + 0];
-            in.altitudeUnitLabel = converter->getDefaultUnitLabel(units::ALTITUDE);
+        // A unit the converter has no label for converts nothing: metres, as the input starts.
+        const std::wstring& label = converter->getDefaultUnitLabel(units::ALTITUDE);
+        if (!label.empty()) {
+            in.altitudeUnitFactor = converter->altitudeFromMetres(1.0);
+            in.altitudeUnitLabel = label;
         }
     }
 

@@ -7,12 +7,11 @@
 #include "util/airData.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 namespace {
 
-constexpr double kMetresPerNM = 1852.0;
-constexpr double kMetresPerFoot = 0.3048;
 constexpr int kNoClass = -1;
 const wchar_t* const kClassLabels[3] = {L"<2.0NM", L"<1.0NM", L"<0.5NM"};
 
@@ -83,12 +82,14 @@ bool TrafficWarning::evaluate(const Input& in, std::wstring& text, int& colourCl
         const double distance = rangeOf(*target, in.ownPosition);
         const int cls = hasPosition ? classOfDistance(distance) : capabilityRange(target->capabilityIndex).cls;
 
-        const bool hasAltitude = target->altitude != TrafficElement::invalidInt;
+        // A difference needs both altitudes: the own one unknown, a target is
+        // counted like one that reports none.
+        const bool hasAltitude = target->altitude != TrafficElement::invalidInt && in.ownAltitude;
         double difference = 0.0;
         if (hasAltitude) {
             const double altitude =
                 convertPressureAltitude2MSL(target->altitude * kMetresPerFoot, in.seaLevelPressure);
-            difference = altitude - in.ownAltitude;
+            difference = altitude - *in.ownAltitude;
             if (std::fabs(difference) > band) continue;
         }
 

@@ -4,9 +4,11 @@
 // position. A pure function of its inputs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "util/ChartPosition.h"
+#include "util/airData.h"
 
 class Traffic_Data;
 class TrafficElement;
@@ -23,8 +25,10 @@ public:
         bool ownAircraftKnown = false;
         int ownIcaoAddress = 0;
         std::string ownCallsign;
-        double ownAltitude = 0.0;         // metres above mean sea level
-        double seaLevelPressure = 1013.25;  // hPa, for the targets' pressure altitudes
+        // Metres above mean sea level; without it no target is left out for
+        // its altitude and no altitude difference is shown.
+        std::optional<double> ownAltitude = 0.0;
+        double seaLevelPressure = kStandardPressure;  // hPa, for the targets' pressure altitudes
         int warningAltitudeFeet = 10000;    // vertical band; the sign is ignored
         double altitudeUnitFactor = 1.0;    // metres to the pilot's altitude unit
         std::wstring altitudeUnitLabel = L"m";

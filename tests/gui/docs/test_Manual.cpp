@@ -51,7 +51,7 @@ class ManualTest : public DocsTest {};
 
 TEST_F(ManualTest, HasTheStartPageAndThePagesTheCockpitOpens) {
     const std::vector<std::string> pages = manualPages();
-    for (const char* needed : {"index.hti", "PanelSetup.hti", "CustomSensorSetup.hti"})
+    for (const char* needed : {"index.hti", "PanelSetup.hti", "CustomSensorSetup.hti", "Forwarding.hti"})
         EXPECT_NE(std::find(pages.begin(), pages.end(), needed), pages.end()) << needed;
 }
 

@@ -40,6 +40,15 @@ TEST_F(CompassTest, TheCardTurnsByTheHeadingAndANewMarkerPointsNorth) {
     }
 }
 
+TEST_F(CompassTest, WithoutAHeadingTheCardStandsNorthUp) {
+    heading(123.0);
+    compass->render(rect<irr::s32>(0, 0, 200, 200));
+    sensor->records.erase(ISensorData::HEADING);
+    compass->render(rect<irr::s32>(0, 0, 200, 200));
+    EXPECT_EQ(compass->getDisplayedHeading(), 0.0);
+    EXPECT_EQ(compass->cardRotation(), 0.0);
+}
+
 TEST_F(CompassTest, PointerAnglesInEveryQuadrantAndOnTheAxes) {
     struct Case {
         int dx, dy;

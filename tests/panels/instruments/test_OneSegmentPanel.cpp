@@ -68,6 +68,14 @@ TEST_F(OneSegmentTest, ProcedureFieldsWithTheNullAndAFakeProcedure) {
     EXPECT_EQ(value(Segment::NEXTWPT), L"-") << "no chart store: no element";
 }
 
+// North is a track like any other; only a missing heading record reads "n/A".
+TEST_F(OneSegmentTest, TheTrackReadsNorthAsZeroAndNothingWithoutAHeading) {
+    setValue(ISensorData::HEADING, 0.0);
+    EXPECT_EQ(value(Segment::HEADING), L"0\u00b0");
+    sensor->records.erase(ISensorData::HEADING);
+    EXPECT_EQ(value(Segment::HEADING), L"n/A");
+}
+
 TEST_F(OneSegmentTest, SensorFieldsWithUnitsAndRoundingHalvesAwayFromZero) {
     setValue(ISensorData::HEADING, 123.5);
     EXPECT_EQ(value(Segment::HEADING), L"124\u00b0");

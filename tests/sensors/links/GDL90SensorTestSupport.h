@@ -51,6 +51,21 @@ inline Bytes ownshipMessage(unsigned velocity, unsigned vertical) {
     return m;
 }
 
+// The sensor's environment on loopback with the given clocks: the vendor
+// ports chosen by the system, the Levil autopilot output to loopback.
+inline GDL90Sensor::Environment loopbackGDL90Environment(std::function<double()> secs,
+                                                         std::function<uint32_t()> millis) {
+    GDL90Sensor::Environment env = GDL90Sensor::Environment::standalone();
+    env.secs = std::move(secs);
+    env.milliSecs = std::move(millis);
+    env.bindAddress = "127.0.0.1";
+    env.talosUdpPort = 0;
+    env.talosTcpPort = 0;
+    env.levilAddress = "127.0.0.1";
+    env.levilPort = 0;
+    return env;
+}
+
 class RecordingHost : public ISensorManagerHost {
 public:
     TempDir home;
@@ -86,19 +101,13 @@ protected:
     }
 
     GDL90Sensor::Environment environment() {
-        GDL90Sensor::Environment env;
-        env.secs = [this] { return now; };
-        env.milliSecs = [this] { return static_cast<uint32_t>(now * 1000.0); };
+        GDL90Sensor::Environment env =
+            loopbackGDL90Environment([this] { return now; }, [this] { return static_cast<uint32_t>(now * 1000.0); });
         env.message = [this](void*, const std::wstring& text, int colour, int durationMs) {
             posts.push_back({text, colour, durationMs});
         };
         env.errorBox = [this](const std::wstring& text) { errorBoxes.push_back(text); };
         env.log = [this](const std::string& text) { logLines.push_back(text); };
-        env.bindAddress = "127.0.0.1";
-        env.talosUdpPort = 0;
-        env.talosTcpPort = 0;
-        env.levilAddress = "127.0.0.1";
-        env.levilPort = 0;
         return env;
     }
 

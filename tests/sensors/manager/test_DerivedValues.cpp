@@ -69,14 +69,14 @@ TEST_F(DerivedFixture, AltitudeAndAltimeterFollowTheForcedFallback) {
 
     setPressures(1013.25, 0.0);
     manager->setFallbackSeaLevelPressure(1013.25);
-    EXPECT_NEAR(manager->getIndicatedAltitude(), 0.0, 1e-9);
+    EXPECT_NEAR(manager->getIndicatedAltitude().value(), 0.0, 1e-9);
     EXPECT_EQ(manager->getAltimeterSetting(), L"1013");  // metric units: mbar
     host.units = std::make_unique<units::UnitConverter>(true);  // inches of mercury
     EXPECT_EQ(manager->getAltimeterSetting(), L"29.92");
     host.units.reset();
     manager->setFallbackSeaLevelPressure(1013.5);
     EXPECT_EQ(manager->getAltimeterSetting(), L"1014");
-    EXPECT_NEAR(manager->getIndicatedAltitude(), 44330.0 * (1.0 - std::pow(1013.25 / 1013.5, 0.19029495718363465)),
+    EXPECT_NEAR(manager->getIndicatedAltitude().value(), 44330.0 * (1.0 - std::pow(1013.25 / 1013.5, 0.19029495718363465)),
                 1e-9);
 
     manager->setForceGNSSAltitude(true);
@@ -102,18 +102,18 @@ TEST_F(DerivedFixture, TrueAirspeedNeedsPressureAirspeedAndTemperature) {
     auto& oat = fake->record<Temperature_Data>(ISensorData::TEMPERATURE_OUTSIDE).value;
     ias = 100.0;
     oat = 15.0;
-    EXPECT_EQ(manager->getTrueAirspeed(), -1.0);  // no barometer
+    EXPECT_EQ(manager->getTrueAirspeed(), std::nullopt);  // no barometer
     setPressures(1013.25, 0.0);
-    EXPECT_NEAR(manager->getTrueAirspeed(), 100.0, 0.01);  // standard sea level
+    EXPECT_NEAR(manager->getTrueAirspeed().value(), 100.0, 0.01);  // standard sea level
     setPressures(700.0, 0.0);
     oat = -10.0;
     const double rho = 700.0 * 100.0 / ((-10.0 + 273.15) * 287.058);
-    EXPECT_NEAR(manager->getTrueAirspeed(), 100.0 * std::sqrt(1.225 / rho), 1e-9);
+    EXPECT_NEAR(manager->getTrueAirspeed().value(), 100.0 * std::sqrt(1.225 / rho), 1e-9);
     oat = -280.0;
-    EXPECT_EQ(manager->getTrueAirspeed(), -1.0);
+    EXPECT_EQ(manager->getTrueAirspeed(), std::nullopt);
     oat = 15.0;
     ias = -1.0;
-    EXPECT_EQ(manager->getTrueAirspeed(), -1.0);
+    EXPECT_EQ(manager->getTrueAirspeed(), std::nullopt);
 }
 
 TEST_F(DerivedFixture, TracksFollowTheChosenReference) {
@@ -131,7 +131,7 @@ TEST_F(DerivedFixture, TracksFollowTheChosenReference) {
     ASSERT_TRUE(manager->isMagneticVariationAvailable());
     const double variation = manager->getMagneticVariation();
     ASSERT_GT(variation, 5.0);  // Svalbard: well east
-    EXPECT_NEAR(manager->getMagneticTrack(), 5.0 - variation + 360.0, 1e-9);
+    EXPECT_NEAR(manager->getMagneticTrack().value(), 5.0 - variation + 360.0, 1e-9);
     EXPECT_EQ(manager->getDesiredTrack(), 5.0);  // true north chosen
     EXPECT_EQ(manager->convertToDesiredReference(100.0, SensorManager::TRUE_NORTH), 100.0);
     EXPECT_NEAR(manager->convertToDesiredReference(100.0, SensorManager::MAGNETIC_NORTH), 100.0 + variation, 1e-9);
@@ -140,9 +140,31 @@ TEST_F(DerivedFixture, TracksFollowTheChosenReference) {
     load("trackMode = Magnetic North\nSensorCount = 2\nD2 = 1\n[S1]\nFactoryIndex = 0\n");
     fake = dynamic_cast<FakeSensor*>(manager->getSensorInterface(1));
     heading() = 5.0;
-    EXPECT_NEAR(manager->getDesiredTrack(), 5.0 - variation + 360.0, 1e-9);
+    EXPECT_NEAR(manager->getDesiredTrack().value(), 5.0 - variation + 360.0, 1e-9);
     EXPECT_NEAR(manager->convertToDesiredReference(3.0, SensorManager::TRUE_NORTH), 3.0 - variation + 360.0, 1e-9);
     EXPECT_EQ(manager->convertToDesiredReference(3.0, SensorManager::MAGNETIC_NORTH), 3.0);
+}
+
+// A value of the records is a value whatever it is, a missing record none: an
+// altitude of -1 m (below sea level) and a track of 0 (north) are shown as such.
+TEST_F(DerivedFixture, AMissingRecordGivesNoValueAndEveryRecordedValueIsOne) {
+    altitude() = -1.0;
+    heading() = 0.0;
+    EXPECT_EQ(manager->getIndicatedAltitude(), -1.0);
+    EXPECT_EQ(manager->getMagneticTrack(), 0.0);
+    EXPECT_EQ(manager->getDesiredTrack(), 0.0);
+
+    fake->records.erase(ISensorData::ALTITUDE);
+    fake->records.erase(ISensorData::HEADING);
+    EXPECT_EQ(manager->getIndicatedAltitude(), std::nullopt);
+    EXPECT_EQ(manager->getMagneticTrack(), std::nullopt);
+    EXPECT_EQ(manager->getDesiredTrack(), std::nullopt);
+
+    // The pressure altitude needs no altitude record.
+    setPressures(1013.25, 0.0);
+    manager->setForceAltimeterFallback(true);
+    manager->setFallbackSeaLevelPressure(1013.25);
+    EXPECT_NEAR(manager->getIndicatedAltitude().value(), 0.0, 1e-9);
 }
 
 TEST_F(DerivedFixture, MagneticVariationIsRecomputedAfterAMoveOfMoreThanOneKilometre) {

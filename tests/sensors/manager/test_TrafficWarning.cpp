@@ -303,6 +303,20 @@ TEST_F(TrafficManagerFixture, WarningsArePostedRedForFiveSecondsInThePilotsUnit)
     EXPECT_NE(host.message(manager->trafficMessageKey()).text.find(L"(3 o'clock)"), std::wstring::npos);
 }
 
+// Without an own altitude no difference can be told: a target is neither left
+// out for its altitude (taken from sea level, one 11000 ft up would be) nor shown
+// with a difference.
+TEST_F(TrafficManagerFixture, WithoutAnOwnAltitudeTargetsCountWithoutTheAltitudePart) {
+    host.units = std::make_unique<units::UnitConverter>(true);  // feet
+    loadTraffic("");
+    fake->records.erase(ISensorData::ALTITUDE);
+    addTarget(0x123456, "N12345", 0.3 * 1852.0, 11000);
+    manager->Update();
+    ASSERT_TRUE(host.hasMessage(manager->trafficMessageKey()));
+    EXPECT_EQ(host.message(manager->trafficMessageKey()).text,
+              L"TRAFFIC WARNING:\n<0.5NM ADS-B 1x\nClosest: Callsign: N12345 (12 o'clock)");
+}
+
 TEST_F(TrafficManagerFixture, TheOwnAircraftProfileHidesOnlyItself) {
     loadTraffic("");
     host.hasAircraft = true;

@@ -3,9 +3,6 @@
 // must be the fixes the parser publishes from the same sentences.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +19,7 @@
 #include "support/CommandOutput.h"
 #include "support/PtyPair.h"
 #include "support/TempDir.h"
-
-extern char** environ;
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -46,39 +42,7 @@ std::string expectedLines() {
     return lines;
 }
 
-struct ToolRun {
-    pid_t pid = -1;
-    TempDir dir;
-    std::string out() const { return readFile(dir.path("out.txt")); }
-    std::string err() const { return readFile(dir.path("err.txt")); }
-    // The exit status, or -1 when the program is still running after `seconds`.
-    int wait(double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-    }
-};
-
-void start(ToolRun& run, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {QUARVEN_NMEA_FIX};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, run.dir.path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, run.dir.path("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-}
+void start(ToolRun& run, const std::vector<std::string>& args) { ASSERT_TRUE(run.start(QUARVEN_NMEA_FIX, args)); }
 
 size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));

@@ -1,0 +1,38 @@
+// What the link sensors and forwarders use of the application and of the
+// network around them. The application core hands in one that posts to the
+// message overlay, opens dialogs, writes the log and asks the Wi-Fi control;
+// tests replace the clocks, the messages and every fixed address and port.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct LinkEnvironment {
+    // Program clock, no messages, no dialogs, no log, the broadcast address
+    // of every network.
+    static LinkEnvironment standalone();
+
+    std::function<double()> secs;
+    // Milliseconds of the program clock, low 32 bits.
+    std::function<uint32_t()> milliSecs;
+    // Overlay message: owner key, text, colour class, duration (ms, negative: no expiry).
+    std::function<void(void*, const std::wstring&, int, int)> message;
+    std::function<void(const std::wstring&)> errorBox;
+    // One line, without its line end.
+    std::function<void(const std::string&)> log;
+    // Local address the receiving sockets bind: empty for every interface
+    // (the product); tests and demos give a loopback address.
+    std::string bindAddress;
+    // Where forwarded records go when the pilot chose broadcast on IPv4.
+    std::function<std::string()> wifiBroadcastAddress;
+
+    // The GDL90 receiver's traffic bound and vendor links.
+    // Traffic targets kept at most; the nearest to the own aircraft win.
+    size_t maxTrafficTargets = 300;
+    uint16_t talosUdpPort = 5001;
+    uint16_t talosTcpPort = 8081;
+    std::string levilAddress = "192.168.1.1";
+    uint16_t levilPort = 2000;
+};

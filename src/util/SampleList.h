@@ -1,0 +1,123 @@
+// A bounded time series of samples (times in seconds) with a Gaussian-smoothed
+// last value, and optional chained lists that are fed the series' derivative
+// (change per second between the two newest samples, at their middle time) and
+// its running integral (trapezoidal rule) as samples arrive. A list always holds
+// at least one sample, the one it was constructed with. Value types: double,
+// and the engine's vector3d<double> (folding and smoothing work per component).
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "util/airData.h"
+#include "util/mathUtils.h"
+
+template <typename T, typename Time = double>
+class SampleList {
+public:
+    // Takes ownership of both lists (null allowed). The capacity is three sigmas of
+    // history at the densest spacing: int(3 * sigma / minSpacing).
+    SampleList(T initialValue, Time initialTime, SampleList* integralList, SampleList* derivativeList, Time minSpacing,
+               Time sigma, bool wrap180, Time secondSigma)
+        : values{initialValue},
+          times{initialTime},
+          capacity(capacityFor(sigma, minSpacing)),
+          integralList(integralList),
+          derivativeList(derivativeList),
+          minSpacing(minSpacing),
+          sigma(sigma),
+          secondSigma(secondSigma),
+          blurredValue(),
+          wrap180(wrap180) {}
+
+    SampleList(const SampleList&) = delete;
+    SampleList& operator=(const SampleList&) = delete;
+
+    // Drops a sample that is not more than the minimum spacing after the newest
+    // one, an older one included: a series never runs backwards in time.
+    void addSample(T value, Time time) {
+        if (time - times.back() <= minSpacing) return;
+        blurredStale = true;
+        values.push_back(value);
+        times.push_back(time);
+        while (static_cast<int>(values.size()) > capacity && values.size() > 1) {
+            values.pop_front();
+            times.pop_front();
+        }
+        if (values.size() < 2) return;
+        const Time t1 = times.back(), t0 = times[times.size() - 2];
+        if (t1 == t0) return;
+        const T y1 = values.back(), y0 = values[values.size() - 2];
+        if (derivativeList) {
+            T d = y1 - y0;
+            if (wrap180) d = Angle180(d);
+            derivativeList->addSample(d * (1.0 / (t1 - t0)), 0.5 * t0 + 0.5 * t1);
+        }
+        if (integralList) integralList->addSample(integralList->getNewestValue() + (y1 + y0) * (0.5 * (t1 - t0)), t1);
+    }
+
+    // The Gaussian-weighted mean of the held values, weighted by their age
+    // behind the newest sample; cached until the next accepted sample.
+    T calcLastValueBlured() {
+        if (!blurredStale) return blurredValue;
+        const Time newest = times.back();
+        T sum = T();
+        double weights = 0.0;
+        Time weightedTime = 0.0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double w = gauss(newest - times[i], sigma);
+            sum = sum + values[i] * w;
+            weightedTime += w * times[i];
+            weights += w;
+        }
+        // A single sample or weights that vanished: the newest value stands.
+        blurredValue = weights > 0.0 ? sum * (1.0 / weights) : values.back();
+        blurredTime = weights > 0.0 ? weightedTime / weights : newest;
+        blurredStale = false;
+        return blurredValue;
+    }
+    // The time the smoothed value belongs to (valid after calcLastValueBlured).
+    Time getBlurredTime() const { return blurredTime; }
+
+    // Withdraws the newest sample (and the newest of the chained lists); false,
+    // with nothing changed, when only one sample is left.
+    bool popLastSample() {
+        if (values.size() <= 1) return false;
+        values.pop_back();
+        times.pop_back();
+        if (integralList) integralList->popLastSample();
+        if (derivativeList) derivativeList->popLastSample();
+        blurredStale = true;
+        return true;
+    }
+
+    const T& getNewestValue() const { return values.back(); }
+    Time getNewestTime() const { return times.back(); }
+    int getCount() const { return static_cast<int>(values.size()); }
+    int getCapacity() const { return capacity; }
+    const std::deque<T>& getValues() const { return values; }
+    const std::deque<Time>& getTimes() const { return times; }
+    SampleList* getDerivativeList() const { return derivativeList.get(); }
+    SampleList* getIntegralList() const { return integralList.get(); }
+    Time getSecondSigma() const { return secondSigma; }
+
+private:
+    static int capacityFor(Time sigma, Time minSpacing) {
+        const double samples = 3.0 * sigma / minSpacing;
+        if (!(samples < 2147483647.0)) return 2147483647; // no spacing: bounded by nothing but memory
+        return samples > 0.0 ? static_cast<int>(samples) : 0;
+    }
+
+    std::deque<T> values;
+    std::deque<Time> times;
+    int capacity;
+    std::unique_ptr<SampleList> integralList;
+    std::unique_ptr<SampleList> derivativeList;
+    Time minSpacing;
+    Time sigma;
+    Time secondSigma;
+    T blurredValue;
+    Time blurredTime = 0.0;
+    bool blurredStale = true;
+    bool wrap180;
+};

@@ -1,0 +1,102 @@
+// Sample lists: spacing, capacity, the derivative and integral they feed, the
+// smoothed value and withdrawing a sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "util/SampleList.h"
+
+using Samples = SampleList<double>;
+
+TEST(SampleList, CapacityIsThreeSigmasAtTheDensestSpacing) {
+    const struct {
+        double spacing, sigma;
+        int capacity;
+    } cases[] = {{0.025, 1.0, 120}, {0.05, 2.0 / 3.0, 40}, {0.1, 1.0, 30}, {1000.0, 1.0, 0}, {0.001, 2.0, 6000}};
+    for (const auto& c : cases) {
+        Samples list(0.0, 0.0, nullptr, nullptr, c.spacing, c.sigma, false, c.sigma);
+        EXPECT_EQ(list.getCapacity(), c.capacity) << c.spacing << " " << c.sigma;
+        EXPECT_EQ(list.getCount(), 1);
+    }
+}
+
+TEST(SampleList, SpacingDropsSamplesTooCloseOrOlder) {
+    Samples list(0.0, 10.0, nullptr, nullptr, 0.1, 1.0, false, 1.0);
+    const struct {
+        double time;
+        bool kept;
+    } steps[] = {{10.0, false}, {10.1, false}, {10.2, true}, {10.25, false}, {9.0, false}, {10.31, true}};
+    int count = 1;
+    for (const auto& s : steps) {
+        list.addSample(s.time, s.time);
+        count += s.kept ? 1 : 0;
+        EXPECT_EQ(list.getCount(), count) << s.time;
+    }
+    EXPECT_DOUBLE_EQ(list.getNewestTime(), 10.31);
+}
+
+TEST(SampleList, KeepsTheNewestSamplesUpToItsCapacity) {
+    Samples list(0.0, 0.0, nullptr, nullptr, 0.025, 1.0, false, 1.0);
+    for (int i = 1; i <= 200; ++i) list.addSample(i, 0.03 * i);
+    EXPECT_EQ(list.getCount(), 120);
+    EXPECT_DOUBLE_EQ(list.getValues().front(), 81.0);
+    EXPECT_NEAR(list.getTimes().front(), 2.43, 1e-12);
+    // Capacity 0 (a spacing far beyond the window): one sample, the newest.
+    Samples none(0.0, 0.0, nullptr, new Samples(0.0, 0.0, nullptr, nullptr, 0.025, 1.0, true, 1.0), 1000.0, 1.0, false,
+                 1.0);
+    none.addSample(5.0, 2000.0);
+    EXPECT_EQ(none.getCount(), 1);
+    EXPECT_EQ(none.getNewestValue(), 5.0);
+    EXPECT_EQ(none.getDerivativeList()->getCount(), 1) << "no derivative without two samples";
+}
+
+TEST(SampleList, DerivativeFoldsAnglesAndSitsBetweenTheSamples) {
+    auto derivative = [] { return new Samples(0.0, 0.0, nullptr, nullptr, 0.025, 1.0, true, 1.0); };
+    Samples track(179.0, 10.0, nullptr, derivative(), 0.025, 1.0, true, 1.0);
+    track.addSample(-179.0, 11.0);
+    EXPECT_DOUBLE_EQ(track.getDerivativeList()->getNewestValue(), 2.0);
+    EXPECT_DOUBLE_EQ(track.getDerivativeList()->getNewestTime(), 10.5);
+    Samples altitude(179.0, 10.0, nullptr, derivative(), 0.025, 1.0, false, 1.0);
+    altitude.addSample(-179.0, 11.0);
+    EXPECT_DOUBLE_EQ(altitude.getDerivativeList()->getNewestValue(), -358.0);
+}
+
+TEST(SampleList, IntegralContinuesFromItsNewestValue) {
+    Samples list(2.0, 0.0, new Samples(0.0, 0.0, nullptr, nullptr, 0.1, 1.0, false, 1.0), nullptr, 0.1, 1.0, false,
+                 1.0);
+    list.addSample(2.0, 1.0);
+    list.addSample(2.0, 2.0);
+    const Samples& integral = *list.getIntegralList();
+    ASSERT_EQ(integral.getCount(), 3);
+    EXPECT_EQ(std::vector<double>(integral.getValues().begin(), integral.getValues().end()),
+              (std::vector<double>{0.0, 2.0, 4.0}));
+    EXPECT_EQ(std::vector<double>(integral.getTimes().begin(), integral.getTimes().end()),
+              (std::vector<double>{0.0, 1.0, 2.0}));
+}
+
+TEST(SampleList, BlurredValueWeighsByAgeAndIsCached) {
+    Samples list(4.0, 0.0, nullptr, nullptr, 0.1, 1.0, false, 1.0);
+    EXPECT_EQ(list.calcLastValueBlured(), 4.0);
+    list.addSample(8.0, 1.0);
+    const double w = std::exp(-0.5);
+    EXPECT_DOUBLE_EQ(list.calcLastValueBlured(), (4.0 * w + 8.0) / (w + 1.0));
+    EXPECT_DOUBLE_EQ(list.getBlurredTime(), 1.0 / (w + 1.0));
+    // Cached until a sample is accepted: a dropped one changes nothing.
+    list.addSample(100.0, 1.05);
+    EXPECT_DOUBLE_EQ(list.calcLastValueBlured(), (4.0 * w + 8.0) / (w + 1.0));
+}
+
+TEST(SampleList, PopLastSampleWithdrawsAndTheNextSampleDerivesAgain) {
+    Samples list(0.0, 0.0, nullptr, new Samples(0.0, 0.0, nullptr, nullptr, 0.025, 1.0, false, 1.0), 0.1, 1.0, false,
+                 1.0);
+    Samples single(1.0, 0.0, nullptr, nullptr, 0.1, 1.0, false, 1.0);
+    EXPECT_FALSE(single.popLastSample());
+    EXPECT_EQ(single.getCount(), 1);
+    list.addSample(10.0, 1.0);
+    EXPECT_TRUE(list.popLastSample());
+    EXPECT_EQ(list.getCount(), 1);
+    EXPECT_EQ(list.getDerivativeList()->getCount(), 1);
+    list.addSample(4.0, 2.0);
+    EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestValue(), 2.0);
+    EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestTime(), 1.0);
+}
