@@ -2,6 +2,21 @@
 
 #include <cmath>
 
+namespace {
+// A new item of the queue with its place beside the symbol; the kind's own
+// fields are the caller's.
+RGDContent& queueItem(LabelPlacement<RGDContent>& queue, int kind, ChartPosition const& anchor, double direction,
+                      double symbolWidth, double symbolHeight) {
+    RGDContent& c = queue.emplace(); // a new item's values, colours included
+    c.kind = kind;
+    c.anchor = anchor;
+    c.direction = direction;
+    c.symbolWidth = symbolWidth;
+    c.symbolHeight = symbolHeight;
+    return c;
+}
+} // namespace
+
 void MapLabelSink::addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
                               irr::video::SColor textColor, double symbolWidth, double symbolHeight,
                               irr::video::SColor* boxColor, bool forced, float textScale, bool drawBox,
@@ -11,12 +26,7 @@ void MapLabelSink::addRGDText(const std::wstring& text, ChartPosition const& anc
     const irr::core::dimension2d<irr::u32> measured = measure(text);
     // Built in place, in a slot of an earlier frame whose text buffer takes
     // this text. The map is always north-up: the direction is the screen's.
-    RGDContent& c = queue.emplace();
-    c.kind = 0;
-    c.anchor = anchor;
-    c.direction = direction;
-    c.symbolWidth = symbolWidth;
-    c.symbolHeight = symbolHeight;
+    RGDContent& c = queueItem(queue, 0, anchor, direction, symbolWidth, symbolHeight);
     c.text = text;
     c.textColor = textColor;
     c.boxColor = boxColor ? *boxColor
@@ -35,13 +45,8 @@ void MapLabelSink::addRGDText(const std::wstring& text, ChartPosition const& anc
 void MapLabelSink::addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
                                   double symbolWidth, double symbolHeight, irr::core::dimension2d<unsigned> size) {
     if (!callback) return;
-    RGDContent& c = queue.emplace(); // a new item's values, colours included
-    c.kind = 1;
+    RGDContent& c = queueItem(queue, 1, anchor, direction, symbolWidth, symbolHeight);
     c.id = id;
     c.callback = callback;
-    c.anchor = anchor;
-    c.direction = direction;
-    c.symbolWidth = symbolWidth;
-    c.symbolHeight = symbolHeight;
     c.size = size;
 }
