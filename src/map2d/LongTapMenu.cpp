@@ -8,17 +8,19 @@
 
 using namespace irr;
 
-void LongTapMenu::open(const std::vector<std::pair<int, std::wstring>>& entries) {
+void LongTapMenu::open(const std::vector<std::pair<int, std::wstring>>& entries,
+                       const ChooseFromListPlacement& placement) {
     close();
-    std::vector<int> positions;
     std::vector<std::wstring> texts;
     for (const auto& entry : entries) {
-        positions.push_back(int(positions.size()));
         texts.push_back(entry.second);
         ids.push_back(entry.first);
     }
+    // A button's id is its skin style: every entry in the standard look, none
+    // dressed as the Ok or Cancel of a form.
+    const std::vector<int> styles(texts.size(), -1);
     // Not modal: the outside-tap wrapper covers the whole screen and takes the pointer instead.
-    window = createChooseFromListDialog(device, buttons, positions, texts, L"", -1, -1, false, true);
+    window = createChooseFromListDialog(device, buttons, styles, texts, L"", -1, -1, false, true, &placement);
     window->grab();
 }
 

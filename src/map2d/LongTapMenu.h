@@ -1,6 +1,7 @@
 // The 2D map's long-tap menu: a choose-from-list dialog of the chart elements
 // under a long press. It runs no frame loop of its own: the program's frames
 // go on behind it, so the instruments stay drawn and live while it is open.
+// It lies on the map beside the press, where it fits, and hides no gauge.
 // While it is open it covers the screen for pointer input; a tap outside the
 // dialog closes it.
 #pragma once
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+struct ChooseFromListPlacement;
 namespace irr {
 class IrrlichtDevice;
 struct SEvent;
@@ -22,8 +24,8 @@ public:
     LongTapMenu(const LongTapMenu&) = delete;
     LongTapMenu& operator=(const LongTapMenu&) = delete;
 
-    // Shows one entry per (element id, text); an open menu is replaced.
-    void open(const std::vector<std::pair<int, std::wstring>>& entries);
+    // Shows one entry per (element id, text) where the placement puts it; an open menu is replaced.
+    void open(const std::vector<std::pair<int, std::wstring>>& entries, const ChooseFromListPlacement& placement);
     void close();
     bool isOpen() const { return window != nullptr; }
 

@@ -1104,7 +1104,10 @@ std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2
         std::wstring title, subtitle;
         if (IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr)
             r->getTitles(title, subtitle, element, context ? context->unitConverter : nullptr);
-        entries.emplace_back(id, subtitle.empty() ? title : title + L"\n" + subtitle);
+        std::wstring text = subtitle.empty() ? title : title + L"\n" + subtitle;
+        // A subtitle's closing line break would give the entry an empty last line.
+        while (!text.empty() && text.back() == L'\n') text.pop_back();
+        entries.emplace_back(id, std::move(text));
     }
     return entries;
 }
@@ -1112,7 +1115,9 @@ std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2
 void Map2D::openLongTapMenu(core::vector2d<int> point) {
     std::vector<std::pair<int, std::wstring>> entries = getLongTapEntries(point);
     if (entries.empty() || !longTapMenu) return;
-    longTapMenu->open(entries);
+    // On the map beside the press: the gauges around the map stay in view.
+    ChooseFromListPlacement placement{panelRect, panelRect.UpperLeftCorner + point};
+    longTapMenu->open(entries, placement);
 }
 
 bool Map2D::processEvent(SEvent event) {

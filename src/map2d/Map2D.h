@@ -182,8 +182,8 @@ public:
     const std::vector<int>& getSelectionList() const { return selectionList; }
     void selectAt(irr::core::vector2d<int> point);
     void setSelectedId(int id);
-    // Opens the long-tap menu for the point (a choose-from-list dialog); the
-    // chosen entry's details are shown.
+    // Opens the long-tap menu for the point (a choose-from-list dialog on the
+    // map beside the point, where it fits); the chosen entry's details are shown.
     void openLongTapMenu(irr::core::vector2d<int> point);
     // Open over the running frames when elements lie under the point; null without a device.
     LongTapMenu* getLongTapMenu() const { return longTapMenu.get(); }

@@ -362,6 +362,9 @@ void PanelManager::createManualWindow() {
     manualRect = core::rect<s32>(0, 0, W - 1, H - 1);
     manualWindow = guiEnvironment->addWindow(manualRect, false, L"", nullptr, -1);
     manualWindow->setDrawTitlebar(false);
+    // A drag in the page scrolls it; were the window dragged along, until the
+    // next frame puts it back, a tap right after the drag would miss its button.
+    manualWindow->setDraggable(false);
     manualOkButton = guiEnvironment->addButton(core::rect<s32>(W / 2 - bw / 2, H - 10 - b, W / 2 + bw / 2, H - 10),
                                                manualWindow, -1, L"Ok");
     const std::string folder = context->getPath("media/doc");

@@ -87,6 +87,7 @@ bool PanelManager::selectPanelSettings() {
     EventReceiver* events = context->getEventReceiver();
     SetupSession session(messageClock());
 
+    ui.fitTexts(guiEnvironment->getSkin() ? guiEnvironment->getSkin()->getFont() : nullptr);
     ui.window->setVisible(true);
     if (events) {
         session.previousBackButton = events->getBackButton();

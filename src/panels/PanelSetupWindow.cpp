@@ -2,14 +2,16 @@
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
+#include <IGUIFont.h>
 #include <IGUIListBox.h>
+#include <IGUISkin.h>
 #include <IGUIStaticText.h>
 #include <IGUIWindow.h>
 
 using namespace irr;
 
 PanelSetupWindow::PanelSetupWindow(gui::IGUIEnvironment* env, int W, int H, int b, s32 cancelStyle, s32 okStyle)
-    : width(static_cast<int>(0.6 * W + 3)), height(H) {
+    : width(static_cast<int>(0.6 * W + 3)), height(H), screenWidth(W) {
     const int w = width;
     // The two columns: the kinds on the left, the page's panels on the right.
     const int left2 = static_cast<int>(0.3 * W - 2);
@@ -54,6 +56,37 @@ PanelSetupWindow::PanelSetupWindow(gui::IGUIEnvironment* env, int W, int H, int 
     help = button(R(3 * w / 7 - w / 28, bottom1, 4 * w / 7 + w / 28, bottom2), L"Help");
     ok = button(R(5 * w / 7 - w / 28, bottom1, 6 * w / 7 + w / 28, bottom2), L"Ok", okStyle);
     window->setVisible(false);
+    fitTexts(env->getSkin() ? env->getSkin()->getFont() : nullptr);
+}
+
+void PanelSetupWindow::fitTexts(gui::IGUIFont* font) {
+    const int W = screenWidth;
+    const int left2 = static_cast<int>(0.3 * W - 2);
+    const int right1 = static_cast<int>(0.3 * W + 3);
+    const int right2 = static_cast<int>(0.6 * W - 2);
+    int tenth = static_cast<int>(0.1 * W);
+    int fifth = static_cast<int>(0.2 * W);
+    int middle = static_cast<int>(0.45 * W);
+    // A few pixels of the button's frame around a text; the label has room for a page number of two digits.
+    auto need = [font](const wchar_t* text) { return font ? static_cast<int>(font->getDimension(text).Width) + 6 : 0; };
+    const int label = need(L"Page:00");
+    if (label > fifth - tenth) {
+        tenth = (5 + left2) / 2 - label / 2;
+        fifth = tenth + label;
+    }
+    const int down = need(L"PageDwn"), up = need(L"PageUp");
+    if (down > middle - right1 || up > right2 - middle) middle = right1 + (right2 - right1) * down / (down + up);
+    auto place = [](gui::IGUIElement* e, int x1, int x2) {
+        core::rect<s32> r = e->getRelativePosition();
+        r.UpperLeftCorner.X = x1;
+        r.LowerRightCorner.X = x2;
+        e->setRelativePosition(r);
+    };
+    place(previousPage, 5, tenth);
+    place(pageLabel, tenth, fifth);
+    place(nextPage, fifth, left2);
+    place(pageDown, right1, middle);
+    place(pageUp, middle, right2);
 }
 
 void PanelSetupWindow::remove() {

@@ -6,7 +6,9 @@
 #include <irrTypes.h>
 
 namespace irr {
-namespace gui { class IGUIButton; class IGUIEnvironment; class IGUIListBox; class IGUIStaticText; class IGUIWindow; }
+namespace gui {
+class IGUIButton; class IGUIEnvironment; class IGUIFont; class IGUIListBox; class IGUIStaticText; class IGUIWindow;
+}
 }
 
 struct PanelSetupWindow {
@@ -14,9 +16,16 @@ struct PanelSetupWindow {
     PanelSetupWindow(irr::gui::IGUIEnvironment* env, int W, int H, int b, irr::s32 cancelStyle, irr::s32 okStyle);
     // Removes the window with all its elements.
     void remove();
+    // Where the page label or PageDwn is narrower than its text in the font
+    // (a narrow screen in portrait), the label takes the middle of its row at
+    // its text's width, and PageDwn and PageUp share theirs by their texts'
+    // widths; otherwise every element keeps its place. The panel font comes
+    // after the window is built: the manager asks again when it opens it.
+    void fitTexts(irr::gui::IGUIFont* font);
 
     int width = 0;   // of the window; it spans the screen's height
     int height = 0;  // of the screen
+    int screenWidth = 0;
     irr::gui::IGUIWindow* window = nullptr;
     irr::gui::IGUIStaticText* kindsTitle = nullptr;
     irr::gui::IGUIListBox* kinds = nullptr;

@@ -44,11 +44,13 @@ void Skin::addStandardButtonStyles() {
     addButtonStyle("blueVis", pair(textured(0xff48a4ff, &black), textured(0xffdae6fb)));
     addButtonStyle("blueRow", row(0xff6464ff));
     addButtonStyle("blueNormal", textured(0xff388fff));
-    addButtonStyle("confirmation", pair(textured(0xff388fff), textured(0xff7ab4ff)));
+    // Ok and Cancel of every form: in dark mode blue and red deep enough for
+    // the white text to stand out 4.5 : 1 (black text on the light ones).
+    addButtonStyle("confirmation", pair(textured(0xff2c72cc), textured(0xff7ab4ff)));
     addButtonStyle("greenNormal", pair(textured(0xff5cb700), textured(0xff83ff05)));
     addButtonStyle("greenRow", row(0xff00ff00));
     addButtonStyle("redNormal", pair(textured(0xffff2d1c), textured(0xffff7166)));
-    addButtonStyle("cancellation", pair(textured(0xffff2d1c), textured(0xffff7166)));
+    addButtonStyle("cancellation", pair(textured(0xffd82617), textured(0xffff7166)));
     addButtonStyle("redRow", row(0xffff2d1c));
     addButtonStyle("yellowVis", textured(0xffe3e336, &black));
     addButtonStyle("yellowRow", row(0xffe3e336));

@@ -65,8 +65,8 @@ private:
 bool sky(Rgb c) { return c.b > 170 && c.b > c.r + 100 && c.g > 80 && c.g < 160; }
 bool ground(Rgb c) { return c.r > 100 && c.r > c.b + 50 && c.g > 50 && c.g < 110; }
 bool white(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
-// The long-tap menu's entry button.
-bool entryBlue(Rgb c) { return c.r > 45 && c.r < 95 && c.g > 135 && c.g < 180 && c.b > 215; }
+// The long-tap menu's entry button, in the skin's standard grey.
+bool entryGrey(Rgb c) { return std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8 && c.r > 80 && c.r < 112; }
 
 // The page's grid (three columns of gauges on the left half, three rows over
 // the panel band, which ends a recommended button height above the bottom).
@@ -98,7 +98,15 @@ int shownBank(const Capture& s) {
     return 0;
 }
 
-bool menuShown(const Capture& s) { return s.count(540, 340, 740, 420, entryBlue) > 2000; }
+// The map: the right half, down to the end of the panel band.
+Cell mapCell() { return {int(kWidth / 2), 0, int(kWidth), cell(0, 2).y1}; }
+
+// The menu of a long press in the map's middle lies on the map with its corner at the press.
+bool menuShown(const Capture& s) {
+    const Cell m = mapCell();
+    const int x = (m.x0 + m.x1) / 2, y = (m.y0 + m.y1) / 2;
+    return s.count(x, y, x + 260, y + 220, entryGrey) > 2000;
+}
 
 // The airspeed indicator and the altimeter: their white dial marks.
 bool dialsDrawn(const Capture& s) {
@@ -166,7 +174,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
         << "the right bank never showed";
 
     // A long press on the airport under the own ship, at the map's middle.
-    const Cell map{int(kWidth / 2), 0, int(kWidth), cell(0, 2).y1};
+    const Cell map = mapCell();
     const int mx = (map.x0 + map.x1) / 2, my = (map.y0 + map.y1) / 2;
     ASSERT_EQ(clickWindow(window, mx, my, "1.5"), 0);
     ASSERT_TRUE(await(menuShown, 30)) << "no long-tap menu";

@@ -4,6 +4,8 @@
 #include "gui/draw/FlexibleFont.h"
 #include "gui/widgets/BeautifulGUIText.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/OutsideCancelWindow.h"
+#include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/GaugeGeometry.h"
@@ -94,6 +96,10 @@ screen::Widget widgetOf(gui::IGUIElement* e, gui::IGUISkin* skin) {
     w.rect = e->getAbsolutePosition();
     w.drawn = e->getAbsoluteClippingRect();
     w.overlay = isOverlayKind(e);
+    // A window paints its whole area; the wrapper that cancels a dialog on an
+    // outside tap covers the screen but draws only the dialog inside it.
+    if (e->getType() == gui::EGUIET_WINDOW && !dynamic_cast<OutsideCancelWindow*>(e))
+        w.opaque = static_cast<gui::IGUIWindow*>(e)->getDrawBackground();
     w.handle = e;
     measure(e, skin, w);
     // A combo box shows its chosen entry left of its arrow button.
@@ -120,6 +126,41 @@ screen::Widget pseudo(const std::string& name, const core::rect<s32>& r) {
     w.name = name;
     w.rect = w.drawn = r;
     return w;
+}
+
+// The map's placed text labels, each with its text measured in the panel font
+// at the label's size, laid out in its box less the padding, and drawn where
+// the panel clips it. The selection list lies over the map by design: a label
+// under it is not what the pilot reads.
+void addMapLabels(Context* context, Map2D* map, const core::rect<s32>& panelRect, screen::Widget& panel) {
+    FlexibleFont* font = context->panelManager->getFlexibleFont();
+    for (const Map2D::RGDContent* label : map->getAllLabels()) {
+        if (label->kind != 0 || !label->placed || label->text.empty()) continue;
+        const core::rect<s32> r = label->rect + panelRect.UpperLeftCorner;
+        core::rect<s32> shown = r;
+        shown.clipAgainst(panelRect);
+        if (shown.getArea() <= 0) continue;
+        bool underList = false;
+        for (const auto& block : map->getSelectionRects()) underList = underList || block.first.isRectCollided(r);
+        if (underList) continue;
+        screen::Widget w = pseudo("map label \"" + shortText(label->text.c_str()) + "\"", r);
+        w.drawn = shown;
+        w.text = label->text;
+        w.textBox = r;
+        if (label->drawBox) {
+            w.textBox.UpperLeftCorner += core::vector2d<s32>(Map2D::kLabelPadX, Map2D::kLabelPadY);
+            w.textBox.LowerRightCorner -= core::vector2d<s32>(Map2D::kLabelPadX, Map2D::kLabelPadY);
+        }
+        if (font) {
+            const core::vector2d<f32> scale =
+                font->getDefaultScale() * static_cast<f32>(label->textScale * map->getOptions().textSize);
+            const core::dimension2d<u32> need =
+                font->getDimensionWithTabs(label->text.c_str(), font->getDefaultTabSize(), scale);
+            w.textWidth = static_cast<int>(need.Width);
+            w.textHeight = static_cast<int>(need.Height);
+        }
+        panel.children.push_back(w);
+    }
 }
 
 }  // namespace
@@ -189,6 +230,7 @@ screen::Widget pageTree(Context* context) {
             middle.children.push_back(pseudo("altimeter setting text", altimeter->getSettingTextRect()));
             panel.children.push_back(middle);
         }
+        if (auto* map = dynamic_cast<Map2D*>(loaded[i])) addMapLabels(context, map, rects[i], panel);
         if (auto* slip = dynamic_cast<SlipIndicator*>(loaded[i])) {
             screen::Widget strip = pseudo("slip strip", slip->getStrip());
             if (slip->getTextBox().getArea() > 0) strip.children.push_back(pseudo("slip strip turn rate text", slip->getTextBox()));

@@ -25,8 +25,8 @@ bool savePng(irr::IrrlichtDevice* device, const screen::Picture& picture, const 
 screen::Widget guiTree(Context* context);
 // The panels of the shown page (with what they draw that can be placed: the
 // altimeter's setting text in the dial's free middle, the slip strip's turn
-// rate text) and the message box, which is no overlay: it must find a place
-// that hides no panel.
+// rate text, the map's labels) and the message box, which is no overlay: it
+// must find a place that hides no panel.
 screen::Widget pageTree(Context* context);
 // The shown page's panels, for the look behind a dialog.
 std::vector<screen::Panel> pagePanels(Context* context);

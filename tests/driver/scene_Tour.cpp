@@ -1,11 +1,12 @@
 // The screen tour: the whole cockpit of the home's "data/config.ini" (run
 // with --full; the screen tour test gives it the demo set-up and feeds it
 // GDL90 on loopback), driven through its screens: the page, the map with a
-// selection, its long-tap menu, the details view, the manual, the map's
-// options form, the sensor chooser, the sensor set-up (easy and advanced), the
-// panel setup window and the settings forms of a gauge and of the GDL90
-// receiver. Each screen is saved as "<folder>/<orientation>-<screen>.png" and
-// checked (tests/tour/ScreenChecks.h).
+// selection and its labels, its long-tap menu (opened by a long press over
+// the running cockpit), the details view of an entry, the map's options form,
+// the map's help page and the manual's index, the sensor chooser, the sensor
+// set-up (easy and advanced), the panel setup window and the settings forms of
+// a gauge and of the GDL90 receiver. Each screen is saved as
+// "<folder>/<orientation>-<screen>.png" and checked (tests/tour/ScreenChecks.h).
 //
 //   quarven-test-driver --full --home DIR --size W H Tour <folder> <orientation>
 //
@@ -19,6 +20,7 @@
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
+#include "map2d/LongTapMenu.h"
 #include "map2d/Map2D.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "panels/IPanelFactory.h"
@@ -44,10 +46,17 @@ using namespace irr;
 namespace {
 
 struct Station {
+    Station(std::string name, std::function<bool()> ready, std::function<void()> leave, bool withPage = false,
+            std::function<std::vector<screen::Finding>()> check = {})
+        : name(std::move(name)), ready(std::move(ready)), leave(std::move(leave)), withPage(withPage),
+          check(std::move(check)) {}
+
     std::string name;
     std::function<bool()> ready;  // the screen is up (and laid out)
     std::function<void()> leave;  // posts what closes it; empty: the scene goes on by itself
     bool withPage = false;        // the cockpit page is part of the screen
+    // What the screen must show besides what every screen is checked for.
+    std::function<std::vector<screen::Finding>()> check;
 };
 
 bool trulyVisible(gui::IGUIElement* e) {
@@ -74,6 +83,38 @@ void click(IrrlichtDevice* device, gui::IGUIElement* button) {
     e.GUIEvent.Element = nullptr;
     e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
     device->postEventFromUser(e);
+}
+
+// The pointer as the device reports it: to the program's queue, then to the GUI.
+void pointer(IrrlichtDevice* device, EMOUSE_INPUT_EVENT kind, core::position2d<s32> at) {
+    SEvent e{};
+    e.EventType = EET_MOUSE_INPUT_EVENT;
+    e.MouseInput.Event = kind;
+    e.MouseInput.X = at.X;
+    e.MouseInput.Y = at.Y;
+    e.MouseInput.ButtonStates = kind == EMIE_LMOUSE_PRESSED_DOWN ? EMBSM_LEFT : 0;
+    device->postEventFromUser(e);
+}
+
+void tap(IrrlichtDevice* device, core::position2d<s32> at) {
+    pointer(device, EMIE_MOUSE_MOVED, at);
+    pointer(device, EMIE_LMOUSE_PRESSED_DOWN, at);
+    pointer(device, EMIE_LMOUSE_LEFT_UP, at);
+}
+
+void tapOn(IrrlichtDevice* device, gui::IGUIElement* element) {
+    if (element) tap(device, element->getAbsolutePosition().getCenter());
+}
+
+// The manual shows the page asked for, not another and not the page that stands for a missing one.
+std::vector<screen::Finding> manualShows(PanelManager* panels, const std::string& page) {
+    std::vector<screen::Finding> found;
+    if (!panels->manualText) return found;
+    const std::string shown = panels->manualText->getDocument().getCurrentFile();
+    if (shown != page) found.push_back({"page", "manual", "shows " + shown + " instead of " + page});
+    if (panels->manualText->toHTML("").find("Page not found") != std::string::npos)
+        found.push_back({"page", "manual", page + " shows \"Page not found\""});
+    return found;
 }
 
 class Tour {
@@ -148,6 +189,10 @@ private:
         driverSay("shot %s %s", station.name.c_str(), png.c_str());
         ++shots;
         std::vector<screen::Finding> found = screen::checkScreen(tree, shown);
+        if (station.check) {
+            const std::vector<screen::Finding> own = station.check();
+            found.insert(found.end(), own.begin(), own.end());
+        }
         if (!hidden.empty()) {
             const std::vector<screen::Finding> out = screen::checkDrawnOutsideParents(tree, shown, without);
             found.insert(found.end(), out.begin(), out.end());
@@ -200,11 +245,48 @@ void runCockpitUntilIdle(DriverScene& scene, const Tour& tour) {
     while (!tour.idle() && scene.device->run()) cockpitFrame(scene);
 }
 
-Map2D* shownMap(PanelManager* panels) {
-    for (IPanel* panel : panels->getPanels())
-        if (auto* map = dynamic_cast<Map2D*>(panel))
-            if (panels->getPanelPage(panel) == panels->getCurrentPage()) return map;
+void runCockpitFor(DriverScene& scene, double seconds) {
+    const double until = getSecs() + seconds;
+    while (getSecs() < until && scene.device->run()) cockpitFrame(scene);
+}
+
+// A finger held still on the screen for longer than a long tap lasts, over the running cockpit.
+void longPress(DriverScene& scene, core::position2d<s32> at) {
+    pointer(scene.device, EMIE_MOUSE_MOVED, at);
+    pointer(scene.device, EMIE_LMOUSE_PRESSED_DOWN, at);
+    runCockpitFor(scene, Map2D::kLongTapMs / 1000.0 + 0.1);
+    pointer(scene.device, EMIE_LMOUSE_LEFT_UP, at);
+    cockpitFrame(scene);
+}
+
+Map2D* shownMap(PanelManager* panels, core::rect<s32>& where) {
+    const std::vector<IPanel*>& loaded = panels->getPanels();
+    const std::vector<core::rect<s32>>& rects = panels->getPanelRectangles();
+    for (size_t i = 0; i < loaded.size() && i < rects.size(); ++i)
+        if (auto* map = dynamic_cast<Map2D*>(loaded[i]))
+            if (panels->getPanelPage(map) == panels->getCurrentPage()) {
+                where = rects[i];
+                return map;
+            }
     return nullptr;
+}
+
+// The long-tap menu lies on the map: it covers no other panel of the page.
+std::vector<screen::Finding> menuBesideTheGauges(PanelManager* panels, const LongTapMenu* menu, IPanel* map) {
+    std::vector<screen::Finding> found;
+    gui::IGUIElement* window = menu->getWindow();
+    if (!window || window->getChildren().empty()) return found;
+    const core::rect<s32> dialog = (*window->getChildren().begin())->getAbsolutePosition();
+    const std::vector<IPanel*>& loaded = panels->getPanels();
+    const std::vector<core::rect<s32>>& rects = panels->getPanelRectangles();
+    for (size_t i = 0; i < loaded.size() && i < rects.size(); ++i) {
+        if (loaded[i] == map || panels->getPanelPage(loaded[i]) != panels->getCurrentPage()) continue;
+        core::rect<s32> both = dialog;
+        both.clipAgainst(rects[i]);
+        if (both.getArea() > 0)
+            found.push_back({"covers", "long-tap menu", "hides part of the panel " + loaded[i]->getName()});
+    }
+    return found;
 }
 
 }  // namespace
@@ -228,29 +310,42 @@ QUARVEN_DRIVER_SCENE(Tour) {
                  {}, true});
     runCockpitUntilIdle(scene, tour);
 
-    Map2D* map = shownMap(panels);
+    core::rect<s32> mapArea;
+    Map2D* map = shownMap(panels, mapArea);
     if (map) {
         // Innsbruck's airport, which the demo flight circles.
         const core::vector2d<int> airport = map->calcScreenCoordinates(11.344, 47.26, false);
+        const core::position2d<s32> onAirport = mapArea.UpperLeftCorner + airport;
         map->selectAt(airport);
         tour.expect({"map-selection", [&] { return !map->getSelectionList().empty(); }, {}, true});
         runCockpitUntilIdle(scene, tour);
 
-        const std::vector<std::pair<int, std::wstring>> entries = map->getLongTapEntries(airport);
-        if (!entries.empty()) {
-            const std::wstring first = entries.front().second;
-            tour.expect({"map-menu", [&] { return tour.button(first) != nullptr; },
-                         [&, first] { tour.clickText(first); }});
+        // The long-tap menu over the running cockpit: an entry opens the
+        // details view, whose back button leads to the page without the menu.
+        LongTapMenu* menu = map->getLongTapMenu();
+        longPress(scene, onAirport);
+        if (menu && menu->isOpen()) {
+            auto laidOut = [menu] {
+                return menu->isOpen() && !menu->getButtons().empty() &&
+                       menu->getButtons().front()->getAbsolutePosition().getArea() > 0;
+            };
+            tour.expect({"map-menu", laidOut, [&, menu] { tapOn(device, menu->getButtons().front()); }, true,
+                         [&, menu] { return menuBesideTheGauges(panels, menu, map); }});
             tour.expect({"details",
                          [&] {
                              DetailsPanel* details = panels->getDetailsView();
                              return details && trulyVisible(details->getBackButton());
                          },
                          [&] { click(device, panels->getDetailsView()->getBackButton()); }});
-            map->openLongTapMenu(airport);
-        tour.missedWhatIsLeft();
+            runCockpitUntilIdle(scene, tour);
+            cockpitFrame(scene);
+            if (menu->isOpen() || menu->getWindow()) {
+                driverSay("finding details | closed | long-tap menu | still open after its entry's details were shown");
+                ++tour.findings;
+                menu->close();
+            }
         } else {
-            driverSay("finding map-menu | reached | long-tap menu | no element under the tap");
+            driverSay("finding map-menu | reached | long-tap menu | a long press on the airport opened no menu");
             ++tour.missed;
         }
 
@@ -258,12 +353,30 @@ QUARVEN_DRIVER_SCENE(Tour) {
                      [&] { tour.clickText(L"Cancel"); }});
         openMap2DOptionsForm(map);
         tour.missedWhatIsLeft();
+
+        // The map's help: its "?" button, shown by a tap on the map, opens the map's page of the manual.
+        tap(device, onAirport);
+        runCockpitFor(scene, 0.2);
+        gui::IGUIButton* help = map->getButton(Map2D::HELP);
+        if (help && trulyVisible(help) && panels->manualText) {
+            tour.expect({"map-help", [&] { return panels->isManualVisible(); },
+                         [&] { click(device, findButton(panels->manualText->getParent(), L"Ok")); }, false,
+                         [&] { return manualShows(panels, "Map2D.hti"); }});
+            tapOn(device, help);
+            runCockpitUntilIdle(scene, tour);
+        } else {
+            driverSay("finding map-help | reached | map's help button | not shown after a tap on the map");
+            ++tour.missed;
+        }
     }
 
+    // The menu opens the manual and the set-up windows below with the panels' own widgets hidden.
+    panels->hideAllPanelGUI();
     if (panels->manualText) {
         panels->manualText->gotoFile("index.hti", nullptr);
         tour.expect({"manual", [&] { return panels->isManualVisible(); },
-                     [&] { click(device, findButton(panels->manualText->getParent(), L"Ok")); }});
+                     [&] { click(device, findButton(panels->manualText->getParent(), L"Ok")); }, false,
+                     [&] { return manualShows(panels, "index.hti"); }});
         panels->setManualVisible();
         panels->blockForManualExit();
         tour.missedWhatIsLeft();
@@ -274,7 +387,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
     tour.expect({"sensor-chooser", [&] { return sensors->getChooserScreen() != nullptr; },
                  [&] { click(device, sensors->getChooserScreen()->useLastButton); }});
     sensors->chooseSensorConfigOverride(&chooserCopy);
-        tour.missedWhatIsLeft();
+    tour.missedWhatIsLeft();
 
     IniFile setupCopy = config;
     tour.expect({"sensor-setup", [&] { return sensors->getSetupWindow() && sensors->getSetupWindow()->isVisible(); },
@@ -282,7 +395,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
     tour.expect({"sensor-setup-advanced", [&] { return trulyVisible(sensors->getSetupElement("lsensdata")); },
                  [&] { click(device, sensors->getSetupElement("bcancel")); }});
     sensors->selectSensorSettings(&setupCopy);
-        tour.missedWhatIsLeft();
+    tour.missedWhatIsLeft();
 
     if (PanelSetupWindow* setup = panels->getSetupWindow()) {
         tour.expect({"panel-setup", [&] { return trulyVisible(setup->cancel); }, [&] { click(device, setup->cancel); }});

@@ -128,7 +128,8 @@ TEST_F(Map2DClicksAirspaceTest, TapListsTheAirportFirstThenItsControlZoneAndLong
     ASSERT_NE(awaitDriverLine(run, zoneTitles, 30), "") << TempDir::read(run.outFile);
     const std::vector<std::string> menu = linesBetween("entry ", "details");
     ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu.front(), "menu KMIC CRYSTAL | 120.700 TWR | ") << TempDir::read(run.outFile);
+    // The subtitle's closing line break leaves no empty last line.
+    EXPECT_EQ(menu.front(), "menu KMIC CRYSTAL | 120.700 TWR") << TempDir::read(run.outFile);
     EXPECT_NE(std::find(menu.begin(), menu.end(), zoneTitles), menu.end()) << TempDir::read(run.outFile);
 }
 

@@ -667,6 +667,30 @@ TEST_F(Map2DTest, LongTapMenuEntriesInSelectionOrder) {
     EXPECT_EQ(entries[1], (std::pair<int, std::wstring>{1, L"W1"}));
 }
 
+// A kind whose subtitle closes with a line break, as the airport's does.
+class TitledRenderer : public PlaceholderChartRenderer {
+public:
+    using PlaceholderChartRenderer::PlaceholderChartRenderer;
+    void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement*, units::UnitConverter*) override {
+        title = L"LOWI Innsbruck Airport";
+        subtitle = L"126.025 ATIS\n";
+    }
+};
+
+TEST_F(Map2DTest, ALongTapEntryIsItsTitleAndSubtitleWithoutAnEmptyLastLine) {
+    TitledRenderer titled(*context->chartLook, 1000, 102410, irr::video::SColor(0xff40a0ff));
+    IChartElementRenderer* kept = context->chartElementRenderers[6];
+    context->chartElementRenderers[6] = &titled;
+    setPosition(11.0, 47.0);
+    source.addElement(2, 11.0, 47.001, 6);
+    source.addLeaf({{2, 6}});
+    frame();
+    const auto entries = map->getLongTapEntries(map->calcScreenCoordinates(11.0, 47.0, false));
+    context->chartElementRenderers[6] = kept;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].second, L"LOWI Innsbruck Airport\n126.025 ATIS");
+}
+
 } // namespace
 
 namespace {

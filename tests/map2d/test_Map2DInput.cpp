@@ -93,6 +93,38 @@ TEST_F(Map2DBesidePanelsTest, TheLockButtonShowsTheLock) {
     EXPECT_FALSE(lock->isPressed());
 }
 
+TEST_F(Map2DBesidePanelsTest, TheLongTapMenuLiesOnTheMapBesideThePressInTheStandardLook) {
+    // Presses near the map's corners and in its middle (panel pixels), a waypoint under each.
+    const irr::core::vector2d<int> presses[] = {{40, 40}, {600, 40}, {40, 680}, {600, 680}, {320, 360}};
+    std::vector<std::pair<int, int>> leaf;
+    int id = 1;
+    for (const auto& p : presses) {
+        const ChartPosition at = map->calcChartPositionFromScreenCoordinates({float(p.X), float(p.Y)}, false);
+        source.addElement(id, at.longitude, at.latitude);
+        leaf.push_back({id++, 3});
+    }
+    source.addLeaf(leaf);
+    frame();
+    LongTapMenu* menu = map->getLongTapMenu();
+    ASSERT_NE(menu, nullptr);
+    for (const auto& p : presses) {
+        SCOPED_TRACE(std::to_string(p.X) + "," + std::to_string(p.Y));
+        map->openLongTapMenu(p);
+        ASSERT_TRUE(menu->isOpen());
+        const irr::core::rect<irr::s32> dialog = (*menu->getWindow()->getChildren().begin())->getAbsolutePosition();
+        const irr::core::vector2d<irr::s32> press = p + panel.UpperLeftCorner;
+        irr::core::rect<irr::s32> onMap = dialog;
+        onMap.clipAgainst(panel);
+        EXPECT_EQ(onMap, dialog) << "on the map, clear of the gauges: " << dialog.UpperLeftCorner.X << ","
+                                 << dialog.UpperLeftCorner.Y << " " << dialog.LowerRightCorner.X << ","
+                                 << dialog.LowerRightCorner.Y;
+        EXPECT_TRUE(dialog.UpperLeftCorner.X == press.X || dialog.LowerRightCorner.X == press.X) << "a corner at the press";
+        EXPECT_TRUE(dialog.UpperLeftCorner.Y == press.Y || dialog.LowerRightCorner.Y == press.Y) << "a corner at the press";
+        for (irr::gui::IGUIButton* b : menu->getButtons()) EXPECT_EQ(b->getID(), -1) << "the skin's standard style";
+        map->OnHideGUI();
+    }
+}
+
 // Elements under a long press at the own ship: a VOR (listed first) and a waypoint.
 class LongTapMenuTest : public Map2DTest {
 protected:

@@ -127,6 +127,27 @@ TEST_F(ModalViewsTest, ManualLoopRefusesMessagesHoldsTheLockAndEndsOnOk) {
     EXPECT_TRUE(pm->isMessageBoxShown());
 }
 
+// A drag scrolls the page and leaves the manual where it is: a tap that comes
+// in the same frame as the drag's end, before the loop's next frame, still
+// hits the button under the finger.
+TEST_F(ModalViewsTest, ADragInTheManualMovesNoButtonFromUnderTheNextTap) {
+    pm->setManualVisible();
+    const Rect before = manualWindow()->getAbsolutePosition();
+    const core::position2d<s32> ok = manualOk()->getAbsolutePosition().getCenter();
+    const Rect content = pm->manualText->getContentRect();
+    const s32 x = content.UpperLeftCorner.X + 20, y = content.LowerRightCorner.Y - 40;
+    device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, x, y, 0));
+    device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, x, y, EMBSM_LEFT));
+    for (s32 dy : {100, 200}) device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, x, y - dy, EMBSM_LEFT));
+    device->postEventFromUser(mouseEvent(EMIE_LMOUSE_LEFT_UP, x, y - 200, 0));
+    EXPECT_EQ(manualWindow()->getAbsolutePosition(), before);
+    device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, ok.X, ok.Y, 0));
+    device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, ok.X, ok.Y, EMBSM_LEFT));
+    device->postEventFromUser(mouseEvent(EMIE_LMOUSE_LEFT_UP, ok.X, ok.Y, 0));
+    while (events()->isEventAvailable()) pm->processEvent(events()->popEvent());
+    EXPECT_FALSE(pm->isManualVisible()) << "the tap on Ok closed the manual";
+}
+
 TEST_F(ModalViewsTest, ManualLoopEndsOnTheBackKeyQueuedBeforeItStarts) {
     pm->setManualVisible();
     EXPECT_EQ(events()->getBackButton(), manualOk());

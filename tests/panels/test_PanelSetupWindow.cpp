@@ -160,6 +160,39 @@ TEST_F(PanelSetupWindowTest, WindowAndElementsAreLaidOutForLandscapeAndPortrait)
     }
 }
 
+// On a screen so narrow that the page label and PageDwn outgrow their places,
+// they get the room their texts need; the rows keep their order and columns.
+TEST_F(PanelSetupWindowTest, OnANarrowScreenThePageLabelAndPageDwnGetTheRoomTheirTextsNeed) {
+    gui::IGUIEnvironment* env = device->getGUIEnvironment();
+    gui::IGUIFont* font = env->getSkin()->getFont();
+    const int W = 240, H = 1000, b = 40;
+    const s32 left2 = static_cast<s32>(0.3 * W - 2), right1 = static_cast<s32>(0.3 * W + 3),
+              right2 = static_cast<s32>(0.6 * W - 2);
+    ASSERT_GT(static_cast<s32>(font->getDimension(L"Page:0").Width), static_cast<s32>(0.2 * W) - static_cast<s32>(0.1 * W))
+        << "the prescribed place is too narrow here";
+    PanelSetupWindow w(env, W, H, b, -1, -1);
+    auto fits = [&](gui::IGUIElement* e) {
+        return static_cast<s32>(font->getDimension(e->getText()).Width) <= e->getAbsolutePosition().getWidth();
+    };
+    EXPECT_TRUE(fits(w.pageLabel)) << w.pageLabel->getAbsolutePosition().getWidth();
+    EXPECT_TRUE(fits(w.pageDown)) << w.pageDown->getAbsolutePosition().getWidth();
+    EXPECT_TRUE(fits(w.pageUp)) << w.pageUp->getAbsolutePosition().getWidth();
+    // "<", the label and ">" side by side in the left column; PageDwn and PageUp in the right one.
+    const Rect prev = w.previousPage->getAbsolutePosition(), label = w.pageLabel->getAbsolutePosition(),
+               next = w.nextPage->getAbsolutePosition(), down = w.pageDown->getAbsolutePosition(),
+               up = w.pageUp->getAbsolutePosition();
+    EXPECT_EQ(prev.UpperLeftCorner.X, 5);
+    EXPECT_EQ(prev.LowerRightCorner.X, label.UpperLeftCorner.X);
+    EXPECT_EQ(label.LowerRightCorner.X, next.UpperLeftCorner.X);
+    EXPECT_EQ(next.LowerRightCorner.X, left2);
+    EXPECT_LT(prev.UpperLeftCorner.X, prev.LowerRightCorner.X);
+    EXPECT_LT(next.UpperLeftCorner.X, next.LowerRightCorner.X);
+    EXPECT_EQ(down.UpperLeftCorner.X, right1);
+    EXPECT_EQ(down.LowerRightCorner.X, up.UpperLeftCorner.X);
+    EXPECT_EQ(up.LowerRightCorner.X, right2);
+    w.remove();
+}
+
 TEST_F(PanelSetupWindowTest, AScreenChangeBuildsTheWindowAgain) {
     useLayout("A0");
     device->getVideoDriver()->OnResize(core::dimension2d<u32>(800, 600));

@@ -3,6 +3,7 @@
 #include "SkinTestSupport.h"
 
 #include "gui/draw/FontTestSupport.h"
+#include "map2d/LabelContrast.h"
 
 using namespace irr;
 
@@ -40,11 +41,12 @@ std::vector<Entry> catalogue() {
         {0, "blueVis", solid(0xff48a4ff), solid(0xffdae6fb, kNone), nullptr},
         same(1, "blueRow", row(0xff6464ff)),
         same(2, "blueNormal", solid(0xff388fff, kNone)),
-        {3, "confirmation", solid(0xff388fff, kNone), solid(0xff7ab4ff, kNone), nullptr},
+        // Ok and Cancel: deeper than the Normal styles in dark mode, for their white text.
+        {3, "confirmation", solid(0xff2c72cc, kNone), solid(0xff7ab4ff, kNone), nullptr},
         {4, "greenNormal", solid(0xff5cb700, kNone), solid(0xff83ff05, kNone), nullptr},
         same(5, "greenRow", row(0xff00ff00)),
         {6, "redNormal", solid(0xffff2d1c, kNone), solid(0xffff7166, kNone), nullptr},
-        {7, "cancellation", solid(0xffff2d1c, kNone), solid(0xffff7166, kNone), nullptr},
+        {7, "cancellation", solid(0xffd82617, kNone), solid(0xffff7166, kNone), nullptr},
         same(8, "redRow", row(0xffff2d1c)),
         same(9, nullptr, solid(0xffe3e336)),  // the first "yellowVis"
         same(10, nullptr, row(0xffe3e336)),   // the first "yellowRow"
@@ -133,6 +135,26 @@ TEST_F(SkinButtonStylesTest, EveryStyleHasItsIndexAndLooksInBothModes) {
         expectLook(*skin->getButtonStyle(e.index), e.dark, icon, where + " dark");
         skin->setMode(Skin::Light);
         expectLook(*skin->getButtonStyle(e.index), e.light, icon, where + " light");
+    }
+}
+
+// Every form's Ok and Cancel: the mode's button text on the style's pane (the
+// tint over a pane image a few per cent short of white) reads at 4.5 : 1.
+TEST_F(SkinButtonStylesTest, OkAndCancelTextStandsOutOnItsPaneInBothModes) {
+    makeSkin();
+    for (const char* name : {"confirmation", "cancellation"}) {
+        for (Skin::Mode mode : {Skin::Dark, Skin::Light}) {
+            skin->setMode(mode);
+            const ButtonStyle& look = *skin->getButtonStyle(static_cast<unsigned>(skin->getButtonStyle(std::string(name))));
+            const video::SColor text = look.hasTextColor ? look.textColor : skin->getColor(gui::EGDC_BUTTON_TEXT);
+            for (double pane : {0.95, 1.0}) {
+                const video::SColor c = look.colors[0];
+                const video::SColor drawn(255, static_cast<u32>(c.getRed() * pane), static_cast<u32>(c.getGreen() * pane),
+                                          static_cast<u32>(c.getBlue() * pane));
+                EXPECT_GE(contrastRatio(text, drawn), 4.5)
+                    << name << (mode == Skin::Dark ? " dark" : " light") << " pane " << pane;
+            }
+        }
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(SkinDrawingTest, TheElementIdChoosesTheLookOfTheCurrentMode) {
     };
     const s32 confirmation = skin->getButtonStyle("confirmation");
     const Case cases[] = {
-        {confirmation, Skin::Dark, 0xff388fff}, {confirmation, Skin::Light, 0xff7ab4ff},
+        {confirmation, Skin::Dark, 0xff2c72cc}, {confirmation, Skin::Light, 0xff7ab4ff},
         {-1, Skin::Dark, 0xff606060},           {-1, Skin::Light, 0xffffffff},  // no id: the standard style
         {57, Skin::Dark, 0xff606060},           {1000, Skin::Light, 0xffffffff},
         {9, Skin::Dark, 0xffe3e336},  // the first yellow, reached only by index
@@ -112,7 +112,7 @@ TEST_F(SkinDrawingTest, DisabledButtonsAreDrawnAtHalfBrightness) {
     gui::IGUIButton* b = button("confirmation");
     b->setEnabled(false);
     skin->draw3DButtonPaneStandard(b, b->getAbsolutePosition(), nullptr);
-    EXPECT_EQ(lastPolygon(*drawer).colors, std::set<u32>{0xff1c477f});
+    EXPECT_EQ(lastPolygon(*drawer).colors, std::set<u32>{0xff163966});
 
     // Half of each channel, truncated; the alpha stays.
     b->setID(skin->getButtonStyle("binTransparent"));  // 0x80808080
@@ -134,7 +134,7 @@ TEST_F(SkinDrawingTest, DisabledButtonsAreDrawnAtHalfBrightness) {
     b->setID(skin->getButtonStyle("confirmation"));
     b->setEnabled(false);
     skin->draw3DButtonPanePressed(b, b->getAbsolutePosition(), nullptr);
-    EXPECT_EQ(lastPolygon(*drawer).colors, std::set<u32>{0xff388fff});
+    EXPECT_EQ(lastPolygon(*drawer).colors, std::set<u32>{0xff2c72cc});
 }
 
 TEST_F(SkinDrawingTest, ASubElementIsDisabledWithItsParent) {
@@ -382,7 +382,7 @@ TEST_F(SkinDrawingTest, EngineElementsDrawThroughTheSkin) {
     };
     const Case cases[] = {
         {"window without title bar", window, "media/windowBg.png", 0xff283c4e},
-        {"confirmation button", ok, "media/button_normal_bright.png", 0xff388fff},
+        {"confirmation button", ok, "media/button_normal_bright.png", 0xff2c72cc},
         {"edit box", edit, "media/sunkenPaneBg.png", 0},
         {"list box, its selected row", list, "media/guiRectangle.png", 0},
     };

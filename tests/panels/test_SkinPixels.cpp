@@ -68,7 +68,7 @@ TEST_F(SkinPixelTest, ButtonPaneFillsExactlyItsRectangleInTheStyleColour) {
     gui::IGUIButton* b = holder->env->addButton(core::rect<s32>(50, 60, 150, 100), nullptr, -1, L"");
     b->setID(skin->getButtonStyle("confirmation"));
     renderFrame([&] { skin->draw3DButtonPaneStandard(b, b->getAbsolutePosition(), nullptr); }, clear);
-    const SColor blue(0xff388fff);
+    const SColor blue(0xff2c72cc);
     for (auto p : {core::position2di(50, 60), core::position2di(149, 60), core::position2di(50, 99),
                    core::position2di(149, 99), core::position2di(100, 80)}) {
         EXPECT_TRUE(colorNear(pixel(p.X, p.Y), blue, 2)) << p.X << ", " << p.Y;

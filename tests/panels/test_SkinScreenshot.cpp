@@ -166,7 +166,7 @@ TEST_F(SkinScreenshotTest, EveryButtonStyleInBothModes) {
         // "confirmation" differs between the modes.
         const core::rect<s32> c = buttons[3]->getAbsolutePosition();
         EXPECT_TRUE(near(image, c.UpperLeftCorner.X + 12, c.getCenter().Y,
-                         SColor(shot.mode == Skin::Dark ? 0xff388fff : 0xff7ab4ff), 24));
+                         SColor(shot.mode == Skin::Dark ? 0xff2c72cc : 0xff7ab4ff), 24));
         image->drop();
     }
 }

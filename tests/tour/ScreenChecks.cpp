@@ -49,6 +49,26 @@ void walk(const Widget& w, const Widget* parent, const std::function<void(const 
     for (const Widget& child : w.children) walk(child, &w, visit);
 }
 
+// The areas of the opaque widgets in a tree.
+void opaqueAreas(const Widget& w, std::vector<Rect>& areas) {
+    if (w.opaque) areas.push_back(w.drawn);
+    for (const Widget& child : w.children) opaqueAreas(child, areas);
+}
+
+// Every widget with the areas of the opaque widgets drawn after it: those in
+// the trees of its later siblings and of its ancestors' later siblings (a
+// dialog window under its modal screen among them).
+void walkCovered(const Widget& w, std::vector<Rect>& covers,
+                 const std::function<void(const Widget&, const std::vector<Rect>&)>& visit) {
+    visit(w, covers);
+    const size_t kept = covers.size();
+    for (size_t i = 0; i < w.children.size(); ++i) {
+        for (size_t j = i + 1; j < w.children.size(); ++j) opaqueAreas(w.children[j], covers);
+        walkCovered(w.children[i], covers, visit);
+        covers.resize(kept);
+    }
+}
+
 // Colours binned at 16 levels a channel, with their pixel count and mean.
 struct Bins {
     struct Bin {
@@ -213,10 +233,17 @@ std::vector<Finding> checkInsideParents(const Widget& root) {
 
 std::vector<Finding> checkContrast(const Widget& root, const Picture& picture, double minimum) {
     std::vector<Finding> found;
-    walk(root, nullptr, [&](const Widget& w, const Widget*) {
+    std::vector<Rect> covers;
+    walkCovered(root, covers, [&](const Widget& w, const std::vector<Rect>& over) {
         if (!hasVisibleText(w.text)) return;
         // A text partly scrolled out of view may show only background: its rows in view are measured when it is.
         if (!within(w.textBox, w.drawn)) return;
+        // Under a window drawn after it the pilot does not see it at all (a
+        // pixel's slack: a full-screen window may end a pixel short of the edge).
+        const Rect core(w.textBox.UpperLeftCorner.X + 1, w.textBox.UpperLeftCorner.Y + 1,
+                        w.textBox.LowerRightCorner.X - 1, w.textBox.LowerRightCorner.Y - 1);
+        for (const Rect& cover : over)
+            if (within(core, cover)) return;
         const Rect area = common(w.textBox, picture.bounds());
         // Too few pixels to tell text from background.
         if (area.getArea() < 30) return;

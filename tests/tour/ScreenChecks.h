@@ -5,7 +5,8 @@
 // - no two siblings overlap (their visible parts), unless one is an overlay;
 // - nothing reaches out of the area its parent lets it draw into;
 // - text stands out from its background by at least 4.5 : 1 (relative
-//   luminance, measured from the pixels under the text);
+//   luminance, measured from the pixels under the text; a text that an opaque
+//   widget drawn after it hides wholly is not on the screen);
 // - a pixel drawn by a widget outside its parent's area (two pictures, one with
 //   the widget hidden, tell what it drew);
 // - panels behind a dialog are still drawn.
@@ -47,6 +48,9 @@ struct Widget {
     Rect drawn;            // where its drawing reaches; its children are clipped to it as well
     bool overlay = false;  // may lie over its siblings (windows, menus, the message box)
     bool round = false;    // its children must stay inside the circle inscribed in `drawn`
+    // It paints all of `drawn`: what its earlier siblings (and theirs, up the
+    // tree) show there is hidden under it.
+    bool opaque = false;
 
     // A text (empty: none) that needs textWidth x textHeight pixels in its
     // font, laid out in textBox.

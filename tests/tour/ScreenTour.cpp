@@ -100,8 +100,9 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
 
 // Every screen the tour must reach.
 const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu",     "details",
-                                "map-options",    "manual",         "sensor-chooser", "sensor-setup",
-                                "sensor-setup-advanced", "panel-setup", "settings-slip-strip", "settings-gdl90"};
+                                "map-options",    "map-help",       "manual",       "sensor-chooser",
+                                "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
+                                "settings-gdl90"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";

@@ -254,3 +254,41 @@ TEST(Contrast, MeasuresOnlyWhatItCanTellTextBy) {
     row.drawn = Rect(10, 60, 80, 70);
     EXPECT_TRUE(screen::checkContrast(screenOf({row}), picture, 4.5).empty());
 }
+
+TEST(Contrast, ATextUnderAWindowDrawnAfterItIsNotOnTheScreen) {
+    // The map's buttons behind a form: grey on the form's grey, nothing of them shows.
+    const Picture picture(200, 100, Rgb{40, 60, 78});
+    Widget button = box("button \"+\"", Rect(150, 10, 190, 50));
+    button.text = L"+";
+    button.textBox = button.rect;
+    Widget panel = box("panel", Rect(100, 0, 200, 100));
+    panel.children.push_back(button);
+    struct Case {
+        const char* what;
+        Rect window;
+        bool opaque, before;  // the window paints its area; it comes before the panel
+        bool found;
+        bool onModalScreen = false;  // the window is the child of a modal screen that paints nothing
+    } cases[] = {
+        {"under a dialog on its modal screen", Rect(0, 0, 200, 100), true, false, false, true},
+        {"under an opaque window drawn after it", Rect(0, 0, 200, 100), true, false, false},
+        {"under one that ends a pixel short of the screen's edge", Rect(0, 0, 199, 99), true, false, false},
+        {"half under it", Rect(0, 0, 170, 100), true, false, true},
+        {"under a window that paints nothing of its own", Rect(0, 0, 200, 100), false, false, true},
+        {"over a window drawn before it", Rect(0, 0, 200, 100), true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Widget window = box("window", c.window);
+        window.opaque = c.opaque;
+        window.overlay = true;
+        if (c.onModalScreen) {
+            Widget modal = box("modal screen", Rect(0, 0, 200, 100));
+            modal.overlay = true;
+            modal.children.push_back(window);
+            window = modal;
+        }
+        const Widget root = c.before ? screenOf({window, panel}) : screenOf({panel, window});
+        EXPECT_EQ(screen::checkContrast(root, picture, 4.5).size(), c.found ? 1u : 0u);
+    }
+}

@@ -136,8 +136,9 @@ bool AirportRenderer::shallDrawAirport(bool isTarget, const MapPass& pass, Airpo
 // --- Texts --------------------------------------------------------------------------
 
 std::string AirportRenderer::createAirportLabel(const AirportElement* airport, const MapPass& pass) {
-    if (pass.currentDegAreaOverScreenArea >= kWholeNameZoom) return airport->ident;
     std::string text = airport->name.size() >= 16 ? cutLabelName(airport->name) + ".." : airport->name;
+    // Zoomed out the ident alone; an airfield without one is known by its name.
+    if (pass.currentDegAreaOverScreenArea >= kWholeNameZoom) return airport->ident.empty() ? text : airport->ident;
     if (!airport->ident.empty()) text += "\n" + airport->ident;
     return text;
 }

@@ -107,7 +107,8 @@ public:
 
     // The visibility rule of a loaded airport; isTarget: it is the procedure's target.
     bool shallDrawAirport(bool isTarget, const MapPass& pass, AirportElement* airport, int id) const;
-    // The map label: zoomed in the (cut) name and the ident below it, else the ident.
+    // The map label: zoomed in the (cut) name and the ident below it, else the
+    // ident, or the (cut) name of an airfield without an ident.
     static std::string createAirportLabel(const AirportElement* airport, const MapPass& pass);
     // int(element size x 0.55) above kSmallIconZoom, else int(element size x 1.1).
     static int iconSize(const MapPass& pass);

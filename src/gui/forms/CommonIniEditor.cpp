@@ -210,9 +210,27 @@ void CommonIniEditor::createGUI() {
                                    kNoArea);
     };
 
+    // A row is a button high, or as high as its wrapped label needs with a
+    // quarter of a button height of air: a long label on a narrow screen
+    // takes two lines and must not be cut.
+    std::vector<std::wstring> wrapped(static_cast<size_t>(rowCount));
+    std::vector<f32> space(static_cast<size_t>(rowCount), r);
+    f32 rowsInButtonHeights = 0.0f;
+    for (int i = 0; i < rowCount; ++i) {
+        const bool labelled = types[i] == INT || types[i] == DOUBLE || types[i] == STRING || types[i] == ONE_OF ||
+                              types[i] == BOOLEAN;
+        if (labelled) {
+            const s32 width = types[i] == BOOLEAN ? 4 * A / 5 : L;
+            wrapped[i] = makeWordWrappedText(labels[i], static_cast<u32>(std::max(0, width)), font, true, true);
+            const s32 lines = font ? static_cast<s32>(font->getDimension(wrapped[i].c_str()).Height) : 0;
+            space[i] = std::max(r, static_cast<f32>(lines + bh / 4) / formHeight);
+        }
+        rowsInButtonHeights += space[i] / r;
+    }
+
     body = new AggregateGUIElement(guiEnvironment, 0.95f, 1.0f, 0.95f, 1.0f, false, false, true, {}, {}, false,
                                    customization->getAggregationID(), nullptr, nullptr, kNoArea);
-    const bool scrolling = rowCount > 0.5f * t;
+    const bool scrolling = rowsInButtonHeights > 0.5f * t;
     IAggregatableGUIElement* right =
         scrolling ? static_cast<IAggregatableGUIElement*>(new ScrollBar(
                         guiEnvironment, 0.025f, false, customization->getScrollBarID(), nullptr, nullptr, kNoArea))
@@ -227,17 +245,17 @@ void CommonIniEditor::createGUI() {
     if (scrolling) static_cast<ScrollBar*>(right)->linkToScrollable(body);
     scrollBar = scrolling ? right : nullptr;
 
-    auto rowOf = [&](IAggregatableGUIElement* a, IAggregatableGUIElement* b) {
-        auto* row = new AggregateGUIElement(guiEnvironment, r, 1.0f, r, 1.0f, false, true, false, {a, b}, {}, false,
+    auto rowOf = [&](int i, IAggregatableGUIElement* a, IAggregatableGUIElement* b) {
+        const f32 h = space[static_cast<size_t>(i)];
+        auto* row = new AggregateGUIElement(guiEnvironment, h, 1.0f, h, 1.0f, false, true, false, {a, b}, {}, false,
                                             customization->getInvisibleAggregationID(), nullptr, nullptr, kNoArea);
         a->drop();
         b->drop();
         return row;
     };
     auto labelText = [&](int i) {
-        const std::wstring wrapped = makeWordWrappedText(labels[i], static_cast<u32>(std::max(0, L)), font, true, true);
-        return new BeautifulGUIText(wrapped.c_str(), 0.0f, nullptr, false, true, guiEnvironment, 0.5f, -1, 1.0f,
-                                    nullptr, nullptr, kNoArea);
+        return new BeautifulGUIText(wrapped[static_cast<size_t>(i)].c_str(), 0.0f, nullptr, false, true, guiEnvironment,
+                                    0.5f, -1, 1.0f, nullptr, nullptr, kNoArea);
     };
 
     for (int i = 0; i < rowCount; ++i) {
@@ -250,7 +268,7 @@ void CommonIniEditor::createGUI() {
             const s32 id = types[i] == INT ? -1 : types[i] == DOUBLE ? -2 : -3;
             AggregatableGUIElementAdapter* box = addAggregatableEditBox(guiEnvironment, L"", 0.5f, true, id);
             rowElements[i] = getFirstGUIElementChild(box);
-            element = rowOf(labelText(i), box);
+            element = rowOf(i, labelText(i), box);
             break;
         }
         case ONE_OF: {
@@ -265,14 +283,13 @@ void CommonIniEditor::createGUI() {
                 start = cut + 1;
             }
             rowElements[i] = combo;
-            element = rowOf(labelText(i), box);
+            element = rowOf(i, labelText(i), box);
             break;
         }
         case BOOLEAN: {
-            const std::wstring wrapped =
-                makeWordWrappedText(labels[i], static_cast<u32>(std::max(0, 4 * A / 5)), font, true, true);
-            element = new BeautifulCheckBox(wrapped.c_str(), 0.0f, nullptr, false, true, guiEnvironment, r, -1, 1.0f,
-                                            nullptr, nullptr, kNoArea);
+            element = new BeautifulCheckBox(wrapped[static_cast<size_t>(i)].c_str(), 0.0f, nullptr, false, true,
+                                            guiEnvironment, space[static_cast<size_t>(i)], -1, 1.0f, nullptr, nullptr,
+                                            kNoArea);
             rowElements[i] = element;
             break;
         }

@@ -31,6 +31,27 @@ u32 textWidth(gui::IGUIFont* font, const std::wstring& text) {
     return font ? font->getDimension(text.c_str()).Width : 0;
 }
 
+// One unit, or as high as the entry's lines need with a pad of air.
+s32 rowHeight(gui::IGUIFont* font, const std::wstring& text, s32 unit, s32 pad) {
+    const s32 lines = font ? static_cast<s32>(font->getDimension(text.c_str()).Height) + pad : 0;
+    return std::max(unit, lines);
+}
+
+// The window's rectangle for its width and height: centred on the W x H
+// screen, or placed in the placement's area with its corner at the point,
+// on the side of the point where it fits.
+core::rect<s32> windowRect(s32 width, s32 height, s32 W, s32 H, const ChooseFromListPlacement* placement) {
+    if (!placement) return core::rect<s32>(W / 2 - width / 2, H / 2 - height / 2, W / 2 + width / 2, H / 2 + height / 2);
+    const core::rect<s32>& area = placement->area;
+    auto along = [](s32 at, s32 length, s32 low, s32 high) {
+        s32 start = at + length <= high ? at : at - length;
+        return std::max(low, std::min(start, high - length));
+    };
+    const s32 x = along(placement->near.X, width, area.UpperLeftCorner.X, area.LowerRightCorner.X);
+    const s32 y = along(placement->near.Y, height, area.UpperLeftCorner.Y, area.LowerRightCorner.Y);
+    return core::rect<s32>(x, y, x + width, y + height);
+}
+
 void addSpacer(gui::IGUIEnvironment* env, AggregateGUIElement* list, f32 share, s32 itemId) {
     EmptyGUIElement* spacer =
         new EmptyGUIElement(env, 0.2f * share, 1.0f, 0.2f * share, 1.0f, false, false, itemId, nullptr, nullptr, kNoArea);
@@ -64,7 +85,7 @@ public:
 gui::IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<gui::IGUIButton*>& buttons,
                                             const std::vector<int>& ids, const std::vector<std::wstring>& texts,
                                             const std::wstring& title, int listId, int itemId, bool modal,
-                                            bool cancelOnOutsideTap) {
+                                            bool cancelOnOutsideTap, const ChooseFromListPlacement* placement) {
     gui::IGUIEnvironment* env = device->getGUIEnvironment();
     const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
     const s32 W = static_cast<s32>(screen.Width), H = static_cast<s32>(screen.Height);
@@ -77,11 +98,20 @@ gui::IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<
     for (const std::wstring& text : texts) widest = std::max(widest, textWidth(font, text) + 4 * pad);
     const s32 width = static_cast<s32>(widest);
     const size_t n = texts.size();
-    const s32 height = static_cast<s32>(n * 1.2 * unit + 3 * pad + 1.2 * unit);
+    std::vector<s32> rows(n);
+    s32 extra = 0;  // over one unit a row
+    for (size_t i = 0; i < n; ++i) {
+        rows[i] = rowHeight(font, texts[i], unit, pad);
+        extra += rows[i] - unit;
+    }
+    s32 height = static_cast<s32>(n * 1.2 * unit + 3 * pad + 1.2 * unit + extra);
+    // Where it does not fit, the list scrolls.
+    const bool placed = placement && width <= placement->area.getWidth() &&
+                        placement->area.getHeight() >= std::min(height, 3 * unit + 3 * pad);
+    if (!placed) placement = nullptr;
+    height = std::min(height, placed ? placement->area.getHeight() : H);
 
-    gui::IGUIWindow* window = env->addWindow(
-        core::rect<s32>(W / 2 - width / 2, H / 2 - height / 2, W / 2 + width / 2, H / 2 + height / 2), modal, L"",
-        nullptr, -1);
+    gui::IGUIWindow* window = env->addWindow(windowRect(width, height, W, H, placement), modal, L"", nullptr, -1);
     window->getCloseButton()->setVisible(false);
     window->setDraggable(false);
     window->setDrawTitlebar(false);
@@ -94,15 +124,16 @@ gui::IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<
     AggregateGUIElement* list = new AggregateGUIElement(env, 1.0f, 1.0f, 1.0f, 1.0f, false, false, true, {}, {},
                                                         false, listId, nullptr, window, listRect);
     list->drop();  // the window holds it
-    const f32 share = listRect.getHeight() > 0 ? static_cast<f32>(unit) / static_cast<f32>(listRect.getHeight()) : 1.0f;
+    const f32 listHeight = listRect.getHeight() > 0 ? static_cast<f32>(listRect.getHeight()) : static_cast<f32>(unit);
+    const f32 share = static_cast<f32>(unit) / listHeight;
 
     buttons.assign(n, nullptr);
     addSpacer(env, list, share, itemId);
     for (size_t i = 0; i < n; ++i) {
         gui::IGUIButton* button = env->addButton(kNoArea, nullptr, ids[i], texts[i].c_str(), nullptr);
         buttons[i] = button;
-        AggregatableGUIElementAdapter* row = new AggregatableGUIElementAdapter(env, share, 4.0f, false, button, false,
-                                                                             itemId, nullptr, nullptr, kNoArea);
+        AggregatableGUIElementAdapter* row = new AggregatableGUIElementAdapter(
+            env, static_cast<f32>(rows[i]) / listHeight, 4.0f, false, button, false, itemId, nullptr, nullptr, kNoArea);
         list->addSubElement(row);
         row->drop();
         addSpacer(env, list, share, itemId);

@@ -139,7 +139,10 @@ TEST_F(AirportRendererTest, LabelTextsAroundTheCut) {
              Case{0.2, "", "Grasfeld", "Grasfeld"},
              Case{0.2, "", "Stra\xc3\x9f" "enfeld-Nordost", "Stra.."},  // no cut inside the sharp s
              Case{0.21, "EDXY", "Testfeld", "EDXY"},
-             Case{0.21, "", "Testfeld", ""},
+             // Without an ident the name stands for it, cut as above.
+             Case{0.21, "", "Testfeld", "Testfeld"},
+             Case{0.21, "", "Abcd efghijklmnopq", "Abcd.."},
+             Case{0.21, "", "", ""},
          }) {
         pass.currentDegAreaOverScreenArea = c.zoom;
         auto a = airport({}, c.ident, c.name);

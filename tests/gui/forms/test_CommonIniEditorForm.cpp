@@ -85,6 +85,27 @@ TEST_F(FormLayoutTest, RowSharesAndTheScrollBarExactlyWhenTheRowsExceedTheLimit)
     EXPECT_EQ(limit, 4);
 }
 
+TEST_F(FormLayoutTest, ARowIsAsHighAsItsWrappedLabelNeeds) {
+    // A label of many lines beside a number and in front of a check box, and a short one.
+    std::wstring long_;
+    for (int i = 0; i < 300; ++i) long_ += L"word ";
+    auto editor = form(L"a," + long_ + L",1,INT;b," + long_ + L",0,BOOLEAN;c,Short,1,INT;");
+    editor->edit(&file);
+    env->drawAll();
+    irr::gui::IGUIFont* font = env->getSkin()->getFont();
+    auto* body = static_cast<AggregateGUIElement*>(part(editor->getForm(), 1));
+    IAggregatableGUIElement* labels[] = {part(static_cast<AggregateGUIElement*>(part(body, 1)), 0),
+                                         part(body, 3)};
+    for (IAggregatableGUIElement* label : labels) {
+        const s32 need = static_cast<s32>(font->getDimension(label->getText()).Height);
+        ASSERT_GT(need, kButtonHeight) << "several lines";
+        EXPECT_GE(label->getAbsolutePosition().getHeight(), need) << "no line cut";
+        EXPECT_NEAR(label->getAbsolutePosition().getHeight(), need + kButtonHeight / 4, 2) << "and a little air";
+    }
+    EXPECT_NEAR(part(body, 5)->getRecommendedSpace(), kRowShare, 1e-6) << "a short label keeps a button's height";
+    EXPECT_NE(dynamic_cast<ScrollBar*>(part(editor->getForm(), 2)), nullptr) << "three rows, but tall enough to scroll";
+}
+
 TEST_F(FormLayoutTest, RowWidgetsByType) {
     auto editor = form(L"i,I,1,INT;d,D,1,DOUBLE;s,S,x,STRING;b,Tick,0,BOOLEAN;n,N: ,v,NOT_EDITABLE;o,O,a\\;b\\;,ONE_OF;");
     editor->edit(&file);

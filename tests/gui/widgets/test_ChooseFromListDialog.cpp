@@ -106,6 +106,67 @@ TEST_F(ChooseFromListTest, GeometryFromTheScreenAndTheWidestText) {
     }
 }
 
+TEST_F(ChooseFromListTest, AnEntryOfSeveralLinesGetsTheRowItsLinesNeed) {
+    const std::vector<std::wstring> entries{L"Alpha", L"LOWI Innsbruck Airport\n126.025 ATIS",
+                                            L"One\nTwo\nThree\nFour\nFive\nSix"};
+    gui::IGUIWindow* window = createChooseFromListDialog(device, buttons, ids, entries, L"Pick", 4, 0, false, false);
+    // 1280 x 720: unit 47, pad 10; a row of n lines needs n lines of the font and a pad.
+    const s32 line = static_cast<s32>(font()->getDimension(L"A").Height);
+    const s32 rows[] = {std::max(47, line + 10), std::max(47, 2 * line + 10), std::max(47, 6 * line + 10)};
+    ASSERT_GT(rows[2], 47) << "six lines need more than a unit";
+    const s32 extra = rows[0] + rows[1] + rows[2] - 3 * 47;
+    EXPECT_EQ(window->getAbsolutePosition().getHeight(), 255 + extra - (255 + extra) % 2)
+        << "the usual height and what the taller rows add";
+    env()->drawAll();
+    for (size_t i = 0; i < 3; ++i) {
+        const s32 need = static_cast<s32>(font()->getDimension(entries[i].c_str()).Height);
+        EXPECT_GE(buttons[i]->getAbsolutePosition().getHeight() + 1, need) << "entry " << i << " fits its button";
+        EXPECT_NEAR(buttons[i]->getAbsolutePosition().getHeight(), rows[i], 1) << "entry " << i;
+    }
+    window->remove();
+}
+
+TEST_F(ChooseFromListTest, APlacedDialogLiesInItsAreaWithACornerAtThePoint) {
+    const Rect area(640, 0, 1280, 720);
+    // The dialog's own size, as centred: the widest text and the padding, 255 high.
+    s32 w = textWidth(L"Pick") + 40;
+    for (const std::wstring& t : texts) w = std::max(w, textWidth(t) + 40);
+    const s32 h = 255;
+    struct Case {
+        const char* what;
+        Rect area;
+        core::position2d<s32> near;
+        Rect expected;
+    } cases[] = {
+        {"right and below the point", area, {700, 100}, Rect(700, 100, 700 + w, 100 + h)},
+        {"left of a point near the right edge", area, {1270, 100}, Rect(1270 - w, 100, 1270, 100 + h)},
+        {"above a point near the bottom", area, {700, 700}, Rect(700, 700 - h, 700 + w, 700)},
+        {"pushed in where neither side has room", Rect(640, 0, 640 + w + 20, 720), {650 + w / 2, 100},
+         Rect(640, 100, 640 + w, 100 + h)},
+        {"cut to an area lower than the list: it scrolls", Rect(640, 100, 1280, 100 + h - 40), {700, 120},
+         Rect(700, 100, 700 + w, 100 + h - 40)},
+        {"in the middle of the screen when the area is too narrow", Rect(640, 0, 640 + w - 1, 720), {660, 100},
+         Rect(640 - w / 2, 360 - 127, 640 + w / 2, 360 + 127)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChooseFromListPlacement placement{c.area, c.near};
+        gui::IGUIWindow* window =
+            createChooseFromListDialog(device, buttons, ids, texts, L"Pick", 4, 0, false, false, &placement);
+        EXPECT_EQ(window->getAbsolutePosition(), c.expected) << rectText(window->getAbsolutePosition());
+        window->remove();
+    }
+}
+
+TEST_F(ChooseFromListTest, ADialogTallerThanTheScreenIsCutToIt) {
+    const std::vector<std::wstring> many(20, L"Entry");
+    const std::vector<int> styles(20, -1);
+    gui::IGUIWindow* window = createChooseFromListDialog(device, buttons, styles, many, L"Pick", 4, 0, false, false);
+    EXPECT_EQ(window->getAbsolutePosition().UpperLeftCorner.Y, 0);
+    EXPECT_EQ(window->getAbsolutePosition().LowerRightCorner.Y, 720) << "its list scrolls";
+    window->remove();
+}
+
 TEST_F(ChooseFromListTest, OutsideTapCancelsOnlyOutsideTheEdges) {
     gui::IGUIWindow* returned = createChooseFromListDialog(device, buttons, ids, texts, L"Pick", 5, 0, false, true);
     OutsideCancelWindow* wrapper = dynamic_cast<OutsideCancelWindow*>(returned);

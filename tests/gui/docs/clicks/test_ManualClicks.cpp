@@ -42,6 +42,12 @@ struct Point {
 
 class ManualClicksTest : public ::testing::Test {
 protected:
+    // The driver's own time limit ends it without a word. It outlasts all the
+    // waits of a test together (the start's 60 s and 20 s for each later
+    // step), so that a slow run fails at the step that was slow, not at
+    // whichever step was running when the driver went away.
+    static constexpr int kDriverSeconds = 240;
+
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
         if (run({"xdotool", "version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
@@ -51,8 +57,8 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<std::string> args = {QUARVEN_TEST_DRIVER, "--full", "--size", "1024", "600", "--timeout", "90",
-                                          "ManualPages"};
+        std::vector<std::string> args = {QUARVEN_TEST_DRIVER, "--full", "--size", "1024", "600", "--timeout",
+                                          std::to_string(kDriverSeconds), "ManualPages"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -89,7 +95,10 @@ protected:
             if (poll(&p, 1, static_cast<int>(left)) <= 0) return "";
             char buffer[4096];
             const ssize_t n = read(out, buffer, sizeof(buffer));
-            if (n <= 0) return "";
+            if (n <= 0) {
+                driverGone = true;
+                return "";
+            }
             pending.append(buffer, static_cast<size_t>(n));
         }
     }
@@ -130,6 +139,7 @@ protected:
     std::string transcript() const {
         std::string all;
         for (const std::string& l : said) all += l + "\n";
+        if (driverGone) all += "(the driver ended here)\n";
         return all;
     }
     static int heightOf(const std::string& zoomLine) {
@@ -138,6 +148,7 @@ protected:
 
     pid_t driver = 0;
     int out = -1;
+    bool driverGone = false;
     std::string pending;
     std::vector<std::string> said;
     std::map<std::string, Point> places;
