@@ -17,6 +17,7 @@
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
 #include "navigation/IProcedure.h"
+#include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
@@ -1094,10 +1095,12 @@ void Map2D::resolveSelection() {
     if (selectedId == kNoSelection) selectedIdentity = ChartElementIdentity();
 }
 
-std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2d<int> point) {
-    std::vector<std::pair<int, std::wstring>> entries;
+std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> point) {
+    std::vector<LongTapChoice> choices, directTo;
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
     IChartElementSource* source = getChartSource();
+    ProcedureManager* plan = context ? context->procedureManager : nullptr;
+    IProcedureFactory* direct = plan ? plan->findProcedureFactorybyType(IProcedure::DIRECT) : nullptr;
     contract->setSource(source);
     for (int id : contract->select(at, point, panelPass())) {
         IChartElement* element = source->getChartElement(id);
@@ -1107,23 +1110,57 @@ std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2
         std::wstring text = subtitle.empty() ? title : title + L"\n" + subtitle;
         // A subtitle's closing line break would give the entry an empty last line.
         while (!text.empty() && text.back() == L'\n') text.pop_back();
-        entries.emplace_back(id, std::move(text));
+        choices.push_back({LongTapChoice::DETAILS, id, std::move(text)});
+        if (direct && direct->areProceduresPossible(element))
+            directTo.push_back({LongTapChoice::DIRECT_TO_ELEMENT, id, L"Direct to " + title});
     }
+    choices.insert(choices.end(), directTo.begin(), directTo.end());
+    if (direct) choices.push_back({LongTapChoice::DIRECT_TO_POSITION, kNoSelection, L"Direct to this position"});
+    return choices;
+}
+
+std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2d<int> point) {
+    std::vector<std::pair<int, std::wstring>> entries;
+    for (LongTapChoice& choice : getLongTapChoices(point))
+        if (choice.kind == LongTapChoice::DETAILS) entries.emplace_back(choice.id, std::move(choice.text));
     return entries;
 }
 
 void Map2D::openLongTapMenu(core::vector2d<int> point) {
-    std::vector<std::pair<int, std::wstring>> entries = getLongTapEntries(point);
-    if (entries.empty() || !longTapMenu) return;
+    std::vector<LongTapChoice> choices = getLongTapChoices(point);
+    if (choices.empty() || !longTapMenu) return;
+    // The map may move on while the menu is open: the position is the pressed one.
+    longTapPosition = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
+    std::vector<std::pair<int, std::wstring>> entries;
+    for (const LongTapChoice& choice : choices) entries.emplace_back(int(entries.size()), choice.text);
+    longTapChoices = std::move(choices);
     // On the map beside the press: the gauges around the map stay in view.
     ChooseFromListPlacement placement{panelRect, panelRect.UpperLeftCorner + point};
     longTapMenu->open(entries, placement);
 }
 
+void Map2D::takeLongTapChoice(int entry) {
+    if (entry < 0 || entry >= int(longTapChoices.size())) return;
+    const LongTapChoice choice = longTapChoices[size_t(entry)];
+    longTapChoices.clear();
+    ProcedureManager* plan = context->procedureManager;
+    switch (choice.kind) {
+    case LongTapChoice::DETAILS:
+        if (context->panelManager) context->panelManager->showDetails(choice.id);
+        break;
+    case LongTapChoice::DIRECT_TO_ELEMENT:
+        if (plan) plan->addDirectTo(choice.id, false);
+        break;
+    case LongTapChoice::DIRECT_TO_POSITION:
+        if (plan) plan->addDirectTo(longTapPosition, false);
+        break;
+    }
+}
+
 bool Map2D::processEvent(SEvent event) {
     int chosen = kNoSelection;
     if (longTapMenu && longTapMenu->takeEvent(event, chosen)) {
-        if (chosen != kNoSelection && context->panelManager) context->panelManager->showDetails(chosen);
+        if (chosen != kNoSelection) takeLongTapChoice(chosen);
         return false;
     }
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {

@@ -3,7 +3,8 @@
 // the chart elements of the installed packages drawn through their renderers
 // (directly or into render texture tiles, time-sliced), the flight plan's
 // course lines, own ship and traffic, and labels placed without overlap. A
-// tap lists the elements under it; a long tap offers them in a menu.
+// tap lists the elements under it; a long tap offers them in a menu, with a
+// direct-to to each of them and to the pressed position.
 #pragma once
 
 #include "chart/store/ChartElementIdentity.h"
@@ -183,12 +184,25 @@ public:
     void selectAt(irr::core::vector2d<int> point);
     void setSelectedId(int id);
     // Opens the long-tap menu for the point (a choose-from-list dialog on the
-    // map beside the point, where it fits); the chosen entry's details are shown.
+    // map beside the point, where it fits): an element entry shows the
+    // element's details, a direct-to entry adds a direct-to after the current
+    // procedure and recomputes the course.
     void openLongTapMenu(irr::core::vector2d<int> point);
-    // Open over the running frames when elements lie under the point; null without a device.
+    // Open over the running frames; null without a device.
     LongTapMenu* getLongTapMenu() const { return longTapMenu.get(); }
-    // The menu's entries: element ids in selection order with "title" or "title\nsubtitle".
+    // The element entries: element ids in selection order with "title" or "title\nsubtitle".
     std::vector<std::pair<int, std::wstring>> getLongTapEntries(irr::core::vector2d<int> point);
+    // One entry of the whole menu, in menu order: the element entries, then
+    // "Direct to " + title for each of those elements a direct-to can fly to,
+    // then "Direct to this position" (the direct-to entries only while a
+    // flight plan with a direct-to factory is there).
+    struct LongTapChoice {
+        enum Kind { DETAILS, DIRECT_TO_ELEMENT, DIRECT_TO_POSITION };
+        Kind kind;
+        int id; // the element; kNoSelection for the position
+        std::wstring text;
+    };
+    std::vector<LongTapChoice> getLongTapChoices(irr::core::vector2d<int> point);
     // The rows of the selection list: per element its label then its detail rows.
     std::vector<std::wstring> getSelectionRows();
     // The list's blocks as last drawn (screen pixels) with their ids.
@@ -228,6 +242,8 @@ public:
     static std::wstring staleOwnShipText(double ageSeconds);
 
 private:
+    // Does what the open menu's entry stands for.
+    void takeLongTapChoice(int entry);
 
     void readOwnShip();
     void followOwnShip();
@@ -374,5 +390,8 @@ private:
     std::uint32_t pressTime = 0;
     std::function<std::uint32_t()> milliClock;
     std::unique_ptr<LongTapMenu> longTapMenu;
+    // What the open menu's entries do, by entry number, and where it was opened.
+    std::vector<LongTapChoice> longTapChoices;
+    ChartPosition longTapPosition;
     irr::video::ITexture* labelTexture = nullptr; // the skin's "labelBg"
 };

@@ -133,6 +133,5 @@ std::string ProcedureManager::getCurrentProcedureTargetName() {
 
 bool ProcedureManager::isProcedureTarget(int chartIndex) const {
     const IProcedure* p = current();
-    if (p->locationType == IProcedure::kChartElement && p->locationChartIndex == chartIndex) return true;
-    return !markedTargets.empty() && markedTargets.count(chartIndex) != 0;
+    return p->locationType == IProcedure::kChartElement && p->locationChartIndex == chartIndex;
 }

@@ -16,7 +16,6 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class Context;
@@ -136,14 +135,6 @@ public:
     // Whether the chart element is the current procedure's target. The map's
     // pre-tests ask it per element: a comparison, no lookup.
     bool isProcedureTarget(int chartIndex) const;
-    // Renderer tests mark targets by hand until they build a plan; the mark
-    // counts beside the current procedure's target.
-    void setProcedureTarget(int id, bool target) {
-        if (target)
-            markedTargets.insert(id);
-        else
-            markedTargets.erase(id);
-    }
 
     struct AirportRecord {
         int chartIndex;
@@ -194,5 +185,4 @@ private:
     uint32_t lastSnapshotTime = 0;
     bool preLandingReminderShown = false;
     bool forceNoFPLPC = false;
-    std::unordered_set<int> markedTargets;
 };

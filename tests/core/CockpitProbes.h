@@ -27,7 +27,8 @@ namespace cockpit_probes {
 inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 // The whole virtual screen: each gauge of the three columns beside the map gets a dial of some 213 pixels.
 inline constexpr unsigned int kWidth = 1280, kHeight = 720;
-// The page's grid as the demo set-up writes it: three columns and three rows on the left half.
+// The page's grid as the demo set-up writes it: three columns and three rows on the left half; on the
+// right half a row of one-value fields above the map.
 inline constexpr double kColumns[] = {0.0, 0.166667, 0.333333, 0.5};
 inline constexpr double kRows[] = {0.0, 0.333333, 0.666667, 1.0};
 
@@ -102,6 +103,10 @@ inline irr::core::rect<int> cellOf(double left, double top, double right, double
     return irr::core::rect<int>(static_cast<int>(left * kWidth), static_cast<int>(top * bandHeight),
                                 static_cast<int>(right * kWidth), static_cast<int>(bottom * bandHeight));
 }
+
+// The map on the right half, below the row of one-value fields.
+inline constexpr double kFieldRowBottom = 0.1;
+inline irr::core::rect<int> mapCell() { return cellOf(0.5, kFieldRowBottom, 1.0, 1.0); }
 
 inline Gauge gaugeInCell(int column, int row) {
     const irr::core::rect<int> square =
@@ -204,10 +209,10 @@ inline bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightSta
     return checked >= 6 && sky > 0 && sky < checked;
 }
 
-// The map on the right half follows the own ship north-up: its gold arrow sits at the map's centre,
+// The map follows the own ship north-up: its gold arrow sits at the map's centre,
 // pointing along the heading, and not along the other moment's.
 inline bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
-    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
+    const irr::core::rect<int> map = mapCell();
     const double cx = 0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X);
     const double cy = 0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y);
     const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
@@ -230,7 +235,7 @@ inline bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& 
 // The stopped flight on the map: the arrow dimmed grey where the aircraft was last, no gold
 // left, and the red box with the position's age just below it.
 inline bool ownShipMarked(const WindowCapture& s, std::string* why) {
-    const irr::core::rect<int> map = cellOf(0.5, 0.0, 1.0, 1.0);
+    const irr::core::rect<int> map = mapCell();
     const int cx = static_cast<int>(0.5 * (map.UpperLeftCorner.X + map.LowerRightCorner.X));
     const int cy = static_cast<int>(0.5 * (map.UpperLeftCorner.Y + map.LowerRightCorner.Y));
     const double side = 0.09 * std::min(map.getWidth(), map.getHeight());  // the demo's "planeSize"
@@ -247,6 +252,20 @@ inline bool ownShipMarked(const WindowCapture& s, std::string* why) {
     }
     return true;
 }
+
+// The flight plan's course on the map: of the points at the fractions of the
+// screen line from (x0, y0) to (x1, y1), how many have its magenta within two pixels.
+inline int courseAlong(const WindowCapture& s, int x0, int y0, int x1, int y1, const std::vector<double>& fractions) {
+    auto magenta = [](Rgb c) { return near(c, Rgb{255, 64, 255}, 40); };
+    int n = 0;
+    for (double f : fractions) {
+        const int x = x0 + static_cast<int>(std::lround(f * (x1 - x0))), y = y0 + static_cast<int>(std::lround(f * (y1 - y0)));
+        n += s.count(x, y, 2, magenta) > 0 ? 1 : 0;
+    }
+    return n;
+}
+// From beyond the own ship's symbol and the labels beside it up to the target.
+inline const std::vector<double> kAlongTheCourse{0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95};
 
 // True when every gauge shows the moment; the other moment's needle places must be dark.
 inline bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {

@@ -35,3 +35,12 @@ inline bool writeDemoPage(const TempDir& dir, uint16_t port) {
     dir.write("data/config.ini", config);
     return true;
 }
+
+// The demo chart package (scripts/demo/charts) where the started home's data
+// location keeps charts, marked for indexing at the start, as the run script installs it.
+inline void installDemoCharts(const TempDir& dir) {
+    const std::string charts = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
+    dir.write(".Quarven/ChartData/DemoAlps/dirty.ini", "dirty = 1\n");
+    std::filesystem::copy_file(charts + "Elements.dat", dir.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
+    std::filesystem::copy_file(charts + "DemoAlps.sci", dir.path(".Quarven/ChartData/DemoAlps.sci"));
+}

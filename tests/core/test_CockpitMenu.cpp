@@ -98,8 +98,11 @@ int shownBank(const Capture& s) {
     return 0;
 }
 
-// The map: the right half, down to the end of the panel band.
-Cell mapCell() { return {int(kWidth / 2), 0, int(kWidth), cell(0, 2).y1}; }
+// The map: the right half below the row of one-value fields, down to the end of the panel band.
+Cell mapCell() {
+    const int band = cell(0, 2).y1;
+    return {int(kWidth / 2), int(0.1 * band), int(kWidth), band};
+}
 
 // The menu of a long press in the map's middle lies on the map with its corner at the press.
 bool menuShown(const Capture& s) {
@@ -139,11 +142,7 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
     const uint16_t port = freeUdpPort();
     ASSERT_TRUE(writeDemoPage(dir, port));
     dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
-    // The demo chart package, installed where the home's data location keeps charts (as the run script does).
-    const std::string charts = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
-    dir.write(".Quarven/ChartData/DemoAlps/dirty.ini", "dirty = 1\n");
-    std::filesystem::copy_file(charts + "Elements.dat", dir.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
-    std::filesystem::copy_file(charts + "DemoAlps.sci", dir.path(".Quarven/ChartData/DemoAlps.sci"));
+    installDemoCharts(dir);
 
     FlightFeed feed(port, overInnsbruck(45));
 

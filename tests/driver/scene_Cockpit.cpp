@@ -1,7 +1,7 @@
 // The cockpit page of the home's "data/config.ini" (full start-up) run frame
 // after frame as the program runs it, for real taps on its panels.
 //
-//   quarven-test-driver --full --home DIR [--size W H] Cockpit
+//   quarven-test-driver --full --home DIR [--size W H] Cockpit [LON LAT]
 //
 // Says at the start "window <X11 id>" and "panel <x1> <y1> <x2> <y2> <name>"
 // for each panel of the shown page. Then, from a GUI element drawn in every
@@ -10,7 +10,8 @@
 // "button <text> <x> <y>" for each of the map's buttons while shown, "lock
 // pressed 0|1", "map span <degrees of latitude>", "compass marker <degrees>",
 // "box open|closed" (a message box such as the warning lamp's sensor list),
-// "menu open <entries>|closed" (the map's long-tap menu), and while the map's
+// "menu open <entries>|closed" (the map's long-tap menu) with a line "menu
+// entry <text> <x> <y>" for each of its entries whenever they move, "map point <x> <y>" where the map shows LON LAT, and while the map's
 // options form is open "form row <y>" (where its first row lies) and
 // "form button <text> <x> <y>" for its buttons, "form closed" when it closes.
 #include "DriverScenes.h"
@@ -21,11 +22,14 @@
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/Compass.h"
+#include "util/ChartPosition.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace irr;
@@ -71,6 +75,17 @@ public:
             LongTapMenu* menu = map->getLongTapMenu();
             say(longTap, menu && menu->isOpen() ? "menu open " + std::to_string(menu->getButtons().size())
                                                 : std::string("menu closed"));
+            // Where the entries lie, once more whenever the list lays itself out anew.
+            std::string entries;
+            if (menu && menu->isOpen())
+                for (gui::IGUIButton* button : menu->getButtons()) entries += entryLine(button) + "\n";
+            if (entries != menuEntries && !entries.empty()) driverSay("%s", entries.substr(0, entries.size() - 1).c_str());
+            menuEntries = entries;
+            if (watched) {
+                const core::vector2d<int> at = map->calcScreenCoordinates(watched->longitude, watched->latitude, false);
+                say(point, "map point " + std::to_string(mapRect.UpperLeftCorner.X + at.X) + " " +
+                               std::to_string(mapRect.UpperLeftCorner.Y + at.Y));
+            }
         }
         if (compass) say(marker, "compass marker " + std::to_string(compass->getMarkerValue()));
         const bool box = findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
@@ -101,9 +116,22 @@ private:
         more();
     }
 
+    // "menu entry <text> <x> <y>", the lines of the text joined by " | ".
+    static std::string entryLine(gui::IGUIElement* e) {
+        std::string text = textOf(e);
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, " | ");
+        const core::position2di c = e->getAbsolutePosition().getCenter();
+        return "menu entry " + text + " " + std::to_string(c.X) + " " + std::to_string(c.Y);
+    }
+
     Map2D* map;
     Compass* compass;
-    std::string mapButtons, lock, span, longTap, marker, messageBox, formRow;
+    std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point;
+
+public:
+    // The chart position whose place on the screen is said ("map point <x> <y>"), and the map's rectangle.
+    std::optional<ChartPosition> watched;
+    core::rect<s32> mapRect;
 };
 
 }  // namespace
@@ -119,17 +147,22 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     driverSay("window %lu", static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
     Map2D* map = nullptr;
     Compass* compass = nullptr;
+    core::rect<s32> mapRect;
     const std::vector<IPanel*>& list = panels->getPanels();
     for (size_t i = 0; i < list.size(); ++i) {
         if (panels->getPanelPage(list[i]) != panels->getCurrentPage()) continue;
         const core::rect<s32>& r = panels->getPanelRectangles()[i];
         driverSay("panel %d %d %d %d %s", r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X,
                   r.LowerRightCorner.Y, list[i]->getName().c_str());
-        if (!map) map = dynamic_cast<Map2D*>(list[i]);
+        if (!map && (map = dynamic_cast<Map2D*>(list[i]))) mapRect = r;
         if (!compass) compass = dynamic_cast<Compass*>(list[i]);
     }
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
+    reporter->mapRect = mapRect;
+    if (scene.args.size() >= 2)
+        reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),
+                                          std::strtod(scene.args[1].c_str(), nullptr)};
 
     while (scene.device->run() && !context->shallExit()) driverRunProgramFrame(scene);
     return 0;

@@ -1,6 +1,6 @@
 // The manual's picture of the cockpit, drawn by the program itself: the
 // instruments of the demo page (scripts/demo/config.ini, page 0 in landscape:
-// every panel but the moving map beside them) in a steady climbing right turn,
+// every panel left of the moving map) in a steady climbing right turn,
 // with the page's own background, written as one PNG of the screen's left half.
 //
 //   quarven-test-driver --size 1280 720 DocPictures <demo-page.png>
@@ -58,13 +58,22 @@ QUARVEN_DRIVER_SCENE(DocPictures) {
     };
     std::vector<Placed> gauges;
     const int count = std::atoi(layout.get("", "PanelCount", "0").c_str());
+    auto onThePage = [&](const std::string& section) {
+        return layout.get(section, "Page", "0") == "0" && layout.get(section, "Portrait", "0") == "0";
+    };
+    // The instruments beside the map: the one-value fields above the map belong to the map's side.
+    irr::s32 mapLeft = static_cast<irr::s32>(screen.Width);
     for (int i = 0; i < count; ++i) {
         const std::string section = "P" + std::to_string(i);
-        if (layout.get(section, "Page", "0") != "0" || layout.get(section, "Portrait", "0") != "0") continue;
+        if (onThePage(section) && layout.get(section, "FactoryName") == "2D-Map")
+            mapLeft = std::min(mapLeft, edge(layout, section, "ViewPortSX", screen.Width));
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::string section = "P" + std::to_string(i);
+        if (!onThePage(section) || edge(layout, section, "ViewPortSX", screen.Width) >= mapLeft) continue;
         const int kind = std::atoi(layout.get(section, "FactoryIndex", "-1").c_str());
         if (kind < 0 || kind >= static_cast<int>(panels->getPanelFactories().size())) continue;
         IPanelFactory* factory = panels->getPanelFactories()[static_cast<size_t>(kind)];
-        if (factory->getName() == "2D-Map") continue;
         factory->loadSetupFromIni(&layout, section);
         Placed placed{std::unique_ptr<IPanel>(factory->Create()),
                       irr::core::rect<irr::s32>(edge(layout, section, "ViewPortSX", screen.Width),

@@ -11,15 +11,16 @@
 // latitude (degrees; 0.5 otherwise). menu: the panel
 // manager gets its (empty) layout, so that it has the details view that a
 // long-tap menu entry opens. airspaces: as menu, over the real-data chart
-// fixture (tests/chart/elements/data) as a package, viewed over Crystal
-// (KMIC), an airport inside its control zone.
+// fixture (tests/chart/elements/data) as a package of the application's own
+// chart store, viewed over Crystal (KMIC), an airport inside its control
+// zone, with a fixed own ship south-west of it ("ownship X Y").
 //
 // The scene says where the first element lies ("element X Y", window pixels),
 // after every drag where it lies now ("moved X Y"), after every tap what was
 // selected ("selected ID..." or "selected none") and the selection list's
 // rows ("row TEXT" each, then "rows N"); while the long-tap menu is up where
 // its first entry lies ("entry X Y") and the entries it shows ("menu TITLE |
-// SUBTITLE" each), and while the details view is up which element it shows
+// SUBTITLE" each, then "at TITLE | SUBTITLE @ X Y" each), and while the details view is up which element it shows
 // ("details ID"); with a frame count it ends after that many frames and says
 // the mean frame time, and for "tiles" the frames and the time a complete
 // redraw of the tiles took.
@@ -29,12 +30,15 @@
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
+#include "core/StartUp.h"
 #include "gui/draw/EngineCompat.h"
 #include "map2d/ContractFixtures.h"
 #include "map2d/PlaceholderKinds.h"
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/DetailsPanel.h"
+#include "sensors/Position_Data.h"
+#include "support/FixedFlightSensor.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
 #include "util/utf8.h"
@@ -52,6 +56,9 @@
 #include <vector>
 
 namespace {
+
+// Where the real-data scene's own ship stands: south-west of Crystal, in view.
+const ChartPosition kOwnShip{-93.62, 44.95};
 
 // A text on one output line: a title and its subtitle joined by " | ".
 std::string oneLine(const std::wstring& text) {
@@ -85,8 +92,15 @@ public:
             lastRect = r;
             if (steadyFrames >= 3) {
                 driverSay("entry %d %d", r.getCenter().X, r.getCenter().Y);
+                std::vector<std::pair<irr::core::vector2d<irr::s32>, std::wstring>> shown;
                 for (const std::wstring& text : entryTexts)
-                    if (find(Environment->getRootGUIElement(), text)) driverSay("menu %s", oneLine(text).c_str());
+                    if (irr::gui::IGUIElement* entry = find(Environment->getRootGUIElement(), text)) {
+                        driverSay("menu %s", oneLine(text).c_str());
+                        shown.emplace_back(entry->getAbsoluteClippingRect().getCenter(), text);
+                    }
+                // Where each entry lies, after the list of texts.
+                for (const auto& entry : shown)
+                    driverSay("at %s @ %d %d", oneLine(entry.second).c_str(), entry.first.X, entry.first.Y);
                 entrySaid = true;
             }
         }
@@ -114,17 +128,23 @@ private:
     irr::core::rect<irr::s32> lastRect;
 };
 
-// Puts a chart package into the home's charts/ChartData, marked dirty so that
-// the store builds its index, and opens the store over it.
-std::unique_ptr<ExtendedChart> openPackage(const std::string& home, const std::string& name,
-                                           const std::string& elements, const std::string& descriptor,
-                                           ChartElementFactorySet& factories) {
+// Puts a chart package into a ChartData folder, marked dirty so that the
+// store opened over it builds its index.
+void placePackage(const std::string& chartData, const std::string& name, const std::string& elements,
+                  const std::string& descriptor) {
     namespace fs = std::filesystem;
-    const std::string folder = home + "charts/ChartData/" + name;
+    const std::string folder = chartData + name;
     fs::create_directories(folder);
     fs::copy_file(elements, folder + "/Elements.dat", fs::copy_options::overwrite_existing);
     std::ofstream(folder + ".sci") << descriptor;
     std::ofstream(folder + "/dirty.ini") << "dirty=1\n";
+}
+
+// The package in the home's charts/ChartData, with a store of the scene's own over it.
+std::unique_ptr<ExtendedChart> openPackage(const std::string& home, const std::string& name,
+                                           const std::string& elements, const std::string& descriptor,
+                                           ChartElementFactorySet& factories) {
+    placePackage(home + "charts/ChartData/", name, elements, descriptor);
     ChartStoreSetup setup;
     setup.home = home + "charts";
     setup.factories = factories.get();
@@ -177,17 +197,28 @@ QUARVEN_DRIVER_SCENE(Map2D) {
             span = std::strtod(scene.args[6].c_str(), nullptr);
         }
     } else if (mode == "airspaces") {
-        store = openPackage(scene.home, "Fixture",
-                            std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat",
-                            "AreaName = Chart fixture\nChartVersion = 1\nLocation = Fixture\nVendor = Quarven\n",
-                            factories);
+        // The application's own store, which the flight plan looks its targets up in.
+        placePackage(scene.context->getPath("ChartData/"), "Fixture",
+                     std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat",
+                     "AreaName = Chart fixture\nChartVersion = 1\nLocation = Fixture\nVendor = Quarven\n");
         lon = -93.3539, lat = 45.062;
+        // The own ship south-west of Crystal, for the course of a direct-to.
+        FixedFlightSensor* flight = installFixedFlightSensor(scene.context->sensorManager);
+        auto* position = static_cast<Position_Data*>(flight->getData(ISensorData::POSITION));
+        position->longitude = kOwnShip.longitude, position->latitude = kOwnShip.latitude;
+        position->timeStamp = 1000;
     }
     if (store) map.setChartSource(store.get());
     if (mode == "menu" || mode == "airspaces") {
         IniFile layout;
         layout.setFromString("PanelCount = 0\n");
         scene.context->panelManager->loadPanelSettingsFromIni(&layout, nullptr, false, false);
+    }
+    if (mode == "airspaces") {
+        // The map and the flight plan look at the same store; its direct-to entries need the factories.
+        map.setChartSource(nullptr);
+        scene.context->panelManager->getChart()->dirtyCheckAndSync(true);
+        registerProcedureFactories(scene.context->procedureManager, scene.context);
     }
     auto* reporter = new ModalReporter(scene.device->getGUIEnvironment(), scene.context->panelManager);
     reporter->drop();  // the GUI root holds it
@@ -209,8 +240,8 @@ QUARVEN_DRIVER_SCENE(Map2D) {
             // A release may open the long-tap menu, which returns only when it closes.
             if (e.EventType == irr::EET_MOUSE_INPUT_EVENT && e.MouseInput.Event == irr::EMIE_LMOUSE_LEFT_UP) {
                 std::vector<std::wstring> texts;
-                for (const auto& entry : map.getLongTapEntries({e.MouseInput.X, e.MouseInput.Y}))
-                    texts.push_back(entry.second);
+                for (const Map2D::LongTapChoice& choice : map.getLongTapChoices({e.MouseInput.X, e.MouseInput.Y}))
+                    texts.push_back(choice.text);
                 reporter->expectEntries(texts);
             }
             map.processEvent(e);
@@ -247,6 +278,10 @@ QUARVEN_DRIVER_SCENE(Map2D) {
         if (!said) {
             irr::core::vector2d<int> at = map.calcScreenCoordinates(lon, lat, false);
             driverSay("element %d %d", at.X, at.Y);
+            if (mode == "airspaces") {
+                at = map.calcScreenCoordinates(kOwnShip.longitude, kOwnShip.latitude, false);
+                driverSay("ownship %d %d", at.X, at.Y);
+            }
             said = true;
         }
     }

@@ -1,9 +1,14 @@
 // Real pointer input with xdotool on the demo cockpit page (the test driver's
 // "Cockpit" scene over scripts/demo/config.ini, 1280 x 720): a tap on each
 // gauge beside the map reaches that gauge and leaves the map alone, the map's
-// lock shows on its button, and the wheel scrolls the map's options form.
+// lock shows on its button, and the wheel scrolls the map's options form;
+// with the demo chart package and a loopback GDL90 sender holding the
+// aircraft near Innsbruck, a long press on Innsbruck's airport and "Direct
+// to" draw the course line and fill the next-waypoint field.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
+#include "core/CockpitProbes.h"
+#include "core/FlightFeed.h"
 #include "core/StartedHome.h"
 #include "support/LoopbackPorts.h"
 #include "support/WindowClicks.h"
@@ -12,8 +17,10 @@
 #include <rect.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,9 +39,13 @@ protected:
         if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
         prepareStartedFolder(dir, "");
         // The demo page, its receiver on a free loopback port of this test.
-        ASSERT_TRUE(writeDemoPage(dir, freeUdpPort()));
-        run = start(QUARVEN_TEST_DRIVER,
-                    {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "110", "Cockpit"},
+        port = freeUdpPort();
+        ASSERT_TRUE(writeDemoPage(dir, port));
+        prepareHome();
+        std::vector<std::string> arguments{"--full", "--home", dir.path(""), "--size", "1280", "720",
+                                           "--timeout", "110", "Cockpit"};
+        for (const std::string& argument : sceneArguments()) arguments.push_back(argument);
+        run = start(QUARVEN_TEST_DRIVER, arguments,
                     {{"LP_NUM_THREADS", "0"},
                      {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
@@ -55,6 +66,9 @@ protected:
             waitFor(run, 20);
         }
     }
+    // What a test adds to the home before the start, and to the scene's command line.
+    virtual void prepareHome() {}
+    virtual std::vector<std::string> sceneArguments() const { return {}; }
 
     std::vector<std::string> lines() const {
         std::vector<std::string> all;
@@ -113,6 +127,7 @@ protected:
     std::string transcript() const { return TempDir::read(run.outFile); }
 
     TempDir dir;
+    uint16_t port = 0;
     ProgramRun run;
     std::string window;
     std::vector<std::pair<std::string, irr::core::rect<int>>> panels;
@@ -183,6 +198,122 @@ TEST_F(CockpitClicksTest, TheWheelScrollsTheMapOptionsForm) {
     before = lines().size();
     tap(placeOf("form button Cancel"));
     EXPECT_NE(awaitNew("form closed", before), "") << transcript();
+}
+
+// The demo chart package, the scene watching where Innsbruck's airport lies on the map.
+class CockpitDirectToTest : public CockpitClicksTest {
+protected:
+    static constexpr double kAirportLongitude = 11.344, kAirportLatitude = 47.26;
+
+    void prepareHome() override { installDemoCharts(dir); }
+    void TearDown() override {
+        if (display) XCloseDisplay(display);
+        CockpitClicksTest::TearDown();
+    }
+    std::vector<std::string> sceneArguments() const override {
+        return {std::to_string(kAirportLongitude), std::to_string(kAirportLatitude)};
+    }
+    // The aircraft some 9 km west-south-west of the airport, flying east.
+    static FlightState nearInnsbruck() {
+        FlightState s = cockpit_probes::stateOf(0, 0, 3000, 90, 0);
+        s.latitude = 47.23;
+        s.longitude = 11.23;
+        return s;
+    }
+    // The place the scene said last for a line "<prefix> x y" that may hold blanks in the prefix.
+    Place lastPlace(const std::string& prefix) const {
+        Place p;
+        const std::string line = lastLine(prefix);
+        const size_t y = line.rfind(' '), x = line.rfind(' ', y - 1);
+        if (line.empty() || x == std::string::npos) return p;
+        p.x = std::stoi(line.substr(x + 1, y - x - 1));
+        p.y = std::stoi(line.substr(y + 1));
+        return p;
+    }
+    cockpit_probes::WindowCapture capture() const {
+        return cockpit_probes::WindowCapture(display, std::stoul(window));
+    }
+    // The first field of the row above the map: the next waypoint.
+    irr::core::rect<int> nextWaypointField() const {
+        irr::core::rect<int> field;
+        for (const auto& entry : panels)
+            if (entry.first == "OneSegmentPanel" && entry.second.UpperLeftCorner.Y == 0 &&
+                (field.getArea() == 0 || entry.second.UpperLeftCorner.X < field.UpperLeftCorner.X))
+                field = entry.second;
+        return field;
+    }
+    static int differing(const cockpit_probes::WindowCapture& a, const cockpit_probes::WindowCapture& b,
+                         const irr::core::rect<int>& r) {
+        int n = 0;
+        for (int y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+            for (int x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) n += cockpit_probes::near(a.at(x, y), b.at(x, y), 64) ? 0 : 1;
+        return n;
+    }
+
+    Display* display = nullptr;
+};
+
+TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNameTheNextWaypoint) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, nearInnsbruck());
+    const irr::core::rect<int> map = panel("2D-Map"), field = nextWaypointField();
+    ASSERT_GT(map.getArea(), 0) << transcript();
+    ASSERT_GT(field.getArea(), 0) << "no one-value field above the map\n" << transcript();
+    // The map follows the aircraft: once the position is in, the airport shows east of the map's middle.
+    const Place ship = centreOf(map);
+    auto airportEast = [&](int pixels) {
+        const Place airport = lastPlace("map point");
+        return airport.x > ship.x + pixels && map.isPointInside({airport.x, airport.y});
+    };
+    ASSERT_TRUE(awaitCondition([&] { return airportEast(5); }, 60))
+        << "the map never showed the airport beside the aircraft\n" << transcript();
+    // Zoomed in twice, the course is long enough to be seen beside the aircraft's symbol.
+    showMapButtons();
+    for (int i = 0; i < 2; ++i) {
+        const size_t zoomed = lines().size();
+        tap(placeOf("button +"));
+        ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
+    }
+    ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
+    // The buttons gone again and the picture steady.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const Place airport = lastPlace("map point");
+    const cockpit_probes::WindowCapture before = capture();
+    ASSERT_TRUE(before.valid());
+
+    size_t from = lines().size();
+    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
+                            std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
+              0);
+    const std::string entry = "menu entry Direct to LOWI";
+    ASSERT_NE(awaitNew(entry, from, 30), "") << transcript();
+    // Where the entry lies once the list has laid itself out.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    from = lines().size();
+    tap(lastPlace(entry));
+    ASSERT_NE(awaitNew("menu closed", from, 20), "") << transcript();
+
+    std::optional<cockpit_probes::WindowCapture> after;
+    const size_t samples = cockpit_probes::kAlongTheCourse.size();
+    awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return cockpit_probes::courseAlong(*after, ship.x, ship.y, airport.x, airport.y,
+                                               cockpit_probes::kAlongTheCourse) >= int(samples) - 1;
+        },
+        30);
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        before.save(std::string(folder) + "/cockpit-before-direct-to.ppm");
+        after->save(std::string(folder) + "/cockpit-direct-to-lowi.ppm");
+    }
+    EXPECT_LE(cockpit_probes::courseAlong(before, ship.x, ship.y, airport.x, airport.y, cockpit_probes::kAlongTheCourse), 2)
+        << "a course before any direct-to";
+    EXPECT_GE(cockpit_probes::courseAlong(*after, ship.x, ship.y, airport.x, airport.y, cockpit_probes::kAlongTheCourse),
+              int(samples) - 1)
+        << "no course from the aircraft to the airport\n" << transcript();
+    // "-" before, the airport's name now.
+    EXPECT_GT(differing(before, *after, field), 100) << "the next-waypoint field did not change";
 }
 
 } // namespace

@@ -2,16 +2,23 @@
 // moves the symbols by the dragged distance, a tap lists the element under it,
 // a long press offers it in a menu whose entry opens its details; over the
 // real-data chart package, a tap on an airport inside its control zone lists
-// the airport before the zone and a long press shows their titles.
+// the airport before the zone and a long press shows their titles, and its
+// direct-to entries draw the course from the own ship to the airport (with the
+// airport marked as the target) or to the pressed point.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
+#include "core/CockpitProbes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,10 +90,51 @@ TEST_F(Map2DClicksTest, LongPressOffersTheElementAndItsEntryOpensTheDetails) {
 }
 
 // The real-data chart fixture as a package, the view centred on Crystal (KMIC)
-// inside its drawn control zone.
+// inside its drawn control zone, the own ship south-west of it.
 class Map2DClicksAirspaceTest : public Map2DClicksTest {
 protected:
     const char* sceneMode() const override { return "airspaces"; }
+
+    void SetUp() override {
+        Map2DClicksTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string line = awaitDriverLine(run, "ownship ");
+        ASSERT_EQ(std::sscanf(line.c_str(), "ownship %d %d", &shipX, &shipY), 2) << TempDir::read(run.outFile);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        if (display) XCloseDisplay(display);
+        Map2DClicksTest::TearDown();
+    }
+
+    // The screen now; the scene's window lies at (kLeft, kTop).
+    cockpit_probes::WindowCapture capture() const {
+        return cockpit_probes::WindowCapture(display, DefaultRootWindow(display));
+    }
+    // A long press at the window's point, then a tap on the menu's entry of the text.
+    void chooseFromLongPress(int px, int py, const std::string& entry) {
+        ASSERT_EQ(pointer(at(px, py) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+        const std::string line = awaitDriverLine(run, "at " + entry + " @ ", 30);
+        int ex = 0, ey = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + entry.size() + 6, "%d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
+        ASSERT_EQ(pointer(at(ex, ey) + "click 1"), 0);
+        // Time for a few frames of the new course.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    // The course's magenta along the window's line from (x0, y0) to (x1, y1), at the fractions.
+    int magentaAlong(const cockpit_probes::WindowCapture& screen, int x0, int y0, int x1, int y1,
+                     const std::vector<double>& fractions = cockpit_probes::kAlongTheCourse) const {
+        return cockpit_probes::courseAlong(screen, kLeft + x0, kTop + y0, kLeft + x1, kTop + y1, fractions);
+    }
+    // The target's centre lines: pure green within 60 pixels of the window's point.
+    static int greenAround(const cockpit_probes::WindowCapture& screen, int px, int py) {
+        return screen.count(kLeft + px, kTop + py, 60,
+                            [](cockpit_probes::Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; });
+    }
+
+    Display* display = nullptr;
+    int shipX = 0, shipY = 0;
 
     // The driver's lines from the first starting with `from`, up to the next one starting with `until`.
     std::vector<std::string> linesBetween(const std::string& from, const std::string& until) {
@@ -131,6 +179,35 @@ TEST_F(Map2DClicksAirspaceTest, TapListsTheAirportFirstThenItsControlZoneAndLong
     // The subtitle's closing line break leaves no empty last line.
     EXPECT_EQ(menu.front(), "menu KMIC CRYSTAL | 120.700 TWR") << TempDir::read(run.outFile);
     EXPECT_NE(std::find(menu.begin(), menu.end(), zoneTitles), menu.end()) << TempDir::read(run.outFile);
+}
+
+TEST_F(Map2DClicksAirspaceTest, DirectToTheAirportDrawsTheCourseFromTheOwnShipAndMarksTheTarget) {
+    const cockpit_probes::WindowCapture before = capture();
+    ASSERT_TRUE(before.valid());
+    chooseFromLongPress(x, y, "Direct to KMIC CRYSTAL");
+    if (HasFatalFailure()) return;
+    const cockpit_probes::WindowCapture after = capture();
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/direct-to-kmic.ppm");
+    const size_t samples = cockpit_probes::kAlongTheCourse.size();
+    EXPECT_LE(magentaAlong(before, shipX, shipY, x, y), 2) << "a course before any direct-to";
+    EXPECT_GE(magentaAlong(after, shipX, shipY, x, y), int(samples) - 1)
+        << "no course from the own ship to the airport\n" << TempDir::read(run.outFile);
+    EXPECT_EQ(greenAround(before, x, y), 0);
+    EXPECT_GT(greenAround(after, x, y), 100) << "the target's centre lines";
+}
+
+TEST_F(Map2DClicksAirspaceTest, DirectToThisPositionEndsTheCourseAtThePressedPoint) {
+    // Up and to the right of the airport, away from the own ship.
+    const int px = x + 110, py = y - 70;
+    chooseFromLongPress(px, py, "Direct to this position");
+    if (HasFatalFailure()) return;
+    const cockpit_probes::WindowCapture after = capture();
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/direct-to-position.ppm");
+    EXPECT_GE(magentaAlong(after, shipX, shipY, px, py), int(cockpit_probes::kAlongTheCourse.size()) - 1)
+        << "no course from the own ship to the pressed point\n" << TempDir::read(run.outFile);
+    // The line goes on no further than the pressed point, and no airport became the target.
+    EXPECT_LE(magentaAlong(after, shipX, shipY, px, py, {1.1, 1.15, 1.2, 1.25, 1.3}), 1);
+    EXPECT_EQ(greenAround(after, x, y), 0);
 }
 
 } // namespace

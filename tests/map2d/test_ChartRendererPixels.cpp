@@ -9,7 +9,7 @@
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
 #include "map2d/MapPixelTest.h"
-#include "navigation/ProcedureManager.h"
+#include "chart/render/PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ TEST_F(ChartRendererPixelTest, RunwayLayoutWithLightsAndTheTargetsCentreLines) {
         {rendertest::runwayBetween(Runway::GRASS, {east(-700), 47.0}, {east(700), 47.0}, true)});
     int id = store->saveCustomChartElement(*a, 0);
     ASSERT_LT(id, 0);
-    context->procedureManager->setProcedureTarget(id, true);
+    setPlanTarget(context->procedureManager, id, true);
     for (bool rtt : {false, true}) {
         createMap(rtt, 0.015);
         draw(rtt ? "runways-rtt" : "runways-direct");
@@ -147,7 +147,7 @@ TEST_F(ChartRendererPixelTest, RunwayLayoutWithLightsAndTheTargetsCentreLines) {
                                  [](SColor c) { return c.getGreen() > 90 && c.getRed() < 60 && c.getBlue() < 60; });
         EXPECT_GT(greens, 10) << "the final line, rtt " << rtt;
     }
-    context->procedureManager->setProcedureTarget(id, false);
+    setPlanTarget(context->procedureManager, id, false);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 
 #include "chart/render/ChartLook.h"
 #include "chart/render/PlaceholderChartRenderer.h"
+#include "core/StartUp.h"
 #include "gui/draw/FlexibleFont.h"
 #include "map2d/Map2DFactory.h"
+#include "navigation/IProcedure.h"
+#include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/Heading_Data.h"
@@ -694,6 +697,67 @@ TEST_F(Map2DTest, ALongTapEntryIsItsTitleAndSubtitleWithoutAnEmptyLastLine) {
 } // namespace
 
 namespace {
+
+TEST_F(Map2DTest, LongTapMenuOffersADirectToEachElementItCanFlyToThenThePressedPosition) {
+    ProcedureManager* plan = context->procedureManager;
+    registerProcedureFactories(plan, context);
+    setPosition(11.0, 47.0);
+    setValue(ISensorData::ALTITUDE, 1500.0);
+    source.addElement(1, 11.1, 47.0);     // waypoint
+    source.addElement(2, 11.1, 47.001, 6); // VOR: listed first
+    source.addLeaf({{1, 3}, {2, 6}});
+    frame();
+    LongTapMenu* menu = map->getLongTapMenu();
+    ASSERT_NE(menu, nullptr);
+    auto longPress = [&](irr::core::vector2d<int> at) {
+        event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y));
+        millis += 1200;
+        event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X, at.Y));
+    };
+    struct Case {
+        const char* what;
+        irr::core::vector2d<int> at;
+        std::vector<std::wstring> entries;
+    } cases[] = {
+        {"over the elements", map->calcScreenCoordinates(11.1, 47.0005, false),
+         {L"V2", L"W1", L"Direct to V2", L"Direct to W1", L"Direct to this position"}},
+        {"where nothing lies", map->calcScreenCoordinates(10.9, 47.05, false), {L"Direct to this position"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        longPress(c.at);
+        ASSERT_TRUE(menu->isOpen());
+        EXPECT_EQ(buttonTexts(menu->getButtons()), c.entries);
+        const ChartPosition pressed = map->calcChartPositionFromScreenCoordinates(
+            irr::core::vector2d<float>(float(c.at.X), float(c.at.Y)), false);
+        // The own ship flies on while the menu is open: the map follows it, the pressed position stays.
+        setPosition(11.01, 47.01);
+        frame();
+        irr::SEvent chosen;
+        chosen.EventType = irr::EET_GUI_EVENT;
+        chosen.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+        chosen.GUIEvent.Caller = menu->getButtons().back();
+        chosen.GUIEvent.Element = nullptr;
+        event(chosen);
+        EXPECT_FALSE(menu->isOpen());
+        ASSERT_EQ(plan->getProcedureCount(), 1);
+        IProcedure* direct = plan->getCurrentProcedure();
+        EXPECT_EQ(direct->getType(), IProcedure::DIRECT);
+        EXPECT_EQ(direct->getName(), "Direct: User Position");
+        EXPECT_NEAR(direct->locationPosition.longitude, pressed.longitude, 1e-9);
+        EXPECT_NEAR(direct->locationPosition.latitude, pressed.latitude, 1e-9);
+        // Its course from the own ship's present position to the pressed one.
+        const std::list<CourseElement> course = direct->getCourseList();
+        ASSERT_EQ(course.size(), 2u);
+        EXPECT_NEAR(course.front().position.longitude, 11.01, 1e-9);
+        EXPECT_NEAR(course.front().position.latitude, 47.01, 1e-9);
+        EXPECT_NEAR(course.back().position.longitude, pressed.longitude, 1e-9);
+        EXPECT_NEAR(course.back().position.latitude, pressed.latitude, 1e-9);
+        plan->deleteAllProcedures();
+        setPosition(11.0, 47.0);
+        frame();
+    }
+}
 
 TEST_F(Map2DTest, ButtonsShowOnATapAndHideWhenIdle) {
     setPosition(11.0, 47.0);

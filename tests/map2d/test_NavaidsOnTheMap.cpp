@@ -11,7 +11,7 @@
 #include "chart/elements/VORElement.h"
 #include "chart/elements/WaypointElement.h"
 #include "core/Context.h"
-#include "navigation/ProcedureManager.h"
+#include "chart/render/PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ TEST_F(NavaidsOnTheMapTest, BeaconsLeaveBeforeVorsAndTheTargetStays) {
     zoomInto(13.5, 30.0);
     if (HasFatalFailure()) return;
     EXPECT_FALSE(selects(vorId));
-    context->procedureManager->setProcedureTarget(vorId, true);
+    setPlanTarget(context->procedureManager, vorId, true);
     EXPECT_TRUE(selects(vorId));
 }
 

@@ -10,7 +10,7 @@
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
 #include "gui/draw/Drawer2D.h"
-#include "navigation/ProcedureManager.h"
+#include "chart/render/PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(RenderersOnTheMapTest, AFrameLeavesTheDrawerAsItFoundIt) {
     irr::video::E_MATERIAL_TYPE material = drawer->getMaterialType();
     float aa = drawer->getDefaultPolygonAAValue();
     // A target with centre lines and a light theme on top of the dark one.
-    context->procedureManager->setProcedureTarget(openId, true);
+    setPlanTarget(context->procedureManager, openId, true);
     for (auto style : {IChartElementRenderer::STYLE_DARK, IChartElementRenderer::STYLE_LIGHT}) {
         context->setStyle2D(style);
         frame();
@@ -97,7 +97,7 @@ TEST_F(RenderersOnTheMapTest, AFrameLeavesTheDrawerAsItFoundIt) {
         EXPECT_EQ(drawer->getMaterialType(), material);
         EXPECT_EQ(drawer->getDefaultPolygonAAValue(), aa);
     }
-    context->procedureManager->setProcedureTarget(openId, false);
+    setPlanTarget(context->procedureManager, openId, false);
 }
 
 } // namespace

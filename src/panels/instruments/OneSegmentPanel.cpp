@@ -78,9 +78,12 @@ struct Units {
     std::wstring label(units::Quantity q) const { return converter ? converter->getDefaultUnitLabel(q) : L""; }
 };
 
+// The procedure flown now; null for an empty plan: its null procedure has no
+// target, and its zero bearing would read as a course to fly.
 IProcedure* currentProcedure(Context* context) {
     ProcedureManager* plan = context->procedureManager;
-    return plan ? plan->getCurrentProcedure() : nullptr;
+    IProcedure* procedure = plan ? plan->getCurrentProcedure() : nullptr;
+    return procedure && procedure != plan->getNullProcedure() ? procedure : nullptr;
 }
 
 OneSegmentPanel::Texts pressure(const Units& u, Pressure_Data* record, const wchar_t* where) {

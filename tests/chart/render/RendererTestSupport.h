@@ -1,8 +1,8 @@
 // The chart renderers on the null driver, without the application: a chart
 // look made from fakes (the null device's driver, scene and GUI, a Drawer2D,
 // the repository's media, the panel font as the cockpit loads it, the
-// pilot's units, a flight plan whose targets the test marks, a theme, a
-// blacklist and weather symbols the test sets) and a map pass over a
+// pilot's units, a flight plan whose target the test sets by a direct-to, a
+// theme, a blacklist and weather symbols the test sets) and a map pass over a
 // 640 x 360 panel of the 1280 x 720 screen on a set view, whose labels go
 // into a queue, whose labelled ids are a set of the fixture's, and whose
 // symbols and texts (what the map draws for a renderer) a painter records;
@@ -12,6 +12,7 @@
 
 #include "chart/render/ChartCanvas.h"
 #include "chart/render/ChartLook.h"
+#include "chart/render/PlanTarget.h"
 #include "chart/render/IChartElementRenderer.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FontTestSupport.h"
@@ -288,7 +289,8 @@ protected:
     // Metres, as the default altitude sensor would give them.
     void setAltitude(double metres) { pass.altitude = altitude = metres; }
     void setStyle(IChartElementRenderer::Style2D style) { fakes->style = style; }
-    void setTarget(int id, bool target) { fakes->plan.setProcedureTarget(id, target); }
+    // A plan of one direct-to to the element, or an empty one.
+    void setTarget(int id, bool target) { setPlanTarget(&fakes->plan, id, target); }
     void setUnit(units::Quantity quantity, uint32_t unit) { fakes->units.defaultUnits[quantity] = unit; }
     // The texts of the labels queued so far.
     std::vector<std::wstring> labelTexts() {

@@ -22,8 +22,11 @@ protected:
 };
 
 TEST_F(OneSegmentTest, ProcedureFieldsWithTheNullAndAFakeProcedure) {
-    // The null procedure: no length and no estimate yet; its bearing is 0.
-    EXPECT_EQ(value(Segment::BEARING), L"0\u00b0");
+    // The null procedure of an empty plan: no target, so no bearing, whatever its own bearing reads.
+    for (double bearing : {0.0, 123.0}) {
+        context->procedureManager->getNullProcedure()->bearing = bearing;
+        EXPECT_EQ(value(Segment::BEARING), L"n/A") << bearing;
+    }
     EXPECT_EQ(value(Segment::ETE), L"n/A");
     EXPECT_EQ(value(Segment::ETA), L"n/A");
     EXPECT_EQ(value(Segment::DISTANCE), L"n/A");
