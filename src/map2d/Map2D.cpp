@@ -33,6 +33,7 @@
 #include "util/mathUtils.h"
 #include "util/timing.h"
 #include "util/utf8.h"
+#include "util/units.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -49,8 +50,6 @@
 using namespace irr;
 
 namespace {
-constexpr double kMetresPerSecondPerKnot = 0.514444;
-constexpr double kFeetPerMetre = 1.0 / 0.3048;
 // What the map draws in place of its live colours for values that are not live.
 const video::SColor kStaleGrey(0xff8c8c8c);
 // Movement (pixels) up to which a press still counts as a tap.

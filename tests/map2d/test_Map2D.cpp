@@ -17,6 +17,7 @@
 #include "sensors/Traffic_Data.h"
 #include "sensors/TrafficElement.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,8 @@ TEST_F(Map2DTest, PublishesRangeNoseAndIFR) {
     ChartPosition edge{map->getView().getFrame().east, 47.0};
     EXPECT_NEAR(shared.viewRangeEnd, calcDistance2({11.0, 47.0}, edge), 1.0);
     EXPECT_EQ(shared.viewRangeStart, 0.0);
-    EXPECT_NEAR(shared.noseLength, 10 * 60 * 100 * 0.514444, 1e-6);
+    // Ten minutes at 100 kt, with the exact knot.
+    EXPECT_NEAR(shared.noseLength, 10 * 60 * 100 * kMetresPerSecondPerKnot, 1e-6);
     EXPECT_TRUE(shared.map2DIFR);
 
     struct Case {

@@ -7,6 +7,7 @@
 #include "map2d/view/MapPass.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
+#include "util/units.h"
 
 #include <IGUIFont.h>
 #include <IVideoDriver.h>
@@ -203,7 +204,7 @@ bool AirspaceRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* s
     // (one at the limit, or at the surface under a limit of 0) is never
     // dropped before it is loaded.
     double lowestMetres = decode12BitAltitude(word) - kBottomCodeStep / 2;
-    return passesOptions(AirspaceElement::staticAirspaceClassNames[index], lowestMetres / 0.3048, pass);
+    return passesOptions(AirspaceElement::staticAirspaceClassNames[index], lowestMetres / kMetresPerFoot, pass);
 }
 
 bool AirspaceRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }

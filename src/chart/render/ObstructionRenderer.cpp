@@ -9,6 +9,7 @@
 #include "map3d/Map3D.h"
 #include "util/DebugOutput.h"
 #include "util/utf8.h"
+#include "util/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.3048;
 const irr::video::SColor kWhite(0xffffffff);
 
 // A colour byte from a ramp value: 0 below 0, 255 above 1.

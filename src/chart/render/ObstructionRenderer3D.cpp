@@ -7,6 +7,7 @@
 #include "map3d/Map3D.h"
 #include "map3d/MaterialManager.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 #include <IMeshSceneNode.h>
 #include <ISceneManager.h>
@@ -16,7 +17,6 @@
 #include <algorithm>
 
 namespace {
-constexpr double kMetresPerFoot = 0.3048;
 } // namespace
 
 void ObstructionRenderer::createMastNode() {
