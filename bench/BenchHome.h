@@ -3,6 +3,7 @@
 // removed again at the end.
 #pragma once
 
+#include "chart/render/ChartLook.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
 #include "util/IniFile.h"
@@ -91,6 +92,11 @@ struct BenchMap {
         map->setCentre({11.0, 47.0});
         map->setLatitudeSpan(1.0);
     }
+    // What the renderers draw with: the context's chart look.
+    const ChartLook& look() const { return *context->chartLook(); }
+    // The pass over the panel with the map's values as they are now: take it
+    // after setting the zoom measure or the view.
+    MapPass pass() { return map->panelPass(); }
     // A new redraw: labels and the once-per-redraw locks start empty.
     void newRedraw() {
         map->getLabels().clear();

@@ -5,6 +5,7 @@
 #include "chart/elements/AirportElement.h"
 #include "chart/elements/MarkElement.h"
 #include "chart/render/IChartElementRenderer.h"
+#include "map2d/view/MapPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,12 +51,12 @@ inline std::vector<std::unique_ptr<AirportElement>> makeBenchAirports(int count,
 
 // The renderer's pre-test over static records of 3 bytes each, as the map's
 // walk asks it; counts records per second.
-inline void runPreTest(benchmark::State& state, IChartElementRenderer& renderer, Map2D* map,
+inline void runPreTest(benchmark::State& state, IChartElementRenderer& renderer, const MapPass& pass,
                        std::vector<char>& records) {
     for (auto _ : state) {
         int shown = 0;
         for (size_t i = 0; i < records.size(); i += 3)
-            shown += renderer.isPotentiallyRenderable(int(i), map, &records[i]);
+            shown += renderer.isPotentiallyRenderable(int(i), pass, &records[i]);
         benchmark::DoNotOptimize(shown);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(records.size() / 3));

@@ -66,7 +66,7 @@ void BM_GL_AirportDiagram12Runways(benchmark::State& state) {
     auto opened = openGL();
     if (!opened) return state.SkipWithError("no OpenGL context: run under xvfb-run");
     GLMapBench& gl = *opened;
-    AirportRenderer renderer(gl.context);
+    AirportRenderer renderer(gl.look());
     AirportElement airport;
     airport.position = {11.0, 47.0};
     airport.ident = "XTWL";
@@ -89,7 +89,7 @@ void BM_GL_AirportRender3D200Airports(benchmark::State& state) {
     auto opened = openGL();
     if (!opened) return state.SkipWithError("no OpenGL context: run under xvfb-run");
     GLMapBench& gl = *opened;
-    AirportRenderer renderer(gl.context);
+    AirportRenderer renderer(gl.look());
     if (!renderer.getAirportNode()) return state.SkipWithError("no media/airport.b3d");
     Map3D view(gl.device, 25000.0);
     view.position = {11.0, 47.0};

@@ -135,18 +135,19 @@ struct PassTime {
 void BM_AirspacesAgainstBareCalls(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    AirspaceRenderer renderer(m.context);
+    AirspaceRenderer renderer(m.look());
     m.map->currentDegAreaOverScreenArea = double(state.range(0)) / 10.0;
     std::vector<AirspaceElement> all = airspaces();
     const std::vector<BareShape> shapes = bareShapes(renderer, *m.map, all);
-    irr::video::ITexture* white = loadChartTexture(m.context, "media/white.png");
+    irr::video::ITexture* white = m.look().texture("media/white.png");
     std::vector<Drawer2D::PointList> projected(shapes.size());
     PassTime rendered, bare, projecting, thinning;
+    const MapPass pass = m.pass();
     for (auto _ : state) {
         m.newRedraw();
         renderer.OnPreRender2D();
         rendered.add([&] {
-            for (size_t i = 0; i < all.size(); ++i) renderer.render2D(&all[i], m.map.get(), int(i), false, false);
+            for (size_t i = 0; i < all.size(); ++i) renderer.render2D(&all[i], pass, int(i), false);
         });
         bare.add([&] { barePass(*m.context->getDrawer(), renderer, shapes, white); });
         projecting.add([&] {
@@ -176,16 +177,17 @@ BENCHMARK(BM_AirspacesAgainstBareCalls)->Arg(10)->Arg(25)->Unit(benchmark::kMill
 void BM_GLAirspacesAgainstBareCalls(benchmark::State& state) {
     GLMapBench m({});
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
-    AirspaceRenderer renderer(m.context);
+    AirspaceRenderer renderer(m.look());
     m.map->currentDegAreaOverScreenArea = 1.0;
     std::vector<AirspaceElement> all = airspaces();
     const std::vector<BareShape> shapes = bareShapes(renderer, *m.map, all);
-    irr::video::ITexture* white = loadChartTexture(m.context, "media/white.png");
+    irr::video::ITexture* white = m.look().texture("media/white.png");
+    const MapPass pass = m.pass();
     m.compare(
         state,
         [&] {
             renderer.OnPreRender2D();
-            for (size_t i = 0; i < all.size(); ++i) renderer.render2D(&all[i], m.map.get(), int(i), false, false);
+            for (size_t i = 0; i < all.size(); ++i) renderer.render2D(&all[i], pass, int(i), false);
         },
         [&] { barePass(*m.context->getDrawer(), renderer, shapes, white); }, int(all.size()));
 }
@@ -194,7 +196,7 @@ BENCHMARK(BM_GLAirspacesAgainstBareCalls)->Unit(benchmark::kMillisecond)->MinTim
 void BM_AirspacePreTest(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    AirspaceRenderer renderer(m.context);
+    AirspaceRenderer renderer(m.look());
     std::vector<char> records(3 * 4096);
     for (size_t i = 0; i < records.size(); i += 3) {
         AirspaceElement a;
@@ -203,7 +205,7 @@ void BM_AirspacePreTest(benchmark::State& state) {
         a.writeStaticData(&records[i]);
     }
     m.map->currentDegAreaOverScreenArea = 0.2;
-    runPreTest(state, renderer, m.map.get(), records);
+    runPreTest(state, renderer, m.pass(), records);
 }
 BENCHMARK(BM_AirspacePreTest);
 
@@ -211,7 +213,7 @@ BENCHMARK(BM_AirspacePreTest);
 void BM_AirspaceSideAgainstBareCalls(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    AirspaceRenderer renderer(m.context);
+    AirspaceRenderer renderer(m.look());
     constexpr int kCount = 100, kSamples = 200;
     std::vector<AirspaceElement> all;
     std::vector<irr::core::array<int>> tops(kCount), bottoms(kCount);

@@ -111,7 +111,7 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     GLMapBench m(rtt);
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
     // A context without start-up has no renderer table: the context owns what it holds.
-    auto* renderer = new AirspaceRenderer(m.context);
+    auto* renderer = new AirspaceRenderer(m.look());
     m.context->getChartElementRenderer()[0] = renderer;
     AirspaceGridSource source;
     m.map->setChartSource(&source);
@@ -148,10 +148,10 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     constexpr int kDirectFrames = 3;
     for (int f = 0; f < kDirectFrames; ++f) {
         m.newRedraw();
+        const MapPass pass = m.pass();
         direct += m.frame([&] {
             renderer->OnPreRender2D();
-            for (int id = 0; id < source.size(); ++id)
-                renderer->render2D(&source.airspace(id), m.map.get(), id, false, false);
+            for (int id = 0; id < source.size(); ++id) renderer->render2D(&source.airspace(id), pass, id, false);
         }, &directCpu);
     }
     const double oneDraw = direct / kDirectFrames / source.size();
@@ -159,10 +159,10 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     // The filled ones alone (every tenth): the dearest airspace a frame can end on.
     double filledCpu = 0;
     m.newRedraw();
+    const MapPass pass = m.pass();
     const double filled = m.frame([&] {
         renderer->OnPreRender2D();
-        for (int id = 0; id < source.size(); id += 10)
-            renderer->render2D(&source.airspace(id), m.map.get(), id, false, false);
+        for (int id = 0; id < source.size(); id += 10) renderer->render2D(&source.airspace(id), pass, id, false);
     }, &filledCpu) / (source.size() / 10);
     filledCpu /= source.size() / 10;
 

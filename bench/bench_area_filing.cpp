@@ -221,12 +221,13 @@ void BM_MapPassOverTheDemoPackage(benchmark::State& state) {
     Map2DContract::Pass pass;
     pass.northWest = {frame.west, frame.north};
     pass.southEast = {frame.east, frame.south};
+    const MapPass mapPass = m.pass();
     size_t queued = 0;
     for (auto _ : state) {
         m.newRedraw();
         contract.startRedraw();
         contract.beginPass(pass);
-        benchmark::DoNotOptimize(contract.continuePass(300.0));
+        benchmark::DoNotOptimize(contract.continuePass(mapPass, 300.0));
         queued = 0;
         for (const auto& group : contract.getQueue()) queued += group.second.size();
     }

@@ -31,12 +31,13 @@ struct NullMap : NullMapBench {
 void BM_MarksInOnePass(benchmark::State& state) {
     NullMap m;
     if (!m.context) return state.SkipWithError("no context");
-    MarkRenderer renderer(m.context);
+    MarkRenderer renderer(m.look());
     std::vector<MarkElement> marks = makeBenchMarks(10000);
     m.map->currentDegAreaOverScreenArea = 0.1;
+    const MapPass pass = m.pass();
     for (auto _ : state) {
         m.newRedraw();
-        for (int i = 0; i < int(marks.size()); ++i) renderer.render2D(&marks[size_t(i)], m.map.get(), i, false, false);
+        for (int i = 0; i < int(marks.size()); ++i) renderer.render2D(&marks[size_t(i)], pass, i, false);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(marks.size()));
 }
@@ -45,10 +46,10 @@ BENCHMARK(BM_MarksInOnePass)->Unit(benchmark::kMillisecond);
 // Every airport in one pass per iteration, each pass a new redraw.
 void drawAirports(benchmark::State& state, NullMap& m, AirportRenderer& renderer,
                   const std::vector<std::unique_ptr<AirportElement>>& airports) {
+    const MapPass pass = m.pass();
     for (auto _ : state) {
         m.newRedraw();
-        for (int i = 0; i < int(airports.size()); ++i)
-            renderer.render2D(airports[size_t(i)].get(), m.map.get(), i, false, false);
+        for (int i = 0; i < int(airports.size()); ++i) renderer.render2D(airports[size_t(i)].get(), pass, i, false);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(airports.size()));
 }
@@ -58,7 +59,7 @@ void BM_AirportIconsInOnePass(benchmark::State& state) {
     NullMap m;
     if (!m.context) return state.SkipWithError("no context");
     m.context->setStyle2D(IChartElementRenderer::Style2D(state.range(0)));
-    AirportRenderer renderer(m.context);
+    AirportRenderer renderer(m.look());
     auto airports = makeBenchAirports(10000, 800);
     m.map->currentDegAreaOverScreenArea = 0.5;
     drawAirports(state, m, renderer, airports);
@@ -68,7 +69,7 @@ BENCHMARK(BM_AirportIconsInOnePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_AirportRunwayLayoutsInOnePass(benchmark::State& state) {
     NullMap m;
     if (!m.context) return state.SkipWithError("no context");
-    AirportRenderer renderer(m.context);
+    AirportRenderer renderer(m.look());
     // Runways of 3 km on a view of 0.05 degrees: each spreads far beyond its icon.
     auto airports = makeBenchAirports(1000, 3000);
     m.map->setLatitudeSpan(0.05);
@@ -80,14 +81,14 @@ BENCHMARK(BM_AirportRunwayLayoutsInOnePass)->Unit(benchmark::kMillisecond);
 void BM_AirportPreTest(benchmark::State& state) {
     NullMap m;
     if (!m.context) return state.SkipWithError("no context");
-    AirportRenderer renderer(m.context);
+    AirportRenderer renderer(m.look());
     std::vector<char> records(3 * 4096);
     for (size_t i = 0; i < records.size(); i += 3) {
         records[i] = 7;
         records[i + 1] = char((i * 37) & 0x7f);
     }
     m.map->currentDegAreaOverScreenArea = 1.0;
-    runPreTest(state, renderer, m.map.get(), records);
+    runPreTest(state, renderer, m.pass(), records);
 }
 BENCHMARK(BM_AirportPreTest);
 

@@ -64,18 +64,18 @@ public:
 void BM_GLMarksAgainstBareDraws(benchmark::State& state) {
     GLMapBench m(IniFile::Section{{"marks", "1"}});
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
-    MarkRenderer renderer(m.context);
+    MarkRenderer renderer(m.look());
     std::vector<MarkElement> marks = makeBenchMarks(10000);
     m.map->currentDegAreaOverScreenArea = 0.1;
     // The flag as the map places it: the longer side 0.75 element sizes, centred.
-    irr::video::ITexture* flag = loadChartTexture(m.context, "media/flag.png");
+    irr::video::ITexture* flag = m.look().texture("media/flag.png");
     const float longer = float(std::lround(m.map->getElementSize() * 0.75));
     const irr::core::dimension2d<float> size(longer, longer * 64.0f / 71.0f);
+    const MapPass pass = m.pass();
     m.compare(
         state,
         [&] {
-            for (int i = 0; i < int(marks.size()); ++i)
-                renderer.render2D(&marks[size_t(i)], m.map.get(), i, false, false);
+            for (int i = 0; i < int(marks.size()); ++i) renderer.render2D(&marks[size_t(i)], pass, i, false);
         },
         [&] {
             for (const MarkElement& mark : marks)
@@ -90,11 +90,11 @@ void BM_GLMarksAgainstBareDraws(benchmark::State& state) {
 BENCHMARK(BM_GLMarksAgainstBareDraws)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void compareAirports(benchmark::State& state, GLMapBench& m, int count, double metres) {
-    AirportRenderer renderer(m.context);
+    AirportRenderer renderer(m.look());
     auto airports = makeBenchAirports(count, metres);
+    const MapPass mapPass = m.pass();
     auto pass = [&] {
-        for (int i = 0; i < int(airports.size()); ++i)
-            renderer.render2D(airports[size_t(i)].get(), m.map.get(), i, false, false);
+        for (int i = 0; i < int(airports.size()); ++i) renderer.render2D(airports[size_t(i)].get(), mapPass, i, false);
     };
     TakeDownCanvas takeDown;
     renderer.setCanvas(&takeDown);

@@ -118,6 +118,7 @@ struct BareGround {
 
 std::vector<BareGround> bareGround(Map2D& map, GroundGeometryRenderer& renderer,
                                    const std::vector<GroundGeometryElement>& features) {
+    const MapPass pass = map.panelPass();
     std::vector<BareGround> shapes;
     for (const GroundGeometryElement& g : features) {
         BareGround s;
@@ -129,7 +130,7 @@ std::vector<BareGround> bareGround(Map2D& map, GroundGeometryRenderer& renderer,
         s.texture = renderer.calcTex(g, false, false);
         s.area = g.geotype == GroundGeometryElement::SURFACE;
         s.outline = g.featureType == 4;
-        s.width = float(GroundGeometryRenderer::lineWidthPixels(g, &map));
+        s.width = float(GroundGeometryRenderer::lineWidthPixels(g, pass));
         s.aa = g.featureType <= 5 ? 0.25f : 0.33f;
         shapes.push_back(s);
     }
@@ -138,11 +139,12 @@ std::vector<BareGround> bareGround(Map2D& map, GroundGeometryRenderer& renderer,
 
 // How many of the features the renderer's rules let through at the map's view.
 double shownFeatures(Map2D& map, GroundGeometryRenderer& renderer, const std::vector<GroundGeometryElement>& features) {
+    const MapPass pass = map.panelPass();
     int shown = 0;
     for (const GroundGeometryElement& g : features) {
         auto a = map.calcScreenCoordinatesf32(g.bbNorthWest.longitude, g.bbNorthWest.latitude, false);
         auto b = map.calcScreenCoordinatesf32(g.bbSouthEast.longitude, g.bbSouthEast.latitude, false);
-        shown += renderer.isVisible2D(g, &map, double(b.X - a.X) * double(b.Y - a.Y));
+        shown += renderer.isVisible2D(g, pass, double(b.X - a.X) * double(b.Y - a.Y));
     }
     return shown;
 }
@@ -188,7 +190,7 @@ void drawBareAirways(Drawer2D& drawer, const Map2D& map, irr::video::ITexture* b
 std::function<void()> bareAirwayPass(BenchMap& m, AirwayRenderer& renderer,
                                      const std::vector<AirwayElement>& segments) {
     m.map->currentDegAreaOverScreenArea = 5.0;
-    irr::video::ITexture* band = loadChartTexture(m.context, "media/airway.png");
+    irr::video::ITexture* band = m.look().texture("media/airway.png");
     Drawer2D& drawer = *m.context->getDrawer();
     Map2D& map = *m.map;
     return [&drawer, &map, band, &renderer, &segments] {
@@ -215,8 +217,10 @@ void drawBareQuads(Drawer2D& drawer, const std::vector<BareQuad>& quads) {
 template <class Element>
 std::function<void()> rendererPass(IChartElementRenderer& renderer, Map2D& map, std::vector<Element>& elements) {
     return [&renderer, &map, &elements] {
+        // Taken at the pass: the zoom measure may be set after the pass is made.
+        const MapPass pass = map.panelPass();
         renderer.OnPreRender2D();
-        for (int i = 0; i < int(elements.size()); ++i) renderer.render2D(&elements[size_t(i)], &map, i, false, false);
+        for (int i = 0; i < int(elements.size()); ++i) renderer.render2D(&elements[size_t(i)], pass, i, false);
     };
 }
 
@@ -245,12 +249,12 @@ void compareOnNull(benchmark::State& state, NullMapBench& m, const std::function
 void BM_GroundFeaturesAgainstBareDrawer(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    GroundGeometryRenderer renderer(m.context);
+    GroundGeometryRenderer renderer(m.look());
     std::vector<GroundGeometryElement> features = groundFeatures();
     m.map->currentDegAreaOverScreenArea = 0.01;
     const std::vector<BareGround> shapes = bareGround(*m.map, renderer, features);
     state.counters["shown"] = shownFeatures(*m.map, renderer, features);
-    irr::video::ITexture* white = loadChartTexture(m.context, "media/white.png");
+    irr::video::ITexture* white = m.look().texture("media/white.png");
     compareOnNull(state, m, rendererPass(renderer, *m.map, features),
                   [&] { drawBareGround(*m.context->getDrawer(), white, shapes); });
 }
@@ -259,7 +263,7 @@ BENCHMARK(BM_GroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->Mi
 void BM_AirwaysAgainstBareDrawer(benchmark::State& state) {
     NullMapBench m(IniFile::Section{{"airways", "1"}});
     if (!m.context) return state.SkipWithError("no context");
-    AirwayRenderer renderer(m.context);
+    AirwayRenderer renderer(m.look());
     std::vector<AirwayElement> segments = airwaySegments();
     compareOnNull(state, m, rendererPass(renderer, *m.map, segments), bareAirwayPass(m, renderer, segments));
 }
@@ -268,7 +272,7 @@ BENCHMARK(BM_AirwaysAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2
 void BM_PlacesAgainstBareDrawer(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    POIRenderer renderer(m.context);
+    POIRenderer renderer(m.look());
     std::vector<POIElement> pois = places();
     m.map->currentDegAreaOverScreenArea = 0.05; // every symbol and name shown
     std::vector<BareQuad> quads;
@@ -284,10 +288,10 @@ BENCHMARK(BM_PlacesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.
 void BM_ObstaclesAgainstBareDrawer(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    ObstructionRenderer renderer(m.context);
+    ObstructionRenderer renderer(m.look());
     std::vector<ObstructionElement> masts = obstacles();
     m.map->currentDegAreaOverScreenArea = 5.0;
-    irr::video::ITexture* symbol = loadChartTexture(m.context, "media/low_obstruction_white_border.png");
+    irr::video::ITexture* symbol = m.look().texture("media/low_obstruction_white_border.png");
     std::vector<BareQuad> quads;
     for (const ObstructionElement& o : masts)
         quads.push_back({symbol, m.map->calcScreenCoordinatesf32(o.position.longitude, o.position.latitude, false),
@@ -319,21 +323,21 @@ std::vector<char> staticRecords(int type, size_t count) {
     return records;
 }
 
-std::unique_ptr<IChartElementRenderer> rendererOf(int type, Context* context) {
-    if (type == 8) return std::make_unique<GroundGeometryRenderer>(context);
-    if (type == 1) return std::make_unique<AirwayRenderer>(context);
-    if (type == 9) return std::make_unique<POIRenderer>(context);
-    return std::make_unique<ObstructionRenderer>(context);
+std::unique_ptr<IChartElementRenderer> rendererOf(int type, const ChartLook& look) {
+    if (type == 8) return std::make_unique<GroundGeometryRenderer>(look);
+    if (type == 1) return std::make_unique<AirwayRenderer>(look);
+    if (type == 9) return std::make_unique<POIRenderer>(look);
+    return std::make_unique<ObstructionRenderer>(look);
 }
 
 void BM_BaseLayerPreTest(benchmark::State& state) {
     NullMapBench m(IniFile::Section{{"airways", "1"}, {"coastlines", "1"}});
     if (!m.context) return state.SkipWithError("no context");
     const int type = int(state.range(0));
-    auto renderer = rendererOf(type, m.context);
+    auto renderer = rendererOf(type, m.look());
     std::vector<char> records = staticRecords(type, 4096);
     m.map->currentDegAreaOverScreenArea = 0.05;
-    runPreTest(state, *renderer, m.map.get(), records);
+    runPreTest(state, *renderer, m.pass(), records);
 }
 BENCHMARK(BM_BaseLayerPreTest)->Arg(8)->Arg(1)->Arg(9)->Arg(2);
 
@@ -341,13 +345,14 @@ BENCHMARK(BM_BaseLayerPreTest)->Arg(8)->Arg(1)->Arg(9)->Arg(2);
 void BM_ObstacleAltitudeChangeOverAMillionRecords(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    ObstructionRenderer renderer(m.context);
+    ObstructionRenderer renderer(m.look());
     std::vector<char> records = staticRecords(2, 1000000);
     m.map->currentDegAreaOverScreenArea = 5.0;
+    const MapPass pass = m.pass();
     for (auto _ : state) {
         int asked = 0;
         for (size_t i = 0; i < records.size(); i += 3)
-            asked += renderer.may2DMapPotentiallyChange(m.map.get(), &records[i], 300.0, 600.0);
+            asked += renderer.may2DMapPotentiallyChange(pass, &records[i], 300.0, 600.0);
         benchmark::DoNotOptimize(asked);
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
@@ -359,7 +364,7 @@ BENCHMARK(BM_ObstacleAltitudeChangeOverAMillionRecords)->Unit(benchmark::kMillis
 void BM_GLGroundFeaturesAgainstBareDrawer(benchmark::State& state) {
     GLMapBench m({});
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
-    GroundGeometryRenderer renderer(m.context);
+    GroundGeometryRenderer renderer(m.look());
     std::vector<GroundGeometryElement> features = groundFeatures();
     m.map->currentDegAreaOverScreenArea = 0.01;
     const std::vector<BareGround> shapes = bareGround(*m.map, renderer, features);
@@ -372,7 +377,7 @@ BENCHMARK(BM_GLGroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->
 void BM_GLGroundAirwaysAgainstBareDrawer(benchmark::State& state) {
     GLMapBench m(IniFile::Section{{"airways", "1"}});
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
-    AirwayRenderer renderer(m.context);
+    AirwayRenderer renderer(m.look());
     std::vector<AirwayElement> segments = airwaySegments();
     m.compare(state, rendererPass(renderer, *m.map, segments), bareAirwayPass(m, renderer, segments), kElements);
 }

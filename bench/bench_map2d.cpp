@@ -6,7 +6,8 @@
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
 #include "map2d/Map2DContract.h"
-#include "map2d/Map2DLabels.h"
+#include "map2d/view/Map2DLabels.h"
+#include "map2d/view/MapPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,10 +49,10 @@ private:
 class NoOpRenderer : public IChartElementRenderer {
 public:
     void render3D(IChartElement*, Map3D*, int) override {}
-    void render2D(IChartElement*, Map2D*, int, bool, bool) override {}
-    bool isMouseOver2D(Map2D*, IChartElement*, int, irr::core::vector2d<int> const&) override { return false; }
+    void render2D(IChartElement*, const MapPass&, int, bool) override {}
+    bool isMouseOver2D(const MapPass&, IChartElement*, int, irr::core::vector2d<int> const&) override { return false; }
     int getPriority(IChartElement* e) override { return int(e->getPosition().longitude * 100) % 5 * 100; }
-    bool isPotentiallyRenderable(int, Map2D*, char*) override { return true; }
+    bool isPotentiallyRenderable(int, const MapPass&, char*) override { return true; }
     bool isPotentiallyRenderable3D(int, Map3D*, char*) override { return true; }
 };
 
@@ -60,12 +61,13 @@ void BM_Map2DPassOver5000Elements(benchmark::State& state) {
     NoOpRenderer renderers[10];
     IChartElementRenderer* table[10];
     for (int i = 0; i < 10; ++i) table[i] = &renderers[i];
-    Map2DContract contract(table, nullptr);
+    Map2DContract contract(table);
     contract.setSource(&source);
     Map2DContract::Pass pass;
+    const MapPass mapPass;
     for (auto _ : state) {
         contract.beginPass(pass);
-        benchmark::DoNotOptimize(contract.continuePass(300.0));
+        benchmark::DoNotOptimize(contract.continuePass(mapPass, 300.0));
     }
 }
 BENCHMARK(BM_Map2DPassOver5000Elements)->Unit(benchmark::kMicrosecond);

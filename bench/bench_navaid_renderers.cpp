@@ -46,22 +46,23 @@ std::vector<Element> spreadElements() {
 }
 
 // Argument: the element type (3 waypoint, 5 NDB, 6 VOR).
-std::unique_ptr<IChartElementRenderer> rendererOf(int type, Context* context) {
-    if (type == 3) return std::make_unique<WaypointRenderer>(context);
-    if (type == 5) return std::make_unique<NDBRenderer>(context);
-    return std::make_unique<VORRenderer>(context);
+std::unique_ptr<IChartElementRenderer> rendererOf(int type, const ChartLook& look) {
+    if (type == 3) return std::make_unique<WaypointRenderer>(look);
+    if (type == 5) return std::make_unique<NDBRenderer>(look);
+    return std::make_unique<VORRenderer>(look);
 }
 
 template <class Element>
 void drawInOnePass(benchmark::State& state, int type) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    auto renderer = rendererOf(type, m.context);
+    auto renderer = rendererOf(type, m.look());
     std::vector<Element> elements = spreadElements<Element>();
     m.map->currentDegAreaOverScreenArea = 0.05;  // every public waypoint labelled
+    const MapPass pass = m.pass();
     for (auto _ : state) {
         m.newRedraw();
-        for (int i = 0; i < kElements; ++i) renderer->render2D(&elements[size_t(i)], m.map.get(), i, false, false);
+        for (int i = 0; i < kElements; ++i) renderer->render2D(&elements[size_t(i)], pass, i, false);
     }
     state.SetItemsProcessed(state.iterations() * kElements);
 }
@@ -78,14 +79,14 @@ BENCHMARK(BM_VORsInOnePass)->Unit(benchmark::kMillisecond);
 void BM_NavaidPreTest(benchmark::State& state) {
     NullMapBench m;
     if (!m.context) return state.SkipWithError("no context");
-    auto renderer = rendererOf(int(state.range(0)), m.context);
+    auto renderer = rendererOf(int(state.range(0)), m.look());
     std::vector<char> records(3 * 4096);
     for (size_t i = 0; i < records.size(); i += 3) {
         records[i] = char(state.range(0));
         records[i + 1] = char((i * 37) & 0x1f);
     }
     m.map->currentDegAreaOverScreenArea = 5.0;
-    runPreTest(state, *renderer, m.map.get(), records);
+    runPreTest(state, *renderer, m.pass(), records);
 }
 BENCHMARK(BM_NavaidPreTest)->Arg(3)->Arg(5)->Arg(6);
 
@@ -106,11 +107,11 @@ BareQuad placeSymbol(Map2D& map, irr::video::ITexture* texture, const ChartPosit
 }
 
 // The bare quads of one kind's symbols in the given style.
-std::vector<BareQuad> bareQuads(Context* context, Map2D& map, IChartElementRenderer* renderer,
+std::vector<BareQuad> bareQuads(const ChartLook& look, Map2D& map, IChartElementRenderer* renderer,
                                 IChartElementRenderer::Style2D style, const std::vector<ChartPosition>& positions,
                                 int type) {
     std::vector<BareQuad> quads;
-    irr::video::ITexture* vor = loadChartTexture(context, "media/vor.png");  // the plain VOR's symbol
+    irr::video::ITexture* vor = look.texture("media/vor.png");  // the plain VOR's symbol
     for (const ChartPosition& p : positions) {
         if (type == 3) {
             const WaypointRenderer::Style& s = static_cast<WaypointRenderer*>(renderer)->style(style);
@@ -135,16 +136,17 @@ void compareOnGL(benchmark::State& state, int type) {
     const auto style = IChartElementRenderer::Style2D(state.range(0));
     m.context->setStyle2D(style);
     m.map->currentDegAreaOverScreenArea = 0.05;
-    auto renderer = rendererOf(type, m.context);
+    auto renderer = rendererOf(type, m.look());
     std::vector<Element> elements = spreadElements<Element>();
     std::vector<ChartPosition> positions;
     for (const Element& e : elements) positions.push_back(e.position);
-    const std::vector<BareQuad> quads = bareQuads(m.context, *m.map, renderer.get(), style, positions, type);
+    const std::vector<BareQuad> quads = bareQuads(m.look(), *m.map, renderer.get(), style, positions, type);
     Drawer2D& drawer = *m.context->getDrawer();
+    const MapPass pass = m.pass();
     m.compare(
         state,
         [&] {
-            for (int i = 0; i < kElements; ++i) renderer->render2D(&elements[size_t(i)], m.map.get(), i, false, false);
+            for (int i = 0; i < kElements; ++i) renderer->render2D(&elements[size_t(i)], pass, i, false);
         },
         [&] {
             for (const BareQuad& q : quads) {

@@ -4,9 +4,11 @@
 
 #include "aircraft/AircraftManager.h"
 #include "aircraft/LogbookManager.h"
+#include "chart/render/ChartLook.h"
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/IChartElementFactory.h"
 #include "chart/render/IChartElementRenderer.h"
+#include "chart/render/WeatherRenderer.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "core/ContextChartStore.h"
 #include "core/ContextProcedureHost.h"
@@ -41,7 +43,6 @@
 #include "panels/PanelManager.h"
 #include "panels/SharedRenderTargets.h"
 #include "panels/Skin.h"
-#include "panels/WeatherRenderer.h"
 #include "core/StartUp.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
@@ -177,10 +178,6 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         rpc(), device, getDrawer(), driver->getTexture(getPath("media/waiting.png").c_str()));
     services.appTracker = std::make_unique<QuarvenAppTracker>();
 
-    log3("cpp: Set Up Factories");
-    chartKinds.weatherRenderer = std::make_unique<WeatherRenderer>();
-    createChartElementKinds(this);
-    loading->nextStep();
 
     log3("cpp: Create Managers");
     panelParts.eventReceiver = std::make_unique<EventReceiver>(this, 200);
@@ -219,6 +216,13 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
                   gui::EGUIA_UPPERLEFT);
     });
 
+    // Last, since the renderers' look points at the panel manager's blacklist,
+    // the flight plan and the material manager's alpha material.
+    log3("cpp: Set Up Factories");
+    chartKinds.weatherRenderer = std::make_unique<WeatherRenderer>();
+    createChartElementKinds(this);
+    loading->nextStep();
+
     if (fullStartUp) registerAndLoadAll(this, config.get(), loading);
 
     if (logo) driver->removeTexture(logo);
@@ -241,6 +245,8 @@ void Context::setChartElementRenderer(int type, std::unique_ptr<IChartElementRen
     chartKinds.rendererTable[type] = renderer.get();
     chartKinds.renderers[type] = std::move(renderer);
 }
+
+void Context::setChartLook(std::unique_ptr<ChartLook> look) { chartKinds.look = std::move(look); }
 
 SystemManager* Context::systemManager() const {
     return foundation.systemManager ? foundation.systemManager.get() : systemManagerInConstruction;

@@ -21,6 +21,7 @@
 
 class AircraftManager;
 class BlockingProcedureCaller;
+struct ChartLook;
 class CURLRequestSender;
 class ConcurrentImageLoader;
 class Drawer2D;
@@ -134,6 +135,8 @@ public:
     bool shallExit() const { return exitRequested; }
     void setStyle2D(IChartElementRenderer::Style2D style);
     IChartElementRenderer::Style2D getStyle2D() const { return style2D; }
+    // The theme's own place, for those that read it at every draw.
+    const IChartElementRenderer::Style2D& style2DInForce() const { return style2D; }
     void OnMustFreeMemory();
     // The context's own general settings (the pre-landing reminder).
     void loadSettingFromIni(IniFile* config);
@@ -170,6 +173,8 @@ public:
     // The context owns the kinds made at start-up.
     void setChartElementFactory(int type, std::unique_ptr<IChartElementFactory> factory);
     void setChartElementRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer);
+    // Set before the first renderer is made; the renderers keep a pointer to it.
+    void setChartLook(std::unique_ptr<ChartLook> look);
 
     // Recomputes the screen-dependent sizes from the video driver's screen size.
     void calculateScreenDependentParams();
@@ -209,6 +214,8 @@ public:
     SharedRenderTargets* renderTargets() const { return panelParts.renderTargets.get(); }
     // The one weather symbol renderer the airport renderer asks and queues.
     WeatherRenderer* weatherRenderer() const { return chartKinds.weatherRenderer.get(); }
+    // What the renderers draw with; null until the chart element kinds are made.
+    ChartLook* chartLook() const { return chartKinds.look.get(); }
     // For fakes in tests until the weather cache exists.
     void setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer);
     FISDataManager* fisDataManager() const { return panelParts.fisDataManager.get(); }
@@ -250,7 +257,8 @@ private:
         }
     };
 
-    // The members below are built in the order they are declared and the
+    // The members below are built in the order they are declared (but for the
+    // chart kinds, made once the managers their look points at exist) and the
     // compiler destroys them in reverse, so that whatever another part uses
     // while it goes is declared before it: the panels go before everything
     // they draw with, the logger after every owner of a thread that may log.
@@ -277,6 +285,8 @@ private:
     // The chart element kinds and the weather symbols the airport renderer asks.
     struct ChartKinds {
         std::unique_ptr<WeatherRenderer> weatherRenderer;
+        // Made before the renderers that keep a pointer to it, gone after them.
+        std::unique_ptr<ChartLook> look;
         std::unique_ptr<IChartElementFactory> factories[kChartElementTypeCount];
         std::unique_ptr<IChartElementRenderer> renderers[kChartElementTypeCount];
         IChartElementFactory* factoryTable[kChartElementTypeCount] = {};

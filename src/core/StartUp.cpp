@@ -1,6 +1,7 @@
 #include "core/StartUp.h"
 
 #include "chart/render/ChartElementRenderers.h"
+#include "chart/render/ChartLook.h"
 #include "chart/store/ChartElementFactories.h"
 #include "core/BackgroundReindex.h"
 #include "core/Context.h"
@@ -10,11 +11,13 @@
 #include "core/Logger.h"
 #include "core/PanelFactories.h"
 #include "gui/widgets/InputSystem.h"
+#include "map3d/MaterialManager.h"
 #include "navigation/NullProcedureFactory.h"
 #include "navigation/ProcedureFactories.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
+#include "panels/SharedRenderTargets.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/links/GDL90SensorFactory.h"
@@ -28,6 +31,8 @@
 #include "sensors/manager/SensorPresets.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
+
+#include <IrrlichtDevice.h>
 
 #include <cstdlib>
 #include <memory>
@@ -49,9 +54,14 @@ struct ChartElementFactoryKind {
     IChartElementFactory* (*make)();
 };
 
+template <class Kind>
+IChartElementRenderer* createRenderer(const ChartLook& look) {
+    return new Kind(look);
+}
+
 struct ChartElementRendererKind {
     int type;
-    IChartElementRenderer* (*make)(Context*);
+    IChartElementRenderer* (*make)(const ChartLook&);
 };
 
 // Types: 0 airspace, 1 airway segment, 2 obstruction, 3 waypoint, 4 mark,
@@ -65,11 +75,11 @@ const ChartElementFactoryKind kFactories[] = {
 };
 
 const ChartElementRendererKind kRenderers[] = {
-    {0, create<AirspaceRenderer, IChartElementRenderer>},   {6, create<VORRenderer, IChartElementRenderer>},
-    {7, create<AirportRenderer, IChartElementRenderer>},    {2, create<ObstructionRenderer, IChartElementRenderer>},
-    {1, create<AirwayRenderer, IChartElementRenderer>},     {3, create<WaypointRenderer, IChartElementRenderer>},
-    {4, create<MarkRenderer, IChartElementRenderer>},       {5, create<NDBRenderer, IChartElementRenderer>},
-    {8, create<GroundGeometryRenderer, IChartElementRenderer>}, {9, create<POIRenderer, IChartElementRenderer>},
+    {0, createRenderer<AirspaceRenderer>}, {6, createRenderer<VORRenderer>},
+    {7, createRenderer<AirportRenderer>},  {2, createRenderer<ObstructionRenderer>},
+    {1, createRenderer<AirwayRenderer>},   {3, createRenderer<WaypointRenderer>},
+    {4, createRenderer<MarkRenderer>},     {5, createRenderer<NDBRenderer>},
+    {8, createRenderer<GroundGeometryRenderer>}, {9, createRenderer<POIRenderer>},
 };
 
 template <class Kind, size_t N>
@@ -98,11 +108,35 @@ const std::vector<int>& chartElementRendererCreationOrder() {
     return order;
 }
 
+ChartLook makeChartLook(Context* context) {
+    ChartLook look;
+    if (irr::IrrlichtDevice* device = context->getIrrlichtDevice()) {
+        look.driver = device->getVideoDriver();
+        look.scene = device->getSceneManager();
+        look.gui = device->getGUIEnvironment();
+    }
+    look.drawer = context->getDrawer();
+    look.units = context->unitConverter();
+    look.style = &context->style2DInForce();
+    look.flightPlan = context->procedureManager();
+    if (context->panelManager()) look.blacklist = &context->panelManager()->getViewState().blacklist;
+    look.path = [context](const std::string& relativePath) { return context->getPath(relativePath); };
+    look.weather = [context]() -> WeatherRenderer* { return context->weatherRenderer(); };
+    look.panelFont = [context] { return context->getFlexibleFont(); };
+    look.mesh = [context](const std::string& path) -> irr::scene::IMesh* {
+        return context->renderTargets() ? context->renderTargets()->getMeshHWMapped(path.c_str()) : nullptr;
+    };
+    if (context->materialManager()) look.alphaMaterial = context->materialManager()->getMaterialType("Alpha");
+    return look;
+}
+
 void createChartElementKinds(Context* context) {
     for (const ChartElementFactoryKind& kind : kFactories)
         context->setChartElementFactory(kind.type, std::unique_ptr<IChartElementFactory>(kind.make()));
+    context->setChartLook(std::make_unique<ChartLook>(makeChartLook(context)));
     for (const ChartElementRendererKind& kind : kRenderers)
-        context->setChartElementRenderer(kind.type, std::unique_ptr<IChartElementRenderer>(kind.make(context)));
+        context->setChartElementRenderer(kind.type,
+                                         std::unique_ptr<IChartElementRenderer>(kind.make(*context->chartLook())));
 }
 
 void registerSensorKinds(Context* context) {

@@ -15,7 +15,8 @@ class ProcedureManager;
 // renderers, are created; all factories come before the first renderer.
 const std::vector<int>& chartElementFactoryCreationOrder();
 const std::vector<int>& chartElementRendererCreationOrder();
-// Fills the context's two chart element tables (they must be empty).
+// Fills the context's two chart element tables (they must be empty); the
+// renderers get the context's chart look, made here from its managers.
 void createChartElementKinds(Context* context);
 
 // Record factories, sensor factories, presets with their headings, forwarder factories.

@@ -9,6 +9,7 @@
 #include "sensors/EngineDecoders.h"
 #include "sensors/Engine_Data.h"
 #include "util/airData.h"
+#include "util/units.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr unsigned int kAnnouncementSize = 512;
 constexpr uint32_t kDiscoveryPollMs = 10;
 constexpr int kHintMillis = 120000;
 constexpr int kConnectedMillis = 30000;
-constexpr double kKnotsPerMetrePerSecond = 0.514444444;
 
 // Frame layout: "PREA" (4 bytes), the kind at 4, the payload, the checksum
 // and "POST" (5 bytes) at the end.
@@ -204,7 +204,7 @@ void SensorFusionClient::processEngineData(Engine_Data* engine) {
         double value;
     } derived[] = {
         {ISensorData::AIR_SPEED,
-         calcIndicatedAirspeed(quantities.totalPressure, quantities.staticPressure) / kKnotsPerMetrePerSecond},
+         calcIndicatedAirspeed(quantities.totalPressure, quantities.staticPressure) / kMetresPerSecondPerKnot},
         {ISensorData::TEMPERATURE_OUTSIDE, quantities.outsideAirTemperature},
         {ISensorData::PRESSURE_OUTSIDE, quantities.staticPressure},
     };

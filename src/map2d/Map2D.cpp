@@ -34,6 +34,7 @@
 #include "util/mathUtils.h"
 #include "util/timing.h"
 #include "util/utf8.h"
+#include "util/units.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -50,8 +51,6 @@
 using namespace irr;
 
 namespace {
-constexpr double kMetresPerSecondPerKnot = 0.514444;
-constexpr double kFeetPerMetre = 1.0 / 0.3048;
 // What the map draws in place of its live colours for values that are not live.
 const video::SColor kStaleGrey(0xff8c8c8c);
 // Movement (pixels) up to which a press still counts as a tap.
@@ -120,7 +119,7 @@ Map2D::Map2D(Context* context, const IniFile::Section& settings)
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     milliClock = [] { return static_cast<std::uint32_t>(getMilliSecs()); };
-    contract = std::make_unique<Map2DContract>(context ? context->getChartElementRenderer() : nullptr, this);
+    contract = std::make_unique<Map2DContract>(context ? context->getChartElementRenderer() : nullptr);
     contract->setClock(clock);
     if (context && context->getIrrlichtDevice()) {
         video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
@@ -239,8 +238,40 @@ double Map2D::getAltitude() {
     return altitude && altitude->timeStamp != 0 ? altitude->value : 0.0;
 }
 
+MapPass Map2D::mapPass(const MapFrame& frame, bool intoRTT) {
+    MapPass pass = MapPass::overPanel(view, options);
+    pass.frame = frame;
+    pass.bounds = intoRTT ? tileBounds(frame) : frame;
+    pass.intoRTT = intoRTT;
+    // The map's own values, which tests may set by hand.
+    pass.currentDegAreaOverScreenArea = currentDegAreaOverScreenArea;
+    pass.elementSize = elementSize;
+    pass.labels = &labelSink;
+    pass.painter = &painter;
+    pass.oneTimeRendered = &oneTimeRendered;
+    pass.ownPositionValid = ownPositionValid;
+    pass.ownPosition = ownPosition;
+    pass.altitude = getAltitude();
+    return pass;
+}
+
+void Map2D::PassPainter::drawSymbol(const MapPass& pass, video::ITexture* texture, const ChartPosition& position,
+                                    const core::dimension2d<int>* size, float scale) {
+    map.drawSingleMapElement(0, texture, position, pass.intoRTT, size, scale, false);
+}
+
+void Map2D::PassPainter::drawLine(const MapPass& pass, core::line2d<float> line, video::ITexture* texture,
+                                  video::SColor color, float pivot, int width, bool arrow) {
+    map.drawLine(line, texture, color, pivot, pass.intoRTT, width, arrow);
+}
+
+void Map2D::PassPainter::drawText(const MapPass& pass, const std::string& text, int x, int y, video::SColor color,
+                                  core::vector2d<float> pivot, video::SColor* background) {
+    map.drawText(text, x, y, color, pass.intoRTT, pivot, background);
+}
+
 void Map2D::drawSingleMapElement(int, video::ITexture* texture, ChartPosition position, bool intoRTT,
-                                 core::dimension2d<int>* size, float scale, bool) {
+                                 const core::dimension2d<int>* size, float scale, bool) {
     if (!context || !context->getDrawer()) return;
     core::vector2d<float> at = calcScreenCoordinatesf32(position.longitude, position.latitude, intoRTT);
     float w = 1, h = 1;
@@ -319,65 +350,13 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
     driver->setViewPort(viewport);
 }
 
-bool Map2D::isMouseOverLine(core::line2d<float> const& line, core::vector2d<int> const& point) const {
-    if (point.X < 0 || point.Y < 0 || point.X >= getPanelWidth() || point.Y >= getPanelHeight()) return false;
-    core::vector2d<double> a(line.start.X, line.start.Y), b(line.end.X, line.end.Y), p(point.X, point.Y);
-    core::vector2d<double> ab = b - a, nearest = a;
-    double lengthSq = ab.getLengthSQ();
-    if (lengthSq > 0) nearest = a + ab * std::clamp((p - a).dotProduct(ab) / lengthSq, 0.0, 1.0);
-    return (p - nearest).getLength() <= double(elementSize / 2);
-}
-
-bool Map2D::handleOneTimeRenderLock(int id, bool highlighted) {
-    if (highlighted) return true;
-    return !oneTimeRendered.insert(id);
-}
-
-void Map2D::addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
-                       video::SColor textColor, double symbolWidth, double symbolHeight, video::SColor* boxColor,
-                       bool forced, float textScale, bool drawBox, bool centerLines, float borderFactor) {
-    if (text.empty() || !options.descriptions) return;
-    if (!forced && currentDegAreaOverScreenArea > Map2DContract::kTextZoomLimit) return;
-    // Measured now, so that the placement needs no font; the panel font's
-    // sizes come from the cache, since the same labels return every frame.
+core::dimension2d<u32> Map2D::measureLabel(const std::wstring& text) {
+    // The panel font's sizes come from the cache, since the same labels return every frame.
     gui::IGUIFont* font = labelFont();
     FlexibleFont* panelFont = font && context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
-    core::dimension2d<u32> size = panelFont ? labelSizes.getDimension(panelFont, text)
-                                  : font    ? font->getDimension(text.c_str())
-                                            : core::dimension2d<u32>(text.size() * 8, 14);
-    // Built in place, in a slot of an earlier frame whose text buffer takes this text.
-    RGDContent& c = labels.emplace();
-    c.kind = 0;
-    c.anchor = anchor;
-    c.direction = direction + getTopTrack();
-    c.symbolWidth = symbolWidth;
-    c.symbolHeight = symbolHeight;
-    c.text = text;
-    c.textColor = textColor;
-    c.boxColor = boxColor ? *boxColor
-                          : video::SColor(textColor.getAlpha(), textColor.getRed() / 4, textColor.getGreen() / 4,
-                                          textColor.getBlue() / 4);
-    c.textScale = textScale;
-    c.drawBox = drawBox;
-    c.centerLines = centerLines;
-    c.borderFactor = borderFactor;
-    double scale = textScale * options.textSize;
-    c.size = core::dimension2d<unsigned>(unsigned(std::lround(size.Width * scale)) + (drawBox ? 2 * kLabelPadX : 0),
-                                         unsigned(std::lround(size.Height * scale)) + (drawBox ? 2 * kLabelPadY : 0));
-}
-
-void Map2D::addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
-                           double symbolWidth, double symbolHeight, core::dimension2d<unsigned> size) {
-    if (!callback) return;
-    RGDContent& c = labels.emplace(); // a new item's values, colours included
-    c.kind = 1;
-    c.id = id;
-    c.callback = callback;
-    c.anchor = anchor;
-    c.direction = direction + getTopTrack();
-    c.symbolWidth = symbolWidth;
-    c.symbolHeight = symbolHeight;
-    c.size = size;
+    return panelFont ? labelSizes.getDimension(panelFont, text)
+           : font    ? font->getDimension(text.c_str())
+                     : core::dimension2d<u32>(text.size() * 8, 14);
 }
 
 void Map2D::calcFinalRGDContentRect(RGDContent const& content, core::vector2d<double>& anchor, core::rect<int>& rect) {
@@ -423,10 +402,11 @@ void Map2D::publish() {
     if (!pm) return;
     double noseMetres = 0.0;
     if (options.drawNose && ownPositionValid && groundSpeed > 0) noseMetres = options.noseLength * 60.0 * groundSpeed;
-    pm->setMapNoseLength(noseMetres);
-    pm->setMap2DHasIFRElements(options.chartElements && (options.lowIFR || options.highIFR));
+    SharedViewState& shared = pm->getViewState();
+    shared.noseLength = noseMetres;
+    shared.map2DIFR = options.chartElements && (options.lowIFR || options.highIFR);
     if (!ownPositionValid) {
-        pm->setMapViewRange(0, 0);
+        shared.viewRangeStart = shared.viewRangeEnd = 0;
         return;
     }
     // From the own ship along the track to the panel's edge.
@@ -440,7 +420,8 @@ void Map2D::publish() {
     t = std::max(0.0, t);
     ChartPosition edge =
         calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(at.X + dx * t), float(at.Y + dy * t)), false);
-    pm->setMapViewRange(0, calcDistance2(ownPosition, edge));
+    shared.viewRangeStart = 0;
+    shared.viewRangeEnd = calcDistance2(ownPosition, edge);
 }
 
 void Map2D::render(core::rect<s32> target) {
@@ -565,7 +546,7 @@ void Map2D::drawTileLabels(const core::rect<s32>& target) {
     if (font) tileBatch.draw(*context->getDrawer(), font, nullptr, tileLabelOffset, target);
     driver->setViewPort(target);
     for (const RGDContent& c : tileLabels)
-        if (c.placed && c.kind == 1) c.callback->render(c, this, &panelRect);
+        if (c.placed && c.kind == 1) c.callback->render(c, panelPass(), &panelRect);
 }
 
 core::rect<s32> Map2D::labelBlock(const RGDContent& c, const core::rect<s32>& target) const {
@@ -597,7 +578,7 @@ void Map2D::fillLabelGlyphs(FlexibleFont* font, const RGDContent& c, LabelGlyphs
 void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) {
     if (!c.placed) return;
     if (c.kind == 1) {
-        c.callback->render(c, this, &panelRect);
+        c.callback->render(c, panelPass(), &panelRect);
         return;
     }
     FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
@@ -634,26 +615,14 @@ void Map2D::drawBackground(const core::rect<s32>& target) {
     drawMapTiles(context, tiles);
 }
 
-Map2DContract::Pass Map2D::passFor(const MapFrame& frame, bool intoRTT) const {
-    Map2DContract::Pass pass;
-    // A tile takes the elements of its margin too (see isInside).
-    const MapFrame& f = intoRTT ? tileBounds(frame) : frame;
-    pass.northWest = {f.west, f.north};
-    pass.southEast = {f.east, f.south};
-    if (f.east - f.west >= 360.0) pass.northWest.longitude = pass.southEast.longitude - 359.999999;
-    pass.intoRTT = intoRTT;
-    pass.elements = options.chartElements && currentDegAreaOverScreenArea <= options.maxElementDrawArea;
-    pass.text = options.descriptions && currentDegAreaOverScreenArea <= Map2DContract::kTextZoomLimit;
-    return pass;
-}
-
 void Map2D::drawDirect(const core::rect<s32>&) {
     oneTimeRendered.clear();
     contract->setSource(getChartSource());
     contract->startRedraw();
-    contract->beginPass(passFor(view.getFrame(), false));
+    const MapPass pass = panelPass();
+    contract->beginPass(Map2DContract::passOver(pass));
     // The whole pass in this frame.
-    contract->continuePass(300.0);
+    contract->continuePass(pass, 300.0);
 }
 
 // --- Render-texture drawing -------------------------------------------------------------
@@ -729,7 +698,7 @@ bool Map2D::tilesNeedRedraw() {
         std::fabs(altitude - renderedAltitude) > Map2DContract::kAltitudeStepMetres) {
         contract->setSource(getChartSource());
         bool changes = contract->altitudeChanges({all.west, all.north}, {all.east, all.south},
-                                                 currentDegAreaOverScreenArea, renderedAltitude, altitude);
+                                                 currentDegAreaOverScreenArea, renderedAltitude, altitude, panelPass());
         renderedAltitude = altitude;
         return changes;
     }
@@ -794,11 +763,11 @@ void Map2D::continueTileRedraw() {
         driver->setViewPort(core::rect<s32>(0, 0, kRTTSize, kRTTSize));
         tileFrame = tile.frame;
         if (!tilePassStarted) {
-            contract->beginPass(passFor(tile.frame, true));
+            contract->beginPass(Map2DContract::passOver(mapPass(tile.frame, true)));
             tilePassStarted = true;
         }
         double extra = std::max(0.0, budget - (finishing.read() - start) - Map2DContract::kSliceSeconds);
-        bool done = contract->continuePass(extra);
+        bool done = contract->continuePass(mapPass(tile.frame, true), extra);
         returnToFrameTarget(driver, savedViewport);
         if (!done) break;
         ++tileCursor;
@@ -917,7 +886,7 @@ void drawArrow(Drawer2D* drawer, core::vector2d<float> at, float side, double de
 void Map2D::drawOwnShip(const core::rect<s32>&) {
     if (!ownPositionValid) return;
     core::vector2d<float> at = calcScreenCoordinatesf32(ownPosition.longitude, ownPosition.latitude, false);
-    double noseMetres = context->panelManager() ? context->panelManager()->getMapNoseLength() : 0.0;
+    double noseMetres = context->panelManager() ? context->panelManager()->getViewState().noseLength : 0.0;
     if (noseMetres > 0) {
         float pixels = float(noseMetres / getVerticalResolution());
         core::vector2d<float> tip(at.X + float(std::sin(ownTrack * kRadiansPerDegree)) * pixels,
@@ -980,13 +949,13 @@ void Map2D::drawTraffic(const core::rect<s32>&) {
             swprintf(buffer, 16, L"%+03ld", hundreds);
             label += (label.empty() ? L"" : L" ") + std::wstring(buffer);
         }
-        addRGDText(label, {t.longitude, t.latitude}, 180.0, colour, side, side, nullptr, true, 1.0f,
-                   true, true, 1.0f);
+        labelSink.addRGDText(label, {t.longitude, t.latitude}, 180.0, colour, side, side, nullptr, true, 1.0f, true,
+                             true, 1.0f);
     }
 }
 
 void Map2D::drawSelection(const core::rect<s32>&) {
-    if (selectedId != kNoSelection) contract->drawHighlighted(selectedId);
+    if (selectedId != kNoSelection) contract->drawHighlighted(selectedId, panelPass());
 }
 
 std::vector<std::pair<int, std::vector<std::wstring>>> Map2D::selectionBlocks() {
@@ -1087,7 +1056,7 @@ void Map2D::OnChartStyleChanged() { redrawRequested = true; }
 void Map2D::selectAt(core::vector2d<int> point) {
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
     contract->setSource(getChartSource());
-    selectionList = contract->select(at, point);
+    selectionList = contract->select(at, point, panelPass());
     selectionIdentities.clear();
     for (int id : selectionList) selectionIdentities.push_back(identityOf(id));
     setSelectedId(selectionList.empty() ? kNoSelection : selectionList.front());
@@ -1133,7 +1102,7 @@ std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> p
     ProcedureManager* plan = context ? context->procedureManager() : nullptr;
     IProcedureFactory* direct = plan ? plan->findProcedureFactorybyType(IProcedure::DIRECT) : nullptr;
     contract->setSource(source);
-    for (int id : contract->select(at, point)) {
+    for (int id : contract->select(at, point, panelPass())) {
         IChartElement* element = source->getChartElement(id);
         std::wstring title, subtitle;
         if (IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr)
@@ -1293,7 +1262,7 @@ void Map2D::processPanelEvent(std::string& name, std::unordered_map<std::string,
     orientationMode = 0;
     showButtons();
     ChartPosition position{longitude, latitude};
-    if (context && context->panelManager()) context->panelManager()->setInterestingPoint(&position);
+    if (context && context->panelManager()) context->panelManager()->getViewState().interestingPoint = position;
     setCentre(position);
 }
 

@@ -13,8 +13,11 @@
 #include "gui/draw/TextExtentCache.h"
 #include "map2d/LabelBatch.h"
 #include "map2d/Map2DContract.h"
-#include "map2d/Map2DLabels.h"
-#include "map2d/Map2DView.h"
+#include "map2d/view/Map2DLabels.h"
+#include "map2d/view/Map2DView.h"
+#include "map2d/view/MapLabel.h"
+#include "map2d/view/MapOptions.h"
+#include "map2d/view/MapPass.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/LiveSources.h"
 #include "util/ChartPosition.h"
@@ -51,65 +54,11 @@ namespace video { class ITexture; }
 class Map2D : public IPanel {
 public:
     // The map's settings, read from its layout section.
-    struct Options {
-        bool chartElements = true, descriptions = true, privateAirports = false, heliports = false, glider = false,
-             closed = false, airspaces = true, irrelevant = false, airways = false, lowIFR = true, highIFR = false,
-             marks = false, terrainEnable = true, lowObstacles = false, taxiways = true, highways = true,
-             railways = true, water = true, coastlines = false, countryborders = true, pois = true, cities = true,
-             peaks = true, drawNose = true, useRTT = true, succeedingProcedures = true;
-        int airspacesBelow = 9999;
-        std::string bgType = "auto";
-        double textSize = 1.0, noseLength = 10.0, mapElementSize = 0.05, maxElementDrawArea = 10000.0,
-               planeSize = 0.1, trafficFilterAlt = 0.0;
-        int sensorCount = 2, sensor0 = -1, sensor1 = -1;
+    using Options = MapOptions;
 
-        // Missing or unreadable keys, and numbers outside what the key can
-        // mean, keep the values as they are (the defaults above).
-        void read(const IniFile::Section& section);
-        // The same from a section of the file the reader reads, which reports
-        // every refused value.
-        void read(const CheckedIniReader& reader, const std::string& section);
-        // Every key the map reads, with its current value.
-        std::vector<std::pair<std::string, std::string>> toKeys() const;
-    };
-
-    // A queued label (kind 0, text) or callout (kind 1, callback) and, once
-    // placed, its screen rectangle.
-    struct RGDContent;
-    // A callout drawn by its owner where the placement put it.
-    class IRGDCallback {
-    public:
-        virtual ~IRGDCallback() = default;
-        virtual void render(RGDContent const& content, Map2D* map, irr::core::rect<int> const* clip) = 0;
-    };
-    struct RGDContent {
-        int kind = 0; // 0 text, 1 callback
-        long id = 0;
-        ChartPosition anchor;
-        double direction = 0.0;
-        double symbolWidth = 0.0, symbolHeight = 0.0;
-        // Text labels.
-        std::wstring text;
-        irr::video::SColor textColor;
-        irr::video::SColor boxColor;
-        float textScale = 1.0f;
-        bool drawBox = false, centerLines = false;
-        float borderFactor = 1.0f;
-        // Callouts.
-        IRGDCallback* callback = nullptr;
-        // Size in pixels; the placed rectangle in panel pixels.
-        irr::core::dimension2d<unsigned> size;
-        irr::core::rect<int> rect;
-        bool placed = false;
-
-        // Back to a new item's values, keeping the text's buffer for the next text.
-        void renew() {
-            std::wstring buffer = std::move(text);
-            buffer.clear();
-            *this = RGDContent();
-            text = std::move(buffer);
-        }
-    };
+    // The labels and callouts of the map (MapLabel.h).
+    using RGDContent = ::RGDContent;
+    using IRGDCallback = ::IRGDCallback;
 
     static constexpr int kRTTSize = 512;
     static constexpr double kLongTapMs = 1000.0;
@@ -118,7 +67,7 @@ public:
     // units: about a texel of the fonts' fields, a pixel at the labels' sizes.
     static constexpr float kLabelOutline = 0.125f;
     // Pixels between a label box's edge and its text.
-    static constexpr int kLabelPadX = 3, kLabelPadY = 2;
+    static constexpr int kLabelPadX = kMapLabelPadX, kLabelPadY = kMapLabelPadY;
     // The least contrast between a label's text and its box (the WCAG ratio for text).
     static constexpr double kLabelContrast = 4.5;
 
@@ -147,7 +96,7 @@ public:
     // Applies changed options (the options form): redraws and marks the profile Custom.
     void setOptions(const Options& changed);
 
-    // --- View, read by the renderers ---------------------------------------
+    // --- View --------------------------------------------------------------
     int getElementSize() const { return elementSize; }
     int getPanelWidth() const { return view.getPanelWidth(); }
     int getPanelHeight() const { return view.getPanelHeight(); }
@@ -186,25 +135,26 @@ public:
     // into the neighbouring tile.
     int getTileMargin() const { return elementSize; }
 
-    // --- Services of the renderers ------------------------------------------
+    // --- The passes of the renderers ----------------------------------------
+    // What the renderers are handed of a pass into the frame (the panel's, or
+    // a tile's while intoRTT): the map's view, options, labels, painter,
+    // labelled ids and own ship as they are now.
+    MapPass mapPass(const MapFrame& frame, bool intoRTT);
+    // The pass over the panel: the selection, taps and callouts.
+    MapPass panelPass() { return mapPass(view.getFrame(), false); }
     // Metres, from the default altitude sensor; 0 without a record.
     double getAltitude();
+    // What the pass's painter draws (IMapPainter), into the frame of intoRTT.
     void drawSingleMapElement(int id, irr::video::ITexture* texture, ChartPosition position, bool intoRTT,
-                              irr::core::dimension2d<int>* size, float scale, bool flag);
+                              const irr::core::dimension2d<int>* size, float scale, bool flag);
     void drawLine(irr::core::line2d<float> line, irr::video::ITexture* texture, irr::video::SColor color,
                   float pivot, bool intoRTT, int width, bool arrow);
     void drawText(std::string text, int x, int y, irr::video::SColor color, bool intoRTT,
                   irr::core::vector2d<float> pivot, irr::video::SColor* background);
-    bool isMouseOverLine(irr::core::line2d<float> const& line, irr::core::vector2d<int> const& point) const;
-    bool handleOneTimeRenderLock(int id, bool highlighted);
     // Forgets the ids labelled so far: a complete redraw starts.
     void clearOneTimeRenderLocks() { oneTimeRendered.clear(); }
-    void addRGDText(const std::wstring& text, ChartPosition const& anchor, double direction,
-                    irr::video::SColor textColor, double symbolWidth, double symbolHeight,
-                    irr::video::SColor* boxColor, bool forced, float textScale, bool drawBox, bool centerLines,
-                    float borderFactor);
-    void addRGDCallback(IRGDCallback* callback, long id, ChartPosition const& anchor, double direction,
-                        double symbolWidth, double symbolHeight, irr::core::dimension2d<unsigned> size);
+    // Where labels and callouts are queued into this frame's labels.
+    MapLabelSink& getLabelSink() { return labelSink; }
     // The anchor (panel pixels) and the placed rectangle of a content.
     void calcFinalRGDContentRect(RGDContent const& content, irr::core::vector2d<double>& anchor,
                                  irr::core::rect<int>& rect);
@@ -300,7 +250,6 @@ private:
     void publish();
     void drawBackground(const irr::core::rect<irr::s32>& target);
     void drawDirect(const irr::core::rect<irr::s32>& target);
-    Map2DContract::Pass passFor(const MapFrame& frame, bool intoRTT) const;
     // The tile's frame widened by the tile margin on every side.
     MapFrame tileBounds(const MapFrame& tile) const;
     // Render-texture drawing; false when the driver gives no render targets.
@@ -365,6 +314,25 @@ private:
     IdSet oneTimeRendered;
     LabelPlacement<RGDContent> labels;
     TextExtentCache labelSizes;  // of the labels of the panel font
+    // A label's size in the label font (the panel font's from the cache).
+    irr::core::dimension2d<irr::u32> measureLabel(const std::wstring& text);
+    MapLabelSink labelSink{labels, options, currentDegAreaOverScreenArea,
+                           [this](const std::wstring& text) { return measureLabel(text); }};
+    // The pass's painter: the map's own drawing.
+    class PassPainter : public IMapPainter {
+    public:
+        explicit PassPainter(Map2D& map) : map(map) {}
+        void drawSymbol(const MapPass& pass, irr::video::ITexture* texture, const ChartPosition& position,
+                        const irr::core::dimension2d<int>* size, float scale) override;
+        void drawLine(const MapPass& pass, irr::core::line2d<float> line, irr::video::ITexture* texture,
+                      irr::video::SColor color, float pivot, int width, bool arrow) override;
+        void drawText(const MapPass& pass, const std::string& text, int x, int y, irr::video::SColor color,
+                      irr::core::vector2d<float> pivot, irr::video::SColor* background) override;
+
+    private:
+        Map2D& map;
+    };
+    PassPainter painter{*this};
     // Labels queued while the tiles were drawn: kept until the next redraw.
     std::vector<RGDContent> tileLabels;
     // Counts changes of tileLabels; the layout below belongs to one count.

@@ -4,7 +4,8 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
-#include "map2d/Map2DView.h"
+#include "map2d/view/Map2DView.h"
+#include "map2d/view/MapPass.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +19,21 @@ double steadySeconds() {
 }
 } // namespace
 
-Map2DContract::Map2DContract(IChartElementRenderer** renderers, Map2D* map)
-    : renderers(renderers), map(map), clock(steadySeconds) {}
+Map2DContract::Map2DContract(IChartElementRenderer** renderers) : renderers(renderers), clock(steadySeconds) {}
+
+Map2DContract::Pass Map2DContract::passOver(const MapPass& mapPass) {
+    Pass pass;
+    const MapFrame& f = mapPass.bounds;
+    pass.northWest = {f.west, f.north};
+    pass.southEast = {f.east, f.south};
+    if (f.east - f.west >= 360.0) pass.northWest.longitude = pass.southEast.longitude - 359.999999;
+    pass.intoRTT = mapPass.intoRTT;
+    const MapOptions& options = mapPass.getOptions();
+    const double zoom = mapPass.currentDegAreaOverScreenArea;
+    pass.elements = options.chartElements && zoom <= options.maxElementDrawArea;
+    pass.text = options.descriptions && zoom <= kTextZoomLimit;
+    return pass;
+}
 
 IChartElementRenderer* Map2DContract::rendererOf(int type) const {
     if (!renderers || type < 0 || type >= kRendererCount) return nullptr;
@@ -47,10 +61,10 @@ void Map2DContract::walkLeaf(int leafIndex, Visit visit) {
     }
 }
 
-bool Map2DContract::preTest(int id, char* staticData) {
+bool Map2DContract::preTest(int id, char* staticData, const MapPass& mapPass) {
     // Without a renderer for the static type the pre-test counts as passed.
     IChartElementRenderer* r = rendererOf(staticData[0] & 0x3F);
-    return !r || r->isPotentiallyRenderable(id, map, staticData);
+    return !r || r->isPotentiallyRenderable(id, mapPass, staticData);
 }
 
 bool Map2DContract::outOfTime(double start, double extra) const { return clock() - start > kSliceSeconds + extra; }
@@ -72,9 +86,9 @@ void Map2DContract::beginPass(const Pass& newPass) {
     }
 }
 
-void Map2DContract::queueLeaf(int leaf) {
-    walkLeaf(leaf, [this](int id, char* staticData) {
-        if (!preTest(id, staticData)) return true;
+void Map2DContract::queueLeaf(int leaf, const MapPass& mapPass) {
+    walkLeaf(leaf, [this, &mapPass](int id, char* staticData) {
+        if (!preTest(id, staticData, mapPass)) return true;
         IChartElement* element = source->getChartElement(id);
         if (!element) return true;
         IChartElementRenderer* r = rendererOf(element->getType());
@@ -84,7 +98,7 @@ void Map2DContract::queueLeaf(int leaf) {
     });
 }
 
-bool Map2DContract::drawQueue(bool text, double start, double extra) {
+bool Map2DContract::drawQueue(bool text, const MapPass& mapPass, double start, double extra) {
     while (drawGroup != queue.end()) {
         const std::vector<int>& ids = drawGroup->second;
         while (drawIndex < ids.size()) {
@@ -94,16 +108,16 @@ bool Map2DContract::drawQueue(bool text, double start, double extra) {
             IChartElementRenderer* r = element ? rendererOf(element->getType()) : nullptr;
             if (r) {
                 if (text)
-                    r->render2DText(element, map, id, pass.intoRTT, false);
+                    r->render2DText(element, mapPass, id, false);
                 else
-                    r->render2D(element, map, id, pass.intoRTT, false);
+                    r->render2D(element, mapPass, id, false);
             }
             // After a group's last id its hook runs before the slice may end.
             if (drawIndex < ids.size() && outOfTime(start, extra)) return false;
         }
         if (!text)
             for (int i = 0; i < kRendererCount; ++i)
-                if (IChartElementRenderer* r = rendererOf(i)) r->OnPostPriority2D(map, drawGroup->first);
+                if (IChartElementRenderer* r = rendererOf(i)) r->OnPostPriority2D(mapPass, drawGroup->first);
         ++drawGroup;
         drawIndex = 0;
         if (outOfTime(start, extra)) return drawGroup == queue.end();
@@ -111,12 +125,12 @@ bool Map2DContract::drawQueue(bool text, double start, double extra) {
     return true;
 }
 
-bool Map2DContract::continuePass(double extra) {
+bool Map2DContract::continuePass(const MapPass& mapPass, double extra) {
     if (step == Step::IDLE) return true;
     double start = clock();
     if (step == Step::QUEUE) {
         while (nextLeaf < leaves.size()) {
-            queueLeaf(leaves[nextLeaf++]);
+            queueLeaf(leaves[nextLeaf++], mapPass);
             if (outOfTime(start, extra)) return false;
         }
         step = Step::DRAW;
@@ -124,14 +138,14 @@ bool Map2DContract::continuePass(double extra) {
         drawIndex = 0;
     }
     if (step == Step::DRAW) {
-        if (!drawQueue(false, start, extra)) return false;
+        if (!drawQueue(false, mapPass, start, extra)) return false;
         step = Step::TEXT;
         drawGroup = queue.begin();
         drawIndex = 0;
         if (!pass.text || queue.empty()) drawGroup = queue.end();
     }
     if (step == Step::TEXT) {
-        if (pass.text && !drawQueue(true, start, extra)) return false;
+        if (pass.text && !drawQueue(true, mapPass, start, extra)) return false;
         finishPass();
     }
     return true;
@@ -143,25 +157,26 @@ void Map2DContract::finishPass() {
         if (IChartElementRenderer* r = rendererOf(i)) r->OnPostRender2D();
 }
 
-bool Map2DContract::drawHighlighted(int id) {
+bool Map2DContract::drawHighlighted(int id, const MapPass& mapPass) {
     IChartElement* element = source ? source->getChartElement(id) : nullptr;
     IChartElementRenderer* r = element ? rendererOf(element->getType()) : nullptr;
     if (!r) return false;
-    r->render2D(element, map, id, false, true);
+    r->render2D(element, mapPass, id, true);
     return true;
 }
 
-std::vector<int> Map2DContract::select(const ChartPosition& position, irr::core::vector2d<int> point) {
+std::vector<int> Map2DContract::select(const ChartPosition& position, irr::core::vector2d<int> point,
+                                       const MapPass& mapPass) {
     std::vector<std::pair<int, int>> hits; // (select priority, id)
     if (!source) return {};
     ChartPosition nw{position.longitude - kSelectionRadiusDegrees, position.latitude + kSelectionRadiusDegrees};
     ChartPosition se{position.longitude + kSelectionRadiusDegrees, position.latitude - kSelectionRadiusDegrees};
     for (int leaf : source->getOverlappingLeafes(nw, se)) {
         walkLeaf(leaf, [&](int id, char* staticData) {
-            if (!preTest(id, staticData)) return true;
+            if (!preTest(id, staticData, mapPass)) return true;
             IChartElement* element = source->getChartElement(id);
             IChartElementRenderer* r = element ? rendererOf(element->getType()) : nullptr;
-            if (!r || !r->isMouseOver2D(map, element, id, point)) return true;
+            if (!r || !r->isMouseOver2D(mapPass, element, id, point)) return true;
             bool known = std::any_of(hits.begin(), hits.end(), [id](const auto& h) { return h.second == id; });
             if (!known) hits.emplace_back(r->getSelectPriority(element), id);
             return true;
@@ -174,7 +189,8 @@ std::vector<int> Map2DContract::select(const ChartPosition& position, irr::core:
 }
 
 bool Map2DContract::altitudeChanges(const ChartPosition& northWest, const ChartPosition& southEast,
-                                    double zoomMeasure, double renderedAltitude, double currentAltitude) {
+                                    double zoomMeasure, double renderedAltitude, double currentAltitude,
+                                    const MapPass& mapPass) {
     if (!source || zoomMeasure > kAltitudeZoomLimit) return false;
     if (std::fabs(currentAltitude - renderedAltitude) <= kAltitudeStepMetres) return false;
     MapFrame bounds;
@@ -187,11 +203,11 @@ bool Map2DContract::altitudeChanges(const ChartPosition& northWest, const ChartP
     for (int leaf : source->getOverlappingLeafes(northWest, southEast)) {
         walkLeaf(leaf, [&](int id, char* staticData) {
             IChartElementRenderer* r = rendererOf(staticData[0] & 0x3F);
-            if (r && !r->may2DMapPotentiallyChange(map, staticData, renderedAltitude, currentAltitude)) return true;
+            if (r && !r->may2DMapPotentiallyChange(mapPass, staticData, renderedAltitude, currentAltitude)) return true;
             IChartElement* element = source->getChartElement(id);
             if (!element || !Map2DView::isInside(bounds, element->getPosition(), 1e-8, 1e-8)) return true;
             IChartElementRenderer* own = rendererOf(element->getType());
-            changes = own && own->will2DMapChange(map, element, renderedAltitude, currentAltitude);
+            changes = own && own->will2DMapChange(mapPass, element, renderedAltitude, currentAltitude);
             return !changes;
         });
         if (changes) break;

@@ -6,9 +6,11 @@
 // the text pass and ends with OnPostRender2D. Queue building and drawing are
 // cut into slices: a call stops after about 1 ms plus the caller's allowance
 // and the next call resumes where it stopped. Also the tap selection and the
-// render textures' altitude check.
+// render textures' altitude check. The renderers are handed the map pass
+// given with each call.
 #pragma once
 
+#include "map2d/view/MapLabel.h"
 #include "util/ChartPosition.h"
 
 #include <vector2d.h>
@@ -22,13 +24,13 @@
 class IChartElement;
 class IChartElementRenderer;
 class IChartElementSource;
-class Map2D;
+struct MapPass;
 
 class Map2DContract {
 public:
     static constexpr int kRendererCount = 10;
     static constexpr double kSliceSeconds = 0.001;
-    static constexpr double kTextZoomLimit = 6.0;
+    static constexpr double kTextZoomLimit = MapLabelSink::kTextZoomLimit;
     static constexpr double kAltitudeZoomLimit = 15.0;
     static constexpr double kAltitudeStepMetres = 76.2;
     static constexpr double kSelectionRadiusDegrees = 0.25;
@@ -43,8 +45,14 @@ public:
         bool text = true;
     };
 
-    // renderers: the context's table of ten (entries may be null); map: handed to the renderers.
-    Map2DContract(IChartElementRenderer** renderers, Map2D* map);
+    // The bounds and flags of a pass over the map pass's frame: a tile takes
+    // the elements of its margin too (MapPass::bounds); elements are drawn
+    // with "chartElements" on up to the element limit, texts with
+    // "descriptions" on up to the text zoom.
+    static Pass passOver(const MapPass& mapPass);
+
+    // renderers: the table of ten (entries may be null).
+    explicit Map2DContract(IChartElementRenderer** renderers);
 
     void setSource(IChartElementSource* source) { this->source = source; }
     // Seconds, monotonic.
@@ -57,23 +65,24 @@ public:
     void startRedraw();
     // Starts a pass; the previous one is dropped where it stood.
     void beginPass(const Pass& pass);
-    // Runs the pass until it ends (true) or the slice is used up (false).
-    bool continuePass(double extraAllowanceSeconds);
+    // Runs the pass until it ends (true) or the slice is used up (false);
+    // mapPass: what the renderers draw on in this slice.
+    bool continuePass(const MapPass& mapPass, double extraAllowanceSeconds);
     bool isPassRunning() const { return step != Step::IDLE; }
     // Ids queued by the current pass, by priority, in walk order.
     const std::map<int, std::vector<int>>& getQueue() const { return queue; }
 
     // Draws the element once more on top (the selection); false when it does not load.
-    bool drawHighlighted(int id);
+    bool drawHighlighted(int id, const MapPass& mapPass);
 
     // The elements hit at the screen point (at the chart position under it):
     // each once, by select priority, highest first, equal ones in walk order.
-    std::vector<int> select(const ChartPosition& position, irr::core::vector2d<int> point);
+    std::vector<int> select(const ChartPosition& position, irr::core::vector2d<int> point, const MapPass& mapPass);
 
     // The altitude check of the render textures: true when an element inside
     // the frame's bounds looks different at the current altitude.
     bool altitudeChanges(const ChartPosition& northWest, const ChartPosition& southEast, double zoomMeasure,
-                         double renderedAltitude, double currentAltitude);
+                         double renderedAltitude, double currentAltitude, const MapPass& mapPass);
 
 private:
     enum class Step { IDLE, QUEUE, DRAW, TEXT };
@@ -81,14 +90,13 @@ private:
     // Visits every (id, static bytes) of the leaves in order; the visitor may stop the walk (false).
     template <class Visit>
     void walkLeaf(int leaf, Visit visit);
-    bool preTest(int id, char* staticData);
+    bool preTest(int id, char* staticData, const MapPass& mapPass);
     bool outOfTime(double start, double extra) const;
-    void queueLeaf(int leaf);
-    bool drawQueue(bool text, double start, double extra);
+    void queueLeaf(int leaf, const MapPass& mapPass);
+    bool drawQueue(bool text, const MapPass& mapPass, double start, double extra);
     void finishPass();
 
     IChartElementRenderer** renderers;
-    Map2D* map;
     IChartElementSource* source = nullptr;
     std::function<double()> clock;
 

@@ -97,7 +97,7 @@ const std::vector<core::rect<s32>>& PanelManager::getOverlapList(IPanel* panel) 
 
 void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool, bool fonts) {
     layoutLoaded = true;
-    interestingPointSet = false;
+    viewState.interestingPoint.reset();
     fullScreenPanel = nullptr;
     topPassLimitReported = false;
     if (!progress) progress = standardLoadingCallback.get();
@@ -107,13 +107,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         manualText->setStyleTextColor(guiEnvironment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
     }
 
-    irrelevantAirspaces.clear();
-    if (config->isAvailable("", "blacklist")) {
-        for (const std::string& item : parseSeparatedString(config->get("", "blacklist"), ',')) {
-            debugPrint("irrelevantAirspaces: %s\n", item.c_str());
-            irrelevantAirspaces.insert(stripSpaces(item));
-        }
-    }
+    viewState.blacklist.clear();
+    if (config->isAvailable("", "blacklist")) viewState.blacklist.addList(config->get("", "blacklist"));
 
     const CheckedIniReader reader = mainConfigReader(*config);
     overlay.setDisabled(reader.readFlag("", "messagesDisabled", false));
@@ -288,7 +283,7 @@ void PanelManager::initScreenRelated() {
     savedBackButton = nullptr;
     instrumentOverlays.setUpScreen(W, H, b);
     fullScreenPanel = nullptr;
-    interestingPointSet = false;
+    viewState.interestingPoint.reset();
 }
 
 void PanelManager::setUpOverlayScreen() {

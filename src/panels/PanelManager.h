@@ -6,6 +6,7 @@
 // thread.
 #pragma once
 
+#include "map2d/view/SharedViewState.h"
 #include "panels/IPanel.h"
 #include "panels/InstrumentOverlays.h"
 #include "util/ChartPosition.h"
@@ -138,26 +139,12 @@ public:
     void emitPanelEvent(std::string name, std::unordered_map<std::string, std::string> parameters,
                         bool currentPageOnly);
 
-    // Null unsets it.
-    void setInterestingPoint(ChartPosition* point);
-    // Null while unset.
-    ChartPosition* getInterestingPoint() { return interestingPointSet ? &interestingPoint : nullptr; }
-    void setMapViewRange(double start, double end) {
-        mapViewRangeStart = start;
-        mapViewRangeEnd = end;
-    }
-    double getMapViewRangeStart() const { return mapViewRangeStart; }
-    double getMapViewRangeEnd() const { return mapViewRangeEnd; }
-    void setMapNoseLength(double length) { mapNoseLength = length; }
-    double getMapNoseLength() const { return mapNoseLength; }
-    void setMap2DHasIFRElements(bool has) { map2DIFR = has; }
-    bool hasMap2DIFRElements() const { return map2DIFR; }
-    void setMap3DHasIFRElements(bool has) { map3DIFR = has; }
-    bool hasMap3DIFRElements() const { return map3DIFR; }
+    // What the maps share while the layout is loaded (a load unsets the
+    // interesting point and reads the blacklist again).
+    SharedViewState& getViewState() { return viewState; }
+    const SharedViewState& getViewState() const { return viewState; }
     void setAccidentalChangeLock(bool locked) { accidentalChangeLock = locked; }
     bool isAccidentalChangeLocked() const { return accidentalChangeLock; }
-    // Exact, case-sensitive match with an item of "blacklist".
-    bool isIrrelevantAirspace(const std::string& name) const { return irrelevantAirspaces.count(name) != 0; }
 
     // --- Screen set-up, panel font, manual window --------------------------
 
@@ -250,16 +237,9 @@ private:
     // and the page panels then get no input.
     DetailsPanel* detailsView = nullptr;
     IPanel* fullScreenPanel = nullptr;
-    std::unordered_set<std::string> irrelevantAirspaces;
     std::unique_ptr<StdProgressCallback> standardLoadingCallback;
     bool layoutLoaded = false;
-    ChartPosition interestingPoint;
-    bool interestingPointSet = false;
-    double mapViewRangeStart = 0.0;
-    double mapViewRangeEnd = 0.0;
-    double mapNoseLength = 0.0;
-    bool map2DIFR = false;
-    bool map3DIFR = false;
+    SharedViewState viewState;
     int terrainDetailLevel = 0;
     std::vector<PanelQueueElement> panelQueue;
     // A faulty panel's endless top passes are reported once per layout.

@@ -63,7 +63,3 @@ void PanelManager::emitPanelEvent(std::string name, std::unordered_map<std::stri
     });
 }
 
-void PanelManager::setInterestingPoint(ChartPosition* point) {
-    interestingPointSet = point != nullptr;
-    if (point) interestingPoint = *point;
-}

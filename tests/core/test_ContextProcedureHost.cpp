@@ -4,11 +4,12 @@
 // airport of the chart store as the pilot sees it: the next-waypoint field,
 // the airport and waypoint renderers' target marking and the overlay's
 // altitude warning near the field.
-#include "chart/render/RendererTestSupport.h"
+#include "map2d/MapRendererTest.h"
 
 #include "chart/elements/AirportElement.h"
 #include "chart/elements/WaypointElement.h"
 #include "chart/render/AirportRenderer.h"
+#include "chart/render/ChartLook.h"
 #include "chart/render/WaypointRenderer.h"
 #include "chart/store/ExtendedChart.h"
 #include "core/StartUp.h"
@@ -24,10 +25,10 @@
 
 namespace {
 
-class PlanInTheContextTest : public rendertest::RendererTest {
+class PlanInTheContextTest : public rendertest::MapRendererTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        MapRendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         pm = context->panelManager();
         // A package in the home's chart folder (0: the airport LOWI, 1: the
@@ -121,29 +122,30 @@ TEST_F(PlanInTheContextTest, ADirectToAnAirportShowsAsTheNextWaypointAndTheRende
     EXPECT_EQ(plan->getCurrentProcedureTargetName(), "LOWI");
 
     // The airport renderer lets a private field through as the target only.
-    AirportRenderer airports(context);
+    // Both are made with the context's chart look, as the context makes its own.
+    AirportRenderer airports(*context->chartLook());
     Map2D::Options options = map->getOptions();
     options.privateAirports = false;
     map->setOptions(options);
     map->currentDegAreaOverScreenArea = 1.0;
     char privateField[3] = {7, 4, 0}; // byte 1: private
-    EXPECT_TRUE(airports.isPotentiallyRenderable(kAirport, map.get(), privateField));
-    EXPECT_FALSE(airports.isPotentiallyRenderable(kWaypoint, map.get(), privateField));
+    EXPECT_TRUE(airports.isPotentiallyRenderable(kAirport, map->panelPass(), privateField));
+    EXPECT_FALSE(airports.isPotentiallyRenderable(kWaypoint, map->panelPass(), privateField));
     // The waypoint renderer draws a non-public waypoint zoomed out only as the target.
-    WaypointRenderer waypoints(context);
+    WaypointRenderer waypoints(*context->chartLook());
     auto drawsWaypoint = [&](int id) {
         map->currentDegAreaOverScreenArea = 5.0;
-        return waypoints.shallDrawWaypoint(id, context, map.get(), id, false, false, false, false, false);
+        return waypoints.shallDrawWaypoint(id, map->panelPass(), id, false, false, false, false, false);
     };
     EXPECT_FALSE(drawsWaypoint(kWaypoint));
     ASSERT_TRUE(plan->addDirectTo(kWaypoint, false));
     EXPECT_TRUE(drawsWaypoint(kWaypoint));
-    EXPECT_FALSE(airports.isPotentiallyRenderable(kAirport, map.get(), privateField)) << "no longer the target";
+    EXPECT_FALSE(airports.isPotentiallyRenderable(kAirport, map->panelPass(), privateField)) << "no longer the target";
     EXPECT_EQ(OneSegmentPanel::texts(context, OneSegmentPanel::NEXTWPT).value, L"NOSE");
     plan->previousProcedure();
     EXPECT_FALSE(drawsWaypoint(kWaypoint)) << "the target follows the current procedure";
     map->currentDegAreaOverScreenArea = 1.0;
-    EXPECT_TRUE(airports.isPotentiallyRenderable(kAirport, map.get(), privateField));
+    EXPECT_TRUE(airports.isPotentiallyRenderable(kAirport, map->panelPass(), privateField));
     plan->deleteAllProcedures();
     EXPECT_FALSE(drawsWaypoint(kWaypoint));
     EXPECT_EQ(OneSegmentPanel::texts(context, OneSegmentPanel::NEXTWPT).value, L"-");

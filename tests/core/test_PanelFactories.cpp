@@ -72,8 +72,8 @@ TEST_F(PanelFactoriesTest, TheStandardLayoutLoadsTenPagesOfTheScreensOrientation
     EXPECT_EQ(pm->getPanelRectangles()[0], irr::core::rect<irr::s32>(0, 0, 640, 673));
     EXPECT_EQ(pm->getPanelRectangles()[1], irr::core::rect<irr::s32>(640, 0, 1280, 673));
     EXPECT_EQ(pageNames(8), (std::vector<std::string>{"CheckListPanel"}));
-    EXPECT_TRUE(pm->isIrrelevantAirspace("FIR"));
-    EXPECT_FALSE(pm->isIrrelevantAirspace("fir"));
+    EXPECT_TRUE(pm->getViewState().blacklist.contains("FIR"));
+    EXPECT_FALSE(pm->getViewState().blacklist.contains("fir"));
     EXPECT_EQ(pm->getTerrainDetailLevel(), 2);
     // Both orientations together hold 188 sections.
     size_t landscape = pm->getPanels().size();

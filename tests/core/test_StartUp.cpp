@@ -1,6 +1,7 @@
 #include "StartUpFixture.h"
 
 #include "chart/render/ChartElementRenderers.h"
+#include "chart/render/ChartLook.h"
 #include "chart/store/ChartElementFactories.h"
 #include "core/StartUp.h"
 #include "navigation/NullProcedureFactory.h"
@@ -191,6 +192,38 @@ TEST_F(FullStartUpTest, ChartElementTablesHoldEachKindAtItsType) {
     }
     EXPECT_EQ(chartElementFactoryCreationOrder(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 2, 8, 9}));
     EXPECT_EQ(chartElementRendererCreationOrder(), (std::vector<int>{0, 6, 7, 2, 1, 3, 4, 5, 8, 9}));
+}
+
+// The renderers' look is wired to the context's own parts, and reads the
+// changing ones (theme, blacklist, weather symbols) at each call: a layout
+// load's blacklist and a theme switch reach every renderer without a rebuild.
+TEST_F(FullStartUpTest, TheRenderersLookIsTheContextsOwnAndFollowsItsChanges) {
+    start(false);
+    ASSERT_NE(context->chartLook(), nullptr);
+    const ChartLook& look = *context->chartLook();
+    EXPECT_EQ(look.driver, device->getVideoDriver());
+    EXPECT_EQ(look.scene, device->getSceneManager());
+    EXPECT_EQ(look.gui, device->getGUIEnvironment());
+    EXPECT_EQ(look.drawer, context->getDrawer());
+    EXPECT_EQ(look.units, context->unitConverter());
+    EXPECT_EQ(look.flightPlan, context->procedureManager());
+    EXPECT_EQ(look.getPath("media/white.png"), context->getPath("media/white.png"));
+    EXPECT_EQ(look.getPanelFont(), context->getFlexibleFont());
+    ASSERT_NE(context->weatherRenderer(), nullptr);
+    EXPECT_EQ(look.weatherSymbols(), context->weatherRenderer());
+
+    EXPECT_FALSE(look.isIrrelevantAirspace("FIR"));
+    IniFile layout;
+    layout.setFromString("PanelCount = 0\nblacklist = FIR, E\n");
+    context->panelManager()->loadPanelSettingsFromIni(&layout, nullptr, false, false);
+    EXPECT_TRUE(look.isIrrelevantAirspace("FIR"));
+    EXPECT_TRUE(look.isIrrelevantAirspace("E"));
+    EXPECT_FALSE(look.isIrrelevantAirspace("D"));
+
+    context->setStyle2D(IChartElementRenderer::STYLE_LIGHT_2);
+    EXPECT_EQ(look.currentStyle(), IChartElementRenderer::STYLE_LIGHT_2);
+    context->setStyle2D(IChartElementRenderer::STYLE_DARK);
+    EXPECT_EQ(look.currentStyle(), IChartElementRenderer::STYLE_DARK);
 }
 
 TEST(SensorPresetOffer, FollowsTheInputDeviceAndTheSensorCount) {

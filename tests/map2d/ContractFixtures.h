@@ -8,6 +8,7 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
+#include "map2d/view/MapPass.h"
 
 #include <functional>
 #include <map>
@@ -90,12 +91,15 @@ public:
     RecordingRenderer(int index, FakeSource* source, Log* log) : index(index), source(source), log(log) {}
 
     void render3D(IChartElement*, Map3D*, int) override {}
-    void render2D(IChartElement* e, Map2D*, int id, bool, bool highlighted) override {
-        note((highlighted ? "highlight " : "draw ") + std::to_string(id));
+    void render2D(IChartElement* e, const MapPass& pass, int id, bool highlighted) override {
+        handed(pass, (highlighted ? "highlight " : "draw ") + std::to_string(id));
         if (onDraw) onDraw(source->idOf(e));
     }
-    void render2DText(IChartElement*, Map2D*, int id, bool, bool) override { note("text " + std::to_string(id)); }
-    bool isMouseOver2D(Map2D*, IChartElement* e, int, irr::core::vector2d<int> const&) override {
+    void render2DText(IChartElement*, const MapPass& pass, int id, bool) override {
+        handed(pass, "text " + std::to_string(id));
+    }
+    bool isMouseOver2D(const MapPass& pass, IChartElement* e, int, irr::core::vector2d<int> const&) override {
+        passes.push_back(&pass);
         return hits.count(source->idOf(e)) != 0;
     }
     int getPriority(IChartElement* e) override { return priorities.count(source->idOf(e)) ? priorities[source->idOf(e)] : 0; }
@@ -105,22 +109,29 @@ public:
     void OnPreRender2D() override { note("pre"); }
     void OnPreRTTRender2D() override { note("preRTT"); }
     void OnPostRender2D() override { note("post"); }
-    void OnPostPriority2D(Map2D*, int priority) override { note("priority " + std::to_string(priority)); }
-    bool will2DMapChange(Map2D*, IChartElement* e, double, double) override {
-        note("will " + std::to_string(source->idOf(e)));
+    void OnPostPriority2D(const MapPass& pass, int priority) override {
+        handed(pass, "priority " + std::to_string(priority));
+    }
+    bool will2DMapChange(const MapPass& pass, IChartElement* e, double, double) override {
+        handed(pass, "will " + std::to_string(source->idOf(e)));
         return changes.count(source->idOf(e)) != 0;
     }
-    bool may2DMapPotentiallyChange(Map2D*, char*, double, double) override {
-        note("may");
+    bool may2DMapPotentiallyChange(const MapPass& pass, char*, double, double) override {
+        handed(pass, "may");
         return mayChange;
     }
-    bool isPotentiallyRenderable(int id, Map2D*, char*) override {
-        note("pretest " + std::to_string(id));
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char*) override {
+        handed(pass, "pretest " + std::to_string(id));
         return rejected.count(id) == 0;
     }
     bool isPotentiallyRenderable3D(int, Map3D*, char*) override { return true; }
 
     void note(const std::string& what) { log->push_back("r" + std::to_string(index) + " " + what); }
+    // A call that got a map pass: noted, and the pass kept.
+    void handed(const MapPass& pass, const std::string& what) {
+        passes.push_back(&pass);
+        note(what);
+    }
 
     int index;
     FakeSource* source;
@@ -129,6 +140,8 @@ public:
     std::set<int> rejected, hits, changes;
     bool mayChange = false;
     std::function<void(int)> onDraw;
+    // The pass each call that takes one was handed, in call order.
+    std::vector<const MapPass*> passes;
 };
 
 } // namespace map2dtest

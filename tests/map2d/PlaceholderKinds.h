@@ -3,13 +3,16 @@
 // they expect stays put. Restores the context's table when it goes.
 #pragma once
 
+#include "chart/render/ChartLook.h"
 #include "chart/render/PlaceholderChartRenderer.h"
 #include "core/Context.h"
 
 class PlaceholderKinds {
 public:
     explicit PlaceholderKinds(Context* context)
-        : context(context), waypoints(context, 800, 0, 0xff40d0d0), vors(context, 1000, 102410, 0xff40a0ff) {
+        : context(context),
+          waypoints(*context->chartLook(), 800, 0, 0xff40d0d0),
+          vors(*context->chartLook(), 1000, 102410, 0xff40a0ff) {
         kept[0] = context->getChartElementRenderer()[3];
         kept[1] = context->getChartElementRenderer()[6];
         context->getChartElementRenderer()[3] = &waypoints;

@@ -3,6 +3,7 @@
 // labels, selection, profiles and writing the configuration back.
 #include "Map2DTestSupport.h"
 
+#include "chart/render/ChartLook.h"
 #include "chart/render/PlaceholderChartRenderer.h"
 #include "core/StartUp.h"
 #include "gui/draw/FlexibleFont.h"
@@ -16,6 +17,7 @@
 #include "sensors/Traffic_Data.h"
 #include "sensors/TrafficElement.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -87,14 +90,14 @@ TEST_F(Map2DTest, GotoPosCentresAndMarksTheInterestingPoint) {
         SCOPED_TRACE(c.what);
         std::string name = "gotoPos";
         map->processPanelEvent(name, c.parameters);
-        ChartPosition* point = context->panelManager()->getInterestingPoint();
+        const std::optional<ChartPosition>& point = context->panelManager()->getViewState().interestingPoint;
         if (!c.moves) {
             EXPECT_EQ(map->getOrientationMode(), 1);
-            EXPECT_EQ(point, nullptr);
+            EXPECT_FALSE(point);
             continue;
         }
         EXPECT_EQ(map->getOrientationMode(), 0);
-        ASSERT_NE(point, nullptr);
+        ASSERT_TRUE(point);
         EXPECT_EQ(point->longitude, 10.5);
         EXPECT_EQ(point->latitude, 46.5);
         EXPECT_EQ(map->getView().getCentre().longitude, 10.5);
@@ -106,10 +109,10 @@ TEST_F(Map2DTest, GotoPosCentresAndMarksTheInterestingPoint) {
 }
 
 TEST_F(Map2DTest, PublishesRangeNoseAndIFR) {
-    PanelManager* pm = context->panelManager();
+    const SharedViewState& shared = context->panelManager()->getViewState();
     frame();
-    EXPECT_EQ(pm->getMapViewRangeEnd(), 0.0) << "no position";
-    EXPECT_EQ(pm->getMapNoseLength(), 0.0);
+    EXPECT_EQ(shared.viewRangeEnd, 0.0) << "no position";
+    EXPECT_EQ(shared.noseLength, 0.0);
 
     setPosition(11.0, 47.0);
     setValue(ISensorData::HEADING, 90.0);
@@ -117,10 +120,11 @@ TEST_F(Map2DTest, PublishesRangeNoseAndIFR) {
     frame();
     // East along the track: half the view's width.
     ChartPosition edge{map->getView().getFrame().east, 47.0};
-    EXPECT_NEAR(pm->getMapViewRangeEnd(), calcDistance2({11.0, 47.0}, edge), 1.0);
-    EXPECT_EQ(pm->getMapViewRangeStart(), 0.0);
-    EXPECT_NEAR(pm->getMapNoseLength(), 10 * 60 * 100 * 0.514444, 1e-6);
-    EXPECT_TRUE(pm->hasMap2DIFRElements());
+    EXPECT_NEAR(shared.viewRangeEnd, calcDistance2({11.0, 47.0}, edge), 1.0);
+    EXPECT_EQ(shared.viewRangeStart, 0.0);
+    // Ten minutes at 100 kt, with the exact knot.
+    EXPECT_NEAR(shared.noseLength, 10 * 60 * 100 * kMetresPerSecondPerKnot, 1e-6);
+    EXPECT_TRUE(shared.map2DIFR);
 
     struct Case {
         const char* what;
@@ -137,8 +141,8 @@ TEST_F(Map2DTest, PublishesRangeNoseAndIFR) {
         SCOPED_TRACE(c.what);
         createMap(c.keys);
         frame();
-        EXPECT_EQ(pm->hasMap2DIFRElements(), c.ifr);
-        EXPECT_EQ(pm->getMapNoseLength() > 0, c.nose);
+        EXPECT_EQ(shared.map2DIFR, c.ifr);
+        EXPECT_EQ(shared.noseLength > 0, c.nose);
     }
 }
 
@@ -259,24 +263,25 @@ TEST_F(Map2DTest, IsMouseOverLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(map->isMouseOverLine(c.line, {c.x, c.y}), c.over);
+        EXPECT_EQ(map->panelPass().isMouseOverLine(c.line, {c.x, c.y}), c.over);
     }
 }
 
 TEST_F(Map2DTest, OneTimeRenderLock) {
-    EXPECT_FALSE(map->handleOneTimeRenderLock(5, false));
-    EXPECT_TRUE(map->handleOneTimeRenderLock(5, false));
-    EXPECT_TRUE(map->handleOneTimeRenderLock(6, true)) << "highlighted: always true";
-    EXPECT_FALSE(map->handleOneTimeRenderLock(6, false)) << "and not recorded";
+    // Every pass of the map marks the map's one set of labelled ids.
+    EXPECT_FALSE(map->panelPass().handleOneTimeRenderLock(5, false));
+    EXPECT_TRUE(map->mapPass(map->getFrame(false), true).handleOneTimeRenderLock(5, false));
+    EXPECT_TRUE(map->panelPass().handleOneTimeRenderLock(6, true)) << "highlighted: always true";
+    EXPECT_FALSE(map->panelPass().handleOneTimeRenderLock(6, false)) << "and not recorded";
     map->clearOneTimeRenderLocks();
-    EXPECT_FALSE(map->handleOneTimeRenderLock(5, false));
+    EXPECT_FALSE(map->panelPass().handleOneTimeRenderLock(5, false));
 }
 
 TEST_F(Map2DTest, AddRGDTextGates) {
     irr::video::SColor white(0xffffffff);
     auto queued = [&](const std::wstring& text, bool forced) {
         size_t before = map->getLabels().getItems().size();
-        map->addRGDText(text, {0, 0}, 0, white, 10, 10, nullptr, forced, 1, true, true, 1);
+        map->getLabelSink().addRGDText(text, {0, 0}, 0, white, 10, 10, nullptr, forced, 1, true, true, 1);
         return map->getLabels().getItems().size() - before;
     };
     map->setLatitudeSpan(0.5); // a quarter of the screen: zoom measure 0.25 * 16/9 / 0.25
@@ -310,8 +315,8 @@ TEST_F(Map2DTest, LabelSizesFollowThePanelFont) {
         font->setDefaultScale({c.scaleX, c.scaleY});
         font->setDefaultTabSize(c.tabSize);
         for (const std::wstring text : {L"KMIC TWR:\n120.700", L"Code:\t7000", L"KMIC TWR:\n120.700"}) {
-            map->addRGDText(text, {0, 0}, 0, irr::video::SColor(0xff000000), 0, 0, nullptr, false, 0.5f, c.drawBox,
-                            false, 1);
+            map->getLabelSink().addRGDText(text, {0, 0}, 0, irr::video::SColor(0xff000000), 0, 0, nullptr, false,
+                                           0.5f, c.drawBox, false, 1);
             const irr::core::dimension2d<irr::u32> measured = font->getDimension(text.c_str());
             const double scale = 0.5 * map->getOptions().textSize;
             const unsigned padX = c.drawBox ? 2 * Map2D::kLabelPadX : 0, padY = c.drawBox ? 2 * Map2D::kLabelPadY : 0;
@@ -327,15 +332,14 @@ TEST_F(Map2DTest, LabelSizesFollowThePanelFont) {
 
 class RecordingCallout : public Map2D::IRGDCallback {
 public:
-    void render(Map2D::RGDContent const& content, Map2D* map, irr::core::rect<int> const*) override {
-        irr::core::vector2d<double> anchor;
-        irr::core::rect<int> rect;
-        map->calcFinalRGDContentRect(content, anchor, rect);
-        rects.push_back(rect);
+    void render(Map2D::RGDContent const& content, const MapPass& pass, irr::core::rect<int> const*) override {
+        rects.push_back(content.rect);
         ids.push_back(content.id);
+        onThePanel.push_back(!pass.intoRTT && pass.frame.width == pass.panel.width);
     }
     std::vector<irr::core::rect<int>> rects;
     std::vector<long> ids;
+    std::vector<bool> onThePanel; // the pass it was drawn with was the panel's
 };
 
 // Every field of a queued item, so that nothing an earlier frame left in a slot goes unseen.
@@ -379,10 +383,10 @@ TEST_F(Map2DTest, ReusedLabelSlotsCarryNothingOfAnEarlierFrame) {
         long id = 40;
         for (const Item& i : items) {
             if (!i.text)
-                map->addRGDCallback(&callout, ++id, {i.lon, i.lat}, i.direction, 12, 8, {30, 20});
+                map->getLabelSink().addRGDCallback(&callout, ++id, {i.lon, i.lat}, i.direction, 12, 8, {30, 20});
             else
-                map->addRGDText(i.text, {i.lon, i.lat}, i.direction, irr::video::SColor(0xffe0d0c0), 10, 6, i.boxColor,
-                                true, i.textScale, i.drawBox, i.centerLines, i.border);
+                map->getLabelSink().addRGDText(i.text, {i.lon, i.lat}, i.direction, irr::video::SColor(0xffe0d0c0), 10,
+                                               6, i.boxColor, true, i.textScale, i.drawBox, i.centerLines, i.border);
         }
         labels.place([this](const Map2D::RGDContent& c) {
             return map->calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
@@ -463,12 +467,13 @@ TEST_F(Map2DTest, LabelsNeverOverlapAndCalloutsGetTheirRectangle) {
     // A renderer that registers a callout for every element it draws.
     RecordingCallout callout;
     struct CalloutRenderer : PlaceholderChartRenderer {
-        CalloutRenderer(Context* c, RecordingCallout* callout) : PlaceholderChartRenderer(c, 1, 1, 0), callout(callout) {}
-        void render2D(IChartElement* e, Map2D* m, int id, bool, bool) override {
-            m->addRGDCallback(callout, id, e->getPosition(), 180, 10, 10, {30, 20});
+        CalloutRenderer(const ChartLook& look, RecordingCallout* callout)
+            : PlaceholderChartRenderer(look, 1, 1, 0), callout(callout) {}
+        void render2D(IChartElement* e, const MapPass& pass, int id, bool) override {
+            pass.addRGDCallback(callout, id, e->getPosition(), 180, 10, 10, {30, 20});
         }
         RecordingCallout* callout;
-    } renderer(context, &callout);
+    } renderer(*context->chartLook(), &callout);
     IChartElementRenderer* previous = context->getChartElementRenderer()[3];
     context->getChartElementRenderer()[3] = &renderer;
     setPosition(11.0, 47.0);
@@ -479,6 +484,7 @@ TEST_F(Map2DTest, LabelsNeverOverlapAndCalloutsGetTheirRectangle) {
     ASSERT_EQ(callout.ids, std::vector<long>{9});
     // Below the anchor at the panel's centre: half the symbol plus half the box.
     EXPECT_EQ(callout.rects[0], irr::core::rect<int>(305, 185, 335, 205));
+    EXPECT_EQ(callout.onThePanel, std::vector<bool>{true});
 }
 
 TEST_F(Map2DTest, TapListsTheElementAndItsRows) {
@@ -531,13 +537,13 @@ TEST_F(Map2DTest, TheSelectionFollowsItsElementsWhenTheStoreRenumbersThem) {
 TEST_F(Map2DTest, SelectedOwnElementsAreDrawnHighlighted) {
     // The pilot's own elements have ids from -1 down: -1 is an element, not "none".
     struct HighlightLog : PlaceholderChartRenderer {
-        explicit HighlightLog(Context* c) : PlaceholderChartRenderer(c, 800, 0, 0xff40d0d0) {}
-        void render2D(IChartElement* e, Map2D* m, int id, bool intoRTT, bool highlighted) override {
+        explicit HighlightLog(const ChartLook& look) : PlaceholderChartRenderer(look, 800, 0, 0xff40d0d0) {}
+        void render2D(IChartElement* e, const MapPass& pass, int id, bool highlighted) override {
             if (highlighted) ids.push_back(id);
-            PlaceholderChartRenderer::render2D(e, m, id, intoRTT, highlighted);
+            PlaceholderChartRenderer::render2D(e, pass, id, highlighted);
         }
         std::vector<int> ids;
-    } renderer(context);
+    } renderer(*context->chartLook());
     IChartElementRenderer* previous = context->getChartElementRenderer()[3];
     context->getChartElementRenderer()[3] = &renderer;
     setPosition(11.0, 47.0);
@@ -677,7 +683,7 @@ public:
 };
 
 TEST_F(Map2DTest, ALongTapEntryIsItsTitleAndSubtitleWithoutAnEmptyLastLine) {
-    TitledRenderer titled(context, 1000, 102410, irr::video::SColor(0xff40a0ff));
+    TitledRenderer titled(*context->chartLook(), 1000, 102410, irr::video::SColor(0xff40a0ff));
     IChartElementRenderer* kept = context->getChartElementRenderer()[6];
     context->getChartElementRenderer()[6] = &titled;
     setPosition(11.0, 47.0);

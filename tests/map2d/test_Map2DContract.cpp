@@ -43,14 +43,16 @@ protected:
         pass.elements = elements;
         pass.text = text;
         contract.beginPass(pass);
-        ASSERT_TRUE(contract.continuePass(300.0));
+        ASSERT_TRUE(contract.continuePass(mapPass, 300.0));
     }
 
     FakeSource source;
     Log log;
     std::vector<std::unique_ptr<RecordingRenderer>> renderers;
     IChartElementRenderer* table[10] = {};
-    Map2DContract contract{table, nullptr};
+    Map2DContract contract{table};
+    // What the calls hand the renderers: the pass has nothing to look at.
+    MapPass mapPass;
     double now = 0.0;
 };
 
@@ -128,7 +130,7 @@ TEST_F(ContractTest, PreTestRules) {
     // The rejected element is never loaded: one load to queue and one to draw for 2 and 3, one try for 4.
     EXPECT_EQ(source.loads - loadsBefore, 5);
     // Neither is it selectable.
-    EXPECT_EQ(contract.select({11, 47}, {0, 0}), (std::vector<int>{2, 3}));
+    EXPECT_EQ(contract.select({11, 47}, {0, 0}, mapPass), (std::vector<int>{2, 3}));
 }
 
 TEST_F(ContractTest, NullRendererEntryCountsAsNone) {
@@ -158,7 +160,7 @@ TEST_F(ContractTest, SlicesResumeWhereTheyStopped) {
     Map2DContract::Pass pass;
     contract.beginPass(pass);
     int calls = 1;
-    while (!contract.continuePass(0.0)) ++calls;
+    while (!contract.continuePass(mapPass, 0.0)) ++calls;
     EXPECT_EQ(log, reference);
     EXPECT_GT(calls, 4);
     // The group hook follows its last id in the same slice.
@@ -176,7 +178,7 @@ TEST_F(ContractTest, ExtraAllowanceWidensTheSlice) {
     Map2DContract::Pass pass;
     contract.beginPass(pass);
     // 8 draws and 8 texts at 0.6 ms fit into 1 ms + 0.01 s.
-    EXPECT_TRUE(contract.continuePass(0.01));
+    EXPECT_TRUE(contract.continuePass(mapPass, 0.01));
 }
 
 TEST_F(ContractTest, IdThatNoLongerLoadsBetweenSlicesIsSkipped) {
@@ -186,9 +188,9 @@ TEST_F(ContractTest, IdThatNoLongerLoadsBetweenSlicesIsSkipped) {
     Map2DContract::Pass pass;
     pass.text = false;
     contract.beginPass(pass);
-    EXPECT_FALSE(contract.continuePass(0.0));
+    EXPECT_FALSE(contract.continuePass(mapPass, 0.0));
     source.forget(3); // the cache was emptied between the slices
-    while (!contract.continuePass(0.0)) {
+    while (!contract.continuePass(mapPass, 0.0)) {
     }
     EXPECT_EQ(drawsOnly(), (Log{"r3 draw 1", "r3 draw 2", "r3 draw 4"}));
 }
@@ -201,16 +203,16 @@ TEST_F(ContractTest, SelectionOrderAndDuplicates) {
     r(6).selectPriorities = {{4, 9}};
     source.addLeaf({{3, 3}, {1, 3}});
     source.addLeaf({{2, 3}, {1, 3}, {4, 6}}); // 1 again: listed once
-    EXPECT_EQ(contract.select({11, 47}, {5, 5}), (std::vector<int>{2, 4, 3, 1}));
+    EXPECT_EQ(contract.select({11, 47}, {5, 5}, mapPass), (std::vector<int>{2, 4, 3, 1}));
     r(3).hits.clear();
     r(6).hits.clear();
-    EXPECT_TRUE(contract.select({11, 47}, {5, 5}).empty());
+    EXPECT_TRUE(contract.select({11, 47}, {5, 5}, mapPass).empty());
 }
 
 TEST_F(ContractTest, HighlightedDraw) {
     source.addElement(7, 11, 47, 6);
-    EXPECT_TRUE(contract.drawHighlighted(7));
-    EXPECT_FALSE(contract.drawHighlighted(8));
+    EXPECT_TRUE(contract.drawHighlighted(7, mapPass));
+    EXPECT_FALSE(contract.drawHighlighted(8, mapPass));
     EXPECT_EQ(drawsOnly(), (Log{"r6 highlight 7"}));
 }
 
@@ -245,10 +247,34 @@ TEST_F(ContractTest, AltitudeCheckGates) {
         log.clear();
         r(3).mayChange = c.mayChange;
         r(3).changes = c.changes;
-        EXPECT_EQ(contract.altitudeChanges(nw, se, c.zoom, c.rendered, c.current), c.result);
+        EXPECT_EQ(contract.altitudeChanges(nw, se, c.zoom, c.rendered, c.current, mapPass), c.result);
         EXPECT_EQ(count(" may"), c.mays);
         EXPECT_EQ(count(" will "), c.wills);
     }
+}
+
+// Each call hands every renderer call the pass it was given: the slice's
+// (a tile pass differs from the panel's), the selection's, the tap's.
+TEST_F(ContractTest, EveryCallHandsOnItsOwnPass) {
+    source.addElement(1, 11, 47);
+    source.addLeaf({{1, 3}});
+    r(3).hits = {1};
+    r(3).mayChange = true;
+    MapPass tile, panel, tap, altitude;
+    auto handedOnly = [&](const MapPass& expected, const char* what) {
+        ASSERT_FALSE(r(3).passes.empty()) << what;
+        for (const MapPass* handed : r(3).passes) EXPECT_EQ(handed, &expected) << what;
+        r(3).passes.clear();
+    };
+    contract.beginPass(Map2DContract::Pass{});
+    ASSERT_TRUE(contract.continuePass(tile, 300.0));
+    handedOnly(tile, "a pass: pre-test, draw, priority hook, text");
+    EXPECT_TRUE(contract.drawHighlighted(1, panel));
+    handedOnly(panel, "the selection on top");
+    EXPECT_EQ(contract.select({11, 47}, {5, 5}, tap), (std::vector<int>{1}));
+    handedOnly(tap, "a tap: pre-test and hit test");
+    contract.altitudeChanges({10, 48}, {12, 46}, 1.0, 0.0, 1000.0, altitude);
+    handedOnly(altitude, "the altitude check");
 }
 
 } // namespace

@@ -74,8 +74,8 @@ protected:
                                    float borderFactor, const char* name, SColor textColor = SColor(0xffffffff)) {
         labeller.onDraw = [&](int) {
             // Three times the panel font's size, which is small on this little screen.
-            map->addRGDText(text, {10.8, 47.1}, 0.0, textColor, 4, 4, box, true, 3.0f, drawBox, centerLines,
-                            borderFactor);
+            map->getLabelSink().addRGDText(text, {10.8, 47.1}, 0.0, textColor, 4, 4, box, true, 3.0f, drawBox,
+                                           centerLines, borderFactor);
         };
         createMap(&source, false, 0.5);
         drawUntilComplete(name);

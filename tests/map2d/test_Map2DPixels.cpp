@@ -4,6 +4,7 @@
 #include "ContractFixtures.h"
 #include "PlaceholderKinds.h"
 
+#include "chart/render/ChartLook.h"
 #include "chart/render/PlaceholderChartRenderer.h"
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
@@ -299,17 +300,16 @@ TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
 // area being drawn, else the dot, and in the text pass an ident in a box on it.
 struct BoxedRenderer : PlaceholderChartRenderer {
     static constexpr irr::u32 kBox = 0xff882858;
-    explicit BoxedRenderer(Context* context) : PlaceholderChartRenderer(context, 800, 0, 0xff40d0d0) {}
-    void render2D(IChartElement* e, Map2D* map, int id, bool intoRTT, bool highlighted) override {
-        if (map->isInside(e->getPosition(), 0.0, 0.0, intoRTT))
-            PlaceholderChartRenderer::render2D(e, map, id, intoRTT, highlighted);
+    explicit BoxedRenderer(const ChartLook& look) : PlaceholderChartRenderer(look, 800, 0, 0xff40d0d0) {}
+    void render2D(IChartElement* e, const MapPass& pass, int id, bool highlighted) override {
+        if (pass.isInside(e->getPosition(), 0.0, 0.0)) PlaceholderChartRenderer::render2D(e, pass, id, highlighted);
     }
-    void render2DText(IChartElement* e, Map2D* map, int, bool intoRTT, bool) override {
+    void render2DText(IChartElement* e, const MapPass& pass, int, bool) override {
         ChartPosition p = e->getPosition();
-        if (!map->isInside(p, 0.0, 0.0, intoRTT)) return;
-        irr::core::vector2d<int> at = map->calcScreenCoordinates(p.longitude, p.latitude, intoRTT);
+        if (!pass.isInside(p, 0.0, 0.0)) return;
+        irr::core::vector2d<int> at = pass.calcScreenCoordinates(p.longitude, p.latitude);
         irr::video::SColor back(kBox);
-        map->drawText("BOX", at.X, at.Y, irr::video::SColor(0xffffffff), intoRTT, {0.5f, 0.5f}, &back);
+        pass.drawText("BOX", at.X, at.Y, irr::video::SColor(0xffffffff), {0.5f, 0.5f}, &back);
     }
 };
 
@@ -319,7 +319,7 @@ protected:
     void SetUp() override {
         Map2DPixelTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<BoxedRenderer>(context);
+        renderer = std::make_unique<BoxedRenderer>(*context->chartLook());
         kept = context->getChartElementRenderer()[3];
         context->getChartElementRenderer()[3] = renderer.get();
         source.forget(1);

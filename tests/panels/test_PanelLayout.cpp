@@ -179,26 +179,26 @@ TEST_F(PanelShellTest, GeneralKeysOfTheLayout) {
 TEST_F(PanelShellTest, BlacklistItemsAreIrrelevantAirspacesMatchedExactly) {
     addKinds(1);
     load(layoutText({}, "blacklist = AMA,\\ PROTECT,\\ FIR, E"));
-    EXPECT_TRUE(pm->isIrrelevantAirspace("FIR"));
-    EXPECT_TRUE(pm->isIrrelevantAirspace("PROTECT"));
-    EXPECT_TRUE(pm->isIrrelevantAirspace("E"));
-    EXPECT_FALSE(pm->isIrrelevantAirspace("fir"));
-    EXPECT_FALSE(pm->isIrrelevantAirspace(" FIR"));
+    EXPECT_TRUE(pm->getViewState().blacklist.contains("FIR"));
+    EXPECT_TRUE(pm->getViewState().blacklist.contains("PROTECT"));
+    EXPECT_TRUE(pm->getViewState().blacklist.contains("E"));
+    EXPECT_FALSE(pm->getViewState().blacklist.contains("fir"));
+    EXPECT_FALSE(pm->getViewState().blacklist.contains(" FIR"));
     pm->unload();
     load(layoutText({}));
-    EXPECT_FALSE(pm->isIrrelevantAirspace("FIR"));
+    EXPECT_FALSE(pm->getViewState().blacklist.contains("FIR"));
 }
 
 TEST_F(PanelShellTest, ALoadCreatesTheChartStoreOnceAndUnsetsTheInterestingPoint) {
     addKinds(1);
     EXPECT_EQ(context->chartStore(), nullptr);
     ChartPosition point{8.5, 47.4};
-    pm->setInterestingPoint(&point);
-    ASSERT_NE(pm->getInterestingPoint(), nullptr);
-    EXPECT_EQ(pm->getInterestingPoint()->latitude, 47.4);
+    pm->getViewState().interestingPoint = point;
+    ASSERT_TRUE(pm->getViewState().interestingPoint);
+    EXPECT_EQ(pm->getViewState().interestingPoint->latitude, 47.4);
     load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
     EXPECT_TRUE(pm->isLayoutLoaded());
-    EXPECT_EQ(pm->getInterestingPoint(), nullptr);
+    EXPECT_FALSE(pm->getViewState().interestingPoint);
     ExtendedChart* chart = context->chartStore();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->getChartElement(1), nullptr);

@@ -76,25 +76,27 @@ TEST_F(PanelShellTest, APanelWithOnlyTheRequiredOperationsIgnoresNotificationsAn
 }
 
 TEST_F(PanelShellTest, SharedMapState) {
-    EXPECT_EQ(pm->getMapViewRangeStart(), 0.0);
-    EXPECT_EQ(pm->getMapNoseLength(), 0.0);
-    EXPECT_FALSE(pm->hasMap2DIFRElements());
+    SharedViewState& shared = pm->getViewState();
+    EXPECT_EQ(shared.viewRangeStart, 0.0);
+    EXPECT_EQ(shared.noseLength, 0.0);
+    EXPECT_FALSE(shared.map2DIFR);
     EXPECT_FALSE(pm->isAccidentalChangeLocked());
-    pm->setMapViewRange(1.5, 20.0);
-    pm->setMapNoseLength(3.0);
-    pm->setMap3DHasIFRElements(true);
+    shared.viewRangeStart = 1.5, shared.viewRangeEnd = 20.0;
+    shared.noseLength = 3.0;
+    shared.map3DIFR = true;
     pm->setAccidentalChangeLock(true);
-    EXPECT_EQ(pm->getMapViewRangeEnd(), 20.0);
-    EXPECT_EQ(pm->getMapNoseLength(), 3.0);
-    EXPECT_TRUE(pm->hasMap3DIFRElements());
-    EXPECT_FALSE(pm->hasMap2DIFRElements());
+    EXPECT_EQ(pm->getViewState().viewRangeEnd, 20.0);
+    EXPECT_EQ(pm->getViewState().noseLength, 3.0);
+    EXPECT_TRUE(pm->getViewState().map3DIFR);
+    EXPECT_FALSE(pm->getViewState().map2DIFR);
     EXPECT_TRUE(pm->isAccidentalChangeLocked());
     ChartPosition p{1.0, 2.0};
-    pm->setInterestingPoint(&p);
+    shared.interestingPoint = p;
     p.latitude = 9.0;  // a copy is kept
-    EXPECT_EQ(pm->getInterestingPoint()->latitude, 2.0);
-    pm->setInterestingPoint(nullptr);
-    EXPECT_EQ(pm->getInterestingPoint(), nullptr);
+    ASSERT_TRUE(pm->getViewState().interestingPoint);
+    EXPECT_EQ(pm->getViewState().interestingPoint->latitude, 2.0);
+    shared.interestingPoint.reset();
+    EXPECT_FALSE(pm->getViewState().interestingPoint);
 }
 
 TEST_F(PanelShellTest, WithoutRenderTargetsNoTextureIsLent) {

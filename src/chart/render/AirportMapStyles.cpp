@@ -1,7 +1,8 @@
 #include "chart/render/AirportMapStyles.h"
 
 #include "chart/elements/AirportElement.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "util/utf8.h"
 
 #include <cmath>
@@ -24,31 +25,31 @@ void AirportStyle::drawRing(irr::video::ITexture* ring, irr::core::vector2d<int>
     drawCentred(ring, position, {int(size.Width * 2.5), int(size.Height * 2.5)});
 }
 
-void AirportStyle::queueLabel(Map2D* map, AirportElement* airport, irr::core::dimension2d<int> size,
+void AirportStyle::queueLabel(const MapPass& pass, AirportElement* airport, irr::core::dimension2d<int> size,
                               irr::video::SColor textColor, irr::video::SColor* boxColor, float textScale) {
     if (airport->isPrivate) return;
-    std::wstring text = convertUtf8ToWString(AirportRenderer::createAirportLabel(airport, map));
-    map->addRGDText(text, airport->getPosition(), 80.0, textColor, size.Width, size.Height, boxColor, false,
+    std::wstring text = convertUtf8ToWString(AirportRenderer::createAirportLabel(airport, pass));
+    pass.addRGDText(text, airport->getPosition(), 80.0, textColor, size.Width, size.Height, boxColor, false,
                     textScale, boxColor != nullptr, false, 1.0f);
 }
 
 // --- Dark style ----------------------------------------------------------------------
 
-AirportDarkStyle::AirportDarkStyle(Context* context, ChartCanvas* canvas)
-    : AirportStyle(context, canvas),
-      hardSurface(loadChartTexture(context, "media/hardSurface.png")),
-      softSurface(loadChartTexture(context, "media/softSurface.png")),
-      hardSurfaceTowered(loadChartTexture(context, "media/hardSurfaceTowered.png")),
-      softSurfaceTowered(loadChartTexture(context, "media/softSurfaceTowered.png")),
-      selected(loadChartTexture(context, "media/selected.png")),
-      line(loadChartTexture(context, "media/line.png")),
-      privateLabel(loadChartTexture(context, "media/privateLabel.png")),
-      heliportLabel(loadChartTexture(context, "media/heliportLabel.png")),
-      gliderLabel(loadChartTexture(context, "media/gliderLabel.png")),
-      seaLabel(loadChartTexture(context, "media/seaLabel.png")),
-      closedLabel(loadChartTexture(context, "media/closedLabel.png")) {}
+AirportDarkStyle::AirportDarkStyle(const ChartLook& look, ChartCanvas* canvas)
+    : AirportStyle(canvas),
+      hardSurface(look.texture("media/hardSurface.png")),
+      softSurface(look.texture("media/softSurface.png")),
+      hardSurfaceTowered(look.texture("media/hardSurfaceTowered.png")),
+      softSurfaceTowered(look.texture("media/softSurfaceTowered.png")),
+      selected(look.texture("media/selected.png")),
+      line(look.texture("media/line.png")),
+      privateLabel(look.texture("media/privateLabel.png")),
+      heliportLabel(look.texture("media/heliportLabel.png")),
+      gliderLabel(look.texture("media/gliderLabel.png")),
+      seaLabel(look.texture("media/seaLabel.png")),
+      closedLabel(look.texture("media/closedLabel.png")) {}
 
-void AirportDarkStyle::render2DIcon(Map2D* map, AirportElement* airport, bool highlighted, bool water, bool hard,
+void AirportDarkStyle::render2DIcon(const MapPass& pass, AirportElement* airport, bool highlighted, bool water, bool hard,
                                     bool towered, irr::core::dimension2d<int> size, bool withLabel,
                                     irr::core::vector2d<int> position) {
     irr::video::ITexture* base = hard ? (towered ? hardSurfaceTowered : hardSurface)
@@ -70,7 +71,7 @@ void AirportDarkStyle::render2DIcon(Map2D* map, AirportElement* airport, bool hi
     if (airport->closed) drawCentred(closedLabel, position, size);
     if (withLabel) {
         irr::video::SColor box(kLabelBoxColor);
-        queueLabel(map, airport, size, irr::video::SColor(towered ? kToweredLabelColor : kLabelColor), &box, 1.0f);
+        queueLabel(pass, airport, size, irr::video::SColor(towered ? kToweredLabelColor : kLabelColor), &box, 1.0f);
     }
 }
 
@@ -102,20 +103,20 @@ irr::video::SColor* AirportDarkStyle::getRunwayLabelBgColor(bool raster) const {
 
 // --- Light ICAO style -----------------------------------------------------------------
 
-AirportLightICAOStyle::AirportLightICAOStyle(Context* context, ChartCanvas* canvas)
-    : AirportStyle(context, canvas),
-      closed(loadChartTexture(context, "media/icaoClosed.png")),
-      glider(loadChartTexture(context, "media/icaoGlider.png")),
-      heli(loadChartTexture(context, "media/icaoHeli.png")),
-      ifr(loadChartTexture(context, "media/icaoIfr.png")),
-      light(loadChartTexture(context, "media/icaoLight.png")),
-      soft(loadChartTexture(context, "media/icaoSoft.png")),
-      soft2(loadChartTexture(context, "media/icaoSoft2.png")),
-      solid(loadChartTexture(context, "media/icaoSolid.png")),
-      vfr(loadChartTexture(context, "media/icaoVfr.png")),
-      water(loadChartTexture(context, "media/icaoWater.png")),
-      selected(loadChartTexture(context, "media/selected.png")),
-      military(loadChartTexture(context, "media/icaoMilitary.png")) {}
+AirportLightICAOStyle::AirportLightICAOStyle(const ChartLook& look, ChartCanvas* canvas)
+    : AirportStyle(canvas),
+      closed(look.texture("media/icaoClosed.png")),
+      glider(look.texture("media/icaoGlider.png")),
+      heli(look.texture("media/icaoHeli.png")),
+      ifr(look.texture("media/icaoIfr.png")),
+      light(look.texture("media/icaoLight.png")),
+      soft(look.texture("media/icaoSoft.png")),
+      soft2(look.texture("media/icaoSoft2.png")),
+      solid(look.texture("media/icaoSolid.png")),
+      vfr(look.texture("media/icaoVfr.png")),
+      water(look.texture("media/icaoWater.png")),
+      selected(look.texture("media/selected.png")),
+      military(look.texture("media/icaoMilitary.png")) {}
 
 AirportLightICAOStyle::RunwayFacts AirportLightICAOStyle::collect(const AirportElement* airport) {
     RunwayFacts facts;
@@ -138,7 +139,7 @@ AirportLightICAOStyle::RunwayFacts AirportLightICAOStyle::collect(const AirportE
     return facts;
 }
 
-void AirportLightICAOStyle::render2DIcon(Map2D* map, AirportElement* airport, bool highlighted, bool, bool, bool,
+void AirportLightICAOStyle::render2DIcon(const MapPass& pass, AirportElement* airport, bool highlighted, bool, bool, bool,
                                          irr::core::dimension2d<int> size, bool withLabel,
                                          irr::core::vector2d<int> position) {
     RunwayFacts facts = collect(airport);
@@ -169,7 +170,7 @@ void AirportLightICAOStyle::render2DIcon(Map2D* map, AirportElement* airport, bo
         else drawCentred(vfr, position, size);
         if (facts.lit) drawCentred(light, position, size);
     }
-    if (withLabel) queueLabel(map, airport, size, irr::video::SColor(kLabelColor), nullptr, 0.8f);
+    if (withLabel) queueLabel(pass, airport, size, irr::video::SColor(kLabelColor), nullptr, 0.8f);
 }
 
 irr::video::SColor AirportLightICAOStyle::getRunwayLabelColor(bool raster) const {

@@ -10,7 +10,7 @@
 
 class AirportStyle : public AirportRenderer::IStyle {
 public:
-    AirportStyle(Context* context, ChartCanvas* canvas) : context(context), canvas(canvas) {}
+    explicit AirportStyle(ChartCanvas* canvas) : canvas(canvas) {}
     void setCanvas(ChartCanvas* replacement) { canvas = replacement; }
 
 protected:
@@ -20,13 +20,12 @@ protected:
     // The selection ring at 2.5 times the icon.
     void drawRing(irr::video::ITexture* ring, irr::core::vector2d<int> position, irr::core::dimension2d<int> size);
     // Queues the airport label (never for a private airport).
-    void queueLabel(Map2D* map, AirportElement* airport, irr::core::dimension2d<int> size,
+    void queueLabel(const MapPass& pass, AirportElement* airport, irr::core::dimension2d<int> size,
                     irr::video::SColor textColor, irr::video::SColor* boxColor, float textScale);
     static irr::core::dimension2d<int> half(irr::core::dimension2d<int> size) {
         return {int(size.Width * 0.5), int(size.Height * 0.5)};
     }
 
-    Context* context;
     ChartCanvas* canvas;
 };
 
@@ -37,8 +36,8 @@ public:
     static constexpr irr::u32 kLabelColor = 0xffffd1ea;
     static constexpr irr::u32 kLabelBoxColor = 0xffc8c8c8;
 
-    AirportDarkStyle(Context* context, ChartCanvas* canvas);
-    void render2DIcon(Map2D* map, AirportElement* airport, bool highlighted, bool water, bool hard, bool towered,
+    AirportDarkStyle(const ChartLook& look, ChartCanvas* canvas);
+    void render2DIcon(const MapPass& pass, AirportElement* airport, bool highlighted, bool water, bool hard, bool towered,
                       irr::core::dimension2d<int> size, bool withLabel, irr::core::vector2d<int> position) override;
     irr::video::SColor getRunwayLabelColor(bool raster) const override;
     irr::video::SColor* getRunwayLabelBgColor(bool raster) const override;
@@ -72,8 +71,8 @@ public:
     };
     static RunwayFacts collect(const AirportElement* airport);
 
-    AirportLightICAOStyle(Context* context, ChartCanvas* canvas);
-    void render2DIcon(Map2D* map, AirportElement* airport, bool highlighted, bool water, bool hard, bool towered,
+    AirportLightICAOStyle(const ChartLook& look, ChartCanvas* canvas);
+    void render2DIcon(const MapPass& pass, AirportElement* airport, bool highlighted, bool water, bool hard, bool towered,
                       irr::core::dimension2d<int> size, bool withLabel, irr::core::vector2d<int> position) override;
     irr::video::SColor getRunwayLabelColor(bool raster) const override;
     irr::video::SColor* getRunwayLabelBgColor(bool raster) const override;

@@ -4,11 +4,9 @@
 #include "chart/elements/RunwayThresholds.h"
 #include "chart/render/AirportMapStyles.h"
 #include "chart/render/SymbolRules.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
-#include "navigation/ProcedureManager.h"
-#include "panels/PanelManager.h"
-#include "panels/WeatherRenderer.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
+#include "chart/render/WeatherRenderer.h"
 #include "util/UnitConverter.h"
 #include "util/utf8.h"
 
@@ -46,35 +44,35 @@ irr::video::SColor AirportRenderer::surfaceColor(int32_t surface) {
     }
 }
 
-AirportRenderer::AirportRenderer(Context* context)
-    : context(context), drawerCanvas(context), canvas(&drawerCanvas), driverSketchCanvas(context),
+AirportRenderer::AirportRenderer(const ChartLook& look)
+    : look(&look), drawerCanvas(&look), canvas(&drawerCanvas), driverSketchCanvas(&look),
       sketchCanvas(&driverSketchCanvas) {
-    hardSurface = loadChartTexture(context, "media/hardSurface.png");
-    softSurface = loadChartTexture(context, "media/softSurface.png");
-    hardSurfaceTowered = loadChartTexture(context, "media/hardSurfaceTowered.png");
-    softSurfaceTowered = loadChartTexture(context, "media/softSurfaceTowered.png");
-    privateLabel = loadChartTexture(context, "media/privateLabel.png");
-    heliportLabel = loadChartTexture(context, "media/heliportLabel.png");
-    gliderLabel = loadChartTexture(context, "media/gliderLabel.png");
-    closedLabel = loadChartTexture(context, "media/closedLabel.png");
-    selected = loadChartTexture(context, "media/selected.png");
-    georef = loadChartTexture(context, "media/georef.png");
-    patternArrow = loadChartTexture(context, "media/patternArrow.png");
-    line = loadChartTexture(context, "media/line.png");
+    hardSurface = look.texture("media/hardSurface.png");
+    softSurface = look.texture("media/softSurface.png");
+    hardSurfaceTowered = look.texture("media/hardSurfaceTowered.png");
+    softSurfaceTowered = look.texture("media/softSurfaceTowered.png");
+    privateLabel = look.texture("media/privateLabel.png");
+    heliportLabel = look.texture("media/heliportLabel.png");
+    gliderLabel = look.texture("media/gliderLabel.png");
+    closedLabel = look.texture("media/closedLabel.png");
+    selected = look.texture("media/selected.png");
+    georef = look.texture("media/georef.png");
+    patternArrow = look.texture("media/patternArrow.png");
+    line = look.texture("media/line.png");
     for (int i = 0; i < int(runwayNumbers.size()); ++i)
         runwayNumbers[size_t(i)] =
-            loadChartTexture(context, std::string("media/runway") + (i < 10 ? "0" : "") + std::to_string(i) + ".png");
-    if (context && context->getIrrlichtDevice()) {
-        irr::core::dimension2d<irr::u32> screen = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
+            look.texture(std::string("media/runway") + (i < 10 ? "0" : "") + std::to_string(i) + ".png");
+    if (look.driver) {
+        irr::core::dimension2d<irr::u32> screen = look.screenSize();
         screenWidth = int(screen.Width);
         screenHeight = int(screen.Height);
         screenMeasure = std::sqrt(double(screenWidth) * double(screenHeight));
     }
     centerLine.reallocate(2);
-    styles[STYLE_DARK] = std::make_unique<AirportDarkStyle>(context, canvas);
-    styles[STYLE_LIGHT] = std::make_unique<AirportLightICAOStyle>(context, canvas);
-    styles[STYLE_LIGHT_2] = std::make_unique<AirportLightICAOStyle>(context, canvas);
-    finalLine = loadChartTexture(context, "media/finalLine.png");
+    styles[STYLE_DARK] = std::make_unique<AirportDarkStyle>(look, canvas);
+    styles[STYLE_LIGHT] = std::make_unique<AirportLightICAOStyle>(look, canvas);
+    styles[STYLE_LIGHT_2] = std::make_unique<AirportLightICAOStyle>(look, canvas);
+    finalLine = look.texture("media/finalLine.png");
     loadAirportModel();
 }
 
@@ -91,20 +89,20 @@ void AirportRenderer::setSketchCanvas(SketchCanvas* replacement) {
 }
 
 bool AirportRenderer::isTarget(int id) const {
-    return context && context->procedureManager() && context->procedureManager()->isProcedureTarget(id);
+    return look->isProcedureTarget(id);
 }
 
-int AirportRenderer::iconSize(const Map2D* map) {
-    double factor = map->currentDegAreaOverScreenArea > kSmallIconZoom ? 0.55 : 1.1;
-    return int(map->getElementSize() * factor);
+int AirportRenderer::iconSize(const MapPass& pass) {
+    double factor = pass.currentDegAreaOverScreenArea > kSmallIconZoom ? 0.55 : 1.1;
+    return int(pass.getElementSize() * factor);
 }
 
 // --- Which airports show ------------------------------------------------------------
 
-bool AirportRenderer::isPotentiallyRenderable(int id, Map2D* map, char* staticData) {
+bool AirportRenderer::isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) {
     unsigned bits = static_cast<unsigned char>(staticData[1]);
-    const Map2D::Options& options = map->getOptions();
-    if (map->currentDegAreaOverScreenArea > kTowerOnlyZoom && !(bits & TOWERED)) return false;
+    const MapOptions& options = pass.getOptions();
+    if (pass.currentDegAreaOverScreenArea > kTowerOnlyZoom && !(bits & TOWERED)) return false;
     bool target = isTarget(id);
     if ((bits & HELIPORT) && (bits & NO_RUNWAYS) && !options.heliports) return target;
     if (target) return true;
@@ -121,9 +119,9 @@ bool AirportRenderer::isPotentiallyRenderable3D(int id, Map3D* map, char* static
                        bits & TOWERED);
 }
 
-bool AirportRenderer::shallDrawAirport(bool isTarget, Map2D* map, AirportElement* airport, int) const {
-    const Map2D::Options& options = map->getOptions();
-    if (map->currentDegAreaOverScreenArea > kTowerOnlyZoom && !airport->towered) return false;
+bool AirportRenderer::shallDrawAirport(bool isTarget, const MapPass& pass, AirportElement* airport, int) const {
+    const MapOptions& options = pass.getOptions();
+    if (pass.currentDegAreaOverScreenArea > kTowerOnlyZoom && !airport->towered) return false;
     if (airport->heliport && airport->runways.empty() && (!options.heliports || isTarget)) return isTarget;
     if (!isTarget) {
         if (airport->isPrivate && !options.privateAirports) return false;
@@ -137,10 +135,10 @@ bool AirportRenderer::shallDrawAirport(bool isTarget, Map2D* map, AirportElement
 
 // --- Texts --------------------------------------------------------------------------
 
-std::string AirportRenderer::createAirportLabel(const AirportElement* airport, const Map2D* map) {
+std::string AirportRenderer::createAirportLabel(const AirportElement* airport, const MapPass& pass) {
     std::string text = airport->name.size() >= 16 ? cutLabelName(airport->name) + ".." : airport->name;
     // Zoomed out the ident alone; an airfield without one is known by its name.
-    if (map->currentDegAreaOverScreenArea >= kWholeNameZoom) return airport->ident.empty() ? text : airport->ident;
+    if (pass.currentDegAreaOverScreenArea >= kWholeNameZoom) return airport->ident.empty() ? text : airport->ident;
     if (!airport->ident.empty()) text += "\n" + airport->ident;
     return text;
 }
@@ -162,61 +160,59 @@ irr::video::ITexture* AirportRenderer::surfaceTexture(bool hard, bool towered) c
 
 int AirportRenderer::getPriority(IChartElement*) { return kDrawPriority; }
 
-void AirportRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void AirportRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     auto* airport = static_cast<AirportElement*>(element);
     bool target = isTarget(id);
-    if (!shallDrawAirport(target, map, airport, id)) return;
-    bool withLabels = !map->handleOneTimeRenderLock(id, highlighted);
-    int icon = iconSize(map);
+    if (!shallDrawAirport(target, pass, airport, id)) return;
+    bool withLabels = !pass.handleOneTimeRenderLock(id, highlighted);
+    int icon = iconSize(pass);
     ChartPosition position = airport->getPosition();
-    queueWeatherSymbol(map, id, position, icon, withLabels);
-    irr::core::vector2d<int> p = map->calcScreenCoordinates(position.longitude, position.latitude, intoRTT);
+    queueWeatherSymbol(pass, id, position, icon, withLabels);
+    irr::core::vector2d<int> p = pass.calcScreenCoordinates(position.longitude, position.latitude);
     bool hard = hasSurface(airport, [](int32_t s) { return s == Runway::SOLID || s == Runway::CRACKED; });
     bool water = hasSurface(airport, [](int32_t s) { return s == Runway::WATER; });
-    IStyle* style = styles[size_t(context ? context->getStyle2D() : STYLE_DARK)].get();
-    bool raster = map->getBgType() != IArea::BG_NONE;
-    if (!highlighted && target && map->getVerticalResolution() > 1e-8 &&
-        map->currentDegAreaOverScreenArea < kCenterLineZoom)
-        drawCenterLines(airport, map, style, raster, intoRTT, withLabels);
-    if (usesRunwayLayout(airport, map, p, intoRTT)) {
-        drawRunwayLayout(airport, map, style, raster, intoRTT, highlighted, withLabels, p, icon, hard);
+    IStyle* style = styles[size_t(look->currentStyle())].get();
+    bool raster = pass.getOptions().hasBackground();
+    if (!highlighted && target && pass.getVerticalResolution() > 1e-8 &&
+        pass.currentDegAreaOverScreenArea < kCenterLineZoom)
+        drawCenterLines(airport, pass, style, raster, withLabels);
+    if (usesRunwayLayout(airport, pass, p)) {
+        drawRunwayLayout(airport, pass, style, raster, highlighted, withLabels, p, icon, hard);
         return;
     }
-    style->render2DIcon(map, airport, highlighted, water, hard, airport->towered, {icon, icon}, withLabels, p);
+    style->render2DIcon(pass, airport, highlighted, water, hard, airport->towered, {icon, icon}, withLabels, p);
 }
 
-void AirportRenderer::queueWeatherSymbol(Map2D* map, int id, const ChartPosition& position, int icon,
+void AirportRenderer::queueWeatherSymbol(const MapPass& pass, int id, const ChartPosition& position, int icon,
                                          bool withLabels) {
-    WeatherRenderer* weather = context ? context->weatherRenderer() : nullptr;
+    WeatherRenderer* weather = look->weatherSymbols();
     if (!withLabels || !weather || !weather->hasRenderableWeather(id)) return;
-    map->addRGDCallback(weather, id, position, 270.0, icon, icon,
+    pass.addRGDCallback(weather, id, position, 270.0, icon, icon,
                         irr::core::dimension2d<unsigned>(unsigned(icon), unsigned(icon)));
 }
 
-bool AirportRenderer::usesRunwayLayout(AirportElement* airport, Map2D* map, irr::core::vector2d<int> p,
-                                       bool intoRTT) const {
+bool AirportRenderer::usesRunwayLayout(AirportElement* airport, const MapPass& pass, irr::core::vector2d<int> p) const {
     const AirportSketch* sketch = airport->getSketch();
-    if (!sketch || map->currentDegAreaOverScreenArea >= kLayoutZoom) return false;
+    if (!sketch || pass.currentDegAreaOverScreenArea >= kLayoutZoom) return false;
     ChartPosition east = sketch->getEastPoint();
-    irr::core::vector2d<int> e = map->calcScreenCoordinates(east.longitude, east.latitude, intoRTT);
+    irr::core::vector2d<int> e = pass.calcScreenCoordinates(east.longitude, east.latitude);
     double dx = e.X - p.X, dy = e.Y - p.Y;
-    return std::sqrt(dx * dx + dy * dy) > 1.5 * iconSize(map);
+    return std::sqrt(dx * dx + dy * dy) > 1.5 * iconSize(pass);
 }
 
-void AirportRenderer::drawCenterLines(AirportElement* airport, Map2D* map, IStyle* style, bool raster, bool intoRTT,
+void AirportRenderer::drawCenterLines(AirportElement* airport, const MapPass& pass, IStyle* style, bool raster,
                                       bool withLabels) {
     irr::video::SColor green(kCenterLineColor);
     canvas->setColor(green);
     float width = float(0.005 * screenMeasure), uScale = float(40.0 / screenMeasure);
-    bool nauticalMiles = context && context->unitConverter() &&
-                         context->unitConverter()->defaultUnits[units::DISTANCE] == kNauticalMile;
-    float extension = float((nauticalMiles ? 18520.0 : 10000.0) / map->getVerticalResolution());
+    bool nauticalMiles = look->units && look->units->defaultUnits[units::DISTANCE] == kNauticalMile;
+    float extension = float((nauticalMiles ? 18520.0 : 10000.0) / pass.getVerticalResolution());
     for (size_t i = 0; i < airport->runways.size(); ++i) {
         const Runway& runway = airport->runways[i];
         ChartPosition t0, t1;
         selectAndCorrectThresholdPositions(airport, &runway, t0, t1);
-        irr::core::vector2d<float> ends[2] = {map->calcScreenCoordinatesf32(t0.longitude, t0.latitude, intoRTT),
-                                              map->calcScreenCoordinatesf32(t1.longitude, t1.latitude, intoRTT)};
+        irr::core::vector2d<float> ends[2] = {pass.calcScreenCoordinatesf32(t0.longitude, t0.latitude),
+                                              pass.calcScreenCoordinatesf32(t1.longitude, t1.latitude)};
         ChartPosition outer[2];
         for (int end = 0; end < 2; ++end) {
             irr::core::vector2d<float> from = ends[end], u = ends[1 - end] - from;
@@ -227,18 +223,18 @@ void AirportRenderer::drawCenterLines(AirportElement* airport, Map2D* map, IStyl
             centerLine.push_back(from);
             centerLine.push_back(outerPoint);
             canvas->drawPolygon(centerLine, green, width, uScale, finalLine, false, 0.5f, true);
-            outer[end] = map->calcChartPositionFromScreenCoordinates(outerPoint, intoRTT);
+            outer[end] = pass.calcChartPositionFromScreenCoordinates(outerPoint);
         }
         if (!withLabels) continue;
         for (int end = 0; end < 2; ++end)
-            map->addRGDText(convertUtf8ToWString(endLabel(runway, end == 0)), outer[end],
+            pass.addRGDText(convertUtf8ToWString(endLabel(runway, end == 0)), outer[end],
                             endLabelDirection(runway, end == 0, int(i)), style->getRunwayLabelColor(raster), 0, 0,
                             style->getRunwayLabelBgColor(raster), true, 1.0f, true, false, 1.0f);
     }
     canvas->setColor(irr::video::SColor(kWhite));
 }
 
-void AirportRenderer::drawRunwayLayout(AirportElement* airport, Map2D* map, IStyle* style, bool raster, bool intoRTT,
+void AirportRenderer::drawRunwayLayout(AirportElement* airport, const MapPass& pass, IStyle* style, bool raster,
                                        bool highlighted, bool withLabels, irr::core::vector2d<int> p, int icon,
                                        bool hard) {
     if (highlighted) {
@@ -249,18 +245,18 @@ void AirportRenderer::drawRunwayLayout(AirportElement* airport, Map2D* map, ISty
     canvas->draw(surfaceTexture(hard, airport->towered), p, {icon, icon}, 0.0f, {0.5f, 0.5f});
     canvas->setTextureWrap(irr::video::ETC_REPEAT, irr::video::ETC_REPEAT);
     if (highlighted) {
-        drawIdentBox(airport, map, intoRTT, p, raster);
+        drawIdentBox(airport, pass, p, raster);
         return;
     }
     auto thresholds = [&](const Runway& runway, irr::core::vector2d<int>& a, irr::core::vector2d<int>& b) {
         ChartPosition t0, t1;
         selectAndCorrectThresholdPositions(airport, &runway, t0, t1);
-        a = map->calcScreenCoordinates(t0.longitude, t0.latitude, intoRTT);
-        b = map->calcScreenCoordinates(t1.longitude, t1.latitude, intoRTT);
+        a = pass.calcScreenCoordinates(t0.longitude, t0.latitude);
+        b = pass.calcScreenCoordinates(t1.longitude, t1.latitude);
         return std::make_pair(t0, t1);
     };
     irr::core::vector2d<int> a, b;
-    int elementSize = map->getElementSize();
+    int elementSize = pass.getElementSize();
     canvas->setColor(irr::video::SColor(kLightColor));
     for (const Runway& runway : airport->runways)
         if (runway.lights) {
@@ -274,37 +270,37 @@ void AirportRenderer::drawRunwayLayout(AirportElement* airport, Map2D* map, ISty
         canvas->drawLine(line, a, b, elementSize / 5, 0.5f);
         if (!withLabels) continue;
         for (int end = 0; end < 2; ++end)
-            map->addRGDText(convertUtf8ToWString(endLabel(runway, end == 0)), end == 0 ? ends.first : ends.second,
+            pass.addRGDText(convertUtf8ToWString(endLabel(runway, end == 0)), end == 0 ? ends.first : ends.second,
                             endLabelDirection(runway, end == 0, int(i)), style->getRunwayLabelColor(raster), 0, 0,
                             style->getRunwayLabelBgColor(raster), false, 1.0f, true, false, 1.0f);
     }
     canvas->setColor(irr::video::SColor(kWhite));
 }
 
-void AirportRenderer::drawIdentBox(AirportElement* airport, Map2D* map, bool intoRTT, irr::core::vector2d<int> p,
+void AirportRenderer::drawIdentBox(AirportElement* airport, const MapPass& pass, irr::core::vector2d<int> p,
                                    bool raster) const {
     if (airport->ident.empty()) return;
     irr::video::SColor back(raster ? 0xff404040 : (airport->towered ? 0xff0f4888 : 0xff882858));
-    map->drawText(airport->ident, p.X, p.Y, irr::video::SColor(kWhite), intoRTT, {0.5f, 0.5f}, &back);
+    pass.drawText(airport->ident, p.X, p.Y, irr::video::SColor(kWhite), {0.5f, 0.5f}, &back);
 }
 
-void AirportRenderer::render2DText(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void AirportRenderer::render2DText(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     if (highlighted) return;
     auto* airport = static_cast<AirportElement*>(element);
-    if (!shallDrawAirport(isTarget(id), map, airport, id)) return;
+    if (!shallDrawAirport(isTarget(id), pass, airport, id)) return;
     ChartPosition position = airport->getPosition();
-    irr::core::vector2d<int> p = map->calcScreenCoordinates(position.longitude, position.latitude, intoRTT);
-    if (usesRunwayLayout(airport, map, p, intoRTT))
-        drawIdentBox(airport, map, intoRTT, p, map->getBgType() != IArea::BG_NONE);
+    irr::core::vector2d<int> p = pass.calcScreenCoordinates(position.longitude, position.latitude);
+    if (usesRunwayLayout(airport, pass, p))
+        drawIdentBox(airport, pass, p, pass.getOptions().hasBackground());
 }
 
-bool AirportRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) {
+bool AirportRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) {
     auto* airport = static_cast<AirportElement*>(element);
-    if (!shallDrawAirport(isTarget(id), map, airport, id)) return false;
-    if (point.X <= 0 || point.Y <= 0 || point.X >= map->getPanelWidth() || point.Y >= map->getPanelHeight())
+    if (!shallDrawAirport(isTarget(id), pass, airport, id)) return false;
+    if (point.X <= 0 || point.Y <= 0 || point.X >= pass.getPanelWidth() || point.Y >= pass.getPanelHeight())
         return false;
     ChartPosition position = airport->getPosition();
-    irr::core::vector2d<int> at = map->calcScreenCoordinates(position.longitude, position.latitude, false);
-    double reach = (map->currentDegAreaOverScreenArea > kSmallIconZoom ? 0.65 : 1.3) * map->getElementSize() * 0.5;
+    irr::core::vector2d<int> at = pass.calcScreenCoordinates(position.longitude, position.latitude);
+    double reach = (pass.currentDegAreaOverScreenArea > kSmallIconZoom ? 0.65 : 1.3) * pass.getElementSize() * 0.5;
     return std::abs(point.X - at.X) <= reach && std::abs(point.Y - at.Y) <= reach;
 }

@@ -27,7 +27,7 @@
 #include <vector>
 
 class AirportElement;
-class Context;
+struct ChartLook;
 class Runway;
 struct RunwaySketch;
 namespace irr {
@@ -47,7 +47,7 @@ public:
         virtual ~IStyle() = default;
         // Draws the icon of `size` centred on `position` (screen pixels) and,
         // when `withLabel`, queues the airport's label.
-        virtual void render2DIcon(Map2D* map, AirportElement* airport, bool highlighted, bool water, bool hard,
+        virtual void render2DIcon(const MapPass& pass, AirportElement* airport, bool highlighted, bool water, bool hard,
                                   bool towered, irr::core::dimension2d<int> size, bool withLabel,
                                   irr::core::vector2d<int> position) = 0;
         // Runway designator labels over a raster background (`raster`) or none.
@@ -74,16 +74,16 @@ public:
     static constexpr double kLayoutZoom = 0.1;
     static constexpr double kWholeNameZoom = 0.21;
 
-    explicit AirportRenderer(Context* context);
+    explicit AirportRenderer(const ChartLook& look);
     ~AirportRenderer() override;
 
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    void render2DText(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    void render2DText(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
     std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
@@ -106,12 +106,12 @@ public:
     static int runwayNumberIndex(const Runway& runway, double bearing);
 
     // The visibility rule of a loaded airport; isTarget: it is the procedure's target.
-    bool shallDrawAirport(bool isTarget, Map2D* map, AirportElement* airport, int id) const;
+    bool shallDrawAirport(bool isTarget, const MapPass& pass, AirportElement* airport, int id) const;
     // The map label: zoomed in the (cut) name and the ident below it, else the
     // ident, or the (cut) name of an airfield without an ident.
-    static std::string createAirportLabel(const AirportElement* airport, const Map2D* map);
+    static std::string createAirportLabel(const AirportElement* airport, const MapPass& pass);
     // int(element size x 0.55) above kSmallIconZoom, else int(element size x 1.1).
-    static int iconSize(const Map2D* map);
+    static int iconSize(const MapPass& pass);
     // The label of runway `index`'s end and its preferred direction (degrees).
     static std::string endLabel(const Runway& runway, bool end0);
     static double endLabelDirection(const Runway& runway, bool end0, int index);
@@ -129,15 +129,15 @@ public:
 private:
     bool isTarget(int id) const;
     // Runway layout mode; false when the icon is drawn instead.
-    bool usesRunwayLayout(AirportElement* airport, Map2D* map, irr::core::vector2d<int> p, bool intoRTT) const;
+    bool usesRunwayLayout(AirportElement* airport, const MapPass& pass, irr::core::vector2d<int> p) const;
     // The airport's weather callout, when labels may be queued and a report exists.
-    void queueWeatherSymbol(Map2D* map, int id, const ChartPosition& position, int icon, bool withLabels);
-    void drawCenterLines(AirportElement* airport, Map2D* map, IStyle* style, bool raster, bool intoRTT,
+    void queueWeatherSymbol(const MapPass& pass, int id, const ChartPosition& position, int icon, bool withLabels);
+    void drawCenterLines(AirportElement* airport, const MapPass& pass, IStyle* style, bool raster,
                          bool withLabels);
-    void drawRunwayLayout(AirportElement* airport, Map2D* map, IStyle* style, bool raster, bool intoRTT,
+    void drawRunwayLayout(AirportElement* airport, const MapPass& pass, IStyle* style, bool raster,
                           bool highlighted, bool withLabels, irr::core::vector2d<int> p, int icon, bool hard);
     // The ident in a box at p (nothing for an empty ident).
-    void drawIdentBox(AirportElement* airport, Map2D* map, bool intoRTT, irr::core::vector2d<int> p,
+    void drawIdentBox(AirportElement* airport, const MapPass& pass, irr::core::vector2d<int> p,
                       bool raster) const;
     irr::video::ITexture* surfaceTexture(bool hard, bool towered) const;
     // Whether the 3D view's options leave the airport out (not for the target).
@@ -150,7 +150,7 @@ private:
     void loadAirportModel();
     void renderRunway3D(AirportElement* airport, const Runway& runway, Map3D* map);
 
-    Context* context;
+    const ChartLook* look;
     irr::video::ITexture* hardSurface = nullptr;
     irr::video::ITexture* softSurface = nullptr;
     irr::video::ITexture* hardSurfaceTowered = nullptr;

@@ -5,9 +5,10 @@
 
 #include "chart/elements/AirportElement.h"
 #include "chart/elements/RunwayThresholds.h"
-#include "core/Context.h"
+#include "chart/render/ChartLook.h"
 #include "map3d/Map3D.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 #include <ICameraSceneNode.h>
 #include <IMeshSceneNode.h>
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double kFeet = 0.3048;
 constexpr double kLocalHalfSize = 10000.0;
 // The runway model is never drawn narrower or shorter than this (metres).
 constexpr double kMinRunwaySize = 10.0;
@@ -33,9 +33,9 @@ constexpr irr::u32 kLabelBox = 0xffc8c8c8;
 } // namespace
 
 void AirportRenderer::loadAirportModel() {
-    if (!context || !context->getIrrlichtDevice()) return;
-    irr::scene::ISceneManager* scene = context->getIrrlichtDevice()->getSceneManager();
-    irr::scene::IAnimatedMesh* mesh = scene->getMesh(context->getPath("media/airport.b3d").c_str());
+    irr::scene::ISceneManager* scene = look->scene;
+    if (!scene) return;
+    irr::scene::IAnimatedMesh* mesh = scene->getMesh(look->getPath("media/airport.b3d").c_str());
     if (!mesh || mesh->getMeshBufferCount() == 0) return;
     airportMesh = mesh;
     for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
@@ -81,10 +81,10 @@ void AirportRenderer::render3D(IChartElement* element, Map3D* map, int id) {
     if (airportNode) airportNode->setVisible(true);
     if (distance < kRunways3DRange && airportNode)
         for (const Runway& runway : airport->runways) renderRunway3D(airport, runway, map);
-    const std::string text = airport->getIndicatedLabel(false, context ? context->unitConverter() : nullptr);
+    const std::string text = airport->getIndicatedLabel(false, look->units);
     if (!text.empty()) {
         irr::video::SColor textColor(kLabelText), boxColor(kLabelBox);
-        map->renderLabel(text, airport->getPosition(), map->getAltitude(), airport->elevation * kFeet, 0, true,
+        map->renderLabel(text, airport->getPosition(), map->getAltitude(), airport->elevation * kMetresPerFoot, 0, true,
                          &textColor, true, &boxColor, distance);
     }
     if (airportNode) airportNode->setVisible(false);
@@ -94,19 +94,19 @@ void AirportRenderer::renderRunway3D(AirportElement* airport, const Runway& runw
     ChartPosition t0, t1;
     selectThreshholdPosition(airport, &runway, true, t0);
     selectThreshholdPosition(airport, &runway, false, t1);
-    airportNode->setScale({float(std::max(kMinRunwaySize, runway.width * kFeet + kWidthMargin)), 10.0f,
+    airportNode->setScale({float(std::max(kMinRunwaySize, runway.width * kMetresPerFoot + kWidthMargin)), 10.0f,
                            float(std::max(kMinRunwaySize, calcDistance2(t1, t0)))});
     const double bearing = calcBearing2(t0, t1);
     irr::video::ITexture* number = runwayNumbers[size_t(runwayNumberIndex(runway, bearing))];
     for (irr::u32 buffer : numberedBuffers) airportMesh->getMeshBuffer(buffer)->getMaterial().setTexture(0, number);
     airportNode->setRotation({0.0f, float(bearing), 0.0f});
 
-    const double elevation = airport->elevation * kFeet;
+    const double elevation = airport->elevation * kMetresPerFoot;
     irr::core::vector3d<double> a = ChartPosition2Vector3df64(map->getPosition(), t0, elevation, kLocalHalfSize);
     irr::core::vector3d<double> b = ChartPosition2Vector3df64(map->getPosition(), t1, elevation, kLocalHalfSize);
-    irr::scene::ISceneManager* scene = context->getIrrlichtDevice()->getSceneManager();
+    irr::scene::ISceneManager* scene = look->scene;
     irr::scene::ICameraSceneNode* camera = scene->getActiveCamera();
-    const double length = runway.length * kFeet;
+    const double length = runway.length * kMetresPerFoot;
     // Near a runway the camera may sit below the airport's elevation (own
     // altitude against a rough elevation): keep the runway under the eye.
     if (camera && (std::hypot(a.X, a.Z) < length || std::hypot(b.X, b.Z) < length)) {
@@ -117,7 +117,7 @@ void AirportRenderer::renderRunway3D(AirportElement* airport, const Runway& runw
     correctThreshholdPosition(&runway, a, b);
     airportNode->setPosition({float(b.X), float(b.Y), float(b.Z)});
 
-    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    irr::video::IVideoDriver* driver = look->driver;
     if (camera) {
         driver->setTransform(irr::video::ETS_VIEW, camera->getViewMatrix());
         driver->setTransform(irr::video::ETS_PROJECTION, camera->getProjectionMatrix());

@@ -3,11 +3,11 @@
 #include "chart/elements/AirspaceElement.h"
 #include "chart/elements/RemarksExtension.h"
 #include "chart/render/InsidePolygon.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
-#include "panels/PanelManager.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
+#include "util/units.h"
 
 #include <IGUIFont.h>
 #include <IVideoDriver.h>
@@ -59,7 +59,7 @@ void AirspaceCanvas::setMaterialType(irr::video::E_MATERIAL_TYPE type) {
 
 void AirspaceCanvas::fillRectangle(SColor color, const irr::core::rect<irr::s32>& r,
                                    const irr::core::rect<irr::s32>* clip) {
-    if (context && context->getIrrlichtDevice()) context->getIrrlichtDevice()->getVideoDriver()->draw2DRectangle(color, r, clip);
+    if (look && look->driver) look->driver->draw2DRectangle(color, r, clip);
 }
 
 void AirspaceCanvas::drawText(irr::gui::IGUIFont* font, const std::wstring& text, const irr::core::rect<irr::s32>& r,
@@ -67,23 +67,23 @@ void AirspaceCanvas::drawText(irr::gui::IGUIFont* font, const std::wstring& text
     if (font) font->draw(text.c_str(), r, color, true, true, clip);
 }
 
-AirspaceRenderer::AirspaceRenderer(Context* context) : context(context), drawerCanvas(context), canvas(&drawerCanvas) {
-    dashed = loadChartTexture(context, "media/dashed.png");
-    dashedStrong = loadChartTexture(context, "media/dashedStrong.png");
-    white = loadChartTexture(context, "media/white.png");
-    airspaceLine = loadChartTexture(context, "media/airspaceLine.png");
-    icaoCD = loadChartTexture(context, "media/icao_CD.png");
-    airspaceLineDashed = loadChartTexture(context, "media/airspaceLineDashed.png");
-    noShadeDashed = loadChartTexture(context, "media/noShadeDashed.png");
-    icaoRA = loadChartTexture(context, "media/icaoRA.png");
-    icaoTMZ = loadChartTexture(context, "media/icaoTMZ.png");
-    glow = loadChartTexture(context, "media/airspace_glow.png");
+AirspaceRenderer::AirspaceRenderer(const ChartLook& look) : look(&look), drawerCanvas(&look), canvas(&drawerCanvas) {
+    dashed = look.texture("media/dashed.png");
+    dashedStrong = look.texture("media/dashedStrong.png");
+    white = look.texture("media/white.png");
+    airspaceLine = look.texture("media/airspaceLine.png");
+    icaoCD = look.texture("media/icao_CD.png");
+    airspaceLineDashed = look.texture("media/airspaceLineDashed.png");
+    noShadeDashed = look.texture("media/noShadeDashed.png");
+    icaoRA = look.texture("media/icaoRA.png");
+    icaoTMZ = look.texture("media/icaoTMZ.png");
+    glow = look.texture("media/airspace_glow.png");
 
     screenPoints.reallocate(kReservedPoints);
     sidePoints.reallocate(4);
 
-    if (context && context->getIrrlichtDevice()) {
-        irr::core::dimension2d<irr::u32> size = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
+    if (look.driver) {
+        irr::core::dimension2d<irr::u32> size = look.screenSize();
         screenWidth = static_cast<int>(size.Width);
         screenHeight = static_cast<int>(size.Height);
     }
@@ -98,7 +98,7 @@ AirspaceRenderer::AirspaceRenderer(Context* context) : context(context), drawerC
 AirspaceRenderer::~AirspaceRenderer() = default;
 
 irr::video::IVideoDriver* AirspaceRenderer::driver() const {
-    return context && context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getVideoDriver() : nullptr;
+    return look->driver;
 }
 
 void AirspaceRenderer::buildStyles() {
@@ -149,7 +149,7 @@ void AirspaceRenderer::buildStyles() {
 }
 
 AirspaceRenderer::Style::ClassStyle& AirspaceRenderer::getStyle(AirspaceElement* airspace) {
-    Style2D theme = context ? context->getStyle2D() : STYLE_DARK;
+    Style2D theme = look->currentStyle();
     auto& table = styles[theme].classStyles;
     const std::string& word = airspace->airspaceClass;
     // The light charts draw surface control zones of classes B to D alike.
@@ -177,25 +177,25 @@ AirspaceRenderer::Style::ClassStyle& AirspaceRenderer::getStyle(AirspaceElement*
 }
 
 bool AirspaceRenderer::isIrrelevant(const std::string& word) const {
-    return context && context->panelManager() && context->panelManager()->isIrrelevantAirspace(word);
+    return look->isIrrelevantAirspace(word);
 }
 
-bool AirspaceRenderer::passesOptions(const std::string& airspaceClass, double bottomFeet, const Map2D* map) const {
-    const Map2D::Options& options = map->getOptions();
+bool AirspaceRenderer::passesOptions(const std::string& airspaceClass, double bottomFeet, const MapPass& pass) const {
+    const MapOptions& options = pass.getOptions();
     if (!options.airspaces) return false;
     // Traffic patterns matter only close in, whatever their floor.
-    if (isWord(airspaceClass, "TP")) return map->currentDegAreaOverScreenArea <= kTrafficPatternZoom;
+    if (isWord(airspaceClass, "TP")) return pass.currentDegAreaOverScreenArea <= kTrafficPatternZoom;
     if (bottomFeet > options.airspacesBelow) return false;
     if (options.irrelevant) return true;
     return airspaceClass.empty() || !isIrrelevant(airspaceClass);
 }
 
-bool AirspaceRenderer::isEnabled2D(AirspaceElement* airspace, const Map2D* map) const {
+bool AirspaceRenderer::isEnabled2D(AirspaceElement* airspace, const MapPass& pass) const {
     if (isWord(airspace->airspaceClass, "RAS") && isIrrelevant(extractRASLocalType(airspace->name))) return false;
-    return passesOptions(airspace->airspaceClass, airspace->bottom, map);
+    return passesOptions(airspace->airspaceClass, airspace->bottom, pass);
 }
 
-bool AirspaceRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData) {
+bool AirspaceRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* staticData) {
     int index = readStaticAirspaceClass(staticData);
     auto word = static_cast<uint16_t>(static_cast<unsigned char>(staticData[1]) |
                                       (static_cast<unsigned char>(staticData[2]) << 8));
@@ -204,7 +204,7 @@ bool AirspaceRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData
     // (one at the limit, or at the surface under a limit of 0) is never
     // dropped before it is loaded.
     double lowestMetres = decode12BitAltitude(word) - kBottomCodeStep / 2;
-    return passesOptions(AirspaceElement::staticAirspaceClassNames[index], lowestMetres / 0.3048, map);
+    return passesOptions(AirspaceElement::staticAirspaceClassNames[index], lowestMetres / kMetresPerFoot, pass);
 }
 
 bool AirspaceRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
@@ -233,12 +233,12 @@ float AirspaceRenderer::bandAdvance(float textureScale) const {
     return static_cast<float>(60.0 * textureScale / (1.2649 * screenScale));
 }
 
-void AirspaceRenderer::projectVertices(const AirspaceElement& airspace, const Map2D* map, bool intoRTT) {
+void AirspaceRenderer::projectVertices(const AirspaceElement& airspace, const MapPass& pass) {
     // calcScreenCoordinatesf32's projection of each vertex, for the whole outline at once.
     const auto n = static_cast<irr::u32>(airspace.vertices.size());
     if (n > screenPoints.allocated_size()) screenPoints.reallocate(n);
     screenPoints.set_used(n);
-    Map2DView::projectAll(map->getFrame(intoRTT), airspace.vertices.data(), n, screenPoints.pointer());
+    Map2DView::projectAll(pass.frame, airspace.vertices.data(), n, screenPoints.pointer());
 }
 
 namespace {
@@ -250,16 +250,16 @@ bool spanShows(float a, float b, float size) {
 
 } // namespace
 
-void AirspaceRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void AirspaceRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     auto* airspace = static_cast<AirspaceElement*>(element);
-    if (!isEnabled2D(airspace, map)) return;
+    if (!isEnabled2D(airspace, pass)) return;
 
-    irr::core::vector2d<float> nw = map->calcScreenCoordinatesf32(airspace->bbNorthWest.longitude,
-                                                                  airspace->bbNorthWest.latitude, intoRTT);
-    irr::core::vector2d<float> se = map->calcScreenCoordinatesf32(airspace->bbSouthEast.longitude,
-                                                                  airspace->bbSouthEast.latitude, intoRTT);
-    float width = static_cast<float>(intoRTT ? map->getRTTSize() : map->getPanelWidth());
-    float height = static_cast<float>(intoRTT ? map->getRTTSize() : map->getPanelHeight());
+    irr::core::vector2d<float> nw = pass.calcScreenCoordinatesf32(airspace->bbNorthWest.longitude,
+                                                                  airspace->bbNorthWest.latitude);
+    irr::core::vector2d<float> se = pass.calcScreenCoordinatesf32(airspace->bbSouthEast.longitude,
+                                                                  airspace->bbSouthEast.latitude);
+    float width = static_cast<float>(pass.getFrameWidth());
+    float height = static_cast<float>(pass.getFrameHeight());
     if (!spanShows(nw.X, se.X, width) || !spanShows(nw.Y, se.Y, height)) return;
 
     // An airspace queued in several area leaves is drawn once per pass; the
@@ -268,11 +268,11 @@ void AirspaceRenderer::render2D(IChartElement* element, Map2D* map, int id, bool
     if (airspace->vertices.empty()) return;
 
     const Style::ClassStyle& style = getStyle(airspace);
-    const double zoom = map->currentDegAreaOverScreenArea;
+    const double zoom = pass.currentDegAreaOverScreenArea;
     float w = style.width;
     if (zoom > kHalfWidthZoom) w /= 2;
 
-    projectVertices(*airspace, map, intoRTT);
+    projectVertices(*airspace, pass);
 
     // Offset 0 lays the band right of the outline's direction: inside a
     // clockwise outline. Excluded areas carry it outside.
@@ -298,7 +298,7 @@ void AirspaceRenderer::render2D(IChartElement* element, Map2D* map, int id, bool
                         style.continuousBand);
     if (highlighted) canvas->drawPolygon(screenPoints, SColor(0xffffffff), w, 0.1f, glow, true, offset, true);
 
-    if (zoom < kLabelMaxZoom && !map->handleOneTimeRenderLock(id, highlighted)) queueLabel(*airspace, id, map);
+    if (zoom < kLabelMaxZoom && !pass.handleOneTimeRenderLock(id, highlighted)) queueLabel(*airspace, id, pass);
 }
 
 std::string AirspaceRenderer::extensionValue(const RemarksExtensionMap& extension, const char* key) {
@@ -362,29 +362,29 @@ const AirspaceRenderer::CachedLabel& AirspaceRenderer::labelOf(const AirspaceEle
     return l;
 }
 
-void AirspaceRenderer::queueLabel(const AirspaceElement& airspace, int id, Map2D* map) {
+void AirspaceRenderer::queueLabel(const AirspaceElement& airspace, int id, const MapPass& pass) {
     if (airspace.vertices.empty()) return;
     const CachedLabel& label = labelOf(airspace, id);
     if (label.text.empty()) return;
-    Style2D theme = context ? context->getStyle2D() : STYLE_DARK;
-    map->addRGDText(label.text, label.anchor, 0.0, labelColor[theme], 0.0, 0.0, nullptr, false, 0.5f, false, false,
+    Style2D theme = look->currentStyle();
+    pass.addRGDText(label.text, label.anchor, 0.0, labelColor[theme], 0.0, 0.0, nullptr, false, 0.5f, false, false,
                     1.0f);
 }
 
-bool AirspaceRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int, irr::core::vector2d<int> const& point) {
+bool AirspaceRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int, irr::core::vector2d<int> const& point) {
     auto* airspace = static_cast<AirspaceElement*>(element);
-    if (!isEnabled2D(airspace, map)) return false;
-    irr::core::vector2d<float> a = map->calcScreenCoordinatesf32(airspace->bbNorthWest.longitude,
-                                                                 airspace->bbNorthWest.latitude, false);
-    irr::core::vector2d<float> b = map->calcScreenCoordinatesf32(airspace->bbSouthEast.longitude,
-                                                                 airspace->bbSouthEast.latitude, false);
+    if (!isEnabled2D(airspace, pass)) return false;
+    irr::core::vector2d<float> a = pass.calcScreenCoordinatesf32(airspace->bbNorthWest.longitude,
+                                                                 airspace->bbNorthWest.latitude);
+    irr::core::vector2d<float> b = pass.calcScreenCoordinatesf32(airspace->bbSouthEast.longitude,
+                                                                 airspace->bbSouthEast.latitude);
     irr::core::vector2d<float> p(static_cast<float>(point.X), static_cast<float>(point.Y));
     if (p.X < a.X || p.X > b.X || p.Y < a.Y || p.Y > b.Y) return false;
-    projectVertices(*airspace, map, false);
+    projectVertices(*airspace, pass);
     if (screenPoints.empty() || !isInsidePolygon(screenPoints, p, a, b, 3)) return false;
 
     // An airspace that encloses the whole visible map is not what a tap means.
-    float w = static_cast<float>(map->getPanelWidth()), h = static_cast<float>(map->getPanelHeight());
+    float w = static_cast<float>(pass.getPanelWidth()), h = static_cast<float>(pass.getPanelHeight());
     for (irr::u32 i = 0; i < screenPoints.size(); ++i)
         if (screenPoints[i].X >= 0 && screenPoints[i].X <= w && screenPoints[i].Y >= 0 && screenPoints[i].Y <= h)
             return true;

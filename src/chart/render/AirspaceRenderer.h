@@ -24,7 +24,7 @@
 #include <vector>
 
 class AirspaceElement;
-class Context;
+struct ChartLook;
 namespace irr {
 namespace gui { class IGUIFont; }
 namespace video { class ITexture; class IVideoDriver; }
@@ -35,7 +35,7 @@ namespace units { class UnitConverter; }
 // Drawer2D's material type around the fill (tests record it).
 class AirspaceCanvas : public ShapeCanvas {
 public:
-    explicit AirspaceCanvas(Context* context) : ShapeCanvas(context) {}
+    explicit AirspaceCanvas(const ChartLook* look) : ShapeCanvas(look) {}
     // EMT_SOLID without a Drawer2D.
     virtual irr::video::E_MATERIAL_TYPE getMaterialType() const;
     virtual void setMaterialType(irr::video::E_MATERIAL_TYPE type);
@@ -84,7 +84,7 @@ public:
     // Metres between two codes of the static data's 12-bit bottom.
     static constexpr double kBottomCodeStep = 9500.0 / 4095.0;
 
-    explicit AirspaceRenderer(Context* context);
+    explicit AirspaceRenderer(const ChartLook& look);
     ~AirspaceRenderer() override;
 
     // The class style of the airspace in the theme in force.
@@ -92,9 +92,9 @@ public:
     // The style table of a theme (0 dark, 1 and 2 light).
     const Style& getStyleTable(Style2D style) const { return styles[style]; }
     // Whether the map's options show the airspace.
-    bool isEnabled2D(AirspaceElement* airspace, const Map2D* map) const;
+    bool isEnabled2D(AirspaceElement* airspace, const MapPass& pass) const;
     // The same decision from the static bytes alone.
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
 
     int getPriority(IChartElement* element) override;
@@ -102,9 +102,9 @@ public:
 
     void OnPreRender2D() override;
     void OnPreRTTRender2D() override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
 
     // The band the airspace takes in the vertical side view: x0 and x1 its
     // pixel extent along the profile, tops and bottoms the screen y of its
@@ -136,12 +136,12 @@ public:
 private:
     void buildStyles();
     // The filter of isEnabled2D and the tap, without the RAS local type rule.
-    bool passesOptions(const std::string& airspaceClass, double bottomFeet, const Map2D* map) const;
+    bool passesOptions(const std::string& airspaceClass, double bottomFeet, const MapPass& pass) const;
     bool isIrrelevant(const std::string& word) const;
     // The value of a key of the remarks' extension; empty when missing.
     static std::string extensionValue(const RemarksExtensionMap& extension, const char* key);
     // Projects every vertex into screenPoints.
-    void projectVertices(const AirspaceElement& airspace, const Map2D* map, bool intoRTT);
+    void projectVertices(const AirspaceElement& airspace, const MapPass& pass);
     // A label as last worked out for an airspace id, with what it came from:
     // the same labels are queued every frame, and the text (parsed from the
     // remarks) and the anchor (on the sphere) cost more than queueing them.
@@ -152,11 +152,11 @@ private:
         ChartPosition anchor;
     };
     const CachedLabel& labelOf(const AirspaceElement& airspace, int id);
-    void queueLabel(const AirspaceElement& airspace, int id, Map2D* map);
+    void queueLabel(const AirspaceElement& airspace, int id, const MapPass& pass);
 
     irr::video::IVideoDriver* driver() const;
 
-    Context* context;
+    const ChartLook* look;
     int screenWidth = 0, screenHeight = 0;
     double screenScale = 0.0;
     float widthUnit = 0.0f;

@@ -3,29 +3,16 @@
 #include "chart/render/AirspaceRenderer.h"
 
 #include "chart/elements/AirspaceElement.h"
-#include "core/Context.h"
+#include "chart/render/ChartLook.h"
 #include "gui/draw/FlexibleFont.h"
 #include "util/utf8.h"
 
-#include <IGUIEnvironment.h>
 #include <IGUIFont.h>
-#include <IGUISkin.h>
 #include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
 
 #include <algorithm>
 
 using irr::video::SColor;
-
-namespace {
-
-irr::gui::IGUIFont* skinFont(Context* context) {
-    if (!context || !context->getIrrlichtDevice() || !context->getIrrlichtDevice()->getGUIEnvironment()) return nullptr;
-    irr::gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
-    return skin ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-}
-
-} // namespace
 
 void AirspaceRenderer::renderSide(IChartElement* element, int x0, int x1, const irr::core::array<int>& tops,
                                   const irr::core::array<int>& bottoms) {
@@ -71,7 +58,7 @@ void AirspaceRenderer::renderSide(IChartElement* element, int x0, int x1, const 
                                       static_cast<irr::s32>(static_cast<float>(x1 + saved.UpperLeftCorner.X)),
                                       static_cast<irr::s32>(ymax + static_cast<float>(saved.UpperLeftCorner.Y)));
         box.clipAgainst(saved);
-        canvas->drawText(skinFont(context), convertUtf8ToWString(label), box, style.color, &box);
+        canvas->drawText(look->skinFont(), convertUtf8ToWString(label), box, style.color, &box);
         video->setViewPort(saved);
     }
 
@@ -89,7 +76,7 @@ std::wstring AirspaceRenderer::sketchText(const AirspaceElement& airspace) {
 void AirspaceRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect) {
     auto* airspace = static_cast<AirspaceElement*>(element);
     const std::wstring text = sketchText(*airspace);
-    irr::gui::IGUIFont* measure = skinFont(context);
+    irr::gui::IGUIFont* measure = look->skinFont();
     irr::core::dimension2d<irr::u32> size = measure ? measure->getDimension(text.c_str())
                                                     : irr::core::dimension2d<irr::u32>(0, 0);
     const int w = static_cast<int>(size.Width), h = static_cast<int>(size.Height);
@@ -98,7 +85,7 @@ void AirspaceRenderer::renderSketch(IChartElement* element, irr::core::rect<int>
     const irr::core::rect<irr::s32> box(cx - w, cy - h, cx + w, cy + h);
     canvas->fillRectangle(SColor(0xff000000), box, &rect);
 
-    FlexibleFont* font = context ? context->getFlexibleFont() : nullptr;
+    FlexibleFont* font = look->getPanelFont();
     if (!font) return;
     font->setDefaultBorderColor(SColor(0xffffffff));
     font->setDefaultBorderSize(0.025f);

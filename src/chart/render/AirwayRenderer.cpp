@@ -1,31 +1,28 @@
 #include "chart/render/AirwayRenderer.h"
 
 #include "chart/elements/AirwayElement.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 
-#include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
-
 #include <algorithm>
 #include <cmath>
 
-AirwayRenderer::AirwayRenderer(Context* context) : drawerCanvas(context), canvas(&drawerCanvas) {
-    if (context && context->getIrrlichtDevice()) {
-        irr::core::dimension2d<irr::u32> screen = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
+AirwayRenderer::AirwayRenderer(const ChartLook& look) : drawerCanvas(&look), canvas(&drawerCanvas) {
+    if (look.driver) {
+        irr::core::dimension2d<irr::u32> screen = look.screenSize();
         screenWidth = int(screen.Width), screenHeight = int(screen.Height);
     }
-    glow = loadChartTexture(context, "media/glow.png");
-    airway = loadChartTexture(context, "media/airway.png");
-    oneDirection = loadChartTexture(context, "media/onedir.png");
+    glow = look.texture("media/glow.png");
+    airway = look.texture("media/airway.png");
+    oneDirection = look.texture("media/onedir.png");
 }
 
-bool AirwayRenderer::hlp_isRenderable(const Map2D* map, bool low, bool high) {
-    if (map->currentDegAreaOverScreenArea > kZoomLimit) return false;
-    const Map2D::Options& o = map->getOptions();
+bool AirwayRenderer::hlp_isRenderable(const MapPass& pass, bool low, bool high) {
+    if (pass.currentDegAreaOverScreenArea > kZoomLimit) return false;
+    const MapOptions& o = pass.getOptions();
     return o.airways && ((low && o.lowIFR) || (high && o.highIFR));
 }
 
@@ -38,9 +35,9 @@ irr::video::SColor AirwayRenderer::colorOf(const std::string& name) {
 
 int AirwayRenderer::lineWidth() const { return int(std::lround(kLineWidthShare * screenWidth)); }
 
-bool AirwayRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData) {
+bool AirwayRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* staticData) {
     const auto usage = static_cast<unsigned char>(staticData[1]);
-    return hlp_isRenderable(map, (usage & 2) != 0, (usage & 1) != 0);
+    return hlp_isRenderable(pass, (usage & 2) != 0, (usage & 1) != 0);
 }
 
 bool AirwayRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
@@ -49,25 +46,24 @@ void AirwayRenderer::render3D(IChartElement*, Map3D*, int) {}
 
 void AirwayRenderer::OnPreRender2D() { drawnIds.clear(); }
 
-void AirwayRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void AirwayRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto& segment = *static_cast<AirwayElement*>(element);
-    if (!hlp_isRenderable(map, segment.lowAltUsage, segment.highAltUsage)) return;
+    if (!hlp_isRenderable(pass, segment.lowAltUsage, segment.highAltUsage)) return;
     if (!highlighted && !drawnIds.insert(id).second) return;
     const int w = lineWidth();
     const irr::core::line2d<float> line(
-        map->calcScreenCoordinatesf32(segment.start.longitude, segment.start.latitude, intoRTT),
-        map->calcScreenCoordinatesf32(segment.end.longitude, segment.end.latitude, intoRTT));
-    if (highlighted) canvas->drawMapLine(map, line, glow, irr::video::SColor(0xffffffff), 0.5f, intoRTT, 4 * w, false);
-    canvas->drawMapLine(map, line, airway, colorOf(segment.name), 0.5f, intoRTT, w, segment.singleDirection);
+        pass.calcScreenCoordinatesf32(segment.start.longitude, segment.start.latitude),
+        pass.calcScreenCoordinatesf32(segment.end.longitude, segment.end.latitude));
+    if (highlighted) canvas->drawMapLine(pass, line, glow, irr::video::SColor(0xffffffff), 0.5f, 4 * w, false);
+    canvas->drawMapLine(pass, line, airway, colorOf(segment.name), 0.5f, w, segment.singleDirection);
 }
 
-bool AirwayRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int, irr::core::vector2d<int> const& point) {
+bool AirwayRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int, irr::core::vector2d<int> const& point) {
     const auto& segment = *static_cast<AirwayElement*>(element);
-    if (!hlp_isRenderable(map, segment.lowAltUsage, segment.highAltUsage)) return false;
-    const irr::core::vector2d<int> a = map->calcScreenCoordinates(segment.start.longitude, segment.start.latitude,
-                                                                  false);
-    const irr::core::vector2d<int> b = map->calcScreenCoordinates(segment.end.longitude, segment.end.latitude, false);
-    return map->isMouseOverLine(irr::core::line2d<float>(float(a.X), float(a.Y), float(b.X), float(b.Y)), point);
+    if (!hlp_isRenderable(pass, segment.lowAltUsage, segment.highAltUsage)) return false;
+    const irr::core::vector2d<int> a = pass.calcScreenCoordinates(segment.start.longitude, segment.start.latitude);
+    const irr::core::vector2d<int> b = pass.calcScreenCoordinates(segment.end.longitude, segment.end.latitude);
+    return pass.isMouseOverLine(irr::core::line2d<float>(float(a.X), float(a.Y), float(b.X), float(b.Y)), point);
 }
 
 void AirwayRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect) {

@@ -14,7 +14,7 @@
 #include <unordered_set>
 
 class AirwayElement;
-class Context;
+struct ChartLook;
 namespace irr {
 namespace video {
 class ITexture;
@@ -29,22 +29,22 @@ public:
     // Line width as a share of the screen width.
     static constexpr double kLineWidthShare = 0.00442715;
 
-    explicit AirwayRenderer(Context* context);
+    explicit AirwayRenderer(const ChartLook& look);
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
     void OnPreRender2D() override;
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
     void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
                    units::UnitConverter* converter) override;
 
     // Shown at the map's zoom and options for a segment of these networks.
-    static bool hlp_isRenderable(const Map2D* map, bool low, bool high);
+    static bool hlp_isRenderable(const MapPass& pass, bool low, bool high);
     // The family colour by the name's first character (case-sensitive).
     static irr::video::SColor colorOf(const std::string& name);
     // round(kLineWidthShare x screen width).

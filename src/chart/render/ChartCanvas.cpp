@@ -1,11 +1,8 @@
 #include "chart/render/ChartCanvas.h"
 
-#include "core/Context.h"
+#include "chart/render/ChartLook.h"
 
-#include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
-
-Drawer2D* ChartCanvas::drawer() const { return context ? context->getDrawer() : nullptr; }
+Drawer2D* ChartCanvas::drawer() const { return look ? look->drawer : nullptr; }
 
 void ChartCanvas::setColor(irr::video::SColor color) {
     if (Drawer2D* d = drawer()) d->setColor(color);
@@ -28,9 +25,4 @@ void ChartCanvas::drawLine(irr::video::ITexture* texture, irr::core::vector2d<in
 void ChartCanvas::drawPolygon(const Drawer2D::PointList& points, irr::video::SColor color, float width, float uScale,
                               irr::video::ITexture* texture, bool closed, float offset, bool continuous) {
     if (Drawer2D* d = drawer()) d->drawPolygon(points, color, width, uScale, texture, closed, offset, continuous);
-}
-
-irr::video::ITexture* loadChartTexture(Context* context, const std::string& relativePath) {
-    if (!context || !context->getIrrlichtDevice()) return nullptr;
-    return context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(relativePath).c_str());
 }

@@ -1,7 +1,7 @@
 // What the chart renderers draw through: the Drawer2D calls they use, behind
 // one small virtual seam, so that tests can record the draws (texture, place,
 // size, rotation, tint) on the null driver, where no pixel is ever drawn.
-// The default canvas hands every call to the context's Drawer2D.
+// The default canvas hands every call to the look's Drawer2D.
 #pragma once
 
 #include "gui/draw/Drawer2D.h"
@@ -11,14 +11,14 @@
 #include <dimension2d.h>
 #include <vector2d.h>
 
-#include <string>
 
-class Context;
+struct ChartLook;
 namespace irr { namespace video { class ITexture; } }
 
 class ChartCanvas {
 public:
-    explicit ChartCanvas(Context* context) : context(context) {}
+    // look: null for a canvas that draws nothing of its own (tests).
+    explicit ChartCanvas(const ChartLook* look) : look(look) {}
     virtual ~ChartCanvas() = default;
 
     virtual void setColor(irr::video::SColor color);
@@ -34,9 +34,5 @@ public:
 
 protected:
     Drawer2D* drawer() const;
-    Context* context;
+    const ChartLook* look;
 };
-
-// A renderer texture under the application home ("media/..."), loaded once
-// through the driver's cache; null when the file is missing.
-irr::video::ITexture* loadChartTexture(Context* context, const std::string& relativePath);

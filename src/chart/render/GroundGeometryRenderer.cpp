@@ -2,14 +2,13 @@
 
 #include "chart/elements/GroundGeometryElement.h"
 #include "chart/render/InsidePolygon.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 
 #include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +41,7 @@ bool isWater(int type) { return type >= RIVER && type <= LAKE; }
 bool isBorder(int type) { return type >= BORDER && type <= BORDER_COASTLINE; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool optionOn(int type, const Map2D::Options& o) {
+bool optionOn(int type, const MapOptions& o) {
     switch (type) {
     case HIGHWAY: return o.highways;
     case RAILWAY: return o.railways;
@@ -70,21 +69,21 @@ const GroundGeometryRenderer::Style GroundGeometryRenderer::ggeStyle[3] = {
     {irr::video::SColor(0x40a1cfe6), irr::video::SColor(0xffff0000)},
 };
 
-GroundGeometryRenderer::GroundGeometryRenderer(Context* context)
-    : context(context),
-      drawerCanvas(context),
+GroundGeometryRenderer::GroundGeometryRenderer(const ChartLook& look)
+    : look(&look),
+      drawerCanvas(&look),
       canvas(&drawerCanvas) {
-    if (context && context->getIrrlichtDevice()) driver = context->getIrrlichtDevice()->getVideoDriver();
+    driver = look.driver;
     // Desktop OpenGL draws these surfaces untextured, in their colours alone.
     if (driver && driver->getDriverType() != irr::video::EDT_OPENGL)
-        white = loadChartTexture(context, "media/white.png");
-    helipad = loadChartTexture(context, "media/helipad.png");
-    rail = loadChartTexture(context, "media/rail.png");
+        white = look.texture("media/white.png");
+    helipad = look.texture("media/helipad.png");
+    rail = look.texture("media/rail.png");
     screenPoints.reallocate(32768);
 }
 
 IChartElementRenderer::Style2D GroundGeometryRenderer::theme() const {
-    return context ? context->getStyle2D() : STYLE_DARK;
+    return look->currentStyle();
 }
 
 // --- Visibility --------------------------------------------------------------------
@@ -112,9 +111,9 @@ GroundGeometryRenderer::Shape GroundGeometryRenderer::shapeOf(const GroundGeomet
     return s;
 }
 
-bool GroundGeometryRenderer::isShown(const Shape& s, const Map2D* map) {
-    const double z = map->currentDegAreaOverScreenArea;
-    if (s.type < 0 || s.type > kLastType || !optionOn(s.type, map->getOptions())) return false;
+bool GroundGeometryRenderer::isShown(const Shape& s, const MapPass& pass) {
+    const double z = pass.currentDegAreaOverScreenArea;
+    if (s.type < 0 || s.type > kLastType || !optionOn(s.type, pass.getOptions())) return false;
     if (!isWater(s.type) && z > kLandscapeZoom) return false;
     switch (s.type) {
     case HIGHWAY: return z <= 4.21;
@@ -133,19 +132,19 @@ bool GroundGeometryRenderer::isShown(const Shape& s, const Map2D* map) {
     // Rivers, coastlines and lakes: cut by their size against the view.
     if (z > kWaterZoom) return false;
     if (s.smallBox && z > kSmallBoxZoom) return false;
-    return s.sizeArea == 0.0 || s.sizeArea >= 1e-4 * map->getVisibleAreaSqm();
+    return s.sizeArea == 0.0 || s.sizeArea >= 1e-4 * pass.getVisibleAreaSqm();
 }
 
-bool GroundGeometryRenderer::isVisible2D(const GroundGeometryElement& feature, const Map2D* map,
+bool GroundGeometryRenderer::isVisible2D(const GroundGeometryElement& feature, const MapPass& pass,
                                          double screenArea) const {
-    if (!isShown(shapeOf(feature), map)) return false;
-    const double screen = double(map->getScreenWidth()) * double(map->getScreenHeight());
+    if (!isShown(shapeOf(feature), pass)) return false;
+    const double screen = double(pass.getScreenWidth()) * double(pass.getScreenHeight());
     if (isWater(feature.featureType) && screenArea < 1e-4 * screen) return false;
     return feature.geotype != GroundGeometryElement::SURFACE || screenArea >= 4e-6 * screen;
 }
 
-bool GroundGeometryRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData) {
-    return isShown(shapeOf(staticData), map);
+bool GroundGeometryRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* staticData) {
+    return isShown(shapeOf(staticData), pass);
 }
 
 bool GroundGeometryRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
@@ -209,10 +208,10 @@ int GroundGeometryRenderer::getFallbackWidth(const GroundGeometryElement& featur
     return feature.featureType == HIGHWAY ? 12 : 20;
 }
 
-int GroundGeometryRenderer::lineWidthPixels(const GroundGeometryElement& feature, const Map2D* map) {
-    const double panelHeight = map->getPanelHeight();
+int GroundGeometryRenderer::lineWidthPixels(const GroundGeometryElement& feature, const MapPass& pass) {
+    const double panelHeight = pass.getPanelHeight();
     const double pixelsPerMetre = panelHeight /
-                                  ((map->getNorthLatitude() - map->getSouthLatitude()) * kRadiansPerDegree * kEarthRadius);
+                                  ((pass.getNorthLatitude() - pass.getSouthLatitude()) * kRadiansPerDegree * kEarthRadius);
     const int metres = feature.sizeValue() != 0 ? feature.sizeValue() / 10 : getFallbackWidth(feature);
     const double w = pixelsPerMetre * metres;
     const double minimum = panelHeight * (isBorder(feature.featureType) ? 0.006 : 0.003);
@@ -235,34 +234,34 @@ void GroundGeometryRenderer::render3D(IChartElement*, Map3D*, int) {}
 
 void GroundGeometryRenderer::OnPreRender2D() { drawnFeatureIds.clear(); }
 
-void GroundGeometryRenderer::project(const GroundGeometryElement& feature, const Map2D* map, bool intoRTT) {
+void GroundGeometryRenderer::project(const GroundGeometryElement& feature, const MapPass& pass) {
     screenPoints.set_used(0);
     for (const ChartPosition& p : feature.vertices)
-        screenPoints.push_back(map->calcScreenCoordinatesf32(p.longitude, p.latitude, intoRTT));
+        screenPoints.push_back(pass.calcScreenCoordinatesf32(p.longitude, p.latitude));
 }
 
-void GroundGeometryRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void GroundGeometryRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto& feature = *static_cast<GroundGeometryElement*>(element);
     const int type = feature.featureType;
-    const irr::core::vector2d<float> a = map->calcScreenCoordinatesf32(feature.bbNorthWest.longitude,
-                                                                       feature.bbNorthWest.latitude, intoRTT);
-    const irr::core::vector2d<float> b = map->calcScreenCoordinatesf32(feature.bbSouthEast.longitude,
-                                                                       feature.bbSouthEast.latitude, intoRTT);
+    const irr::core::vector2d<float> a = pass.calcScreenCoordinatesf32(feature.bbNorthWest.longitude,
+                                                                       feature.bbNorthWest.latitude);
+    const irr::core::vector2d<float> b = pass.calcScreenCoordinatesf32(feature.bbSouthEast.longitude,
+                                                                       feature.bbSouthEast.latitude);
     const double screenArea = double(b.X - a.X) * double(b.Y - a.Y);
-    if (!isVisible2D(feature, map, screenArea)) return;
+    if (!isVisible2D(feature, pass, screenArea)) return;
     // On the screen (or tile) at least in part, or spanning it.
-    const float W = float(intoRTT ? map->getRTTSize() : map->getPanelWidth());
-    const float H = float(intoRTT ? map->getRTTSize() : map->getPanelHeight());
+    const float W = float(pass.getFrameWidth());
+    const float H = float(pass.getFrameHeight());
     auto overlaps = [](float lo, float hi, float size) {
         return (lo >= 0 && lo <= size) || (hi >= 0 && hi <= size) || (lo <= 0 && hi >= size);
     };
     if (!overlaps(a.X, b.X, W) || !overlaps(a.Y, b.Y, H)) return;
     if (!highlighted && !drawnFeatureIds.insert(id).second) return;
 
-    project(feature, map, intoRTT);
+    project(feature, pass);
     const float savedAA = canvas->getDefaultPolygonAAValue();
     canvas->setDefaultPolygonAAValue(type <= APRON_CLOSED || type == RUNWAY ? 0.25f : 0.33f);
-    const irr::video::SColor color = calcColor(map->getOptions().terrainEnable, feature, highlighted);
+    const irr::video::SColor color = calcColor(pass.getOptions().terrainEnable, feature, highlighted);
     const bool area = feature.geotype == GroundGeometryElement::SURFACE;
     if (area && type != COASTLINE && !isBorder(type)) {
         canvas->drawFilledPolygon(screenPoints, color, a, b, calcTex(feature, highlighted, false), 1.0f);
@@ -270,12 +269,12 @@ void GroundGeometryRenderer::render2D(IChartElement* element, Map2D* map, int id
             canvas->drawPolygon(screenPoints, irr::video::SColor(highlighted ? kHighlightOutline : 0xff000000), 3.0f,
                                 0.01f, white, true, 0.5f, true);
     } else {
-        canvas->drawPolygon(screenPoints, color, float(lineWidthPixels(feature, map)), 0.05f,
+        canvas->drawPolygon(screenPoints, color, float(lineWidthPixels(feature, pass)), 0.05f,
                             calcTex(feature, highlighted, false), area, 0.5f, true);
     }
     canvas->setDefaultPolygonAAValue(savedAA);
 
-    if (!highlighted && map->currentDegAreaOverScreenArea < kLabelZoom && (type == 0 || type == 1) &&
+    if (!highlighted && pass.currentDegAreaOverScreenArea < kLabelZoom && (type == 0 || type == 1) &&
         isTaxiwayDesignator(feature.name))
         collectTaxiwayLabel(feature, std::fabs(double(b.Y - a.Y)) * std::fabs(double(b.X - a.X)));
 }
@@ -302,38 +301,38 @@ void GroundGeometryRenderer::collectTaxiwayLabel(const GroundGeometryElement& fe
     if (!added && entry->second.size < size) entry->second = params;
 }
 
-void GroundGeometryRenderer::OnPostPriority2D(Map2D* map, int) {
-    const double side = map->getElementSize() * 0.01;
+void GroundGeometryRenderer::OnPostPriority2D(const MapPass& pass, int) {
+    const double side = pass.getElementSize() * 0.01;
     for (const auto& [name, params] : taxiwayLabels)
-        map->addRGDText(name, params.position, 90.0, irr::video::SColor(0xffffffff), side, side, nullptr, false, 1.0f,
+        pass.addRGDText(name, params.position, 90.0, irr::video::SColor(0xffffffff), side, side, nullptr, false, 1.0f,
                         false, false, 4.0f);
     taxiwayLabels.clear();
 }
 
 // --- Taps ------------------------------------------------------------------------------
 
-bool GroundGeometryRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int,
+bool GroundGeometryRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int,
                                            irr::core::vector2d<int> const& point) {
     const auto& feature = *static_cast<GroundGeometryElement*>(element);
-    if (map->currentDegAreaOverScreenArea > kHitZoom || feature.vertices.size() > size_t(kMaxHitPoints)) return false;
-    const irr::core::vector2d<float> a = map->calcScreenCoordinatesf32(feature.bbNorthWest.longitude,
-                                                                       feature.bbNorthWest.latitude, false);
-    const irr::core::vector2d<float> b = map->calcScreenCoordinatesf32(feature.bbSouthEast.longitude,
-                                                                       feature.bbSouthEast.latitude, false);
-    if (!isVisible2D(feature, map, double(b.X - a.X) * double(b.Y - a.Y))) return false;
+    if (pass.currentDegAreaOverScreenArea > kHitZoom || feature.vertices.size() > size_t(kMaxHitPoints)) return false;
+    const irr::core::vector2d<float> a = pass.calcScreenCoordinatesf32(feature.bbNorthWest.longitude,
+                                                                       feature.bbNorthWest.latitude);
+    const irr::core::vector2d<float> b = pass.calcScreenCoordinatesf32(feature.bbSouthEast.longitude,
+                                                                       feature.bbSouthEast.latitude);
+    if (!isVisible2D(feature, pass, double(b.X - a.X) * double(b.Y - a.Y))) return false;
     if (feature.vertices.empty()) return false;
     if (feature.geotype != GroundGeometryElement::SURFACE) {
         irr::core::vector2d<float> previous;
         for (size_t i = 0; i < feature.vertices.size(); ++i) {
             const ChartPosition& p = feature.vertices[i];
-            const irr::core::vector2d<int> at = map->calcScreenCoordinates(p.longitude, p.latitude, false);
+            const irr::core::vector2d<int> at = pass.calcScreenCoordinates(p.longitude, p.latitude);
             const irr::core::vector2d<float> current(float(at.X), float(at.Y));
-            if (i > 0 && map->isMouseOverLine(irr::core::line2d<float>(previous, current), point)) return true;
+            if (i > 0 && pass.isMouseOverLine(irr::core::line2d<float>(previous, current), point)) return true;
             previous = current;
         }
         return false;
     }
     if (point.X < a.X || point.X > b.X || point.Y < a.Y || point.Y > b.Y) return false;
-    project(feature, map, false);
+    project(feature, pass);
     return isInsidePolygon(screenPoints, irr::core::vector2d<float>(float(point.X), float(point.Y)), a, b, 3);
 }

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-class Context;
+struct ChartLook;
 class GroundGeometryElement;
 namespace irr {
 namespace video {
@@ -62,24 +62,24 @@ public:
         double sizeArea = 0.0; // square metres; 0: no size value
     };
 
-    explicit GroundGeometryRenderer(Context* context);
+    explicit GroundGeometryRenderer(const ChartLook& look);
 
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
     void OnPreRender2D() override;
-    void OnPostPriority2D(Map2D* map, int priority) override;
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    void OnPostPriority2D(const MapPass& pass, int priority) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
 
     // The visibility rules; screenArea is the feature's box on the screen in square pixels.
-    bool isVisible2D(const GroundGeometryElement& feature, const Map2D* map, double screenArea) const;
+    bool isVisible2D(const GroundGeometryElement& feature, const MapPass& pass, double screenArea) const;
     static Shape shapeOf(const char* staticData);
     static Shape shapeOf(const GroundGeometryElement& feature);
     // The rules that both the static and the loaded form pass.
-    static bool isShown(const Shape& shape, const Map2D* map);
+    static bool isShown(const Shape& shape, const MapPass& pass);
 
     static int drawPriorityOf(int type);
     static int selectPriorityOf(int type);
@@ -89,7 +89,7 @@ public:
     // Metres of a line that gives no width.
     static int getFallbackWidth(const GroundGeometryElement& feature);
     // Band width in pixels of a line (or a band-drawn area) at the map's view.
-    static int lineWidthPixels(const GroundGeometryElement& feature, const Map2D* map);
+    static int lineWidthPixels(const GroundGeometryElement& feature, const MapPass& pass);
     // One letter, two letters, or one letter and digits.
     static bool isTaxiwayDesignator(const std::string& name);
 
@@ -98,11 +98,11 @@ public:
     void setCanvas(ShapeCanvas* replacement) { canvas = replacement ? replacement : &drawerCanvas; }
 
 private:
-    void project(const GroundGeometryElement& feature, const Map2D* map, bool intoRTT);
+    void project(const GroundGeometryElement& feature, const MapPass& pass);
     void collectTaxiwayLabel(const GroundGeometryElement& feature, double size);
     Style2D theme() const;
 
-    Context* context;
+    const ChartLook* look;
     irr::video::IVideoDriver* driver = nullptr;
     irr::video::ITexture* white = nullptr;
     irr::video::ITexture* helipad = nullptr;

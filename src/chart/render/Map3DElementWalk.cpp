@@ -6,6 +6,7 @@
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 Map3DElementWalk::Map3DElementWalk(IChartElementRenderer** renderers, IChartElementSource* chart, Map3D* map)
     : renderers(renderers), chart(chart), map(map) {}
@@ -56,7 +57,7 @@ void Map3DElementWalk::renderMapElements(int index, double* referenceHeight, con
 void Map3DElementWalk::renderChartElement(IChartElement* element, double* referenceHeight, int id) {
     const int type = element->getType();
     if (type == IChartElement::OBSTRUCTION && referenceHeight) {
-        const double top = static_cast<ObstructionElement*>(element)->msl * 0.3048 + kObstacleMarginMetres;
+        const double top = static_cast<ObstructionElement*>(element)->msl * kMetresPerFoot + kObstacleMarginMetres;
         if (top > *referenceHeight) *referenceHeight = top;
     }
     if (IChartElementRenderer* renderer = rendererOf(type)) renderer->render3D(element, map, id);

@@ -3,16 +3,16 @@
 #include "chart/elements/MarkElement.h"
 #include "chart/render/SketchLimit.h"
 #include "chart/render/SymbolRules.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "util/utf8.h"
 
 #include <algorithm>
 
-MarkRenderer::MarkRenderer(Context* context) : drawerCanvas(context), canvas(&drawerCanvas) {
-    sketchLimit = sketchSideLimit(context);
-    flag = loadChartTexture(context, "media/flag.png");
-    selected = loadChartTexture(context, "media/selected.png");
+MarkRenderer::MarkRenderer(const ChartLook& look) : drawerCanvas(&look), canvas(&drawerCanvas) {
+    sketchLimit = sketchSideLimit(look);
+    flag = look.texture("media/flag.png");
+    selected = look.texture("media/selected.png");
 }
 
 std::string MarkRenderer::labelText(const std::string& name, double zoomMeasure) {
@@ -27,32 +27,32 @@ void MarkRenderer::renderSketch(IChartElement*, irr::core::rect<int> rect) {
 
 void MarkRenderer::render3D(IChartElement*, Map3D*, int) {}
 
-void MarkRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
-    if (!map->getOptions().marks) return;
+void MarkRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
+    if (!pass.getOptions().marks) return;
     ChartPosition position = element->getPosition();
     // No margin: a flag just outside a tile is left to the neighbouring tile.
-    if (!map->isInside(position, 0.0, 0.0, intoRTT)) return;
+    if (!pass.isInside(position, 0.0, 0.0)) return;
     if (highlighted) {
-        int side = int(map->getElementSize() * 1.5);
-        canvas->draw(selected, map->calcScreenCoordinates(position.longitude, position.latitude, intoRTT),
+        int side = int(pass.getElementSize() * 1.5);
+        canvas->draw(selected, pass.calcScreenCoordinates(position.longitude, position.latitude),
                      {side, side}, 0.0f, {0.5f, 0.5f});
     }
     irr::core::dimension2d<int> nominal(71, 64);
-    map->drawSingleMapElement(id, flag, position, intoRTT, &nominal, 0.75f, false);
-    if (map->handleOneTimeRenderLock(id, highlighted)) return;
+    pass.drawSingleMapElement(flag, position, &nominal, 0.75f);
+    if (pass.handleOneTimeRenderLock(id, highlighted)) return;
     const auto* mark = static_cast<MarkElement*>(element);
-    std::wstring text = convertUtf8ToWString(labelText(mark->name, map->currentDegAreaOverScreenArea));
-    double symbol = 0.75 * map->getElementSize();
+    std::wstring text = convertUtf8ToWString(labelText(mark->name, pass.currentDegAreaOverScreenArea));
+    double symbol = 0.75 * pass.getElementSize();
     irr::video::SColor box(kLabelBoxColor);
-    map->addRGDText(text, position, 0.0, irr::video::SColor(kLabelColor), symbol, symbol, &box, false, 1.0f, true,
+    pass.addRGDText(text, position, 0.0, irr::video::SColor(kLabelColor), symbol, symbol, &box, false, 1.0f, true,
                     false, 1.0f);
 }
 
-bool MarkRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int, irr::core::vector2d<int> const& point) {
-    return map->getOptions().marks && isOverSquareSymbol(map, element->getPosition(), point);
+bool MarkRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int, irr::core::vector2d<int> const& point) {
+    return pass.getOptions().marks && isOverSquareSymbol(pass, element->getPosition(), point);
 }
 
 int MarkRenderer::getPriority(IChartElement*) { return kDrawPriority; }
 int MarkRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
-bool MarkRenderer::isPotentiallyRenderable(int, Map2D* map, char*) { return map->getOptions().marks; }
+bool MarkRenderer::isPotentiallyRenderable(int, const MapPass& pass, char*) { return pass.getOptions().marks; }
 bool MarkRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }

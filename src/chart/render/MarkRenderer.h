@@ -9,7 +9,7 @@
 
 #include <SColor.h>
 
-class Context;
+struct ChartLook;
 namespace irr { namespace video { class ITexture; } }
 
 class MarkRenderer : public IChartElementRenderer {
@@ -22,15 +22,15 @@ public:
     static constexpr double kWholeNameZoom = 0.21;
     static constexpr double kLabelZoom = 0.3;
 
-    explicit MarkRenderer(Context* context);
+    explicit MarkRenderer(const ChartLook& look);
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
 
     // The label text at a zoom measure: empty from kLabelZoom up.

@@ -1,13 +1,14 @@
 #include "chart/render/NDBRenderer.h"
 
 #include "chart/elements/NDBElement.h"
+#include "chart/render/ChartLook.h"
 #include "chart/render/SymbolRules.h"
-#include "map2d/Map2D.h"
+#include "map2d/view/MapPass.h"
 #include "util/utf8.h"
 
-NDBRenderer::NDBRenderer(Context* context) : NavaidRenderer(context) {
-    styles[STYLE_DARK] = {loadChartTexture(context, "media/ndb.png"), 1.0f, {0xfffba7ff, 1.0f, 0xffc8c8c8, true}};
-    styles[STYLE_LIGHT] = {loadChartTexture(context, "media/icaoNDB.png"), 1.1f, {0xff0012b4, 0.8f, 0xffc8c8c8, false}};
+NDBRenderer::NDBRenderer(const ChartLook& look) : NavaidRenderer(look) {
+    styles[STYLE_DARK] = {look.texture("media/ndb.png"), 1.0f, {0xfffba7ff, 1.0f, 0xffc8c8c8, true}};
+    styles[STYLE_LIGHT] = {look.texture("media/icaoNDB.png"), 1.1f, {0xff0012b4, 0.8f, 0xffc8c8c8, false}};
     styles[STYLE_LIGHT_2] = styles[STYLE_LIGHT];
 }
 
@@ -15,14 +16,14 @@ void NDBRenderer::renderSketch(IChartElement*, irr::core::rect<int> rect) {
     drawSquareSketch(canvas, style(currentStyle()).symbolTexture, rect, sketchLimit());
 }
 
-void NDBRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void NDBRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto* ndb = static_cast<NDBElement*>(element);
-    if (!beginDraw(map, id, *ndb, intoRTT, highlighted)) return;
+    if (!beginDraw(pass, id, *ndb, highlighted)) return;
     const Style& s = style(currentStyle());
     // Drawn in the texture's own proportions and colours: no size, no tint.
-    drawSymbol(map, id, s.symbolTexture, ndb->position, intoRTT, nullptr, 0.9f * s.iconScale);
-    if (map->handleOneTimeRenderLock(id, highlighted) || highlighted) return;
-    queueLabel(map, ndb->ident, ndb->position, s.label, 0.9 * s.iconScale);
+    drawSymbol(pass, s.symbolTexture, ndb->position, nullptr, 0.9f * s.iconScale);
+    if (pass.handleOneTimeRenderLock(id, highlighted) || highlighted) return;
+    queueLabel(pass, ndb->ident, ndb->position, s.label, 0.9 * s.iconScale);
 }
 
 std::string NDBRenderer::frequencyText(int khz) { return khz > 0 ? std::to_string(khz) + " kHz" : kUnknownFrequencyText; }

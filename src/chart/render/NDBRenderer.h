@@ -21,10 +21,10 @@ public:
         LabelStyle label;
     };
 
-    explicit NDBRenderer(Context* context);
+    explicit NDBRenderer(const ChartLook& look);
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
     std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
@@ -40,8 +40,8 @@ public:
 
 protected:
     irr::video::SColor labelBox3D() const override { return irr::video::SColor(kLabelBox3D); }
-    bool passes2D(int id, const Map2D* map, const Flags& flags) const override {
-        return passesStationRule(id, map, flags, kAllBeaconsZoom);
+    bool passes2D(int id, const MapPass& pass, const Flags& flags) const override {
+        return passesStationRule(id, pass, flags, kAllBeaconsZoom);
     }
 
 private:

@@ -4,19 +4,18 @@
 #include "chart/elements/WaypointElement.h"
 #include "chart/render/SketchLimit.h"
 #include "chart/render/SymbolRules.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "map3d/Map3D.h"
-#include "navigation/ProcedureManager.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 
 #include <algorithm>
 
-NavaidRenderer::NavaidRenderer(Context* context)
-    : context(context), canvas(&drawerCanvas), drawerCanvas(context) {
-    selected = loadChartTexture(context, "media/selected.png");
-    sketchSide = sketchSideLimit(context);
+NavaidRenderer::NavaidRenderer(const ChartLook& look)
+    : look(&look), canvas(&drawerCanvas), drawerCanvas(&look) {
+    selected = look.texture("media/selected.png");
+    sketchSide = sketchSideLimit(look);
 }
 
 NavaidRenderer::Flags NavaidRenderer::flagsFromStatic(const char* staticData) {
@@ -34,8 +33,8 @@ NavaidRenderer::Flags NavaidRenderer::flagsOf(const NavaidElement& element) {
     return flags;
 }
 
-bool NavaidRenderer::onShownAirway(const Flags& flags, const Map2D* map) {
-    const Map2D::Options& options = map->getOptions();
+bool NavaidRenderer::onShownAirway(const Flags& flags, const MapPass& pass) {
+    const MapOptions& options = pass.getOptions();
     return flags.usedByAirways && ((flags.lowAltUsage && options.lowIFR) || (flags.highAltUsage && options.highIFR));
 }
 
@@ -58,7 +57,7 @@ void NavaidRenderer::render3D(IChartElement* element, Map3D* map, int id) {
     if (!passes3D(id, map, flagsOf(navaid))) return;
     const double distance = calcDistance2(map->getPosition(), navaid.position);
     if (!(distance < Map3D::labelRange)) return;
-    std::string text = navaid.getIndicatedLabel(false, context ? context->unitConverter() : nullptr);
+    std::string text = navaid.getIndicatedLabel(false, look->units);
     // An empty text would still take the queue place of a label at the same distance.
     if (text.empty()) return;
     irr::video::SColor textColor(0xff000000), boxColor = labelBox3D();
@@ -71,54 +70,53 @@ bool NavaidRenderer::isPotentiallyRenderable3D(int id, Map3D* map, char* staticD
     return passes3D(id, map, flagsFromStatic(staticData));
 }
 
-bool NavaidRenderer::isPotentiallyRenderable(int id, Map2D* map, char* staticData) {
-    return passes2D(id, map, flagsFromStatic(staticData));
+bool NavaidRenderer::isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) {
+    return passes2D(id, pass, flagsFromStatic(staticData));
 }
 
-bool NavaidRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) {
+bool NavaidRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) {
     const auto& navaid = static_cast<const NavaidElement&>(*element);
-    return passes2D(id, map, flagsOf(navaid)) && isOverSquareSymbol(map, navaid.position, point);
+    return passes2D(id, pass, flagsOf(navaid)) && isOverSquareSymbol(pass, navaid.position, point);
 }
 
 IChartElementRenderer::Style2D NavaidRenderer::currentStyle() const {
-    return context ? context->getStyle2D() : STYLE_DARK;
+    return look->currentStyle();
 }
 
 bool NavaidRenderer::isTarget(int id) const {
-    return context && context->procedureManager() && context->procedureManager()->isProcedureTarget(id);
+    return look->isProcedureTarget(id);
 }
 
-bool NavaidRenderer::passesStationRule(int id, const Map2D* map, const Flags& flags, double allShownUpTo) const {
+bool NavaidRenderer::passesStationRule(int id, const MapPass& pass, const Flags& flags, double allShownUpTo) const {
     if (isTarget(id)) return true;
-    double zoom = map->currentDegAreaOverScreenArea;
+    double zoom = pass.currentDegAreaOverScreenArea;
     if (zoom > kStationZoomLimit) return false;
-    return zoom <= allShownUpTo || onShownAirway(flags, map);
+    return zoom <= allShownUpTo || onShownAirway(flags, pass);
 }
 
 int NavaidRenderer::sketchLimit() const { return sketchSide; }
 
-bool NavaidRenderer::beginDraw(Map2D* map, int id, const NavaidElement& element, bool intoRTT, bool highlighted) {
-    if (!passes2D(id, map, flagsOf(element))) return false;
+bool NavaidRenderer::beginDraw(const MapPass& pass, int id, const NavaidElement& element, bool highlighted) {
+    if (!passes2D(id, pass, flagsOf(element))) return false;
     const ChartPosition& position = element.position;
-    if (!map->isInside(position, 0.0, 0.0, intoRTT)) return false;
+    if (!pass.isInside(position, 0.0, 0.0)) return false;
     if (highlighted) {
-        int side = int(2 * map->getElementSize());
-        canvas->draw(selected, map->calcScreenCoordinates(position.longitude, position.latitude, intoRTT),
+        int side = int(2 * pass.getElementSize());
+        canvas->draw(selected, pass.calcScreenCoordinates(position.longitude, position.latitude),
                      {side, side}, 0.0f, {0.5f, 0.5f});
     }
     return true;
 }
 
-void NavaidRenderer::drawSymbol(Map2D* map, int id, irr::video::ITexture* texture, const ChartPosition& position,
-                                bool intoRTT, irr::core::dimension2d<int>* size, float scale) {
+void NavaidRenderer::drawSymbol(const MapPass& pass, irr::video::ITexture* texture, const ChartPosition& position, irr::core::dimension2d<int>* size, float scale) {
     // Without its file the symbol would be a plain square: better none.
-    if (texture) map->drawSingleMapElement(id, texture, position, intoRTT, size, scale, false);
+    if (texture) pass.drawSingleMapElement(texture, position, size, scale);
 }
 
-void NavaidRenderer::queueLabel(Map2D* map, const std::string& ident, const ChartPosition& position,
+void NavaidRenderer::queueLabel(const MapPass& pass, const std::string& ident, const ChartPosition& position,
                                 const LabelStyle& style, double symbolScale) {
-    double symbol = symbolScale * map->getElementSize();
+    double symbol = symbolScale * pass.getElementSize();
     irr::video::SColor box = style.boxColor;
-    map->addRGDText(convertUtf8ToWString(ident), position, 0.0, style.color, symbol, symbol,
+    pass.addRGDText(convertUtf8ToWString(ident), position, 0.0, style.color, symbol, symbol,
                     style.box ? &box : nullptr, false, style.textScale, style.box, false, 1.0f);
 }

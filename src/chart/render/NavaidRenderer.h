@@ -14,7 +14,7 @@
 
 #include <string>
 
-class Context;
+struct ChartLook;
 class NavaidElement;
 namespace irr { namespace video { class ITexture; } }
 
@@ -37,7 +37,7 @@ public:
     static Flags flagsFromStatic(const char* staticData);
     static Flags flagsOf(const NavaidElement& element);
     // On an airway of a layer the map shows: low airways with "lowIFR", high ones with "highIFR".
-    static bool onShownAirway(const Flags& flags, const Map2D* map);
+    static bool onShownAirway(const Flags& flags, const MapPass& pass);
     // The same with the 3D view's "lowIFR" and "highIFR" options.
     static bool onShownAirway(const Flags& flags, const Map3D* map);
     // The long-tap title of a station: the identifier, a blank when it is not
@@ -48,20 +48,20 @@ public:
     // lies nearer than the label range; an empty identifier queues nothing.
     void render3D(IChartElement* element, Map3D* map, int id) override;
     // The kind's 2D rule from static byte 1, before the element is loaded.
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     // The kind's 3D rule from static byte 1.
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
     // The kind's 2D rule from the element, then the square around its screen position.
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
 
     // Tests record the draws through their own canvas; null restores the Drawer2D's.
     void setCanvas(ChartCanvas* replacement) { canvas = replacement ? replacement : &drawerCanvas; }
 
 protected:
-    explicit NavaidRenderer(Context* context);
+    explicit NavaidRenderer(const ChartLook& look);
 
     // The kind's 2D rule: whether the element shows on the map at its current view.
-    virtual bool passes2D(int id, const Map2D* map, const Flags& flags) const = 0;
+    virtual bool passes2D(int id, const MapPass& pass, const Flags& flags) const = 0;
     // The kind's 3D rule; the radio stations': the target, or "standAlone", or on a shown airway.
     virtual bool passes3D(int id, const Map3D* map, const Flags& flags) const;
     // The box colour of the kind's 3D label.
@@ -71,21 +71,21 @@ protected:
     bool isTarget(int id) const;
     // A radio station: the target always; else up to kStationZoomLimit, every
     // station up to `allShownUpTo` and beyond it those on a shown airway.
-    bool passesStationRule(int id, const Map2D* map, const Flags& flags, double allShownUpTo) const;
+    bool passesStationRule(int id, const MapPass& pass, const Flags& flags, double allShownUpTo) const;
     // The sketch's symbol limit: a tenth of the smaller screen side at construction.
     int sketchLimit() const;
     // The start of every 2D draw: false when the kind's rule rejects the
     // element or its position lies outside the pass (no margin); else the
     // ring of a highlighted draw, twice the element size, under the symbol.
-    bool beginDraw(Map2D* map, int id, const NavaidElement& element, bool intoRTT, bool highlighted);
+    bool beginDraw(const MapPass& pass, int id, const NavaidElement& element, bool highlighted);
     // The symbol through the map; a texture that did not load draws nothing.
-    void drawSymbol(Map2D* map, int id, irr::video::ITexture* texture, const ChartPosition& position, bool intoRTT,
+    void drawSymbol(const MapPass& pass, irr::video::ITexture* texture, const ChartPosition& position,
                     irr::core::dimension2d<int>* size, float scale);
     // The identifier beside a symbol of `symbolScale` element sizes, not forced.
-    static void queueLabel(Map2D* map, const std::string& ident, const ChartPosition& position,
+    static void queueLabel(const MapPass& pass, const std::string& ident, const ChartPosition& position,
                            const LabelStyle& style, double symbolScale);
 
-    Context* context;
+    const ChartLook* look;
     ChartCanvas* canvas;
 
 private:

@@ -4,11 +4,12 @@
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/SketchLimit.h"
 #include "chart/render/SymbolRules.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "map3d/Map3D.h"
 #include "util/DebugOutput.h"
 #include "util/utf8.h"
+#include "util/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.3048;
 const irr::video::SColor kWhite(0xffffffff);
 
 // A colour byte from a ramp value: 0 below 0, 255 above 1.
@@ -38,14 +38,14 @@ std::string heightText(int32_t feet, const units::UnitConverter& converter) {
 
 } // namespace
 
-ObstructionRenderer::ObstructionRenderer(Context* context)
-    : context(context),
-      sketchLimit(sketchSideLimit(context)),
-      drawerCanvas(context),
+ObstructionRenderer::ObstructionRenderer(const ChartLook& look)
+    : look(&look),
+      sketchLimit(sketchSideLimit(look)),
+      drawerCanvas(&look),
       canvas(&drawerCanvas) {
-    high = loadChartTexture(context, "media/high_obstruction_white_border.png");
-    low = loadChartTexture(context, "media/low_obstruction_white_border.png");
-    selected = loadChartTexture(context, "media/selected.png");
+    high = look.texture("media/high_obstruction_white_border.png");
+    low = look.texture("media/low_obstruction_white_border.png");
+    selected = look.texture("media/selected.png");
     createMastNode();
 }
 
@@ -55,16 +55,16 @@ irr::video::SColor ObstructionRenderer::calcColor(double d) {
     return irr::video::SColor(255, red, green, 0);
 }
 
-bool ObstructionRenderer::isShownAtAll(const Map2D* map) {
-    return map->getOptions().terrainEnable && map->currentDegAreaOverScreenArea <= kZoomLimit;
+bool ObstructionRenderer::isShownAtAll(const MapPass& pass) {
+    return pass.getOptions().terrainEnable && pass.currentDegAreaOverScreenArea <= kZoomLimit;
 }
 
-double ObstructionRenderer::clearanceFeet(Map2D* map, double topFeet) {
-    return map->getAltitude() / kMetresPerFoot - topFeet;
+double ObstructionRenderer::clearanceFeet(const MapPass& pass, double topFeet) {
+    return pass.getAltitude() / kMetresPerFoot - topFeet;
 }
 
-bool ObstructionRenderer::isWithinLimit(const Map2D* map, double clearance) {
-    return map->getOptions().lowObstacles || clearance <= kClearanceLimitFeet;
+bool ObstructionRenderer::isWithinLimit(const MapPass& pass, double clearance) {
+    return pass.getOptions().lowObstacles || clearance <= kClearanceLimitFeet;
 }
 
 irr::video::ITexture* ObstructionRenderer::symbolOf(const ObstructionElement& obstacle) const {
@@ -79,24 +79,23 @@ void ObstructionRenderer::renderSketch(IChartElement* element, irr::core::rect<i
     canvas->setColor(kWhite);
 }
 
-void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void ObstructionRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto& obstacle = *static_cast<ObstructionElement*>(element);
-    if (!isShownAtAll(map)) return;
-    const double clearance = clearanceFeet(map, obstacle.msl);
-    if (!isWithinLimit(map, clearance) || !map->isInside(obstacle.position, 0.0, 0.0, intoRTT)) return;
+    if (!isShownAtAll(pass)) return;
+    const double clearance = clearanceFeet(pass, obstacle.msl);
+    if (!isWithinLimit(pass, clearance) || !pass.isInside(obstacle.position, 0.0, 0.0)) return;
     if (obstacle.agl < kSmallestAGL) {
         // The data should not hold such obstacles: said once per obstacle, not on every frame.
         if (reportedSmall.insert(id).second) debugPrint("Small obstacle: %i Adapt Conversion!!!\n", id);
         return;
     }
-    irr::core::vector2d<int> at = map->calcScreenCoordinates(obstacle.position.longitude, obstacle.position.latitude,
-                                                             intoRTT);
+    irr::core::vector2d<int> at = pass.calcScreenCoordinates(obstacle.position.longitude, obstacle.position.latitude);
     if (highlighted && selected) {
-        int ring = int(2 * map->getElementSize());
+        int ring = int(2 * pass.getElementSize());
         canvas->draw(selected, at, {ring, ring}, 0.0f, {0.5f, 0.625f});
     }
     canvas->setColor(calcColor(kMetresPerFoot * clearance));
-    const int s = int(0.6 * map->getElementSize());
+    const int s = int(0.6 * pass.getElementSize());
     irr::video::ITexture* symbol = symbolOf(obstacle);
     // The symbol stands on the position: pivot at the middle of its bottom edge.
     if (!obstacle.group) {
@@ -107,49 +106,48 @@ void ObstructionRenderer::render2D(IChartElement* element, Map2D* map, int id, b
     canvas->setColor(kWhite);
 }
 
-bool ObstructionRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int,
+bool ObstructionRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int,
                                         irr::core::vector2d<int> const& point) {
     const auto& obstacle = *static_cast<ObstructionElement*>(element);
     // What is not drawn is not hit either.
-    if (obstacle.agl < kSmallestAGL || !isShownAtAll(map) || !isWithinLimit(map, clearanceFeet(map, obstacle.msl)))
+    if (obstacle.agl < kSmallestAGL || !isShownAtAll(pass) || !isWithinLimit(pass, clearanceFeet(pass, obstacle.msl)))
         return false;
-    if (point.X <= 0 || point.Y <= 0 || point.X >= map->getPanelWidth() || point.Y >= map->getPanelHeight())
+    if (point.X <= 0 || point.Y <= 0 || point.X >= pass.getPanelWidth() || point.Y >= pass.getPanelHeight())
         return false;
-    irr::core::vector2d<int> at = map->calcScreenCoordinates(obstacle.position.longitude, obstacle.position.latitude,
-                                                             false);
-    const double s = 0.6 * map->getElementSize();
+    irr::core::vector2d<int> at = pass.calcScreenCoordinates(obstacle.position.longitude, obstacle.position.latitude);
+    const double s = 0.6 * pass.getElementSize();
     return at.X - s / 2 <= point.X && point.X <= at.X + s / 2 && at.Y - s <= point.Y && point.Y <= at.Y;
 }
 
 int ObstructionRenderer::getPriority(IChartElement*) { return kDrawPriority; }
 int ObstructionRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
 
-bool ObstructionRenderer::altitudeChanges(const Map2D* map, double top, double rendered, double current) {
-    if (!isShownAtAll(map)) return false;
+bool ObstructionRenderer::altitudeChanges(const MapPass& pass, double top, double rendered, double current) {
+    if (!isShownAtAll(pass)) return false;
     const bool colourStep = std::fabs(current - rendered) > kColourStepMetres;
-    if (map->getOptions().lowObstacles) return colourStep;
+    if (pass.getOptions().lowObstacles) return colourStep;
     const double before = (rendered - top) / kMetresPerFoot, now = (current - top) / kMetresPerFoot;
     if (now > kClearanceLimitFeet) return before <= kClearanceLimitFeet; // it disappears
     if (before > kClearanceLimitFeet) return true;                       // it comes into view
     return colourStep;
 }
 
-bool ObstructionRenderer::will2DMapChange(Map2D* map, IChartElement* element, double renderedAltitude,
+bool ObstructionRenderer::will2DMapChange(const MapPass& pass, IChartElement* element, double renderedAltitude,
                                           double currentAltitude) {
     const auto& obstacle = *static_cast<ObstructionElement*>(element);
     if (obstacle.agl < kSmallestAGL) return false;
-    return altitudeChanges(map, obstacle.msl * kMetresPerFoot, renderedAltitude, currentAltitude);
+    return altitudeChanges(pass, obstacle.msl * kMetresPerFoot, renderedAltitude, currentAltitude);
 }
 
-bool ObstructionRenderer::may2DMapPotentiallyChange(Map2D* map, char* staticData, double renderedAltitude,
+bool ObstructionRenderer::may2DMapPotentiallyChange(const MapPass& pass, char* staticData, double renderedAltitude,
                                                     double currentAltitude) {
-    return altitudeChanges(map, topMetresFromStatic(staticData), renderedAltitude, currentAltitude);
+    return altitudeChanges(pass, topMetresFromStatic(staticData), renderedAltitude, currentAltitude);
 }
 
-bool ObstructionRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData) {
-    if (!isShownAtAll(map)) return false;
+bool ObstructionRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* staticData) {
+    if (!isShownAtAll(pass)) return false;
     const double topFeet = double(std::llround(topMetresFromStatic(staticData) / kMetresPerFoot));
-    return isWithinLimit(map, clearanceFeet(map, topFeet));
+    return isWithinLimit(pass, clearanceFeet(pass, topFeet));
 }
 
 bool ObstructionRenderer::isPotentiallyRenderable3D(int, Map3D* map, char* staticData) {

@@ -15,7 +15,7 @@
 
 #include <unordered_set>
 
-class Context;
+struct ChartLook;
 class ObstructionElement;
 namespace irr {
 namespace scene {
@@ -48,7 +48,7 @@ public:
     static constexpr double kModelWidthLimit = 200.0;
     static constexpr double kSmallestApparentSize = 0.0005;
 
-    explicit ObstructionRenderer(Context* context);
+    explicit ObstructionRenderer(const ChartLook& look);
     ~ObstructionRenderer() override;
     ObstructionRenderer(const ObstructionRenderer&) = delete;
     ObstructionRenderer& operator=(const ObstructionRenderer&) = delete;
@@ -58,14 +58,14 @@ public:
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
-    bool will2DMapChange(Map2D* map, IChartElement* element, double renderedAltitude, double currentAltitude) override;
-    bool may2DMapPotentiallyChange(Map2D* map, char* staticData, double renderedAltitude,
+    bool will2DMapChange(const MapPass& pass, IChartElement* element, double renderedAltitude, double currentAltitude) override;
+    bool may2DMapPotentiallyChange(const MapPass& pass, char* staticData, double renderedAltitude,
                                    double currentAltitude) override;
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
     std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
     void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
@@ -90,16 +90,16 @@ private:
     // Loads the model and makes the hidden shared node with the mast's materials.
     void createMastNode();
     // Obstacles show at all: the "terrainEnable" option on and zoomed in to kZoomLimit.
-    static bool isShownAtAll(const Map2D* map);
+    static bool isShownAtAll(const MapPass& pass);
     // Feet from the top (feet MSL) up to the aircraft; negative below the top.
-    static double clearanceFeet(Map2D* map, double topFeet);
+    static double clearanceFeet(const MapPass& pass, double topFeet);
     // Within the clearance limit, or "lowObstacles" is on.
-    static bool isWithinLimit(const Map2D* map, double clearance);
+    static bool isWithinLimit(const MapPass& pass, double clearance);
     // Whether the look of an obstacle with its top at `topMetres` differs between the altitudes.
-    static bool altitudeChanges(const Map2D* map, double topMetres, double renderedAltitude, double currentAltitude);
+    static bool altitudeChanges(const MapPass& pass, double topMetres, double renderedAltitude, double currentAltitude);
     irr::video::ITexture* symbolOf(const ObstructionElement& obstacle) const;
 
-    Context* context;
+    const ChartLook* look;
     int sketchLimit; // read once, with the screen size at construction
     irr::video::ITexture* high = nullptr;
     irr::video::ITexture* low = nullptr;

@@ -3,11 +3,11 @@
 #include "chart/render/ObstructionRenderer.h"
 
 #include "chart/elements/ObstructionElement.h"
-#include "core/Context.h"
+#include "chart/render/ChartLook.h"
 #include "map3d/Map3D.h"
 #include "map3d/MaterialManager.h"
-#include "panels/SharedRenderTargets.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 #include <IMeshSceneNode.h>
 #include <ISceneManager.h>
@@ -17,19 +17,16 @@
 #include <algorithm>
 
 namespace {
-constexpr double kMetresPerFoot = 0.3048;
 } // namespace
 
 void ObstructionRenderer::createMastNode() {
-    if (!context || !context->getIrrlichtDevice() || !context->renderTargets()) return;
-    driver = context->getIrrlichtDevice()->getVideoDriver();
-    irr::scene::IMesh* mesh = context->renderTargets()->getMeshHWMapped(context->getPath("media/obstruction.b3d").c_str());
+    if (!look->driver || !look->scene || !look->mesh) return;
+    driver = look->driver;
+    irr::scene::IMesh* mesh = look->mesh(look->getPath("media/obstruction.b3d"));
     if (!mesh) return;
-    node = context->getIrrlichtDevice()->getSceneManager()->addMeshSceneNode(mesh, nullptr, -1);
+    node = look->scene->addMeshSceneNode(mesh, nullptr, -1);
     if (!node) return;
-    const irr::video::E_MATERIAL_TYPE alpha = context->materialManager()
-                                                  ? context->materialManager()->getMaterialType("Alpha")
-                                                  : irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    const irr::video::E_MATERIAL_TYPE alpha = look->alphaMaterial;
     for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) {
         irr::video::SMaterial& material = node->getMaterial(i);
         material.MaterialType = alpha;

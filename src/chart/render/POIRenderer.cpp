@@ -4,8 +4,8 @@
 #include "chart/elements/POIElement.h"
 #include "chart/render/SketchLimit.h"
 #include "chart/render/SymbolRules.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "util/utf8.h"
 
 #include <algorithm>
@@ -42,14 +42,14 @@ const char* const POIRenderer::type2label[kTypeCount] = {
     "Suburb",  "Town",  "Village", "Hamlet",   "Continent", "Archipelago", "Island",       "Islet", "Sea",
     "Ocean",   "Peak",  "Volcano", "Lake",     "Lake",      "Lake",        "Lake"};
 
-POIRenderer::POIRenderer(Context* context)
-    : context(context),
-      sketchLimit(sketchSideLimit(context)),
-      drawerCanvas(context),
+POIRenderer::POIRenderer(const ChartLook& look)
+    : look(&look),
+      sketchLimit(sketchSideLimit(look)),
+      drawerCanvas(&look),
       canvas(&drawerCanvas) {
-    poiTexture = loadChartTexture(context, "media/poi.png");
-    irr::video::ITexture* icao = loadChartTexture(context, "media/icaoPOI.png");
-    irr::video::ITexture* peak = loadChartTexture(context, "media/peak.png");
+    poiTexture = look.texture("media/poi.png");
+    irr::video::ITexture* icao = look.texture("media/icaoPOI.png");
+    irr::video::ITexture* peak = look.texture("media/peak.png");
 
     // Per type range: dark icon and colour, light icon, light icon tint and colour.
     struct Row {
@@ -88,15 +88,15 @@ POIRenderer::POIRenderer(Context* context)
 }
 
 const std::vector<POIRenderer::POIStyle>& POIRenderer::currentStyles() const {
-    return styleOf(context ? context->getStyle2D() : STYLE_DARK);
+    return styleOf(look->currentStyle());
 }
 
-bool POIRenderer::isShown(int type, const Map2D* map) {
-    const Map2D::Options& options = map->getOptions();
+bool POIRenderer::isShown(int type, const MapPass& pass) {
+    const MapOptions& options = pass.getOptions();
     if (type < 0 || type >= kTypeCount || !options.pois) return false;
     if (type >= POIElement::STATE && type <= POIElement::HAMLET && !options.cities) return false;
     if ((type == POIElement::PEAK || type == POIElement::VOLCANO) && !options.peaks) return false;
-    return poiDAOSA[type] >= map->currentDegAreaOverScreenArea;
+    return poiDAOSA[type] >= pass.currentDegAreaOverScreenArea;
 }
 
 std::wstring POIRenderer::wrapName(std::wstring text) {
@@ -127,39 +127,39 @@ void POIRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect
 
 void POIRenderer::render3D(IChartElement*, Map3D*, int) {}
 
-void POIRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void POIRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto& poi = *static_cast<POIElement*>(element);
     const int type = poi.poiType;
-    if (!isShown(type, map) || !map->isInside(poi.position, 0.0, 0.0, intoRTT)) return;
+    if (!isShown(type, pass) || !pass.isInside(poi.position, 0.0, 0.0)) return;
     const POIStyle& style = currentStyles()[size_t(type)];
     canvas->setColor(style.iconColor);
-    if (style.icon) map->drawSingleMapElement(id, style.icon, poi.position, intoRTT, nullptr, poiScale[type], false);
-    if (poiTextDAOSA[type] >= map->currentDegAreaOverScreenArea && !map->handleOneTimeRenderLock(id, highlighted))
-        queueLabel(map, poi, style);
+    if (style.icon) pass.drawSingleMapElement(style.icon, poi.position, nullptr, poiScale[type]);
+    if (poiTextDAOSA[type] >= pass.currentDegAreaOverScreenArea && !pass.handleOneTimeRenderLock(id, highlighted))
+        queueLabel(pass, poi, style);
     canvas->setColor(irr::video::SColor(kWhite));
 }
 
-void POIRenderer::queueLabel(Map2D* map, const POIElement& poi, const POIStyle& style) {
+void POIRenderer::queueLabel(const MapPass& pass, const POIElement& poi, const POIStyle& style) {
     const int type = poi.poiType;
-    const double size = double(float(map->getElementSize()) * poiScale[type]);
+    const double size = double(float(pass.getElementSize()) * poiScale[type]);
     std::wstring text = wrapName(convertUtf8ToWString(poi.name));
     float border = 0.0f;
-    const units::UnitConverter* converter = context ? context->unitConverter() : nullptr;
+    const units::UnitConverter* converter = look->units;
     if (poi.altitude != POIElement::kUnknownAltitude && (type == POIElement::PEAK || type == POIElement::VOLCANO) &&
         converter) {
         text += L"\n" + std::to_wstring(shownAltitude(poi.altitude, *converter));
         border = style.labelBorder;
     }
-    map->addRGDText(text, poi.position, 180.0, style.labelColor, size, size, nullptr, true, 0.4f, false, true, border);
+    pass.addRGDText(text, poi.position, 180.0, style.labelColor, size, size, nullptr, true, 0.4f, false, true, border);
 }
 
-bool POIRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int, irr::core::vector2d<int> const& point) {
+bool POIRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int, irr::core::vector2d<int> const& point) {
     const auto& poi = *static_cast<POIElement*>(element);
-    if (!isShown(poi.poiType, map)) return false;
-    if (point.X <= 0 || point.Y <= 0 || point.X >= map->getPanelWidth() || point.Y >= map->getPanelHeight())
+    if (!isShown(poi.poiType, pass)) return false;
+    if (point.X <= 0 || point.Y <= 0 || point.X >= pass.getPanelWidth() || point.Y >= pass.getPanelHeight())
         return false;
-    irr::core::vector2d<int> at = map->calcScreenCoordinates(poi.position.longitude, poi.position.latitude, false);
-    const float half = 0.4f * float(map->getElementSize());
+    irr::core::vector2d<int> at = pass.calcScreenCoordinates(poi.position.longitude, poi.position.latitude);
+    const float half = 0.4f * float(pass.getElementSize());
     return float(at.X) - half <= float(point.X) && float(point.X) <= float(at.X) + half &&
            float(at.Y) - half <= float(point.Y) && float(point.Y) <= float(at.Y) + half;
 }
@@ -167,8 +167,8 @@ bool POIRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int, irr::co
 int POIRenderer::getPriority(IChartElement*) { return kDrawPriority; }
 int POIRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
 
-bool POIRenderer::isPotentiallyRenderable(int, Map2D* map, char* staticData) {
-    return isShown(static_cast<unsigned char>(staticData[1]), map);
+bool POIRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* staticData) {
+    return isShown(static_cast<unsigned char>(staticData[1]), pass);
 }
 
 bool POIRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }

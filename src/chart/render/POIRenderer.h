@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class Context;
+struct ChartLook;
 class POIElement;
 namespace irr {
 namespace video {
@@ -43,20 +43,20 @@ public:
     static const double poiTextDAOSA[kTypeCount];
     static const char* const type2label[kTypeCount];
 
-    explicit POIRenderer(Context* context);
+    explicit POIRenderer(const ChartLook& look);
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
     std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
 
     // The place rule: a known type whose map options are on, up to its zoom limit.
-    static bool isShown(int type, const Map2D* map);
+    static bool isShown(int type, const MapPass& pass);
     // The name as the label shows it: up to 13 characters whole, else cut to
     // 30 and broken at the break character nearest to position 13 (left
     // before right), or cut to 20 when there is none.
@@ -69,9 +69,9 @@ public:
 private:
     // The theme in force, read at every draw so that a change shows at the next redraw.
     const std::vector<POIStyle>& currentStyles() const;
-    void queueLabel(Map2D* map, const POIElement& poi, const POIStyle& style);
+    void queueLabel(const MapPass& pass, const POIElement& poi, const POIStyle& style);
 
-    Context* context;
+    const ChartLook* look;
     int sketchLimit; // read once, with the screen size at construction
     irr::video::ITexture* poiTexture = nullptr;
     std::vector<POIStyle> styles[3];

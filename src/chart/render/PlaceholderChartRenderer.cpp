@@ -1,21 +1,20 @@
 #include "chart/render/PlaceholderChartRenderer.h"
 
 #include "chart/elements/IChartElement.h"
-#include "core/Context.h"
+#include "chart/render/ChartLook.h"
 #include "gui/draw/Drawer2D.h"
-#include "map2d/Map2D.h"
+#include "map2d/view/MapPass.h"
 #include "util/utf8.h"
 
 #include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
 
 #include <algorithm>
 #include <cmath>
 
-PlaceholderChartRenderer::PlaceholderChartRenderer(Context* context, int drawPriority, int selectPriority,
+PlaceholderChartRenderer::PlaceholderChartRenderer(const ChartLook& look, int drawPriority, int selectPriority,
                                                    irr::video::SColor color)
-    : context(context), drawPriority(drawPriority), selectPriority(selectPriority), color(color) {
-    if (context && context->getIrrlichtDevice()) dot = discTexture(context->getIrrlichtDevice()->getVideoDriver());
+    : look(&look), drawPriority(drawPriority), selectPriority(selectPriority), color(color) {
+    if (look.driver) dot = discTexture(look.driver);
 }
 
 irr::video::ITexture* PlaceholderChartRenderer::discTexture(irr::video::IVideoDriver* driver) {
@@ -40,32 +39,32 @@ irr::video::ITexture* PlaceholderChartRenderer::discTexture(irr::video::IVideoDr
 
 void PlaceholderChartRenderer::render3D(IChartElement*, Map3D*, int) {}
 
-void PlaceholderChartRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void PlaceholderChartRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     // The dot is a third of a symbol in the kind's colour; the highlighted one twice that.
     float scale = highlighted ? 0.66f : 0.33f;
-    if (context && context->getDrawer()) context->getDrawer()->setColor(color);
-    map->drawSingleMapElement(id, dot, element->getPosition(), intoRTT, nullptr, scale, false);
-    if (context && context->getDrawer()) context->getDrawer()->setColor(irr::video::SColor(0xffffffff));
-    if (map->handleOneTimeRenderLock(id, highlighted)) return;
-    double side = map->getElementSize() * 0.25;
-    std::wstring text = convertUtf8ToWString(element->getIndicatedLabel(false, context ? context->unitConverter() : nullptr));
-    map->addRGDText(text, element->getPosition(), 0.0, color, side, side, nullptr, true, 1.0f, true, true, 1.0f);
+    if (look->drawer) look->drawer->setColor(color);
+    pass.drawSingleMapElement(dot, element->getPosition(), nullptr, scale);
+    if (look->drawer) look->drawer->setColor(irr::video::SColor(0xffffffff));
+    if (pass.handleOneTimeRenderLock(id, highlighted)) return;
+    double side = pass.getElementSize() * 0.25;
+    std::wstring text = convertUtf8ToWString(element->getIndicatedLabel(false, look->units));
+    pass.addRGDText(text, element->getPosition(), 0.0, color, side, side, nullptr, true, 1.0f, true, true, 1.0f);
 }
 
-bool PlaceholderChartRenderer::isMouseOver2D(Map2D* map, IChartElement* element, int,
+bool PlaceholderChartRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, int,
                                              irr::core::vector2d<int> const& point) {
-    irr::core::vector2d<float> at = map->calcScreenCoordinatesf32(element->getPosition().longitude,
-                                                                  element->getPosition().latitude, false);
+    irr::core::vector2d<float> at = pass.calcScreenCoordinatesf32(element->getPosition().longitude,
+                                                                  element->getPosition().latitude);
     float dx = at.X - point.X, dy = at.Y - point.Y;
-    float reach = map->getElementSize() / 2.0f;
+    float reach = pass.getElementSize() / 2.0f;
     return dx * dx + dy * dy <= reach * reach;
 }
 
 int PlaceholderChartRenderer::getPriority(IChartElement*) { return drawPriority; }
 int PlaceholderChartRenderer::getSelectPriority(IChartElement*) { return selectPriority; }
 
-bool PlaceholderChartRenderer::isPotentiallyRenderable(int, Map2D* map, char*) {
-    return map->currentDegAreaOverScreenArea <= kMaxZoomMeasure;
+bool PlaceholderChartRenderer::isPotentiallyRenderable(int, const MapPass& pass, char*) {
+    return pass.currentDegAreaOverScreenArea <= kMaxZoomMeasure;
 }
 
 bool PlaceholderChartRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }

@@ -9,7 +9,7 @@
 
 #include <SColor.h>
 
-class Context;
+struct ChartLook;
 namespace irr { namespace video { class ITexture; class IVideoDriver; } }
 
 class PlaceholderChartRenderer : public IChartElementRenderer {
@@ -17,21 +17,21 @@ public:
     // Zoom measure up to which the kind passes the pre-test.
     static constexpr double kMaxZoomMeasure = 20.0;
 
-    PlaceholderChartRenderer(Context* context, int drawPriority, int selectPriority, irr::video::SColor color);
+    PlaceholderChartRenderer(const ChartLook& look, int drawPriority, int selectPriority, irr::video::SColor color);
 
     void render3D(IChartElement* element, Map3D* map, int id) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
-    bool isMouseOver2D(Map2D* map, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
+    bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override;
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
 
     // The white disc the kinds tint; made once per driver.
     static irr::video::ITexture* discTexture(irr::video::IVideoDriver* driver);
 
 protected:
-    Context* context;
+    const ChartLook* look;
 
 private:
     int drawPriority;

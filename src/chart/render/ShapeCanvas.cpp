@@ -1,6 +1,6 @@
 #include "chart/render/ShapeCanvas.h"
 
-#include "map2d/Map2D.h"
+#include "map2d/view/MapPass.h"
 
 void ShapeCanvas::drawFilledPolygon(const Drawer2D::PointList& points, irr::video::SColor color,
                                     irr::core::vector2d<float> cornerA, irr::core::vector2d<float> cornerB,
@@ -17,7 +17,7 @@ void ShapeCanvas::setDefaultPolygonAAValue(float value) {
     if (Drawer2D* d = drawer()) d->setDefaultPolygonAAValue(value);
 }
 
-void ShapeCanvas::drawMapLine(Map2D* map, irr::core::line2d<float> line, irr::video::ITexture* texture,
-                              irr::video::SColor color, float pivot, bool intoRTT, int width, bool arrow) {
-    map->drawLine(line, texture, color, pivot, intoRTT, width, arrow);
+void ShapeCanvas::drawMapLine(const MapPass& pass, irr::core::line2d<float> line, irr::video::ITexture* texture,
+                              irr::video::SColor color, float pivot, int width, bool arrow) {
+    pass.drawLine(line, texture, color, pivot, width, arrow);
 }

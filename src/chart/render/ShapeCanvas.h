@@ -8,11 +8,11 @@
 
 #include <line2d.h>
 
-class Map2D;
+struct MapPass;
 
 class ShapeCanvas : public ChartCanvas {
 public:
-    explicit ShapeCanvas(Context* context) : ChartCanvas(context) {}
+    explicit ShapeCanvas(const ChartLook* look) : ChartCanvas(look) {}
 
     virtual void drawFilledPolygon(const Drawer2D::PointList& points, irr::video::SColor color,
                                    irr::core::vector2d<float> cornerA, irr::core::vector2d<float> cornerB,
@@ -20,8 +20,8 @@ public:
     // 0 without a Drawer2D.
     virtual float getDefaultPolygonAAValue() const;
     virtual void setDefaultPolygonAAValue(float value);
-    // Map2D::drawLine: a band (or a plain line without texture) and, with
-    // `arrow`, the map's direction arrow at the middle.
-    virtual void drawMapLine(Map2D* map, irr::core::line2d<float> line, irr::video::ITexture* texture,
-                             irr::video::SColor color, float pivot, bool intoRTT, int width, bool arrow);
+    // The pass's line (MapPass::drawLine): a band (or a plain line without
+    // texture) and, with `arrow`, the map's direction arrow at the middle.
+    virtual void drawMapLine(const MapPass& pass, irr::core::line2d<float> line, irr::video::ITexture* texture,
+                             irr::video::SColor color, float pivot, int width, bool arrow);
 };

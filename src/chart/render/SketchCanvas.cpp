@@ -1,30 +1,23 @@
 #include "chart/render/SketchCanvas.h"
 
-#include "core/Context.h"
+#include "chart/render/ChartLook.h"
 #include "gui/draw/Drawer2D.h"
 
-#include <IGUIEnvironment.h>
 #include <IGUIFont.h>
-#include <IGUISkin.h>
 #include <IVideoDriver.h>
-#include <IrrlichtDevice.h>
 
 namespace {
 
-irr::gui::IGUIFont* skinFont(Context* context) {
-    if (!context || !context->getIrrlichtDevice()) return nullptr;
-    irr::gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
-    return skin ? skin->getFont() : nullptr;
-}
+irr::gui::IGUIFont* skinFont(const ChartLook* look) { return look ? look->skinFont() : nullptr; }
 
 } // namespace
 
 void SketchCanvas::setMirroring(bool mirrorU, bool mirrorV) {
-    if (context && context->getDrawer()) context->getDrawer()->setMirroring(mirrorU, mirrorV);
+    if (look && look->drawer) look->drawer->setMirroring(mirrorU, mirrorV);
 }
 
 irr::core::dimension2d<int> SketchCanvas::textSize(const std::wstring& text) {
-    irr::gui::IGUIFont* font = skinFont(context);
+    irr::gui::IGUIFont* font = skinFont(look);
     if (!font) return {0, 0};
     irr::core::dimension2d<irr::u32> size = font->getDimension(text.c_str());
     return {int(size.Width), int(size.Height)};
@@ -32,10 +25,10 @@ irr::core::dimension2d<int> SketchCanvas::textSize(const std::wstring& text) {
 
 void SketchCanvas::fillRectangle(irr::video::SColor color, const irr::core::rect<int>& box,
                                  const irr::core::rect<int>& clip) {
-    if (context && context->getIrrlichtDevice()) context->getIrrlichtDevice()->getVideoDriver()->draw2DRectangle(color, box, &clip);
+    if (look && look->driver) look->driver->draw2DRectangle(color, box, &clip);
 }
 
 void SketchCanvas::drawText(const std::wstring& text, const irr::core::rect<int>& box, irr::video::SColor color,
                             const irr::core::rect<int>& clip) {
-    if (irr::gui::IGUIFont* font = skinFont(context)) font->draw(text.c_str(), box, color, true, true, &clip);
+    if (irr::gui::IGUIFont* font = skinFont(look)) font->draw(text.c_str(), box, color, true, true, &clip);
 }

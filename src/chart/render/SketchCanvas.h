@@ -10,11 +10,11 @@
 
 #include <string>
 
-class Context;
+struct ChartLook;
 
 class SketchCanvas {
 public:
-    explicit SketchCanvas(Context* context) : context(context) {}
+    explicit SketchCanvas(const ChartLook* look) : look(look) {}
     virtual ~SketchCanvas() = default;
 
     // Toggles the mirroring of later quads; the same call again undoes it.
@@ -28,5 +28,5 @@ public:
                           const irr::core::rect<int>& clip);
 
 protected:
-    Context* context;
+    const ChartLook* look;
 };

@@ -2,6 +2,6 @@
 // dimension, read once when the renderer is created (0 without a device).
 #pragma once
 
-class Context;
+struct ChartLook;
 
-int sketchSideLimit(Context* context);
+int sketchSideLimit(const ChartLook& look);

@@ -1,7 +1,7 @@
 #include "chart/render/SymbolRules.h"
 
 #include "chart/render/ChartCanvas.h"
-#include "map2d/Map2D.h"
+#include "map2d/view/MapPass.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,11 +19,11 @@ void drawSquareSketch(ChartCanvas* canvas, irr::video::ITexture* texture, const 
     canvas->draw(texture, square.UpperLeftCorner, {square.getWidth(), square.getHeight()}, 0.0f, {0.0f, 0.0f});
 }
 
-bool isOverSquareSymbol(const Map2D* map, const ChartPosition& position, irr::core::vector2d<int> const& point) {
-    if (point.X <= 0 || point.Y <= 0 || point.X >= map->getPanelWidth() || point.Y >= map->getPanelHeight())
+bool isOverSquareSymbol(const MapPass& pass, const ChartPosition& position, irr::core::vector2d<int> const& point) {
+    if (point.X <= 0 || point.Y <= 0 || point.X >= pass.getPanelWidth() || point.Y >= pass.getPanelHeight())
         return false;
-    irr::core::vector2d<int> at = map->calcScreenCoordinates(position.longitude, position.latitude, false);
-    int half = map->getElementSize() / 2;
+    irr::core::vector2d<int> at = pass.calcScreenCoordinates(position.longitude, position.latitude);
+    int half = pass.getElementSize() / 2;
     return std::abs(point.X - at.X) <= half && std::abs(point.Y - at.Y) <= half;
 }
 

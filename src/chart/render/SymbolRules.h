@@ -11,7 +11,7 @@
 #include <string>
 
 class ChartCanvas;
-class Map2D;
+struct MapPass;
 namespace irr { namespace video { class ITexture; } }
 
 // The symbol square of a sketch: side the smallest of the rectangle's width,
@@ -22,7 +22,7 @@ void drawSquareSketch(ChartCanvas* canvas, irr::video::ITexture* texture, const 
 
 // True when the map pixel lies strictly inside the panel and within half the
 // element size (integer) of the position's screen point, edges included.
-bool isOverSquareSymbol(const Map2D* map, const ChartPosition& position, irr::core::vector2d<int> const& point);
+bool isOverSquareSymbol(const MapPass& pass, const ChartPosition& position, irr::core::vector2d<int> const& point);
 
 // A name of 16 bytes or more cut before its last blank at byte 4 to 15, or
 // to 5 bytes when none lies there; shorter names whole. A cut never splits a

@@ -1,7 +1,8 @@
 #include "chart/render/VORRenderer.h"
 
 #include "chart/elements/VORElement.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "util/utf8.h"
 
 #include <algorithm>
@@ -34,11 +35,11 @@ std::string frequencyAndChannel(const VORElement& vor) {
 
 const VORRenderer::Style& VORRenderer::style(Style2D which) { return vstyle[which]; }
 
-VORRenderer::VORRenderer(Context* context) : NavaidRenderer(context) {
-    symbols[VORElement::KIND_VOR] = loadChartTexture(context, "media/vor.png");
-    symbols[VORElement::KIND_VORDME] = loadChartTexture(context, "media/vordme.png");
-    symbols[VORElement::KIND_VORTAC] = loadChartTexture(context, "media/vortac.png");
-    symbols[VORElement::KIND_TACAN] = loadChartTexture(context, "media/tacan.png");
+VORRenderer::VORRenderer(const ChartLook& look) : NavaidRenderer(look) {
+    symbols[VORElement::KIND_VOR] = look.texture("media/vor.png");
+    symbols[VORElement::KIND_VORDME] = look.texture("media/vordme.png");
+    symbols[VORElement::KIND_VORTAC] = look.texture("media/vortac.png");
+    symbols[VORElement::KIND_TACAN] = look.texture("media/tacan.png");
 }
 
 irr::video::ITexture* VORRenderer::symbolOf(int kind) const { return symbols[isKnownKind(kind) ? kind : 0]; }
@@ -54,16 +55,16 @@ void VORRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect
     canvas->draw(symbolOf(static_cast<VORElement*>(element)->vorType), corner, {width, height}, 0.0f, {0.0f, 0.0f});
 }
 
-void VORRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void VORRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto* vor = static_cast<VORElement*>(element);
-    if (!beginDraw(map, id, *vor, intoRTT, highlighted)) return;
+    if (!beginDraw(pass, id, *vor, highlighted)) return;
     const Style& s = style(currentStyle());
     irr::core::dimension2d<int> size(kSymbolWidth, kSymbolHeight);
     canvas->setColor(s.iconTint);
-    drawSymbol(map, id, symbolOf(vor->vorType), vor->position, intoRTT, &size, 0.9f * s.iconScale);
+    drawSymbol(pass, symbolOf(vor->vorType), vor->position, &size, 0.9f * s.iconScale);
     canvas->setColor(irr::video::SColor(0xffffffff));
-    if (map->handleOneTimeRenderLock(id, highlighted) || highlighted) return;
-    queueLabel(map, vor->ident, vor->position, s.label, 0.9 * s.iconScale);
+    if (pass.handleOneTimeRenderLock(id, highlighted) || highlighted) return;
+    queueLabel(pass, vor->ident, vor->position, s.label, 0.9 * s.iconScale);
 }
 
 int VORRenderer::getPriority(IChartElement*) { return kDrawPriority; }

@@ -24,10 +24,10 @@ public:
     };
     static const Style& style(Style2D which);
 
-    explicit VORRenderer(Context* context);
+    explicit VORRenderer(const ChartLook& look);
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
     std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
@@ -43,8 +43,8 @@ public:
 
 protected:
     irr::video::SColor labelBox3D() const override { return irr::video::SColor(kLabelBox3D); }
-    bool passes2D(int id, const Map2D* map, const Flags& flags) const override {
-        return passesStationRule(id, map, flags, kAllStationsZoom);
+    bool passes2D(int id, const MapPass& pass, const Flags& flags) const override {
+        return passesStationRule(id, pass, flags, kAllStationsZoom);
     }
 
 private:

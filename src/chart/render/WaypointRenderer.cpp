@@ -2,34 +2,33 @@
 
 #include "chart/elements/WaypointElement.h"
 #include "chart/render/SymbolRules.h"
-#include "core/Context.h"
-#include "map2d/Map2D.h"
+#include "chart/render/ChartLook.h"
+#include "map2d/view/MapPass.h"
 #include "map3d/Map3D.h"
-#include "navigation/ProcedureManager.h"
 #include "util/utf8.h"
 
-WaypointRenderer::WaypointRenderer(Context* context) : NavaidRenderer(context) {
-    irr::video::ITexture* waypoint = loadChartTexture(context, "media/waypoint.png");
-    styles[STYLE_DARK] = {waypoint, loadChartTexture(context, "media/reppoint.png"), 1.0f, 0xffffffff, 0xff33f8ff,
+WaypointRenderer::WaypointRenderer(const ChartLook& look) : NavaidRenderer(look) {
+    irr::video::ITexture* waypoint = look.texture("media/waypoint.png");
+    styles[STYLE_DARK] = {waypoint, look.texture("media/reppoint.png"), 1.0f, 0xffffffff, 0xff33f8ff,
                           1.0f, 0xffc8c8c8, true};
-    styles[STYLE_LIGHT] = {waypoint, loadChartTexture(context, "media/icaoRP.png"), 0.85f, 0xff000102, 0xff0012b4,
+    styles[STYLE_LIGHT] = {waypoint, look.texture("media/icaoRP.png"), 0.85f, 0xff000102, 0xff0012b4,
                            0.8f, 0xffc8c8c8, false};
     styles[STYLE_LIGHT_2] = styles[STYLE_LIGHT];
 }
 
-bool WaypointRenderer::shallDrawWaypoint(int elementId, Context* ctx, const Map2D* map, int targetId, bool rp,
-                                         bool usedByAirways, bool lowAltUsage, bool highAltUsage, bool pub) const {
+bool WaypointRenderer::shallDrawWaypoint(int elementId, const MapPass& pass, int targetId, bool rp, bool usedByAirways,
+                                         bool lowAltUsage, bool highAltUsage, bool pub) const {
     if (elementId < 0) return true;
-    double zoom = map->currentDegAreaOverScreenArea;
+    double zoom = pass.currentDegAreaOverScreenArea;
     if (zoom > kZoomLimit) return false;
-    bool target = ctx && ctx->procedureManager() && ctx->procedureManager()->isProcedureTarget(targetId);
+    bool target = look->isProcedureTarget(targetId);
     if (zoom <= kAllPublicZoom || (rp && zoom < kReportingPointZoom)) return pub || usedByAirways || target;
     Flags flags{highAltUsage, lowAltUsage, usedByAirways, pub, rp};
-    return target || onShownAirway(flags, map);
+    return target || onShownAirway(flags, pass);
 }
 
-bool WaypointRenderer::passes2D(int id, const Map2D* map, const Flags& f) const {
-    return shallDrawWaypoint(id, context, map, id, f.rp, f.usedByAirways, f.lowAltUsage, f.highAltUsage, f.pub);
+bool WaypointRenderer::passes2D(int id, const MapPass& pass, const Flags& f) const {
+    return shallDrawWaypoint(id, pass, id, f.rp, f.usedByAirways, f.lowAltUsage, f.highAltUsage, f.pub);
 }
 
 bool WaypointRenderer::hlp_isRenderable3D(const Map3D* map, bool target, bool pub, bool usedByAirways,
@@ -49,22 +48,22 @@ void WaypointRenderer::renderSketch(IChartElement* element, irr::core::rect<int>
     drawSquareSketch(canvas, rp ? s.reportingPointTexture : s.waypointTexture, rect, sketchLimit());
 }
 
-void WaypointRenderer::render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) {
+void WaypointRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto* waypoint = static_cast<WaypointElement*>(element);
-    if (!beginDraw(map, id, *waypoint, intoRTT, highlighted)) return;
+    if (!beginDraw(pass, id, *waypoint, highlighted)) return;
     const ChartPosition& position = waypoint->position;
     const Style& s = style(currentStyle());
     // Airway fixes and unpublished targets are hit and ringed but not drawn.
     if (waypoint->pub)
-        drawSymbol(map, id, waypoint->rp ? s.reportingPointTexture : s.waypointTexture, position, intoRTT, nullptr,
+        drawSymbol(pass, waypoint->rp ? s.reportingPointTexture : s.waypointTexture, position, nullptr,
                    0.75f * s.iconScale);
-    bool locked = map->handleOneTimeRenderLock(id, highlighted);
+    bool locked = pass.handleOneTimeRenderLock(id, highlighted);
     if (highlighted || locked || !waypoint->pub) return;
-    if (!(waypoint->rp || isTarget(id) || waypoint->usedByAirways || map->currentDegAreaOverScreenArea <= kAllLabelsZoom))
+    if (!(waypoint->rp || isTarget(id) || waypoint->usedByAirways || pass.currentDegAreaOverScreenArea <= kAllLabelsZoom))
         return;
     LabelStyle label{waypoint->rp ? s.reportingPointLabelColor : s.waypointLabelColor, s.labelTextScale,
                      s.labelBoxColor, s.labelBox};
-    queueLabel(map, waypoint->ident, position, label, 0.75 * s.iconScale);
+    queueLabel(pass, waypoint->ident, position, label, 0.75 * s.iconScale);
 }
 
 int WaypointRenderer::getPriority(IChartElement*) { return kDrawPriority; }

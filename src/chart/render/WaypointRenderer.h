@@ -32,10 +32,10 @@ public:
         bool labelBox;
     };
 
-    explicit WaypointRenderer(Context* context);
+    explicit WaypointRenderer(const ChartLook& look);
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
-    void render2D(IChartElement* element, Map2D* map, int id, bool intoRTT, bool highlighted) override;
+    void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
     std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
@@ -43,8 +43,8 @@ public:
                    units::UnitConverter* converter) override;
 
     // The 2D rule. A negative element id (the pilot's own waypoint) always
-    // passes; targetId is asked of the procedure manager.
-    bool shallDrawWaypoint(int elementId, Context* context, const Map2D* map, int targetId, bool rp, bool usedByAirways,
+    // passes; targetId is asked of the flight plan.
+    bool shallDrawWaypoint(int elementId, const MapPass& pass, int targetId, bool rp, bool usedByAirways,
                            bool lowAltUsage, bool highAltUsage, bool pub) const;
     // The 3D rule, with the target answer already asked: a public waypoint or
     // the target, and then the target, "standAlone" or a shown airway. User
@@ -54,7 +54,7 @@ public:
     const Style& style(Style2D which) const { return styles[which]; }
 
 protected:
-    bool passes2D(int id, const Map2D* map, const Flags& flags) const override;
+    bool passes2D(int id, const MapPass& pass, const Flags& flags) const override;
     bool passes3D(int id, const Map3D* map, const Flags& flags) const override;
     irr::video::SColor labelBox3D() const override { return irr::video::SColor(kLabelBox3D); }
 

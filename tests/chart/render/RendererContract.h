@@ -1,7 +1,7 @@
-// The renderer contract, checked on every renderer while the 2D map drives
-// it: a spy takes the renderer's place in the context's table, passes every
-// call on and notes each breach of the shared rules, with a counting canvas
-// in the renderer that tells it whether a call drew anything:
+// The renderer contract, checked on every renderer while the 2D map's passes
+// drive it: a spy takes the renderer's place in the table the passes walk,
+// passes every call on and notes each breach of the shared rules, with a
+// counting canvas in the renderer that tells it whether a call drew anything:
 // - an id is drawn at most once per pass (by renderers that keep the pass's
 //   id set; the suite's source lists every leaf twice), unless highlighted;
 // - a label is queued at most once per redraw, and never by a highlighted draw;
@@ -10,23 +10,23 @@
 //   anti-aliasing value are those it had before;
 // - nothing the pre-test rejected is drawn or hit.
 // A renderer joins the suite with one line in contractLines(). Whether a call
-// drew is measured by the test: the canvas's count, and on the null driver
-// also the engine's primitive count around the call (symbols the map draws
-// for the renderer never pass the canvas).
+// drew is measured by the test: the canvas's count, and what the pass's
+// painter drew for the renderer (symbols the map draws never pass the canvas).
 #pragma once
 
 #include "chart/render/AirspaceRenderer.h"
+#include "chart/render/ChartLook.h"
 #include "chart/render/ShapeCanvas.h"
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/IChartElementSource.h"
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
-#include "map2d/Map2D.h"
+#include "map2d/view/MapPass.h"
 #include "util/IniFile.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +37,7 @@ namespace contract {
 // would. The most derived canvas a renderer takes, so that it fits every renderer.
 class CountingCanvas : public AirspaceCanvas {
 public:
-    explicit CountingCanvas(Context* context) : AirspaceCanvas(context) {}
+    explicit CountingCanvas(const ChartLook* look) : AirspaceCanvas(look) {}
 
     void draw(irr::video::ITexture* t, irr::core::vector2d<int> p, irr::core::dimension2d<int> s, float r,
               irr::core::vector2d<float> pivot) override {
@@ -59,10 +59,10 @@ public:
         ++draws;
         AirspaceCanvas::drawFilledPolygon(points, c, a, b, t, scale);
     }
-    void drawMapLine(Map2D* map, irr::core::line2d<float> line, irr::video::ITexture* t, irr::video::SColor c,
-                     float pivot, bool intoRTT, int width, bool arrow) override {
+    void drawMapLine(const MapPass& pass, irr::core::line2d<float> line, irr::video::ITexture* t, irr::video::SColor c,
+                     float pivot, int width, bool arrow) override {
         ++draws;
-        AirspaceCanvas::drawMapLine(map, line, t, c, pivot, intoRTT, width, arrow);
+        AirspaceCanvas::drawMapLine(pass, line, t, c, pivot, width, arrow);
     }
 
     int draws = 0;
@@ -72,7 +72,9 @@ public:
 struct Line {
     const char* name;
     int type;
-    // Puts the canvas into the context's renderer; false when the table holds another class.
+    // The renderer of the kind, with its look.
+    std::unique_ptr<IChartElementRenderer> (*make)(const ChartLook& look);
+    // Puts the canvas into the renderer; false when the table holds another class.
     std::function<bool(IChartElementRenderer*, ShapeCanvas*)> attach;
     // Saves the kind's fixture around `centre` into the store; the ids.
     std::function<std::vector<int>(ExtendedChart&, ChartPosition centre, double spread)> fixture;
@@ -85,6 +87,11 @@ struct Line {
     // Some view or the hiding settings make the pre-test reject part of the fixture.
     bool rejects = true;
 };
+
+template <class R>
+std::unique_ptr<IChartElementRenderer> makeRenderer(const ChartLook& look) {
+    return std::make_unique<R>(look);
+}
 
 template <class R, class C = ChartCanvas>
 bool attachCanvas(IChartElementRenderer* renderer, ShapeCanvas* canvas) {
@@ -127,11 +134,11 @@ public:
 
     void renderSketch(IChartElement* e, irr::core::rect<int> r) override { real->renderSketch(e, r); }
     void render3D(IChartElement* e, Map3D* m, int id) override { real->render3D(e, m, id); }
-    void render2D(IChartElement* e, Map2D* map, int id, bool rtt, bool highlighted) override {
+    void render2D(IChartElement* e, const MapPass& pass, int id, bool highlighted) override {
         if (!highlighted && rejected.count(id)) breach(id, "drawn although its pre-test rejected it");
         bool drew = false;
-        const int labels = watched(map, id, "render2D", [&] {
-            drew = measure([&] { real->render2D(e, map, id, rtt, highlighted); }) > 0;
+        const int labels = watched(pass, id, "render2D", [&] {
+            drew = measure([&] { real->render2D(e, pass, id, highlighted); }) > 0;
         });
         if (highlighted) {
             ++highlightedDraws;
@@ -148,11 +155,11 @@ public:
             if (++passDraws[id] > 1 && oncePerPass) breach(id, "drawn twice in one pass");
         }
     }
-    void render2DText(IChartElement* e, Map2D* map, int id, bool rtt, bool highlighted) override {
-        watched(map, id, "render2DText", [&] { real->render2DText(e, map, id, rtt, highlighted); });
+    void render2DText(IChartElement* e, const MapPass& pass, int id, bool highlighted) override {
+        watched(pass, id, "render2DText", [&] { real->render2DText(e, pass, id, highlighted); });
     }
-    bool isMouseOver2D(Map2D* map, IChartElement* e, int id, irr::core::vector2d<int> const& p) override {
-        const bool hit = real->isMouseOver2D(map, e, id, p);
+    bool isMouseOver2D(const MapPass& pass, IChartElement* e, int id, irr::core::vector2d<int> const& p) override {
+        const bool hit = real->isMouseOver2D(pass, e, id, p);
         if (hit && rejected.count(id)) breach(id, "hit although its pre-test rejected it");
         return hit;
     }
@@ -170,24 +177,24 @@ public:
         real->OnPreRTTRender2D();
     }
     void OnPostRender2D() override { real->OnPostRender2D(); }
-    void OnPostPriority2D(Map2D* map, int priority) override {
-        watched(map, 0, "OnPostPriority2D", [&] { real->OnPostPriority2D(map, priority); }, false);
+    void OnPostPriority2D(const MapPass& pass, int priority) override {
+        watched(pass, 0, "OnPostPriority2D", [&] { real->OnPostPriority2D(pass, priority); }, false);
     }
-    bool will2DMapChange(Map2D* m, IChartElement* e, double r, double c) override {
+    bool will2DMapChange(const MapPass& m, IChartElement* e, double r, double c) override {
         return real->will2DMapChange(m, e, r, c);
     }
-    bool may2DMapPotentiallyChange(Map2D* m, char* d, double r, double c) override {
+    bool may2DMapPotentiallyChange(const MapPass& m, char* d, double r, double c) override {
         return real->may2DMapPotentiallyChange(m, d, r, c);
     }
-    bool isPotentiallyRenderable(int id, Map2D* map, char* staticData) override {
-        const bool pass = real->isPotentiallyRenderable(id, map, staticData);
-        if (pass) {
+    bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override {
+        const bool pass2D = real->isPotentiallyRenderable(id, pass, staticData);
+        if (pass2D) {
             rejected.erase(id);
         } else {
             rejected.insert(id);
             everRejected.insert(id);
         }
-        return pass;
+        return pass2D;
     }
     bool isPotentiallyRenderable3D(int id, Map3D* m, char* d) override { return real->isPotentiallyRenderable3D(id, m, d); }
     std::string getSelectionListLabel(IChartElement* e, units::UnitConverter* c) override {
@@ -217,12 +224,14 @@ public:
 private:
     // Runs the call; checks the drawer after it and counts the labels it
     // queued against the id (at most one per redraw when `labelled`).
-    int watched(Map2D* map, int id, const char* call, const std::function<void()>& run, bool labelled = true) {
+    int watched(const MapPass& pass, int id, const char* call, const std::function<void()>& run,
+                bool labelled = true) {
         const irr::video::E_MATERIAL_TYPE material = drawer->getMaterialType();
         const float aa = drawer->getDefaultPolygonAAValue();
-        const size_t before = map->getLabels().getItems().size();
+        auto queued = [&pass] { return pass.labels ? pass.labels->getQueue().getItems().size() : size_t(0); };
+        const size_t before = queued();
         run();
-        const int labels = int(map->getLabels().getItems().size() - before);
+        const int labels = int(queued() - before);
         for (irr::u32 corner = 0; corner < 4; ++corner)
             if (drawer->getColor(corner) != irr::video::SColor(0xffffffff)) {
                 breach(id, std::string(call) + " left a tint");
@@ -241,23 +250,24 @@ private:
     std::set<int> rejected, drawnThisRedraw;
 };
 
-// Swaps a spy in for the line's renderer for the life of the object.
+// Swaps a spy in for the line's renderer of the table for the life of the
+// object; the counting canvas draws with the look's drawer.
 class SpyInTable {
 public:
-    SpyInTable(Context* context, const Line& line)
-        : context(context), type(line.type), attach(line.attach), canvas(context),
-          spy(context->getChartElementRenderer()[line.type], &canvas, context->getDrawer(), line.oncePerPass) {
+    SpyInTable(IChartElementRenderer** table, const ChartLook* look, const Line& line)
+        : table(table), type(line.type), attach(line.attach), canvas(look),
+          spy(table[line.type], &canvas, look->drawer, line.oncePerPass) {
         attached = line.attach(spy.real, &canvas);
-        context->getChartElementRenderer()[type] = &spy;
+        table[type] = &spy;
     }
     ~SpyInTable() {
-        context->getChartElementRenderer()[type] = spy.real;
+        table[type] = spy.real;
         attach(spy.real, nullptr);
     }
     SpyInTable(const SpyInTable&) = delete;
     SpyInTable& operator=(const SpyInTable&) = delete;
 
-    Context* context;
+    IChartElementRenderer** table;
     int type;
     std::function<bool(IChartElementRenderer*, ShapeCanvas*)> attach;
     CountingCanvas canvas;

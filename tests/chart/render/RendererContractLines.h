@@ -1,7 +1,8 @@
-// The renderers held to the contract, one line each: the class the context's
-// table holds, a small fixture of the kind saved as the pilot's own elements
-// (some of which the pre-test rejects under the line's hiding settings or at
-// the wider views the suite also draws), and the map settings it shows under.
+// The renderers held to the contract, one line each: the class the cockpit's
+// table holds (and how it is made), a small fixture of the kind saved as the
+// pilot's own elements (some of which the pre-test rejects under the line's
+// hiding settings or at the wider views the suite also draws), and the map
+// settings it shows under.
 #pragma once
 
 #include "AirportFixtures.h"
@@ -157,20 +158,24 @@ inline std::vector<int> groundFeatures(ExtendedChart& store, ChartPosition c, do
 
 inline const std::vector<Line>& contractLines() {
     static const std::vector<Line> lines = {
-        {"Mark", 4, attachCanvas<MarkRenderer>, marks, {{"marks", "1"}}, {{"marks", "0"}}, false},
-        {"Airport", 7, attachCanvas<AirportRenderer>, airports, {}, {}, false},
+        {"Mark", 4, makeRenderer<MarkRenderer>, attachCanvas<MarkRenderer>, marks, {{"marks", "1"}}, {{"marks", "0"}},
+         false},
+        {"Airport", 7, makeRenderer<AirportRenderer>, attachCanvas<AirportRenderer>, airports, {}, {}, false},
         // The pilot's own waypoints pass the pre-test at every view.
-        {"Waypoint", 3, attachCanvas<WaypointRenderer>, waypoints, {}, {}, false, false},
-        {"VOR", 6, attachCanvas<VORRenderer>, vors, {}, {}, false},
-        {"NDB", 5, attachCanvas<NDBRenderer>, ndbs, {}, {}, false},
-        {"POI", 9, attachCanvas<POIRenderer>, places, {}, {}, false},
-        {"Obstruction", 2, attachCanvas<ObstructionRenderer>, obstacles, {}, {}, false},
-        {"Airspace", 0, attachCanvas<AirspaceRenderer, AirspaceCanvas>, airspaces, {}, {{"airspaces", "0"}}, true},
-        {"Airway", 1, attachCanvas<AirwayRenderer, ShapeCanvas>, airways,
+        {"Waypoint", 3, makeRenderer<WaypointRenderer>, attachCanvas<WaypointRenderer>, waypoints, {}, {}, false,
+         false},
+        {"VOR", 6, makeRenderer<VORRenderer>, attachCanvas<VORRenderer>, vors, {}, {}, false},
+        {"NDB", 5, makeRenderer<NDBRenderer>, attachCanvas<NDBRenderer>, ndbs, {}, {}, false},
+        {"POI", 9, makeRenderer<POIRenderer>, attachCanvas<POIRenderer>, places, {}, {}, false},
+        {"Obstruction", 2, makeRenderer<ObstructionRenderer>, attachCanvas<ObstructionRenderer>, obstacles, {}, {},
+         false},
+        {"Airspace", 0, makeRenderer<AirspaceRenderer>, attachCanvas<AirspaceRenderer, AirspaceCanvas>, airspaces, {},
+         {{"airspaces", "0"}}, true},
+        {"Airway", 1, makeRenderer<AirwayRenderer>, attachCanvas<AirwayRenderer, ShapeCanvas>, airways,
          {{"airways", "1"}, {"lowIFR", "1"}, {"highIFR", "1"}}, {{"airways", "1"}, {"lowIFR", "0"}, {"highIFR", "1"}},
          true},
-        {"GroundGeometry", 8, attachCanvas<GroundGeometryRenderer, ShapeCanvas>, groundFeatures, {},
-         {{"water", "0"}}, true},
+        {"GroundGeometry", 8, makeRenderer<GroundGeometryRenderer>, attachCanvas<GroundGeometryRenderer, ShapeCanvas>,
+         groundFeatures, {}, {{"water", "0"}}, true},
     };
     return lines;
 }

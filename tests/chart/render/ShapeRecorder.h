@@ -59,8 +59,8 @@ public:
     }
     float getDefaultPolygonAAValue() const override { return aa; }
     void setDefaultPolygonAAValue(float value) override { aa = value; }
-    void drawMapLine(Map2D*, irr::core::line2d<float> line, irr::video::ITexture* texture, irr::video::SColor c, float,
-                     bool, int width, bool arrow) override {
+    void drawMapLine(const MapPass&, irr::core::line2d<float> line, irr::video::ITexture* texture, irr::video::SColor c,
+                     float, int width, bool arrow) override {
         ShapeCall& d = add("mapLine", texture, c);
         d.points = {line.start, line.end};
         d.width = float(width), d.arrow = arrow;
@@ -102,9 +102,9 @@ protected:
     void reopen(const IniFile::Section& options, double zoom) {
         renderer.reset();
         useMap(options);
-        renderer = std::make_unique<Renderer>(context);
+        renderer = std::make_unique<Renderer>(look());
         renderer->setCanvas(&canvas);
-        map->currentDegAreaOverScreenArea = zoom;
+        pass.currentDegAreaOverScreenArea = zoom;
     }
 
     ShapeRecorder canvas;

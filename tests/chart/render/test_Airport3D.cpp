@@ -7,7 +7,7 @@
 
 #include "chart/render/AirportRenderer.h"
 #include "map3d/Map3D.h"
-#include "PlanTarget.h"
+#include "navigation/ProcedureManager.h"
 #include "util/mathUtils.h"
 
 #include <ICameraSceneNode.h>
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirportRenderer>(context);
+        renderer = std::make_unique<AirportRenderer>(look());
         view.position = {11.0, 47.0};
         view.altitude = 1000.0;
     }
@@ -65,10 +65,10 @@ TEST_F(Airport3DTest, PreTestFromStaticDataOptionsAndTarget) {
         view.shownCategories.privateAirports = o.find('p') != std::string::npos;
         view.shownCategories.glider = o.find('g') != std::string::npos;
         view.shownCategories.closed = o.find('c') != std::string::npos;
-        setPlanTarget(context->procedureManager(), 7, c.target);
+        setTarget(7, c.target);
         char staticData[3] = {7, char(c.bits), 0};
         EXPECT_EQ(renderer->isPotentiallyRenderable3D(7, &view, staticData), c.shown) << c.what;
-        setPlanTarget(context->procedureManager(), 7, false);
+        setTarget(7, false);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(Airport3DTest, NearAirportLeavesTheLastRunwayOnTheHiddenNode) {
 }
 
 TEST_F(Airport3DTest, RunwaysLoweredBelowTheCameraNearAnEnd) {
-    irr::scene::ISceneManager* scene = context->getIrrlichtDevice()->getSceneManager();
+    irr::scene::ISceneManager* scene = device->getSceneManager();
     irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 200, 0});
     camera->updateAbsolutePosition();
     irr::scene::IMeshSceneNode* node = renderer->getAirportNode();
@@ -189,10 +189,10 @@ TEST_F(Airport3DTest, LabelOnlyBeyond14KmAndNothingBeyondTheViewRange) {
     a->isPrivate = true;
     renderer->render3D(a.get(), &view, 3);
     EXPECT_TRUE(view.getLabels().empty());
-    setPlanTarget(context->procedureManager(), 3, true);
+    setTarget(3, true);
     renderer->render3D(a.get(), &view, 3);
     EXPECT_EQ(view.getLabels().size(), 1u);
-    setPlanTarget(context->procedureManager(), 3, false);
+    setTarget(3, false);
     view.clearLabels();
     a->isPrivate = false;
     a->ident.clear(), a->name.clear();

@@ -1,11 +1,11 @@
 // The airport in the 3D view drawn by OpenGL into a render target (run under
 // Xvfb): a scene camera at the own position looking north at an airport with
 // two runways; pixels are probed where the thresholds project.
+#include "RendererTestSupport.h"
 #include "AirportFixtures.h"
 
 #include "chart/render/AirportRenderer.h"
 #include "map3d/Map3D.h"
-#include "panels/instruments/InstrumentTestSupport.h"
 #include "util/mathUtils.h"
 
 #include <ICameraSceneNode.h>
@@ -21,12 +21,13 @@ namespace {
 
 using irr::video::SColor;
 
-class Airport3DPixelTest : public InstrumentTest<GLDeviceTest> {
+class Airport3DPixelTest : public GLDeviceTest {
 protected:
     void SetUp() override {
-        InstrumentTest<GLDeviceTest>::SetUp();
+        GLDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirportRenderer>(context);
+        fakes = std::make_unique<rendertest::LookFakes>(device);
+        renderer = std::make_unique<AirportRenderer>(fakes->look);
         view = std::make_unique<Map3D>(device, 25000.0);
         view->position = {11.0, 47.0};
         view->altitude = kEye;
@@ -38,7 +39,8 @@ protected:
     void TearDown() override {
         renderer.reset();
         view.reset();
-        InstrumentTest<GLDeviceTest>::TearDown();
+        fakes.reset();
+        GLDeviceTest::TearDown();
     }
     static double north(double metres) { return 47.0 + metres / 111194.94; }
     static double east(double metres) { return 11.0 + metres / (111194.94 * std::cos(47.0 * M_PI / 180.0)); }
@@ -64,6 +66,7 @@ protected:
 
     static constexpr double kEye = 60.0;  // metres; the airport lies at 0 ft
     const SColor kSky{0xff6090d0};
+    std::unique_ptr<rendertest::LookFakes> fakes;
     std::unique_ptr<AirportRenderer> renderer;
     std::unique_ptr<Map3D> view;
     irr::scene::ISceneManager* scene = nullptr;

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirportRenderer>(context);
+        renderer = std::make_unique<AirportRenderer>(look());
         renderer->setCanvas(&canvas);
         renderer->setSketchCanvas(&sketch);
     }

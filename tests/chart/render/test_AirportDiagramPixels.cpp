@@ -1,13 +1,13 @@
 // The airport diagram drawn by OpenGL into a render target (run under Xvfb):
 // a synthetic airport probed pixel by pixel, then the fixture's airports with
 // parallel runways, counting the labels still overlapping after the solver.
+#include "RendererTestSupport.h"
 #include "AirportFixtures.h"
 #include "GroundFeatures.h"
 #include "SketchRecording.h"
 
 #include "chart/elements/AirportElement.h"
 #include "chart/render/AirportRenderer.h"
-#include "panels/instruments/InstrumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +30,20 @@ public:
     std::vector<SketchBox> boxes;
 };
 
-class AirportDiagramPixelTest : public InstrumentTest<GLDeviceTest> {
+class AirportDiagramPixelTest : public GLDeviceTest {
 protected:
     void SetUp() override {
-        InstrumentTest<GLDeviceTest>::SetUp();
+        GLDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirportRenderer>(context);
-        spy = std::make_unique<BoxSpy>(context);
+        fakes = std::make_unique<rendertest::LookFakes>(device);
+        renderer = std::make_unique<AirportRenderer>(fakes->look);
+        spy = std::make_unique<BoxSpy>(&fakes->look);
         renderer->setSketchCanvas(spy.get());
     }
     void TearDown() override {
         renderer.reset();
-        InstrumentTest<GLDeviceTest>::TearDown();
+        fakes.reset();
+        GLDeviceTest::TearDown();
     }
     static double east(double metres) { return 11.0 + metres / (111194.94 * std::cos(47.0 * M_PI / 180.0)); }
     static double north(double metres) { return 47.0 + metres / 111194.94; }
@@ -64,6 +66,7 @@ protected:
 
     const SColor kGround{0xff808080};
     const irr::core::rect<int> whole{0, 0, int(kWidth), int(kHeight)};
+    std::unique_ptr<rendertest::LookFakes> fakes;
     std::unique_ptr<AirportRenderer> renderer;
     std::unique_ptr<BoxSpy> spy;
 };

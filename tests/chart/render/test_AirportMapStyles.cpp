@@ -17,8 +17,8 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dark = std::make_unique<AirportDarkStyle>(context, &canvas);
-        light = std::make_unique<AirportLightICAOStyle>(context, &canvas);
+        dark = std::make_unique<AirportDarkStyle>(look(), &canvas);
+        light = std::make_unique<AirportLightICAOStyle>(look(), &canvas);
     }
     void TearDown() override {
         dark.reset();
@@ -33,8 +33,8 @@ protected:
             water = water || r.surface == Runway::WATER;
         }
         canvas.clear();
-        map->getLabels().clear();
-        style->render2DIcon(map.get(), a, highlighted, water, hard, a->towered, size, withLabel, at);
+        labels.clear();
+        style->render2DIcon(pass, a, highlighted, water, hard, a->towered, size, withLabel, at);
     }
 
     const irr::core::dimension2d<int> size{40, 40};
@@ -188,11 +188,11 @@ TEST_F(AirportStyleTest, DarkStyleRunwayOutlineScaledIntoTheIcon) {
 }
 
 TEST_F(AirportStyleTest, LabelColoursBoxesAndScalesPerStyle) {
-    map->currentDegAreaOverScreenArea = 1.0;
+    pass.currentDegAreaOverScreenArea = 1.0;
     auto a = airport({runway(Runway::SOLID, 70, 2000)});
     drawIcon(dark.get(), a.get(), false, true);
-    ASSERT_EQ(map->getLabels().getItems().size(), 1u);
-    Map2D::RGDContent label = map->getLabels().getItems()[0];
+    ASSERT_EQ(labels.getItems().size(), 1u);
+    RGDContent label = labels.getItems()[0];
     EXPECT_EQ(label.text, L"EDXY");
     EXPECT_EQ(label.textColor, irr::video::SColor(AirportDarkStyle::kLabelColor));
     EXPECT_EQ(label.boxColor, irr::video::SColor(0xffc8c8c8));
@@ -203,11 +203,11 @@ TEST_F(AirportStyleTest, LabelColoursBoxesAndScalesPerStyle) {
 
     a->towered = true;
     drawIcon(dark.get(), a.get(), false, true);
-    EXPECT_EQ(map->getLabels().getItems()[0].textColor, irr::video::SColor(AirportDarkStyle::kToweredLabelColor));
+    EXPECT_EQ(labels.getItems()[0].textColor, irr::video::SColor(AirportDarkStyle::kToweredLabelColor));
 
     drawIcon(light.get(), a.get(), false, true);
-    ASSERT_EQ(map->getLabels().getItems().size(), 1u);
-    label = map->getLabels().getItems()[0];
+    ASSERT_EQ(labels.getItems().size(), 1u);
+    label = labels.getItems()[0];
     EXPECT_EQ(label.textColor, irr::video::SColor(AirportLightICAOStyle::kLabelColor));
     EXPECT_FALSE(label.drawBox);
     EXPECT_FLOAT_EQ(label.textScale, 0.8f);
@@ -218,11 +218,11 @@ TEST_F(AirportStyleTest, LabelColoursBoxesAndScalesPerStyle) {
                                            static_cast<AirportRenderer::IStyle*>(light.get())}) {
         drawIcon(style, a.get(), false, true);
         EXPECT_FALSE(canvas.draws.empty());
-        EXPECT_TRUE(map->getLabels().getItems().empty());
+        EXPECT_TRUE(labels.getItems().empty());
     }
     a->isPrivate = false;
     drawIcon(dark.get(), a.get(), false, false);
-    EXPECT_TRUE(map->getLabels().getItems().empty());
+    EXPECT_TRUE(labels.getItems().empty());
 }
 
 TEST_F(AirportStyleTest, RunwayLabelColoursPerStyle) {

@@ -6,9 +6,8 @@
 #include "RendererTestSupport.h"
 
 #include "chart/render/AirportRenderer.h"
-#include "PlanTarget.h"
-#include "panels/PanelManager.h"
-#include "panels/WeatherRenderer.h"
+#include "navigation/ProcedureManager.h"
+#include "chart/render/WeatherRenderer.h"
 #include "util/UnitConverter.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +24,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirportRenderer>(context);
+        renderer = std::make_unique<AirportRenderer>(look());
         renderer->setCanvas(&canvas);
     }
     void TearDown() override {
@@ -33,11 +32,10 @@ protected:
         RendererTest::TearDown();
     }
     void setOptions(bool heliports, bool privateAirports, bool glider, bool closed) {
-        Map2D::Options o = map->getOptions();
+        MapOptions o = options;
         o.heliports = heliports, o.privateAirports = privateAirports, o.glider = glider, o.closed = closed;
-        map->setOptions(o);
+        RendererTest::setOptions(o);
     }
-    void setTarget(int id, bool target) { setPlanTarget(context->procedureManager(), id, target); }
     // Metres east of the airport position as longitude degrees.
     static double east(double metres) { return 11.0 + metres / (111194.94 * std::cos(47.0 * M_PI / 180.0)); }
 
@@ -79,55 +77,55 @@ TEST_F(AirportRendererTest, PreTestAndVisibilityRuleAgree) {
         std::string o = r.options;
         setOptions(o.find('h') != std::string::npos, o.find('p') != std::string::npos,
                    o.find('g') != std::string::npos, o.find('c') != std::string::npos);
-        map->currentDegAreaOverScreenArea = r.zoom;
+        pass.currentDegAreaOverScreenArea = r.zoom;
         setTarget(5, r.target);
         char staticData[3] = {7, char(r.bits), 0};
-        EXPECT_EQ(renderer->isPotentiallyRenderable(5, map.get(), staticData), r.visible) << r.what;
+        EXPECT_EQ(renderer->isPotentiallyRenderable(5, pass, staticData), r.visible) << r.what;
 
         bool noRunways = (r.bits & 64) != 0;
         auto a = airport(noRunways ? std::vector<Runway>{} : std::vector<Runway>{runway(Runway::SOLID, 90, 3000)});
         a->closed = r.bits & 1, a->heliport = r.bits & 2, a->isPrivate = r.bits & 4, a->glider = r.bits & 8,
         a->towered = r.bits & 16;
-        EXPECT_EQ(renderer->shallDrawAirport(r.target, map.get(), a.get(), 5), r.visible) << r.what;
+        EXPECT_EQ(renderer->shallDrawAirport(r.target, pass, a.get(), 5), r.visible) << r.what;
         // What the rule hides is neither drawn nor hit.
         canvas.clear();
-        renderer->render2D(a.get(), map.get(), 5, false, false);
+        renderer->render2D(a.get(), pass, 5, false);
         EXPECT_EQ(!canvas.draws.empty(), r.visible) << r.what;
         irr::core::vector2d<int> at = screen(a->position);
-        EXPECT_EQ(renderer->isMouseOver2D(map.get(), a.get(), 5, at), r.visible) << r.what;
+        EXPECT_EQ(renderer->isMouseOver2D(pass, a.get(), 5, at), r.visible) << r.what;
     }
 }
 
 TEST_F(AirportRendererTest, HeliportWithOneRunwayByLength) {
-    map->currentDegAreaOverScreenArea = 1.0;
+    pass.currentDegAreaOverScreenArea = 1.0;
     struct Case { int length; const char* options; bool target; bool visible; };
     for (const Case& c : {Case{150, "", false, false}, Case{151, "", false, true}, Case{150, "h", false, true},
                           Case{150, "", true, true}}) {
         setOptions(std::string(c.options) == "h", false, false, false);
         auto a = airport({runway(Runway::GRASS, 90, c.length)});
         a->heliport = true;
-        EXPECT_EQ(renderer->shallDrawAirport(c.target, map.get(), a.get(), 1), c.visible) << c.length << c.options;
+        EXPECT_EQ(renderer->shallDrawAirport(c.target, pass, a.get(), 1), c.visible) << c.length << c.options;
     }
 }
 
 TEST_F(AirportRendererTest, IconSizeAndHitBoxByZoom) {
-    const int size = map->getElementSize();
+    const int size = pass.getElementSize();
     auto a = airport({runway(Runway::SOLID, 90, 3000)});
     irr::core::vector2d<int> at = screen(a->position);
     struct Case { double zoom; int icon; double reach; };
     for (const Case& c : {Case{15.01, int(size * 0.55), 0.65 * size * 0.5}, Case{15.0, int(size * 1.1), 1.3 * size * 0.5}}) {
-        map->currentDegAreaOverScreenArea = c.zoom;
-        EXPECT_EQ(AirportRenderer::iconSize(map.get()), c.icon) << c.zoom;
+        pass.currentDegAreaOverScreenArea = c.zoom;
+        EXPECT_EQ(AirportRenderer::iconSize(pass), c.icon) << c.zoom;
         int in = int(std::floor(c.reach)), out = in + 1;
-        EXPECT_TRUE(renderer->isMouseOver2D(map.get(), a.get(), 1, at + irr::core::vector2d<int>(in, -in))) << c.zoom;
-        EXPECT_FALSE(renderer->isMouseOver2D(map.get(), a.get(), 1, at + irr::core::vector2d<int>(out, 0))) << c.zoom;
-        EXPECT_FALSE(renderer->isMouseOver2D(map.get(), a.get(), 1, at + irr::core::vector2d<int>(0, -out))) << c.zoom;
+        EXPECT_TRUE(renderer->isMouseOver2D(pass, a.get(), 1, at + irr::core::vector2d<int>(in, -in))) << c.zoom;
+        EXPECT_FALSE(renderer->isMouseOver2D(pass, a.get(), 1, at + irr::core::vector2d<int>(out, 0))) << c.zoom;
+        EXPECT_FALSE(renderer->isMouseOver2D(pass, a.get(), 1, at + irr::core::vector2d<int>(0, -out))) << c.zoom;
     }
     // Strict panel bounds.
-    const MapFrame& f = map->getFrame(false);
+    const MapFrame& f = pass.frame;
     a->position = {f.west, f.north};
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), a.get(), 1, {0, 0}));
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), a.get(), 1, {1, 1}));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, a.get(), 1, {0, 0}));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, a.get(), 1, {1, 1}));
 }
 
 TEST_F(AirportRendererTest, LabelTextsAroundTheCut) {
@@ -146,9 +144,9 @@ TEST_F(AirportRendererTest, LabelTextsAroundTheCut) {
              Case{0.21, "", "Abcd efghijklmnopq", "Abcd.."},
              Case{0.21, "", "", ""},
          }) {
-        map->currentDegAreaOverScreenArea = c.zoom;
+        pass.currentDegAreaOverScreenArea = c.zoom;
         auto a = airport({}, c.ident, c.name);
-        EXPECT_EQ(AirportRenderer::createAirportLabel(a.get(), map.get()), c.label) << c.name;
+        EXPECT_EQ(AirportRenderer::createAirportLabel(a.get(), pass), c.label) << c.name;
     }
 }
 
@@ -156,22 +154,22 @@ TEST_F(AirportRendererTest, IconOrRunwayLayoutAtTheZoomEdge) {
     // A runway 1 km either side of the airport, on a view of 0.01 degrees of latitude.
     useMap({}, 0.01);
     auto a = airport({runwayBetween(Runway::SOLID, {east(-1000), 47.0}, {east(1000), 47.0})});
-    map->currentDegAreaOverScreenArea = 0.1;
-    renderer->render2D(a.get(), map.get(), 1, false, false);
+    pass.currentDegAreaOverScreenArea = 0.1;
+    renderer->render2D(a.get(), pass, 1, false);
     std::vector<Draw> lines = canvas.of("line");
     ASSERT_EQ(lines.size(), 1u) << "the dark icon's outline";
     EXPECT_EQ(lines[0].color, irr::video::SColor(0xffdcdcdc));
 
     canvas.clear();
-    map->clearOneTimeRenderLocks();
-    map->currentDegAreaOverScreenArea = 0.0999;
-    renderer->render2D(a.get(), map.get(), 1, false, false);
+    labelled.clear();
+    pass.currentDegAreaOverScreenArea = 0.0999;
+    renderer->render2D(a.get(), pass, 1, false);
     lines = canvas.of("line");
     ASSERT_EQ(lines.size(), 1u) << "the runway layout";
     EXPECT_EQ(lines[0].color, irr::video::SColor(0xff000000));
     EXPECT_EQ(lines[0].position, screen(a->runways[0].threshold0));
     EXPECT_EQ(lines[0].to, screen(a->runways[0].threshold1));
-    EXPECT_EQ(lines[0].width, float(map->getElementSize() / 5));
+    EXPECT_EQ(lines[0].width, float(pass.getElementSize() / 5));
     EXPECT_EQ(canvas.quadTextures(), std::vector<std::string>{"hardSurface.png"});
     ASSERT_EQ(canvas.wraps.size(), 2u);
     EXPECT_EQ(canvas.wraps[0].first, irr::video::ETC_CLAMP_TO_EDGE);
@@ -181,8 +179,8 @@ TEST_F(AirportRendererTest, IconOrRunwayLayoutAtTheZoomEdge) {
     // Zoomed out far enough that the east point lies within 1.5 icons: the icon again.
     useMap({}, 1.0);
     canvas.clear();
-    map->currentDegAreaOverScreenArea = 0.0999;
-    renderer->render2D(a.get(), map.get(), 1, false, false);
+    pass.currentDegAreaOverScreenArea = 0.0999;
+    renderer->render2D(a.get(), pass, 1, false);
     ASSERT_EQ(canvas.of("line").size(), 1u);
     EXPECT_EQ(canvas.of("line")[0].color, irr::video::SColor(0xffdcdcdc));
 }
@@ -193,26 +191,26 @@ TEST_F(AirportRendererTest, RunwayLayoutLightsLinesAndEndLabels) {
                       runwayBetween(Runway::WATER, {east(-800), 46.999}, {east(800), 46.999})});
     a->runways[0].name0 = "09L";
     a->runways[0].name1 = "27R";
-    map->currentDegAreaOverScreenArea = 0.05;
-    renderer->render2D(a.get(), map.get(), 1, false, false);
+    pass.currentDegAreaOverScreenArea = 0.05;
+    renderer->render2D(a.get(), pass, 1, false);
     std::vector<Draw> lines = canvas.of("line");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].color, irr::video::SColor(0xffffff00)) << "the lights come first";
-    EXPECT_EQ(lines[0].width, float(map->getElementSize() / 3));
+    EXPECT_EQ(lines[0].width, float(pass.getElementSize() / 3));
     EXPECT_EQ(lines[1].color, irr::video::SColor(0xff008000));
     EXPECT_EQ(lines[2].color, irr::video::SColor(0xff0000ff));
     EXPECT_EQ(labelTexts(), (std::vector<std::wstring>{L"09L", L"27R", L"09", L"27"}));
-    const Map2D::RGDContent& label = map->getLabels().getItems()[0];
+    const RGDContent& label = labels.getItems()[0];
     EXPECT_EQ(label.anchor.longitude, a->runways[0].threshold0.longitude);
     EXPECT_EQ(label.textColor, irr::video::SColor(0xffffffff));
     EXPECT_EQ(label.boxColor, irr::video::SColor(0xff404040)) << "a raster background by default";
 
     // Highlighted: the ring, the surface and the ident box, no lines and no labels.
     canvas.clear();
-    map->getLabels().clear();
-    renderer->render2D(a.get(), map.get(), 1, false, true);
+    labels.clear();
+    renderer->render2D(a.get(), pass, 1, true);
     EXPECT_EQ(canvas.quadTextures(), (std::vector<std::string>{"selected.png", "softSurface.png"}));
-    EXPECT_EQ(canvas.draws[0].size.Width, int(2.5 * AirportRenderer::iconSize(map.get())));
+    EXPECT_EQ(canvas.draws[0].size.Width, int(2.5 * AirportRenderer::iconSize(pass)));
     EXPECT_TRUE(canvas.of("line").empty());
     EXPECT_TRUE(labelTexts().empty());
 }
@@ -224,33 +222,33 @@ TEST_F(AirportRendererTest, WeatherSymbolQueuedForAnAirportWithAReport) {
         std::set<long> reports;
         bool hasRenderableWeather(long id) const override { return reports.count(id) != 0; }
     };
-    auto owned = std::make_unique<FakeWeather>();
-    FakeWeather* weather = owned.get();
-    weather->reports = {1};
-    context->setWeatherRenderer(std::move(owned));
+    FakeWeather weather;
+    weather.reports = {1};
+    fakes->weather = &weather;
     auto a = airport({runway(Runway::SOLID, 90, 3000)});
     auto callouts = [this] {
-        std::vector<Map2D::RGDContent> found;
-        for (const auto& item : map->getLabels().getItems())
+        std::vector<RGDContent> found;
+        for (const auto& item : labels.getItems())
             if (item.kind == 1) found.push_back(item);
         return found;
     };
 
-    renderer->render2D(a.get(), map.get(), 2, false, false);
+    renderer->render2D(a.get(), pass, 2, false);
     EXPECT_TRUE(callouts().empty()) << "no report for id 2";
-    renderer->render2D(a.get(), map.get(), 1, false, true);
+    renderer->render2D(a.get(), pass, 1, true);
     EXPECT_TRUE(callouts().empty()) << "the highlighted draw queues nothing";
-    renderer->render2D(a.get(), map.get(), 1, false, false);
-    renderer->render2D(a.get(), map.get(), 1, false, false);
-    std::vector<Map2D::RGDContent> queued = callouts();
+    renderer->render2D(a.get(), pass, 1, false);
+    renderer->render2D(a.get(), pass, 1, false);
+    std::vector<RGDContent> queued = callouts();
     ASSERT_EQ(queued.size(), 1u) << "once per redraw";
-    const int icon = AirportRenderer::iconSize(map.get());
-    EXPECT_EQ(queued[0].callback, weather);
+    const int icon = AirportRenderer::iconSize(pass);
+    EXPECT_EQ(queued[0].callback, &weather);
     EXPECT_EQ(queued[0].id, 1);
     EXPECT_EQ(queued[0].anchor.longitude, a->position.longitude);
-    EXPECT_DOUBLE_EQ(queued[0].direction, 270.0 + map->getTopTrack());
+    EXPECT_DOUBLE_EQ(queued[0].direction, 270.0) << "west of the symbol on the north-up map";
     EXPECT_EQ(queued[0].symbolWidth, icon);
     EXPECT_EQ(queued[0].size, irr::core::dimension2d<unsigned>(unsigned(icon), unsigned(icon)));
+    fakes->weather = nullptr;
 }
 
 TEST_F(AirportRendererTest, EndLabelDirectionsByRunwayIndex) {
@@ -267,8 +265,8 @@ TEST_F(AirportRendererTest, EndLabelDirectionsByRunwayIndex) {
 TEST_F(AirportRendererTest, CentreLinesOnlyForATargetTheirLengthByDistanceUnit) {
     useMap({}, 0.5);
     auto a = airport({runwayBetween(Runway::SOLID, {east(-1000), 47.0}, {east(1000), 47.0})});
-    map->currentDegAreaOverScreenArea = 1.0;
-    renderer->render2D(a.get(), map.get(), 3, false, false);
+    pass.currentDegAreaOverScreenArea = 1.0;
+    renderer->render2D(a.get(), pass, 3, false);
     EXPECT_TRUE(canvas.of("polygon").empty()) << "not a target";
 
     setTarget(3, true);
@@ -276,12 +274,12 @@ TEST_F(AirportRendererTest, CentreLinesOnlyForATargetTheirLengthByDistanceUnit) 
     for (const Case& c : {Case{3, 18520.0}, Case{2, 10000.0}}) {
         setUnit(units::DISTANCE, c.unit);
         canvas.clear();
-        map->getLabels().clear();
-        map->clearOneTimeRenderLocks();
-        renderer->render2D(a.get(), map.get(), 3, false, false);
+        labels.clear();
+        labelled.clear();
+        renderer->render2D(a.get(), pass, 3, false);
         std::vector<Draw> polygons = canvas.of("polygon");
         ASSERT_EQ(polygons.size(), 2u) << c.unit;
-        double expected = c.metres / map->getVerticalResolution();
+        double expected = c.metres / pass.getVerticalResolution();
         for (const Draw& p : polygons) {
             ASSERT_EQ(p.points.size(), 2u);
             EXPECT_NEAR((p.points[1] - p.points[0]).getLength(), expected, 0.01 * expected) << c.unit;
@@ -300,10 +298,10 @@ TEST_F(AirportRendererTest, CentreLinesOnlyForATargetTheirLengthByDistanceUnit) 
 
     // Not when highlighted, nor from zoom 2.5 up.
     canvas.clear();
-    renderer->render2D(a.get(), map.get(), 3, false, true);
+    renderer->render2D(a.get(), pass, 3, true);
     EXPECT_TRUE(canvas.of("polygon").empty());
-    map->currentDegAreaOverScreenArea = 2.5;
-    renderer->render2D(a.get(), map.get(), 3, false, false);
+    pass.currentDegAreaOverScreenArea = 2.5;
+    renderer->render2D(a.get(), pass, 3, false);
     EXPECT_TRUE(canvas.of("polygon").empty());
     setTarget(3, false);
 }
@@ -312,8 +310,8 @@ TEST_F(AirportRendererTest, CoincidingThresholdsGiveLinesOfNoLength) {
     useMap({}, 0.5);
     auto a = airport({runwayBetween(Runway::SOLID, {11.0, 47.0}, {11.0, 47.0})});
     setTarget(4, true);
-    map->currentDegAreaOverScreenArea = 1.0;
-    renderer->render2D(a.get(), map.get(), 4, false, false);
+    pass.currentDegAreaOverScreenArea = 1.0;
+    renderer->render2D(a.get(), pass, 4, false);
     std::vector<Draw> polygons = canvas.of("polygon");
     ASSERT_EQ(polygons.size(), 2u);
     for (const Draw& p : polygons) EXPECT_EQ(p.points[0], p.points[1]);

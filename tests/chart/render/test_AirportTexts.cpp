@@ -3,6 +3,7 @@
 #include "AirportFixtures.h"
 
 #include "chart/render/AirportRenderer.h"
+#include "chart/render/ChartLook.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,8 @@ TEST(AirportFrequencyChoice, RankThenLengthThenTableOrder) {
 
 class AirportTextsTest : public ::testing::Test {
 protected:
-    AirportRenderer renderer{nullptr};
+    const ChartLook look;  // texts only: no engine
+    AirportRenderer renderer{look};
 };
 
 TEST_F(AirportTextsTest, SelectPriorityAndLabel) {
@@ -150,7 +152,8 @@ TEST(AirportFrequencyFormat, UnknownAndImpossibleValuesShowNotAvailable) {
     EXPECT_EQ(AirportRenderer::formatFrequencies({{118, -1}, {121, 750}}), "n/A, 121.750");
 
     // As the selection list shows a damaged tower frequency.
-    AirportRenderer renderer(nullptr);
+    const ChartLook look;  // texts only: no engine
+    AirportRenderer renderer(look);
     auto a = std::make_unique<AirportElement>();
     a->ident = "EDXY";
     a->frequencies["TWR"] = {{118, -1}};

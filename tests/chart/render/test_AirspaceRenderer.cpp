@@ -7,8 +7,6 @@
 #include "GroundFeatures.h"
 
 #include "chart/elements/RemarksExtension.h"
-#include "core/Context.h"
-#include "panels/PanelManager.h"
 #include "util/IniFile.h"
 #include "util/utf8.h"
 
@@ -32,42 +30,41 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirspaceRenderer>(context);
+        renderer = std::make_unique<AirspaceRenderer>(look());
         renderer->setCanvas(&canvas);
-        map->currentDegAreaOverScreenArea = 1.0;
+        pass.currentDegAreaOverScreenArea = 1.0;
     }
     void TearDown() override {
-        context->setStyle2D(S::STYLE_DARK);
+        setStyle(S::STYLE_DARK);
         renderer.reset();
         RendererTest::TearDown();
     }
     void fresh() {
         canvas.draws.clear();
-        map->getLabels().clear();
-        map->clearOneTimeRenderLocks();
+        labels.clear();
+        labelled.clear();
         renderer->OnPreRender2D();
     }
     // One pass drawing the airspace (id 7).
     void draw(AirspaceElement& a, bool highlighted = false, int id = 7) {
         fresh();
-        renderer->render2D(&a, map.get(), id, false, highlighted);
+        renderer->render2D(&a, pass, id, highlighted);
     }
     void useOptions(const IniFile::Section& extra) {
         useMap(extra);
-        map->currentDegAreaOverScreenArea = 1.0;
+        pass.currentDegAreaOverScreenArea = 1.0;
     }
-    // The panel manager's irrelevant list, as the layout's "blacklist" sets it.
+    // The irrelevant list, as a layout's "blacklist" sets it.
     void blacklist(const std::string& words) {
-        IniFile config;
-        config.setFromString(("PanelCount = 0\nblacklist = " + words + "\n").c_str());
-        context->panelManager()->loadPanelSettingsFromIni(&config, nullptr, false, false);
+        fakes->blacklist.clear();
+        fakes->blacklist.addList(words);
     }
     bool showsStatic(const AirspaceElement& a) {
         char bytes[3] = {};
         a.writeStaticData(bytes);
-        return renderer->isPotentiallyRenderable(1, map.get(), bytes);
+        return renderer->isPotentiallyRenderable(1, pass, bytes);
     }
-    bool shows(AirspaceElement& a) { return renderer->isEnabled2D(&a, map.get()); }
+    bool shows(AirspaceElement& a) { return renderer->isEnabled2D(&a, pass); }
 
     AirspaceRecordingCanvas canvas;
     std::unique_ptr<AirspaceRenderer> renderer;
@@ -110,7 +107,7 @@ TEST_F(AirspaceRendererTest, StyleLookupInEveryTheme) {
         {S::STYLE_LIGHT, "F", 0, "Plain name", "F"},
     };
     for (const Case& c : cases) {
-        context->setStyle2D(c.theme);
+        setStyle(c.theme);
         AirspaceElement a = makeAirspace(c.airspaceClass, c.bottom, square(11, 47, 0.1), c.name);
         const CS& expected = renderer->getStyleTable(c.theme).classStyles.at(c.entry);
         EXPECT_TRUE(sameStyle(renderer->getStyle(&a), expected))
@@ -274,7 +271,7 @@ TEST_F(AirspaceRendererTest, PreTestAndElementFilterAgreeOnTheFixture) {
     int shown = 0, hidden = 0, nearLimit = 0;
     for (const auto& o : sets) {
         useOptions({{"airspaces", o.airspaces}, {"airspacesBelow", o.below}, {"irrelevant", o.irrelevant}});
-        map->currentDegAreaOverScreenArea = o.zoom;
+        pass.currentDegAreaOverScreenArea = o.zoom;
         for (const auto& a : airspaces) {
             bool element = shows(*a);
             std::ostringstream what;
@@ -325,7 +322,7 @@ TEST_F(AirspaceRendererTest, OptionGates) {
     };
     for (const Case& c : cases) {
         useOptions(c.options);
-        map->currentDegAreaOverScreenArea = c.zoom;
+        pass.currentDegAreaOverScreenArea = c.zoom;
         AirspaceElement a = makeAirspace(c.airspaceClass, c.bottom, square(11, 47, 0.1), c.name);
         EXPECT_EQ(shows(a), c.shown) << c.what;
         draw(a);
@@ -336,17 +333,17 @@ TEST_F(AirspaceRendererTest, OptionGates) {
             EXPECT_EQ(showsStatic(a), c.shown) << c.what << " (static)";
         }
         irr::core::vector2d<int> centre = screen({11, 47});
-        EXPECT_EQ(renderer->isMouseOver2D(map.get(), &a, 7, centre), c.shown) << c.what << " (tap)";
+        EXPECT_EQ(renderer->isMouseOver2D(pass, &a, 7, centre), c.shown) << c.what << " (tap)";
     }
 }
 
 TEST_F(AirspaceRendererTest, OncePerPassButTheHighlightedDrawAlways) {
     AirspaceElement a = makeAirspace("C", 1000, square(11, 47, 0.1));
     draw(a);
-    renderer->render2D(&a, map.get(), 7, false, false);  // queued in a second area leaf
+    renderer->render2D(&a, pass, 7, false);  // queued in a second area leaf
     EXPECT_EQ(canvas.bands().size(), 1u);
-    renderer->render2D(&a, map.get(), 7, false, true);
-    renderer->render2D(&a, map.get(), 7, false, true);
+    renderer->render2D(&a, pass, 7, true);
+    renderer->render2D(&a, pass, 7, true);
     auto bands = canvas.bands();
     ASSERT_EQ(bands.size(), 5u) << "band, then band and glow twice";
     EXPECT_EQ(bands[2].texture, "airspace_glow.png");
@@ -355,7 +352,7 @@ TEST_F(AirspaceRendererTest, OncePerPassButTheHighlightedDrawAlways) {
     EXPECT_FLOAT_EQ(bands[2].width, bands[1].width);
     EXPECT_TRUE(bands[2].continuous);
     renderer->OnPreRender2D();  // the next pass (another tile)
-    renderer->render2D(&a, map.get(), 7, false, false);
+    renderer->render2D(&a, pass, 7, false);
     EXPECT_EQ(canvas.bands().size(), 6u);
 }
 
@@ -363,7 +360,7 @@ TEST_F(AirspaceRendererTest, BandWidthHalvesBeyondTheZoomThreshold) {
     AirspaceElement a = makeAirspace("D", 1000, square(11, 47, 0.1));
     const CS& style = renderer->getStyle(&a);
     for (double zoom : {30.0, 30.001}) {
-        map->currentDegAreaOverScreenArea = zoom;
+        pass.currentDegAreaOverScreenArea = zoom;
         draw(a);
         ASSERT_EQ(canvas.bands().size(), 1u);
         const ShapeDraw band = canvas.bands()[0];
@@ -410,8 +407,8 @@ TEST_F(AirspaceRendererTest, BandSideAndFillByExclusionFloorAndClass) {
         EXPECT_EQ(fill.color, renderer->getStyle(&a).fillColor) << c.what;
         EXPECT_EQ(fill.texture, "white.png");
         EXPECT_EQ(fill.material, irr::video::EMT_TRANSPARENT_VERTEX_ALPHA) << c.what;
-        EXPECT_EQ(fill.cornerA, irr::core::vector2d<float>(map->calcScreenCoordinatesf32(10.9, 47.1, false)));
-        EXPECT_EQ(fill.cornerB, irr::core::vector2d<float>(map->calcScreenCoordinatesf32(11.1, 46.9, false)));
+        EXPECT_EQ(fill.cornerA, irr::core::vector2d<float>(pass.calcScreenCoordinatesf32(10.9, 47.1)));
+        EXPECT_EQ(fill.cornerB, irr::core::vector2d<float>(pass.calcScreenCoordinatesf32(11.1, 46.9)));
         EXPECT_EQ(fill.points.size(), 4u);
         EXPECT_EQ(canvas.material, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL) << "material restored";
         EXPECT_TRUE(canvas.draws[0].fill) << "the fill lies under the band";
@@ -439,8 +436,8 @@ TEST_F(AirspaceRendererTest, OutlinesTakeTheMapsOwnProjectionOfEachVertex) {
         ASSERT_EQ(fills[0].points.size(), size_t(count)) << "the unthinned outline";
         int differing = 0;
         for (int i = 0; i < count; ++i) {
-            const irr::core::vector2d<float> want = map->calcScreenCoordinatesf32(
-                a.vertices[size_t(i)].longitude, a.vertices[size_t(i)].latitude, false);
+            const irr::core::vector2d<float> want = pass.calcScreenCoordinatesf32(
+                a.vertices[size_t(i)].longitude, a.vertices[size_t(i)].latitude);
             differing += fills[0].points[size_t(i)].X != want.X || fills[0].points[size_t(i)].Y != want.Y;
         }
         EXPECT_EQ(differing, 0) << count << " vertices";
@@ -455,7 +452,7 @@ TEST_F(AirspaceRendererTest, FillGateOverBoxAreaAndZoom) {
     for (const Case& c : cases) {
         AirspaceElement a = makeAirspace("C", 0, square(11, 47, 0.1));
         a.bbArea = c.area, a.bbAvail = c.bbAvail;
-        map->currentDegAreaOverScreenArea = c.zoom;
+        pass.currentDegAreaOverScreenArea = c.zoom;
         draw(a);
         EXPECT_EQ(canvas.fills().size(), c.filled ? 1u : 0u) << c.zoom << " " << c.area << " " << c.bbAvail;
     }
@@ -492,8 +489,8 @@ TEST_F(AirspaceRendererTest, LabelHalfwayFromTheBoxCentreToTheFirstVertex) {
     AirspaceElement a = makeAirspace("C", 1000, square(11, 47, 0.1));
     a.remarks = withExtension({{"fr", "120.700"}, {"fn", "KMIC TWR"}});
     draw(a);
-    ASSERT_EQ(map->getLabels().getItems().size(), 1u);
-    const auto& label = map->getLabels().getItems()[0];
+    ASSERT_EQ(labels.getItems().size(), 1u);
+    const auto& label = labels.getItems()[0];
     EXPECT_EQ(label.text, L"KMIC TWR:\n120.700");
     EXPECT_NEAR(label.anchor.longitude, 10.95, 1e-3);
     EXPECT_NEAR(label.anchor.latitude, 47.05, 1e-3);
@@ -502,14 +499,14 @@ TEST_F(AirspaceRendererTest, LabelHalfwayFromTheBoxCentreToTheFirstVertex) {
     EXPECT_FALSE(label.drawBox);
 
     renderer->OnPreRender2D();
-    renderer->render2D(&a, map.get(), 7, false, false);  // the next tile: one label per redraw
-    EXPECT_EQ(map->getLabels().getItems().size(), 1u);
+    renderer->render2D(&a, pass, 7, false);  // the next tile: one label per redraw
+    EXPECT_EQ(labels.getItems().size(), 1u);
     draw(a, true);
-    EXPECT_TRUE(map->getLabels().getItems().empty()) << "no label on the highlighted draw";
+    EXPECT_TRUE(labels.getItems().empty()) << "no label on the highlighted draw";
     for (double zoom : {1.99, 2.0}) {
-        map->currentDegAreaOverScreenArea = zoom;
+        pass.currentDegAreaOverScreenArea = zoom;
         draw(a);
-        EXPECT_EQ(map->getLabels().getItems().size(), zoom < 2 ? 1u : 0u) << zoom;
+        EXPECT_EQ(labels.getItems().size(), zoom < 2 ? 1u : 0u) << zoom;
     }
 }
 
@@ -547,19 +544,19 @@ TEST_F(AirspaceRendererTest, LabelFollowsChangesOfTheAirspaceUnderTheSameId) {
     auto labelOf = [&](AirspaceRenderer& r, AirspaceElement& a) {
         fresh();
         r.OnPreRender2D();
-        r.render2D(&a, map.get(), 7, false, false);
-        const auto& items = map->getLabels().getItems();
-        return items.empty() ? Map2D::RGDContent() : items.front();
+        r.render2D(&a, pass, 7, false);
+        const auto& items = labels.getItems();
+        return items.empty() ? RGDContent() : items.front();
     };
     AirspaceElement first = base;
     labelOf(*renderer, first);
     for (const auto& c : changes) {
         AirspaceElement a = base;
         c.apply(a);
-        const Map2D::RGDContent got = labelOf(*renderer, a);
-        AirspaceRenderer newcomer(context);
+        const RGDContent got = labelOf(*renderer, a);
+        AirspaceRenderer newcomer(look());
         newcomer.setCanvas(&canvas);
-        const Map2D::RGDContent expected = labelOf(newcomer, a);
+        const RGDContent expected = labelOf(newcomer, a);
         EXPECT_EQ(got.text, c.text) << c.change;
         EXPECT_EQ(got.text, expected.text) << c.change;
         EXPECT_EQ(got.anchor.longitude, expected.anchor.longitude) << c.change;
@@ -586,21 +583,21 @@ TEST_F(AirspaceRendererTest, AirspaceOutsideThePassDrawsNothing) {
 TEST_F(AirspaceRendererTest, TapRules) {
     AirspaceElement small = makeAirspace("C", 1000, square(11, 47, 0.1));
     irr::core::vector2d<int> centre = screen({11, 47});
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &small, 1, centre)) << "inside";
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &small, 1, screen({11.3, 47}))) << "outside the box";
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &small, 1, centre)) << "inside";
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &small, 1, screen({11.3, 47}))) << "outside the box";
     // A triangle: the box's corner beside the slanted edge is outside the area.
     AirspaceElement triangle = makeAirspace("C", 1000, {{10.8, 47.2}, {11.2, 47.2}, {10.8, 46.8}});
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &triangle, 1, screen({10.85, 47.15})));
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &triangle, 1, screen({11.15, 46.85}))) << "in the box, not the area";
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &triangle, 1, screen({10.85, 47.15})));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &triangle, 1, screen({11.15, 46.85}))) << "in the box, not the area";
     // Enclosing the whole view: a tap there means something else.
     AirspaceElement huge = makeAirspace("FIR", 1000, square(11, 47, 10));
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &huge, 1, centre));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &huge, 1, centre));
     // One vertex on the screen is enough.
     AirspaceElement pointing = makeAirspace("FIR", 1000, {{11.1, 47.1}, {25, 40}, {-5, 40}});
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &pointing, 1, screen({11.1, 47.05})));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &pointing, 1, screen({11.1, 47.05})));
     // No vertex on the screen, but an edge across it.
     AirspaceElement band = makeAirspace("FIR", 1000, {{-10, 47.1}, {30, 47.1}, {30, 40}, {-10, 40}});
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &band, 1, screen({11, 46.9})));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &band, 1, screen({11, 46.9})));
 }
 
 TEST_F(AirspaceRendererTest, BadInput) {
@@ -609,12 +606,12 @@ TEST_F(AirspaceRendererTest, BadInput) {
     empty.remarks = withExtension({{"fr", "120.700"}});
     draw(empty);
     EXPECT_TRUE(canvas.draws.empty());
-    EXPECT_TRUE(map->getLabels().getItems().empty());
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &empty, 1, screen({0, 0})));
+    EXPECT_TRUE(labels.getItems().empty());
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &empty, 1, screen({0, 0})));
     // One or two vertices: never hit.
     for (auto vertices : {std::vector<ChartPosition>{{11, 47}}, std::vector<ChartPosition>{{10.9, 47.1}, {11.1, 46.9}}}) {
         AirspaceElement few = makeAirspace("C", 0, vertices);
-        EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &few, 1, screen({11, 47}))) << vertices.size();
+        EXPECT_FALSE(renderer->isMouseOver2D(pass, &few, 1, screen({11, 47}))) << vertices.size();
     }
     // Larger than the reserved projection array: it grows.
     std::vector<ChartPosition> circle;
@@ -625,7 +622,7 @@ TEST_F(AirspaceRendererTest, BadInput) {
     draw(big);
     ASSERT_EQ(canvas.fills().size(), 1u);
     EXPECT_EQ(canvas.fills()[0].points.size(), size_t(n));
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &big, 1, screen({11, 47})));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &big, 1, screen({11, 47})));
 }
 
 TEST_F(AirspaceRendererTest, OutlinesBeyondTheDrawerLimitDrawThroughTheRealDrawerWithoutCrashing) {
@@ -634,12 +631,12 @@ TEST_F(AirspaceRendererTest, OutlinesBeyondTheDrawerLimitDrawThroughTheRealDrawe
     const int n = int(Drawer2D::kMaxVertices) + 10;
     for (int i = 0; i < n; ++i) zigzag.push_back({10.8 + 0.4 * i / n, 47 + (i % 2 ? 0.1 : -0.1)});
     AirspaceElement a = makeAirspace("C", 0, zigzag);
-    ASSERT_NE(context->getDrawer(), nullptr);
-    irr::video::E_MATERIAL_TYPE before = context->getDrawer()->getMaterialType();
+    ASSERT_NE(look().drawer, nullptr);
+    irr::video::E_MATERIAL_TYPE before = look().drawer->getMaterialType();
     fresh();
-    renderer->render2D(&a, map.get(), 7, false, false);
-    renderer->render2D(&a, map.get(), 7, false, true);
-    EXPECT_EQ(context->getDrawer()->getMaterialType(), before) << "the fill's material type restored";
+    renderer->render2D(&a, pass, 7, false);
+    renderer->render2D(&a, pass, 7, true);
+    EXPECT_EQ(look().drawer->getMaterialType(), before) << "the fill's material type restored";
 }
 
 } // namespace

@@ -5,9 +5,7 @@
 #include "AirspaceTestSupport.h"
 
 #include "chart/elements/RemarksExtension.h"
-#include "core/Context.h"
 #include "gui/draw/FlexibleFont.h"
-#include "panels/PanelManager.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 
@@ -35,9 +33,9 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirspaceRenderer>(context);
+        renderer = std::make_unique<AirspaceRenderer>(look());
         renderer->setCanvas(&canvas);
-        driver = context->getIrrlichtDevice()->getVideoDriver();
+        driver = device->getVideoDriver();
     }
     void TearDown() override {
         renderer.reset();
@@ -104,9 +102,7 @@ TEST_F(AirspaceSideTest, LabelBoxCutToTheViewport) {
 }
 
 TEST_F(AirspaceSideTest, WhatTheSideViewLeavesOut) {
-    IniFile config;
-    config.setFromString("PanelCount = 0\nblacklist = RMZ\n");
-    context->panelManager()->loadPanelSettingsFromIni(&config, nullptr, false, false);
+    fakes->blacklist.addList("RMZ");
     struct Case {
         const char* what;
         const char* airspaceClass;
@@ -153,17 +149,17 @@ TEST_F(AirspaceSideTest, SketchBoxTextAndFontDefaults) {
     canvas.clear();
     renderer->renderSketch(&a, r);
     ASSERT_EQ(canvas.rectangles.size(), 1u);
-    irr::gui::IGUIFont* skinFont = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
+    irr::gui::IGUIFont* skinFont = device->getGUIEnvironment()->getSkin()->getFont();
     ASSERT_NE(skinFont, nullptr);
     irr::core::dimension2d<irr::u32> size = skinFont->getDimension(L"Class: C");
     const int w = int(size.Width), h = int(size.Height);
     EXPECT_EQ(canvas.rectangles[0].r, Rect(110 - w, 70 - h, 110 + w, 70 + h)) << "twice the text, on the centre";
     EXPECT_EQ(canvas.rectangles[0].color.color, 0xff000000u);
     EXPECT_EQ(canvas.rectangles[0].clip, r);
-    FlexibleFont* font = context->getFlexibleFont();
+    FlexibleFont* font = fakes->panelFont;
     if (font == nullptr) {
         EXPECT_TRUE(canvas.texts.empty());
-        GTEST_SKIP() << "no flexible font in this context";
+        GTEST_SKIP() << "no panel font";
     }
     ASSERT_EQ(canvas.texts.size(), 1u);
     EXPECT_EQ(canvas.texts[0].font, font);
@@ -180,7 +176,8 @@ TEST(AirspaceTexts, TitlesLabelsAndDetailRows) {
     units::UnitConverter feet(true), metres(false);
     ASSERT_EQ(feet.defaultUnits[units::ALTITUDE], 1u);
     ASSERT_EQ(metres.defaultUnits[units::ALTITUDE], 0u);
-    AirspaceRenderer renderer(nullptr);
+    const ChartLook look;  // texts only: no engine
+    AirspaceRenderer renderer(look);
     auto airspace = [](const char* cls, int bottom, int bottomRef, int top, int topRef, const char* name) {
         AirspaceElement a;
         a.airspaceClass = cls, a.name = name, a.bottom = bottom, a.top = top;
@@ -226,7 +223,8 @@ TEST(AirspaceTexts, TitlesLabelsAndDetailRows) {
 
 TEST(AirspaceTexts, ExtensionRowsOfTheCurrentRowOnly) {
     units::UnitConverter feet(true);
-    AirspaceRenderer renderer(nullptr);
+    const ChartLook look;  // texts only: no engine
+    AirspaceRenderer renderer(look);
     struct Case {
         RemarksExtensionMap extension;
         std::vector<std::string> extras;

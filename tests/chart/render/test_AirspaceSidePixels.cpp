@@ -5,11 +5,10 @@
 // on the outline, the name centred in the visible part of a band reaching
 // above the view, nothing for a FIS, the viewport restored; the sketch's
 // class text on its black box.
+#include "RendererTestSupport.h"
 #include "chart/elements/AirspaceElement.h"
 #include "chart/render/AirspaceRenderer.h"
-#include "core/Context.h"
 #include "gui/draw/FlexibleFont.h"
-#include "panels/instruments/InstrumentTestSupport.h"
 
 #include <IVideoDriver.h>
 
@@ -34,16 +33,18 @@ irr::core::array<int> pair(int a, int b) {
     return values;
 }
 
-class AirspaceSidePixelTest : public InstrumentTest<GLDeviceTest> {
+class AirspaceSidePixelTest : public GLDeviceTest {
 protected:
     void SetUp() override {
-        InstrumentTest<GLDeviceTest>::SetUp();
+        GLDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<AirspaceRenderer>(context);
+        fakes = std::make_unique<rendertest::LookFakes>(device);
+        renderer = std::make_unique<AirspaceRenderer>(fakes->look);
     }
     void TearDown() override {
         renderer.reset();
-        InstrumentTest<GLDeviceTest>::TearDown();
+        fakes.reset();
+        GLDeviceTest::TearDown();
     }
     AirspaceElement airspace(const char* cls, const char* name = "") {
         AirspaceElement a;
@@ -75,6 +76,7 @@ protected:
         });
     }
 
+    std::unique_ptr<rendertest::LookFakes> fakes;
     std::unique_ptr<AirspaceRenderer> renderer;
 };
 
@@ -118,7 +120,7 @@ TEST_F(AirspaceSidePixelTest, SketchClassTextOnItsBlackBox) {
     // The box: twice the text around the centre (160, 120).
     EXPECT_GT(count(150, 112, 170, 128, black, 8) + count(150, 112, 170, 128, magenta, 60), 200);
     EXPECT_TRUE(colorNear(pixel(25, 25), kBackground, 2)) << "outside the box";
-    if (context->getFlexibleFont()) {
+    if (fakes->panelFont) {
         // The glyphs blend their white border and the box into the colour.
         EXPECT_GT(countPixels(100, 100, 220, 140,
                               [](SColor s) {
@@ -126,7 +128,7 @@ TEST_F(AirspaceSidePixelTest, SketchClassTextOnItsBlackBox) {
                               }),
                   5)
             << "the class text in its colour";
-        EXPECT_FLOAT_EQ(context->getFlexibleFont()->getDefaultFatness(), 0.5f);
+        EXPECT_FLOAT_EQ(fakes->panelFont->getDefaultFatness(), 0.5f);
     }
 }
 

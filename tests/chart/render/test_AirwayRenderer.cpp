@@ -8,7 +8,6 @@
 #include "ShapeRecorder.h"
 
 #include "chart/render/AirwayRenderer.h"
-#include "core/Context.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +27,16 @@ protected:
     bool preTest(const AirwayElement& a) {
         char data[3];
         a.writeStaticData(data);
-        return renderer->isPotentiallyRenderable(1, map.get(), data);
+        return renderer->isPotentiallyRenderable(1, pass, data);
     }
     std::vector<rendertest::ShapeCall> drawn(AirwayElement& a, bool highlighted = false) {
         canvas.clear();
         renderer->OnPreRender2D();
-        renderer->render2D(&a, map.get(), 7, false, highlighted);
+        renderer->render2D(&a, pass, 7, highlighted);
         return canvas.draws;
     }
     bool hit(AirwayElement& a, irr::core::vector2d<int> point) {
-        return renderer->isMouseOver2D(map.get(), &a, 7, point);
+        return renderer->isMouseOver2D(pass, &a, 7, point);
     }
 
     AirwayElement segment = airwaySegment({10.9, 47.0}, {11.1, 47.0}, "T161");
@@ -66,11 +65,11 @@ TEST_F(AirwayRendererTest, ShownForTheChosenNetworksOnlyInEveryRule) {
 }
 
 TEST_F(AirwayRendererTest, ShownUpToAZoomMeasureOf30) {
-    map->currentDegAreaOverScreenArea = 30.0;
+    pass.currentDegAreaOverScreenArea = 30.0;
     EXPECT_TRUE(preTest(segment));
     EXPECT_FALSE(drawn(segment).empty());
     EXPECT_TRUE(hit(segment, screen({11.0, 47.0})));
-    map->currentDegAreaOverScreenArea = std::nextafter(30.0, 31.0);
+    pass.currentDegAreaOverScreenArea = std::nextafter(30.0, 31.0);
     EXPECT_FALSE(preTest(segment));
     EXPECT_TRUE(drawn(segment).empty());
     EXPECT_FALSE(hit(segment, screen({11.0, 47.0})));
@@ -106,8 +105,8 @@ TEST_F(AirwayRendererTest, LineAlongTheProjectedSegmentWithArrowOnOneWayLegs) {
     EXPECT_EQ(d[0].texture, "airway.png");
     EXPECT_EQ(d[0].width, 6.0f);
     EXPECT_FALSE(d[0].arrow);
-    auto start = map->calcScreenCoordinatesf32(10.9, 47.0, false),
-         end = map->calcScreenCoordinatesf32(11.1, 47.0, false);
+    auto start = pass.calcScreenCoordinatesf32(10.9, 47.0),
+         end = pass.calcScreenCoordinatesf32(11.1, 47.0);
     EXPECT_EQ(d[0].points[0], start);
     EXPECT_EQ(d[0].points[1], end);
     segment.singleDirection = true;
@@ -119,24 +118,24 @@ TEST_F(AirwayRendererTest, LineAlongTheProjectedSegmentWithArrowOnOneWayLegs) {
 TEST_F(AirwayRendererTest, OncePerPassAndTheHighlightedDrawWithItsGlowNeverBlocked) {
     renderer->OnPreRender2D();
     canvas.clear();
-    for (int leaf = 0; leaf < 3; ++leaf) renderer->render2D(&segment, map.get(), 9, false, false);
+    for (int leaf = 0; leaf < 3; ++leaf) renderer->render2D(&segment, pass, 9, false);
     EXPECT_EQ(canvas.draws.size(), 1u) << "in three leaves, drawn once";
-    renderer->render2D(&segment, map.get(), 9, false, true);
+    renderer->render2D(&segment, pass, 9, true);
     ASSERT_EQ(canvas.draws.size(), 3u);
     EXPECT_EQ(canvas.draws[1].texture, "glow.png") << "the glow first, under the line";
     EXPECT_EQ(canvas.draws[1].color.color, 0xffffffffu);
     EXPECT_EQ(canvas.draws[1].width, 24.0f) << "four line widths";
     EXPECT_FALSE(canvas.draws[1].arrow);
     EXPECT_EQ(canvas.draws[2].texture, "airway.png");
-    renderer->render2D(&segment, map.get(), 10, false, false);
+    renderer->render2D(&segment, pass, 10, false);
     EXPECT_EQ(canvas.draws.size(), 4u) << "another id is drawn";
     renderer->OnPreRender2D();
-    renderer->render2D(&segment, map.get(), 9, false, false);
+    renderer->render2D(&segment, pass, 9, false);
     EXPECT_EQ(canvas.draws.size(), 5u) << "the next pass draws it again";
 }
 
 TEST_F(AirwayRendererTest, HitWithinHalfTheElementSizeOfTheSegment) {
-    const int reach = map->getElementSize() / 2;
+    const int reach = pass.getElementSize() / 2;
     auto middle = screen({11.0, 47.0});
     EXPECT_TRUE(hit(segment, middle + irr::core::vector2d<int>(0, reach)));
     EXPECT_FALSE(hit(segment, middle + irr::core::vector2d<int>(0, reach + 1)));
@@ -184,7 +183,7 @@ TEST_F(AirwayRendererTest, SketchShowsTheDirectionNorthUp) {
 TEST_F(AirwayRendererTest, TitlesPrioritiesAndNothingIn3D) {
     std::wstring title, subtitle;
     AirwayElement named = airwaySegment({10.9, 47.0}, {11.1, 47.0}, "\xc3\x9cL607");
-    renderer->getTitles(title, subtitle, &named, context->unitConverter());
+    renderer->getTitles(title, subtitle, &named, &fakes->units);
     EXPECT_EQ(title, L"\u00dcL607");
     EXPECT_EQ(subtitle, L"Airway");
     EXPECT_EQ(renderer->getPriority(&named), 400);
@@ -192,7 +191,7 @@ TEST_F(AirwayRendererTest, TitlesPrioritiesAndNothingIn3D) {
     char data[3];
     named.writeStaticData(data);
     EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, data));
-    EXPECT_EQ(renderer->getSelectionListLabel(&named, context->unitConverter()), "\xc3\x9cL607");
+    EXPECT_EQ(renderer->getSelectionListLabel(&named, &fakes->units), "\xc3\x9cL607");
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "ShapeRecorder.h"
 
 #include "chart/render/GroundGeometryRenderer.h"
-#include "core/Context.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +33,11 @@ protected:
     bool preTest(const G& g) {
         char data[3];
         g.writeStaticData(data);
-        return renderer->isPotentiallyRenderable(1, map.get(), data);
+        return renderer->isPotentiallyRenderable(1, pass, data);
     }
     // The loaded rule with a screen box as large as the screen.
-    bool loaded(const G& g) { return renderer->isVisible2D(g, map.get(), screenArea()); }
-    double screenArea() const { return double(map->getScreenWidth()) * map->getScreenHeight(); }
+    bool loaded(const G& g) { return renderer->isVisible2D(g, pass, screenArea()); }
+    double screenArea() const { return double(pass.getScreenWidth()) * pass.getScreenHeight(); }
     bool shownBoth(const G& g) {
         bool s = preTest(g), l = loaded(g);
         EXPECT_EQ(s, l) << "static and loaded forms, type " << g.featureType;
@@ -47,7 +46,7 @@ protected:
     std::vector<rendertest::ShapeCall> drawn(const G& g, bool highlighted = false, int id = 5) {
         canvas.clear();
         renderer->OnPreRender2D();
-        renderer->render2D(const_cast<G*>(&g), map.get(), id, false, highlighted);
+        renderer->render2D(const_cast<G*>(&g), pass, id, highlighted);
         return canvas.draws;
     }
     // A feature of the type drawn as `geotype` around the map's centre.
@@ -71,13 +70,13 @@ const ZoomEdge kZoomEdges[] = {
 TEST_F(GroundGeometryRendererTest, EachTypeShowsUpToItsZoomLimitInBothForms) {
     for (const ZoomEdge& e : kZoomEdges) {
         G g = around(e.type, e.geotype);
-        map->currentDegAreaOverScreenArea = e.limit;
+        pass.currentDegAreaOverScreenArea = e.limit;
         EXPECT_TRUE(shownBoth(g)) << "type " << e.type << " geotype " << e.geotype << " at its limit";
-        map->currentDegAreaOverScreenArea = std::nextafter(e.limit, 1e9);
+        pass.currentDegAreaOverScreenArea = std::nextafter(e.limit, 1e9);
         EXPECT_FALSE(preTest(g) || loaded(g)) << "type " << e.type << " geotype " << e.geotype << " above it";
     }
     G unknown = around(21, 1);
-    map->currentDegAreaOverScreenArea = 1e-6;
+    pass.currentDegAreaOverScreenArea = 1e-6;
     EXPECT_FALSE(preTest(unknown) || loaded(unknown)) << "a type above 20 is never shown";
 }
 
@@ -121,13 +120,13 @@ TEST_F(GroundGeometryRendererTest, EachTypeFollowsItsOptionAndBordersEitherOfTwo
 }
 
 TEST_F(GroundGeometryRendererTest, WaterIsCutBySizeAgainstTheViewAndTheScreen) {
-    const double visible = map->getVisibleAreaSqm();
+    const double visible = pass.getVisibleAreaSqm();
     // A lake of about 1e-4 of the view's area: units of 15258 square metres.
     const double units = 1e-4 * visible / G::kSizeUnit;
     G enough = around(13, 1, uint64_t(std::ceil(units)));
     G enoughForTheByte = around(13, 1, uint64_t(std::ceil(units * 1.05)));
     G tooSmall = around(13, 1, uint64_t(std::floor(units)));
-    map->currentDegAreaOverScreenArea = 20;
+    pass.currentDegAreaOverScreenArea = 20;
     EXPECT_TRUE(loaded(enough));
     EXPECT_FALSE(loaded(tooSmall));
     // The static form reads the logarithmic area byte (steps of 4.4 %): a third of the size is cut there too.
@@ -137,20 +136,20 @@ TEST_F(GroundGeometryRendererTest, WaterIsCutBySizeAgainstTheViewAndTheScreen) {
     // A box below 200000 square metres disappears above 0.0875.
     G pond = groundFeature(13, 1, squareAt(11.0, 47.0, 0.002));
     ASSERT_LT(pond.bbArea, G::kSmallBoxArea);
-    map->currentDegAreaOverScreenArea = 0.0875;
+    pass.currentDegAreaOverScreenArea = 0.0875;
     EXPECT_TRUE(shownBoth(pond));
-    map->currentDegAreaOverScreenArea = 0.0876;
+    pass.currentDegAreaOverScreenArea = 0.0876;
     EXPECT_FALSE(preTest(pond) || loaded(pond));
 
     // The screen box: water at least 1e-4 of the screen, every area at least 4e-6.
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     const double P = screenArea();
     G lake = around(13, 1), apron = around(4, 1), highway = around(9, 0);
-    EXPECT_TRUE(renderer->isVisible2D(lake, map.get(), 1e-4 * P));
-    EXPECT_FALSE(renderer->isVisible2D(lake, map.get(), 0.99e-4 * P));
-    EXPECT_TRUE(renderer->isVisible2D(apron, map.get(), 4e-6 * P));
-    EXPECT_FALSE(renderer->isVisible2D(apron, map.get(), 3.9e-6 * P));
-    EXPECT_TRUE(renderer->isVisible2D(highway, map.get(), 0.0)) << "lines have no screen box limit";
+    EXPECT_TRUE(renderer->isVisible2D(lake, pass, 1e-4 * P));
+    EXPECT_FALSE(renderer->isVisible2D(lake, pass, 0.99e-4 * P));
+    EXPECT_TRUE(renderer->isVisible2D(apron, pass, 4e-6 * P));
+    EXPECT_FALSE(renderer->isVisible2D(apron, pass, 3.9e-6 * P));
+    EXPECT_TRUE(renderer->isVisible2D(highway, pass, 0.0)) << "lines have no screen box limit";
 }
 
 TEST_F(GroundGeometryRendererTest, StaticAndLoadedFormsAgreeOnTheFixture) {
@@ -211,11 +210,11 @@ TEST_F(GroundGeometryRendererTest, ColoursPerTypeThemeAndHighlight) {
         {9, 0, S::STYLE_LIGHT, true, true, 0xa0ff8000},
     };
     for (const Case& c : cases) {
-        context->setStyle2D(c.theme);
+        setStyle(c.theme);
         EXPECT_EQ(renderer->calcColor(c.terrain, around(c.type, c.geotype), c.highlighted).color, c.colour)
             << "type " << c.type << " geotype " << c.geotype << " theme " << c.theme;
     }
-    context->setStyle2D(IChartElementRenderer::STYLE_DARK);
+    setStyle(IChartElementRenderer::STYLE_DARK);
 }
 
 TEST_F(GroundGeometryRendererTest, TexturesByTypeAndWhiteWhenAsked) {
@@ -233,7 +232,7 @@ TEST_F(GroundGeometryRendererTest, TexturesByTypeAndWhiteWhenAsked) {
 }
 
 TEST_F(GroundGeometryRendererTest, AreasFillWithOutlineAndBandsWhereTheTypeAsks) {
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     auto apron = drawn(around(4, 1));
     ASSERT_EQ(apron.size(), 2u);
     EXPECT_EQ(apron[0].kind, "fill");
@@ -275,17 +274,17 @@ TEST_F(GroundGeometryRendererTest, AreasFillWithOutlineAndBandsWhereTheTypeAsks)
 }
 
 TEST_F(GroundGeometryRendererTest, BandWidthFollowsTheRealWidthWithItsMinimums) {
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     auto widthOf = [&](const G& g) {
         auto d = drawn(g);
         return d.empty() ? -1.0f : d[0].width;
     };
     // Zoomed in as far as the map goes: the real widths are more than the minimum.
-    map->setLatitudeSpan(0.001);
-    const double q = map->getPanelHeight() /
-                     ((map->getNorthLatitude() - map->getSouthLatitude()) * M_PI / 180 * 6371000.785);
+    setLatitudeSpan(0.001);
+    const double q = pass.getPanelHeight() /
+                     ((pass.getNorthLatitude() - pass.getSouthLatitude()) * M_PI / 180 * 6371000.785);
     auto atMetres = [&](int metres) { return q * metres > 2 ? float(std::lround(q * metres)) : 2.0f; };
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     // Diagonal, so that water has a screen box.
     auto line = [](int type, uint64_t data) {
         return groundFeature(type, 0, {{11.0, 47.0}, {11.0003, 47.0003}}, data);
@@ -300,23 +299,22 @@ TEST_F(GroundGeometryRendererTest, BandWidthFollowsTheRealWidthWithItsMinimums) 
 
     // The panel of 360 pixels: 0.3 % is below 2 pixels, so thin bands get exactly 2;
     // borders take their 0.6 % (2.16) as the minimum.
-    map->setLatitudeSpan(1.0);
-    map->currentDegAreaOverScreenArea = 0.01;
-    ASSERT_EQ(map->getPanelHeight(), kPanelH);
+    setLatitudeSpan(1.0);
+    pass.currentDegAreaOverScreenArea = 0.01;
+    ASSERT_EQ(pass.getPanelHeight(), kPanelH);
     EXPECT_EQ(widthOf(line(10, 0)), 2.0f);
     EXPECT_EQ(widthOf(line(14, 0)), 2.0f) << "round(2.16)";
     // A taller panel: 0.3 % of 800 = 2.4 pixels is the minimum of every band.
-    panel = {0, 0, kPanelW, 800};
-    frame();
-    map->setLatitudeSpan(1.0);
-    map->currentDegAreaOverScreenArea = 0.01;
-    ASSERT_EQ(map->getPanelHeight(), 800);
+    setPanelSize(kPanelW, 800);
+    setLatitudeSpan(1.0);
+    pass.currentDegAreaOverScreenArea = 0.01;
+    ASSERT_EQ(pass.getPanelHeight(), 800);
     EXPECT_EQ(widthOf(line(10, 0)), 2.0f) << "round(2.4)";
     EXPECT_EQ(widthOf(line(14, 0)), 5.0f) << "round(4.8)";
 }
 
 TEST_F(GroundGeometryRendererTest, AntiAliasingValueSetPerTypeAndRestored) {
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     canvas.aa = 0.7f;
     for (int type : {0, 3, 5, 19}) {
         auto d = drawn(around(type, 1));
@@ -333,21 +331,21 @@ TEST_F(GroundGeometryRendererTest, AntiAliasingValueSetPerTypeAndRestored) {
 }
 
 TEST_F(GroundGeometryRendererTest, DrawnOncePerPassAndOnlyWhenOnScreen) {
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     G apron = around(4, 1);
     renderer->OnPreRender2D();
     canvas.clear();
-    for (int i = 0; i < 3; ++i) renderer->render2D(&apron, map.get(), 8, false, false);
+    for (int i = 0; i < 3; ++i) renderer->render2D(&apron, pass, 8, false);
     EXPECT_EQ(canvas.of("fill").size(), 1u) << "found in three leaves, drawn once";
-    renderer->render2D(&apron, map.get(), 8, false, true);
+    renderer->render2D(&apron, pass, 8, true);
     EXPECT_EQ(canvas.of("fill").size(), 2u) << "the highlighted draw is never blocked";
     renderer->OnPreRender2D();
-    renderer->render2D(&apron, map.get(), 8, false, false);
+    renderer->render2D(&apron, pass, 8, false);
     EXPECT_EQ(canvas.of("fill").size(), 3u) << "a new pass draws it again";
 
     // Wholly off the screen on one side: nothing; a box spanning the screen: drawn.
     EXPECT_TRUE(drawn(groundFeature(4, 1, squareAt(13.0, 47.05, 0.1))).empty());
-    map->currentDegAreaOverScreenArea = 0.08;
+    pass.currentDegAreaOverScreenArea = 0.08;
     EXPECT_FALSE(drawn(groundFeature(4, 1, squareAt(9.0, 49.0, 4.0))).empty());
     EXPECT_TRUE(drawn(groundFeature(4, 1, {})).empty()) << "a feature without points draws nothing";
 }
@@ -360,7 +358,7 @@ TEST_F(GroundGeometryRendererTest, TaxiwayDesignators) {
 }
 
 TEST_F(GroundGeometryRendererTest, OneTaxiwayLabelPerDesignatorAtItsLargestPiece) {
-    map->currentDegAreaOverScreenArea = 0.004;
+    pass.currentDegAreaOverScreenArea = 0.004;
     // Three pieces of "B": the middle one has the largest box; its nearest
     // point to the box centre lies on its bend.
     G small1 = groundFeature(1, 0, {{10.98, 47.0}, {10.985, 47.0}}, 0, "B");
@@ -373,9 +371,9 @@ TEST_F(GroundGeometryRendererTest, OneTaxiwayLabelPerDesignatorAtItsLargestPiece
     renderer->OnPreRender2D();
     int id = 1;
     for (G* g : {&small1, &large, &small2, &other, &closed, &notDesignator, &lonePoint})
-        renderer->render2D(g, map.get(), id++, false, false);
+        renderer->render2D(g, pass, id++, false);
     G lit = groundFeature(1, 0, {{11.0, 46.95}, {11.01, 46.95}}, 0, "H");
-    renderer->render2D(&lit, map.get(), id++, false, true);
+    renderer->render2D(&lit, pass, id++, true);
 
     const auto& pending = renderer->pendingTaxiwayLabels();
     ASSERT_EQ(pending.size(), 2u) << "B and K2 only: closed, non-designator, one point and highlighted get none";
@@ -385,65 +383,65 @@ TEST_F(GroundGeometryRendererTest, OneTaxiwayLabelPerDesignatorAtItsLargestPiece
     auto a = screen(large.bbNorthWest), c = screen(large.bbSouthEast);
     EXPECT_NEAR(b.size, double(c.X - a.X) * double(c.Y - a.Y), 0.05 * b.size + 4);
 
-    EXPECT_TRUE(map->getLabels().getItems().empty()) << "nothing queued before the priority ends";
-    renderer->OnPostPriority2D(map.get(), 291);
+    EXPECT_TRUE(labels.getItems().empty()) << "nothing queued before the priority ends";
+    renderer->OnPostPriority2D(pass, 291);
     EXPECT_TRUE(renderer->pendingTaxiwayLabels().empty());
     std::vector<std::wstring> texts = labelTexts();
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"B", L"K2"}));
-    for (const auto& item : map->getLabels().getItems()) {
+    for (const auto& item : labels.getItems()) {
         EXPECT_EQ(item.direction, 90.0);
         EXPECT_EQ(item.textColor.color, 0xffffffffu);
         EXPECT_EQ(item.borderFactor, 4.0f);
-        EXPECT_DOUBLE_EQ(item.symbolWidth, map->getElementSize() * 0.01);
+        EXPECT_DOUBLE_EQ(item.symbolWidth, pass.getElementSize() * 0.01);
     }
-    renderer->OnPostPriority2D(map.get(), 292);
+    renderer->OnPostPriority2D(pass, 292);
     EXPECT_EQ(labelTexts().size(), 2u) << "emptied: the next priority queues nothing again";
 
     // At the label zoom edge no taxiway is labelled.
-    map->currentDegAreaOverScreenArea = 0.005;
+    pass.currentDegAreaOverScreenArea = 0.005;
     renderer->OnPreRender2D();
-    renderer->render2D(&large, map.get(), 1, false, false);
+    renderer->render2D(&large, pass, 1, false);
     EXPECT_TRUE(renderer->pendingTaxiwayLabels().empty());
 }
 
 TEST_F(GroundGeometryRendererTest, LinesAreHitNearASegmentAreasInside) {
-    map->currentDegAreaOverScreenArea = 0.0085;
+    pass.currentDegAreaOverScreenArea = 0.0085;
     G road = groundFeature(9, 0, {{10.8, 47.0}, {11.0, 47.0}, {11.0, 47.2}});
     auto on = screen({10.9, 47.0});
-    const int reach = map->getElementSize() / 2;
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &road, 1, on));
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &road, 1, on + irr::core::vector2d<int>(0, reach)));
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &road, 1, on + irr::core::vector2d<int>(0, reach + 2)));
+    const int reach = pass.getElementSize() / 2;
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &road, 1, on));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &road, 1, on + irr::core::vector2d<int>(0, reach)));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &road, 1, on + irr::core::vector2d<int>(0, reach + 2)));
     // No closing segment from the last point back to the first.
     auto closing = (screen({10.8, 47.0}) + screen({11.0, 47.2})) / 2;
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &road, 1, closing));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &road, 1, closing));
 
     // An L-shaped apron: inside hits, the box's empty corner does not.
     G apron = groundFeature(
         4, 1, {{10.98, 47.02}, {11.0, 47.02}, {11.0, 47.01}, {11.02, 47.01}, {11.02, 46.99}, {10.98, 46.99}});
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &apron, 2, screen({10.99, 47.0})));
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &apron, 2, screen({11.01, 47.015})));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &apron, 2, screen({10.99, 47.0})));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &apron, 2, screen({11.01, 47.015})));
 
     // Zoom gate, point-count gate, a line of one point, no points.
-    map->currentDegAreaOverScreenArea = 0.0086;
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &road, 1, on));
-    map->currentDegAreaOverScreenArea = 0.005;
+    pass.currentDegAreaOverScreenArea = 0.0086;
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &road, 1, on));
+    pass.currentDegAreaOverScreenArea = 0.005;
     std::vector<ChartPosition> many;
     for (int i = 0; i <= 2000; ++i) many.push_back({10.98 + i * 1e-5, 47.0});
     G long1 = groundFeature(9, 0, many);
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &long1, 3, screen({10.99, 47.0}))) << "2001 points";
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &long1, 3, screen({10.99, 47.0}))) << "2001 points";
     many.pop_back();
     G long2 = groundFeature(9, 0, many);
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &long2, 3, screen({10.99, 47.0}))) << "2000 points";
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &long2, 3, screen({10.99, 47.0}))) << "2000 points";
     G one = groundFeature(9, 0, {{11.0, 47.0}});
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &one, 4, screen({11.0, 47.0})));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &one, 4, screen({11.0, 47.0})));
     G none = groundFeature(4, 1, {});
     none.bbNorthWest = {10.9, 47.1}, none.bbSouthEast = {11.1, 46.9}, none.bbArea = 1e8;
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &none, 5, screen({11.0, 47.0})));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &none, 5, screen({11.0, 47.0})));
     // A hidden type is never hit.
     reopen({{"highways", "0"}}, 0.005);
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &road, 1, on));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &road, 1, on));
 }
 
 TEST_F(GroundGeometryRendererTest, NothingIn3DAndDefaultTexts) {
@@ -452,9 +450,9 @@ TEST_F(GroundGeometryRendererTest, NothingIn3DAndDefaultTexts) {
     g.writeStaticData(data);
     EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, data));
     renderer->render3D(&g, nullptr, 1);
-    EXPECT_EQ(renderer->getSelectionListLabel(&g, context->unitConverter()), "North apron");
+    EXPECT_EQ(renderer->getSelectionListLabel(&g, &fakes->units), "North apron");
     std::wstring title, subtitle;
-    renderer->getTitles(title, subtitle, &g, context->unitConverter());
+    renderer->getTitles(title, subtitle, &g, &fakes->units);
     EXPECT_EQ(title, L"North apron");
     EXPECT_TRUE(subtitle.empty());
 }

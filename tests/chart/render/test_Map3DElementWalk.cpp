@@ -14,7 +14,8 @@
 #include "chart/render/Map3DElementWalk.h"
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
-#include "core/Context.h"
+#include "chart/render/VORRenderer.h"
+#include "chart/render/WaypointRenderer.h"
 #include "map3d/Map3D.h"
 
 #include <gtest/gtest.h>
@@ -85,15 +86,17 @@ public:
         return rejected.count(id) == 0;
     }
     // Nothing of the 2D map may be reached from the 3D walk.
-    void render2D(IChartElement*, Map2D*, int, bool, bool) override { note("2D"); }
-    void render2DText(IChartElement*, Map2D*, int, bool, bool) override { note("2D"); }
-    bool isMouseOver2D(Map2D*, IChartElement*, int, irr::core::vector2d<int> const&) override { return note("2D"), false; }
+    void render2D(IChartElement*, const MapPass&, int, bool) override { note("2D"); }
+    void render2DText(IChartElement*, const MapPass&, int, bool) override { note("2D"); }
+    bool isMouseOver2D(const MapPass&, IChartElement*, int, irr::core::vector2d<int> const&) override {
+        return note("2D"), false;
+    }
     int getPriority(IChartElement*) override { return note("2D"), 0; }
     void OnPreRender2D() override { note("2D"); }
     void OnPreRTTRender2D() override { note("2D"); }
     void OnPostRender2D() override { note("2D"); }
-    void OnPostPriority2D(Map2D*, int) override { note("2D"); }
-    bool isPotentiallyRenderable(int, Map2D*, char*) override { return note("2D"), true; }
+    void OnPostPriority2D(const MapPass&, int) override { note("2D"); }
+    bool isPotentiallyRenderable(int, const MapPass&, char*) override { return note("2D"), true; }
 
     void note(const std::string& what) { log->push_back("r" + std::to_string(index) + " " + what); }
     int index;
@@ -225,8 +228,12 @@ protected:
     std::unique_ptr<rendertest::OwnElementStore> own;
 };
 
-TEST_F(Map3DWalkOverTheStoreTest, TheContextsRenderersQueueTheirLabels) {
-    kinds.reset();  // the context's own waypoint and VOR renderers
+TEST_F(Map3DWalkOverTheStoreTest, TheKindsOwnRenderersQueueTheirLabels) {
+    WaypointRenderer waypoints(look());
+    VORRenderer vors(look());
+    IChartElementRenderer* table[Map3DElementWalk::kRendererCount] = {};
+    table[IChartElement::WAYPOINT] = &waypoints;
+    table[IChartElement::VOR] = &vors;
     own = std::make_unique<rendertest::OwnElementStore>(home.path("charts"));
     VORElement vor;
     vor.ident = "ABC", vor.name = "Alpha", vor.mhz = 113, vor.khz = 50;
@@ -237,11 +244,11 @@ TEST_F(Map3DWalkOverTheStoreTest, TheContextsRenderersQueueTheirLabels) {
     ASSERT_LT(own->get()->saveCustomChartElement(vor, 0), 0);
     ASSERT_LT(own->get()->saveCustomChartElement(waypoint, 0), 0);
 
-    Map3D view(context->getIrrlichtDevice(), 25000.0);
+    Map3D view(device, 25000.0);
     view.position = {11.0, 47.0};
     view.altitude = 1000.0;
     view.updateArea();
-    Map3DElementWalk walk(context->getChartElementRenderer(), own->get(), &view);
+    Map3DElementWalk walk(table, own->get(), &view);
     auto frame = [&] {
         view.clearLabels();
         double height = 0.0;

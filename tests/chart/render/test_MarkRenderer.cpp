@@ -19,7 +19,7 @@ protected:
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         useMap({{"marks", "1"}});
-        renderer = std::make_unique<MarkRenderer>(context);
+        renderer = std::make_unique<MarkRenderer>(look());
         renderer->setCanvas(&canvas);
         mark.name = "Lake Side";
         mark.position = {11.1, 47.1};
@@ -36,57 +36,57 @@ protected:
 
 TEST_F(MarkRendererTest, MarksOptionGatesPreTestDrawingLabelsAndTaps) {
     irr::core::vector2d<int> at = screen(mark.position);
-    EXPECT_TRUE(renderer->isPotentiallyRenderable(1, map.get(), staticData));
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &mark, 1, at));
-    renderer->render2D(&mark, map.get(), 1, false, true);
+    EXPECT_TRUE(renderer->isPotentiallyRenderable(1, pass, staticData));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &mark, 1, at));
+    renderer->render2D(&mark, pass, 1, true);
     EXPECT_EQ(canvas.quadTextures(), std::vector<std::string>{"selected.png"});
 
     useMap({{"marks", "0"}});
     canvas.clear();
-    EXPECT_FALSE(renderer->isPotentiallyRenderable(1, map.get(), staticData));
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &mark, 1, at));
-    renderer->render2D(&mark, map.get(), 2, false, true);
-    renderer->render2D(&mark, map.get(), 3, false, false);
+    EXPECT_FALSE(renderer->isPotentiallyRenderable(1, pass, staticData));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &mark, 1, at));
+    renderer->render2D(&mark, pass, 2, true);
+    renderer->render2D(&mark, pass, 3, false);
     EXPECT_TRUE(canvas.draws.empty());
     EXPECT_TRUE(labelTexts().empty());
     EXPECT_FALSE(renderer->isPotentiallyRenderable3D(1, nullptr, staticData));
 }
 
 TEST_F(MarkRendererTest, DrawsOnlyInsideTheAreaWithoutMarginEdgesIncluded) {
-    const MapFrame& f = map->getFrame(false);
+    const MapFrame& f = pass.frame;
     struct Case { double lon, lat; bool drawn; };
     const double tiny = 1e-6;
     for (const Case& c : {Case{f.west, f.north, true}, Case{f.east, f.south, true}, Case{f.west - tiny, 47.0, false},
                           Case{11.0, f.south - tiny, false}}) {
-        map->getLabels().clear();
-        map->clearOneTimeRenderLocks();
+        labels.clear();
+        labelled.clear();
         mark.position = {c.lon, c.lat};
-        map->currentDegAreaOverScreenArea = 0.1;
-        renderer->render2D(&mark, map.get(), 7, false, false);
+        pass.currentDegAreaOverScreenArea = 0.1;
+        renderer->render2D(&mark, pass, 7, false);
         EXPECT_EQ(labelTexts().size(), c.drawn ? 1u : 0u) << c.lon << " " << c.lat;
     }
 }
 
 TEST_F(MarkRendererTest, HitSquareEdgesAndStrictPanelBounds) {
     irr::core::vector2d<int> at = screen(mark.position);
-    int half = map->getElementSize() / 2;
+    int half = pass.getElementSize() / 2;
     struct Case { int dx, dy; bool hit; };
     for (const Case& c : {Case{half, half, true}, Case{-half, -half, true}, Case{half + 1, 0, false},
                           Case{0, -half - 1, false}}) {
-        EXPECT_EQ(renderer->isMouseOver2D(map.get(), &mark, 1, at + irr::core::vector2d<int>(c.dx, c.dy)), c.hit)
+        EXPECT_EQ(renderer->isMouseOver2D(pass, &mark, 1, at + irr::core::vector2d<int>(c.dx, c.dy)), c.hit)
             << c.dx << "," << c.dy;
     }
     // A mark on the panel's upper-left corner: the corner pixel itself never hits.
-    const MapFrame& f = map->getFrame(false);
+    const MapFrame& f = pass.frame;
     mark.position = {f.west, f.north};
     ASSERT_EQ(screen(mark.position), irr::core::vector2d<int>(0, 0));
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &mark, 1, {0, 0}));
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &mark, 1, {0, 1}));
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &mark, 1, {1, 1}));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &mark, 1, {0, 0}));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &mark, 1, {0, 1}));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &mark, 1, {1, 1}));
     mark.position = {f.east, f.south};
-    irr::core::vector2d<int> corner(map->getPanelWidth(), map->getPanelHeight());
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &mark, 1, corner));
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &mark, 1, corner - irr::core::vector2d<int>(1, 1)));
+    irr::core::vector2d<int> corner(pass.getPanelWidth(), pass.getPanelHeight());
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &mark, 1, corner));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &mark, 1, corner - irr::core::vector2d<int>(1, 1)));
 }
 
 TEST_F(MarkRendererTest, LabelByZoomBandAndOncePerRedraw) {
@@ -94,10 +94,10 @@ TEST_F(MarkRendererTest, LabelByZoomBandAndOncePerRedraw) {
     struct Case { double zoom; std::wstring text; };
     for (const Case& c : {Case{0.1, L"Gravel pit north of the lake"}, Case{0.2099, L"Gravel pit north of the lake"},
                           Case{0.21, L"Gravel pit"}, Case{0.2999, L"Gravel pit"}, Case{0.3, L""}, Case{5.0, L""}}) {
-        map->getLabels().clear();
-        map->clearOneTimeRenderLocks();
-        map->currentDegAreaOverScreenArea = c.zoom;
-        renderer->render2D(&mark, map.get(), 1, false, false);
+        labels.clear();
+        labelled.clear();
+        pass.currentDegAreaOverScreenArea = c.zoom;
+        renderer->render2D(&mark, pass, 1, false);
         std::vector<std::wstring> texts = labelTexts();
         if (c.text.empty()) {
             EXPECT_TRUE(texts.empty()) << c.zoom;
@@ -105,35 +105,35 @@ TEST_F(MarkRendererTest, LabelByZoomBandAndOncePerRedraw) {
         }
         ASSERT_EQ(texts.size(), 1u) << c.zoom;
         EXPECT_EQ(texts[0], c.text) << c.zoom;
-        const Map2D::RGDContent& label = map->getLabels().getItems()[0];
+        const RGDContent& label = labels.getItems()[0];
         EXPECT_EQ(label.textColor, irr::video::SColor(MarkRenderer::kLabelColor));
         EXPECT_EQ(label.boxColor, irr::video::SColor(MarkRenderer::kLabelBoxColor));
         EXPECT_TRUE(label.drawBox);
         EXPECT_DOUBLE_EQ(label.direction, 0.0);
-        EXPECT_DOUBLE_EQ(label.symbolWidth, 0.75 * map->getElementSize());
+        EXPECT_DOUBLE_EQ(label.symbolWidth, 0.75 * pass.getElementSize());
     }
     // Drawn again in the same redraw (a second tile) or highlighted: no second label.
-    map->getLabels().clear();
-    map->clearOneTimeRenderLocks();
-    map->currentDegAreaOverScreenArea = 0.1;
-    renderer->render2D(&mark, map.get(), 1, false, false);
-    renderer->render2D(&mark, map.get(), 1, false, false);
-    renderer->render2D(&mark, map.get(), 2, false, true);
+    labels.clear();
+    labelled.clear();
+    pass.currentDegAreaOverScreenArea = 0.1;
+    renderer->render2D(&mark, pass, 1, false);
+    renderer->render2D(&mark, pass, 1, false);
+    renderer->render2D(&mark, pass, 2, true);
     EXPECT_EQ(labelTexts().size(), 1u);
 }
 
 TEST_F(MarkRendererTest, NoLabelWithDescriptionsOff) {
     useMap({{"marks", "1"}, {"descriptions", "0"}});
-    map->currentDegAreaOverScreenArea = 0.1;
-    renderer->render2D(&mark, map.get(), 1, false, false);
+    pass.currentDegAreaOverScreenArea = 0.1;
+    renderer->render2D(&mark, pass, 1, false);
     EXPECT_TRUE(labelTexts().empty());
 }
 
 TEST_F(MarkRendererTest, HighlightRingUnderTheFlagCentredOnTheMark) {
-    renderer->render2D(&mark, map.get(), 1, false, true);
+    renderer->render2D(&mark, pass, 1, true);
     ASSERT_EQ(canvas.draws.size(), 1u);
     const rendertest::Draw& ring = canvas.draws[0];
-    int side = int(map->getElementSize() * 1.5);
+    int side = int(pass.getElementSize() * 1.5);
     EXPECT_EQ(ring.size, irr::core::dimension2d<int>(side, side));
     EXPECT_EQ(ring.position, screen(mark.position));
     EXPECT_EQ(ring.pivot, irr::core::vector2d<float>(0.5f, 0.5f));

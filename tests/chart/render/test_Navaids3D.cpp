@@ -16,9 +16,8 @@
 #include "chart/render/POIRenderer.h"
 #include "chart/render/VORRenderer.h"
 #include "chart/render/WaypointRenderer.h"
-#include "core/Context.h"
 #include "map3d/Map3D.h"
-#include "PlanTarget.h"
+#include "navigation/ProcedureManager.h"
 #include "util/mathUtils.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +31,9 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        waypoints = std::make_unique<WaypointRenderer>(context);
-        vors = std::make_unique<VORRenderer>(context);
-        ndbs = std::make_unique<NDBRenderer>(context);
+        waypoints = std::make_unique<WaypointRenderer>(look());
+        vors = std::make_unique<VORRenderer>(look());
+        ndbs = std::make_unique<NDBRenderer>(look());
         view.position = {11.0, 47.0};
         view.altitude = 900.0;
         waypoint.ident = "ROKIL", vor.ident = "ABC", ndb.ident = "XY";
@@ -94,7 +93,7 @@ TEST_F(Navaids3DTest, ThreeDRulesFromStaticDataAndFromTheElementAgree) {
         view.shownCategories.lowIFR = c.lowIFR;
         view.shownCategories.highIFR = c.highIFR;
         view.shownCategories.standAlone = c.standAlone;
-        setPlanTarget(context->procedureManager(), c.id, c.target);
+        setTarget(c.id, c.target);
         setBits(c.bits);
         char staticData[3] = {0, char(c.bits), 0};
         const std::string what = "bits " + std::to_string(c.bits) + " id " + std::to_string(c.id) +
@@ -110,7 +109,7 @@ TEST_F(Navaids3DTest, ThreeDRulesFromStaticDataAndFromTheElementAgree) {
                                                        c.bits & HIGH, c.bits & RP),
                   c.waypoint)
             << what;
-        setPlanTarget(context->procedureManager(), c.id, false);
+        setTarget(c.id, false);
     }
 }
 
@@ -174,7 +173,7 @@ TEST_F(Navaids3DTest, ThemeDoesNotChangeThe3DLabel) {
     setBits(PUB);
     for (auto style : {IChartElementRenderer::STYLE_DARK, IChartElementRenderer::STYLE_LIGHT,
                        IChartElementRenderer::STYLE_LIGHT_2}) {
-        context->setStyle2D(style);
+        setStyle(style);
         const Map3D::SortedLabel* label = labelOf(1);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->boxColor.color, 0xff0076ecu) << style;
@@ -183,8 +182,8 @@ TEST_F(Navaids3DTest, ThemeDoesNotChangeThe3DLabel) {
 }
 
 TEST_F(Navaids3DTest, MarksAndPlacesStayOutOfThe3DView) {
-    MarkRenderer marks(context);
-    POIRenderer places(context);
+    MarkRenderer marks(look());
+    POIRenderer places(look());
     MarkElement mark;
     mark.position = north(1000.0);
     POIElement place;

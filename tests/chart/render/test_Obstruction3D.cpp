@@ -9,7 +9,6 @@
 
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ObstructionRenderer.h"
-#include "core/Context.h"
 #include "map3d/Map3D.h"
 #include "util/mathUtils.h"
 
@@ -53,7 +52,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<RecordingObstructionRenderer>(context);
+        renderer = std::make_unique<RecordingObstructionRenderer>(look());
         ASSERT_NE(renderer->getNode3D(), nullptr) << "media/obstruction.b3d did not load";
         view.position = {11.0, 47.0};
         view.viewRange = 10000.0;
@@ -219,7 +218,7 @@ TEST_F(Obstruction3DTest, NodeMaterialsAndHiddenUntilDrawn) {
 }
 
 TEST_F(Obstruction3DTest, RemovedFromTheSceneWithTheRenderer) {
-    irr::scene::ISceneNode* root = context->getIrrlichtDevice()->getSceneManager()->getRootSceneNode();
+    irr::scene::ISceneNode* root = device->getSceneManager()->getRootSceneNode();
     const size_t before = root->getChildren().size();
     renderer.reset();
     EXPECT_EQ(root->getChildren().size(), before - 1);

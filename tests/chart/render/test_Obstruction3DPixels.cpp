@@ -5,12 +5,12 @@
 // in the clearance colour; nothing is drawn beyond the sight distance, below
 // the apparent-size limit or with "terrain" off; a group is two masts; the
 // shared node stays hidden for the scene's own drawing.
+#include "RendererTestSupport.h"
 #include "Map3DTestSupport.h"
 
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ObstructionRenderer.h"
 #include "map3d/Map3D.h"
-#include "panels/instruments/InstrumentTestSupport.h"
 
 #include <ICameraSceneNode.h>
 #include <IMeshSceneNode.h>
@@ -24,12 +24,13 @@ namespace {
 
 constexpr double kFoot = 0.3048;
 
-class Obstruction3DPixelTest : public InstrumentTest<GLDeviceTest> {
+class Obstruction3DPixelTest : public GLDeviceTest {
 protected:
     void SetUp() override {
-        InstrumentTest<GLDeviceTest>::SetUp();
+        GLDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<ObstructionRenderer>(context);
+        fakes = std::make_unique<rendertest::LookFakes>(device);
+        renderer = std::make_unique<ObstructionRenderer>(fakes->look);
         ASSERT_NE(renderer->getNode3D(), nullptr) << "media/obstruction.b3d did not load";
         view = std::make_unique<Map3D>(device, 10000.0);
         view->position = {11.0, 47.0};
@@ -46,7 +47,8 @@ protected:
     void TearDown() override {
         renderer.reset();
         view.reset();
-        InstrumentTest<GLDeviceTest>::TearDown();
+        fakes.reset();
+        GLDeviceTest::TearDown();
     }
     // The own ship, and the camera with it, `feet` above the mast's top, looking north.
     void above(double feet) {
@@ -86,6 +88,7 @@ protected:
     }
     static bool near(irr::video::SColor got, irr::u32 want) { return colorNear(got, irr::video::SColor(want), 40); }
 
+    std::unique_ptr<rendertest::LookFakes> fakes;
     std::unique_ptr<ObstructionRenderer> renderer;
     std::unique_ptr<Map3D> view;
     irr::scene::ISceneManager* scene = nullptr;

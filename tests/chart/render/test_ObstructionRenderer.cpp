@@ -8,7 +8,6 @@
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ObstructionRenderer.h"
 #include "support/DebugOutputOn.h"
-#include "core/Context.h"
 #include "util/UnitConverter.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +22,36 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<ObstructionRenderer>(context);
+        renderer = std::make_unique<ObstructionRenderer>(look());
         renderer->setCanvas(&canvas);
         mast.position = {11.1, 47.1};
         mast.msl = 2000;
         mast.agl = 300;
-        map->currentDegAreaOverScreenArea = 5.0;
+        pass.currentDegAreaOverScreenArea = 5.0;
     }
     void TearDown() override {
         renderer.reset();
         RendererTest::TearDown();
     }
     // The aircraft `feet` above the mast's top.
-    void above(double feet) { setValue(ISensorData::ALTITUDE, (mast.msl + feet) * kFoot); }
+    void above(double feet) { setAltitude((mast.msl + feet) * kFoot); }
     bool preTest() {
         char data[3];
         mast.writeStaticData(data);
-        return renderer->isPotentiallyRenderable(1, map.get(), data);
+        return renderer->isPotentiallyRenderable(1, pass, data);
     }
     bool drawn(bool highlighted = false) {
         canvas.clear();
         canvas.tints.clear();
-        renderer->render2D(&mast, map.get(), 3, false, highlighted);
+        renderer->render2D(&mast, pass, 3, highlighted);
         return !canvas.draws.empty();
     }
     bool hit(irr::core::vector2d<int> offset = {0, -1}) {
-        return renderer->isMouseOver2D(map.get(), &mast, 3, screen(mast.position) + offset);
+        return renderer->isMouseOver2D(pass, &mast, 3, screen(mast.position) + offset);
     }
     void reopen(const IniFile::Section& options, double zoom = 5.0) {
         useMap(options);
-        map->currentDegAreaOverScreenArea = zoom;
+        pass.currentDegAreaOverScreenArea = zoom;
     }
 
     rendertest::TintLogCanvas canvas;
@@ -98,9 +97,9 @@ TEST_F(ObstructionRendererTest, ClearanceLimitAndZoomEdgeGateThePreTestDrawingAn
 TEST_F(ObstructionRendererTest, PreTestRoundsTheDecodedTopToWholeFeet) {
     // A top of 2000 ft decodes to within one step (about 0.5 ft) of 2000 and
     // rounds back to 2000: 1100 ft above still passes, 1101 ft does not.
-    setValue(ISensorData::ALTITUDE, 3100 * kFoot);
+    setAltitude(3100 * kFoot);
     EXPECT_TRUE(preTest());
-    setValue(ISensorData::ALTITUDE, 3101 * kFoot);
+    setAltitude(3101 * kFoot);
     EXPECT_FALSE(preTest());
 }
 
@@ -109,7 +108,7 @@ TEST_F(ObstructionRendererTest, SymbolStandsOnThePositionInTheClearanceColour) {
     ASSERT_TRUE(drawn());
     ASSERT_EQ(canvas.draws.size(), 1u);
     const rendertest::Draw& symbol = canvas.draws[0];
-    int s = int(0.6 * map->getElementSize());
+    int s = int(0.6 * pass.getElementSize());
     EXPECT_EQ(symbol.texture, "low_obstruction_white_border.png");
     EXPECT_EQ(symbol.position, screen(mast.position));
     EXPECT_EQ(symbol.size, irr::core::dimension2d<int>(s, s));
@@ -131,7 +130,7 @@ TEST_F(ObstructionRendererTest, GroupIsTwoHalfWidthSymbolsWithTheSingleHitBox) {
     above(0);
     drawn();
     ASSERT_EQ(canvas.draws.size(), 2u);
-    int s = int(0.6 * map->getElementSize());
+    int s = int(0.6 * pass.getElementSize());
     irr::core::vector2d<int> at = screen(mast.position);
     EXPECT_EQ(canvas.draws[0].position, irr::core::vector2d<int>(at.X - s / 4, at.Y));
     EXPECT_EQ(canvas.draws[1].position, irr::core::vector2d<int>(at.X + s / 4, at.Y));
@@ -141,7 +140,7 @@ TEST_F(ObstructionRendererTest, GroupIsTwoHalfWidthSymbolsWithTheSingleHitBox) {
         EXPECT_EQ(d.color.color, 0xffff0000u);
     }
     // The hit box: s wide centred, s tall above the position, edges included.
-    const double fs = 0.6 * map->getElementSize();
+    const double fs = 0.6 * pass.getElementSize();
     const int half = int(fs / 2), tall = int(fs);
     struct Case {
         int dx, dy;
@@ -157,7 +156,7 @@ TEST_F(ObstructionRendererTest, HighlightRingFirstAndSmallObstaclesNeitherDrawnN
     above(0);
     drawn(true);
     ASSERT_EQ(canvas.quadTextures(), (std::vector<std::string>{"selected.png", "low_obstruction_white_border.png"}));
-    int ring = int(2 * map->getElementSize());
+    int ring = int(2 * pass.getElementSize());
     EXPECT_EQ(canvas.draws[0].size, irr::core::dimension2d<int>(ring, ring));
     EXPECT_EQ(canvas.draws[0].pivot, irr::core::vector2d<float>(0.5f, 0.625f));
     EXPECT_EQ(canvas.draws[0].position, screen(mast.position));
@@ -178,7 +177,7 @@ TEST_F(ObstructionRendererTest, HighlightRingFirstAndSmallObstaclesNeitherDrawnN
 
 TEST_F(ObstructionRendererTest, DrawsOnlyInsideTheAreaWithoutMargin) {
     above(0);
-    const MapFrame& f = map->getFrame(false);
+    const MapFrame& f = pass.frame;
     mast.position = {f.east, f.south};
     EXPECT_TRUE(drawn());
     mast.position = {f.east + 1e-6, 47.0};
@@ -212,15 +211,15 @@ TEST_F(ObstructionRendererTest, AltitudeChangeAnswersFromStaticDataAndElement) {
         const double rendered = top + c.rendered * kFoot, current = top + c.current * kFoot;
         char data[3];
         mast.writeStaticData(data);
-        EXPECT_EQ(renderer->may2DMapPotentiallyChange(map.get(), data, rendered, current), c.changes)
+        EXPECT_EQ(renderer->may2DMapPotentiallyChange(pass, data, rendered, current), c.changes)
             << c.rendered << " -> " << c.current << " " << c.low << c.terrain << " " << c.zoom;
-        EXPECT_EQ(renderer->will2DMapChange(map.get(), &mast, rendered, current), c.changes)
+        EXPECT_EQ(renderer->will2DMapChange(pass, &mast, rendered, current), c.changes)
             << c.rendered << " -> " << c.current << " " << c.low << c.terrain << " " << c.zoom;
     }
     // An obstacle too small to be drawn never changes the map.
     mast.agl = 19;
     reopen({});
-    EXPECT_FALSE(renderer->will2DMapChange(map.get(), &mast, mast.msl * kFoot, mast.msl * kFoot + 100));
+    EXPECT_FALSE(renderer->will2DMapChange(pass, &mast, mast.msl * kFoot, mast.msl * kFoot + 100));
 }
 
 TEST_F(ObstructionRendererTest, SketchTintedBlueAndTextsInThePilotsUnit) {
@@ -233,7 +232,7 @@ TEST_F(ObstructionRendererTest, SketchTintedBlueAndTextsInThePilotsUnit) {
     EXPECT_EQ(canvas.draws[0].color.color, ObstructionRenderer::kSketchTint);
     EXPECT_EQ(canvas.tints.back(), 0xffffffffu);
 
-    units::UnitConverter* converter = context->unitConverter();
+    units::UnitConverter* converter = &fakes->units;
     mast.msl = 1234;
     mast.agl = 305;
     struct Case {

@@ -6,7 +6,6 @@
 
 #include "chart/elements/POIElement.h"
 #include "chart/render/POIRenderer.h"
-#include "core/Context.h"
 #include "util/UnitConverter.h"
 
 #include <ITexture.h>
@@ -23,7 +22,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<POIRenderer>(context);
+        renderer = std::make_unique<POIRenderer>(look());
         renderer->setCanvas(&canvas);
         place = poi(POIElement::CITY, "Innsbruck", {11.1, 47.1});
     }
@@ -42,16 +41,16 @@ protected:
     }
     bool preTest(int type) {
         char data[3] = {9, char(type), 0};
-        return renderer->isPotentiallyRenderable(1, map.get(), data);
+        return renderer->isPotentiallyRenderable(1, pass, data);
     }
     // One fresh draw of the place at a zoom measure; the labels it queued.
     std::vector<std::wstring> drawAt(const POIElement& p, double zoom, bool highlighted = false) {
-        map->getLabels().clear();
-        map->clearOneTimeRenderLocks();
-        map->currentDegAreaOverScreenArea = zoom;
+        labels.clear();
+        labelled.clear();
+        pass.currentDegAreaOverScreenArea = zoom;
         canvas.clear();
         canvas.tints.clear();
-        renderer->render2D(const_cast<POIElement*>(&p), map.get(), 5, false, highlighted);
+        renderer->render2D(const_cast<POIElement*>(&p), pass, 5, highlighted);
         return labelTexts();
     }
 
@@ -74,13 +73,13 @@ TEST_F(POIRendererTest, RulePerTypeAndOptionAgreesForStaticDataAndDrawing) {
           Case{"1", "1", "0", {0, 1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24}}}) {
         useMap({{"pois", c.pois}, {"cities", c.cities}, {"peaks", c.peaks}});
         // Zoomed in so far that every type with a limit above 0 passes.
-        map->currentDegAreaOverScreenArea = 1e-4;
+        pass.currentDegAreaOverScreenArea = 1e-4;
         for (int type = 0; type <= 26; ++type) {
             bool expected = std::find(c.shown.begin(), c.shown.end(), type) != c.shown.end();
             EXPECT_EQ(preTest(type), expected) << c.pois << c.cities << c.peaks << " type " << type;
             POIElement p = poi(POIElement::POIType(type), "X", {11.1, 47.1});
             EXPECT_EQ(!drawAt(p, 1e-4).empty(), expected) << c.pois << c.cities << c.peaks << " type " << type;
-            EXPECT_EQ(renderer->isMouseOver2D(map.get(), &p, 1, screen(p.position)), expected) << type;
+            EXPECT_EQ(renderer->isMouseOver2D(pass, &p, 1, screen(p.position)), expected) << type;
         }
     }
     // The byte is read unsigned: 0xff is no type at all.
@@ -97,15 +96,15 @@ TEST_F(POIRendererTest, ZoomLimitsAtTheirEdges) {
     for (const Case& c :
          {Case{POIElement::CITY, 0.87}, Case{POIElement::HAMLET, 0.0038}, Case{POIElement::STATE, 63},
           Case{POIElement::PEAK, 0.5}, Case{POIElement::LAKE_400, 2.5}, Case{POIElement::SUBURB, 0.044}}) {
-        map->currentDegAreaOverScreenArea = c.limit;
+        pass.currentDegAreaOverScreenArea = c.limit;
         EXPECT_TRUE(preTest(c.type)) << c.type;
-        map->currentDegAreaOverScreenArea = c.limit + above;
+        pass.currentDegAreaOverScreenArea = c.limit + above;
         EXPECT_FALSE(preTest(c.type)) << c.type;
     }
     // Regions are never drawn; countries and seas have no limit.
-    map->currentDegAreaOverScreenArea = 1e-12;
+    pass.currentDegAreaOverScreenArea = 1e-12;
     EXPECT_FALSE(preTest(POIElement::REGION));
-    map->currentDegAreaOverScreenArea = 1e12;
+    pass.currentDegAreaOverScreenArea = 1e12;
     EXPECT_TRUE(preTest(POIElement::COUNTRY));
     EXPECT_TRUE(preTest(POIElement::OCEAN));
 }
@@ -170,11 +169,11 @@ TEST(POIRendererWrap, NamesWrapNearPosition13LeftFirstAndCut) {
 }
 
 TEST_F(POIRendererTest, LabelsForcedBelowTheSymbolWithTheElevationInThePilotsUnit) {
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     std::vector<std::wstring> texts = drawAt(place, 0.01);
     ASSERT_EQ(texts, std::vector<std::wstring>{L"Innsbruck"});
-    const Map2D::RGDContent& label = map->getLabels().getItems()[0];
-    double size = double(float(map->getElementSize()) * 0.4f);
+    const RGDContent& label = labels.getItems()[0];
+    double size = double(float(pass.getElementSize()) * 0.4f);
     EXPECT_DOUBLE_EQ(label.direction, 180.0);
     EXPECT_DOUBLE_EQ(label.symbolWidth, size);
     EXPECT_DOUBLE_EQ(label.symbolHeight, size);
@@ -209,9 +208,9 @@ TEST_F(POIRendererTest, LabelsForcedBelowTheSymbolWithTheElevationInThePilotsUni
         texts = drawAt(poi(c.type, "Zugspitze", {11.1, 47.1}, c.feet), 0.01);
         ASSERT_EQ(texts.size(), 1u) << c.feet;
         EXPECT_EQ(texts[0], c.text) << c.feet;
-        EXPECT_FLOAT_EQ(map->getLabels().getItems()[0].borderFactor, c.border);
-        EXPECT_DOUBLE_EQ(map->getLabels().getItems()[0].symbolWidth,
-                         double(float(map->getElementSize()) * POIRenderer::poiScale[c.type]));
+        EXPECT_FLOAT_EQ(labels.getItems()[0].borderFactor, c.border);
+        EXPECT_DOUBLE_EQ(labels.getItems()[0].symbolWidth,
+                         double(float(pass.getElementSize()) * POIRenderer::poiScale[c.type]));
     }
     // Peaks' names stop at 0.095, their symbols at 0.5.
     POIElement peak = poi(POIElement::PEAK, "Zugspitze", {11.1, 47.1}, 100);
@@ -223,17 +222,17 @@ TEST_F(POIRendererTest, LabelsForcedBelowTheSymbolWithTheElevationInThePilotsUni
 }
 
 TEST_F(POIRendererTest, OneLabelPerRedrawNoneWhenHighlightedOrOutsideOrWithDescriptionsOff) {
-    map->currentDegAreaOverScreenArea = 0.01;
-    map->getLabels().clear();
-    map->clearOneTimeRenderLocks();
-    renderer->render2D(&place, map.get(), 5, false, false);
-    renderer->render2D(&place, map.get(), 5, false, false);
-    renderer->render2D(&place, map.get(), 5, false, true);
+    pass.currentDegAreaOverScreenArea = 0.01;
+    labels.clear();
+    labelled.clear();
+    renderer->render2D(&place, pass, 5, false);
+    renderer->render2D(&place, pass, 5, false);
+    renderer->render2D(&place, pass, 5, true);
     EXPECT_EQ(labelTexts().size(), 1u);
     EXPECT_TRUE(drawAt(place, 0.01, true).empty());
     EXPECT_EQ(canvas.tints, (std::vector<irr::u32>{0xffd6d6d6, 0xffffffff})) << "the highlighted draw tints the symbol";
 
-    const MapFrame& f = map->getFrame(false);
+    const MapFrame& f = pass.frame;
     EXPECT_EQ(drawAt(poi(POIElement::CITY, "Edge", {f.west, f.north}), 0.01).size(), 1u);
     EXPECT_TRUE(drawAt(poi(POIElement::CITY, "Out", {f.west - 1e-6, 47.0}), 0.01).empty());
     EXPECT_TRUE(canvas.tints.empty());
@@ -245,19 +244,19 @@ TEST_F(POIRendererTest, OneLabelPerRedrawNoneWhenHighlightedOrOutsideOrWithDescr
 TEST_F(POIRendererTest, ThemeTintsTheSymbol) {
     for (auto style : {IChartElementRenderer::STYLE_DARK, IChartElementRenderer::STYLE_LIGHT,
                        IChartElementRenderer::STYLE_LIGHT_2}) {
-        context->setStyle2D(style);
+        setStyle(style);
         drawAt(place, 0.01);
         EXPECT_EQ(canvas.tints,
                   (std::vector<irr::u32>{renderer->styleOf(style)[POIElement::CITY].iconColor.color, 0xffffffff}))
             << style;
     }
-    context->setStyle2D(IChartElementRenderer::STYLE_DARK);
+    setStyle(IChartElementRenderer::STYLE_DARK);
 }
 
 TEST_F(POIRendererTest, HitSquareOfPoint4ElementSizesInsideThePanel) {
-    map->currentDegAreaOverScreenArea = 0.01;
+    pass.currentDegAreaOverScreenArea = 0.01;
     irr::core::vector2d<int> at = screen(place.position);
-    const float half = 0.4f * float(map->getElementSize());
+    const float half = 0.4f * float(pass.getElementSize());
     const int in = int(half), out = int(half) + 1;
     struct Case {
         int dx, dy;
@@ -265,17 +264,17 @@ TEST_F(POIRendererTest, HitSquareOfPoint4ElementSizesInsideThePanel) {
     };
     for (const Case& c :
          {Case{0, 0, true}, Case{in, in, true}, Case{-in, -in, true}, Case{out, 0, false}, Case{0, -out, false}}) {
-        EXPECT_EQ(renderer->isMouseOver2D(map.get(), &place, 1, at + irr::core::vector2d<int>(c.dx, c.dy)), c.hit)
+        EXPECT_EQ(renderer->isMouseOver2D(pass, &place, 1, at + irr::core::vector2d<int>(c.dx, c.dy)), c.hit)
             << c.dx << "," << c.dy;
     }
     // The same square for peaks, whose symbol is smaller.
     POIElement peak = poi(POIElement::PEAK, "P", place.position, 10);
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &peak, 1, at + irr::core::vector2d<int>(in, in)));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &peak, 1, at + irr::core::vector2d<int>(in, in)));
     // Strictly inside the panel.
-    const MapFrame& f = map->getFrame(false);
+    const MapFrame& f = pass.frame;
     POIElement corner = poi(POIElement::CITY, "C", {f.west, f.north});
-    EXPECT_FALSE(renderer->isMouseOver2D(map.get(), &corner, 1, {0, 0}));
-    EXPECT_TRUE(renderer->isMouseOver2D(map.get(), &corner, 1, {1, 1}));
+    EXPECT_FALSE(renderer->isMouseOver2D(pass, &corner, 1, {0, 0}));
+    EXPECT_TRUE(renderer->isMouseOver2D(pass, &corner, 1, {1, 1}));
 }
 
 TEST_F(POIRendererTest, SketchOfTheThemesSymbolOrTheDefaultOne) {
@@ -303,7 +302,7 @@ TEST_F(POIRendererTest, SketchOfTheThemesSymbolOrTheDefaultOne) {
 }
 
 TEST_F(POIRendererTest, SelectionRowTitlesAndPriorities) {
-    units::UnitConverter* converter = context->unitConverter();
+    units::UnitConverter* converter = &fakes->units;
     struct Case {
         POIElement::POIType type;
         std::string name;

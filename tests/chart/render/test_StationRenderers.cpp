@@ -8,8 +8,7 @@
 #include "chart/elements/VORElement.h"
 #include "chart/render/NDBRenderer.h"
 #include "chart/render/VORRenderer.h"
-#include "core/Context.h"
-#include "PlanTarget.h"
+#include "navigation/ProcedureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,8 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        vorRenderer = std::make_unique<VORRenderer>(context);
-        ndbRenderer = std::make_unique<NDBRenderer>(context);
+        vorRenderer = std::make_unique<VORRenderer>(look());
+        ndbRenderer = std::make_unique<NDBRenderer>(look());
         vorRenderer->setCanvas(&canvas);
         ndbRenderer->setCanvas(&canvas);
         vor.ident = "ABC";
@@ -46,8 +45,8 @@ protected:
         e.highAltUsage = bits & HIGH, e.lowAltUsage = bits & LOW, e.usedByAirways = bits & AIRWAYS;
     }
     void fresh() {
-        map->getLabels().clear();
-        map->clearOneTimeRenderLocks();
+        labels.clear();
+        labelled.clear();
         canvas.clear();
         canvas.tints.clear();
     }
@@ -77,41 +76,41 @@ TEST_F(StationRendererTest, StationRuleForBothKindsFromStaticDataAndElement) {
     };
     for (const Case& c : cases) {
         useMap({{"lowIFR", c.lowIFR ? "1" : "0"}, {"highIFR", c.highIFR ? "1" : "0"}});
-        map->currentDegAreaOverScreenArea = c.zoom;
-        setPlanTarget(context->procedureManager(), 5, c.target);
+        pass.currentDegAreaOverScreenArea = c.zoom;
+        setTarget(5, c.target);
         char staticData[3] = {6, char(c.bits), 0};
         setBits(vor, c.bits);
         setBits(ndb, c.bits);
         std::string what = ::testing::PrintToString(c.zoom) + " bits " + std::to_string(c.bits) + " id " +
                            std::to_string(c.id);
-        EXPECT_EQ(vorRenderer->isPotentiallyRenderable(c.id, map.get(), staticData), c.vorPasses) << what;
-        EXPECT_EQ(vorRenderer->isMouseOver2D(map.get(), &vor, c.id, screen(vor.position)), c.vorPasses) << what;
+        EXPECT_EQ(vorRenderer->isPotentiallyRenderable(c.id, pass, staticData), c.vorPasses) << what;
+        EXPECT_EQ(vorRenderer->isMouseOver2D(pass, &vor, c.id, screen(vor.position)), c.vorPasses) << what;
         staticData[0] = 5;
-        EXPECT_EQ(ndbRenderer->isPotentiallyRenderable(c.id, map.get(), staticData), c.ndbPasses) << what;
-        EXPECT_EQ(ndbRenderer->isMouseOver2D(map.get(), &ndb, c.id, screen(ndb.position)), c.ndbPasses) << what;
+        EXPECT_EQ(ndbRenderer->isPotentiallyRenderable(c.id, pass, staticData), c.ndbPasses) << what;
+        EXPECT_EQ(ndbRenderer->isMouseOver2D(pass, &ndb, c.id, screen(ndb.position)), c.ndbPasses) << what;
         fresh();
-        vorRenderer->render2D(&vor, map.get(), c.id, false, true);
-        ndbRenderer->render2D(&ndb, map.get(), c.id, false, true);
+        vorRenderer->render2D(&vor, pass, c.id, true);
+        ndbRenderer->render2D(&ndb, pass, c.id, true);
         EXPECT_EQ(canvas.quadTextures().size(), size_t(c.vorPasses) + size_t(c.ndbPasses)) << what << ": rings";
     }
 }
 
 TEST_F(StationRendererTest, VorTintedByThemeAndResetNdbNeverTinted) {
-    map->currentDegAreaOverScreenArea = 1.0;
+    pass.currentDegAreaOverScreenArea = 1.0;
     for (S style : {S::STYLE_DARK, S::STYLE_LIGHT, S::STYLE_LIGHT_2}) {
-        context->setStyle2D(style);
+        setStyle(style);
         fresh();
-        vorRenderer->render2D(&vor, map.get(), 5, false, false);
+        vorRenderer->render2D(&vor, pass, 5, false);
         irr::u32 tint = style == S::STYLE_DARK ? 0xffffffffu : 0xff0019b4u;
         EXPECT_EQ(canvas.tints, (std::vector<irr::u32>{tint, 0xffffffffu})) << style;
         canvas.tints.clear();
-        ndbRenderer->render2D(&ndb, map.get(), 6, false, false);
+        ndbRenderer->render2D(&ndb, pass, 6, false);
         EXPECT_TRUE(canvas.tints.empty()) << style;
     }
 }
 
 TEST_F(StationRendererTest, LabelsPerThemeOncePerRedrawAndNoneHighlighted) {
-    map->currentDegAreaOverScreenArea = 1.0;
+    pass.currentDegAreaOverScreenArea = 1.0;
     struct Case { S style; irr::u32 vorColor, vorBox; float vorScale, vorText; irr::u32 ndbColor; float ndbScale, ndbText; bool box; };
     const Case cases[] = {
         {S::STYLE_DARK, 0xff0000ff, 0xffc8c8c8, 1.0f, 1.0f, 0xfffba7ff, 1.0f, 1.0f, true},
@@ -119,20 +118,20 @@ TEST_F(StationRendererTest, LabelsPerThemeOncePerRedrawAndNoneHighlighted) {
         {S::STYLE_LIGHT_2, 0xff0012b4, 0xffffffff, 0.7f, 0.85f, 0xff0012b4, 1.1f, 0.8f, false},
     };
     for (const Case& c : cases) {
-        context->setStyle2D(c.style);
+        setStyle(c.style);
         fresh();
-        vorRenderer->render2D(&vor, map.get(), 5, false, false);
-        ndbRenderer->render2D(&ndb, map.get(), 6, false, false);
-        const auto& items = map->getLabels().getItems();
+        vorRenderer->render2D(&vor, pass, 5, false);
+        ndbRenderer->render2D(&ndb, pass, 6, false);
+        const auto& items = labels.getItems();
         ASSERT_EQ(items.size(), 2u) << c.style;
         EXPECT_EQ(items[0].text, L"ABC");
         EXPECT_EQ(items[0].textColor.color, c.vorColor) << c.style;
         EXPECT_FLOAT_EQ(items[0].textScale, c.vorText);
-        EXPECT_DOUBLE_EQ(items[0].symbolWidth, 0.9 * c.vorScale * map->getElementSize());
+        EXPECT_DOUBLE_EQ(items[0].symbolWidth, 0.9 * c.vorScale * pass.getElementSize());
         EXPECT_EQ(items[1].text, L"XY");
         EXPECT_EQ(items[1].textColor.color, c.ndbColor) << c.style;
         EXPECT_FLOAT_EQ(items[1].textScale, c.ndbText);
-        EXPECT_DOUBLE_EQ(items[1].symbolWidth, 0.9 * c.ndbScale * map->getElementSize());
+        EXPECT_DOUBLE_EQ(items[1].symbolWidth, 0.9 * c.ndbScale * pass.getElementSize());
         for (const auto& item : items) EXPECT_EQ(item.drawBox, c.box) << c.style;
         if (c.box) {
             EXPECT_EQ(items[0].boxColor.color, c.vorBox);
@@ -141,23 +140,23 @@ TEST_F(StationRendererTest, LabelsPerThemeOncePerRedrawAndNoneHighlighted) {
         EXPECT_TRUE(canvas.quadTextures().empty()) << "no ring on an ordinary draw";
     }
     // A second tile of the same redraw and the highlighted draw queue nothing more.
-    vorRenderer->render2D(&vor, map.get(), 5, false, false);
-    ndbRenderer->render2D(&ndb, map.get(), 6, false, false);
-    vorRenderer->render2D(&vor, map.get(), 7, false, true);
-    ndbRenderer->render2D(&ndb, map.get(), 8, false, true);
-    EXPECT_EQ(map->getLabels().getItems().size(), 2u);
+    vorRenderer->render2D(&vor, pass, 5, false);
+    ndbRenderer->render2D(&ndb, pass, 6, false);
+    vorRenderer->render2D(&vor, pass, 7, true);
+    ndbRenderer->render2D(&ndb, pass, 8, true);
+    EXPECT_EQ(labels.getItems().size(), 2u);
     EXPECT_EQ(canvas.quadTextures(), (std::vector<std::string>{"selected.png", "selected.png"}));
-    int side = int(2 * map->getElementSize());
+    int side = int(2 * pass.getElementSize());
     EXPECT_EQ(canvas.draws[0].size, irr::core::dimension2d<int>(side, side));
     EXPECT_EQ(canvas.draws[1].position, screen(ndb.position));
 
     // An empty identifier and a station outside the view queue nothing.
     fresh();
     vor.ident.clear();
-    vorRenderer->render2D(&vor, map.get(), 9, false, false);
-    ndb.position = {map->getFrame(false).west - 1e-6, 47.0};
-    ndbRenderer->render2D(&ndb, map.get(), 10, false, true);
-    EXPECT_TRUE(map->getLabels().getItems().empty());
+    vorRenderer->render2D(&vor, pass, 9, false);
+    ndb.position = {pass.frame.west - 1e-6, 47.0};
+    ndbRenderer->render2D(&ndb, pass, 10, true);
+    EXPECT_TRUE(labels.getItems().empty());
     EXPECT_TRUE(canvas.draws.empty());
 }
 
@@ -181,7 +180,7 @@ TEST_F(StationRendererTest, SketchesVorAt74By64NdbSquareOfTheTheme) {
         EXPECT_EQ(canvas.draws[0].size, irr::core::dimension2d<int>(c.w, c.h)) << c.kind;
     }
     for (S style : {S::STYLE_DARK, S::STYLE_LIGHT_2}) {
-        context->setStyle2D(style);
+        setStyle(style);
         canvas.clear();
         ndbRenderer->renderSketch(&ndb, {100, 100, 300, 150});
         ASSERT_EQ(canvas.draws.size(), 1u);

@@ -6,8 +6,7 @@
 
 #include "chart/elements/WaypointElement.h"
 #include "chart/render/WaypointRenderer.h"
-#include "core/Context.h"
-#include "PlanTarget.h"
+#include "navigation/ProcedureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<WaypointRenderer>(context);
+        renderer = std::make_unique<WaypointRenderer>(look());
         renderer->setCanvas(&canvas);
         waypoint.ident = "ROKIL";
         waypoint.position = {11.1, 47.1};
@@ -34,10 +33,10 @@ protected:
         waypoint.usedByAirways = bits & AIRWAYS, waypoint.pub = bits & PUB, waypoint.rp = bits & RP;
     }
     void draw(int id, bool highlighted = false) {
-        map->getLabels().clear();
-        map->clearOneTimeRenderLocks();
+        labels.clear();
+        labelled.clear();
         canvas.clear();
-        renderer->render2D(&waypoint, map.get(), id, false, highlighted);
+        renderer->render2D(&waypoint, pass, id, highlighted);
     }
 
     WaypointElement waypoint;
@@ -67,15 +66,15 @@ TEST_F(WaypointRendererTest, TwoDRuleFromStaticDataAndFromTheElementAgree) {
     };
     for (const Case& c : cases) {
         useMap({{"lowIFR", c.lowIFR ? "1" : "0"}, {"highIFR", c.highIFR ? "1" : "0"}});
-        map->currentDegAreaOverScreenArea = c.zoom;
-        setPlanTarget(context->procedureManager(), 5, c.target);
+        pass.currentDegAreaOverScreenArea = c.zoom;
+        setTarget(5, c.target);
         char staticData[3] = {3, char(c.bits), 0};
         setBits(c.bits);
         std::string what = ::testing::PrintToString(c.zoom) + " bits " + std::to_string(c.bits) + " id " +
                            std::to_string(c.id) + (c.target ? " target" : "");
-        EXPECT_EQ(renderer->isPotentiallyRenderable(c.id, map.get(), staticData), c.pass) << what;
-        EXPECT_EQ(renderer->isMouseOver2D(map.get(), &waypoint, c.id, screen(waypoint.position)), c.pass) << what;
-        EXPECT_EQ(renderer->shallDrawWaypoint(c.id, context, map.get(), c.id, c.bits & RP, c.bits & AIRWAYS,
+        EXPECT_EQ(renderer->isPotentiallyRenderable(c.id, pass, staticData), c.pass) << what;
+        EXPECT_EQ(renderer->isMouseOver2D(pass, &waypoint, c.id, screen(waypoint.position)), c.pass) << what;
+        EXPECT_EQ(renderer->shallDrawWaypoint(c.id, pass, c.id, c.bits & RP, c.bits & AIRWAYS,
                                               c.bits & LOW, c.bits & HIGH, c.bits & PUB),
                   c.pass)
             << what;
@@ -97,8 +96,8 @@ TEST_F(WaypointRendererTest, LabelGates) {
         {6.0001, PUB | AIRWAYS | LOW, false, "ROKIL", false},  // the map's own text limit
     };
     for (const Case& c : cases) {
-        map->currentDegAreaOverScreenArea = c.zoom;
-        setPlanTarget(context->procedureManager(), 5, c.target);
+        pass.currentDegAreaOverScreenArea = c.zoom;
+        setTarget(5, c.target);
         setBits(c.bits);
         waypoint.ident = c.ident;
         draw(5);
@@ -110,7 +109,7 @@ TEST_F(WaypointRendererTest, LabelGates) {
 }
 
 TEST_F(WaypointRendererTest, LabelLookPerThemeOncePerRedrawAndNeverHighlighted) {
-    map->currentDegAreaOverScreenArea = 0.05;
+    pass.currentDegAreaOverScreenArea = 0.05;
     struct Case { IChartElementRenderer::Style2D style; int bits; irr::u32 color; float scale, textScale; bool box; };
     const Case cases[] = {
         {IChartElementRenderer::STYLE_DARK, PUB, 0xffffffff, 1.0f, 1.0f, true},
@@ -119,40 +118,40 @@ TEST_F(WaypointRendererTest, LabelLookPerThemeOncePerRedrawAndNeverHighlighted) 
         {IChartElementRenderer::STYLE_LIGHT_2, PUB | RP, 0xff0012b4, 0.85f, 0.8f, false},
     };
     for (const Case& c : cases) {
-        context->setStyle2D(c.style);
+        setStyle(c.style);
         setBits(c.bits);
         draw(5);
-        ASSERT_EQ(map->getLabels().getItems().size(), 1u) << c.style;
-        const Map2D::RGDContent& label = map->getLabels().getItems()[0];
+        ASSERT_EQ(labels.getItems().size(), 1u) << c.style;
+        const RGDContent& label = labels.getItems()[0];
         EXPECT_EQ(label.textColor.color, c.color) << c.style;
         EXPECT_EQ(label.drawBox, c.box);
         if (c.box) {
             EXPECT_EQ(label.boxColor.color, 0xffc8c8c8u);
         }
         EXPECT_FLOAT_EQ(label.textScale, c.textScale);
-        EXPECT_DOUBLE_EQ(label.symbolWidth, 0.75 * c.scale * map->getElementSize());
+        EXPECT_DOUBLE_EQ(label.symbolWidth, 0.75 * c.scale * pass.getElementSize());
         EXPECT_DOUBLE_EQ(label.symbolHeight, label.symbolWidth);
         EXPECT_DOUBLE_EQ(label.direction, 0.0);
         EXPECT_TRUE(canvas.draws.empty()) << "no ring on an ordinary draw";
     }
-    renderer->render2D(&waypoint, map.get(), 5, false, false);  // a second tile of the same redraw
-    renderer->render2D(&waypoint, map.get(), 6, false, true);   // the selection
+    renderer->render2D(&waypoint, pass, 5, false);  // a second tile of the same redraw
+    renderer->render2D(&waypoint, pass, 6, true);   // the selection
     EXPECT_EQ(labelTexts().size(), 1u);
 }
 
 TEST_F(WaypointRendererTest, RingTwiceTheElementSizeAndNothingOutsideTheView) {
-    map->currentDegAreaOverScreenArea = 0.2;
+    pass.currentDegAreaOverScreenArea = 0.2;
     setBits(AIRWAYS | LOW);  // an unpublished airway fix: the ring only
     draw(5, true);
     ASSERT_EQ(canvas.draws.size(), 1u);
     EXPECT_EQ(canvas.draws[0].texture, "selected.png");
-    int side = int(2 * map->getElementSize());
+    int side = int(2 * pass.getElementSize());
     EXPECT_EQ(canvas.draws[0].size, irr::core::dimension2d<int>(side, side));
     EXPECT_EQ(canvas.draws[0].position, screen(waypoint.position));
     EXPECT_EQ(canvas.draws[0].pivot, irr::core::vector2d<float>(0.5f, 0.5f));
-    EXPECT_EQ(map->handleOneTimeRenderLock(5, false), false) << "the highlighted draw records nothing";
+    EXPECT_EQ(pass.handleOneTimeRenderLock(5, false), false) << "the highlighted draw records nothing";
 
-    const MapFrame& f = map->getFrame(false);
+    const MapFrame& f = pass.frame;
     setBits(PUB);
     waypoint.position = {f.east + 1e-6, 47.0};
     draw(5, true);
@@ -183,7 +182,7 @@ TEST_F(WaypointRendererTest, SketchSymbolOfTheKindAndTheme) {
     for (const Case& c : {Case{IChartElementRenderer::STYLE_DARK, PUB, "waypoint.png"},
                           Case{IChartElementRenderer::STYLE_DARK, PUB | RP, "reppoint.png"},
                           Case{IChartElementRenderer::STYLE_LIGHT_2, RP, "icaoRP.png"}}) {
-        context->setStyle2D(c.style);
+        setStyle(c.style);
         setBits(c.bits);
         canvas.clear();
         renderer->renderSketch(&waypoint, {0, 0, 400, 400});

@@ -4,7 +4,7 @@
 // several pixels wide here, as on a small cockpit display.
 #pragma once
 
-#include "OwnElementStore.h"
+#include "chart/render/OwnElementStore.h"
 
 #include "map2d/MapPixelTest.h"
 

@@ -5,7 +5,7 @@
 // at least half of that edge), the translucent fill of a surface control zone
 // and none in a raised one, the excluded area's band outside, and the glow of
 // the selected airspace.
-#include "GroundFeatures.h"
+#include "chart/render/GroundFeatures.h"
 #include "OwnStorePixelTest.h"
 
 #include "chart/elements/AirspaceElement.h"

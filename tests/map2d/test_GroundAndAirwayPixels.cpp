@@ -7,7 +7,7 @@
 // with the arrow at the middle of a one-way leg and the glow under the
 // selected one. The probe of theme 2's translucent place symbols waits,
 // disabled, for the symbol quads to take their tint's alpha (see there).
-#include "GroundFeatures.h"
+#include "chart/render/GroundFeatures.h"
 #include "OwnStorePixelTest.h"
 
 #include "chart/elements/POIElement.h"

@@ -2,7 +2,7 @@
 // cluster of points has cut into cells far smaller than the airspaces: a
 // view in the middle of a control zone still draws it (its fill), and a tap
 // in the middle of a control area lists it, though no outline runs near.
-#include "RendererTestSupport.h"
+#include "map2d/MapRendererTest.h"
 
 #include "chart/elements/AirspaceElement.h"
 #include "chart/elements/WaypointElement.h"
@@ -34,10 +34,10 @@ AirspaceElement airspace(const char* cls, const char* name, int bottom, std::vec
     return a;
 }
 
-class LargeAirspacesOnTheMapTest : public rendertest::RendererTest {
+class LargeAirspacesOnTheMapTest : public rendertest::MapRendererTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        MapRendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const std::string charts = home.path("charts");
         fs::create_directories(charts + "/ChartData/Alps");
@@ -66,7 +66,7 @@ protected:
     void TearDown() override {
         map.reset();
         store.reset();
-        RendererTest::TearDown();
+        MapRendererTest::TearDown();
     }
     // The map follows the own ship: it is put at the centre.
     void view(const ChartPosition& centre, double latitudeSpan) {

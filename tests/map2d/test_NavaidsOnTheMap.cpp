@@ -3,14 +3,15 @@
 // negative ids: waypoints always pass, radio stations keep their zoom rule):
 // each labelled once, the selection rows and long-tap entries as the pilot
 // reads them, and the beacons leaving before the VORs as the map zooms out.
-#include "NavaidTestSupport.h"
-#include "OwnElementStore.h"
+#include "chart/render/NavaidTestSupport.h"
+#include "map2d/MapRendererTest.h"
+#include "chart/render/OwnElementStore.h"
 
 #include "chart/elements/NDBElement.h"
 #include "chart/elements/VORElement.h"
 #include "chart/elements/WaypointElement.h"
 #include "core/Context.h"
-#include "PlanTarget.h"
+#include "chart/render/PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@
 
 namespace {
 
-class NavaidsOnTheMapTest : public rendertest::RendererTest {
+class NavaidsOnTheMapTest : public rendertest::MapRendererTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        MapRendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         kinds.reset();  // the context's own renderers for waypoints and VORs
         own = std::make_unique<rendertest::OwnElementStore>(home.path("charts"));
@@ -48,7 +49,7 @@ protected:
     void TearDown() override {
         map.reset();
         own.reset();
-        RendererTest::TearDown();
+        MapRendererTest::TearDown();
     }
     void show(double latitudeSpan) {
         useMap({{"useRTT", "0"}}, latitudeSpan);

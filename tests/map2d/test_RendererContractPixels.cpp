@@ -5,7 +5,9 @@
 // must still be queued once; the source lists every leaf twice, as for an
 // element spanning two leaves; a highlighted selection is drawn on top in both.
 #include "OwnStorePixelTest.h"
-#include "RendererContractLines.h"
+#include "chart/render/RendererContractLines.h"
+
+#include "chart/render/ChartLook.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ TEST_P(RendererContractPixelTest, DirectAndTilePassesKeepTheContract) {
     ASSERT_LT(border, float(kWidth)) << "the panel shows no tile border";
     const ChartPosition centre = map->calcChartPositionFromScreenCoordinates({border, kHeight / 2.0f}, false);
 
-    spy = std::make_unique<contract::SpyInTable>(context, line());
+    spy = std::make_unique<contract::SpyInTable>(context->getChartElementRenderer(), context->chartLook(), line());
     ASSERT_TRUE(spy->attached) << "the context's table holds another class for " << line().name;
     ids = line().fixture(*store, centre, 0.004);
     doubled = contract::DoublingSource(store);

@@ -1,4 +1,4 @@
-#include "map2d/Map2DView.h"
+#include "map2d/view/Map2DView.h"
 
 #include "util/angles.h"
 

@@ -3,14 +3,14 @@
 // pre-tests reject is neither labelled nor selectable, each element is
 // labelled once per redraw, and a frame leaves the drawer's tint, material
 // type and anti-aliasing value as it found them.
-#include "AirportFixtures.h"
-#include "RendererTestSupport.h"
+#include "chart/render/AirportFixtures.h"
+#include "map2d/MapRendererTest.h"
 
 #include "chart/elements/MarkElement.h"
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
 #include "gui/draw/Drawer2D.h"
-#include "PlanTarget.h"
+#include "chart/render/PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 
 namespace {
 
-class RenderersOnTheMapTest : public rendertest::RendererTest {
+class RenderersOnTheMapTest : public rendertest::MapRendererTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        MapRendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::filesystem::create_directories(home.path("charts"));
         ChartStoreSetup setup;
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         map.reset();
         store.reset();
-        RendererTest::TearDown();
+        MapRendererTest::TearDown();
     }
     void show(bool marks) {
         useMap({{"marks", marks ? "1" : "0"}, {"useRTT", "0"}}, 0.1);

@@ -2,14 +2,14 @@
 // Xvfb), from a chart store holding them as the pilot's own elements, both
 // directly and through the map's render texture tiles: pixels are probed at
 // the projected positions.
-#include "AirportFixtures.h"
+#include "chart/render/AirportFixtures.h"
 
 #include "chart/elements/MarkElement.h"
 #include "chart/render/AirportRenderer.h"
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
 #include "map2d/MapPixelTest.h"
-#include "PlanTarget.h"
+#include "chart/render/PlanTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST_F(ChartRendererPixelTest, LightStyleSymbolTurnsWithItsRunway) {
         createMap(rtt, 0.3);
         draw(rtt ? "airport-light-rtt" : "airport-light-direct");
         irr::core::vector2d<int> p = at(a->position);
-        double r = 0.42 * AirportRenderer::iconSize(map.get());
+        double r = 0.42 * AirportRenderer::iconSize(map->panelPass());
         double along = 60.0 * M_PI / 180.0;  // clockwise from north on the screen
         irr::core::vector2d<int> onBar(p.X + int(std::lround(r * std::sin(along))), p.Y - int(std::lround(r * std::cos(along))));
         irr::core::vector2d<int> across(p.X + int(std::lround(r * std::cos(along))), p.Y + int(std::lround(r * std::sin(along))));
@@ -113,7 +113,7 @@ TEST_F(ChartRendererPixelTest, DarkStyleSurfaceSymbolAndSelectionRing) {
         map->setSelectedId(id);  // the pilot's own airport, selected on the map
         draw(rtt ? "airport-dark-rtt" : "airport-dark-direct");
         irr::core::vector2d<int> p = at(a->position);
-        int icon = AirportRenderer::iconSize(map.get());
+        int icon = AirportRenderer::iconSize(map->panelPass());
         // Below the runway outline, inside the surface's ring.
         EXPECT_GT(near(p + irr::core::vector2d<int>(0, icon / 5), 1, like(kHardFill)), 2) << "rtt " << rtt;
         int ring = int(std::lround(2.5 * icon * 27.0 / 64.0));

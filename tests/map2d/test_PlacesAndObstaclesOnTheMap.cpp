@@ -3,8 +3,8 @@
 // table holds their renderers, a place is labelled once and a tap lists it
 // last, an obstacle far below the aircraft is neither queued nor selectable,
 // and a climb out of the clearance limit takes the near one off the map.
-#include "OwnElementStore.h"
-#include "RendererTestSupport.h"
+#include "chart/render/OwnElementStore.h"
+#include "map2d/MapRendererTest.h"
 
 #include "chart/elements/ObstructionElement.h"
 #include "chart/elements/POIElement.h"
@@ -20,10 +20,10 @@ namespace {
 
 constexpr double kFoot = 0.3048;
 
-class PlacesAndObstaclesOnTheMapTest : public rendertest::RendererTest {
+class PlacesAndObstaclesOnTheMapTest : public rendertest::MapRendererTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        MapRendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         own = std::make_unique<rendertest::OwnElementStore>(home.path("charts"));
         store = own->get();
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         map.reset();
         own.reset();
-        RendererTest::TearDown();
+        MapRendererTest::TearDown();
     }
     void show() {
         useMap({{"useRTT", "0"}}, 0.1);

@@ -1,0 +1,27 @@
+#include "chart/render/ChartLook.h"
+
+#include "map2d/view/SharedViewState.h"
+#include "navigation/ProcedureManager.h"
+
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUISkin.h>
+#include <IVideoDriver.h>
+
+irr::video::ITexture* ChartLook::texture(const std::string& relativePath) const {
+    if (!driver) return nullptr;
+    return driver->getTexture(getPath(relativePath).c_str());
+}
+
+bool ChartLook::isProcedureTarget(int id) const { return flightPlan && flightPlan->isProcedureTarget(id); }
+
+bool ChartLook::isIrrelevantAirspace(const std::string& name) const { return blacklist && blacklist->contains(name); }
+
+irr::core::dimension2d<irr::u32> ChartLook::screenSize() const {
+    return driver ? driver->getScreenSize() : irr::core::dimension2d<irr::u32>(0, 0);
+}
+
+irr::gui::IGUIFont* ChartLook::skinFont() const {
+    irr::gui::IGUISkin* skin = gui ? gui->getSkin() : nullptr;
+    return skin ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
+}
