@@ -119,6 +119,16 @@ std::vector<screen::Finding> manualShows(PanelManager* panels, const std::string
     return found;
 }
 
+Map2D* shownMap(PanelManager* panels, core::rect<s32>& where);
+
+// While the map redraws its tiles it shows the last picture without its labels:
+// a screen with the page waits for the redraw, or the label checks see none.
+bool mapRedrawing(PanelManager* panels) {
+    core::rect<s32> area;
+    const Map2D* map = shownMap(panels, area);
+    return map && map->isRedrawingTiles();
+}
+
 class Tour {
 public:
     static constexpr int kSteadyFrames = 3;
@@ -158,7 +168,9 @@ private:
         Station& station = queue.front();
         ++frames;
         if (hidden.empty()) {
-            steady = station.ready && !station.ready() ? 0 : steady + 1;
+            const bool up = (!station.ready || station.ready()) &&
+                            !(station.withPage && mapRedrawing(scene.context->panelManager()));
+            steady = up ? steady + 1 : 0;
             if (frames > kGiveUpFrames) {
                 driverSay("finding %s | reached | %s | the screen did not come up", station.name.c_str(),
                           station.name.c_str());
