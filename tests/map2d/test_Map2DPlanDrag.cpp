@@ -3,7 +3,7 @@
 // what the plan does on release, and the pan and long press that stay.
 #include "Map2DTestSupport.h"
 
-#include "chart/store/IChart.h"
+#include "navigation/PlanTestSupport.h"
 #include "core/StartUp.h"
 #include "navigation/DirectProcedure.h"
 #include "navigation/ProcedureManager.h"
@@ -16,7 +16,7 @@ namespace {
 
 // The test's elements as a chart store: a dragged target is moved onto an
 // element of the chart the map draws from.
-class FakeChart : public IChart {
+class FakeChart : public plantest::ElementChart {
 public:
     explicit FakeChart(map2dtest::FakeSource& source) : source(source) {}
     IChartElement* getChartElement(int id) override { return source.getChartElement(id); }
@@ -24,15 +24,6 @@ public:
     std::vector<int> getOverlappingLeafes(const ChartPosition& a, const ChartPosition& b) override {
         return source.getOverlappingLeafes(a, b);
     }
-    std::vector<int> getMatchingChartElements(const std::string&, int) override { return {}; }
-    std::vector<int> findChartElementsInVicinity(const ChartPosition&, double, bool, bool) override { return {}; }
-    void findChartElementsInCartesianCorridor(std::map<int, CorridorDistances>&, const ChartPosition&,
-                                              const ChartPosition&, double, const CorridorFilter&) override {}
-    std::string getCurrentVendorName() const override { return "test"; }
-    void dirtyCheckAndSync(bool) override {}
-    TerrainManager* getTerrainManager() const override { return nullptr; }
-    void loadBackgrounds(const std::string&) override {}
-    void deleteBackgrounds() override {}
 
 private:
     map2dtest::FakeSource& source;

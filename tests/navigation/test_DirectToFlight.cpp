@@ -4,36 +4,22 @@
 // the plan's guidance keeps it on the course from turn to turn.
 #include "PlanTestSupport.h"
 
-#include "chart/elements/ChartElementKinds.h"
+#include "chart/render/GroundFeatures.h"
 #include "util/mathUtils.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 using namespace plantest;
 
-// The fixture's navaids and fixes by ident (owned here).
+// The fixture's VORs and NDBs by ident (owned here).
 std::map<std::string, std::unique_ptr<IChartElement>> fixtureNavaids() {
-    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat", std::ios::binary);
-    const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::map<std::string, std::unique_ptr<IChartElement>> found;
-    unsigned at = 0;
-    while (at + 4 <= records.size()) {
-        int32_t type = 0;
-        std::memcpy(&type, records.data() + at, 4);
-        std::unique_ptr<IChartElement> element = createChartElementOfType(type);
-        unsigned offset = at + 4;
-        if (!element || !element->readFromBuffer(records.data(), offset, unsigned(records.size()))) break;
-        at = offset;
-        if (type == IChartElement::VOR || type == IChartElement::NDB) {
-            const units::UnitConverter converter(true);
+    const units::UnitConverter converter(true);
+    for (IChartElement::Type kind : {IChartElement::VOR, IChartElement::NDB})
+        for (auto& element : rendertest::fixtureElementsOfKind<IChartElement>(kind))
             found[element->getIndicatedLabel(false, &converter)] = std::move(element);
-        }
-    }
     return found;
 }
 
