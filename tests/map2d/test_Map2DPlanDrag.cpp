@@ -57,7 +57,7 @@ protected:
         source.addElement(2, 11.06, 47.03, 6);
         source.addElement(3, 11.1, 47.05);
         source.addLeaf({{1, 3}, {2, 6}, {3, 3}});
-        map->setChartSource(&chart);
+        map->setChartSource(chart);
         map->setLatitudeSpan(0.2); // 0.01 degrees of latitude: 18 pixels
         IProcedureFactory* direct = plan->findProcedureFactorybyType(IProcedure::DIRECT);
         toW1 = new DirectProcedure(&chart, 1, direct);
