@@ -5,6 +5,10 @@
 // for scale, one plain walk summing calcDistance2 over the same 6000 points.
 // findAirportsInCorridor along a 200 NM route over the demo package
 // (10 NM wide, all flags off, as the weather asks) in under 5 ms.
+// insertShortest of a direct-to into a plan of 20 direct-to legs across the
+// demo region (every course recomputed for each place tried) in under 8 ms.
+// calcLine of a 6000 NM leg (the deepest level, 1025 points) in under 1 ms;
+// for scale, a plain loop making as many points with calcChartPositionFromVector.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +22,8 @@
 
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
+#include "navigation/CourseGeometry.h"
+#include "navigation/DirectProcedure.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/ProcedureManager.h"
@@ -187,6 +193,81 @@ void BM_PlainWalkCalcDistance2(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kProcedures * kPointsEach);
 }
 BENCHMARK(BM_PlainWalkCalcDistance2)->Unit(benchmark::kMicrosecond);
+
+// A plan of 20 direct-to legs zigzagging east across the demo region (about
+// 25 NM each), the own ship at its west end flying east.
+struct DirectPlanBench {
+    DirectPlanBench() {
+        auto records = createSensorDataFactories();
+        for (size_t t = 0; t < records.size(); ++t)
+            sensors.addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
+        sensors.addSensorFactory(new OwnShipFactory(new OwnShip({9.9, 47.2}, 1500, 110, 90)));
+        IniFile config;
+        config.setFromString("SensorCount = 2\nD2 = 1\nD4 = 1\nD5 = 1\nD6 = 1\n[S1]\nFactoryIndex = 0\n");
+        sensors.loadSensorSettingsFromIni(&config, false);
+        host.sensors = &sensors;
+        plan = std::make_unique<ProcedureManager>(&host);
+        for (int i = 0; i < 20; ++i)
+            plan->addProcedure(new DirectProcedure(ChartPosition{10.0 + 0.2 * i, 47.0 + 0.4 * (i % 2)}, nullptr));
+        plan->setCurrentProcedure(0);
+        plan->calculateCourseList(false, false);
+    }
+    ~DirectPlanBench() { plan.reset(); }
+
+    QuietSensorManagerHost sensorHost;
+    SensorManager sensors{&sensorHost};
+    QuietPlanHost host;
+    std::unique_ptr<ProcedureManager> plan;
+};
+
+void BM_InsertShortestDirectToInto20Legs(benchmark::State& state) {
+    DirectPlanBench bench;
+    size_t points = 0;
+    for (auto _ : state) {
+        auto* extra = new DirectProcedure(ChartPosition{11.9, 47.5}, nullptr);
+        bench.plan->insertShortest(extra);
+        state.PauseTiming();
+        for (IProcedure* p : bench.plan->getProcedures()) points += p->courseList.size();
+        bench.plan->deleteProcedure(extra);
+        bench.plan->setCurrentProcedure(0);
+        state.ResumeTiming();
+    }
+    if (bench.plan->getProcedureCount() != 20) state.SkipWithError("the plan changed");
+    state.counters["coursePoints"] = double(points) / double(state.iterations());
+}
+BENCHMARK(BM_InsertShortestDirectToInto20Legs)->Unit(benchmark::kMillisecond);
+
+// 6000 NM: 100 degrees of arc along the meridian of Innsbruck.
+const ChartPosition kLongLegFrom{11.35, 47.26}, kLongLegTo{11.35, -52.74};
+
+void BM_CalcLine6000NM(benchmark::State& state) {
+    size_t points = 0;
+    for (auto _ : state) {
+        std::list<CourseElement> line = calcLine(kLongLegFrom, kLongLegTo, 0.0, 0.0, false);
+        points = line.size();
+        benchmark::DoNotOptimize(line.back().position);
+    }
+    if (points != 1025) state.SkipWithError("not the deepest level");
+    state.SetItemsProcessed(state.iterations() * int64_t(points));
+}
+BENCHMARK(BM_CalcLine6000NM)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLoopOf1025Points(benchmark::State& state) {
+    const irr::core::vector3d<double> a = calcVectorFromChartPositionf64(kLongLegFrom.longitude, kLongLegFrom.latitude);
+    const irr::core::vector3d<double> b = calcVectorFromChartPositionf64(kLongLegTo.longitude, kLongLegTo.latitude);
+    for (auto _ : state) {
+        std::list<CourseElement> line;
+        for (int i = 0; i < 1025; ++i) {
+            const double t = i / 1024.0;
+            CourseElement p;
+            calcChartPositionFromVector(a * (1.0 - t) + b * t, p.position.longitude, p.position.latitude);
+            line.push_back(p);
+        }
+        benchmark::DoNotOptimize(line.back().position);
+    }
+    state.SetItemsProcessed(state.iterations() * 1025);
+}
+BENCHMARK(BM_PlainLoopOf1025Points)->Unit(benchmark::kMicrosecond);
 
 // The demo package in a home of its own, indexed once.
 struct DemoStore {

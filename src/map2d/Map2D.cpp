@@ -820,18 +820,23 @@ void Map2D::drawTile(const Tile& tile, bool blend, const core::rect<s32>& target
                                                    &clip, nullptr, blend);
 }
 
-void Map2D::drawProcedures(const core::rect<s32>&) {
-    ProcedureManager* pm = environment.procedureManager();
-    if (!pm) return;
+std::vector<IProcedure*> Map2D::shownProcedures() {
     std::vector<IProcedure*> shown;
+    ProcedureManager* pm = environment.procedureManager();
+    if (!pm) return shown;
     if (options.succeedingProcedures)
         shown.assign(pm->getProcedures().begin(), pm->getProcedures().end());
     else if (IProcedure* current = pm->getCurrentProcedure())
         shown.push_back(current);
+    return shown;
+}
+
+void Map2D::drawProcedures(const core::rect<s32>&) {
     const video::SColor course(0xffff40ff), auxiliary(0xffffffff);
     float width = std::max(2.0f, elementSize / 10.0f);
-    for (IProcedure* procedure : shown) {
-        if (!procedure) continue;
+    for (IProcedure* procedure : shownProcedures()) {
+        // The dragged leg runs to the finger instead.
+        if (!procedure || procedure == planDrag.getProcedure()) continue;
         std::list<CourseElement> list = procedure->getCourseList();
         const CourseElement* previous = nullptr;
         for (const CourseElement& point : list) {
@@ -855,6 +860,62 @@ void Map2D::drawProcedures(const core::rect<s32>&) {
             previous = &point;
         }
     }
+    drawPlanDrag();
+}
+
+bool Map2D::beginPlanDrag(core::vector2d<int> point) {
+    ProcedureManager* pm = environment.procedureManager();
+    if (!pm || (environment.panelManager() && environment.panelManager()->isAccidentalChangeLocked())) return false;
+    const core::vector2d<float> pixel(float(point.X), float(point.Y));
+    return planDrag.begin(shownProcedures(), calcChartPositionFromScreenCoordinates(pixel, false), getAltitude(), pixel,
+                          [this](const ChartPosition& p) { return calcScreenCoordinatesf32(p.longitude, p.latitude, false); },
+                          float(elementSize));
+}
+
+void Map2D::movePlanDrag(core::vector2d<int> point) {
+    const ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
+    // The first element under the finger that the plan can fly to: an
+    // airspace or an airway the finger lies over is no target.
+    ProcedureManager* pm = environment.procedureManager();
+    IChartElementSource* source = getChartSource();
+    int target = PlanDrag::kNoElement;
+    contract->setSource(source);
+    for (int id : contract->select(at, point, panelPass())) {
+        IChartElement* element = source ? source->getChartElement(id) : nullptr;
+        if (element && pm && pm->areProceduresPossible(element)) {
+            target = id;
+            break;
+        }
+    }
+    planDrag.moveTo(target != PlanDrag::kNoElement ? source->getChartElement(target)->getPosition() : at, target);
+}
+
+std::wstring Map2D::getPlanDragLabel() {
+    IChartElementSource* source = getChartSource();
+    const int id = planDrag.isActive() ? planDrag.getElement() : PlanDrag::kNoElement;
+    IChartElement* element = source && id != PlanDrag::kNoElement ? source->getChartElement(id) : nullptr;
+    IChartElementRenderer* renderer = element ? contract->rendererOf(element->getType()) : nullptr;
+    std::wstring title, subtitle;
+    if (renderer) renderer->getTitles(title, subtitle, element, environment.unitConverter());
+    return title;
+}
+
+void Map2D::drawPlanDrag() {
+    if (!planDrag.isActive()) return;
+    const ChartPosition& from = planDrag.getLegStart();
+    const ChartPosition& to = planDrag.getFinger();
+    const core::vector2d<float> a = calcScreenCoordinatesf32(from.longitude, from.latitude, false);
+    const core::vector2d<float> b = calcScreenCoordinatesf32(to.longitude, to.latitude, false);
+    drawLine(core::line2d<float>(a, b), nullptr, video::SColor(0xffff40ff), 0.5f, false,
+             int(std::max(2.0f, elementSize / 10.0f)), false);
+    if (planDrag.getElement() == PlanDrag::kNoElement) return;
+    contract->drawHighlighted(planDrag.getElement(), panelPass());
+    const std::wstring label = getPlanDragLabel();
+    if (label.empty()) return;
+    // Above the element, clear of the finger that covers it.
+    video::SColor box(0xe0202020);
+    drawText(convertWStringToUtf8String(label), int(std::lround(b.X)), int(std::lround(b.Y)) - elementSize,
+             video::SColor(0xffffffff), false, core::vector2d<float>(0.5f, 1.0f), &box);
 }
 
 namespace {
@@ -1190,6 +1251,7 @@ bool Map2D::processEvent(SEvent event) {
     // hand on a tap at the very place of the long press.
     if (longTapMenu && longTapMenu->isOpen()) {
         pressed = false;
+        planDrag.cancel();
         return true;
     }
     const SEvent::SMouseInput& m = event.MouseInput;
@@ -1207,22 +1269,34 @@ bool Map2D::processEvent(SEvent event) {
     case EMIE_LMOUSE_PRESSED_DOWN:
         if (!inside) {
             pressed = false;
+            planDrag.cancel();
             return true;
         }
         pressed = true;
         pressMoved = false;
         pressAt = lastPointer = pointer;
         pressTime = now();
+        beginPlanDrag(local);
         return false;
     case EMIE_MOUSE_MOVED:
         if (!pressed) return true;
         if (!pressMoved && (pointer - pressAt).getLengthSQ() > kTapDistance * kTapDistance) pressMoved = true;
-        if (pressMoved) panBy(pointer - lastPointer);
+        if (pressMoved && planDrag.isActive())
+            movePlanDrag(local);
+        else if (pressMoved)
+            panBy(pointer - lastPointer);
         lastPointer = pointer;
         return false;
     case EMIE_LMOUSE_LEFT_UP: {
         if (!pressed) return true;
         pressed = false;
+        if (planDrag.isActive() && pressMoved) {
+            movePlanDrag(local);
+            planDrag.release(*environment.procedureManager(), dynamic_cast<IChart*>(getChartSource()));
+            return false;
+        }
+        // A press on a course that did not move is a tap or a long press.
+        planDrag.cancel();
         if (pressMoved) {
             panBy(pointer - lastPointer);
             return false;

@@ -13,6 +13,7 @@
 #include "gui/draw/TextExtentCache.h"
 #include "map2d/LabelBatch.h"
 #include "map2d/Map2DContract.h"
+#include "map2d/PlanDrag.h"
 #include "map2d/view/Map2DLabels.h"
 #include "map2d/view/Map2DView.h"
 #include "map2d/view/MapLabel.h"
@@ -45,6 +46,7 @@ class FlexibleFont;
 class IChartElementSource;
 class PanelEnvironment;
 class Map2DContract;
+class IProcedure;
 class LongTapMenu;
 struct Map2DButtons;
 namespace irr {
@@ -214,6 +216,11 @@ public:
     // The list's blocks as last drawn (screen pixels) with their ids.
     const std::vector<std::pair<irr::core::rect<irr::s32>, int>>& getSelectionRects() const { return selectionRects; }
 
+    // The drag of the flight plan under way (a press near a course line).
+    const PlanDrag& getPlanDrag() const { return planDrag; }
+    // The label of the element under a dragged target: its renderer's title.
+    std::wstring getPlanDragLabel();
+
     // The buttons: zoom in, zoom out, centre, lock, options, help.
     enum Button { ZOOM_IN, ZOOM_OUT, CENTRE, LOCK, OPTIONS, HELP, BUTTON_COUNT };
     irr::gui::IGUIButton* getButton(Button which) const;
@@ -265,6 +272,13 @@ private:
     void continueTileRedraw();
     void drawTiles(const irr::core::rect<irr::s32>& target);
     void drawProcedures(const irr::core::rect<irr::s32>& target);
+    // The procedures whose courses the map shows.
+    std::vector<IProcedure*> shownProcedures();
+    // A press at the panel point grabs the plan when it lies near a course.
+    bool beginPlanDrag(irr::core::vector2d<int> point);
+    void movePlanDrag(irr::core::vector2d<int> point);
+    // The dragged leg to the finger and the element it would snap onto.
+    void drawPlanDrag();
     void drawOwnShip(const irr::core::rect<irr::s32>& target);
     // The stale own ship's "NO DATA" and age, over everything else of the map.
     void drawOwnShipMarking(const irr::core::rect<irr::s32>& target);
@@ -397,6 +411,7 @@ private:
     std::uint32_t pressTime = 0;
     std::function<std::uint32_t()> milliClock;
     std::unique_ptr<LongTapMenu> longTapMenu;
+    PlanDrag planDrag;
     // What the open menu's entries do, by entry number, and where it was opened.
     std::vector<LongTapChoice> longTapChoices;
     ChartPosition longTapPosition;

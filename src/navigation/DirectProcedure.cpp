@@ -2,8 +2,8 @@
 
 #include "chart/elements/IChartElement.h"
 #include "chart/store/IChart.h"
+#include "navigation/CourseGeometry.h"
 #include "util/UnitConverter.h"
-#include "util/mathUtils.h"
 
 namespace {
 
@@ -44,13 +44,9 @@ void DirectProcedure::recalculateName(IChart* chart) {
     name = "Direct: " + element->getIndicatedLabel(false, &converter);
 }
 
-// The turn from the present track (the start course) comes with the course geometry.
-void DirectProcedure::calculateCourseList(ChartPosition start, double startAltitude, double /*startCourse*/) {
+void DirectProcedure::calculateCourseList(ChartPosition start, double startAltitude, double startCourse) {
     courseList.clear();
     const double endAltitude = locationAltitude == kAltitudeNotSet ? startAltitude : locationAltitude;
-    CourseElement from{start, startAltitude, calcBearing2(start, locationPosition), false};
-    // The direction of flight at the target: the reverse of the bearing back to the start.
-    CourseElement to{locationPosition, endAltitude, Angle0to360(calcBearing2(locationPosition, start) + 180.0), false};
-    courseList.push_back(from);
-    courseList.push_back(to);
+    courseList = calcDirectWithStartingTurn(start, startCourse, locationPosition, 15.0, targetGroundSpeed,
+                                            targetTurnRate, startAltitude, endAltitude, false);
 }

@@ -1,9 +1,10 @@
 // Direct-to: from the present position and track straight to a target, a
 // chart element (waypoint, NDB, VOR, airport) or a free position. Its
-// course so far is the great circle from the start to the target: two
-// points, each with the great-circle course there; the turn from the present
-// track comes with the course geometry. The target altitude may be set
-// (isLocationAltitudeMutable); unset, the course keeps the start altitude.
+// course flies five seconds on the present track, turns toward the target at
+// the procedure's turn rate and speed and follows the great circle to it (a
+// plain great circle when the target lies within two turn radii). The target
+// altitude may be set (isLocationAltitudeMutable); unset, the course keeps
+// the start altitude.
 #pragma once
 
 #include "navigation/IProcedure.h"

@@ -37,10 +37,12 @@
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/DetailsPanel.h"
+#include "sensors/Heading_Data.h"
 #include "sensors/Position_Data.h"
 #include "support/FixedFlightSensor.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
+#include "util/mathUtils.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
@@ -59,6 +61,8 @@ namespace {
 
 // Where the real-data scene's own ship stands: south-west of Crystal, in view.
 const ChartPosition kOwnShip{-93.62, 44.95};
+// Minneapolis-Saint Paul's airport of the fixture, where a dragged course may end.
+const ChartPosition kMinneapolis{-93.2217, 44.8801};
 
 // A text on one output line: a title and its subtitle joined by " | ".
 std::string oneLine(const std::wstring& text) {
@@ -206,6 +210,9 @@ QUARVEN_DRIVER_SCENE(Map2D) {
         auto* position = static_cast<Position_Data*>(flight->getData(ISensorData::POSITION));
         position->longitude = kOwnShip.longitude, position->latitude = kOwnShip.latitude;
         position->timeStamp = 1000;
+        // Flying toward Crystal: its direct-to needs no turn at the start.
+        static_cast<Heading_Data*>(flight->getData(ISensorData::HEADING))->value =
+            calcBearing2(kOwnShip, ChartPosition{lon, lat});
     }
     if (store) map.setChartSource(*store);
     if (mode == "menu" || mode == "airspaces") {
@@ -280,6 +287,8 @@ QUARVEN_DRIVER_SCENE(Map2D) {
             if (mode == "airspaces") {
                 at = map.calcScreenCoordinates(kOwnShip.longitude, kOwnShip.latitude, false);
                 driverSay("ownship %d %d", at.X, at.Y);
+                at = map.calcScreenCoordinates(kMinneapolis.longitude, kMinneapolis.latitude, false);
+                driverSay("kmsp %d %d", at.X, at.Y);
             }
             said = true;
         }

@@ -4,7 +4,8 @@
 // real-data chart package, a tap on an airport inside its control zone lists
 // the airport before the zone and a long press shows their titles, and its
 // direct-to entries draw the course from the own ship to the airport (with the
-// airport marked as the target) or to the pressed point.
+// airport marked as the target) or to the pressed point, and the course's
+// line dragged onto another airport ends there.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 #include "core/CockpitProbes.h"
@@ -208,6 +209,31 @@ TEST_F(Map2DClicksAirspaceTest, DirectToThisPositionEndsTheCourseAtThePressedPoi
     // The line goes on no further than the pressed point, and no airport became the target.
     EXPECT_LE(magentaAlong(after, shipX, shipY, px, py, {1.1, 1.15, 1.2, 1.25, 1.3}), 1);
     EXPECT_EQ(greenAround(after, x, y), 0);
+}
+
+TEST_F(Map2DClicksAirspaceTest, DraggingTheCourseOntoAnotherAirportEndsItThere) {
+    const std::string line = awaitDriverLine(run, "kmsp ");
+    int kx = 0, ky = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "kmsp %d %d", &kx, &ky), 2) << TempDir::read(run.outFile);
+    chooseFromLongPress(x, y, "Direct to KMIC CRYSTAL");
+    if (HasFatalFailure()) return;
+    const size_t samples = cockpit_probes::kAlongTheCourse.size();
+    ASSERT_GE(magentaAlong(capture(), shipX, shipY, x, y), int(samples) - 1) << TempDir::read(run.outFile);
+
+    // Grab the line two thirds of the way to Crystal and drop it on Minneapolis-Saint Paul.
+    const int gx = shipX + (x - shipX) * 2 / 3, gy = shipY + (y - shipY) * 2 / 3;
+    std::string steps = at(gx, gy) + "mousedown 1 sleep 0.2 ";
+    for (int i = 1; i <= 5; ++i) steps += at(gx + (kx - gx) * i / 5, gy + (ky - gy) * i / 5);
+    ASSERT_EQ(pointer(steps + "sleep 0.3 mouseup 1"), 0);
+    ASSERT_NE(awaitDriverLine(run, "moved ", 20), "") << TempDir::read(run.outFile);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const cockpit_probes::WindowCapture after = capture();
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/dragged-to-kmsp.ppm");
+    EXPECT_GE(magentaAlong(after, shipX, shipY, kx, ky), int(samples) - 1)
+        << "no course from the own ship to Minneapolis\n" << TempDir::read(run.outFile);
+    EXPECT_LE(magentaAlong(after, shipX, shipY, x, y), 2) << "the course to Crystal is still there";
+    EXPECT_GT(greenAround(after, kx, ky), 100) << "Minneapolis is the target now";
+    EXPECT_EQ(magentaAlong(after, shipX, shipY, x, y, {0.3, 0.5, 0.7}), 0);
 }
 
 } // namespace

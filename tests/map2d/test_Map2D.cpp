@@ -750,7 +750,7 @@ TEST_F(Map2DTest, LongTapMenuOffersADirectToEachElementItCanFlyToThenThePressedP
         EXPECT_NEAR(direct->locationPosition.latitude, pressed.latitude, 1e-9);
         // Its course from the own ship's present position to the pressed one.
         const std::list<CourseElement> course = direct->getCourseList();
-        ASSERT_EQ(course.size(), 2u);
+        ASSERT_GE(course.size(), 2u);
         EXPECT_NEAR(course.front().position.longitude, 11.01, 1e-9);
         EXPECT_NEAR(course.front().position.latitude, 47.01, 1e-9);
         EXPECT_NEAR(course.back().position.longitude, pressed.longitude, 1e-9);

@@ -260,6 +260,14 @@ inline CourseElement at(double lon, double lat, double altitude = 0.0, double co
 }
 
 // A straight leg from where it starts to the point, without a factory.
-inline DirectProcedure* legTo(double lon, double lat) { return new DirectProcedure(ChartPosition{lon, lat}, nullptr); }
+// A direct-to that turns on the spot (1 kt, 1000 degrees per second: a
+// radius of 3 cm), so that its length is that of the great circle to within
+// a decimetre.
+inline DirectProcedure* legTo(double lon, double lat) {
+    auto* leg = new DirectProcedure(ChartPosition{lon, lat}, nullptr);
+    leg->targetGroundSpeed = 1.0;
+    leg->targetTurnRate = 1000.0;
+    return leg;
+}
 
 } // namespace plantest

@@ -208,7 +208,8 @@ TEST_F(ShortestInsertionTest, TrialLengthsLeavePlanAndCurrentAsTheyWere) {
     };
     for (const Case& c : cases) {
         const double total = plan->calcProcInsertionFPLLen(extra, std::next(plan->getProcedures().begin(), c.before));
-        EXPECT_NEAR(total, c.tenths * tenth, 1e-6) << "before " << c.before;
+        // Within 2 m: a reversal still turns, on a circle of centimetres.
+        EXPECT_NEAR(total, c.tenths * tenth, 1e-3) << "before " << c.before;
         EXPECT_EQ(describe(*plan), "A [B] C");
         EXPECT_EQ(host.changes(), 0) << "a trial is not announced";
     }

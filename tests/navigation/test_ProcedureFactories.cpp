@@ -153,16 +153,19 @@ TEST(DirectProcedureFactory, SetupRemembersTheElementAndCreateFliesToIt) {
     made->recalculateName(nullptr);
     EXPECT_EQ(made->getName(), "Direct: User Position");
 
-    // Its course: start and target with their great-circle courses; without a
-    // target altitude it keeps the start altitude.
+    // Its course: five seconds on the present track (west), a right turn
+    // toward Innsbruck, the great circle to it. Without a target altitude it
+    // keeps the start altitude.
     made->calculateCourseList({11.0, 47.0}, 900.0, 270.0);
     const std::list<CourseElement> course = made->getCourseList();
-    ASSERT_EQ(course.size(), 2u);
+    ASSERT_GT(course.size(), 5u);
     EXPECT_EQ(course.front().position.longitude, 11.0);
-    EXPECT_NEAR(course.front().course, calcBearing2({11.0, 47.0}, airport.position), 1e-12);
+    EXPECT_NEAR(course.front().course, 270.0, 1e-6);
+    EXPECT_GT(std::next(course.begin(), 3)->course, 270.0) << "turning right";
     EXPECT_EQ(course.back().position.latitude, 47.26);
-    EXPECT_NEAR(course.back().course, Angle0to360(calcBearing2(airport.position, {11.0, 47.0}) + 180.0), 1e-12);
-    EXPECT_GT(course.back().course, course.front().course) << "the great circle turns right going north-east";
+    const ChartPosition beforeEnd = std::prev(course.end(), 2)->position;
+    EXPECT_NEAR(course.back().course, Angle0to360(calcBearing2(airport.position, beforeEnd) + 180.0), 1e-6)
+        << "arriving on the great circle";
     for (const CourseElement& p : course) EXPECT_EQ(p.altitude, 900.0);
     made->setLocationAltitude(1500.0);
     made->calculateCourseList({11.0, 47.0}, 900.0, 270.0);

@@ -139,7 +139,7 @@ TEST_F(SearchBoxPlanTest, TheDirectAndIntermediateButtonsAddToThePlan) {
     EXPECT_EQ(click(directButton), 1);
     EXPECT_EQ(planNames(), (std::vector<std::string>{"Direct: LOWI"}));
     IProcedure* toLowi = plan->getCurrentProcedure();
-    EXPECT_EQ(toLowi->getCourseList().size(), 2u) << "the course lists are computed";
+    EXPECT_GE(toLowi->getCourseList().size(), 2u) << "the course lists are computed";
     EXPECT_GT(toLowi->getLength(), 0.0) << "and the guidance updated";
 
     // Without an element the search starts at the current target.
