@@ -117,6 +117,15 @@ void MessageOverlay::hideMessageBox() {
     reportMessageBox(nullptr);
 }
 
+bool MessageOverlay::isMessageBoxFading() const {
+    if (!boxShown) return false;
+    // The box outlives its messages by its fading second.
+    const std::uint32_t now = messageClock();
+    for (const auto& entry : messages)
+        if (entry.second.duration < 0 || TimeDiff(now, entry.second.start) <= entry.second.duration) return false;
+    return true;
+}
+
 void MessageOverlay::render() {
     video::IVideoDriver* driver = device->getVideoDriver();
     const std::uint32_t now = messageClock();

@@ -69,6 +69,8 @@ public:
     bool isMessageBoxShown() const { return boxShown; }
     const irr::core::rect<irr::s32>& getMessageBoxRect() const { return boxRect; }
     const std::wstring& getMessageBoxText() const { return boxText; }
+    // Every message behind the box has expired: it is in its last second, drawn fainter every frame.
+    bool isMessageBoxFading() const;
     // The box background as it will be drawn in the next frame (fading in the last second).
     irr::video::SColor getMessageBoxBackground() const { return boxBackground; }
     // The overlay's clock in ms; getMilliSecs unless replaced (tests step it by hand).

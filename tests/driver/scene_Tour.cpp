@@ -168,8 +168,10 @@ private:
         Station& station = queue.front();
         ++frames;
         if (hidden.empty()) {
+            // A message box in its last second is drawn faint on purpose: the picture waits for it to go.
             const bool up = (!station.ready || station.ready()) &&
-                            !(station.withPage && mapRedrawing(scene.context->panelManager()));
+                            !(station.withPage && (mapRedrawing(scene.context->panelManager()) ||
+                                                   scene.context->messageOverlay()->isMessageBoxFading()));
             steady = up ? steady + 1 : 0;
             if (frames > kGiveUpFrames) {
                 driverSay("finding %s | reached | %s | the screen did not come up", station.name.c_str(),

@@ -72,8 +72,10 @@ TEST_F(MessageOverlayTest, AnExpiredMessageLeavesTheBoxForOneSecondOfFading) {
     frame();
     frame(500);  // not older than its duration yet
     ASSERT_TRUE(messages->isMessageBoxShown());
+    EXPECT_FALSE(messages->isMessageBoxFading());
     frame(1);  // gone: the box lives on from the last layout, 1 ms ago
     EXPECT_TRUE(messages->isMessageBoxShown());
+    EXPECT_TRUE(messages->isMessageBoxFading());
     frame(499);  // 500 ms into the box's second: alpha 200 -> 100 for the next frame
     EXPECT_EQ(messages->getMessageBoxBackground().getAlpha(), 100u);
     frame(250);  // 250 ms left: 100 -> 25
@@ -82,6 +84,7 @@ TEST_F(MessageOverlayTest, AnExpiredMessageLeavesTheBoxForOneSecondOfFading) {
     EXPECT_TRUE(messages->isMessageBoxShown());
     frame(1);
     EXPECT_FALSE(messages->isMessageBoxShown());
+    EXPECT_FALSE(messages->isMessageBoxFading());
 }
 
 TEST_F(MessageOverlayTest, AMessageWithoutDurationStaysUntilRemoved) {
