@@ -181,8 +181,7 @@ void ContextSensorManagerHost::setBackButton(irr::gui::IGUIButton* button) {
 void ContextSensorManagerHost::showHelpPage(const std::string& file) {
     PanelManager* panels = context ? context->panelManager() : nullptr;
     if (!panels) return;
-    if (panels->manualText) panels->manualText->gotoFile(file, nullptr);
-    panels->setManualVisible();
+    panels->getManual().showPage(file);
     panels->blockForManualExit();
 }
 

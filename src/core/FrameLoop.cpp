@@ -78,7 +78,6 @@ void runFrameLoop(IrrlichtDevice* device, Context* context) {
         m.panels->Render();
         gui->drawAll();
         m.updates->Render();
-        m.panels->renderInMenuPreview();
         m.panels->RenderAfterGUI();
         if (context->inputSystem()) context->inputSystem()->render();
         if (m.panels->drawFPS) {

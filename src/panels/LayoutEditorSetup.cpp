@@ -296,8 +296,7 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
         label();
         refreshSetupPage(session, s);
     } else if (button == ui.help) {
-        if (shell.manualText) shell.manualText->gotoFile("PanelSetup.hti", nullptr);
-        shell.setManualVisible();
+        shell.getManual().showPage("PanelSetup.hti");
         shell.blockForManualExit();
     } else if (button == ui.cancel) {
         session.running = false;

@@ -64,14 +64,15 @@ PanelManager::PanelManager(Context* context, MessageOverlay& overlay)
       driver(device->getVideoDriver()),
       context(context),
       overlay(overlay),
-      instrumentOverlays(guiEnvironment, [this] { return isManualVisible(); }),
+      manual(device, [context] { return context->getEventReceiver(); }),
+      instrumentOverlays(guiEnvironment, [this] { return manual.isVisible(); }),
       standardLoadingCallback(std::make_unique<StdProgressCallback>(context)) {
     initScreenRelated();
 }
 
 PanelManager::~PanelManager() {
     unload();
-    removeManualWindow();
+    manual.remove();
     for (IPanelFactory* factory : factories) delete factory;
     factories.clear();
 }
@@ -103,8 +104,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     if (!progress) progress = standardLoadingCallback.get();
 
     if (context->skin()) context->skin()->setMode(config->get("", "skinMode", "Dark"));
-    if (manualText && guiEnvironment->getSkin()) {
-        manualText->setStyleTextColor(guiEnvironment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
+    if (manual.text() && guiEnvironment->getSkin()) {
+        manual.text()->setStyleTextColor(guiEnvironment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
     }
 
     viewState.blacklist.clear();
@@ -274,13 +275,11 @@ void PanelManager::initScreenRelated() {
     fullScreenRect = core::rect<s32>(0, 0, W, H - b);
     setUpOverlayScreen();
 
-    removeManualWindow();
-    createManualWindow();
+    manual.build(W, H, context->getRecommendedButtonWidth(), b, context->getPath("media/doc"));
     if (screenSetUpHook) screenSetUpHook();
 
     lastPointer = core::vector2d<s32>(-1, -1);
     pointerOverGUI = false;
-    savedBackButton = nullptr;
     instrumentOverlays.setUpScreen(W, H, b);
     fullScreenPanel = nullptr;
     viewState.interestingPoint.reset();
@@ -296,55 +295,12 @@ void PanelManager::setUpOverlayScreen() {
     overlay.setScreen(screen);
 }
 
-void PanelManager::createManualWindow() {
-    const int W = screenWidth;
-    const int H = screenHeight;
-    const int b = context->getRecommendedButtonHeight();
-    const int bw = context->getRecommendedButtonWidth();
-    manualRect = core::rect<s32>(0, 0, W - 1, H - 1);
-    manualWindow = guiEnvironment->addWindow(manualRect, false, L"", nullptr, -1);
-    manualWindow->setDrawTitlebar(false);
-    // A drag in the page scrolls it; were the window dragged along, until the
-    // next frame puts it back, a tap right after the drag would miss its button.
-    manualWindow->setDraggable(false);
-    manualOkButton = guiEnvironment->addButton(core::rect<s32>(W / 2 - bw / 2, H - 10 - b, W / 2 + bw / 2, H - 10),
-                                               manualWindow, -1, L"Ok");
-    const std::string folder = context->getPath("media/doc");
-    manualText = new CHyperTextElement(device, core::rect<s32>(10, 10, W - 10, H - b - 20), "index.hti",
-                                       static_cast<int>(0.3 * W), b, folder.c_str(), manualWindow, nullptr, -1);
-    manualText->drop();  // the manual window owns it
-    manualWindow->getCloseButton()->setVisible(false);
-    manualWindow->setVisible(false);
-}
-
-void PanelManager::removeManualWindow() {
-    if (manualWindow) manualWindow->remove();
-    manualWindow = nullptr;
-    manualOkButton = nullptr;
-    manualText = nullptr;
-}
-
-void PanelManager::setManualVisible() {
-    if (!manualWindow) return;
-    manualWindow->setVisible(true);
-    if (EventReceiver* receiver = context->getEventReceiver()) {
-        savedBackButton = receiver->getBackButton();
-        receiver->setBackButton(manualOkButton);
-    }
-    guiEnvironment->setFocus(manualWindow);
-    for (gui::IGUIElement* e = manualWindow; e && e->getParent(); e = e->getParent()) {
-        e->getParent()->bringToFront(e);
-    }
-}
-
-bool PanelManager::isManualVisible() const { return manualWindow && manualWindow->isVisible(); }
-
 void PanelManager::OnScreenChanged(IniFile* config) {
     context->grabResizeLock();
     const int page = currentPage;
     const bool wasLoaded = layoutLoaded;
     if (wasLoaded) unload();
-    removeManualWindow();
+    manual.remove();
     initScreenRelated();
     if (wasLoaded) {
         loadPanelSettingsFromIni(config, nullptr, false, true);
@@ -374,6 +330,6 @@ void PanelManager::loadFontSettingsFromIni(IniFile* config) {
     const f32 scale = font->calculateOptimalScale(L"O_O_O_O_", box, -1) * static_cast<f32>(std::pow(1.1, offset));
     font->setDefaultScale(core::vector2d<f32>(scale, scale));
     if (gui::IGUISkin* skin = guiEnvironment->getSkin()) skin->setFont(font);
-    if (manualText) manualText->setFlexibleFont(font);
+    if (manual.text()) manual.text()->setFlexibleFont(font);
     device->run();
 }

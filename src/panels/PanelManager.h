@@ -9,6 +9,7 @@
 #include "map2d/view/SharedViewState.h"
 #include "panels/IPanel.h"
 #include "panels/InstrumentOverlays.h"
+#include "panels/ManualWindow.h"
 #include "util/ChartPosition.h"
 
 #include <IEventReceiver.h>
@@ -27,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-class CHyperTextElement;
 class ConstantLanguagePhrases;
 class Context;
 class DetailsPanel;
@@ -40,7 +40,7 @@ class MessageOverlay;
 class StdProgressCallback;
 namespace irr {
 class IrrlichtDevice;
-namespace gui { class IGUIButton; class IGUIElement; class IGUIEnvironment; class IGUIWindow; }
+namespace gui { class IGUIElement; class IGUIEnvironment; }
 namespace video { class IVideoDriver; }
 }
 
@@ -98,7 +98,6 @@ public:
     void Render();
     // Draws what lies above the GUI: the instrument overlays and the message box.
     void RenderAfterGUI();
-    void renderInMenuPreview();
     // Routes one input event; false: it was consumed.
     bool processEvent(const irr::SEvent& event);
 
@@ -118,7 +117,6 @@ public:
     void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color);
     // A miniature of the page current + offset, drawn with the factories' previews.
     void renderPagePreview(irr::core::rect<irr::s32> area, int offset);
-    bool isVisibleGUIElementAtMousePosition(irr::gui::IGUIElement* element, const irr::core::vector2d<irr::s32>& point);
 
     // --- Notifications, shared state ---------------------------------------
 
@@ -157,23 +155,18 @@ public:
     void OnScreenChanged(IniFile* config);
     void loadFontSettingsFromIni(IniFile* config);
     FlexibleFont* getFlexibleFont() const { return panelFont; }
-    void setManualVisible();
-    bool isManualVisible() const;
+    // The manual over the whole screen, built for every screen.
+    ManualWindow& getManual() { return manual; }
     // Draws frames of its own, routing every event, until the pilot closes the
     // manual (or the device stops or the program is asked to exit). Messages
     // are refused and deleted meanwhile; the resize lock is held.
     void blockForManualExit();
-    // Opens the markup manual page "media/amlDoc/<page>" in a box of its own; does not wait.
-    void gotoAMLManualPage(const std::string& page);
     // Shows the chart element's details full screen until the pilot goes back
     // (or the device stops, or at once on an exit request).
     void showDetails(int id);
     // Null before the first layout load and after unload.
     DetailsPanel* getDetailsView() const { return detailsView; }
 
-    // The manual's hypertext view: a dialog offering help loads its page here,
-    // then calls setManualVisible and blockForManualExit. Owned by the manual window.
-    CHyperTextElement* manualText = nullptr;
     // The manager's own phrases, the fallback of the current language's table.
     static const ConstantLanguagePhrases defaultPhrases;
 
@@ -196,8 +189,6 @@ private:
     void renderTopPasses();
     // The log and the overlay say how many panels the last load left out (none: no message).
     void tellLeftOutPanels(int leftOut);
-    void createManualWindow();
-    void removeManualWindow();
     // The screen as the message overlay lays its box out on it.
     void setUpOverlayScreen();
     void forEachPanel(const std::function<void(IPanel*)>& call);
@@ -224,10 +215,7 @@ private:
     irr::core::rect<irr::s32> fullScreenRect;
 
     FlexibleFont* panelFont = nullptr;
-    irr::gui::IGUIWindow* manualWindow = nullptr;
-    irr::gui::IGUIButton* manualOkButton = nullptr;
-    irr::gui::IGUIButton* savedBackButton = nullptr;
-    irr::core::rect<irr::s32> manualRect;
+    ManualWindow manual;
     std::function<void()> screenSetUpHook;
     irr::core::vector2d<irr::s32> lastPointer;
     bool pointerOverGUI = false;
@@ -245,3 +233,10 @@ private:
     // A faulty panel's endless top passes are reported once per layout.
     bool topPassLimitReported = false;
 };
+
+// Whether the element or one of its children (which may lie outside it) is
+// visible under the point.
+bool isVisibleGUIElementAtMousePosition(irr::gui::IGUIElement* element, const irr::core::vector2d<irr::s32>& point);
+// Opens the markup manual page "media/amlDoc/<page>" in a box of its own, in
+// the current language; does not wait.
+void gotoAMLManualPage(Context* context, const std::string& page);

@@ -34,7 +34,7 @@ void PanelManager::Render() {
     // once the terrain manager and the weather sources exist.
     // Element pointers live for one frame: the store may empty its cache here.
     if (ExtendedChart* chart = context->chartStore()) chart->Update();
-    if (isManualVisible()) return;
+    if (manual.isVisible()) return;
 
     panelQueue.clear();
     for (size_t i = 0; i < panels.size(); ++i) {
@@ -77,8 +77,6 @@ void PanelManager::RenderAfterGUI() {
     overlay.render();
 }
 
-void PanelManager::renderInMenuPreview() {}
-
 bool PanelManager::processEvent(const SEvent& event) {
     // While the details view is shown its loop routes around the page panels itself.
     return routeEvent(event, detailsView && detailsView->getBackPressedState());
@@ -89,13 +87,7 @@ bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
     if (overlay.processEvent(event)) return false;
     if (mouse && instrumentOverlays.processEvent(event)) return false;
 
-    if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED && manualOkButton &&
-        event.GUIEvent.Caller == manualOkButton) {
-        manualWindow->setVisible(false);
-        if (EventReceiver* receiver = context->getEventReceiver()) receiver->setBackButton(savedBackButton);
-    }
-    // The manual cannot be dragged away.
-    if (isManualVisible()) manualWindow->setRelativePosition(manualRect);
+    manual.processEvent(event);
 
     if (inputLock) {
         if (mouse) return false;
@@ -128,7 +120,7 @@ bool PanelManager::isPointerOverGUI(const SEvent& event) {
     return pointerOverGUI;
 }
 
-bool PanelManager::isVisibleGUIElementAtMousePosition(gui::IGUIElement* element, const core::vector2d<s32>& point) {
+bool isVisibleGUIElementAtMousePosition(gui::IGUIElement* element, const core::vector2d<s32>& point) {
     if (!element->isVisible()) return false;
     if (element->getAbsolutePosition().isPointInside(point)) return true;
     // Children may lie outside their parent.

@@ -43,7 +43,7 @@ void PanelManager::blockForManualExit() {
     overlay.setAcceptMessagesEnabled(false);
     overlay.clear();
 
-    while (device->run() && isManualVisible()) {
+    while (device->run() && manual.isVisible()) {
         EventReceiver* events = context->getEventReceiver();
         while (events && events->isEventAvailable()) processEvent(events->popEvent());
         context->yieldAndUpdate();
@@ -57,7 +57,7 @@ void PanelManager::blockForManualExit() {
     context->dropResizeLock();
 }
 
-void PanelManager::gotoAMLManualPage(const std::string& page) {
+void gotoAMLManualPage(Context* context, const std::string& page) {
     const s32 linkStyle = context->skin() ? context->skin()->getButtonStyle(std::string("lightNormal")) : -1;
     LanguageManager* languages = context->languageManager();
     std::string folder;
@@ -66,7 +66,8 @@ void PanelManager::gotoAMLManualPage(const std::string& page) {
     }
     const ConstantLanguagePhrases* phrases = languages ? languages->getPhrases() : nullptr;
     const std::wstring okText =
-        phrases ? phrases->getPhrase(L"OK", &defaultPhrases) : defaultPhrases.getPhrase(L"OK", nullptr);
+        phrases ? phrases->getPhrase(L"OK", &PanelManager::defaultPhrases)
+                : PanelManager::defaultPhrases.getPhrase(L"OK", nullptr);
 
     AMLBox* box = new AMLBox(context, 9, 4, 11, nullptr, folder, 1.0f, 1.0f, okText.c_str(), -1, true, linkStyle,
                              &manualPageTextColor);

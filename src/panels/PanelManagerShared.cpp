@@ -53,7 +53,7 @@ void PanelManager::applyOptimizedSettings(IPanel::OptimizedSettings settings) {
 
 void PanelManager::OnMustFreeMemory() {
     // The start page drops whatever page the manual showed.
-    if (manualText) manualText->gotoFile("index.hti", nullptr);
+    if (manual.text()) manual.text()->gotoFile("index.hti", nullptr);
 }
 
 void PanelManager::emitPanelEvent(std::string name, std::unordered_map<std::string, std::string> parameters,

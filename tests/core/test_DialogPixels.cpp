@@ -161,17 +161,17 @@ TEST_F(DialogPixelsTest, TheManualCoversThePage) {
         driver->endScene();
     };
     capture(drawFrame);
-    const core::rect<s32> text = pm->manualText->getAbsolutePosition();
+    const core::rect<s32> text = pm->getManual().text()->getAbsolutePosition();
     const core::position2d<s32> probe(text.UpperLeftCorner.X + 20, text.getCenter().Y);
     EXPECT_TRUE(colorNear(at(probe.X, probe.Y), page, 3)) << "the page before";
 
-    pm->setManualVisible();
+    pm->getManual().show();
     capture(drawFrame);
     if (const char* dump = std::getenv("QUARVEN_DUMP_PIXELS")) save(std::string(dump) + "manual.png");
     EXPECT_FALSE(colorNear(at(probe.X, probe.Y), page, 3)) << "the manual's pane over the page";
     EXPECT_FALSE(colorNear(at(probe.X, probe.Y), SColor(255, 0, 0, 0), 3));
     gui::IGUIElement* ok = nullptr;
-    for (gui::IGUIElement* c : pm->manualText->getParent()->getChildren())
+    for (gui::IGUIElement* c : pm->getManual().text()->getParent()->getChildren())
         if (c->getType() == gui::EGUIET_BUTTON) ok = c;
     ASSERT_NE(ok, nullptr);
     const core::rect<s32> r = ok->getAbsolutePosition();

@@ -7,6 +7,7 @@
 #include "navigation/NullProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/IPanelFactory.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/PanelManager.h"
 #include "sensors/links/LogFileForwarderFactory.h"
 #include "sensors/links/LogFileSensorFactory.h"
@@ -224,6 +225,34 @@ TEST_F(FullStartUpTest, TheRenderersLookIsTheContextsOwnAndFollowsItsChanges) {
     EXPECT_EQ(look.currentStyle(), IChartElementRenderer::STYLE_LIGHT_2);
     context->setStyle2D(IChartElementRenderer::STYLE_DARK);
     EXPECT_EQ(look.currentStyle(), IChartElementRenderer::STYLE_DARK);
+}
+
+// The environment is built with the panel parts, before the shell and the
+// managers: a copy of the parts taken then would leave the map without its
+// shell, sensors and flight plan.
+TEST_F(FullStartUpTest, ThePanelsEnvironmentAnswersTheContextsPartsBuiltAfterIt) {
+    start(false);
+    PanelEnvironment& env = context->panelEnvironment();
+    EXPECT_EQ(env.getIrrlichtDevice(), device);
+    EXPECT_EQ(env.getDrawer(), context->getDrawer());
+    ASSERT_NE(context->skin(), nullptr);
+    EXPECT_EQ(env.skin(), context->skin());
+    EXPECT_EQ(env.unitConverter(), context->unitConverter());
+    EXPECT_EQ(env.messageOverlay(), context->messageOverlay());
+    EXPECT_EQ(env.renderTargets(), context->renderTargets());
+    EXPECT_EQ(env.getChartElementRenderer(), context->getChartElementRenderer());
+    EXPECT_EQ(env.getPath("media/white.png"), context->getPath("media/white.png"));
+    ASSERT_NE(context->panelManager(), nullptr);
+    EXPECT_EQ(env.panelManager(), context->panelManager());
+    ASSERT_NE(context->sensorManager(), nullptr);
+    EXPECT_EQ(env.sensorManager(), context->sensorManager());
+    ASSERT_NE(context->procedureManager(), nullptr);
+    EXPECT_EQ(env.procedureManager(), context->procedureManager());
+
+    env.grabResizeLock();
+    EXPECT_TRUE(context->isResizeLocked());
+    env.dropResizeLock();
+    EXPECT_FALSE(context->isResizeLocked());
 }
 
 TEST(SensorPresetOffer, FollowsTheInputDeviceAndTheSensorCount) {

@@ -15,18 +15,18 @@
 
 QUARVEN_DRIVER_SCENE(Manual) {
     PanelManager* panels = scene.context->panelManager();
-    irr::gui::IGUIElement* window = panels->manualText ? panels->manualText->getParent() : nullptr;
+    irr::gui::IGUIElement* window = panels->getManual().text() ? panels->getManual().text()->getParent() : nullptr;
     if (!window) return 1;
     irr::gui::IGUIElement* ok = nullptr;
     for (irr::gui::IGUIElement* child : window->getChildren())
         if (child->getType() == irr::gui::EGUIET_BUTTON && std::wstring(child->getText()) == L"Ok") ok = child;
     if (!ok) return 1;
-    if (!scene.args.empty()) panels->manualText->gotoFile(scene.args[0], nullptr);
-    panels->setManualVisible();
+    if (!scene.args.empty()) panels->getManual().text()->gotoFile(scene.args[0], nullptr);
+    panels->getManual().show();
     const irr::core::position2d<irr::s32> centre = ok->getAbsolutePosition().getCenter();
     driverSay("ok %d %d", centre.X, centre.Y);
     panels->blockForManualExit();
-    if (panels->isManualVisible()) return 1;
+    if (panels->getManual().isVisible()) return 1;
     driverSay("manual closed");
     return 0;
 }

@@ -99,7 +99,7 @@ void sayButton(gui::IGUIElement* button) {
 
 QUARVEN_DRIVER_SCENE(ManualPages) {
     PanelManager* panels = scene.context->panelManager();
-    CHyperTextElement* manual = panels ? panels->manualText : nullptr;
+    CHyperTextElement* manual = panels ? panels->getManual().text() : nullptr;
     if (!manual) {
         driverSay("no manual");
         return 1;
@@ -107,7 +107,7 @@ QUARVEN_DRIVER_SCENE(ManualPages) {
     driverSay("window %lu",
               static_cast<unsigned long>(scene.device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window));
     manual->gotoFile("index.hti", nullptr);
-    panels->setManualVisible();
+    panels->getManual().show();
     for (gui::IGUIElement* b : {manual->getBackButton(), manual->getForwardButton(), manual->getZoomInButton(),
                                 manual->getZoomOutButton(), manual->getZoomResetButton()})
         sayButton(b);
@@ -122,5 +122,5 @@ QUARVEN_DRIVER_SCENE(ManualPages) {
     reporter->remove();
     reporter->drop();
     driverSay("manual closed");
-    return panels->isManualVisible() ? 1 : 0;
+    return panels->getManual().isVisible() ? 1 : 0;
 }

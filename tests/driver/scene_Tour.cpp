@@ -111,10 +111,10 @@ void tapOn(IrrlichtDevice* device, gui::IGUIElement* element) {
 // The manual shows the page asked for, not another and not the page that stands for a missing one.
 std::vector<screen::Finding> manualShows(PanelManager* panels, const std::string& page) {
     std::vector<screen::Finding> found;
-    if (!panels->manualText) return found;
-    const std::string shown = panels->manualText->getDocument().getCurrentFile();
+    if (!panels->getManual().text()) return found;
+    const std::string shown = panels->getManual().text()->getDocument().getCurrentFile();
     if (shown != page) found.push_back({"page", "manual", "shows " + shown + " instead of " + page});
-    if (panels->manualText->toHTML("").find("Page not found") != std::string::npos)
+    if (panels->getManual().text()->toHTML("").find("Page not found") != std::string::npos)
         found.push_back({"page", "manual", page + " shows \"Page not found\""});
     return found;
 }
@@ -374,9 +374,9 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tap(device, onAirport);
         runCockpitFor(scene, 0.2);
         gui::IGUIButton* help = map->getButton(Map2D::HELP);
-        if (help && trulyVisible(help) && panels->manualText) {
-            tour.expect({"map-help", [&] { return panels->isManualVisible(); },
-                         [&] { click(device, findButton(panels->manualText->getParent(), L"Ok")); }, false,
+        if (help && trulyVisible(help) && panels->getManual().text()) {
+            tour.expect({"map-help", [&] { return panels->getManual().isVisible(); },
+                         [&] { click(device, findButton(panels->getManual().text()->getParent(), L"Ok")); }, false,
                          [&] { return manualShows(panels, "Map2D.hti"); }});
             tapOn(device, help);
             runCockpitUntilIdle(scene, tour);
@@ -388,12 +388,12 @@ QUARVEN_DRIVER_SCENE(Tour) {
 
     // The menu opens the manual and the set-up windows below with the panels' own widgets hidden.
     panels->hideAllPanelGUI();
-    if (panels->manualText) {
-        panels->manualText->gotoFile("index.hti", nullptr);
-        tour.expect({"manual", [&] { return panels->isManualVisible(); },
-                     [&] { click(device, findButton(panels->manualText->getParent(), L"Ok")); }, false,
+    if (panels->getManual().text()) {
+        panels->getManual().text()->gotoFile("index.hti", nullptr);
+        tour.expect({"manual", [&] { return panels->getManual().isVisible(); },
+                     [&] { click(device, findButton(panels->getManual().text()->getParent(), L"Ok")); }, false,
                      [&] { return manualShows(panels, "index.hti"); }});
-        panels->setManualVisible();
+        panels->getManual().show();
         panels->blockForManualExit();
         tour.missedWhatIsLeft();
     }

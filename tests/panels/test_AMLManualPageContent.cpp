@@ -42,7 +42,7 @@ TEST_F(AMLManualPageContentTest, PageInTheCurrentLanguageAndItsLink) {
     for (const Case& c : cases) {
         context->languageManager()->changeLanguage(c.language);
         testing::internal::CaptureStdout();
-        pm->gotoAMLManualPage("setup.aml");
+        gotoAMLManualPage(context, "setup.aml");
         testing::internal::GetCapturedStdout();
         AMLBox* box = findBox();
         ASSERT_NE(box, nullptr);

@@ -64,7 +64,7 @@ protected:
 
     EventReceiver* events() { return context->getEventReceiver(); }
     gui::IGUIEnvironment* env() { return device->getGUIEnvironment(); }
-    gui::IGUIElement* manualWindow() { return pm->manualText->getParent(); }
+    gui::IGUIElement* manualWindow() { return pm->getManual().text()->getParent(); }
     gui::IGUIButton* manualOk() {
         for (gui::IGUIElement* child : manualWindow()->getChildren())
             if (child->getType() == gui::EGUIET_BUTTON && std::wstring(child->getText()) == L"Ok")
@@ -82,30 +82,30 @@ protected:
 }  // namespace
 
 TEST_F(ModalViewsTest, TheManualIsBuiltWithTheScreenSetUp) {
-    ASSERT_NE(pm->manualText, nullptr);
-    EXPECT_EQ(pm->manualText->getRelativePosition(), Rect(10, 10, 1270, 720 - context->getRecommendedButtonHeight() - 20));
-    EXPECT_EQ(pm->manualText->getDocument().getCurrentFile(), "index.hti");
+    ASSERT_NE(pm->getManual().text(), nullptr);
+    EXPECT_EQ(pm->getManual().text()->getRelativePosition(), Rect(10, 10, 1270, 720 - context->getRecommendedButtonHeight() - 20));
+    EXPECT_EQ(pm->getManual().text()->getDocument().getCurrentFile(), "index.hti");
     ASSERT_NE(manualOk(), nullptr);
-    EXPECT_FALSE(pm->isManualVisible());
+    EXPECT_FALSE(pm->getManual().isVisible());
     // The layout load gives it the skin's button-text colour.
-    EXPECT_EQ(pm->manualText->getStyle().textColor, env()->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
+    EXPECT_EQ(pm->getManual().text()->getStyle().textColor, env()->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
 
     pm->OnScreenChanged(&config);
-    ASSERT_NE(pm->manualText, nullptr) << "built again for the new screen";
-    EXPECT_EQ(pm->manualText->getParent(), manualWindow());
-    EXPECT_EQ(pm->manualText->getStyle().font, pm->getFlexibleFont()) << "the panel font";
+    ASSERT_NE(pm->getManual().text(), nullptr) << "built again for the new screen";
+    EXPECT_EQ(pm->getManual().text()->getParent(), manualWindow());
+    EXPECT_EQ(pm->getManual().text()->getStyle().font, pm->getFlexibleFont()) << "the panel font";
 }
 
 TEST_F(ModalViewsTest, LowMemoryTakesTheManualBackToItsStartPage) {
-    pm->manualText->gotoFile("About.hti", nullptr);
-    ASSERT_EQ(pm->manualText->getDocument().getCurrentFile(), "About.hti");
+    pm->getManual().text()->gotoFile("About.hti", nullptr);
+    ASSERT_EQ(pm->getManual().text()->getDocument().getCurrentFile(), "About.hti");
     pm->OnMustFreeMemory();
-    EXPECT_EQ(pm->manualText->getDocument().getCurrentFile(), "index.hti");
+    EXPECT_EQ(pm->getManual().text()->getDocument().getCurrentFile(), "index.hti");
 }
 
 TEST_F(ModalViewsTest, ManualLoopRefusesMessagesHoldsTheLockAndEndsOnOk) {
     messages->setMessage(this, std::wstring(L"before"), 1, 60000);
-    pm->setManualVisible();
+    pm->getManual().show();
     std::vector<bool> locked, accepting;
     new FrameHook(env(), [&](int frame) {
         locked.push_back(context->isResizeLocked());
@@ -114,7 +114,7 @@ TEST_F(ModalViewsTest, ManualLoopRefusesMessagesHoldsTheLockAndEndsOnOk) {
         if (frame == 3) click(manualOk());
     });
     pm->blockForManualExit();
-    EXPECT_FALSE(pm->isManualVisible()) << "ended by Ok";
+    EXPECT_FALSE(pm->getManual().isVisible()) << "ended by Ok";
     ASSERT_GE(locked.size(), 3u);
     for (bool l : locked) EXPECT_TRUE(l);
     for (bool a : accepting) EXPECT_FALSE(a);
@@ -131,10 +131,10 @@ TEST_F(ModalViewsTest, ManualLoopRefusesMessagesHoldsTheLockAndEndsOnOk) {
 // in the same frame as the drag's end, before the loop's next frame, still
 // hits the button under the finger.
 TEST_F(ModalViewsTest, ADragInTheManualMovesNoButtonFromUnderTheNextTap) {
-    pm->setManualVisible();
+    pm->getManual().show();
     const Rect before = manualWindow()->getAbsolutePosition();
     const core::position2d<s32> ok = manualOk()->getAbsolutePosition().getCenter();
-    const Rect content = pm->manualText->getContentRect();
+    const Rect content = pm->getManual().text()->getContentRect();
     const s32 x = content.UpperLeftCorner.X + 20, y = content.LowerRightCorner.Y - 40;
     device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, x, y, 0));
     device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, x, y, EMBSM_LEFT));
@@ -145,25 +145,25 @@ TEST_F(ModalViewsTest, ADragInTheManualMovesNoButtonFromUnderTheNextTap) {
     device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, ok.X, ok.Y, EMBSM_LEFT));
     device->postEventFromUser(mouseEvent(EMIE_LMOUSE_LEFT_UP, ok.X, ok.Y, 0));
     while (events()->isEventAvailable()) pm->processEvent(events()->popEvent());
-    EXPECT_FALSE(pm->isManualVisible()) << "the tap on Ok closed the manual";
+    EXPECT_FALSE(pm->getManual().isVisible()) << "the tap on Ok closed the manual";
 }
 
 TEST_F(ModalViewsTest, ManualLoopEndsOnTheBackKeyQueuedBeforeItStarts) {
-    pm->setManualVisible();
+    pm->getManual().show();
     EXPECT_EQ(events()->getBackButton(), manualOk());
     device->postEventFromUser(keyUp(kKeyBrowserBack));
     pm->blockForManualExit();
-    EXPECT_FALSE(pm->isManualVisible());
+    EXPECT_FALSE(pm->getManual().isVisible());
     EXPECT_FALSE(context->isResizeLocked());
 }
 
 TEST_F(ModalViewsTest, ManualLoopEndsOnAnExitRequest) {
-    pm->setManualVisible();
+    pm->getManual().show();
     new FrameHook(env(), [&](int frame) {
         if (frame == 2) context->setShallExit(true);
     });
     pm->blockForManualExit();
-    EXPECT_TRUE(pm->isManualVisible()) << "left at once, the manual still open";
+    EXPECT_TRUE(pm->getManual().isVisible()) << "left at once, the manual still open";
     EXPECT_FALSE(context->isResizeLocked());
     EXPECT_TRUE(messages->isAcceptMessagesEnabled());
 }
@@ -287,7 +287,7 @@ TEST_F(AMLManualPageTest, TheBoxGetsTheLanguageFolderAndPhraseAndThePage) {
     for (const Case& c : cases) {
         context->languageManager()->changeLanguage(c.language);
         testing::internal::CaptureStdout();
-        pm->gotoAMLManualPage("setup.aml");
+        gotoAMLManualPage(context, "setup.aml");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "goto aml: setup.aml\n");
         AMLBox* box = findBox();
         ASSERT_NE(box, nullptr);

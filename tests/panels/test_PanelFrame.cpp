@@ -60,8 +60,8 @@ TEST_F(PanelFrameTest, AFullScreenPanelIsDrawnAloneOverTheScreenAboveTheMenuRow)
 }
 
 TEST_F(PanelFrameTest, WithTheManualOpenNoPanelIsDrawn) {
-    pm->setManualVisible();
-    ASSERT_TRUE(pm->isManualVisible());
+    pm->getManual().show();
+    ASSERT_TRUE(pm->getManual().isVisible());
     pm->Render();
     EXPECT_TRUE(take().empty());
 }

@@ -58,14 +58,14 @@ TEST_F(PanelRoutingTest, GUIHitTestLooksAtChildrenOutsideTheirParent) {
     irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
     irr::gui::IGUIElement* parent = env->addStaticText(L"", rect<irr::s32>(0, 0, 10, 10));
     irr::gui::IGUIElement* child = env->addStaticText(L"", rect<irr::s32>(50, 50, 60, 60), false, true, parent);
-    EXPECT_TRUE(pm->isVisibleGUIElementAtMousePosition(parent, {55, 55}));
-    EXPECT_TRUE(pm->isVisibleGUIElementAtMousePosition(parent, {10, 10}));
-    EXPECT_FALSE(pm->isVisibleGUIElementAtMousePosition(parent, {30, 30}));
+    EXPECT_TRUE(isVisibleGUIElementAtMousePosition(parent, {55, 55}));
+    EXPECT_TRUE(isVisibleGUIElementAtMousePosition(parent, {10, 10}));
+    EXPECT_FALSE(isVisibleGUIElementAtMousePosition(parent, {30, 30}));
     child->setVisible(false);
-    EXPECT_FALSE(pm->isVisibleGUIElementAtMousePosition(parent, {55, 55}));
+    EXPECT_FALSE(isVisibleGUIElementAtMousePosition(parent, {55, 55}));
     child->setVisible(true);
     parent->setVisible(false);
-    EXPECT_FALSE(pm->isVisibleGUIElementAtMousePosition(parent, {55, 55}));
+    EXPECT_FALSE(isVisibleGUIElementAtMousePosition(parent, {55, 55}));
     parent->remove();
 }
 
@@ -94,10 +94,10 @@ TEST_F(PanelRoutingTest, WhileTheManualIsShownTheOverlaysStandBesideIt) {
     InstrumentOverlays& overlays = pm->getInstrumentOverlays();
     overlays.setAttitudeIndicator(true, &place);
     overlays.setCompass(true, &place);
-    ASSERT_FALSE(pm->isManualVisible());
+    ASSERT_FALSE(pm->getManual().isVisible());
     EXPECT_EQ(overlays.getAttitudeIndicatorRect(), place);
-    pm->setManualVisible();
-    ASSERT_TRUE(pm->isManualVisible());
+    pm->getManual().show();
+    ASSERT_TRUE(pm->getManual().isVisible());
     EXPECT_EQ(overlays.getAttitudeIndicatorRect(), rect<irr::s32>(1280 - 213 - 15, 62, 1280 - 15, 62 + 213));
     EXPECT_EQ(overlays.getCompassRect(), rect<irr::s32>(1280 - 426 - 15, 62, 1280 - 213 - 15, 62 + 213));
     // Minimised, they keep to the corner even beside the manual.
@@ -119,8 +119,8 @@ TEST_F(PanelRoutingTest, TheManualOkButtonClosesTheManualAndGivesTheBackKeyBack)
     EventReceiver* receiver = context->getEventReceiver();
     irr::gui::IGUIButton* dialogBack = device->getGUIEnvironment()->addButton(rect<irr::s32>(0, 0, 1, 1));
     receiver->setBackButton(dialogBack);
-    pm->setManualVisible();
-    ASSERT_TRUE(pm->isManualVisible());
+    pm->getManual().show();
+    ASSERT_TRUE(pm->getManual().isVisible());
     irr::gui::IGUIButton* ok = receiver->getBackButton();
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(ok, dialogBack);
@@ -136,7 +136,7 @@ TEST_F(PanelRoutingTest, TheManualOkButtonClosesTheManualAndGivesTheBackKeyBack)
     click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
     click.GUIEvent.Caller = ok;
     EXPECT_EQ(route(click).first.size(), 3u);  // routing goes on
-    EXPECT_FALSE(pm->isManualVisible());
+    EXPECT_FALSE(pm->getManual().isVisible());
     EXPECT_EQ(receiver->getBackButton(), dialogBack);
     dialogBack->remove();
 }

@@ -644,7 +644,7 @@ TEST_F(PanelSetupWindowTest, HelpWaitsInTheManualAndGivesTheBackKeyBackToCancel)
     const bool result = run([&](int frame) {
         if (frame == 1) click(ui().help);
         if (frame == 3) {
-            manualShown = pm->isManualVisible();
+            manualShown = pm->getManual().isVisible();
             backInManual = events()->getBackButton();
             SEvent e = keyDownEvent(kKeyBrowserBack);
             e.KeyInput.PressedDown = false;
@@ -660,5 +660,5 @@ TEST_F(PanelSetupWindowTest, HelpWaitsInTheManualAndGivesTheBackKeyBackToCancel)
     EXPECT_TRUE(manualShown);
     EXPECT_NE(backInManual, ui().cancel);
     EXPECT_EQ(backAfter, ui().cancel);
-    EXPECT_EQ(pm->manualText->getDocument().getCurrentFile(), "PanelSetup.hti");
+    EXPECT_EQ(pm->getManual().text()->getDocument().getCurrentFile(), "PanelSetup.hti");
 }

@@ -41,8 +41,7 @@ int IniEditorCustomization::getOkButtonId() {
 void IniEditorCustomization::OnHelpButtonPressed(const char* helpPage) {
     PanelManager* pm = context ? context->panelManager() : nullptr;
     if (!pm || !helpPage) return;
-    if (pm->manualText) pm->manualText->gotoFile(helpPage, nullptr);
-    pm->setManualVisible();
+    pm->getManual().showPage(helpPage);
     // The manual's own frame loop; the form is still open when it returns.
     pm->blockForManualExit();
 }

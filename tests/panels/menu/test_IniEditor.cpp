@@ -107,19 +107,19 @@ TEST_F(IniEditorTest, TexturesComeFromTheMediaFolderOrAreLeftEmpty) {
 }
 
 TEST_F(IniEditorTest, HelpOpensTheManualAndComesBackIntoTheOpenForm) {
-    ASSERT_NE(pm->manualText, nullptr);
+    ASSERT_NE(pm->getManual().text(), nullptr);
     for (const char* page : {"index.hti", "NoSuchPage.hti"}) {
         IniEditor editor(context, "S", L"a,A,1,INT;", page);
         editor.edit(&config);
         bool manualShown = false;
         (new FormRobot(device))->then([&](FormRobot& r) {
-            manualShown = pm->isManualVisible();
+            manualShown = pm->getManual().isVisible();
             for (irr::gui::IGUIElement* b : r.visible(irr::gui::EGUIET_BUTTON))
-                if (b->getParent() == pm->manualText->getParent() && std::wstring(b->getText()) == L"Ok") r.click(b);
+                if (b->getParent() == pm->getManual().text()->getParent() && std::wstring(b->getText()) == L"Ok") r.click(b);
         });
         editor.processEvent(clickOf(editor.getHelpButton()));
         EXPECT_TRUE(manualShown) << page;
-        EXPECT_FALSE(pm->isManualVisible()) << page;
+        EXPECT_FALSE(pm->getManual().isVisible()) << page;
         EXPECT_TRUE(editor.isVisible()) << page;
         EXPECT_TRUE(messages->isSuppressed()) << page;
         editor.processEvent(clickOf(editor.getOkButton()));
