@@ -65,7 +65,8 @@ public:
         double weights = 0.0;
         Time weightedTime = 0.0;
         for (size_t i = 0; i < values.size(); ++i) {
-            const double w = gauss(newest - times[i], sigma);
+            // A sigma of 0 or less weighs the newest sample alone.
+            const double w = sigma > 0.0 ? gauss(newest - times[i], sigma) : (times[i] == newest ? 1.0 : 0.0);
             sum = sum + values[i] * w;
             weightedTime += w * times[i];
             weights += w;
@@ -102,9 +103,12 @@ public:
     Time getSecondSigma() const { return secondSigma; }
 
 private:
+    // A spacing or sigma of 0 or less (or not a number) has no meaningful
+    // window: such a list keeps its newest sample only.
     static int capacityFor(Time sigma, Time minSpacing) {
+        if (!(minSpacing > 0.0) || !(sigma > 0.0)) return 1;
         const double samples = 3.0 * sigma / minSpacing;
-        if (!(samples < 2147483647.0)) return 2147483647; // no spacing: bounded by nothing but memory
+        if (!(samples < 2147483647.0)) return 2147483647;
         return samples > 0.0 ? static_cast<int>(samples) : 0;
     }
 

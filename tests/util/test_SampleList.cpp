@@ -100,3 +100,39 @@ TEST(SampleList, PopLastSampleWithdrawsAndTheNextSampleDerivesAgain) {
     EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestValue(), 2.0);
     EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestTime(), 1.0);
 }
+
+TEST(SampleList, SpacingOrSigmaOfZeroOrLessKeepsTheNewestSampleAndStaysFinite) {
+    const struct {
+        double spacing, sigma;
+    } cases[] = {{0.0, 1.0}, {-0.1, 1.0}, {0.1, 0.0}, {0.1, -1.0}, {0.0, 0.0}};
+    for (const auto& c : cases) {
+        Samples list(1.0, 0.0, nullptr, new Samples(0.0, 0.0, nullptr, nullptr, c.spacing, c.sigma, false, 1.0),
+                     c.spacing, c.sigma, false, 1.0);
+        for (int i = 1; i <= 50; ++i) list.addSample(i, 0.2 * i);
+        EXPECT_EQ(list.getCount(), 1) << c.spacing << " " << c.sigma;
+        EXPECT_EQ(list.getNewestValue(), 50.0);
+        EXPECT_EQ(list.calcLastValueBlured(), 50.0);
+        EXPECT_DOUBLE_EQ(list.getBlurredTime(), 10.0);
+        EXPECT_TRUE(std::isfinite(list.getDerivativeList()->calcLastValueBlured()));
+    }
+}
+
+TEST(SampleList, VectorListsDeriveAndBlurPerComponent) {
+    using Vec = irr::core::vector3d<double>;
+    using VecSamples = SampleList<Vec>;
+    VecSamples list(Vec(0, 0, 0), 0.0, nullptr, new VecSamples(Vec(), 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0),
+                    0.001, 1.0, false, 1.0);
+    EXPECT_EQ(list.getCapacity(), 3000);
+    list.addSample(Vec(1, -2, 4), 0.5);
+    EXPECT_EQ(list.getDerivativeList()->getNewestValue(), Vec(2, -4, 8));
+    EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestTime(), 0.25);
+    const double w = std::exp(-0.5 * 0.25);
+    const Vec blurred = list.calcLastValueBlured();
+    EXPECT_NEAR(blurred.X, 1.0 / (1.0 + w), 1e-12);
+    EXPECT_NEAR(blurred.Z, 4.0 / (1.0 + w), 1e-12);
+    // Angles fold per component.
+    VecSamples angles(Vec(179, -179, 10), 0.0, nullptr,
+                      new VecSamples(Vec(), 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0), 0.001, 1.0, true, 1.0);
+    angles.addSample(Vec(-179, 179, 20), 1.0);
+    EXPECT_EQ(angles.getDerivativeList()->getNewestValue(), Vec(2, -2, 10));
+}
