@@ -7,16 +7,19 @@
 #include <sstream>
 
 namespace {
-// The numbers after the kind word; false when one is not a finite number.
-bool numbers(std::istringstream& in, std::vector<double>& out) {
+enum Words { NUMBERS, NOT_A_NUMBER, NOT_FINITE };
+
+// The numbers after the kind word.
+Words numbers(std::istringstream& in, std::vector<double>& out) {
     std::string word;
     while (in >> word) {
         char* end = nullptr;
         const double v = std::strtod(word.c_str(), &end);
-        if (end == word.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+        if (end == word.c_str() || *end != '\0') return NOT_A_NUMBER;
+        if (!std::isfinite(v)) return NOT_FINITE;
         out.push_back(v);
     }
-    return true;
+    return NUMBERS;
 }
 }  // namespace
 
@@ -41,12 +44,12 @@ SampleFile SampleFile::read(std::istream& in, const std::string& name, const Log
         std::string kind;
         if (!(words >> kind) || kind[0] == '#') continue;
         std::vector<double> v;
-        const bool finite = numbers(words, v);
+        const Words read = numbers(words, v);
         const size_t n = v.size();
         RawSample s;
         FixSample f;
         ReferenceSample r;
-        bool ok = finite;
+        bool ok = read == NUMBERS;
         if (kind == "imu" && n == 7) {
             s.kind = RawSample::IMU;
             s.a.set(v[1], v[2], v[3]);
@@ -91,7 +94,7 @@ SampleFile SampleFile::read(std::istream& in, const std::string& name, const Log
             ok = false;
         }
         if (!ok) {
-            refuse(finite ? "not a sample" : "not a finite sample");
+            refuse(read == NOT_FINITE ? "not a finite sample" : "not a sample");
             continue;
         }
         if (!(v[0] >= lastTime)) {
