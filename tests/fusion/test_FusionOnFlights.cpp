@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 
 #include "FlightRig.h"
 #include "fusion/AttitudeHelpers.h"
@@ -120,4 +121,69 @@ TEST(FusionOnFlights, TwoReplaysUnderTheSteppedClockAgree) {
     Matrix3x3 r;
     reference(60.0, r);
     EXPECT_LT(degreesBetween(attitudes[0], r), 3.0) << "the reference is the file's truth at 10 Hz, held";
+}
+
+namespace {
+struct Euler {
+    double roll, pitch;  // degrees: right wing down, nose up
+};
+Euler eulerOf(const Matrix3x3& a) {
+    const Vec forward = a.getForwardVector(), up = a.getUpVector(), right = a.getColumn(0);
+    return {std::atan2(-right.Y, up.Y) * kDegreesPerRadian, std::asin(std::clamp(forward.Y, -1.0, 1.0)) * kDegreesPerRadian};
+}
+double headingOf(const Matrix3x3& a) {
+    const Vec f = a.getForwardVector();
+    return std::atan2(f.X, f.Z);
+}
+}  // namespace
+
+TEST(FusionOnFlights, FollowsTheRecordingsOwnRollAndPitch) {
+    const SampleFile file =
+        SampleFile::readFile(QUARVEN_SOURCE_DIR "/tests/fusion/data/px4-sample-extract.samples", nullptr);
+    ASSERT_GT(file.samples.size(), 4000u);
+    ASSERT_GT(file.references.size(), 1000u);
+    FusionClock::SteppedScope clock(0.0);
+    InternalRawDataSource source(nullptr, 0);
+    source.setFeeder(std::make_unique<SampleReplay>(file, 0.0, false));
+    const ReferenceSample& first = file.references.front();
+    source.setInterpolatedMatrix(nullptr, ImuTrajectory::attitudeOf(first.headingDeg, first.pitchDeg, first.rollDeg));
+    GyroFusion fusion(0.4, 0.1, 0.24, 36000);
+    SampleList<Vec> accs(Vec(0, -9.81, 0), 0.0, nullptr, nullptr, 0.001, 0.5, false, 0.5);
+    size_t next = 0;
+    double worstRoll = 0, worstPitch = 0, sumSquares = 0;
+    int compared = 0;
+    for (long i = 1; i * 0.004 <= 20.0; ++i) {
+        const double t = i * 0.004;
+        FusionClock::setStepped(t);
+        Vec acc;
+        Matrix3x3 gyro;
+        source.receiveAndLockData(nullptr, FusionClock::getMilliSecs());
+        const bool have = source.getAcc(acc) && source.getIntegratedMatrix(gyro);
+        source.unLock();
+        if (!have) continue;
+        accs.addSample(acc, t);
+        // The tilt of the smoothed acceleration, turned to the gyro's heading.
+        const Matrix3x3 tilt = Acceleration2RotationMatrix(accs.calcLastValueBlured().normalize());
+        const Matrix3x3 reference = createYawMatrix(headingOf(gyro) - headingOf(tilt)) * tilt;
+        Matrix3x3 fused;
+        if (fusion.fuseN(t, gyro, {reference}, 0.7, &accs, Vec(1, 1, 1), fused)) {
+            source.setInterpolatedMatrix(nullptr, fused);
+            gyro = fused;
+        }
+        for (; next < file.references.size() && file.references[next].t <= t; ++next) {
+            const Euler e = eulerOf(gyro);
+            const double dr = e.roll - file.references[next].rollDeg, dp = e.pitch - file.references[next].pitchDeg;
+            worstRoll = std::max(worstRoll, std::fabs(dr));
+            worstPitch = std::max(worstPitch, std::fabs(dp));
+            sumSquares += dr * dr + dp * dp;
+            ++compared;
+        }
+    }
+    const double rms = std::sqrt(sumSquares / (2.0 * compared));
+    std::printf("recording: %d comparisons, worst roll %.2f deg, worst pitch %.2f deg, rms %.2f deg\n", compared,
+                worstRoll, worstPitch, rms);
+    EXPECT_GT(compared, 1800);
+    EXPECT_LT(worstRoll, 4.0);
+    EXPECT_LT(worstPitch, 4.0);
+    EXPECT_LT(rms, 1.5);
 }
