@@ -3,7 +3,7 @@
 // samples, smoothed with a Gaussian of 3 s over the newest rates.
 #pragma once
 
-#include <deque>
+#include "util/SampleList.h"
 
 class BatteryFillHistory {
 public:
@@ -15,23 +15,13 @@ public:
     BatteryFillHistory();
 
     // Ignored when not more than `spacing` after the newest sample (also when older).
-    void addSample(double fill, double time);
-    double getNewestValue() const { return fills.values.empty() ? 0.0 : fills.values.back().value; }
-    // Time of the newest fill sample; 0 when there is none.
-    double getNewestTime() const { return fills.values.empty() ? 0.0 : fills.values.back().time; }
+    void addSample(double fill, double time) { fills.addSample(fill, time); }
+    double getNewestValue() const { return fills.getNewestValue(); }
+    // Time of the newest fill sample.
+    double getNewestTime() const { return fills.getNewestTime(); }
     // Rates weighted by exp(-0.5 ((newest time - time) / sigma)^2), fill fraction per second.
-    double getBlurredRate() const { return rates.blurred(); }
+    double getBlurredRate() { return fills.getDerivativeList()->calcLastValueBlured(); }
 
 private:
-    struct Sample {
-        double value;
-        double time;
-    };
-    struct List {
-        std::deque<Sample> values;
-        bool add(double value, double time);
-        double blurred() const;
-    };
-    List fills;
-    List rates;
+    SampleList<double> fills;
 };
