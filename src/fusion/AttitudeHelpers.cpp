@@ -8,8 +8,7 @@
 using Vec = irr::core::vector3d<double>;
 
 Matrix3x3 Acceleration2RotationMatrix(const Vec& a) {
-    if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(a.Z) || a.getLengthSQ() == 0.0)
-        return Matrix3x3();
+    if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(a.Z) || a.getLengthSQ() == 0.0) return Matrix3x3();
     const Vec up = -a;
     Vec forward;
     if (std::fabs(a.Y) >= 1e-8) {

@@ -7,6 +7,6 @@ public:
     int recv(char*, int) override { return 0; }
     void closeSocket() override {}
 };
-}  // namespace
+} // namespace
 
 std::unique_ptr<IStreamSocket> createBluetoothStreamSocket() { return std::make_unique<NoBluetoothLink>(); }

@@ -19,8 +19,7 @@ ExternalRawDataSource::ExternalRawDataSource(const BluetoothDevice& device, Thre
 ExternalRawDataSource::~ExternalRawDataSource() { socket->closeSocket(); }
 
 bool ExternalRawDataSource::receiveAndLockData(ThreadInfo*, unsigned int nowMs) {
-    if (linkState == NEVER_TRIED ||
-        (linkState == LINK_DOWN && TimeDiff(nowMs, lastAttempt) > retryIntervalMs))
+    if (linkState == NEVER_TRIED || (linkState == LINK_DOWN && TimeDiff(nowMs, lastAttempt) > retryIntervalMs))
         attemptConnection(nowMs);
     if (linkState == LINK_UP) readAndParse(nowMs);
     mutex.lock();
@@ -35,15 +34,12 @@ void ExternalRawDataSource::attemptConnection(unsigned int nowMs) {
         linkState = LINK_UP;
         connectedAt = lastData = nowMs;
         break;
-    case 3:
-        linkState = LINK_DOWN;
-        break;
+    case 3: linkState = LINK_DOWN; break;
     case 0:
         linkState = LINK_DOWN;
         socket->closeSocket();
         break;
-    default:
-        break;  // unknown answer: a source never tried tries again at its next call
+    default: break; // unknown answer: a source never tried tries again at its next call
     }
 }
 

@@ -31,30 +31,18 @@ void ForwardedRawDataSource::setData(const Raw_Data* batch) {
     deltaT1 = now;
 }
 
-bool ForwardedRawDataSource::getAcc(irr::core::vector3d<double>& out) {
-    if (accAvail) out = acc;
-    return accAvail;
-}
+bool ForwardedRawDataSource::getAcc(irr::core::vector3d<double>& out) { return offerValue(accAvail, acc, out); }
 
-bool ForwardedRawDataSource::getGyro(irr::core::vector3d<double>& out) {
-    if (gyrAvail) out = gyr;
-    return gyrAvail;
-}
+bool ForwardedRawDataSource::getGyro(irr::core::vector3d<double>& out) { return offerValue(gyrAvail, gyr, out); }
 
-bool ForwardedRawDataSource::getMag(irr::core::vector3d<double>& out) {
-    if (magAvail) out = mag;
-    return magAvail;
-}
+bool ForwardedRawDataSource::getMag(irr::core::vector3d<double>& out) { return offerValue(magAvail, mag, out); }
 
 bool ForwardedRawDataSource::getGPS(GPS_Data& out) {
     out = gps;
     return gpsAvail;
 }
 
-bool ForwardedRawDataSource::getIntegratedMatrix(Matrix3x3& out) {
-    if (gyrAvail) out = integrated;
-    return gyrAvail;
-}
+bool ForwardedRawDataSource::getIntegratedMatrix(Matrix3x3& out) { return offerValue(gyrAvail, integrated, out); }
 
 bool ForwardedRawDataSource::getDeltaMatrix(Matrix3x3& out, double& t0, double& t1) {
     if (gyrAvail) {

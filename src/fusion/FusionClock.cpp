@@ -8,7 +8,7 @@
 namespace {
 std::atomic<bool> stepped{false};
 std::atomic<double> steppedSeconds{0.0};
-}  // namespace
+} // namespace
 
 namespace FusionClock {
 
@@ -29,12 +29,11 @@ void setStepped(double seconds) {
 void step(double seconds) {
     if (!stepped.load()) setStepped(::getSecs());
     double now = steppedSeconds.load();
-    while (!steppedSeconds.compare_exchange_weak(now, now + seconds)) {
-    }
+    while (!steppedSeconds.compare_exchange_weak(now, now + seconds)) {}
 }
 
 void useProgramClock() { stepped.store(false); }
 
 bool isStepped() { return stepped.load(); }
 
-}  // namespace FusionClock
+} // namespace FusionClock

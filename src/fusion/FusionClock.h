@@ -33,4 +33,4 @@ public:
     SteppedScope& operator=(const SteppedScope&) = delete;
 };
 
-}  // namespace FusionClock
+} // namespace FusionClock

@@ -8,7 +8,7 @@
 namespace {
 constexpr double kNoEstimate = 99999.0;
 constexpr double kSlerpThreshold = 0.05;
-}  // namespace
+} // namespace
 
 std::unique_ptr<GyroFusion::History> GyroFusion::makeHistory() {
     const Vec unset(9999.0, 9999.0, 9999.0);

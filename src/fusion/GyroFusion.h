@@ -41,16 +41,16 @@ public:
     // (the share of the difference left after one second). False, with `out`
     // untouched, when less than 0.025 s passed since the last step or when no
     // reference is given.
-    bool fuseN(double t, const Matrix3x3& gyro, const std::list<Matrix3x3>& references, double base,
-               const void* source, const Vec& reliability, Matrix3x3& out);
+    bool fuseN(double t, const Matrix3x3& gyro, const std::list<Matrix3x3>& references, double base, const void* source,
+               const Vec& reliability, Matrix3x3& out);
     // One reference, no tilt weight. A false flag resets the drift estimate.
     // Writes the gyro attitude to `out` when no step is made.
-    bool fuse(bool use, double t, const Matrix3x3& gyro, const Matrix3x3& reference, double base,
-              const void* source, const Vec& reliability, Matrix3x3& out);
+    bool fuse(bool use, double t, const Matrix3x3& gyro, const Matrix3x3& reference, double base, const void* source,
+              const Vec& reliability, Matrix3x3& out);
     // Two references with their own bases and usable flags.
     bool fuse2(bool useFirst, bool useSecond, double t, const Matrix3x3& gyro, const Matrix3x3& first,
-               const Matrix3x3& second, double firstBase, double secondBase, const void* source,
-               const Vec& reliability, Matrix3x3& out);
+               const Matrix3x3& second, double firstBase, double secondBase, const void* source, const Vec& reliability,
+               Matrix3x3& out);
 
     // out = the gyro attitude converged toward the reference over dt; returns
     // the angle between the two.
@@ -100,8 +100,9 @@ public:
 
 private:
     void clearDrift(double start);
-    bool fuseCandidates(double t, const Matrix3x3& gyro, const std::list<Matrix3x3>& references,
-                        const double* bases, Matrix3x3& out);
+    void startRestWindow(const Vec& acc, const Vec& calibratedGyro, double t);
+    bool fuseCandidates(double t, const Matrix3x3& gyro, const std::list<Matrix3x3>& references, const double* bases,
+                        Matrix3x3& out);
     static std::unique_ptr<History> makeHistory();
 
     double lastFuseTime;

@@ -14,7 +14,7 @@ constexpr double kDampingExponent = 6.6439;
 bool finite(const irr::core::vector3d<double>& v) {
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
-}  // namespace
+} // namespace
 
 int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, double groundSpeedKnots, double t, bool,
                            bool, bool) {
@@ -37,19 +37,14 @@ int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, doub
     }
     if (!atRest) {
         atRest = true;
-        restStart = t;
-        restAccMean = acc;
-        restGyroMean = calibrated;
-        restAccCount = restGyroCount = 1;
+        startRestWindow(acc, calibrated, t);
         return AT_REST;
     }
     if (t - restStart >= kRestWindow) {
+        // The means without the current sample, which opens the next window.
         restAccResult = restAccMean;
         restGyroResult = restGyroMean;
-        restStart = t;
-        restAccMean = acc;
-        restGyroMean = calibrated;
-        restAccCount = restGyroCount = 1;
+        startRestWindow(acc, calibrated, t);
         return REST_WINDOW_DONE;
     }
     const double n = restAccCount;
@@ -59,6 +54,13 @@ int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, doub
     restGyroMean = restGyroMean * (m / (m + 1.0)) + calibrated / (m + 1.0);
     restGyroCount += 1;
     return AT_REST;
+}
+
+void GyroFusion::startRestWindow(const Vec& acc, const Vec& calibratedGyro, double t) {
+    restStart = t;
+    restAccMean = acc;
+    restGyroMean = calibratedGyro;
+    restAccCount = restGyroCount = 1;
 }
 
 void GyroFusion::getRestParams(Vec& gyroOffset, double& accLengthBias) const {
@@ -72,7 +74,7 @@ bool GyroFusion::checkGyroOffset(double t, Vec& offset, double minWindow, double
     if (!(collected > minWindow)) return false;
     const double limit = maxChange / kDegreesPerRadian;
     for (double change : {driftRateChange.X, driftRateChange.Y, driftRateChange.Z})
-        if (!(std::fabs(change) <= limit)) return false;  // NaN fails too
+        if (!(std::fabs(change) <= limit)) return false; // NaN fails too
     double gain = std::min(collected / 120.0, 1.0) * autoCalibFactor *
                   std::pow(std::min((t - manualCalibrationTime) / autoCalibRecoveryTime, 1.0), kDampingExponent);
     const double sinceRest = 2.5 * (t - restCalibrationTime) / autoCalibRecoveryTime;

@@ -7,8 +7,12 @@
 // magnetometer reads the negated magnetic field (in µT, about 50 in
 // magnitude), so a level device pointing north reads a field whose horizontal
 // part points along -z. The heading of RotationAndMag2Heading relies on this.
-// Rotation rates are the angular velocity in device axes, rad/s; an attitude
-// A (device to level frame) turns by A <- A * R(rate * dt).
+// Rotation rates are in device axes, rad/s, and turn an attitude A (device to
+// level frame) by A <- A * R(rate * dt), R being the rotation of
+// Quaternion::fromAngleAxis about the rate's direction by its length times
+// dt. The axes are left-handed, as the engine's (x right, y up, z forward):
+// a positive rate about y turns the forward axis toward the right, so a
+// right-handed sensor's reading converts with a change of sign.
 //
 // Lock protocol: a reader calls receiveAndLockData with its thread handle and
 // the current millisecond time (FusionClock), then any getters, then unLock.
@@ -24,6 +28,13 @@
 #include "util/matrix.h"
 
 class ThreadInfo;
+
+// The getters' rule: the value goes out only when it is present.
+template <typename T>
+bool offerValue(bool present, const T& value, T& out) {
+    if (present) out = value;
+    return present;
+}
 
 class IRawSource {
 public:

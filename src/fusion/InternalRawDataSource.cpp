@@ -8,7 +8,7 @@ namespace {
 bool finite(const irr::core::vector3d<double>& v) {
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
-}  // namespace
+} // namespace
 
 InternalRawDataSource::InternalRawDataSource(ThreadInfo*, int) {
     deltaT0 = deltaT1 = FusionClock::getSecs();
@@ -28,24 +28,14 @@ bool InternalRawDataSource::receiveAndLockData(ThreadInfo*, unsigned int) {
 
 void InternalRawDataSource::unLock() { mutex.unlock(); }
 
-bool InternalRawDataSource::getAcc(irr::core::vector3d<double>& out) {
-    if (accAvail) out = acc;
-    return accAvail;
-}
+bool InternalRawDataSource::getAcc(irr::core::vector3d<double>& out) { return offerValue(accAvail, acc, out); }
 
-bool InternalRawDataSource::getGyro(irr::core::vector3d<double>& out) {
-    if (gyrAvail) out = gyr;
-    return gyrAvail;
-}
+bool InternalRawDataSource::getGyro(irr::core::vector3d<double>& out) { return offerValue(gyrAvail, gyr, out); }
 
-bool InternalRawDataSource::getMag(irr::core::vector3d<double>& out) {
-    if (magAvail) out = mag;
-    return magAvail;
-}
+bool InternalRawDataSource::getMag(irr::core::vector3d<double>& out) { return offerValue(magAvail, mag, out); }
 
 bool InternalRawDataSource::getUnCalibratedMag(irr::core::vector3d<double>& out) {
-    if (magAvail) out = unCalibratedMag;
-    return magAvail;
+    return offerValue(magAvail, unCalibratedMag, out);
 }
 
 bool InternalRawDataSource::getGPS(GPS_Data& out) {
@@ -54,20 +44,11 @@ bool InternalRawDataSource::getGPS(GPS_Data& out) {
     return gpsAvail;
 }
 
-bool InternalRawDataSource::getIntegratedMatrix(Matrix3x3& out) {
-    if (gyrAvail) out = integrated;
-    return gyrAvail;
-}
+bool InternalRawDataSource::getIntegratedMatrix(Matrix3x3& out) { return offerValue(gyrAvail, integrated, out); }
 
-bool InternalRawDataSource::getTemperature(double& out) {
-    if (temperatureAvail) out = temperature;
-    return temperatureAvail;
-}
+bool InternalRawDataSource::getTemperature(double& out) { return offerValue(temperatureAvail, temperature, out); }
 
-bool InternalRawDataSource::getPressure(double& out) {
-    if (pressureAvail) out = pressure;
-    return pressureAvail;
-}
+bool InternalRawDataSource::getPressure(double& out) { return offerValue(pressureAvail, pressure, out); }
 
 bool InternalRawDataSource::getDeltaMatrix(Matrix3x3& out, double& t0, double& t1) {
     if (gyrAvail) {

@@ -21,7 +21,7 @@ Words numbers(std::istringstream& in, std::vector<double>& out) {
     }
     return NUMBERS;
 }
-}  // namespace
+} // namespace
 
 double SampleFile::duration() const {
     double end = 0.0;
@@ -142,18 +142,14 @@ void SampleFile::write(std::ostream& out) const {
             out << "imu " << s.t << ' ' << s.a.X << ' ' << s.a.Y << ' ' << s.a.Z << ' ' << s.g.X << ' ' << s.g.Y << ' '
                 << s.g.Z << '\n';
             break;
-        case RawSample::MAG:
-            out << "mag " << s.t << ' ' << s.a.X << ' ' << s.a.Y << ' ' << s.a.Z << '\n';
-            break;
-        case RawSample::BARO:
-            out << "baro " << s.t << ' ' << s.pressure << ' ' << s.celsius << '\n';
-            break;
+        case RawSample::MAG: out << "mag " << s.t << ' ' << s.a.X << ' ' << s.a.Y << ' ' << s.a.Z << '\n'; break;
+        case RawSample::BARO: out << "baro " << s.t << ' ' << s.pressure << ' ' << s.celsius << '\n'; break;
         case RawSample::FIX: {
             const FixSample& f = fixes[static_cast<size_t>(s.fix)];
             out << "fix " << s.t << ' ' << f.hour << ' ' << f.minute << ' ' << f.second << ' ' << std::setprecision(10)
-                << f.latitude << ' ' << f.longitude << std::setprecision(7) << ' ' << f.altitudeM << ' '
-                << f.speedKnots << ' ' << f.trackDeg << ' ' << f.quality << ' ' << f.satellites << ' ' << f.hdop
-                << ' ' << f.status << '\n';
+                << f.latitude << ' ' << f.longitude << std::setprecision(7) << ' ' << f.altitudeM << ' ' << f.speedKnots
+                << ' ' << f.trackDeg << ' ' << f.quality << ' ' << f.satellites << ' ' << f.hdop << ' ' << f.status
+                << '\n';
             break;
         }
         }

@@ -48,10 +48,14 @@ GPS_Data fixRecord(const FixSample& f, double t) {
     d.groundTrackAvailable = valid;
     return d;
 }
-}  // namespace
+} // namespace
 
 SampleReplay::SampleReplay(SampleFile file, double startSecs, bool loop)
-    : file(std::move(file)), start(startSecs), loop(loop), deltaStart(startSecs), lastGyroTime(startSecs) {}
+    : file(std::move(file)),
+      start(startSecs),
+      loop(loop),
+      deltaStart(startSecs),
+      lastGyroTime(startSecs) {}
 
 void SampleReplay::writeDue(InternalRawDataSource& source, double nowSecs) {
     const InternalRawDataSource::HandedBack corrections = source.takeHandedBack();
@@ -112,16 +116,12 @@ void SampleReplay::write(InternalRawDataSource& source, const RawSample& s, doub
         lastGyroTime = t;
         break;
     }
-    case RawSample::MAG:
-        source.writeMag(c.installation * (s.a + c.magOffset), s.a);
-        break;
+    case RawSample::MAG: source.writeMag(c.installation * (s.a + c.magOffset), s.a); break;
     case RawSample::BARO:
         source.writePressure(s.pressure);
         if (s.celsius > -300.0) source.writeTemperature(s.celsius);
         break;
-    case RawSample::FIX:
-        source.writeGPS(fixRecord(file.fixes[static_cast<size_t>(s.fix)], t));
-        break;
+    case RawSample::FIX: source.writeGPS(fixRecord(file.fixes[static_cast<size_t>(s.fix)], t)); break;
     }
 }
 

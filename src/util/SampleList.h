@@ -6,6 +6,7 @@
 // and the engine's vector3d<double> (folding and smoothing work per component).
 #pragma once
 
+#include <cmath>
 #include <deque>
 #include <memory>
 
@@ -64,11 +65,20 @@ public:
         T sum = T();
         double weights = 0.0;
         Time weightedTime = 0.0;
-        for (size_t i = 0; i < values.size(); ++i) {
-            // A sigma of 0 or less weighs the newest sample alone.
-            const double w = sigma > 0.0 ? gauss(newest - times[i], sigma) : (times[i] == newest ? 1.0 : 0.0);
-            sum = sum + values[i] * w;
-            weightedTime += w * times[i];
+        // A sigma of 0 or less weighs the newest sample alone. The weight is
+        // gauss(newest - time, sigma), written out: this loop visits up to
+        // thousands of samples per pass of the fusion thread.
+        auto value = values.begin();
+        for (auto time = times.begin(); time != times.end(); ++time, ++value) {
+            double w;
+            if (sigma > 0.0) {
+                const double q = (newest - *time) / sigma;
+                w = std::exp(-0.5 * q * q);
+            } else {
+                w = *time == newest ? 1.0 : 0.0;
+            }
+            sum += *value * w;
+            weightedTime += w * *time;
             weights += w;
         }
         // A single sample or weights that vanished: the newest value stands.

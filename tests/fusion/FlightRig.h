@@ -16,14 +16,16 @@ struct FlightRig {
     FusionClock::SteppedScope clock{0.0};
     InternalRawDataSource source{nullptr, 0};
     GyroFusion fusion{0.4, 0.1, 0.24, 36000};
-    Vec correction;       // rad/s, handed to the source
+    Vec correction; // rad/s, handed to the source
     double accLength = 0.0;
     int restWindows = 0, releases = 0;
     bool restDetection = true; // off where a test looks at flight alone: it costs the most
-    Matrix3x3 attitude;   // the last fused (or integrated) attitude
+    Matrix3x3 attitude;        // the last fused (or integrated) attitude
     GPS_Data fix;
 
-    explicit FlightRig(SampleFile file) { source.setFeeder(std::make_unique<SampleReplay>(std::move(file), 0.0, false)); }
+    explicit FlightRig(SampleFile file) {
+        source.setFeeder(std::make_unique<SampleReplay>(std::move(file), 0.0, false));
+    }
 
     // One pass at `t`: reads the samples, runs rest detection, and a fusion
     // step toward the reference when one is given (null: none).

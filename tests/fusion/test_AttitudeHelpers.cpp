@@ -17,7 +17,7 @@ void expectRotation(const Matrix3x3& m, const char* what) {
         EXPECT_NEAR(p.m[i], (i % 4 == 0) ? 1.0 : 0.0, 1e-9) << what;
     }
 }
-}  // namespace
+} // namespace
 
 TEST(AttitudeHelpers, AccelerationGivesTheLevelAttitudeOverTheAxes) {
     const double s = std::sqrt(0.5);
@@ -25,11 +25,16 @@ TEST(AttitudeHelpers, AccelerationGivesTheLevelAttitudeOverTheAxes) {
         const char* what;
         Vec a;
     } cases[] = {
-        {"level", Vec(0, -1, 0)},          {"upside down", Vec(0, 1, 0)},
-        {"nose up 45", Vec(0, -s, -s)},    {"nose down 45", Vec(0, -s, s)},
-        {"right wing down", Vec(s, -s, 0)}, {"on its left edge", Vec(-1, 0, 0)},
-        {"on its right edge", Vec(1, 0, 0)}, {"nose straight down", Vec(0, 0, 1)},
-        {"nose straight up", Vec(0, 0, -1)}, {"almost nose down", Vec(0, 1e-10, 1)},
+        {"level", Vec(0, -1, 0)},
+        {"upside down", Vec(0, 1, 0)},
+        {"nose up 45", Vec(0, -s, -s)},
+        {"nose down 45", Vec(0, -s, s)},
+        {"right wing down", Vec(s, -s, 0)},
+        {"on its left edge", Vec(-1, 0, 0)},
+        {"on its right edge", Vec(1, 0, 0)},
+        {"nose straight down", Vec(0, 0, 1)},
+        {"nose straight up", Vec(0, 0, -1)},
+        {"almost nose down", Vec(0, 1e-10, 1)},
     };
     for (const auto& c : cases) {
         const Matrix3x3 m = Acceleration2RotationMatrix(c.a);
@@ -62,7 +67,7 @@ TEST(AttitudeHelpers, HeadingFromTheNegatedField) {
         {Matrix3x3(), Vec(-1, 0, 0), 270.0},
         {Matrix3x3(), Vec(1, 0, 0), 90.0},
         {Matrix3x3(), Vec(0, 0, 1), 180.0},
-        {Matrix3x3(), Vec(s, 0.8, -s), 45.0},  // the vertical part does not count
+        {Matrix3x3(), Vec(s, 0.8, -s), 45.0}, // the vertical part does not count
         // A device turned a quarter about its up axis reads the field on another axis.
         {createYawMatrix(0.5 * 3.14159265358979), Vec(0, 0, -1), 270.0},
     };

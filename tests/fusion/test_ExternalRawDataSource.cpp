@@ -12,10 +12,10 @@
 
 namespace {
 struct FakeLink {
-    int answer = 3;   // of tryConnectSocket
+    int answer = 3; // of tryConnectSocket
     int attempts = 0;
     int closes = 0;
-    std::string pending;  // bytes the next recv hands over
+    std::string pending; // bytes the next recv hands over
 };
 
 class FakeSocket : public IStreamSocket {
@@ -46,9 +46,8 @@ struct Rig {
     std::unique_ptr<ExternalRawDataSource> source;
     explicit Rig(int timeoutMs) {
         FusionClock::setStepped(1000.0);
-        source = std::make_unique<ExternalRawDataSource>(BluetoothDevice("GNS 5870", "00:11:22:33:44:55"), nullptr,
-                                                         512, timeoutMs, 2 * timeoutMs,
-                                                         std::make_unique<FakeSocket>(link));
+        source = std::make_unique<ExternalRawDataSource>(BluetoothDevice("GNS 5870", "00:11:22:33:44:55"), nullptr, 512,
+                                                         timeoutMs, 2 * timeoutMs, std::make_unique<FakeSocket>(link));
     }
     ~Rig() { FusionClock::useProgramClock(); }
     // Advances the clock and makes one read.
@@ -58,7 +57,7 @@ struct Rig {
         source->unLock();
     }
 };
-}  // namespace
+} // namespace
 
 TEST(ExternalRawDataSource, NamesTheDeviceAndOffersOnlyAFix) {
     Rig rig(3000);

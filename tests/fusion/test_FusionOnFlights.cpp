@@ -41,11 +41,11 @@ std::function<bool(double, Matrix3x3&)> truthOf(const std::string& name, const I
 double degreesBetween(const Matrix3x3& a, const Matrix3x3& b) {
     return Quaternion(a).angleWith(Quaternion(b)) * kDegreesPerRadian;
 }
-}  // namespace
+} // namespace
 
 TEST(FusionOnFlights, RestCalibrationRecoversTheInjectedBias) {
-    const SampleFile file =
-        SampleFile::readFile(QUARVEN_SOURCE_DIR "/tools/imu-flight/flights/rest-takeoff.samples", nullptr);
+    const SampleFile file = SampleFile::readFile(QUARVEN_SOURCE_DIR "/tools/imu-flight/flights/rest-takeoff.samples",
+                                                 nullptr);
     ASSERT_FALSE(file.samples.empty());
     ImuSimulator sim = simulatorFor("rest-takeoff", 50.0);
     sim.fly();
@@ -54,8 +54,8 @@ TEST(FusionOnFlights, RestCalibrationRecoversTheInjectedBias) {
     ASSERT_GE(rig.restWindows, 1);
     const Vec injected = sim.biasAt(24.0);
     const Vec recovered = -rig.correction;
-    std::printf("rest: injected bias (%.5f, %.5f, %.5f) rad/s, recovered (%.5f, %.5f, %.5f), %d windows\n",
-                injected.X, injected.Y, injected.Z, recovered.X, recovered.Y, recovered.Z, rig.restWindows);
+    std::printf("rest: injected bias (%.5f, %.5f, %.5f) rad/s, recovered (%.5f, %.5f, %.5f), %d windows\n", injected.X,
+                injected.Y, injected.Z, recovered.X, recovered.Y, recovered.Z, rig.restWindows);
     EXPECT_LT((recovered - injected).getLength(), 0.0005);
     EXPECT_NEAR(rig.accLength, 0.0, 0.15) << "the scale errors lengthen or shorten 1 g a little";
     // Taxi and take-off: no further rest window.
@@ -125,21 +125,22 @@ TEST(FusionOnFlights, TwoReplaysUnderTheSteppedClockAgree) {
 
 namespace {
 struct Euler {
-    double roll, pitch;  // degrees: right wing down, nose up
+    double roll, pitch; // degrees: right wing down, nose up
 };
 Euler eulerOf(const Matrix3x3& a) {
     const Vec forward = a.getForwardVector(), up = a.getUpVector(), right = a.getColumn(0);
-    return {std::atan2(-right.Y, up.Y) * kDegreesPerRadian, std::asin(std::clamp(forward.Y, -1.0, 1.0)) * kDegreesPerRadian};
+    return {std::atan2(-right.Y, up.Y) * kDegreesPerRadian,
+            std::asin(std::clamp(forward.Y, -1.0, 1.0)) * kDegreesPerRadian};
 }
 double headingOf(const Matrix3x3& a) {
     const Vec f = a.getForwardVector();
     return std::atan2(f.X, f.Z);
 }
-}  // namespace
+} // namespace
 
 TEST(FusionOnFlights, FollowsTheRecordingsOwnRollAndPitch) {
-    const SampleFile file =
-        SampleFile::readFile(QUARVEN_SOURCE_DIR "/tests/fusion/data/px4-sample-extract.samples", nullptr);
+    const SampleFile file = SampleFile::readFile(QUARVEN_SOURCE_DIR "/tests/fusion/data/px4-sample-extract.samples",
+                                                 nullptr);
     ASSERT_GT(file.samples.size(), 4000u);
     ASSERT_GT(file.references.size(), 1000u);
     FusionClock::SteppedScope clock(0.0);

@@ -32,9 +32,10 @@ struct FusionAt {
 // the up axis by `rate` rad/s from the reference (identity).
 void driftingSteps(GyroFusion& f, double from, double until, double rate, const void* source) {
     Matrix3x3 out;
-    for (double t = from; t <= until + 1e-9; t += 0.05) f.fuseN(t, createYawMatrix(rate * 0.05), {Matrix3x3()}, 0.7, source, kReliable, out);
+    for (double t = from; t <= until + 1e-9; t += 0.05)
+        f.fuseN(t, createYawMatrix(rate * 0.05), {Matrix3x3()}, 0.7, source, kReliable, out);
 }
-}  // namespace
+} // namespace
 
 TEST(GyroFusion, AStepNeedsAQuarterOfATenthOfASecond) {
     const Matrix3x3 gyro = createRollMatrix(0.2), reference;
@@ -69,9 +70,9 @@ TEST(GyroFusion, NoReferencesMakeNoStepAndLeaveTheOutputAlone) {
 }
 
 TEST(GyroFusion, ConvergesByBaseAndInterval) {
-    const double start = 0.4;  // radians of roll between gyro attitude and reference
+    const double start = 0.4; // radians of roll between gyro attitude and reference
     const struct {
-        double base, dt, remaining;  // share of the angle left: base^dt
+        double base, dt, remaining; // share of the angle left: base^dt
     } cases[] = {{0.0, 0.1, 0.0}, {1.0, 0.1, 1.0}, {0.5, 1.0, 0.5}, {0.5, 2.0, 0.25}, {0.7, 0.05, std::pow(0.7, 0.05)}};
     for (const auto& c : cases) {
         FusionAt a;

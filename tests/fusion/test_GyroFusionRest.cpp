@@ -37,7 +37,7 @@ void drift(GyroFusion& f, double from, double until, double rate = 0.01) {
     for (long i = std::lround(from / 0.05); i <= std::lround(until / 0.05); ++i)
         f.fuseN(i * 0.05, createYawMatrix(rate * 0.05), {Matrix3x3()}, 0.7, &kSource, Vec(1, 1, 0.5), out);
 }
-}  // namespace
+} // namespace
 
 TEST(GyroFusionRest, TenSecondWindowsGiveTheMeanRateAndAccelerationLength) {
     Rest r;
@@ -118,8 +118,11 @@ TEST(GyroFusionRest, CheckGyroOffsetWindowLimitGainAndDamping) {
     // at 0.2 of it after a rest calibration; reliability 0 gives nothing.
     const struct {
         double sinceManual, sinceRest, damping;
-    } dampings[] = {{1e9, 1e9, 1.0}, {0.5 * kRecovery, 1e9, 0.01}, {1e9, 0.2 * kRecovery, 0.01},
-                    {0.5 * kRecovery, 0.2 * kRecovery, 0.0001}, {kRecovery, 0.4 * kRecovery, 1.0}};
+    } dampings[] = {{1e9, 1e9, 1.0},
+                    {0.5 * kRecovery, 1e9, 0.01},
+                    {1e9, 0.2 * kRecovery, 0.01},
+                    {0.5 * kRecovery, 0.2 * kRecovery, 0.0001},
+                    {kRecovery, 0.4 * kRecovery, 1.0}};
     for (const auto& d : dampings) {
         Rest r;
         drift(r.fusion, 0.05, 150.0);

@@ -20,7 +20,7 @@ namespace {
 void expectMatrix(const Matrix3x3& a, const Matrix3x3& b, double tolerance = 1e-12) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(a.m[i], b.m[i], tolerance) << "element " << i;
 }
-}  // namespace
+} // namespace
 
 TEST(InternalRawDataSource, NewSourceOffersNothingButItsName) {
     FusionClock::SteppedScope clock(42.5);
@@ -105,7 +105,7 @@ TEST(InternalRawDataSource, KeepsWhatTheFusionHandsBack) {
     source.setCalibrationBias(nullptr, 0.01, -0.02, 0.03, 0.2);
     source.setCalibrationMatrix(nullptr, installation);
     source.receiveAndLockData(nullptr, 0);
-    source.setMagCalibration(nullptr, -5, 6, -7);  // under the reader's lock: must not lock again
+    source.setMagCalibration(nullptr, -5, 6, -7); // under the reader's lock: must not lock again
     source.unLock();
     std::lock_guard<std::mutex> writer(source.writerMutex());
     InternalRawDataSource::HandedBack back = source.takeHandedBack();
@@ -189,7 +189,7 @@ TEST(ForwardedRawDataSource, IntegratesTheBatchRatesIntoADeltaThatRestarts) {
     batch.nmea = "$GPGGA";
     FusionClock::step(0.5);
     source.setData(&batch);
-    source.setData(nullptr);  // ignored
+    source.setData(nullptr); // ignored
     Matrix3x3 m;
     double t0 = 0, t1 = 0;
     EXPECT_TRUE(source.getDeltaMatrix(m, t0, t1));

@@ -42,22 +42,22 @@ struct ReplayRig {
 };
 
 double angle(const Matrix3x3& a, const Matrix3x3& b) { return Quaternion(a).angleWith(Quaternion(b)); }
-}  // namespace
+} // namespace
 
 TEST(SampleFile, BadLinesAreLoggedWithFileAndLineAndTheRestIsRead) {
     std::vector<std::string> log;
     const SampleFile file = parse(
         "# comment\n"
         "imu 0 0 -9.81 0 0 0 0\n"
-        "imu 0.01 0 -9.81 0 0 0\n"          // a value short
-        "gyro 0.02 1 2 3\n"                  // no such kind
-        "imu 0.03 0 nan 0 0 0 0\n"           // not finite
+        "imu 0.01 0 -9.81 0 0 0\n" // a value short
+        "gyro 0.02 1 2 3\n"        // no such kind
+        "imu 0.03 0 nan 0 0 0 0\n" // not finite
         "mag 0.04 1 2 3 extra\n"
         "\n"
         "mag 0.05 20 -40 -15\n"
-        "imu 0.04 0 -9.81 0 0 0 0\n"         // back in time
+        "imu 0.04 0 -9.81 0 0 0 0\n" // back in time
         "fix 0.06 10 0 1.5 47.5 11.5 600 80 90 1 9 0.8 1\n"
-        "fix 0.07 10 0 1.5 147.5 11.5 600 80 90 1 9 0.8 1\n"  // no latitude
+        "fix 0.07 10 0 1.5 147.5 11.5 600 80 90 1 9 0.8 1\n" // no latitude
         "ref 0.08 1 2 3\n",
         &log);
     ASSERT_EQ(file.samples.size(), 3u);
@@ -68,9 +68,9 @@ TEST(SampleFile, BadLinesAreLoggedWithFileAndLineAndTheRestIsRead) {
     ASSERT_EQ(file.references.size(), 1u);
     EXPECT_FALSE(file.references[0].full);
     const std::vector<std::string> expected = {
-        "flight.samples:3: not a sample, skipped",          "flight.samples:4: not a sample, skipped",
-        "flight.samples:5: not a finite sample, skipped",    "flight.samples:6: not a sample, skipped",
-        "flight.samples:9: not in time order, skipped",      "flight.samples:11: not a sample, skipped"};
+        "flight.samples:3: not a sample, skipped",        "flight.samples:4: not a sample, skipped",
+        "flight.samples:5: not a finite sample, skipped", "flight.samples:6: not a sample, skipped",
+        "flight.samples:9: not in time order, skipped",   "flight.samples:11: not a sample, skipped"};
     EXPECT_EQ(log, expected);
     std::vector<std::string> missing;
     const SampleFile none = SampleFile::readFile("/nonexistent/flight.samples",

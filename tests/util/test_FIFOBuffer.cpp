@@ -10,7 +10,10 @@ TEST(FIFOBuffer, HoldsTheLastValuesNewestFirst) {
     const struct {
         int pushed;
         int expected[4]; // at(0) .. at(3)
-    } steps[] = {{10, {10, -1, -1, 10}}, {20, {20, 10, -1, 20}}, {30, {30, 20, 10, 30}}, {40, {40, 30, 20, 40}},
+    } steps[] = {{10, {10, -1, -1, 10}},
+                 {20, {20, 10, -1, 20}},
+                 {30, {30, 20, 10, 30}},
+                 {40, {40, 30, 20, 40}},
                  {50, {50, 40, 30, 50}}};
     for (const auto& s : steps) {
         ring.push(s.pushed);

@@ -35,11 +35,11 @@ ImuSegment slip(double duration, double knots, double bankDeg, double yawDeg) {
 // descent cancel: it closes in position, altitude, heading and state.
 std::vector<ImuSegment> circuit() {
     const double v = 90.0;
-    return {air(10, v),      air(20, v, 500), air(10, v), air(30, v, 0, 3.0), air(8, v),
-            slip(9, v, 8, 6), air(8, v),       air(30, v, 0, 3.0), air(15, v), air(20, v, -500),
-            air(15, v),      air(30, v, 0, 3.0), air(25, v), air(30, v, 0, 3.0), air(10, v)};
+    return {air(10, v),       air(20, v, 500),    air(10, v),         air(30, v, 0, 3.0), air(8, v),
+            slip(9, v, 8, 6), air(8, v),          air(30, v, 0, 3.0), air(15, v),         air(20, v, -500),
+            air(15, v),       air(30, v, 0, 3.0), air(25, v),         air(30, v, 0, 3.0), air(10, v)};
 }
-}  // namespace
+} // namespace
 
 double turnRateForBank(double bankDeg, double speedKnots) {
     return 9.81 * std::tan(bankDeg * kRadiansPerDegree) / (speedKnots * kMetresPerSecondPerKnot) * kDegreesPerRadian;
@@ -67,18 +67,12 @@ ImuFlight imuFlightByName(const std::string& name) {
         const double v = 100.0;
         ImuSegment outage = air(10, v);
         outage.gpsOutage = true;
-        f.segments = {air(5, v),
-                      air(10, v, 0, turnRateForBank(15, v)),
-                      air(5, v),
-                      air(10, v, 0, -turnRateForBank(30, v)),
-                      air(5, v),
-                      air(8, v, 0, turnRateForBank(45, v)),
-                      air(5, v),
-                      slip(8, v, 10, 8),
-                      air(4, v),
-                      air(8, v, 1000),
-                      air(8, v, -1000),
-                      outage,
+        f.segments = {air(5, v),        air(10, v, 0, turnRateForBank(15, v)),
+                      air(5, v),        air(10, v, 0, -turnRateForBank(30, v)),
+                      air(5, v),        air(8, v, 0, turnRateForBank(45, v)),
+                      air(5, v),        slip(8, v, 10, 8),
+                      air(4, v),        air(8, v, 1000),
+                      air(8, v, -1000), outage,
                       air(4, v)};
         f.startTrackDeg = 90.0;
         f.startAltitudeM = 1200.0;

@@ -48,7 +48,7 @@ std::string degreesMinutes(double value, bool latitude) {
                   latitude ? (value >= 0 ? 'N' : 'S') : (value >= 0 ? 'E' : 'W'));
     return text;
 }
-}  // namespace
+} // namespace
 
 ImuErrors ImuErrors::none() {
     ImuErrors e;
@@ -63,7 +63,11 @@ ImuErrors ImuErrors::none() {
 
 ImuSimulator::ImuSimulator(ImuTrajectory trajectory, ImuErrors errors, ImuRates rates, double latitude,
                            double longitude)
-    : trajectory(std::move(trajectory)), errors(errors), rates(rates), latitude(latitude), longitude(longitude) {}
+    : trajectory(std::move(trajectory)),
+      errors(errors),
+      rates(rates),
+      latitude(latitude),
+      longitude(longitude) {}
 
 Matrix3x3 ImuSimulator::installation() const {
     return ImuTrajectory::attitudeOf(errors.installYawDeg, errors.installPitchDeg, errors.installRollDeg);
@@ -88,7 +92,9 @@ Vec ImuSimulator::biasAt(double t) const {
 SampleFile ImuSimulator::fly() {
     std::mt19937 random(errors.seed);
     std::normal_distribution<double> normal(0.0, 1.0);
-    auto noise = [&](double sigma) { return Vec(sigma * normal(random), sigma * normal(random), sigma * normal(random)); };
+    auto noise = [&](double sigma) {
+        return Vec(sigma * normal(random), sigma * normal(random), sigma * normal(random));
+    };
     SampleFile file;
     biasTrack.clear();
     const double dt = 1.0 / rates.imuHz;
@@ -191,8 +197,8 @@ std::string ImuSimulator::nmeaOf(const SampleFile& file, bool timed) {
                       f.altitudeM);
         const std::string gga = withChecksum(std::string("$GPGGA,") + time + "," + position + numbers);
         std::snprintf(numbers, sizeof numbers, ",%.1f,%.1f,190426,,,A", f.speedKnots, f.trackDeg);
-        const std::string rmc =
-            withChecksum(std::string("$GPRMC,") + time + "," + (f.status == 1 ? "A" : "V") + "," + position + numbers);
+        const std::string rmc = withChecksum(std::string("$GPRMC,") + time + "," + (f.status == 1 ? "A" : "V") + "," +
+                                             position + numbers);
         if (timed) {
             char stamp[32];
             std::snprintf(stamp, sizeof stamp, "%.3f ", s.t);

@@ -18,16 +18,16 @@
 struct ImuErrors {
     unsigned seed = 1;
     irr::core::vector3d<double> gyroBias{0.010, -0.006, 0.004}; // rad/s at the start
-    double gyroBiasWalk = 2e-5;   // rad/s per root second
-    double gyroNoise = 0.0007;    // rad/s per sample (about 0.005 deg/s per root Hz at 50 Hz)
+    double gyroBiasWalk = 2e-5;                                 // rad/s per root second
+    double gyroNoise = 0.0007; // rad/s per sample (about 0.005 deg/s per root Hz at 50 Hz)
     irr::core::vector3d<double> accScale{1.01, 0.99, 1.005};
-    double accNoise = 0.015;      // m/s²
+    double accNoise = 0.015;                               // m/s²
     irr::core::vector3d<double> hardIron{8.0, -5.0, 12.0}; // µT
-    double magNoise = 0.3;        // µT
+    double magNoise = 0.3;                                 // µT
     double installPitchDeg = 3.0, installRollDeg = -2.0, installYawDeg = 1.0;
     double fixNoiseM = 2.0;
-    int badFixEvery = 37;         // every n-th fix is off by hundreds of metres; 0 none
-    double pressureNoise = 0.02;  // hPa
+    int badFixEvery = 37;        // every n-th fix is off by hundreds of metres; 0 none
+    double pressureNoise = 0.02; // hPa
 
     // No error at all: the truth as a perfect device reads it.
     static ImuErrors none();
@@ -37,7 +37,7 @@ struct ImuRates {
     double imuHz = 100.0;
     double magHz = 25.0;
     double baroHz = 10.0;
-    double fixHz = 2.0;    // 1 to 5
+    double fixHz = 2.0; // 1 to 5
     double truthHz = 10.0;
 };
 

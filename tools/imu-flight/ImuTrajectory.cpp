@@ -18,10 +18,11 @@ double smooth(double x) {
     x = std::clamp(x, 0.0, 1.0);
     return x * x * (3.0 - 2.0 * x);
 }
-}  // namespace
+} // namespace
 
 ImuTrajectory::ImuTrajectory(std::vector<ImuSegment> segs, double startTrackDeg, double startAltitudeM)
-    : segments(std::move(segs)), track(startTrackDeg) {
+    : segments(std::move(segs)),
+      track(startTrackDeg) {
     for (const ImuSegment& s : segments) {
         begins.push_back(total);
         total += s.duration;
@@ -32,9 +33,14 @@ ImuTrajectory::ImuTrajectory(std::vector<ImuSegment> segs, double startTrackDeg,
 
 ImuTrajectory::Controls ImuTrajectory::controlsAt(double t) const {
     auto of = [](const ImuSegment& s) {
-        return Controls{s.speedKnots * kMetresPerSecondPerKnot, s.verticalFpm * kMetresPerSecondPerFpm,
-                        s.turnRateDps, s.slipBankDeg, s.slipYawDeg, s.onGround ? 0.0 : kAirborneAoaDeg,
-                        s.onGround, s.gpsOutage};
+        return Controls{s.speedKnots * kMetresPerSecondPerKnot,
+                        s.verticalFpm * kMetresPerSecondPerFpm,
+                        s.turnRateDps,
+                        s.slipBankDeg,
+                        s.slipYawDeg,
+                        s.onGround ? 0.0 : kAirborneAoaDeg,
+                        s.onGround,
+                        s.gpsOutage};
     };
     if (segments.empty()) return Controls{0, 0, 0, 0, 0, 0, true, false};
     size_t i = 0;
@@ -45,9 +51,14 @@ ImuTrajectory::Controls ImuTrajectory::controlsAt(double t) const {
     const double ramp = segments[i].ramp > 0.0 ? segments[i].ramp : 1e-9;
     const double k = smooth((t - begins[i]) / ramp);
     auto mix = [k](double a, double b) { return a + (b - a) * k; };
-    return Controls{mix(from.speed, to.speed),       mix(from.vertical, to.vertical), mix(from.turnRate, to.turnRate),
-                    mix(from.slipBank, to.slipBank), mix(from.slipYaw, to.slipYaw),   mix(from.aoaDeg, to.aoaDeg),
-                    to.onGround,                     to.gpsOutage};
+    return Controls{mix(from.speed, to.speed),
+                    mix(from.vertical, to.vertical),
+                    mix(from.turnRate, to.turnRate),
+                    mix(from.slipBank, to.slipBank),
+                    mix(from.slipYaw, to.slipYaw),
+                    mix(from.aoaDeg, to.aoaDeg),
+                    to.onGround,
+                    to.gpsOutage};
 }
 
 Vec ImuTrajectory::velocityOf(const Controls& c, double trackDeg) const {

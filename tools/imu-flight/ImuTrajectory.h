@@ -14,22 +14,22 @@
 #include "util/matrix.h"
 
 struct ImuSegment {
-    double duration = 0.0;       // s
-    double speedKnots = 0.0;     // ground speed (no wind)
+    double duration = 0.0;   // s
+    double speedKnots = 0.0; // ground speed (no wind)
     double verticalFpm = 0.0;
-    double turnRateDps = 0.0;    // positive: to the right
-    double slipBankDeg = 0.0;    // bank without turn (a slip), positive right wing down
-    double slipYawDeg = 0.0;     // nose off the track in the slip, positive to the left
-    bool onGround = false;       // no angle of attack, no climb
-    bool gpsOutage = false;      // no fixes during the segment
-    double ramp = 3.0;           // s to blend into the segment's values
+    double turnRateDps = 0.0; // positive: to the right
+    double slipBankDeg = 0.0; // bank without turn (a slip), positive right wing down
+    double slipYawDeg = 0.0;  // nose off the track in the slip, positive to the left
+    bool onGround = false;    // no angle of attack, no climb
+    bool gpsOutage = false;   // no fixes during the segment
+    double ramp = 3.0;        // s to blend into the segment's values
 };
 
 struct ImuState {
     double t = 0.0;
-    irr::core::vector3d<double> position;     // metres east, up, north of the start
-    irr::core::vector3d<double> velocity;     // m/s in the level frame
-    irr::core::vector3d<double> acceleration; // m/s², kinematic
+    irr::core::vector3d<double> position;                                   // metres east, up, north of the start
+    irr::core::vector3d<double> velocity;                                   // m/s in the level frame
+    irr::core::vector3d<double> acceleration;                               // m/s², kinematic
     double headingDeg = 0.0, trackDeg = 0.0, pitchDeg = 0.0, rollDeg = 0.0; // aircraft, true
     double speedKnots = 0.0, verticalFpm = 0.0;
     bool gpsOutage = false;
@@ -64,7 +64,7 @@ private:
     std::vector<ImuSegment> segments;
     std::vector<double> begins;
     double total = 0.0;
-    double track;     // integrated, degrees, unwrapped
-    long steps = 0;   // integration steps taken
+    double track;   // integrated, degrees, unwrapped
+    long steps = 0; // integration steps taken
     ImuState state;
 };

@@ -18,7 +18,7 @@ int usage() {
     std::cerr << '\n';
     return 2;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();

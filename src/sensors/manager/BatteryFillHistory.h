@@ -9,7 +9,7 @@ class BatteryFillHistory {
 public:
     static constexpr double spacing = 1.0;
     static constexpr double sigma = 3.0;
-    static constexpr unsigned capacity = 9;  // int(3 * sigma / spacing)
+    static constexpr unsigned capacity = 9; // int(3 * sigma / spacing)
 
     // Starts with the fill 1.0 and the rate 0, both at time 0.
     BatteryFillHistory();

@@ -34,7 +34,7 @@ Vec meanAcc(const SampleFile& file, double from, double to) {
         }
     return n ? sum / n : sum;
 }
-}  // namespace
+} // namespace
 
 TEST(ImuSimulator, RatesIntegratedOverTenMinutesReproduceTheTruth) {
     ImuSimulator sim = simulatorFor("ten-minutes", ImuErrors::none());
@@ -67,8 +67,8 @@ TEST(ImuSimulator, SpecificForceInLevelFlightTurnsAndSlips) {
     const struct {
         const char* what;
         double from, to;
-        double gLoad;       // length in g
-        bool sideForce;     // an x component of more than 0.05 g
+        double gLoad;   // length in g
+        bool sideForce; // an x component of more than 0.05 g
     } phases[] = {
         {"level", 1.0, 4.5, 1.0, false},
         {"15 degree turn", 9.0, 14.0, 1.0 / std::cos(15.0 * kRadiansPerDegree), false},
