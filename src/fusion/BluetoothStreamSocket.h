@@ -1,6 +1,7 @@
-// The platform's serial Bluetooth stream socket, as the external source sees
-// it. This platform has no serial Bluetooth link: an attempt is always still
-// running and nothing is ever read.
+// The platform's serial Bluetooth stream socket as the external source sees
+// it: an RFCOMM socket behind a connection thread of its own, so that a
+// connection attempt never holds up the fusion thread. On Linux it never
+// connects.
 #pragma once
 
 #include <memory>

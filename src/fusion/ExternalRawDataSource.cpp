@@ -2,23 +2,42 @@
 
 #include "fusion/BluetoothStreamSocket.h"
 #include "fusion/FusionClock.h"
-#include "sensors/devices/Bluetooth.h"
+#include "sensors/devices/BluetoothDevice.h"
 #include "sensors/wire/NMEA_Parser.h"
 #include "util/mathUtils.h"
 
-ExternalRawDataSource::ExternalRawDataSource(const BluetoothDevice& device, ThreadInfo*, int receiveBufferSize,
+namespace {
+const BluetoothDevice* bluetoothOf(const IDeviceDescriptor* device) {
+    return device && device->getType() == BluetoothDevice::kType ? static_cast<const BluetoothDevice*>(device)
+                                                                 : nullptr;
+}
+} // namespace
+
+ExternalRawDataSource::ExternalRawDataSource(const IDeviceDescriptor* device, ThreadInfo*, int receiveBufferSize,
                                              int timeoutMs, int holdTimeMs, std::unique_ptr<IStreamSocket> socket)
     : socket(socket ? std::move(socket) : createBluetoothStreamSocket()),
+      supported(bluetoothOf(device) != nullptr),
       timeoutMs(timeoutMs),
       receiveBuffer(receiveBufferSize > 0 ? receiveBufferSize : 1),
       lastAttempt(FusionClock::getMilliSecs()),
-      address(device.address),
-      name("Bluetooth device: " + device.name + " | " + device.address),
-      parser(std::make_unique<NMEA_Parser>(NMEA_Parser::TALKER_ANY, holdTimeMs, FusionClock::getSecs)) {}
+      parser(std::make_unique<NMEA_Parser>(NMEA_Parser::TALKER_ANY, holdTimeMs, FusionClock::getSecs)) {
+    if (const BluetoothDevice* bluetooth = bluetoothOf(device)) {
+        address = bluetooth->address;
+        name = "Bluetooth device: " + bluetooth->name + " | " + bluetooth->address;
+    } else {
+        // Only Bluetooth receivers are known here: such a source stays down.
+        name = "Unsupported device";
+        compatibility = 1;
+    }
+}
 
 ExternalRawDataSource::~ExternalRawDataSource() { socket->closeSocket(); }
 
 bool ExternalRawDataSource::receiveAndLockData(ThreadInfo*, unsigned int nowMs) {
+    if (!supported) {
+        mutex.lock();
+        return true;
+    }
     if (linkState == NEVER_TRIED || (linkState == LINK_DOWN && TimeDiff(nowMs, lastAttempt) > retryIntervalMs))
         attemptConnection(nowMs);
     if (linkState == LINK_UP) readAndParse(nowMs);

@@ -12,15 +12,18 @@
 #include "fusion/IRawSource.h"
 #include "fusion/IStreamSocket.h"
 
-struct BluetoothDevice;
+class IDeviceDescriptor;
 class NMEA_Parser;
 
 class ExternalRawDataSource : public IRawSource {
 public:
-    // The receive buffer's size in bytes, the silence time-out and the parser's
-    // hold time in milliseconds. Without a socket it makes the platform's
-    // Bluetooth serial socket, which on Linux never connects.
-    ExternalRawDataSource(const BluetoothDevice& device, ThreadInfo* thread, int receiveBufferSize, int timeoutMs,
+    // The device must be a Bluetooth device (BluetoothDevice); any other
+    // descriptor, or none, gives a source that never connects and reports
+    // itself incompatible. The receive buffer's size in bytes, the silence
+    // time-out and the parser's hold time in milliseconds. Without a socket it
+    // makes the platform's Bluetooth serial socket behind a connection thread
+    // (ConcurrentComSocket over RFCommSocket), which on Linux never connects.
+    ExternalRawDataSource(const IDeviceDescriptor* device, ThreadInfo* thread, int receiveBufferSize, int timeoutMs,
                           int holdTimeMs, std::unique_ptr<IStreamSocket> socket = nullptr);
     ~ExternalRawDataSource() override;
 
@@ -54,6 +57,7 @@ private:
     void readAndParse(unsigned int nowMs);
 
     std::unique_ptr<IStreamSocket> socket;
+    bool supported;
     int timeoutMs;
     std::vector<char> receiveBuffer;
     int linkState = NEVER_TRIED;

@@ -136,3 +136,9 @@ bool attachReplayFromEnvironment(InternalRawDataSource& source) {
     source.setFeeder(std::make_unique<SampleReplay>(std::move(file), FusionClock::getSecs(), true));
     return true;
 }
+
+std::unique_ptr<InternalRawDataSource> createInternalRawDataSource(ThreadInfo* thread, int timeoutMs) {
+    auto source = std::make_unique<InternalRawDataSource>(thread, timeoutMs);
+    attachReplayFromEnvironment(*source);
+    return source;
+}

@@ -52,3 +52,7 @@ private:
 // the variable is unset or the file holds no sample (one line on standard
 // error says why, and what in it was skipped).
 bool attachReplayFromEnvironment(InternalRawDataSource& source);
+
+// The internal source as this platform makes it: with the replay of the
+// environment's sample file when one is named, else with no writer at all.
+std::unique_ptr<InternalRawDataSource> createInternalRawDataSource(ThreadInfo* thread, int timeoutMs);

@@ -8,7 +8,7 @@
 
 #include "fusion/ExternalRawDataSource.h"
 #include "fusion/FusionClock.h"
-#include "sensors/devices/Bluetooth.h"
+#include "sensors/devices/BluetoothDevice.h"
 
 namespace {
 struct FakeLink {
@@ -46,8 +46,9 @@ struct Rig {
     std::unique_ptr<ExternalRawDataSource> source;
     explicit Rig(int timeoutMs) {
         FusionClock::setStepped(1000.0);
-        source = std::make_unique<ExternalRawDataSource>(BluetoothDevice("GNS 5870", "00:11:22:33:44:55"), nullptr, 512,
-                                                         timeoutMs, 2 * timeoutMs, std::make_unique<FakeSocket>(link));
+        const BluetoothDevice device("GNS 5870", "00:11:22:33:44:55");
+        source = std::make_unique<ExternalRawDataSource>(&device, nullptr, 512, timeoutMs, 2 * timeoutMs,
+                                                         std::make_unique<FakeSocket>(link));
     }
     ~Rig() { FusionClock::useProgramClock(); }
     // Advances the clock and makes one read.
@@ -141,4 +142,38 @@ TEST(ExternalRawDataSource, AFixSurvivesADroppedLink) {
     GPS_Data kept;
     EXPECT_TRUE(rig.source->getGPS(kept));
     EXPECT_NEAR(kept.latitude, 47.26, 1e-9);
+}
+
+TEST(ExternalRawDataSource, ThePlatformsBluetoothSocketNeverConnectsHere) {
+    FusionClock::SteppedScope clock(50.0);
+    const BluetoothDevice device("GNS 5870", "00:11:22:33:44:55");
+    ExternalRawDataSource source(&device, nullptr, 512, 3000, 6000);
+    for (double t : {50.0, 51.5, 53.0, 54.5}) {
+        FusionClock::setStepped(t);
+        source.receiveAndLockData(nullptr, FusionClock::getMilliSecs());
+        source.unLock();
+        EXPECT_FALSE(source.getConnectivity()) << t;
+    }
+    EXPECT_EQ(source.getLinkState(), ExternalRawDataSource::LINK_DOWN);
+    GPS_Data fix;
+    EXPECT_FALSE(source.getGPS(fix));
+    EXPECT_TRUE(source.getCompatibility());
+}
+
+TEST(ExternalRawDataSource, ADescriptorOfAnotherKindNeverConnects) {
+    struct OtherDevice : IDeviceDescriptor {
+        int getType() const override { return 7; }
+    } other;
+    for (const IDeviceDescriptor* device :
+         {static_cast<const IDeviceDescriptor*>(&other), static_cast<const IDeviceDescriptor*>(nullptr)}) {
+        FakeLink link;
+        link.answer = 1;
+        ExternalRawDataSource source(device, nullptr, 512, 3000, 6000, std::make_unique<FakeSocket>(link));
+        source.receiveAndLockData(nullptr, 0);
+        source.unLock();
+        EXPECT_EQ(link.attempts, 0);
+        EXPECT_FALSE(source.getConnectivity());
+        EXPECT_FALSE(source.getCompatibility());
+        EXPECT_EQ(source.getName(), "Unsupported device");
+    }
 }

@@ -207,16 +207,25 @@ TEST(SampleReplay, ALoopStartsOverWithoutRepeatingItsJoin) {
 }
 
 TEST(SampleReplay, TheEnvironmentVariableNamesTheFilePlayed) {
-    InternalRawDataSource source(nullptr, 0);
-    unsetenv(SampleReplay::kEnvironmentVariable);
-    EXPECT_FALSE(attachReplayFromEnvironment(source));
-    setenv(SampleReplay::kEnvironmentVariable, "/nonexistent/flight.samples", 1);
-    EXPECT_FALSE(attachReplayFromEnvironment(source));
-    setenv(SampleReplay::kEnvironmentVariable, QUARVEN_SOURCE_DIR "/tools/imu-flight/flights/turns.samples", 1);
-    EXPECT_TRUE(attachReplayFromEnvironment(source));
-    unsetenv(SampleReplay::kEnvironmentVariable);
-    source.receiveAndLockData(nullptr, 0);
-    Vec a;
-    EXPECT_TRUE(source.getAcc(a)) << "the first sample is due at once";
-    source.unLock();
+    const struct {
+        const char* file;  // null: the variable unset
+        bool plays;
+    } cases[] = {{nullptr, false},
+                 {"", false},
+                 {"/nonexistent/flight.samples", false},
+                 {QUARVEN_SOURCE_DIR "/tools/imu-flight/flights/turns.samples", true}};
+    for (const auto& c : cases) {
+        if (c.file)
+            setenv(SampleReplay::kEnvironmentVariable, c.file, 1);
+        else
+            unsetenv(SampleReplay::kEnvironmentVariable);
+        std::unique_ptr<InternalRawDataSource> source = createInternalRawDataSource(nullptr, 0);
+        unsetenv(SampleReplay::kEnvironmentVariable);
+        source->receiveAndLockData(nullptr, 0);
+        Vec a;
+        GPS_Data fix;
+        EXPECT_EQ(source->getAcc(a), c.plays) << (c.file ? c.file : "unset") << ": the first sample is due at once";
+        EXPECT_EQ(source->getGPS(fix), c.plays);
+        source->unLock();
+    }
 }
