@@ -70,9 +70,9 @@ void SampleReplay::writeDue(InternalRawDataSource& source, double nowSecs) {
             passOffset += duration;
         }
         const RawSample& s = file.samples[next];
-        // The first sample of a later pass is the last of the previous one
-        // (the flight ends as it began): it is skipped.
-        if (passOffset > 0.0 && next == 0 && s.t <= 0.0) {
+        // The samples at the start of a later pass are those at the end of
+        // the previous one (the flight ends as it began): they are skipped.
+        if (passOffset > 0.0 && s.t <= 0.0) {
             ++next;
             continue;
         }

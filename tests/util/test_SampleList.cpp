@@ -136,3 +136,23 @@ TEST(SampleList, VectorListsDeriveAndBlurPerComponent) {
     angles.addSample(Vec(-179, 179, 20), 1.0);
     EXPECT_EQ(angles.getDerivativeList()->getNewestValue(), Vec(2, -2, 10));
 }
+
+TEST(SampleList, ChainedDerivativeListsGiveTheSecondDerivative) {
+    // y = t², sampled each second: rates 2t at the middle times, their rate 2.
+    auto* second = new Samples(0.0, 0.0, nullptr, nullptr, 0.1, 1.0, false, 1.0);
+    auto* first = new Samples(0.0, 0.0, nullptr, second, 0.1, 1.0, false, 1.0);
+    auto* integral = new Samples(0.0, 0.0, nullptr, nullptr, 0.1, 1.0, false, 1.0);
+    Samples list(0.0, 0.0, integral, first, 0.1, 10.0, false, 1.0);
+    const struct {
+        double t;
+        double rate, rateTime, secondRate, integral;
+    } steps[] = {{1, 1, 0.5, 2, 0.5}, {2, 3, 1.5, 2, 3.0}, {3, 5, 2.5, 2, 9.5}, {4, 7, 3.5, 2, 22.0}};
+    for (const auto& s : steps) {
+        list.addSample(s.t * s.t, s.t);
+        EXPECT_DOUBLE_EQ(first->getNewestValue(), s.rate) << s.t;
+        EXPECT_DOUBLE_EQ(first->getNewestTime(), s.rateTime) << s.t;
+        EXPECT_DOUBLE_EQ(second->getNewestValue(), s.secondRate) << s.t;
+        EXPECT_DOUBLE_EQ(integral->getNewestValue(), s.integral) << s.t;
+    }
+    EXPECT_EQ(second->getCount(), 5) << "the start value and the four rates of change";
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "imu-flight/ImuFlights.h"
 #include "imu-flight/ImuSimulator.h"
@@ -57,6 +58,7 @@ TEST(ImuSimulator, RatesIntegratedOverTenMinutesReproduceTheTruth) {
             worst = std::max(worst, angleBetween(attitude, truth.advanceTo(s.t).attitude * sim.installation()));
     }
     EXPECT_GT(last, 600.0);
+    std::printf("rates integrated over 600 s: at most %.2g degrees off the truth\n", worst * kDegreesPerRadian);
     EXPECT_LT(worst * kDegreesPerRadian, 0.5);
 }
 
