@@ -6,6 +6,7 @@
 // and the engine's vector3d<double> (folding and smoothing work per component).
 #pragma once
 
+#include <cmath>
 #include <deque>
 #include <memory>
 
@@ -64,10 +65,20 @@ public:
         T sum = T();
         double weights = 0.0;
         Time weightedTime = 0.0;
-        for (size_t i = 0; i < values.size(); ++i) {
-            const double w = gauss(newest - times[i], sigma);
-            sum = sum + values[i] * w;
-            weightedTime += w * times[i];
+        // A sigma of 0 or less weighs the newest sample alone. The weight is
+        // gauss(newest - time, sigma), written out: this loop visits up to
+        // thousands of samples per pass of the fusion thread.
+        auto value = values.begin();
+        for (auto time = times.begin(); time != times.end(); ++time, ++value) {
+            double w;
+            if (sigma > 0.0) {
+                const double q = (newest - *time) / sigma;
+                w = std::exp(-0.5 * q * q);
+            } else {
+                w = *time == newest ? 1.0 : 0.0;
+            }
+            sum += *value * w;
+            weightedTime += w * *time;
             weights += w;
         }
         // A single sample or weights that vanished: the newest value stands.
@@ -102,9 +113,12 @@ public:
     Time getSecondSigma() const { return secondSigma; }
 
 private:
+    // A spacing or sigma of 0 or less (or not a number) has no meaningful
+    // window: such a list keeps its newest sample only.
     static int capacityFor(Time sigma, Time minSpacing) {
+        if (!(minSpacing > 0.0) || !(sigma > 0.0)) return 1;
         const double samples = 3.0 * sigma / minSpacing;
-        if (!(samples < 2147483647.0)) return 2147483647; // no spacing: bounded by nothing but memory
+        if (!(samples < 2147483647.0)) return 2147483647;
         return samples > 0.0 ? static_cast<int>(samples) : 0;
     }
 

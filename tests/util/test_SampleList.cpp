@@ -100,3 +100,59 @@ TEST(SampleList, PopLastSampleWithdrawsAndTheNextSampleDerivesAgain) {
     EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestValue(), 2.0);
     EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestTime(), 1.0);
 }
+
+TEST(SampleList, SpacingOrSigmaOfZeroOrLessKeepsTheNewestSampleAndStaysFinite) {
+    const struct {
+        double spacing, sigma;
+    } cases[] = {{0.0, 1.0}, {-0.1, 1.0}, {0.1, 0.0}, {0.1, -1.0}, {0.0, 0.0}};
+    for (const auto& c : cases) {
+        Samples list(1.0, 0.0, nullptr, new Samples(0.0, 0.0, nullptr, nullptr, c.spacing, c.sigma, false, 1.0),
+                     c.spacing, c.sigma, false, 1.0);
+        for (int i = 1; i <= 50; ++i) list.addSample(i, 0.2 * i);
+        EXPECT_EQ(list.getCount(), 1) << c.spacing << " " << c.sigma;
+        EXPECT_EQ(list.getNewestValue(), 50.0);
+        EXPECT_EQ(list.calcLastValueBlured(), 50.0);
+        EXPECT_DOUBLE_EQ(list.getBlurredTime(), 10.0);
+        EXPECT_TRUE(std::isfinite(list.getDerivativeList()->calcLastValueBlured()));
+    }
+}
+
+TEST(SampleList, VectorListsDeriveAndBlurPerComponent) {
+    using Vec = irr::core::vector3d<double>;
+    using VecSamples = SampleList<Vec>;
+    VecSamples list(Vec(0, 0, 0), 0.0, nullptr, new VecSamples(Vec(), 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0),
+                    0.001, 1.0, false, 1.0);
+    EXPECT_EQ(list.getCapacity(), 3000);
+    list.addSample(Vec(1, -2, 4), 0.5);
+    EXPECT_EQ(list.getDerivativeList()->getNewestValue(), Vec(2, -4, 8));
+    EXPECT_DOUBLE_EQ(list.getDerivativeList()->getNewestTime(), 0.25);
+    const double w = std::exp(-0.5 * 0.25);
+    const Vec blurred = list.calcLastValueBlured();
+    EXPECT_NEAR(blurred.X, 1.0 / (1.0 + w), 1e-12);
+    EXPECT_NEAR(blurred.Z, 4.0 / (1.0 + w), 1e-12);
+    // Angles fold per component.
+    VecSamples angles(Vec(179, -179, 10), 0.0, nullptr,
+                      new VecSamples(Vec(), 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0), 0.001, 1.0, true, 1.0);
+    angles.addSample(Vec(-179, 179, 20), 1.0);
+    EXPECT_EQ(angles.getDerivativeList()->getNewestValue(), Vec(2, -2, 10));
+}
+
+TEST(SampleList, ChainedDerivativeListsGiveTheSecondDerivative) {
+    // y = t², sampled each second: rates 2t at the middle times, their rate 2.
+    auto* second = new Samples(0.0, 0.0, nullptr, nullptr, 0.1, 1.0, false, 1.0);
+    auto* first = new Samples(0.0, 0.0, nullptr, second, 0.1, 1.0, false, 1.0);
+    auto* integral = new Samples(0.0, 0.0, nullptr, nullptr, 0.1, 1.0, false, 1.0);
+    Samples list(0.0, 0.0, integral, first, 0.1, 10.0, false, 1.0);
+    const struct {
+        double t;
+        double rate, rateTime, secondRate, integral;
+    } steps[] = {{1, 1, 0.5, 2, 0.5}, {2, 3, 1.5, 2, 3.0}, {3, 5, 2.5, 2, 9.5}, {4, 7, 3.5, 2, 22.0}};
+    for (const auto& s : steps) {
+        list.addSample(s.t * s.t, s.t);
+        EXPECT_DOUBLE_EQ(first->getNewestValue(), s.rate) << s.t;
+        EXPECT_DOUBLE_EQ(first->getNewestTime(), s.rateTime) << s.t;
+        EXPECT_DOUBLE_EQ(second->getNewestValue(), s.secondRate) << s.t;
+        EXPECT_DOUBLE_EQ(integral->getNewestValue(), s.integral) << s.t;
+    }
+    EXPECT_EQ(second->getCount(), 5) << "the start value and the four rates of change";
+}

@@ -1,3 +1,0 @@
-#include "fusion/ThreadInfo.h"
-
-ThreadInfo::ThreadInfo(void*) {}
