@@ -13,6 +13,7 @@
 // and with "supported" "hotspot <ssid>" once one was made.
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
+#include "SceneElements.h"
 
 #include "core/AppHome.h"
 #include "core/Context.h"
@@ -34,12 +35,6 @@
 using namespace irr;
 
 namespace {
-
-bool shown(gui::IGUIElement* e) {
-    for (; e; e = e->getParent())
-        if (!e->isVisible()) return false;
-    return true;
-}
 
 void sayRect(const char* name, gui::IGUIElement* e) {
     const core::recti r = e->getAbsolutePosition();
@@ -76,7 +71,7 @@ QUARVEN_DRIVER_SCENE(Hotspot) {
         sayRect("connect", dialog.getConnectButton());
         bool firstPage = true;
         while (dialog.step()) {
-            const bool choice = shown(dialog.getChoiceWindow());
+            const bool choice = trulyVisible(dialog.getChoiceWindow());
             if (choice != firstPage) {
                 for (const char* part : {"createHotspot", "connect", "cancel", "ssid", "key", "back", "create"})
                     places.forget(part);
