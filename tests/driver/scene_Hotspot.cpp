@@ -10,7 +10,7 @@
 // first page's buttons; "message <text>" and "messageOk x y" for a message
 // box. When the dialog ends: "result <n>"; a box still open stays until its
 // OK is pressed ("gone messageOk"); then "file unchanged" or "file changed",
-// and with "supported" "hotspot <ssid>" once one was made.
+// and with "supported" "hotspot <ssid>, key of <n> bytes" once one was made.
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
 #include "SceneElements.h"
@@ -104,6 +104,7 @@ QUARVEN_DRIVER_SCENE(Hotspot) {
         boxes.update(env, places);
     }
     driverSay(TempDir::read(path) == before ? "file unchanged" : "file changed");
-    if (platform && platform->enabled) driverSay("hotspot %s", platform->ssid.c_str());
+    // The key itself is not said.
+    if (platform && platform->enabled) driverSay("hotspot %s, key of %zu bytes", platform->ssid.c_str(), platform->key.size());
     return 0;
 }
