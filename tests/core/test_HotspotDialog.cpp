@@ -8,6 +8,8 @@
 #include "core/FileTree.h"
 #include "core/HotspotDialog.h"
 #include "gui/widgets/CMBox.h"
+#include "support/InputEvents.h"
+#include "support/MessageBoxes.h"
 #include "sensors/devices/FakeWifiPlatform.h"
 #include "sensors/devices/WifiControl.h"
 #include "support/FrameHook.h"
@@ -28,24 +30,6 @@ namespace {
 
 const wchar_t* const kSettingsByHand = L"Not supported on your operating system.\nPlease go to wifi settings manually.";
 const wchar_t* const kKeyTooShort = L"Error: Key length too short. (Minimum: 8 characters)";
-
-std::vector<std::wstring> openBoxes(gui::IGUIElement* root) {
-    std::vector<std::wstring> texts;
-    for (gui::IGUIElement* child : root->getChildren()) {
-        if (auto* box = dynamic_cast<CMBox*>(child)) texts.push_back(box->getTextElement()->getText());
-        for (const std::wstring& t : openBoxes(child)) texts.push_back(t);
-    }
-    return texts;
-}
-
-SEvent click(gui::IGUIElement* button) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
-    e.GUIEvent.Caller = button;
-    e.GUIEvent.Element = nullptr;
-    return e;
-}
 
 bool shown(gui::IGUIElement* e) {
     for (; e; e = e->getParent())
@@ -69,10 +53,10 @@ protected:
     // Posts the click and runs one pass; whether the dialog goes on.
     bool press(HotspotDialog& dialog, gui::IGUIElement* button) {
         skipPacing();
-        device->postEventFromUser(click(button));
+        device->postEventFromUser(buttonClickEvent(button));
         return dialog.step();
     }
-    std::vector<std::wstring> boxes() { return openBoxes(device->getGUIEnvironment()->getRootGUIElement()); }
+    std::vector<std::wstring> boxes() { return openMessageBoxTexts(device->getGUIEnvironment()->getRootGUIElement()); }
     gui::IGUIButton* backButton() { return context->getEventReceiver()->getBackButton(); }
     // A Wi-Fi control over the fake platform, with the context's message boxes.
     std::unique_ptr<WifiControl> supportedWifi() {
@@ -88,7 +72,7 @@ protected:
     void closeBoxes() {
         std::vector<gui::IGUIElement*> holders;
         for (gui::IGUIElement* e : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
-            if (dynamic_cast<CMBox*>(e) || !openBoxes(e).empty()) holders.push_back(e);
+            if (dynamic_cast<CMBox*>(e) || !openMessageBoxTexts(e).empty()) holders.push_back(e);
         for (gui::IGUIElement* e : holders) e->remove();
     }
 
@@ -215,7 +199,7 @@ TEST_F(HotspotDialogTest, AStoppedDeviceCancels) {
     HotspotDialog dialog(context, *wifi);
     EXPECT_TRUE(press(dialog, dialog.getCreateHotspotButton()));
     typeInto(dialog.getKeyBox(), L"12345678");
-    device->postEventFromUser(click(dialog.getCreateButton()));
+    device->postEventFromUser(buttonClickEvent(dialog.getCreateButton()));
     device->closeDevice();
     EXPECT_EQ(dialog.run(), HotspotDialog::CANCELLED);
     EXPECT_EQ(platform->hotspotCalls, 0) << "a click still queued is not acted on";

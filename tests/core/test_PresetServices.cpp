@@ -11,6 +11,8 @@
 #include "core/VeltrinLink.h"
 #include "fusion/SensorFusionClient.h"
 #include "gui/widgets/CMBox.h"
+#include "support/InputEvents.h"
+#include "support/MessageBoxes.h"
 #include "panels/PanelManager.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/manager/SensorManager.h"
@@ -33,25 +35,6 @@ using namespace irr;
 
 namespace {
 
-// The texts of the message boxes now open.
-std::vector<std::wstring> openBoxes(gui::IGUIElement* root) {
-    std::vector<std::wstring> texts;
-    for (gui::IGUIElement* child : root->getChildren()) {
-        if (auto* box = dynamic_cast<CMBox*>(child)) texts.push_back(box->getTextElement()->getText());
-        for (const std::wstring& t : openBoxes(child)) texts.push_back(t);
-    }
-    return texts;
-}
-
-SEvent click(gui::IGUIElement* button) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
-    e.GUIEvent.Caller = button;
-    e.GUIEvent.Element = nullptr;
-    return e;
-}
-
 // The context's host, with each waiting screen written into a journal before it is drawn.
 class WaitRecordingHost : public ContextSensorManagerHost {
 public:
@@ -73,7 +56,7 @@ protected:
         // The window layout and the icons are assets.
         std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
     }
-    std::vector<std::wstring> boxes() { return openBoxes(device->getGUIEnvironment()->getRootGUIElement()); }
+    std::vector<std::wstring> boxes() { return openMessageBoxTexts(device->getGUIEnvironment()->getRootGUIElement()); }
 };
 
 TEST_F(PresetServicesTest, TheBluetoothWindowIsBuiltFromItsLayoutWithTheStoredDevice) {
@@ -90,20 +73,20 @@ TEST_F(PresetServicesTest, TheBluetoothWindowIsBuiltFromItsLayoutWithTheStoredDe
 
     // On this platform the check fails with a word to the pilot; the window stays.
     const std::string before = ext.toString();
-    window.processEvent(click(window.getElement("bok")));
+    window.processEvent(buttonClickEvent(window.getElement("bok")));
     EXPECT_TRUE(window.isOpen());
     EXPECT_FALSE(window.isConnected());
     EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Error: Unable to connect to: Receiver | 00:11:22:33:44:55"});
     EXPECT_EQ(ext.toString(), before);
 
     // The search says Bluetooth is not there and empties the list; Ok now names the missing choice.
-    window.processEvent(click(window.getElement("bdiscovery")));
+    window.processEvent(buttonClickEvent(window.getElement("bdiscovery")));
     EXPECT_EQ(window.getList()->getItemCount(), 0u);
     EXPECT_EQ(boxes().back(), L"Error: Bluetooth\u00AE not available or switched off.");
-    window.processEvent(click(window.getElement("bok")));
+    window.processEvent(buttonClickEvent(window.getElement("bok")));
     EXPECT_EQ(boxes().back(), L"Error: No Bluetooth\u00AE device selected.");
 
-    window.processEvent(click(window.getElement("bcancel")));
+    window.processEvent(buttonClickEvent(window.getElement("bcancel")));
     EXPECT_FALSE(window.isOpen());
     EXPECT_FALSE(window.isConnected());
     EXPECT_EQ(ext.toString(), before);
@@ -116,7 +99,7 @@ TEST_F(PresetServicesTest, ASuccessfulCheckStoresTheSelectedDeviceAndCloses) {
     ext.set("", "btAddress", "AA:BB");
     BluetoothDeviceWindow window(context, &ext);
     ext.set("", "btAddress", "changed meanwhile");
-    window.processEvent(click(window.getElement("bok")));
+    window.processEvent(buttonClickEvent(window.getElement("bok")));
     EXPECT_EQ(platform.link.count("connect AA:BB"), 1);
     EXPECT_FALSE(window.isOpen());
     EXPECT_TRUE(window.isConnected());
@@ -137,13 +120,13 @@ TEST_F(PresetServicesTest, TheWaitingScreenIsDrawnBeforeEachBlockingStep) {
     IniFile ext;
     BluetoothDeviceWindow window(context, &ext, &host);
     EXPECT_EQ(window.getList()->getItemCount(), 0u);
-    window.processEvent(click(window.getElement("bdiscovery")));
+    window.processEvent(buttonClickEvent(window.getElement("bdiscovery")));
     EXPECT_EQ(journal, (std::vector<std::string>{"wait Searching for Bluetooth\u00AE devices. Please wait...", "search"}));
     ASSERT_EQ(window.getList()->getItemCount(), 2u);
     EXPECT_STREQ(window.getList()->getListItem(1), L"GPS-B | 0B");
     window.getList()->setSelected(1);
     journal.clear();
-    window.processEvent(click(window.getElement("bok")));
+    window.processEvent(buttonClickEvent(window.getElement("bok")));
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal[0], "wait Please wait...");
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "socket"), 2) << "connect and close, after the waiting screen";

@@ -12,6 +12,7 @@
 // unchanged" or "file changed".
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
+#include "SceneElements.h"
 
 #include "core/BluetoothDeviceWindow.h"
 #include "core/Context.h"
@@ -25,19 +26,6 @@
 #include <vector>
 
 using namespace irr;
-
-namespace {
-
-// The visible elements of the type below e, depth first.
-void collect(gui::IGUIElement* e, gui::EGUI_ELEMENT_TYPE type, std::vector<gui::IGUIElement*>& out) {
-    for (gui::IGUIElement* child : e->getChildren()) {
-        if (!child->isVisible()) continue;
-        if (child->getType() == type) out.push_back(child);
-        collect(child, type, out);
-    }
-}
-
-}  // namespace
 
 QUARVEN_DRIVER_SCENE(BluetoothDevice) {
     const std::string path = scene.context->getPath("data/extSensorConfig.ini");

@@ -10,9 +10,10 @@
 // first page's buttons; "message <text>" and "messageOk x y" for a message
 // box. When the dialog ends: "result <n>"; a box still open stays until its
 // OK is pressed ("gone messageOk"); then "file unchanged" or "file changed",
-// and with "supported" "hotspot <ssid>" once one was made.
+// and with "supported" "hotspot <ssid>, key of <n> bytes" once one was made.
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
+#include "SceneElements.h"
 
 #include "core/AppHome.h"
 #include "core/Context.h"
@@ -34,12 +35,6 @@
 using namespace irr;
 
 namespace {
-
-bool shown(gui::IGUIElement* e) {
-    for (; e; e = e->getParent())
-        if (!e->isVisible()) return false;
-    return true;
-}
 
 void sayRect(const char* name, gui::IGUIElement* e) {
     const core::recti r = e->getAbsolutePosition();
@@ -76,7 +71,7 @@ QUARVEN_DRIVER_SCENE(Hotspot) {
         sayRect("connect", dialog.getConnectButton());
         bool firstPage = true;
         while (dialog.step()) {
-            const bool choice = shown(dialog.getChoiceWindow());
+            const bool choice = trulyVisible(dialog.getChoiceWindow());
             if (choice != firstPage) {
                 for (const char* part : {"createHotspot", "connect", "cancel", "ssid", "key", "back", "create"})
                     places.forget(part);
@@ -109,6 +104,7 @@ QUARVEN_DRIVER_SCENE(Hotspot) {
         boxes.update(env, places);
     }
     driverSay(TempDir::read(path) == before ? "file unchanged" : "file changed");
-    if (platform && platform->enabled) driverSay("hotspot %s", platform->ssid.c_str());
+    // The key itself is not said.
+    if (platform && platform->enabled) driverSay("hotspot %s, key of %zu bytes", platform->ssid.c_str(), platform->key.size());
     return 0;
 }

@@ -19,6 +19,7 @@
 // within 30 seconds ("nothing forwarded" when none does).
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
+#include "SceneElements.h"
 
 #include "core/Context.h"
 #include "gui/widgets/CMBox.h"
@@ -42,21 +43,6 @@
 using namespace irr;
 
 namespace {
-
-bool trulyVisible(gui::IGUIElement* e) {
-    for (; e; e = e->getParent())
-        if (!e->isVisible()) return false;
-    return true;
-}
-
-// The visible elements of a kind below e, in tree order.
-void collect(gui::IGUIElement* e, gui::EGUI_ELEMENT_TYPE type, std::vector<gui::IGUIElement*>& out) {
-    for (gui::IGUIElement* child : e->getChildren()) {
-        if (!child->isVisible()) continue;
-        if (child->getType() == type) out.push_back(child);
-        collect(child, type, out);
-    }
-}
 
 // The engine's list boxes draw row i at the top plus i row heights less the scroll position.
 core::position2di rowCentre(gui::IGUIListBox* list, s32 row, s32 rowHeight) {

@@ -14,6 +14,13 @@ int brightness(unsigned long p) { return static_cast<int>(((p >> 16) & 255) + ((
 
 class HotspotClicksTest : public SceneClicksTest {
 protected:
+    // How many lines the scene said that start with the text.
+    int lines(const std::string& prefix) {
+        const std::string out = "\n" + TempDir::read(run.outFile);
+        int n = 0;
+        for (size_t at = out.find("\n" + prefix); at != std::string::npos; at = out.find("\n" + prefix, at + 1)) ++n;
+        return n;
+    }
     // The window rectangle the scene said for a button ("rect <part> l t r b").
     bool rectOf(const std::string& part, int& left, int& top, int& right, int& bottom) {
         const std::string line = awaitDriverLine(run, "rect " + part + " ", 10);
@@ -64,12 +71,19 @@ TEST_F(HotspotClicksTest, WithHotspotSupportAKeyTypedAboveTheKeyboardCreatesTheH
     if (HasFatalFailure()) return;
     clickOn("createHotspot");
     clickOn("key");
-    // The tap selects the placeholder key; typing replaces it.
+    // The keyboard is up once the page has moved above it (its key box said a second time).
+    ASSERT_TRUE(awaitCondition([&] { return lines("key ") >= 2; }, 10)) << TempDir::read(run.outFile);
+    // Some of the first start's key (14 bytes) goes, and the new one is typed after what is left.
+    std::string erase = "sleep 1 key --delay 80 --window " + window + " End";
+    for (int i = 0; i < 20; ++i) erase += " BackSpace";
+    xdo(erase);
     xdo("type --window " + window + " --delay 100 cockpit-2026");
     clickOn("create");
     EXPECT_EQ(awaitDriverLine(run, "result ", 20), "result 1") << TempDir::read(run.outFile);
     EXPECT_FALSE(awaitDriverLine(run, "file changed", 10).empty()) << TempDir::read(run.outFile);
-    EXPECT_EQ(awaitDriverLine(run, "hotspot ", 5), "hotspot ssid of your hotspot");
+    // The typed key replaced the first start's one (which would have been refused).
+    const std::string made = awaitDriverLine(run, "hotspot ", 5);
+    EXPECT_EQ(made.substr(0, made.rfind(", ")), "hotspot ssid of your hotspot") << made;
     ends();
 }
 

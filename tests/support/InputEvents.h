@@ -2,6 +2,7 @@
 #pragma once
 
 #include <IEventReceiver.h>
+#include <IGUIElement.h>
 
 inline irr::SEvent mouseEvent(irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y, irr::u32 buttons) {
     irr::SEvent e{};
@@ -18,5 +19,15 @@ inline irr::SEvent keyDownEvent(irr::EKEY_CODE code) {
     e.EventType = irr::EET_KEY_INPUT_EVENT;
     e.KeyInput.Key = code;
     e.KeyInput.PressedDown = true;
+    return e;
+}
+
+// The click of a button, as the GUI reports it.
+inline irr::SEvent buttonClickEvent(irr::gui::IGUIElement* button) {
+    irr::SEvent e{};
+    e.EventType = irr::EET_GUI_EVENT;
+    e.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    e.GUIEvent.Caller = button;
+    e.GUIEvent.Element = nullptr;
     return e;
 }
