@@ -99,6 +99,11 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
             new CMBox(context->getIrrlichtDevice(), text, 0.5f, 0.5f, L"OK", nullptr, 0, 1, true, irr::gui::EGUIA_CENTER,
                       irr::gui::EGUIA_CENTER);
     };
+    env.notice = [context](const std::wstring& text) {
+        if (context && context->getIrrlichtDevice())
+            new CMBox(context->getIrrlichtDevice(), text, 0.75f, 0.75f, L"Ok", nullptr, -1, -1, true,
+                      irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
+    };
     env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
     // Tests and the demo, whose senders are on this machine, keep the
     // receiver off the network; the pilot's set-up listens on every interface.
