@@ -25,6 +25,7 @@
 #include "panels/menu/Menu.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/WifiControl.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
 
@@ -163,6 +164,30 @@ void ContextSensorManagerHost::drawModalFrame() {
     if (MessageOverlay* messages = context->messageOverlay()) messages->render();
     if (context->inputSystem()) context->inputSystem()->render();
     driver->endScene();
+}
+
+void ContextSensorManagerHost::pollSensors() {
+    if (context && context->sensorManager()) context->sensorManager()->Update();
+}
+
+void ContextSensorManagerHost::drawDialogFrame() {
+    if (!context || !context->getIrrlichtDevice()) return;
+    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
+    context->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
+    if (context->panelManager()) context->panelManager()->RenderAfterGUI();
+    if (context->inputSystem()) context->inputSystem()->render();
+    driver->endScene();
+}
+
+void ContextSensorManagerHost::setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) {
+    if (!context || !context->panelManager()) return;
+    irr::core::rect<irr::s32> place = rect;
+    context->panelManager()->getInstrumentOverlays().setAttitudeIndicator(visible, visible ? &place : nullptr);
+}
+
+void ContextSensorManagerHost::gotoURL(const std::string& address) {
+    if (context) context->gotoURL(address);
 }
 
 IniFile ContextSensorManagerHost::configurationToEdit() { return context ? context->configurationToEdit() : IniFile(); }
