@@ -51,6 +51,7 @@ public:
     std::string getSensorDetails() override { return "Useful in combination with the FlightGear flight simulator."; }
 
     uint16_t getLocalPort() const { return socket.getLocalPort(); }
+    std::pair<std::string, uint16_t> getLocalEndpoint() const { return socket.getLocalEndpoint(); }
     const FlightGearData& getLastData() const { return last; }
 
 private:

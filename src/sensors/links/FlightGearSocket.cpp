@@ -17,8 +17,8 @@ FlightGearSocket::FlightGearSocket(uint16_t port, const std::string& bindAddress
 
 FlightGearSocket::~FlightGearSocket() = default;
 
-uint16_t FlightGearSocket::getLocalPort() const {
-    return open ? localEndpointOf(socket->getSocketHandle()).second : 0;
+std::pair<std::string, uint16_t> FlightGearSocket::getLocalEndpoint() const {
+    return open ? localEndpointOf(socket->getSocketHandle()) : std::pair<std::string, uint16_t>{};
 }
 
 bool FlightGearSocket::recv(FlightGearData& data) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sensors/links/FlightGearData.h"
@@ -29,7 +30,9 @@ public:
     bool recv(FlightGearData& data);
 
     bool isOpen() const { return open; }
-    uint16_t getLocalPort() const;
+    uint16_t getLocalPort() const { return getLocalEndpoint().second; }
+    // Address and port the socket is bound to; port 0 when it is not.
+    std::pair<std::string, uint16_t> getLocalEndpoint() const;
 
 private:
     std::unique_ptr<IPv4UDPSocket> socket;
