@@ -114,6 +114,16 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
         if (!env.setLevilTarget(target))
             writeLog(std::string("QUARVEN_LEVIL_TARGET is no IPv4 address[:port]: ") + target + "\n", Logger::kToBoth,
                      0);
+    // The FlightGear receiver's port: a test gives one of its own.
+    if (const char* port = std::getenv("QUARVEN_FLIGHTGEAR_PORT")) {
+        const std::string digits = port;
+        const long value = digits.find_first_not_of("0123456789") == std::string::npos && !digits.empty() &&
+                                   digits.size() <= 5
+                               ? std::strtol(port, nullptr, 10)
+                               : 0;
+        if (value >= 1 && value <= 65535) env.flightGearPort = static_cast<uint16_t>(value);
+        else writeLog("QUARVEN_FLIGHTGEAR_PORT is no port number: " + digits + "\n", Logger::kToBoth, 0);
+    }
     env.wifiBroadcastAddress = [context] {
         return context && context->wifiControl() ? context->wifiControl()->getIpv4WifiBroadcastAddress()
                                                : std::string("255.255.255.255");
