@@ -6,52 +6,14 @@
 // the needles at the values sent, one moment after the other. Set
 // QUARVEN_TEST_FRAMES to a folder to keep the screenshots (PPM).
 #include "DemoFlight.h"
-#include "driver/DriverTestSupport.h"
+#include "NoticeBox.h"
 #include "flightgear-flight/FlightGearFlightDatagram.h"
-#include "gdl90-flight/UdpFrameSender.h"
-#include "support/WindowClicks.h"
 
-#include <atomic>
 #include <ctime>
-#include <mutex>
 
 using namespace cockpit_probes;
 
 namespace {
-
-// The simulator ten times a second, holding the state it was last given.
-class FlightGearFeed {
-public:
-    FlightGearFeed(uint16_t port, const FlightState& first) : current(first) {
-        sender = std::thread([this, port] {
-            UdpFrameSender udp("127.0.0.1", port);
-            while (sending) {
-                FlightState state;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    state = current;
-                }
-                udp.send({FlightGearFlightDatagram::datagram(state, std::time(nullptr))});
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
-    }
-    ~FlightGearFeed() { stop(); }
-    void set(const FlightState& state) {
-        std::lock_guard<std::mutex> lock(mutex);
-        current = state;
-    }
-    void stop() {
-        sending = false;
-        if (sender.joinable()) sender.join();
-    }
-
-private:
-    std::mutex mutex;
-    FlightState current;
-    std::atomic<bool> sending{true};
-    std::thread sender;
-};
 
 // The demo page with its GDL90 receiver replaced by the FlightGear receiver.
 bool flightGearPage(Home& home) {
@@ -73,7 +35,9 @@ TEST(FlightGearEndToEnd, TheNoticeThenTheFlightOnTheInstruments) {
     ASSERT_TRUE(flightGearPage(home));
     const uint16_t port = freeUdpPort();
     const Moment climb = climbMoment(), descent = descentMoment();
-    FlightGearFeed sender(port, climb.state);
+    FlightFeed sender(port, climb.state, [](const FlightState& state) {
+        return std::vector<std::vector<uint8_t>>{FlightGearFlightDatagram::datagram(state, std::time(nullptr))};
+    });
     ProgramRun run = start(home.program(), {std::to_string(kWidth), std::to_string(kHeight), "0"},
                            {{"LP_NUM_THREADS", "0"},
                             {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
@@ -85,18 +49,8 @@ TEST(FlightGearEndToEnd, TheNoticeThenTheFlightOnTheInstruments) {
     const Window window = awaitProgramWindow(display, kWidth, kHeight, 90);
     std::string failure = window ? "" : "the program's window did not appear";
 
-    // The notice comes with the first frames, over the middle of the screen;
-    // its "Ok" has the input focus: Enter closes it.
-    auto noticeShown = [&] {
-        const WindowCapture screen(display, window);
-        return screen.valid() && near(screen.at(700, 310), Rgb{40, 60, 78}, 6);
-    };
-    if (failure.empty() && !awaitCondition(noticeShown, 60)) failure = "no notice of simulated data";
-    for (int i = 0; failure.empty() && i < 20 && noticeShown(); ++i) {
-        driverCommand("xdotool windowfocus --sync " + std::to_string(window) + " key Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    if (failure.empty() && noticeShown()) failure = "the notice did not close";
+    // The notice that the display shows simulated data comes with the first frames.
+    if (failure.empty()) failure = closeNotice(display, window, "says the data are simulated");
 
     // A moment shows when the horizon and the needles stand at its values and
     // the map's own ship points its way (the turn coordinator needs a turning

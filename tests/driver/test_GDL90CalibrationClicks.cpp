@@ -4,17 +4,15 @@
 // indicator's horizon in the dialog, and Cancel brings the offset back.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
-#include "gdl90-flight/GDL90FlightFrames.h"
-#include "gdl90-flight/UdpFrameSender.h"
+#include "core/FlightFeed.h"
 #include "support/LoopbackPorts.h"
 #include "support/WindowClicks.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -25,19 +23,13 @@ protected:
         if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
         const uint16_t port = freeUdpPort();
         // Wings level, nose on the horizon, ten times a second.
-        sender = std::thread([this, port] {
-            UdpFrameSender flight("127.0.0.1", port);
-            FlightState level;
-            level.latitude = 47.26;
-            level.longitude = 11.35;
-            level.altitudeFeet = 3000.0;
-            level.groundSpeedKnots = level.indicatedAirspeedKnots = 100.0;
-            level.trackDegrees = level.headingDegrees = 90.0;
-            while (!stop) {
-                flight.send(GDL90FlightFrames::update(level));
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
+        FlightState level;
+        level.latitude = 47.26;
+        level.longitude = 11.35;
+        level.altitudeFeet = 3000.0;
+        level.groundSpeedKnots = level.indicatedAirspeedKnots = 100.0;
+        level.trackDegrees = level.headingDegrees = 90.0;
+        sender = std::make_unique<FlightFeed>(port, level);
         run = start(QUARVEN_TEST_DRIVER,
                     {"--full", "--size", "1280", "720", "--timeout", "120", "GDL90Calibration", std::to_string(port)},
                     {{"LP_NUM_THREADS", "0"},
@@ -60,8 +52,7 @@ protected:
             kill(run.pid, SIGTERM);
             waitFor(run, 30);
         }
-        stop = true;
-        if (sender.joinable()) sender.join();
+        sender.reset();
     }
 
     std::pair<int, int> place(const std::string& button) {
@@ -88,8 +79,7 @@ protected:
 
     TempDir dir;
     ProgramRun run;
-    std::thread sender;
-    std::atomic<bool> stop{false};
+    std::unique_ptr<FlightFeed> sender;
     Display* display = nullptr;
     Window window = 0;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
