@@ -25,6 +25,7 @@
 #include "panels/menu/Menu.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/WifiControl.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
 
@@ -99,6 +100,11 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
             new CMBox(context->getIrrlichtDevice(), text, 0.5f, 0.5f, L"OK", nullptr, 0, 1, true, irr::gui::EGUIA_CENTER,
                       irr::gui::EGUIA_CENTER);
     };
+    env.notice = [context](const std::wstring& text) {
+        if (context && context->getIrrlichtDevice())
+            new CMBox(context->getIrrlichtDevice(), text, 0.75f, 0.75f, L"Ok", nullptr, -1, -1, true,
+                      irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
+    };
     env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
     // Tests and the demo, whose senders are on this machine, keep the
     // receiver off the network; the pilot's set-up listens on every interface.
@@ -108,6 +114,16 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
         if (!env.setLevilTarget(target))
             writeLog(std::string("QUARVEN_LEVIL_TARGET is no IPv4 address[:port]: ") + target + "\n", Logger::kToBoth,
                      0);
+    // The FlightGear receiver's port: a test gives one of its own.
+    if (const char* port = std::getenv("QUARVEN_FLIGHTGEAR_PORT")) {
+        const std::string digits = port;
+        const long value = digits.find_first_not_of("0123456789") == std::string::npos && !digits.empty() &&
+                                   digits.size() <= 5
+                               ? std::strtol(port, nullptr, 10)
+                               : 0;
+        if (value >= 1 && value <= 65535) env.flightGearPort = static_cast<uint16_t>(value);
+        else writeLog("QUARVEN_FLIGHTGEAR_PORT is no port number: " + digits + "\n", Logger::kToBoth, 0);
+    }
     env.wifiBroadcastAddress = [context] {
         return context && context->wifiControl() ? context->wifiControl()->getIpv4WifiBroadcastAddress()
                                                : std::string("255.255.255.255");
@@ -158,6 +174,30 @@ void ContextSensorManagerHost::drawModalFrame() {
     if (MessageOverlay* messages = context->messageOverlay()) messages->render();
     if (context->inputSystem()) context->inputSystem()->render();
     driver->endScene();
+}
+
+void ContextSensorManagerHost::pollSensors() {
+    if (context && context->sensorManager()) context->sensorManager()->Update();
+}
+
+void ContextSensorManagerHost::drawDialogFrame() {
+    if (!context || !context->getIrrlichtDevice()) return;
+    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
+    context->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
+    if (context->panelManager()) context->panelManager()->RenderAfterGUI();
+    if (context->inputSystem()) context->inputSystem()->render();
+    driver->endScene();
+}
+
+void ContextSensorManagerHost::setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) {
+    if (!context || !context->panelManager()) return;
+    irr::core::rect<irr::s32> place = rect;
+    context->panelManager()->getInstrumentOverlays().setAttitudeIndicator(visible, visible ? &place : nullptr);
+}
+
+void ContextSensorManagerHost::gotoURL(const std::string& address) {
+    if (context) context->gotoURL(address);
 }
 
 IniFile ContextSensorManagerHost::configurationToEdit() { return context ? context->configurationToEdit() : IniFile(); }

@@ -44,6 +44,10 @@ public:
     bool takeEvent(irr::SEvent& event) override;
     int yieldAndUpdate() override;
     void drawModalFrame() override;
+    void pollSensors() override;
+    void drawDialogFrame() override;
+    void setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) override;
+    void gotoURL(const std::string& address) override;
     void grabResizeLock() override;
     void dropResizeLock() override;
     void setBackButton(irr::gui::IGUIButton* button) override;

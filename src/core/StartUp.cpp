@@ -20,6 +20,7 @@
 #include "panels/SharedRenderTargets.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/devices/HWInputManager.h"
+#include "sensors/links/FlightGearSensorFactory.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/links/LogFileForwarderFactory.h"
 #include "sensors/links/LogFileSensorFactory.h"
@@ -153,8 +154,7 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(
         new PlaceholderSensorFactory(names::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
-    sensors->addSensorFactory(
-        new PlaceholderSensorFactory(names::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13})));
+    sensors->addSensorFactory(new FlightGearSensorFactory(linkEnvironmentOf(context)));
     sensors->addSensorFactory(new PlaceholderSensorFactory(
         names::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
     sensors->addSensorFactory(new GDL90SensorFactory(sensors, linkEnvironmentOf(context)));

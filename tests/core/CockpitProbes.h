@@ -267,8 +267,9 @@ inline int courseAlong(const WindowCapture& s, int x0, int y0, int x1, int y1, c
 // From beyond the own ship's symbol and the labels beside it up to the target.
 inline const std::vector<double> kAlongTheCourse{0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95};
 
-// True when every gauge shows the moment; the other moment's needle places must be dark.
-inline bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
+// True when the horizon, the altimeter, the airspeed and the vertical speed
+// show the moment; the other moment's needle places must be dark.
+inline bool primaryGaugesShow(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
     const Gauge attitude = gaugeInCell(1, 0), altimeter = gaugeInCell(2, 0), speed = gaugeInCell(0, 0),
                 verticalSpeed = gaugeInCell(2, 1);
     if (!horizonShows(s, attitude, m.state, why)) return false;
@@ -291,7 +292,12 @@ inline bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& 
             return false;
         }
     }
-    return otherGaugesShow(s, m, other, why) && ownShipShows(s, m, other, why);
+    return true;
+}
+
+// True when every gauge shows the moment; the other moment's needle places must be dark.
+inline bool cockpitShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {
+    return primaryGaugesShow(s, m, other, why) && otherGaugesShow(s, m, other, why) && ownShipShows(s, m, other, why);
 }
 
 // The no-data marking: a red band across the middle of each gauge. The

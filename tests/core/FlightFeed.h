@@ -1,5 +1,6 @@
 // A GDL90 sender for the program tests: a thread that sends the current flight
-// state ten times a second to a loopback UDP port, until stopped.
+// state ten times a second to a loopback UDP port, until stopped. Given an
+// encoder it sends the state's datagrams of another link (FlightGear's) instead.
 #pragma once
 
 #include "gdl90-flight/GDL90FlightFrames.h"
@@ -8,13 +9,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 class FlightFeed {
 public:
-    FlightFeed(uint16_t port, const FlightState& first) : current(first) {
-        sender = std::thread([this, port] {
+    using Encoder = std::function<std::vector<std::vector<uint8_t>>(const FlightState&)>;
+
+    FlightFeed(uint16_t port, const FlightState& first, Encoder encoder = nullptr) : current(first) {
+        sender = std::thread([this, port, encoder] {
             UdpFrameSender udp("127.0.0.1", port);
             while (sending) {
                 FlightState state;
@@ -22,7 +26,9 @@ public:
                     std::lock_guard<std::mutex> lock(mutex);
                     state = current;
                 }
-                if (heartbeats)
+                if (encoder)
+                    udp.send(encoder(state));
+                else if (heartbeats)
                     udp.send({GDL90FlightFrames::heartbeat()});
                 else
                     udp.send(GDL90FlightFrames::update(state));

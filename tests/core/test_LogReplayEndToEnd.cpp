@@ -9,6 +9,7 @@
 // on every gauge. Set QUARVEN_TEST_FRAMES to a folder to keep the
 // screenshots (PPM).
 #include "DemoFlight.h"
+#include "NoticeBox.h"
 #include "driver/DriverTestSupport.h"
 #include "gdl90-flight/FlightScript.h"
 #include "sensors/SensorDataFactories.h"
@@ -52,18 +53,8 @@ std::string replayShows(Home& home, const std::string& demo, const char* level,
     Display* display = XOpenDisplay(nullptr);
     const Window shown = display ? awaitProgramWindow(display, kWidth, kHeight, 90) : 0;
     std::string failure = shown ? "" : "the program's window did not appear";
-    // The box that says a log is in use comes with the first frames, over the
-    // middle of the screen; its "Ok" has the input focus: Enter closes it.
-    auto boxShown = [&] {
-        const WindowCapture screen(display, shown);
-        return screen.valid() && near(screen.at(700, 310), Rgb{40, 60, 78}, 6);
-    };
-    if (failure.empty() && !awaitCondition(boxShown, 60)) failure = "no box said that a log is in use";
-    for (int i = 0; failure.empty() && i < 20 && boxShown(); ++i) {
-        driverCommand("xdotool windowfocus --sync " + std::to_string(shown) + " key Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    if (failure.empty() && boxShown()) failure = "the box that says a log is in use did not close";
+    // The box that says a log is in use comes with the first frames.
+    if (failure.empty()) failure = closeNotice(display, shown, "says that a log is in use");
     for (const auto& probe : probes) {
         if (!failure.empty()) break;
         std::string why = "no capture";

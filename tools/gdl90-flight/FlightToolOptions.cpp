@@ -83,12 +83,13 @@ bool FlightToolOptions::parse(const std::vector<std::string>& arguments, std::st
     return true;
 }
 
-std::string FlightToolOptions::usage(const std::string& program) {
+std::string FlightToolOptions::usage(const std::string& program, const std::string& contents,
+                                     uint16_t defaultPort) {
     return "Usage: " + program +
            " [--host ADDRESS] [--port PORT] [--rate HZ] [--duration SECONDS] [--once]\n"
-           "Plays a scripted flight as GDL90 (ForeFlight AHRS, ownship report) over UDP.\n"
+           "Plays a scripted flight as " + contents + " over UDP.\n"
            "  --host ADDRESS      numeric IPv4 or IPv6 address to send to (default 127.0.0.1)\n"
-           "  --port PORT         UDP port (default 4000)\n"
+           "  --port PORT         UDP port (default " + std::to_string(defaultPort) + ")\n"
            "  --rate HZ           updates per second (default 10, at most 100)\n"
            "  --duration SECONDS  stop after this time; 0 (default) runs until stopped, looping the flight\n"
            "  --once              play the flight once, then stop\n";

@@ -1,4 +1,4 @@
-// Command line of quarven-gdl90-flight.
+// Command line of the flight senders (quarven-gdl90-flight, quarven-flightgear-flight).
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,8 @@ struct FlightToolOptions {
     // "--port=4000"). On a fault returns false with `error` naming the argument.
     bool parse(const std::vector<std::string>& arguments, std::string& error);
 
-    static std::string usage(const std::string& program);
+    // `contents` says what the sender plays, `defaultPort` is its port.
+    static std::string usage(const std::string& program,
+                             const std::string& contents = "GDL90 (ForeFlight AHRS, ownship report)",
+                             uint16_t defaultPort = 4000);
 };

@@ -1,94 +1,16 @@
 // quarven-gdl90-flight: plays the demo flight to a GDL90 receiver over UDP,
 // for demonstrations and end-to-end checks of the cockpit.
-#include <atomic>
-#include <chrono>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <ctime>
-#include <iostream>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "gdl90-flight/FlightScript.h"
-#include "gdl90-flight/FlightToolOptions.h"
+#include "gdl90-flight/FlightSender.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
-#include "gdl90-flight/UdpFrameSender.h"
-
-namespace {
-
-std::atomic<bool> stopRequested{false};
-
-void requestStop(int) {
-    stopRequested = true;
-}
-
-uint32_t utcSecondsSinceMidnight() {
-    const std::time_t now = std::time(nullptr);
-    return static_cast<uint32_t>(now % 86400);
-}
-
-void printState(double seconds, const FlightState& s, bool sendFailed) {
-    std::printf("%7.1f s  %9.5f %c %10.5f %c  %5.0f ft %+6.0f fpm  GS %3.0f kt TRK %05.1f  HDG %05.1f  IAS %3.0f kt"
-                "  roll %+5.1f  pitch %+5.1f%s\n",
-                seconds, std::abs(s.latitude), s.latitude < 0 ? 'S' : 'N', std::abs(s.longitude),
-                s.longitude < 0 ? 'W' : 'E', s.altitudeFeet, s.verticalSpeedFpm, s.groundSpeedKnots, s.trackDegrees,
-                s.headingDegrees, s.indicatedAirspeedKnots, s.rollDegrees, s.pitchDegrees,
-                sendFailed ? "  (send failed)" : "");
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
-    const std::string program = argc > 0 ? argv[0] : "quarven-gdl90-flight";
-    FlightToolOptions options;
-    std::string error;
-    if (!options.parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error)) {
-        std::cerr << program << ": " << error << "\n" << FlightToolOptions::usage(program);
-        return 2;
-    }
-    if (options.help) {
-        std::cout << FlightToolOptions::usage(program);
-        return 0;
-    }
-
-    UdpFrameSender sender(options.host, options.port);
-    if (!sender.isOpen()) {
-        std::cerr << program << ": cannot open a UDP socket for " << options.host << "\n";
-        return 1;
-    }
-    const FlightScript script = FlightScript::demo(!options.once);
-    double stopAt = options.durationSeconds;
-    if (options.once && (stopAt <= 0.0 || stopAt > script.durationSeconds())) stopAt = script.durationSeconds();
-
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
-    std::printf("Sending GDL90 to %s port %u at %g updates per second", options.host.c_str(),
-                static_cast<unsigned>(options.port), options.rate);
-    if (stopAt > 0.0) std::printf(" for %g s\n", stopAt);
-    else std::printf(" until stopped\n");
-
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const std::chrono::duration<double> period(1.0 / options.rate);
-    bool sendFailedThisSecond = false;
-    double nextPrint = 0.0;
-    for (long tick = 0; !stopRequested; ++tick) {
-        double seconds = tick * period.count();
-        const bool last = stopAt > 0.0 && seconds >= stopAt;
-        if (last) seconds = stopAt; // the final state is sent too
-        const FlightState state = script.stateAt(seconds);
-        if (!sender.send(GDL90FlightFrames::update(state, utcSecondsSinceMidnight()))) sendFailedThisSecond = true;
-        // Once a second; the tolerance keeps 0.1 * 30 = 3.0000000000000004 on the whole second.
-        if (seconds + 1e-9 >= nextPrint || last) {
-            printState(seconds, state, sendFailedThisSecond);
-            sendFailedThisSecond = false;
-            nextPrint = std::floor(seconds + 1e-9) + 1.0;
-        }
-        if (last) break;
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * (tick + 1)));
-    }
-    return 0;
+    FlightSenderKind kind;
+    kind.program = "quarven-gdl90-flight";
+    kind.protocol = "GDL90";
+    kind.contents = "GDL90 (ForeFlight AHRS, ownship report)";
+    kind.defaultPort = 4000;
+    kind.datagrams = [](const FlightState& state, std::time_t utc) {
+        return GDL90FlightFrames::update(state, static_cast<uint32_t>(utc % 86400));
+    };
+    return runFlightSender(kind, argc, argv);
 }

@@ -12,12 +12,14 @@
 #include <sys/socket.h>
 
 #include "sensors/manager/ISensorFactory.h"
+#include "sensors/manager/ISensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/Position_Data.h"
 #include "sensors/Traffic_Data.h"
 #include "sensors/manager/TrafficWarning.h"
 #include "sensors/UATUplink_Data.h"
 #include "sensors/gdl90/GDL90FrameWriter.h"
+#include "sensors/links/GDL90CalibrationDialog.h"
 #include "sensors/gdl90/GDL90Parser.h"
 #include "sensors/gdl90/TalosAccMessage.h"
 #include "sensors/gdl90/TalosAoAMessage.h"
@@ -173,6 +175,41 @@ GDL90Sensor::GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* 
     for (size_t i = 0; i < endpoints.size(); ++i)
         linkNames[i] = source.useSerial ? "serial line " + source.deviceNode
                                         : (i == 2 ? "TCP port " : "UDP port ") + std::to_string(getLocalPort(int(i)));
+    buildCalibrationDialog();
+}
+
+// ---- Calibration ----
+
+void GDL90Sensor::buildCalibrationDialog() {
+    calibration.reset();
+    ISensorManagerHost* host = sensorManager ? sensorManager->getHost() : nullptr;
+    if (!host || !host->getAppContext()) return;
+    const auto variant = flavor == TALOS   ? GDL90CalibrationDialog::TALOS
+                         : flavor == LEVIL ? GDL90CalibrationDialog::LEVIL
+                                           : GDL90CalibrationDialog::STANDARD;
+    calibration.reset(new GDL90CalibrationDialog(host, {&rollOffset, &pitchOffset, &altitudeInterpretation}, variant,
+                                                 env.log));
+    if (!calibration->isBuilt()) calibration.reset();
+}
+
+bool GDL90Sensor::OnCalibrate() {
+    if (!connected) {
+        if (env.errorBox) env.errorBox(L"Error: GDL90 interface in use but no GDL90 device connected.");
+        return true;
+    }
+    if (!calibration) return true;
+    calibration->run();
+    // A screen change inside the loop: the dialog could not be rebuilt while it ran.
+    if (calibrationRebuildPending) {
+        calibrationRebuildPending = false;
+        buildCalibrationDialog();
+    }
+    return true;
+}
+
+void GDL90Sensor::OnScreenChanged() {
+    if (calibration && calibration->isRunning()) calibrationRebuildPending = true;
+    else buildCalibrationDialog();
 }
 
 void GDL90Sensor::openEndpoints(const Source& source) {

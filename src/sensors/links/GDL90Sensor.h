@@ -18,6 +18,7 @@
 #include "sensors/gdl90/IGDL90Message.h"
 #include "util/ChartPosition.h"
 
+class GDL90CalibrationDialog;
 class GDL90Parser;
 class ICommunicationEndpoint;
 class IPv4TCPSocket;
@@ -82,6 +83,12 @@ public:
     WarningLevel getWarning(ISensorData::Type type) override;
     std::string getSensorDetails() override;
     bool isUsableForAutomaticLogging() const override { return true; }
+    // The calibration dialog; true in every case (a message box when no device is connected).
+    bool OnCalibrate() override;
+    // The dialog is rebuilt for the new screen (after its loop, when it is open).
+    void OnScreenChanged() override;
+    // Null without a screen or a usable layout.
+    GDL90CalibrationDialog* getCalibrationDialog() const { return calibration.get(); }
 
     // A Levil device takes the flight plan's GPRMB sentence, wrapped into a
     // GDL90 frame, on its UDP port; the other flavors send nothing.
@@ -127,11 +134,14 @@ protected:
     std::vector<bool> refusalLogged;
     std::unique_ptr<IPv4TCPSocket> talosListener;
     std::unique_ptr<IPv4UDPSocket> autopilotOutput;
+    std::unique_ptr<GDL90CalibrationDialog> calibration;
+    bool calibrationRebuildPending = false;
 
 private:
     enum YawSource { YAW_NONE, YAW_TRACK, YAW_TRUE, YAW_MAGNETIC };
 
     void openEndpoints(const Source& source);
+    void buildCalibrationDialog();
     // Binds a receiving socket, noting and logging once why it failed.
     template <class Socket>
     bool bindReceiver(Socket& socket, const char* protocol, uint16_t port, bool reusePort);

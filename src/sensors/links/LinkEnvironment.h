@@ -20,6 +20,8 @@ struct LinkEnvironment {
     // Overlay message: owner key, text, colour class, duration (ms, negative: no expiry).
     std::function<void(void*, const std::wstring&, int, int)> message;
     std::function<void(const std::wstring&)> errorBox;
+    // A notice the pilot confirms with "Ok" (the simulator links' warning).
+    std::function<void(const std::wstring&)> notice;
     // One line, without its line end.
     std::function<void(const std::string&)> log;
     // Local address the receiving sockets bind: empty for every interface
@@ -33,6 +35,8 @@ struct LinkEnvironment {
     size_t maxTrafficTargets = 300;
     uint16_t talosUdpPort = 5001;
     uint16_t talosTcpPort = 8081;
+    // The FlightGear simulator's datagrams.
+    uint16_t flightGearPort = 6789;
     std::string levilAddress = "192.168.1.1";
     uint16_t levilPort = 2000;
 

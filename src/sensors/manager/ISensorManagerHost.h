@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/widgets/IDialogLoopHost.h"
+
 class IniFile;
 class ISensorFactory;
 class ICommonAppContext;
@@ -29,7 +31,8 @@ struct SettingsFormLoop {
     bool drawAfterGUI = false;
 };
 
-class ISensorManagerHost {
+// A dialog of a sensor runs its own loop through the host (IDialogLoopHost).
+class ISensorManagerHost : public IDialogLoopHost {
 public:
     virtual ~ISensorManagerHost() {}
 
@@ -45,9 +48,6 @@ public:
     // Seconds of the monotonic program clock.
     virtual double getSecs() = 0;
 
-    // Overlay message of one owner key (replaced on every post); colour class
-    // 1 grey, 2 yellow, 3 red; a negative duration never expires.
-    virtual void setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) = 0;
     virtual void removeMessage(void* owner) = 0;
     // Diagnostics for the log.
     virtual void log(const std::string& text) = 0;
@@ -94,17 +94,11 @@ public:
     virtual bool isPortrait() { return false; }
     // Id of the skin's named button style; -1 when there is none.
     virtual int getButtonStyle(const std::string& /*name*/) { return -1; }
-    // The next queued input event, after the panels have seen it; false when the queue is empty.
-    virtual bool takeEvent(irr::SEvent& /*event*/) { return false; }
-    // The frame housekeeping: 0 nothing, 1 a screen change was processed, 2 one is pending.
-    virtual int yieldAndUpdate() { return 0; }
     // One frame of a modal screen: grey ground, the GUI, the text input overlay.
     virtual void drawModalFrame() {}
     // Screen changes wait while the lock is held (counted).
     virtual void grabResizeLock() {}
     virtual void dropResizeLock() {}
-    // The button the back key presses.
-    virtual void setBackButton(irr::gui::IGUIButton* /*button*/) {}
     // Shows the help page (a file name below "media/doc/") in the manual window until the pilot closes it.
     virtual void showHelpPage(const std::string& /*file*/) {}
     // Counts the pilot's use of the element under the name (usage statistics).

@@ -2,6 +2,8 @@
 // stand in the program's order under the program's names: every section
 // reaches the factory the preset means, the defaults point where they
 // should, and the GDL90 presets give a receiver on their port.
+#include "sensors/links/FlightGearSensor.h"
+#include "sensors/links/FlightGearSensorFactory.h"
 #include "sensors/links/GDL90Sensor.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/manager/PresetTestSupport.h"
@@ -31,7 +33,8 @@ struct Loaded {
     SensorManager manager{&host};
     GDL90SensorFactory* gdl90 = nullptr;
 
-    Loaded() {
+    // With realFlightGear the FlightGear factory itself holds its place, its receiver on a free loopback port.
+    explicit Loaded(bool realFlightGear = false) {
         auto records = createSensorDataFactories();
         for (size_t t = 0; t < records.size(); ++t)
             manager.addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
@@ -43,7 +46,14 @@ struct Loaded {
         standIn(n::kLogFile, allSensorDataTypes());
         standIn(n::kUDP, {});
         standIn(n::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}));
-        standIn(n::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13}));
+        if (realFlightGear) {
+            LinkEnvironment links = LinkEnvironment::standalone();
+            links.bindAddress = "127.0.0.1";
+            links.flightGearPort = 0;
+            manager.addSensorFactory(new FlightGearSensorFactory(links));
+        } else {
+            standIn(n::kFlightGear, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13}));
+        }
         standIn(n::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17}));
         GDL90Sensor::Environment env = GDL90Sensor::Environment::standalone();
         env.bindAddress = "127.0.0.1";
@@ -120,6 +130,24 @@ TEST(PresetSetups, EachSetUpReachesTheFactoriesItNamesAndItsDefaults) {
             GTEST_SKIP() << "UDP port " << c.port << " on loopback is taken by another program";
         EXPECT_EQ(world.manager.getDefaultSensor(ISensorData::TRAFFIC), receiver) << c.name;
     }
+}
+
+TEST(PresetSetups, FlightGearMakesTheSimulatorsReceiverAtItsPlace) {
+    Loaded world(true);
+    std::unique_ptr<IConfigOverride> preset(make<FlightSimulatorConfig>()(&world.manager));
+    world.host.answers = {0}; // "FlightGear"
+    IniFile config;
+    ASSERT_TRUE(preset->OnConfigChosen(&config));
+    EXPECT_EQ(config.get("S1", "FactoryName"), "FlightGear Flight Simulator");
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "4");
+    EXPECT_EQ(world.manager.getSensorFactories()[4]->getName(), FlightGearSensorFactory::name);
+    world.manager.loadSensorSettingsFromIni(&config, false);
+    auto* receiver = dynamic_cast<FlightGearSensor*>(world.manager.getSensorInterface(1));
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->getLocalEndpoint().first, "127.0.0.1");
+    EXPECT_NE(receiver->getLocalEndpoint().second, 0);
+    for (ISensorData::Type type : receiver->getSupportedDataTypes())
+        EXPECT_EQ(world.manager.getDefaultSensor(type), receiver) << type;
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ public:
         }
         if (onFrame) onFrame(frames);
     }
+    // A dialog's frame counts as one of the modal frames.
+    void drawDialogFrame() override {
+        ++dialogFrames;
+        drawModalFrame();
+    }
+    void pollSensors() override {
+        ++polls;
+        if (onPoll) onPoll();
+    }
+    void setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) override {
+        attitudeOverlays.emplace_back(visible, rect);
+    }
+    void gotoURL(const std::string& address) override { app->urls.push_back(address); }
     void grabResizeLock() override { ++resizeLock; }
     void dropResizeLock() override { --resizeLock; }
     void setBackButton(irr::gui::IGUIButton* button) override { backButtons.push_back(button); }
@@ -108,6 +121,11 @@ public:
 
     ModalAppContext* app = nullptr;
     bool portrait = false;
+    // What a dialog's loop asked for: polls (each runs onPoll), its frames, the attitude overlay's switches.
+    std::function<void()> onPoll;
+    int polls = 0;
+    int dialogFrames = 0;
+    std::vector<std::pair<bool, irr::core::rect<irr::s32>>> attitudeOverlays;
     std::deque<irr::SEvent> events;
     int frames = 0;
     int yields = 0;

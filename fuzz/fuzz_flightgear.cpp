@@ -1,0 +1,76 @@
+// libFuzzer target for the FlightGear datagram reader. The input is a list of
+// datagrams (two length bytes, big-endian, then that many bytes, cut at the
+// input's end), each sent on loopback to one FlightGear sensor, which is then
+// polled. Beyond "no crash, no leak, no undefined behaviour" it checks that a
+// datagram of exactly 168 bytes is decoded whole into the records (bit for
+// bit, NaNs included) and that every other size gives no data and leaves the
+// records as they were.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "sensors/links/FlightGearSensor.h"
+#include "util/IPAddress.h"
+#include "util/UDPSocket.h"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct Link {
+    Link() {
+        LinkEnvironment env = LinkEnvironment::standalone();
+        env.bindAddress = "127.0.0.1";
+        sensor.reset(new FlightGearSensor(nullptr, env, 0));
+        require(sensor->getLocalPort() != 0);
+        sender.setUDPTarget(IPv4Address("127.0.0.1", sensor->getLocalPort()));
+    }
+    std::unique_ptr<FlightGearSensor> sensor;
+    IPv4UDPSocket sender;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Link link;
+    FlightGearSensor& sensor = *link.sensor;
+    size_t at = 0;
+    while (at + 2 <= size) {
+        size_t length = size_t(data[at]) << 8 | data[at + 1];
+        at += 2;
+        if (length > size - at) length = size - at;
+        const std::vector<uint8_t> datagram(data + at, data + at + length);
+        at += length;
+        if (datagram.empty()) continue; // nothing to send
+        const double altitudeBefore = static_cast<AOneValueData*>(sensor.getData(ISensorData::ALTITUDE))->value;
+        require(link.sender.send(datagram.data(), static_cast<unsigned>(datagram.size())));
+        bool decoded = false;
+        for (int polls = 0; polls < 200 && !decoded; ++polls) decoded = sensor.Update();
+        if (datagram.size() == FlightGearData::DATAGRAM_SIZE) {
+            require(decoded);
+            const FlightGearData expected = FlightGearData::decode(datagram.data());
+            require(sameBits(static_cast<AOneValueData*>(sensor.getData(ISensorData::ALTITUDE))->value,
+                             expected.altitude));
+            require(sameBits(static_cast<Position_Data*>(sensor.getData(ISensorData::POSITION))->latitude,
+                             expected.latitude));
+            require(static_cast<GPS_Data*>(sensor.getData(ISensorData::GPS))->year == expected.year);
+            uint8_t again[FlightGearData::DATAGRAM_SIZE];
+            expected.encode(again);
+            require(std::memcmp(again, datagram.data(), sizeof again) == 0);
+        } else {
+            require(!decoded);
+            require(sameBits(static_cast<AOneValueData*>(sensor.getData(ISensorData::ALTITUDE))->value,
+                             altitudeBefore));
+        }
+    }
+    return 0;
+}
