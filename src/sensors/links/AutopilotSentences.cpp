@@ -241,6 +241,18 @@ const std::array<AutopilotPackageBuilder, kAutopilotSlotCount> createAutopilotPa
     buildGPRMC, buildGPRMB, buildGPXTE, buildGPGGA, buildGPAPB, buildPGRMZ, buildPGRMH,
 };
 
+const std::string& voidAutopilotSentence(int slot) {
+    static const std::string none;
+    switch (slot) {
+    case SLOT_GPRMC: return voidGPRMC;
+    case SLOT_GPRMB: return voidGPRMB;
+    case SLOT_GPXTE: return voidGPXTE;
+    case SLOT_GPAPB: return voidGPAPB;
+    case SLOT_PGRMH: return voidPGRMH;
+    default: return none;
+    }
+}
+
 double calcHeadingToSteer(const IProcedure& p) {
     // Degrees of correction per nautical mile off the course shrink as the
     // planned speed grows. A planned speed of 0 or less takes the formula's

@@ -43,6 +43,8 @@ extern const std::string voidGPRMB;
 extern const std::string voidGPXTE;
 extern const std::string voidGPAPB;
 extern const std::string voidPGRMH;
+// The void form of a slot's sentence; empty for GPGGA and PGRMZ, which have none.
+const std::string& voidAutopilotSentence(int slot);
 
 // The heading to steer in degrees (0 to 360): the leg bearing turned toward
 // the course by up to 30 degrees, more the further off the course and the

@@ -81,6 +81,21 @@ inline plantest::FixedCourse* exampleLeg() {
     return leg;
 }
 
+// The live texts of the example scene below, without checksum and sentence end.
+inline const char* const kLiveBodies[kAutopilotSlotCount] = {
+    "$GPRMC,123519.45,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,,*",
+    "$GPRMB,A,0.50,R,---,INN,4817.0380,N,01131.0000,E,010.0,045.2,100.0,V*",
+    "$GPXTE,A,A,0.50,R,N*",
+    "$GPGGA,123519.45,4807.0380,N,01131.0000,E,1,8,1.0,304.8,M,47.3,M,,*",
+    // Heading to steer: 15 degrees of correction at 120 kt and 0.5 NM, but the
+    // bearing lies 20.2 right of the leg, so the bearing's 60.2 is steered.
+    "$GPAPB,A,A,0.50,R,N,V,V,040.0,T,INN,045.2,T,060.2,T*",
+    "$PGRMZ,1000,f,3*",
+    // 500 ft/min; 50 ft low; 600 ft/min to correct; 500 ft to climb in 10 NM
+    // at 100 kt (360 s): 83 ft/min; 672 ft above the terrain, in hundreds.
+    "$PGRMH,A,500,-50,600,83,600,60,42*",
+};
+
 class AutopilotScene : public plantest::PlanSetup {
 public:
     AutopilotScene() {

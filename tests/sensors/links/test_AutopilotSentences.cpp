@@ -17,23 +17,6 @@ using namespace aptest;
 
 const char* const kSlotNames[kAutopilotSlotCount] = {"GPRMC", "GPRMB", "GPXTE", "GPGGA", "GPAPB", "PGRMZ", "PGRMH"};
 
-// The live texts of the example scene, without checksum and sentence end.
-const char* const kLiveBodies[kAutopilotSlotCount] = {
-    "$GPRMC,123519.45,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,,*",
-    "$GPRMB,A,0.50,R,---,INN,4817.0380,N,01131.0000,E,010.0,045.2,100.0,V*",
-    "$GPXTE,A,A,0.50,R,N*",
-    "$GPGGA,123519.45,4807.0380,N,01131.0000,E,1,8,1.0,304.8,M,47.3,M,,*",
-    // Heading to steer: 15 degrees of correction at 120 kt and 0.5 NM, but the
-    // bearing lies 20.2 right of the leg, so the bearing's 60.2 is steered.
-    "$GPAPB,A,A,0.50,R,N,V,V,040.0,T,INN,045.2,T,060.2,T*",
-    "$PGRMZ,1000,f,3*",
-    // 500 ft/min; 50 ft low; 600 ft/min to correct; 500 ft to climb in 10 NM
-    // at 100 kt (360 s): 83 ft/min; 672 ft above the terrain, in hundreds.
-    "$PGRMH,A,500,-50,600,83,600,60,42*",
-};
-
-const std::string* const kVoids[kAutopilotSlotCount] = {&voidGPRMC, &voidGPRMB, &voidGPXTE, nullptr,
-                                                        &voidGPAPB, nullptr,    &voidPGRMH};
 
 TEST(AutopilotSentences, EachSlotsLiveTextOnTheExampleScene) {
     AutopilotScene scene;
@@ -56,6 +39,13 @@ TEST(AutopilotSentences, TheVoidSentencesCarryTheirChecksums) {
     // Each void sentence and the place of its status field.
     const std::pair<const std::string*, size_t> voids[] = {
         {&voidGPRMC, 13}, {&voidGPRMB, 6}, {&voidGPXTE, 6}, {&voidGPAPB, 6}, {&voidPGRMH, 6}};
+    EXPECT_EQ(&voidAutopilotSentence(SLOT_GPRMC), &voidGPRMC);
+    EXPECT_EQ(&voidAutopilotSentence(SLOT_GPRMB), &voidGPRMB);
+    EXPECT_EQ(&voidAutopilotSentence(SLOT_GPXTE), &voidGPXTE);
+    EXPECT_EQ(&voidAutopilotSentence(SLOT_GPAPB), &voidGPAPB);
+    EXPECT_EQ(&voidAutopilotSentence(SLOT_PGRMH), &voidPGRMH);
+    EXPECT_EQ(voidAutopilotSentence(SLOT_GPGGA), "");
+    EXPECT_EQ(voidAutopilotSentence(SLOT_PGRMZ), "");
     for (const auto& v : voids) {
         const std::string body = v.first->substr(0, v.first->size() - 2);
         EXPECT_EQ(*v.first, sentence(body, "")) << *v.first;
@@ -102,8 +92,8 @@ TEST(AutopilotSentences, EachMissingInputVoidsItsSentencesOnly) {
             const std::string text = scene.build(slot, c.fixValid);
             if (!c.voided.count(slot))
                 EXPECT_EQ(text, sentence(kLiveBodies[slot])) << c.what << ": " << kSlotNames[slot];
-            else if (kVoids[slot])
-                EXPECT_EQ(text, *kVoids[slot] + "\r\n") << c.what << ": " << kSlotNames[slot];
+            else if (!voidAutopilotSentence(slot).empty())
+                EXPECT_EQ(text, voidAutopilotSentence(slot) + "\r\n") << c.what << ": " << kSlotNames[slot];
             else
                 EXPECT_EQ(text, "") << c.what << ": " << kSlotNames[slot] << " has no void form";
         }
