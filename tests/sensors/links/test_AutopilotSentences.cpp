@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "sensors/links/ASensorWithAutopilot.h"
 #include "sensors/links/NMEAFieldWriters.h"
 #include "sensors/wire/NMEA_Parser.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace aptest;
 
-const char* const kSlotNames[kAutopilotSlotCount] = {"GPRMC", "GPRMB", "GPXTE", "GPGGA", "GPAPB", "PGRMZ", "PGRMH"};
+const auto& kSlotNames = ASensorWithAutopilot::autopilotPackageNames;
 
 
 TEST(AutopilotSentences, EachSlotsLiveTextOnTheExampleScene) {
