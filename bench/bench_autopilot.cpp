@@ -4,19 +4,20 @@
 // Goal on this machine (Release): updateAutopilotPackages within 50 µs.
 #include <benchmark/benchmark.h>
 
+#include "QuietPlanHost.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "navigation/IProcedure.h"
-#include "navigation/IProcedureManagerHost.h"
 #include "navigation/ProcedureManager.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/VerticalSpeed_Data.h"
-#include "sensors/links/ASensorWithAutopilot.h"
+#include "sensors/links/StubAutopilotSensor.h"
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/manager/QuietSensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
@@ -24,23 +25,6 @@
 #include "util/IniFile.h"
 
 namespace {
-
-class QuietPlanHost : public IProcedureManagerHost {
-public:
-    void OnProcedureChanged() override {}
-    void OnProcedureNodesDelete() override {}
-    void OnProcedureMeshExchanged() override {}
-    void setMessage(void*, const std::wstring&, int, int) override {}
-    void removeMessage(void*) override {}
-    IChart* getChart() override { return nullptr; }
-    SensorManager* getSensorManager() override { return nullptr; }
-    std::string getPath(const std::string& relative) override { return "/nonexistent/" + relative; }
-    std::wstring getPreLandingReminder() override { return L""; }
-    bool getCurrentAircraftVno(int&) override { return false; }
-    void renderSketch(IChartElement*, const irr::core::rect<int>&) override {}
-    const units::UnitConverter* getUnitConverter() override { return nullptr; }
-    irr::IrrlichtDevice* getDevice() override { return nullptr; }
-};
 
 // The fix and the three records the sentences read.
 class OwnShip : public ISensor {
@@ -100,19 +84,9 @@ public:
 };
 
 // Every slot due on every call; the sentences go nowhere.
-class BenchSensor : public ASensorWithAutopilot {
+class BenchSensor : public StubAutopilotSensor {
 public:
-    BenchSensor(ISensorFactory* factory, AutopilotEnvironment env) : ASensorWithAutopilot(factory, "\r\n", -1.0, env) {}
-    std::string getName() override { return "bench"; }
-    bool Update() override {
-        updateAutopilotPackages();
-        return false;
-    }
-    bool lastTimeUpdated(ISensorData::Type) override { return false; }
-    ISensorData* getData(ISensorData::Type) override { return nullptr; }
-    bool isDataTypeSupported(ISensorData::Type) override { return false; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    WarningLevel getWarning(ISensorData::Type) override { return WRONG; }
+    using StubAutopilotSensor::StubAutopilotSensor;
     void handleAutopilotPackages() override {
         for (const std::string& s : sentences) bytes += s.size();
     }
@@ -143,7 +117,7 @@ void BM_UpdateAutopilotPackagesAllSevenDue(benchmark::State& state) {
     env.sources.terrainElevation = [] { return std::optional<double>(); };
     double now = 0.0;
     env.secs = [&now] { return now; };
-    BenchSensor sensor(&factory, env);
+    BenchSensor sensor(&factory, -1.0, env);
     for (auto _ : state) {
         now += 0.036;
         sensor.Update();

@@ -7,6 +7,8 @@
 // (10 NM wide, all flags off, as the weather asks) in under 5 ms.
 #include <benchmark/benchmark.h>
 
+#include "QuietPlanHost.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -35,26 +37,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietPlanHost : public IProcedureManagerHost {
-public:
-    void OnProcedureChanged() override {}
-    void OnProcedureNodesDelete() override {}
-    void OnProcedureMeshExchanged() override {}
-    void setMessage(void*, const std::wstring&, int, int) override {}
-    void removeMessage(void*) override {}
-    IChart* getChart() override { return chart; }
-    SensorManager* getSensorManager() override { return sensors; }
-    std::string getPath(const std::string& relative) override { return "/nonexistent/" + relative; }
-    std::wstring getPreLandingReminder() override { return L""; }
-    bool getCurrentAircraftVno(int&) override { return false; }
-    void renderSketch(IChartElement*, const irr::core::rect<int>&) override {}
-    const units::UnitConverter* getUnitConverter() override { return nullptr; }
-    irr::IrrlichtDevice* getDevice() override { return nullptr; }
-
-    IChart* chart = nullptr;
-    SensorManager* sensors = nullptr;
-};
 
 // The own ship: position, altitude, ground speed and track.
 class OwnShip : public ISensor {

@@ -6,8 +6,7 @@
 
 #include "core/ContextSensorManagerHost.h"
 #include "gui/widgets/BeautifulCheckBox.h"
-#include "sensors/links/ASensorWithAutopilot.h"
-#include "sensors/manager/ISensorFactory.h"
+#include "sensors/links/StubAutopilotSensor.h"
 #include "sensors/manager/QuietSensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
 #include "support/FormRobot.h"
@@ -16,33 +15,6 @@
 
 namespace {
 
-class NamedFactory : public ISensorFactory {
-public:
-    void loadSetupFromIni(IniFile*, std::string) override {}
-    bool setup(IniFile*, std::string) override { return false; }
-    ISensor* Create() override { return nullptr; }
-    std::string getName() override { return "Test autopilot device"; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    bool isDataTypeSupported(ISensorData::Type) override { return false; }
-};
-
-class QuietAutopilotSensor : public ASensorWithAutopilot {
-public:
-    QuietAutopilotSensor(ISensorFactory* factory, AutopilotEnvironment env)
-        : ASensorWithAutopilot(factory, "\r\n", -1.0, std::move(env)) {}
-    std::string getName() override { return "quiet"; }
-    bool Update() override {
-        updateAutopilotPackages();
-        return false;
-    }
-    bool lastTimeUpdated(ISensorData::Type) override { return false; }
-    ISensorData* getData(ISensorData::Type) override { return nullptr; }
-    bool isDataTypeSupported(ISensorData::Type) override { return false; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    WarningLevel getWarning(ISensorData::Type) override { return WRONG; }
-    void handleAutopilotPackages() override {}
-};
-
 class AutopilotSettingsFormTest : public PanelShellTest {
 protected:
     void SetUp() override {
@@ -50,7 +22,7 @@ protected:
         AutopilotEnvironment env;
         env.sources = autopilotSourcesOf(context);
         env.secs = [this] { return now; };
-        sensor = std::make_unique<QuietAutopilotSensor>(&factory, env);
+        sensor = std::make_unique<StubAutopilotSensor>(&factory, -1.0, env);
         file = context->getPath("data/autopilotConfig.ini");
         settings().set(factory.getName(), "GPRMB.sendPeriod", "3");
         settings().set("Another device", "GPRMC.enabled", "0");
@@ -95,8 +67,8 @@ protected:
         sensor->editAutopilotSettings([this] { ++oks; }, [this] { ++cancels; });
     }
 
-    NamedFactory factory;
-    std::unique_ptr<QuietAutopilotSensor> sensor;
+    NamedSensorFactory factory{"Test autopilot device"};
+    std::unique_ptr<StubAutopilotSensor> sensor;
     std::string file;
     FormRobot* robot = nullptr;
     double now = 0.0;
@@ -155,16 +127,16 @@ TEST_F(AutopilotSettingsFormTest, AnOkAfterTheSensorIsGoneStillSaves) {
 }
 
 TEST(AutopilotSettingsFormStandalone, WithoutAHostWithFormsNothingOpens) {
-    NamedFactory factory;
+    NamedSensorFactory factory{"Test autopilot device"};
     QuietSensorManagerHost host;
     SensorManager sensors(&host);
     AutopilotEnvironment env;
     env.sources.sensors = &sensors;
-    QuietAutopilotSensor sensor(&factory, env);
+    StubAutopilotSensor sensor(&factory, -1.0, env);
     int calls = 0;
     sensor.editAutopilotSettings([&] { ++calls; }, [&] { ++calls; });
     EXPECT_EQ(calls, 0);
-    QuietAutopilotSensor alone(&factory, AutopilotEnvironment());
+    StubAutopilotSensor alone(&factory);
     alone.editAutopilotSettings([&] { ++calls; }, [&] { ++calls; });
     EXPECT_EQ(calls, 0);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "StubAutopilotSensor.h"
 #include "sensors/links/ASensorWithAutopilot.h"
 
 namespace {
@@ -19,51 +20,17 @@ using namespace aptest;
 using Texts = std::array<std::string, ASensorWithAutopilot::SENTENCE_COUNT>;
 
 // A sensor whose own set-up reader counts its calls.
-class CountingSensor : public ASensorWithAutopilot {
+class CountingSensor : public StubAutopilotSensor {
 public:
-    CountingSensor() : ASensorWithAutopilot(nullptr, "\r\n", -1.0) {}
-    std::string getName() override { return "counting"; }
-    bool Update() override {
-        updateAutopilotPackages();
-        return false;
-    }
-    bool lastTimeUpdated(ISensorData::Type) override { return false; }
-    ISensorData* getData(ISensorData::Type) override { return nullptr; }
-    bool isDataTypeSupported(ISensorData::Type) override { return false; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    WarningLevel getWarning(ISensorData::Type) override { return WRONG; }
-    void handleAutopilotPackages() override {}
+    CountingSensor() : StubAutopilotSensor(nullptr) {}
     void readAutopilotConfig() override { ++configReads; }
     int configReads = 0;
 };
 
-class NamedFactory : public ISensorFactory {
-public:
-    explicit NamedFactory(std::string name) : name(std::move(name)) {}
-    void loadSetupFromIni(IniFile*, std::string) override {}
-    bool setup(IniFile*, std::string) override { return false; }
-    ISensor* Create() override { return nullptr; }
-    std::string getName() override { return name; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    bool isDataTypeSupported(ISensorData::Type) override { return false; }
-    std::string name;
-};
-
 // An autopilot sensor that keeps every hand-over.
-class HandingSensor : public ASensorWithAutopilot {
+class HandingSensor : public StubAutopilotSensor {
 public:
-    HandingSensor(ISensorFactory* factory, double period, AutopilotEnvironment env)
-        : ASensorWithAutopilot(factory, "\r\n", period, std::move(env)) {}
-    std::string getName() override { return "handing"; }
-    bool Update() override {
-        updateAutopilotPackages();
-        return false;
-    }
-    bool lastTimeUpdated(ISensorData::Type) override { return false; }
-    ISensorData* getData(ISensorData::Type) override { return nullptr; }
-    bool isDataTypeSupported(ISensorData::Type) override { return false; }
-    std::vector<ISensorData::Type> getSupportedDataTypes() override { return {}; }
-    WarningLevel getWarning(ISensorData::Type) override { return WRONG; }
+    using StubAutopilotSensor::StubAutopilotSensor;
     void handleAutopilotPackages() override { handed.push_back(sentences); }
     // One update, and the slots it built (every slot builds a text here).
     std::set<int> updateAndSeeBuilt() {
@@ -78,9 +45,9 @@ public:
 };
 
 // A derived sensor that adds a record of its own to the settings page.
-class AddingSensor : public HandingSensor {
+class AddingSensor : public StubAutopilotSensor {
 public:
-    using HandingSensor::HandingSensor;
+    using StubAutopilotSensor::StubAutopilotSensor;
     std::wstring getSettingsGUICode() override {
         return ASensorWithAutopilot::getSettingsGUICode() + L"apEnabled,Enable Autopilot,1,BOOLEAN;";
     }
@@ -106,7 +73,7 @@ protected:
     }
 
     AutopilotScene scene;
-    NamedFactory factory{"Test autopilot device"};
+    NamedSensorFactory factory{"Test autopilot device"};
     double now = 0.0;
     std::vector<std::pair<double, std::string>> logLines;
 };
@@ -332,7 +299,7 @@ TEST_F(AutopilotOutputTest, TheSettingsDescriptor) {
 }
 
 TEST_F(AutopilotOutputTest, TheCourseDecimalFlagOfTheSensorReadLastAppliesToBoth) {
-    NamedFactory whole{"Whole degrees device"};
+    NamedSensorFactory whole{"Whole degrees device"};
     settings().set(whole.name, "useNonIntegerCourseValues", "0");
     HandingSensor decimals(&factory, -1.0, env());
     EXPECT_TRUE(useNonIntegerCourseValues());
