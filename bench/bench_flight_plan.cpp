@@ -11,6 +11,8 @@
 // for scale, a plain loop making as many points with calcChartPositionFromVector.
 #include <benchmark/benchmark.h>
 
+#include "QuietPlanHost.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -41,26 +43,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietPlanHost : public IProcedureManagerHost {
-public:
-    void OnProcedureChanged() override {}
-    void OnProcedureNodesDelete() override {}
-    void OnProcedureMeshExchanged() override {}
-    void setMessage(void*, const std::wstring&, int, int) override {}
-    void removeMessage(void*) override {}
-    IChart* getChart() override { return chart; }
-    SensorManager* getSensorManager() override { return sensors; }
-    std::string getPath(const std::string& relative) override { return "/nonexistent/" + relative; }
-    std::wstring getPreLandingReminder() override { return L""; }
-    bool getCurrentAircraftVno(int&) override { return false; }
-    void renderSketch(IChartElement*, const irr::core::rect<int>&) override {}
-    const units::UnitConverter* getUnitConverter() override { return nullptr; }
-    irr::IrrlichtDevice* getDevice() override { return nullptr; }
-
-    IChart* chart = nullptr;
-    SensorManager* sensors = nullptr;
-};
 
 // The own ship: position, altitude, ground speed and track.
 class OwnShip : public ISensor {

@@ -12,9 +12,11 @@
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "core/SensorSettingsForm.h"
+#include "chart/store/Geoid.h"
 #include "gui/docs/AMLBox.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
+#include "gui/forms/IniEditorGUIElement.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/NotificationBox.h"
@@ -22,6 +24,7 @@
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
+#include "panels/menu/IniEditor.h"
 #include "panels/menu/Menu.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/WifiControl.h"
@@ -89,8 +92,19 @@ void ContextSensorManagerHost::offerTurnOff(const std::function<void()>& turnOff
     box->setPositiveCallback(turnOff);
 }
 
+AutopilotSources autopilotSourcesOf(Context* context) {
+    AutopilotSources sources;
+    sources.sensors = context ? context->sensorManager() : nullptr;
+    sources.plan = context ? context->procedureManager() : nullptr;
+    sources.geoidUndulation = getInterpolatedUndulation;
+    // No terrain elevation is known to the program yet.
+    sources.terrainElevation = [] { return std::optional<double>(); };
+    return sources;
+}
+
 LinkEnvironment linkEnvironmentOf(Context* context) {
     LinkEnvironment env = LinkEnvironment::standalone();
+    env.autopilot = autopilotSourcesOf(context);
     env.message = [context](void* owner, const std::wstring& text, int colour, int durationMs) {
         if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr)
             messages->setMessage(owner, text, colour, durationMs);
@@ -145,6 +159,16 @@ bool ContextSensorManagerHost::editSettings(IniFile* file, const std::string& se
 bool ContextSensorManagerHost::editSettingsForm(IniFile* file, const std::string& section,
                                                 const std::wstring& descriptor, const SettingsFormLoop& loop) {
     return runSensorSettingsForm(context, file, section, descriptor, loop);
+}
+
+bool ContextSensorManagerHost::openSettingsForm(IniFile* file, const std::string& section,
+                                                const std::wstring& descriptor, const std::function<void()>& onOk,
+                                                const std::function<void()>& onCancel) {
+    if (!context || !context->getIrrlichtDevice()) return false;
+    // The GUI root owns the host, which removes itself and the form once closed.
+    auto* host = new IniEditorGUIElement(new IniEditor(context, section, descriptor, nullptr), nullptr, true);
+    host->edit(file, onOk, onCancel);
+    return true;
 }
 
 ICommonAppContext* ContextSensorManagerHost::getAppContext() { return context; }

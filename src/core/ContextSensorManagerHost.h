@@ -32,6 +32,8 @@ public:
     bool editSettings(IniFile* file, const std::string& section, const std::wstring& descriptor) override;
     bool editSettingsForm(IniFile* file, const std::string& section, const std::wstring& descriptor,
                           const SettingsFormLoop& loop) override;
+    bool openSettingsForm(IniFile* file, const std::string& section, const std::wstring& descriptor,
+                          const std::function<void()>& onOk, const std::function<void()>& onCancel) override;
     IniFile configurationToEdit() override;
     bool saveConfiguration(const IniFile& config, const std::string& change) override;
 
@@ -70,6 +72,10 @@ public:
 private:
     Context* context;
 };
+
+// What the autopilot sentences are built from in the program: its sensors,
+// its flight plan and the geoid; no terrain elevation yet.
+AutopilotSources autopilotSourcesOf(Context* context);
 
 // The link sensors' and forwarders' view of the same context: the program
 // clock, the message overlay, error boxes, the log, the bind address of the

@@ -4,18 +4,24 @@
 // lock shows on its button, and the wheel scrolls the map's options form;
 // with the demo chart package and a loopback GDL90 sender holding the
 // aircraft near Innsbruck, a long press on Innsbruck's airport and "Direct
-// to" draw the course line and fill the next-waypoint field.
+// to" draw the course line and fill the next-waypoint field; with the
+// receiver a Levil device, the project's autopilot listener hears its void
+// GPRMB once a second, and after the direct-to live ones naming Innsbruck,
+// with the side of the course the aircraft is on.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 #include "core/CockpitProbes.h"
 #include "core/FlightFeed.h"
 #include "core/StartedHome.h"
 #include "support/LoopbackPorts.h"
+#include "support/ToolRun.h"
+#include "sensors/gdl90/GDL90FrameWriter.h"
 #include "support/WindowClicks.h"
 
 #include <gtest/gtest.h>
 #include <rect.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -45,11 +51,11 @@ protected:
         std::vector<std::string> arguments{"--full", "--home", dir.path(""), "--size", "1280", "720",
                                            "--timeout", "110", "Cockpit"};
         for (const std::string& argument : sceneArguments()) arguments.push_back(argument);
-        run = start(QUARVEN_TEST_DRIVER, arguments,
-                    {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
-                     {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
-                    dir);
+        std::map<std::string, std::string> environment = {{"LP_NUM_THREADS", "0"},
+                                                          {"MESA_SHADER_CACHE_DISABLE", "true"},
+                                                          {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}};
+        for (const auto& v : extraEnvironment()) environment[v.first] = v.second;
+        run = start(QUARVEN_TEST_DRIVER, arguments, environment, dir);
         ASSERT_NE(awaitNew("map buttons hidden", 0, 90), "") << TempDir::read(run.errFile);
         for (const std::string& line : lines()) {
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0, name = 0;
@@ -69,6 +75,7 @@ protected:
     // What a test adds to the home before the start, and to the scene's command line.
     virtual void prepareHome() {}
     virtual std::vector<std::string> sceneArguments() const { return {}; }
+    virtual std::map<std::string, std::string> extraEnvironment() const { return {}; }
 
     std::vector<std::string> lines() const {
         std::vector<std::string> all;
@@ -250,6 +257,21 @@ protected:
         return n;
     }
 
+    // A long press on the airport, then "Direct to" in the menu.
+    void directTo(Place airport) {
+        size_t from = lines().size();
+        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
+                                std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
+                  0);
+        const std::string entry = "menu entry Direct to LOWI";
+        ASSERT_NE(awaitNew(entry, from, 30), "") << transcript();
+        // Where the entry lies once the list has laid itself out.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        from = lines().size();
+        tap(lastPlace(entry));
+        ASSERT_NE(awaitNew("menu closed", from, 20), "") << transcript();
+    }
+
     Display* display = nullptr;
 };
 
@@ -282,17 +304,7 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNam
     const cockpit_probes::WindowCapture before = capture();
     ASSERT_TRUE(before.valid());
 
-    size_t from = lines().size();
-    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                            std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-              0);
-    const std::string entry = "menu entry Direct to LOWI";
-    ASSERT_NE(awaitNew(entry, from, 30), "") << transcript();
-    // Where the entry lies once the list has laid itself out.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    from = lines().size();
-    tap(lastPlace(entry));
-    ASSERT_NE(awaitNew("menu closed", from, 20), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(directTo(airport));
 
     std::optional<cockpit_probes::WindowCapture> after;
     const size_t samples = cockpit_probes::kAlongTheCourse.size();
@@ -314,6 +326,143 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNam
         << "no course from the aircraft to the airport\n" << transcript();
     // "-" before, the airport's name now.
     EXPECT_GT(differing(before, *after, field), 100) << "the next-waypoint field did not change";
+}
+
+// What a Levil device adds to the sender's reports: its GPS status (a fix
+// with augmentation, 9 satellites), five times a second. Without it a Levil
+// receiver holds no fix, and every sentence stays void.
+class LevilGpsStatusFeed {
+public:
+    explicit LevilGpsStatusFeed(uint16_t port) {
+        sender = std::thread([this, port] {
+            const std::vector<uint8_t> status = {0x4C, 0x45, 0x07, 0x01, 0x03, 0x09, 0x00, 0x64, 0x0A, 0x00};
+            UdpFrameSender udp("127.0.0.1", port);
+            while (sending) {
+                udp.send({createGDL90Message(status.data(), static_cast<uint32_t>(status.size()))});
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    }
+    ~LevilGpsStatusFeed() {
+        sending = false;
+        sender.join();
+    }
+
+private:
+    std::atomic<bool> sending{true};
+    std::thread sender;
+};
+
+// The demo page's receiver as a Levil device, its autopilot frames aimed at
+// the project's listener on a loopback port of this test.
+class CockpitLevilTest : public CockpitDirectToTest {
+protected:
+    void prepareHome() override {
+        CockpitDirectToTest::prepareHome();
+        std::string config = TempDir::read(dir.path("data/config.ini"));
+        const std::string generic = "flavor = Generic\n";
+        const size_t at = config.find(generic);
+        ASSERT_NE(at, std::string::npos);
+        config.replace(at, generic.size(), "flavor = Levil\n");
+        dir.write("data/config.ini", config);
+        listenPort = freeUdpPort();
+        ASSERT_TRUE(listener.start(QUARVEN_AUTOPILOT_LISTEN, {"--port", std::to_string(listenPort), "--seconds", "300"}));
+        ASSERT_TRUE(awaitCondition([&] { return udpPortTaken(listenPort); }, 10));
+    }
+    std::map<std::string, std::string> extraEnvironment() const override {
+        return {{"QUARVEN_LEVIL_TARGET", "127.0.0.1:" + std::to_string(listenPort)}};
+    }
+    void TearDown() override {
+        CockpitDirectToTest::TearDown();
+        listener.stop(5);
+    }
+    struct Frame {
+        double at;
+        std::string line; // "ok GPRMB $GPRMB,..."
+    };
+    std::vector<Frame> frames() const {
+        std::vector<Frame> all;
+        std::istringstream out(listener.out());
+        for (std::string line; std::getline(out, line);) {
+            double at = 0;
+            int text = 0;
+            if (std::sscanf(line.c_str(), "%lf %n", &at, &text) == 1 && text > 0) all.push_back({at, line.substr(size_t(text))});
+        }
+        return all;
+    }
+    // The first frame from number `from` on whose line starts with the prefix.
+    std::optional<Frame> awaitFrame(const std::string& prefix, size_t from, int seconds) const {
+        std::optional<Frame> found;
+        awaitCondition(
+            [&] {
+                const std::vector<Frame> all = frames();
+                for (size_t i = from; i < all.size(); ++i)
+                    if (all[i].line.rfind(prefix, 0) == 0) {
+                        found = all[i];
+                        return true;
+                    }
+                return false;
+            },
+            seconds);
+        return found;
+    }
+    std::string heard() const { return listener.out(); }
+
+    uint16_t listenPort = 0;
+    ToolRun listener;
+};
+
+TEST_F(CockpitLevilTest, TheLevilDeviceGetsAVoidGPRMBEverySecondThenOneNamingTheDirectTosTarget) {
+    FlightFeed feed(port, nearInnsbruck());
+    LevilGpsStatusFeed gpsStatus(port);
+    const irr::core::rect<int> map = panel("2D-Map");
+    const Place ship = centreOf(map);
+    auto airportEast = [&](int pixels) {
+        const Place airport = lastPlace("map point");
+        return airport.x > ship.x + pixels && map.isPointInside({airport.x, airport.y});
+    };
+    ASSERT_TRUE(awaitCondition([&] { return airportEast(5); }, 60)) << transcript();
+    // Without a plan: the void sentence, once a second, every frame checked.
+    const std::string voidRMB = "ok GPRMB $GPRMB,V,0,L,-,-,0000.00,N,00000.00,E,000.0,000.0,000.0,V*";
+    ASSERT_TRUE(awaitFrame(voidRMB, 5, 30)) << heard();
+    std::vector<Frame> before = frames();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].line.rfind(voidRMB, 0), 0u) << before[i].line;
+        // The first frames of the start-up (charts indexed, layout loaded) come slower.
+        if (i > 2) {
+            EXPECT_GE(before[i].at - before[i - 1].at, 0.9) << "one frame a second\n" << heard();
+            EXPECT_LE(before[i].at - before[i - 1].at, 1.6) << "one frame a second\n" << heard();
+        }
+    }
+
+    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
+    const size_t afterDirectTo = frames().size();
+    ASSERT_TRUE(awaitFrame("ok GPRMB $GPRMB,A,", afterDirectTo, 10)) << heard();
+    // South of the course to Innsbruck the course lies to the left; north of it, to the right.
+    struct Side {
+        double latitude;
+        const char* side;
+    };
+    for (const Side& s : {Side{47.215, "L"}, Side{47.245, "R"}}) {
+        FlightState state = nearInnsbruck();
+        state.latitude = s.latitude;
+        feed.set(state);
+        const std::string live = std::string("ok GPRMB $GPRMB,A,");
+        // A frame or two pass before the guidance has the new position.
+        std::optional<Frame> frame;
+        const size_t from = frames().size() + 2;
+        frame = awaitFrame(live, from, 15);
+        ASSERT_TRUE(frame) << heard();
+        // "$GPRMB,A,<cross track>,<side>,---,LOWI,...": the side of the course and the target.
+        std::vector<std::string> fields;
+        std::istringstream split(frame->line.substr(std::string("ok GPRMB ").size()));
+        for (std::string f; std::getline(split, f, ',');) fields.push_back(f);
+        ASSERT_GE(fields.size(), 13u) << frame->line;
+        EXPECT_GT(std::stod(fields[2]), 0.3) << frame->line;
+        EXPECT_EQ(fields[3], s.side) << frame->line;
+        EXPECT_EQ(fields[5], "LOWI") << frame->line;
+    }
+    for (const Frame& f : frames()) EXPECT_EQ(f.line.rfind("ok GPRMB ", 0), 0u) << "every checksum right: " << f.line;
 }
 
 } // namespace

@@ -153,7 +153,10 @@ GDL90Sensor::GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* 
 
 GDL90Sensor::GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* sensorManager,
                          Flavor flavor, Environment environment)
-    : ASensorWithAutopilot(factory, "\r\n", -1.0),
+    // Only a Levil device sends the sentences on; the log names what went out.
+    : ASensorWithAutopilot(factory, "\r\n", -1.0,
+                           AutopilotEnvironment{environment.autopilot, environment.secs,
+                                                flavor == LEVIL ? environment.log : nullptr}),
       flavor(flavor),
       env(std::move(environment)),
       sensorManager(sensorManager),

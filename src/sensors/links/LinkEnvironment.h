@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "sensors/links/AutopilotSentences.h"
+
 struct LinkEnvironment {
     // Program clock, no messages, no dialogs, no log, the broadcast address
     // of every network.
@@ -29,6 +31,8 @@ struct LinkEnvironment {
     std::string bindAddress;
     // Where forwarded records go when the pilot chose broadcast on IPv4.
     std::function<std::string()> wifiBroadcastAddress;
+    // What the autopilot sentences of the sensors that drive one are built from.
+    AutopilotSources autopilot;
 
     // The GDL90 receiver's traffic bound and vendor links.
     // Traffic targets kept at most; the nearest to the own aircraft win.

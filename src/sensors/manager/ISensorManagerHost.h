@@ -84,6 +84,16 @@ public:
                                   const SettingsFormLoop& /*loop*/) {
         return editSettings(file, section, descriptor);
     }
+    // The settings form over one section of the file as an element of the
+    // GUI, without a frame loop of its own: the call returns at once and the
+    // program's frame loop runs the form. When the pilot closes it, onOk runs
+    // after Ok (the section in memory changed; onOk saves) and onCancel after
+    // Cancel or a screen change. False, and neither runs, for a host without forms.
+    virtual bool openSettingsForm(IniFile* /*file*/, const std::string& /*section*/,
+                                  const std::wstring& /*descriptor*/, const std::function<void()>& /*onOk*/,
+                                  const std::function<void()>& /*onCancel*/) {
+        return false;
+    }
 
     // ---- The sensor set-up window and the preset chooser ----
     // Both run frame loops of their own on the application's device; a host
