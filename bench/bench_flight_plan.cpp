@@ -51,6 +51,8 @@ public:
     void renderSketch(IChartElement*, const irr::core::rect<int>&) override {}
     const units::UnitConverter* getUnitConverter() override { return nullptr; }
     irr::IrrlichtDevice* getDevice() override { return nullptr; }
+    irr::scene::IMesh* getMeshHWMapped(const std::string&) override { return nullptr; }
+    void writeLog(const std::string&) override {}
 
     IChart* chart = nullptr;
     SensorManager* sensors = nullptr;
