@@ -252,7 +252,8 @@ TEST_F(SavedPlansTest, ADamagedFileIsReportedAndKeptUntilTheFirstSaveKeepsItAsid
         bool canBeKept; // its bytes can be kept aside, so the save goes ahead
         bool needsNonRoot;
     };
-    const std::string binary("cnt = 1\n\x00\x7f\x01\xff[Home]\n", 20);
+    static const char kBinary[] = "cnt = 1\n\x00\x7f\x01\xff[Home]\n";
+    const std::string binary(kBinary, sizeof kBinary - 1);
     const std::vector<Case> cases = {
         {"binary", [&] { home.write("data/fpl.ini", binary); }, "holds binary data", true, false},
         {"unreadable", [&] {
