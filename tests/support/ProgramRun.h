@@ -197,3 +197,15 @@ inline void closeWindow(Display* display, Window window) {
     XSendEvent(display, window, False, NoEventMask, &close);
     XFlush(display);
 }
+
+// Closes the program's window, waits for the program to end, closes the
+// display connection, and expects a clean exit that leaked nothing but the
+// engine's GL driver.
+inline void closeAndExpectCleanExit(Display* display, Window window, ProgramRun& run) {
+    closeWindow(display, window);
+    const int code = waitFor(run, 60);
+    XCloseDisplay(display);
+    const std::string err = TempDir::read(run.errFile);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_TRUE(engineOnlyLeaks(err)) << err;
+}
