@@ -103,6 +103,17 @@ void BM_CopyTemplate1000Times(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyTemplate1000Times)->Unit(benchmark::kMillisecond);
 
+// What the flight plan's update does: the course copied, the snapshot taken, a finished mesh shown.
+void handOver(CourseMesh& mesh, const std::list<CourseElement>& course) {
+    CourseMesh::Snapshot snapshot;
+    snapshot.courseListChanged = true;
+    snapshot.courseList = course;
+    snapshot.posAltProcAvail = true;
+    snapshot.pos = kAircraft;
+    snapshot.alt = 1000.0;
+    if (mesh.takeSnapshot(snapshot)) mesh.showFinished();
+}
+
 void BM_SnapshotAndHandOver1000Points(benchmark::State& state) {
     irr::scene::SMesh* gate = boxGate();
     CourseMesh mesh(gate);
@@ -110,24 +121,12 @@ void BM_SnapshotAndHandOver1000Points(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // A finished mesh waits, as after a worker cycle.
-        CourseMesh::Snapshot first;
-        first.courseListChanged = true;
-        first.courseList = course;
-        first.posAltProcAvail = true;
-        first.pos = kAircraft;
-        if (mesh.takeSnapshot(first)) mesh.showFinished();
+        handOver(mesh, course);
         mesh.cycle();
         state.ResumeTiming();
 
-        CourseMesh::Snapshot snapshot;
-        snapshot.courseListChanged = true;
-        snapshot.courseList = course;
-        snapshot.posAltProcAvail = true;
-        snapshot.pos = kAircraft;
-        snapshot.alt = 1000.0;
-        if (mesh.takeSnapshot(snapshot)) mesh.showFinished();
+        handOver(mesh, course);
         benchmark::DoNotOptimize(mesh.getActiveMesh());
-        // The swapped-out list goes with the snapshot, as it does on the main thread.
     }
     gate->drop();
 }

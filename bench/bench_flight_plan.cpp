@@ -21,6 +21,7 @@
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/ProcedureManager.h"
+#include "navigation/QuietPlanHost.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/Heading_Data.h"
@@ -35,28 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietPlanHost : public IProcedureManagerHost {
-public:
-    void OnProcedureChanged() override {}
-    void OnProcedureNodesDelete() override {}
-    void OnProcedureMeshExchanged() override {}
-    void setMessage(void*, const std::wstring&, int, int) override {}
-    void removeMessage(void*) override {}
-    IChart* getChart() override { return chart; }
-    SensorManager* getSensorManager() override { return sensors; }
-    std::string getPath(const std::string& relative) override { return "/nonexistent/" + relative; }
-    std::wstring getPreLandingReminder() override { return L""; }
-    bool getCurrentAircraftVno(int&) override { return false; }
-    void renderSketch(IChartElement*, const irr::core::rect<int>&) override {}
-    const units::UnitConverter* getUnitConverter() override { return nullptr; }
-    irr::IrrlichtDevice* getDevice() override { return nullptr; }
-    irr::scene::IMesh* getMeshHWMapped(const std::string&) override { return nullptr; }
-    void writeLog(const std::string&) override {}
-
-    IChart* chart = nullptr;
-    SensorManager* sensors = nullptr;
-};
 
 // The own ship: position, altitude, ground speed and track.
 class OwnShip : public ISensor {

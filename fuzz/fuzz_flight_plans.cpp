@@ -23,6 +23,7 @@
 #include "navigation/NullProcedureFactory.h"
 #include "navigation/ProcedureFactories.h"
 #include "navigation/ProcedureManager.h"
+#include "navigation/QuietPlanHost.h"
 #include "util/IniFile.h"
 #include "util/TextFileCheck.h"
 
@@ -31,30 +32,6 @@ namespace {
 void require(bool condition) {
     if (!condition) std::abort();
 }
-
-// No panels, no overlay, no chart, no sensors: the plans only.
-class QuietPlanHost : public IProcedureManagerHost {
-public:
-    explicit QuietPlanHost(std::string home) : home(std::move(home)) {}
-    void OnProcedureChanged() override {}
-    void OnProcedureNodesDelete() override {}
-    void OnProcedureMeshExchanged() override {}
-    void setMessage(void*, const std::wstring&, int, int) override {}
-    void removeMessage(void*) override {}
-    IChart* getChart() override { return nullptr; }
-    SensorManager* getSensorManager() override { return nullptr; }
-    std::string getPath(const std::string& relative) override { return home + relative; }
-    std::wstring getPreLandingReminder() override { return std::wstring(); }
-    bool getCurrentAircraftVno(int&) override { return false; }
-    void renderSketch(IChartElement*, const irr::core::rect<int>&) override {}
-    const units::UnitConverter* getUnitConverter() override { return nullptr; }
-    irr::IrrlichtDevice* getDevice() override { return nullptr; }
-    irr::scene::IMesh* getMeshHWMapped(const std::string&) override { return nullptr; }
-    void writeLog(const std::string&) override {}
-
-private:
-    std::string home;
-};
 
 // A home of its own for the run; plans are saved into it.
 const std::string& fuzzHome() {
@@ -100,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         if (!(mode & 1)) out << text;
     }
-    QuietPlanHost host(fuzzHome());
+    QuietPlanHost host;
+    host.home = fuzzHome();
     ProcedureManager plan(&host);
     registerFactories(plan, &host);
     if (!(mode & 1)) {

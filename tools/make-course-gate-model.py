@@ -15,23 +15,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from b3d_writer import TEXTURE_COLOUR, write_b3d  # noqa: E402
+from b3d_writer import TEXTURE_COLOUR, QuadMesh, write_b3d  # noqa: E402
 
 TEXTURE = 'white.png'
 BAR = 0.08  # the bars' thickness, as a share of the gate's size
 
 
 def gate():
-    positions, uvs, normals, triangles = [], [], [], []
-
-    def face(corners, normal):
-        # corners clockwise as seen from the front (left-handed engine frame).
-        first = len(positions)
-        for corner, uv in zip(corners, ((0, 1), (0, 0), (1, 0), (1, 1))):
-            positions.append(corner)
-            uvs.append(uv)
-            normals.append(normal)
-        triangles.extend([(first, first + 1, first + 2), (first, first + 2, first + 3)])
+    mesh = QuadMesh()
+    face = mesh.face
 
     def box(x0, x1, y0, y1, z0, z1):
         face([(x0, y0, z0), (x0, y1, z0), (x1, y1, z0), (x1, y0, z0)], (0, 0, -1))
@@ -46,7 +38,7 @@ def gate():
     box(-h, h, -h, -h + BAR, -z, z)           # bottom
     box(-h, -h + BAR, -h + BAR, h - BAR, -z, z)  # left
     box(h - BAR, h, -h + BAR, h - BAR, -z, z)    # right
-    return positions, uvs, normals, triangles
+    return mesh.positions, mesh.uvs, mesh.normals, mesh.triangles
 
 
 def main():

@@ -68,10 +68,7 @@ TEST(SavedPlansEndToEnd, ADamagedPlanFileIsShownAndLeftAsItWas) {
         if (shown < 800) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     EXPECT_GE(shown, 800) << "no warning box in the frame";
-    closeWindow(display, window);
-    const int code = waitFor(run, 60);
-    XCloseDisplay(display);
-    EXPECT_EQ(code, 0) << TempDir::read(run.errFile);
+    closeAndExpectCleanExit(display, window, run);
 
     std::string log;
     for (const char* place : {"Logs/log.txt", ".Quarven/Logs/log.txt"})
