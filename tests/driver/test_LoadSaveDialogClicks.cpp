@@ -139,9 +139,12 @@ TEST_F(LoadSaveDialogClicksTest, AFlightPlanSavedUnderATypedNameOpensAgainWithIt
     EXPECT_EQ(awaitLine("plan saved "), "plan saved /Alps 1");
     EXPECT_FALSE(awaitLine("plan emptied").empty());
 
-    // The dialog opens again, listing the plan: a double tap opens it.
+    // The dialog opens again, listing the plan: a tap puts its name into the
+    // field and Open loads it (a double tap is timed by the frames, which a
+    // loaded machine may draw too slowly for it).
     ASSERT_FALSE(awaitLine("list 2").empty()) << TempDir::read(run.outFile);
-    clickAt("row 2 Alps", "click --repeat 2 --delay 200 1");
+    clickAt("row 2 Alps");
+    clickAt("button 2 bload");
     EXPECT_EQ(awaitLine("report open"), "report open /Alps modified 0") << TempDir::read(run.outFile);
     EXPECT_EQ(awaitLine("leg 0 "), "leg 0 11.250000 47.250000");
     EXPECT_EQ(awaitLine("leg 1 "), "leg 1 11.500000 47.500000");
