@@ -29,6 +29,7 @@
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/ProcedureManager.h"
+#include "navigation/QuietPlanHost.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/Heading_Data.h"

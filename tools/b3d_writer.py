@@ -48,6 +48,24 @@ def _floats(values):
     return struct.pack('<%df' % len(values), *values)
 
 
+class QuadMesh:
+    """Vertex lists built from flat four-cornered faces, each its own four vertices."""
+
+    def __init__(self):
+        self.positions, self.uvs, self.normals, self.triangles = [], [], [], []
+
+    def face(self, corners, normal):
+        """corners: bottom left, top left, top right, bottom right as seen from
+        the front, which is clockwise in the engine's left-handed frame; the
+        texture spans the face once."""
+        first = len(self.positions)
+        for corner, uv in zip(corners, ((0, 1), (0, 0), (1, 0), (1, 1))):
+            self.positions.append(corner)
+            self.uvs.append(uv)
+            self.normals.append(normal)
+        self.triangles.extend([(first, first + 1, first + 2), (first, first + 2, first + 3)])
+
+
 def b3d_bytes(positions, uvs, triangles, texture, normals=None, texture_flags=TEXTURE_COLOUR, node='mesh'):
     """The B3D file contents of one textured mesh buffer."""
     count = len(positions)

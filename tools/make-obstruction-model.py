@@ -14,31 +14,21 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from b3d_writer import TEXTURE_ALPHA, TEXTURE_COLOUR, write_b3d  # noqa: E402
+from b3d_writer import TEXTURE_ALPHA, TEXTURE_COLOUR, QuadMesh, write_b3d  # noqa: E402
 
 TEXTURE = 'low_obstruction_white_border.png'
 
 
 def mast():
-    positions, uvs, normals, triangles = [], [], [], []
-
-    def face(corners, normal):
-        # corners: bottom left, top left, top right, bottom right as seen from
-        # the front, which is clockwise in the engine's left-handed frame.
-        first = len(positions)
-        for corner, uv in zip(corners, ((0, 1), (0, 0), (1, 0), (1, 1))):
-            positions.append(corner)
-            uvs.append(uv)
-            normals.append(normal)
-        triangles.extend([(first, first + 1, first + 2), (first, first + 2, first + 3)])
-
+    mesh = QuadMesh()
+    face = mesh.face
     # Square across x, seen from -z (front) and from +z (back).
     face([(-0.5, 0, 0), (-0.5, 1, 0), (0.5, 1, 0), (0.5, 0, 0)], (0, 0, -1))
     face([(0.5, 0, 0), (0.5, 1, 0), (-0.5, 1, 0), (-0.5, 0, 0)], (0, 0, 1))
     # Square across z, seen from +x and from -x.
     face([(0, 0, -0.5), (0, 1, -0.5), (0, 1, 0.5), (0, 0, 0.5)], (1, 0, 0))
     face([(0, 0, 0.5), (0, 1, 0.5), (0, 1, -0.5), (0, 0, -0.5)], (-1, 0, 0))
-    return positions, uvs, normals, triangles
+    return mesh.positions, mesh.uvs, mesh.normals, mesh.triangles
 
 
 def main():

@@ -3,13 +3,10 @@
 #include "core/Context.h"
 #include "core/Installation.h"
 #include "util/CheckedIniReader.h"
+#include "util/FileBackup.h"
+#include "util/TextFileCheck.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -61,41 +58,7 @@ std::string numberedDamage(const IniFile& config, const NumberedSections& number
     return std::string();
 }
 
-// A settings file is text of some tens of kilobytes; a larger one, or one
-// that is no regular file (a device such as /dev/zero, a pipe), would have
-// the start-up read without end. Empty when the file's bytes were read.
-std::string readBounded(int fd, std::string& bytes) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-    if (!S_ISREG(st.st_mode)) return "is no regular file (a device, a pipe or a socket)";
-    const std::string tooLarge = "is larger than the " + std::to_string(kMaxConfigurationBytes / (1024 * 1024)) +
-                                 " MB that a settings file can have";
-    if (static_cast<unsigned long long>(st.st_size) > kMaxConfigurationBytes) return tooLarge;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return "cannot be read to its end";
-        if (n == 0) return std::string();
-        bytes.append(buffer, static_cast<size_t>(n));
-        // It may be growing while it is read.
-        if (bytes.size() > kMaxConfigurationBytes) return tooLarge;
-    }
-}
-
 }  // namespace
-
-std::string textDamage(const std::string& bytes) {
-    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "is empty";
-    for (const char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        // Settings are text: control bytes other than tab and line ends mean binary data.
-        if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r') || b == 0x7f) return "holds binary data, not settings";
-    }
-    return std::string();
-}
 
 std::string setupDamage(const IniFile& config) {
     for (const NumberedSections& numbered : kNumbered) {
@@ -107,23 +70,14 @@ std::string setupDamage(const IniFile& config) {
 
 ConfigurationCheck checkConfiguration(const std::string& path) {
     ConfigurationCheck check;
-    // Not blocking: a pipe put in the file's place must not stop the start-up
-    // before it is seen to be one.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return check;  // MISSING
-        check.state = ConfigurationCheck::DAMAGED;
-        check.reason = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return check;
-    }
+    TextFileRead read = readTextFile(path, kMaxConfigurationBytes);
+    if (read.missing) return check;  // MISSING
     check.state = ConfigurationCheck::DAMAGED;
-    std::string bytes;
-    check.reason = readBounded(fd, bytes);
-    ::close(fd);
+    check.reason = read.damage;
     if (!check.reason.empty()) return check;
-    check.reason = textDamage(bytes);
+    check.reason = textDamage(read.bytes);
     if (!check.reason.empty()) return check;
-    check.contents.setFromString(bytes.c_str());
+    check.contents.setFromString(read.bytes.c_str());
     if (isOutdatedConfiguration(check.contents)) {
         check.state = ConfigurationCheck::OUTDATED;
         return check;

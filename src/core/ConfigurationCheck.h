@@ -7,6 +7,7 @@
 #pragma once
 
 #include "util/IniFile.h"
+#include "util/TextFileCheck.h"
 
 #include <string>
 
@@ -28,10 +29,6 @@ struct ConfigurationCheck {
 constexpr unsigned long long kMaxConfigurationBytes = 4ull * 1024 * 1024;
 
 ConfigurationCheck checkConfiguration(const std::string& path);
-
-// What the text's bytes say against its being a settings file: empty, or
-// binary bytes; an empty text when it may be one.
-std::string textDamage(const std::string& bytes);
 
 // Why the screen layout or the sensor set-up is not whole: a count key that
 // is no count, or numbered sections it counts that are missing (a file cut

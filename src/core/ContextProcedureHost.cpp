@@ -6,9 +6,11 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
+#include "core/Logger.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
+#include "panels/SharedRenderTargets.h"
 
 #include <memory>
 
@@ -58,6 +60,13 @@ void ContextProcedureHost::renderSketch(IChartElement* element, const irr::core:
 const units::UnitConverter* ContextProcedureHost::getUnitConverter() { return context->unitConverter(); }
 
 irr::IrrlichtDevice* ContextProcedureHost::getDevice() { return context->getIrrlichtDevice(); }
+
+irr::scene::IMesh* ContextProcedureHost::getMeshHWMapped(const std::string& path) {
+    SharedRenderTargets* targets = context->renderTargets();
+    return targets ? targets->getMeshHWMapped(path.c_str()) : nullptr;
+}
+
+void ContextProcedureHost::writeLog(const std::string& line) { ::writeLog(line, Logger::kToBoth, 0); }
 
 std::unique_ptr<ProcedureManager> createProcedureManager(Context* context) {
     return std::make_unique<ProcedureManager>(std::make_unique<ContextProcedureHost>(context));

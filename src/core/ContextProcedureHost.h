@@ -28,6 +28,8 @@ public:
     void renderSketch(IChartElement* element, const irr::core::rect<int>& rect) override;
     const units::UnitConverter* getUnitConverter() override;
     irr::IrrlichtDevice* getDevice() override;
+    irr::scene::IMesh* getMeshHWMapped(const std::string& path) override;
+    void writeLog(const std::string& line) override;
 
 private:
     Context* context;

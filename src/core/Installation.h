@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/StorageLocations.h"
+#include "util/FileBackup.h"
 
 #include <string>
 
@@ -29,16 +30,6 @@ IniFile standardConfiguration();
 // Replaces "data/config.ini" with the standard configuration; false when it could not be saved.
 bool writeStandardConfigFile(const std::string& appHome);
 
-// Copies the file to the same name with ".bak" added. An older copy there is
-// not lost: it moves to the first free ".bak.N" (N from 1) first, since it may
-// be the one copy of a set-up that was found damaged. Empty when it worked,
-// otherwise why not (and then nothing was copied or moved).
-std::string backUpFile(const std::string& path);
-
-// Keeps the file's present bytes under path + ".bak" or, when that exists,
-// the first free path + ".bak.N" (N from 1), never replacing an older copy.
-// The name used; empty when none could be made, with why in failure.
-std::string keepAside(const std::string& path, std::string& failure);
 
 // Why the folder cannot take new files ("Permission denied"); empty when it can.
 std::string whyNotWritable(const std::string& folder);

@@ -1,9 +1,9 @@
 // What the flight plan needs of the application around it: the change
 // notifications for the panels, the message overlay, the chart store, the
 // sensors, paths, the pre-landing reminder, the current aircraft's "Vno",
-// the element sketches of the previews, the pilot's units and the engine
-// device. The context gives the real one (core/ContextProcedureHost); tests
-// give a recording fake. Every answer may be "nothing": a null chart, sensor
+// the element sketches of the previews, the pilot's units, the engine
+// device, shared meshes and the program log. The context gives the real one
+// (core/ContextProcedureHost); tests give a recording fake. Every answer may be "nothing": a null chart, sensor
 // manager, device or converter.
 #pragma once
 
@@ -16,7 +16,10 @@ class IChartElement;
 class SensorManager;
 namespace irr {
 class IrrlichtDevice;
+namespace scene {
+class IMesh;
 }
+} // namespace irr
 namespace units {
 class UnitConverter;
 }
@@ -52,4 +55,9 @@ public:
     virtual const units::UnitConverter* getUnitConverter() = 0;
     // The engine device with its GUI environment and video driver; null without one.
     virtual irr::IrrlichtDevice* getDevice() = 0;
+    // The mesh of the file (full path), loaded once and shared, not owned by
+    // the caller; null when it cannot be loaded.
+    virtual irr::scene::IMesh* getMeshHWMapped(const std::string& path) = 0;
+    // One line (with its line end) for the program log.
+    virtual void writeLog(const std::string& line) = 0;
 };

@@ -5,9 +5,11 @@
 #include "chart/elements/IChartElement.h"
 #include "chart/elements/WaypointElement.h"
 #include "chart/store/IChart.h"
+#include "navigation/CourseMesh.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/NullProcedureFactory.h"
+#include "util/IniFile.h"
 #include "util/UnitConverter.h"
 
 namespace {
@@ -39,10 +41,15 @@ void ProcedureManager::init() {
         driver = device->getVideoDriver();
     }
     initScreenRelated();
+    initCourseMesh();
+    loadSavedFlightPlans();
 }
 
 ProcedureManager::~ProcedureManager() {
+    // The worker ends before anything it reads goes.
+    if (courseMesh) courseMesh->stop();
     if (host) host->OnProcedureNodesDelete();
+    courseMesh.reset();
     nullProcedure.reset();
     for (IProcedure* procedure : procedures) delete procedure;
     procedures.clear();

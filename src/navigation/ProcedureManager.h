@@ -6,7 +6,9 @@
 // reports its end. Every edit is announced to the panels; the editors then
 // recompute the chained course lists with calculateCourseList(true, false).
 // What the manager needs of the application comes through its host. Main
-// thread only.
+// thread only, except for the course mesh, whose worker thread builds the 3D
+// tolerance gates along the current procedure (CourseMesh). The manager also
+// keeps the saved flight plans ("data/fpl.ini").
 #pragma once
 
 #include "navigation/IProcedure.h"
@@ -18,12 +20,17 @@
 #include <string>
 #include <vector>
 
+class CourseMesh;
 class IChartElement;
+class IniFile;
 class IProcedureFactory;
 class IProcedureManagerHost;
 namespace irr {
 namespace gui {
 class IGUIEnvironment;
+}
+namespace scene {
+struct SMesh;
 }
 namespace video {
 class IVideoDriver;
@@ -145,6 +152,37 @@ public:
     std::list<int> findAirportsInCorridor(double width, bool includeHeliports, bool includeWithoutIdent,
                                           bool includeClosed, bool includePrivate, bool includeGliderSites);
 
+    // ---- The 3D course mesh (main thread) ----
+    // The gates shown, and the aircraft position and altitude (metres) they
+    // were built at: x and z are metres east and north of that position, y
+    // absolute altitudes. Panels take them on OnProcedureMeshExchanged.
+    irr::scene::SMesh* getActiveMesh() const;
+    ChartPosition getActiveMeshPosition() const;
+    float getActiveMeshAltitude() const;
+    // The mesh and its worker, for tests.
+    CourseMesh* getCourseMesh() { return courseMesh.get(); }
+
+    // ---- Saved flight plans ("data/fpl.ini", one section per plan) ----
+    // Stores the present plan under the name, replacing a plan of that name,
+    // in memory only. False, and nothing stored, for a name that is empty or
+    // blanks only (it would be no section of its own).
+    bool insertFlightPlan(const std::string& name);
+    // Replaces the present plan by the stored plan (empty for an unknown name);
+    // its first procedure is current. The course lists are recomputed.
+    void retrieveFlightPlan(const std::string& name);
+    // Writes the stored plans to the file, atomically. A file found damaged
+    // is kept aside first (".bak"). False, said on the overlay and in the log,
+    // when it could not be written; the plans in memory stay.
+    bool saveFlightPlans();
+    IniFile* getSavedFlightPlans() { return savedFlightPlans.get(); }
+    // The stored plans as INI text, for the exchange with the pilot's account.
+    std::string exportData();
+    // Takes plans from INI text and writes the file. merge adds the plans of
+    // names not stored yet; otherwise the text's plans replace all stored ones
+    // (the old file kept as ".bak"), but only when the text holds a plan.
+    // False when refused or not saved. The present plan is not touched.
+    bool importData(const std::string& text, bool merge);
+
     // ---- Terrain profiles: they come with the terrain ----
     bool shouldRecalculateNoFPLPointCall() { return false; }
     void calcNoFPLPointCall() {}
@@ -166,8 +204,15 @@ private:
                                  double groundSpeed);
     void checkPreLandingReminder(const std::wstring& reminder, const ChartPosition& position,
                                  const ChartPosition& airport);
-    // Hands the current course to the course mesh; the mesh comes with its own step.
-    void takeCourseSnapshot(bool /*courseListChanged*/) {}
+    // Hands the current course, position and tolerances to the course mesh
+    // and shows a finished mesh.
+    void takeCourseSnapshot(bool courseListChanged);
+    void initCourseMesh();
+    void loadSavedFlightPlans();
+    // Posts a message about the plan file on the overlay and writes it to the log.
+    void reportPlanFile(const std::string& text);
+    // The load's notice, on the overlay once the frames run.
+    void postPendingPlanFileNotice();
     // Asks for the terrain profile of the plan; it comes with the terrain.
     void requestPlanProfile(bool /*spliceAirspaces*/) {}
 
@@ -182,4 +227,10 @@ private:
     uint32_t lastSnapshotTime = 0;
     bool preLandingReminderShown = false;
     bool forceNoFPLPC = false;
+    std::unique_ptr<CourseMesh> courseMesh;
+    std::unique_ptr<IniFile> savedFlightPlans;
+    // Why the plan file on disk could not be read; its bytes are kept aside at the next save.
+    std::string savedPlansDamage;
+    // Said on the overlay at the first update: at construction there is no overlay yet.
+    std::string pendingPlanFileNotice;
 };

@@ -125,6 +125,7 @@ bool ProcedureManager::readStartState(ChartPosition& position, double& altitude,
 }
 
 void ProcedureManager::Update(bool courseListChanged) {
+    postPendingPlanFileNotice();
     syncCurrent();
     IProcedure* procedure = getCurrentProcedure();
     if (procedure != nullProcedure.get()) {

@@ -4,10 +4,19 @@
 // /Trips/Alpha modified 0"), the store is saved when the report says it
 // changed ("store saved"), and after an open or a save the dialog opens again.
 // A third argument "save" makes it a dialog that can only save.
+// With "plans" in place of the INI file the store is the flight plan's saved
+// plans ("data/fpl.ini" of the home), wired as the menu wires them: a save
+// stores the present plan under the name and writes the file, then the scene
+// empties the plan ("plan saved <name> <0|1>", "plan emptied"); an open loads
+// the plan and writes the file only when the store changed, and the scene
+// says its legs ("leg <i> <longitude> <latitude>", "current <i>", "legs <n>");
+// anything else writes the file when the store changed. The scene starts with
+// two direct-to legs, the second one current.
 // The scene ends after a cancel; it says its working directory at the start
 // ("started in <path>") and at the end ("cwd <path>").
 // Whenever the rows are rebuilt it says them with a generation number
-// ("list <g>", "row <g> <text> x y", "move <g> <text> x y", "button <g> <id> x y"),
+// ("list <g>", "row <g> <text> x y", "move <g> <text> x y", "button <g> <id> x y",
+// "namefield <g> x y"),
 // and the parts of a name dialog ("namebox", "nameok") and of a file browser
 // ("browserok") when they appear.
 #include "DriverScenes.h"
@@ -22,6 +31,8 @@
 #include "gui/widgets/AggregateGUIElement.h"
 #include "gui/widgets/BeautifulGUIButton.h"
 #include "gui/widgets/InputSystem.h"
+#include "core/StartUp.h"
+#include "navigation/ProcedureManager.h"
 #include "panels/Skin.h"
 #include "util/IniFile.h"
 #include "util/utf8.h"
@@ -43,20 +54,52 @@ public:
           storePath(std::move(storePath)),
           exportPath(std::move(exportPath)),
           capabilities(capabilities),
-          store(this->storePath) {}
+          plans(this->storePath == "plans" ? scene.context->procedureManager() : nullptr),
+          ownStore(plans ? std::string() : this->storePath),
+          store(plans ? plans->getSavedFlightPlans() : &ownStore) {
+        if (!plans) return;
+        if (plans->getProcedureFactoryCount() == 0) registerProcedureFactories(plans);
+        plans->addDirectTo(ChartPosition{11.25, 47.25}, false);
+        plans->addDirectTo(ChartPosition{11.5, 47.5}, false);
+    }
 
     void OnResult(LoadSaveSettingsDialog*, IniFile* ini, Action action, const char* name, bool modified) override {
         static const char* const kActions[] = {"cancelled", "save", "open"};
         driverSay("report %s %s modified %d", kActions[action], name ? name : "-", modified ? 1 : 0);
-        if (modified) driverSay(ini->save(storePath) ? "store saved" : "store not saved");
+        if (plans) {
+            reportToPlan(action, name ? name : "", modified);
+        } else if (modified) {
+            driverSay(ini->save(storePath) ? "store saved" : "store not saved");
+        }
         dialog = nullptr;
         done = action == CANCELLED;
+    }
+
+    // As the menu's "Saved Flight Plans" button will do it.
+    void reportToPlan(Action action, const std::string& name, bool modified) {
+        if (action == SAVE) {
+            const bool saved = plans->insertFlightPlan(name) && plans->saveFlightPlans();
+            driverSay("plan saved %s %d", name.c_str(), saved ? 1 : 0);
+            plans->deleteAllProcedures();
+            driverSay("plan emptied");
+            return;
+        }
+        if (action == OPEN) plans->retrieveFlightPlan(name);
+        if (modified) driverSay(plans->saveFlightPlans() ? "store saved" : "store not saved");
+        if (action != OPEN) return;
+        int i = 0;
+        for (IProcedure* leg : plans->getProcedures()) {
+            driverSay("leg %d %.6f %.6f", i, leg->locationPosition.longitude, leg->locationPosition.latitude);
+            if (leg == plans->getCurrentProcedure()) driverSay("current %d", i);
+            ++i;
+        }
+        driverSay("legs %d", i);
     }
 
     void openDialog() {
         Context* c = scene.context;
         dialog = new LoadSaveSettingsDialog(
-            this, scene.device, c->getDrawer(), &store, L"Saved Flight Plans", capabilities, 0, 5, 4, 8, c->skin() ? c->skin()->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
+            this, scene.device, c->getDrawer(), store, L"Saved Flight Plans", capabilities, 0, 5, 4, 8, c->skin() ? c->skin()->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
         if (c->languageManager() && c->languageManager()->getPhrases())
             dialog->setLanguage(c->languageManager()->getPhrases());
     }
@@ -97,6 +140,7 @@ private:
         const std::string g = std::to_string(generation);
         for (const char* id : {"bcancel", "bsaveload", "bload", "bexport", "bcreatefolder"})
             sayAt("button " + g + " " + id, dialog->getLayoutElement(id));
+        sayAt("namefield " + g, dialog->getLayoutElement("eName"));
         for (u32 i = 0; i < shownList->getSubElementCount(); ++i) {
             auto* row = static_cast<AggregateGUIElement*>(shownList->getSubElement(i));
             const std::string text = convertWStringToUtf8String(row->getSubElement(3)->getText());
@@ -111,7 +155,9 @@ private:
     std::string storePath;
     std::string exportPath;
     LoadSaveSettingsDialog::Capabilities capabilities;
-    IniFile store;
+    ProcedureManager* plans;
+    IniFile ownStore;
+    IniFile* store;
     AggregateGUIElement* shownList = nullptr;
     AggregateGUIElement* drawnList = nullptr;
     EditBoxDialog* shownNameDialog = nullptr;

@@ -120,3 +120,40 @@ TEST_F(LoadSaveDialogClicksTest, ADoubleTapInADialogThatCanOnlySaveOpensNothing)
     run.pid = -1;
     EXPECT_NE(TempDir::read(storePath).find("[/Home]\nwp = 1\n"), std::string::npos);
 }
+
+TEST_F(LoadSaveDialogClicksTest, AFlightPlanSavedUnderATypedNameOpensAgainWithItsLegsInOrder) {
+    // The scene's plan: direct to (11.25, 47.25), then to (11.5, 47.5), the second current.
+    storePath = "plans";
+    launch({});
+    if (HasFatalFailure()) return;
+
+    clickAt("namefield 1");
+    // The field offers "FlightPlan": ten letters to take back.
+    std::string erase = " End";
+    for (int i = 0; i < 10; ++i) erase += " BackSpace";
+    xdo("key --window " + window + erase);
+    ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 Alps"), 0);
+    xdo("key --window " + window + " Return"); // the on-screen keyboard closes and uncovers Save
+    clickAt("button 1 bsaveload");
+    EXPECT_EQ(awaitLine("report "), "report save /Alps modified 0") << TempDir::read(run.outFile);
+    EXPECT_EQ(awaitLine("plan saved "), "plan saved /Alps 1");
+    EXPECT_FALSE(awaitLine("plan emptied").empty());
+
+    // The dialog opens again, listing the plan: a tap puts its name into the
+    // field and Open loads it (a double tap is timed by the frames, which a
+    // loaded machine may draw too slowly for it).
+    ASSERT_FALSE(awaitLine("list 2").empty()) << TempDir::read(run.outFile);
+    clickAt("row 2 Alps");
+    clickAt("button 2 bload");
+    EXPECT_EQ(awaitLine("report open"), "report open /Alps modified 0") << TempDir::read(run.outFile);
+    EXPECT_EQ(awaitLine("leg 0 "), "leg 0 11.250000 47.250000");
+    EXPECT_EQ(awaitLine("leg 1 "), "leg 1 11.500000 47.500000");
+    EXPECT_EQ(awaitLine("current "), "current 0") << "a loaded plan starts with its first leg";
+    EXPECT_EQ(awaitLine("legs "), "legs 2");
+
+    ASSERT_FALSE(awaitLine("list 3").empty());
+    clickAt("button 3 bcancel");
+    EXPECT_FALSE(awaitLine("report cancelled - modified 0").empty()) << TempDir::read(run.outFile);
+    EXPECT_EQ(waitFor(run, 30), 0);
+    run.pid = -1;
+}

@@ -54,6 +54,10 @@ public:
     std::vector<std::pair<IChartElement*, irr::core::rect<int>>> sketches;
     irr::IrrlichtDevice* device = nullptr;
     units::UnitConverter units{true};
+    irr::scene::IMesh* mesh = nullptr; // what getMeshHWMapped gives, not owned
+    std::vector<std::string> meshRequests;
+    std::vector<std::string> logLines;
+    std::string home = "/nonexistent/"; // getPath puts it before the relative path
 
     void OnProcedureChanged() override { notifications.push_back("changed"); }
     void OnProcedureNodesDelete() override { notifications.push_back("nodes"); }
@@ -68,7 +72,7 @@ public:
     }
     IChart* getChart() override { return chart; }
     SensorManager* getSensorManager() override { return sensors; }
-    std::string getPath(const std::string& relative) override { return "/nonexistent/" + relative; }
+    std::string getPath(const std::string& relative) override { return home + relative; }
     std::wstring getPreLandingReminder() override { return reminder; }
     bool getCurrentAircraftVno(int& knots) override {
         if (hasAircraft) knots = vno;
@@ -79,6 +83,11 @@ public:
     }
     const units::UnitConverter* getUnitConverter() override { return &units; }
     irr::IrrlichtDevice* getDevice() override { return device; }
+    irr::scene::IMesh* getMeshHWMapped(const std::string& path) override {
+        meshRequests.push_back(path);
+        return mesh;
+    }
+    void writeLog(const std::string& line) override { logLines.push_back(line); }
 
     int changes() const {
         int n = 0;
