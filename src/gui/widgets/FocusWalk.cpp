@@ -57,7 +57,9 @@ bool FocusWalk::hasReadingOrderMark(const gui::IGUIElement* p) const {
 }
 
 void FocusWalk::sortChildren(gui::IGUIElement* p) {
-    if (!sortsChildren(p) || hasReadingOrderMark(p)) return;
+    if (!sortsChildren(p)) return;
+    if (search && !search->checked.emplace(p, true).second) return;
+    if (hasReadingOrderMark(p)) return;
     core::array<ReadingOrderItem> items;
     for (gui::IGUIElement* child : p->getChildren()) items.push_back({child});
     if (items.size() > 1) items.sort();
@@ -103,20 +105,49 @@ gui::IGUIElement* FocusWalk::findNextAcceptableElement(gui::IGUIElement* e) {
             return findFirstAcceptableElement(e);
         }
         gui::IGUIElement* p = e->getParent();
-        sortChildren(p);
-        const core::list<gui::IGUIElement*>& siblings = p->getChildren();
-        core::list<gui::IGUIElement*>::ConstIterator it = siblings.begin();
-        while (it != siblings.end() && *it != e) ++it;
-        if (it != siblings.end())
-            for (++it; it != siblings.end(); ++it)
-                if (gui::IGUIElement* found = findDeepestAcceptableElement(*it).first) return found;
+        if (gui::IGUIElement* found = findInLaterSiblings(p, e)) return found;
         if (isAcceptableFocus(p, root())) return p;
         e = p;
     }
     return nullptr;
 }
 
+gui::IGUIElement* FocusWalk::findInLaterSiblings(gui::IGUIElement* p, gui::IGUIElement* e) {
+    sortChildren(p);
+    if (!search) {
+        const core::list<gui::IGUIElement*>& siblings = p->getChildren();
+        core::list<gui::IGUIElement*>::ConstIterator it = siblings.begin();
+        while (it != siblings.end() && *it != e) ++it;
+        if (it != siblings.end())
+            for (++it; it != siblings.end(); ++it)
+                if (gui::IGUIElement* found = findDeepestAcceptableElement(*it).first) return found;
+        return nullptr;
+    }
+    auto taken = search->children.find(p);
+    if (taken == search->children.end()) {
+        taken = search->children.emplace(p, std::vector<gui::IGUIElement*>()).first;
+        for (gui::IGUIElement* child : p->getChildren()) {
+            search->position[child] = taken->second.size();
+            taken->second.push_back(child);
+        }
+    }
+    const std::vector<gui::IGUIElement*>& siblings = taken->second;
+    const auto at = search->position.find(e);
+    if (at == search->position.end()) return nullptr;
+    for (size_t i = at->second + 1; i < siblings.size(); ++i)
+        if (gui::IGUIElement* found = findDeepestAcceptableElement(siblings[i]).first) return found;
+    return nullptr;
+}
+
 gui::IGUIElement* FocusWalk::findPreviousAcceptableElement(gui::IGUIElement* e) {
+    SearchCache cache;
+    search = &cache;
+    gui::IGUIElement* previous = previousOnCycle(e);
+    search = nullptr;
+    return previous;
+}
+
+gui::IGUIElement* FocusWalk::previousOnCycle(gui::IGUIElement* e) {
     gui::IGUIElement* a = findNextAcceptableElement(e);
     if (!a) return nullptr;
     gui::IGUIElement* b = findNextAcceptableElement(a);

@@ -42,11 +42,25 @@ public:
     bool hasReadingOrderMark(const irr::gui::IGUIElement* p) const;
 
 private:
+    // Within one backward search the tree holds still: each element's marks
+    // are checked and each parent's child list is taken once, and a sibling's
+    // place is looked up instead of searched, so a search costs one pass over
+    // the window however many elements it has.
+    struct SearchCache {
+        std::unordered_map<const irr::gui::IGUIElement*, std::vector<irr::gui::IGUIElement*>> children;
+        std::unordered_map<const irr::gui::IGUIElement*, size_t> position;
+        std::unordered_map<const irr::gui::IGUIElement*, bool> checked;
+    };
+
     irr::gui::IGUIElement* root() const { return environment->getRootGUIElement(); }
+    // The first focusable element of the siblings after e (deepest first), null when none.
+    irr::gui::IGUIElement* findInLaterSiblings(irr::gui::IGUIElement* p, irr::gui::IGUIElement* e);
+    irr::gui::IGUIElement* previousOnCycle(irr::gui::IGUIElement* e);
 
     irr::gui::IGUIEnvironment* environment;
     // The child list of each sorted element at its last sort. Keys are never
     // dereferenced; a stale key only costs a sort, so the table is simply
     // emptied when it grows large.
     std::unordered_map<const irr::gui::IGUIElement*, std::vector<const irr::gui::IGUIElement*>> sorted;
+    SearchCache* search = nullptr;
 };

@@ -309,3 +309,18 @@ TEST_F(FocusWalkTest, RootSortedAgainAfterAnElementCameToTheFront) {
     EXPECT_EQ(steps(high, 1), "l");
     EXPECT_EQ(order(root), "mhl");
 }
+
+TEST_F(FocusWalkTest, BackwardWalkOffTheCycleEnds) {
+    // From the root's first button the walk goes to the second and then into
+    // the window, where it cycles without coming back: the backward search
+    // must give up instead of hanging the frame.
+    gui::IGUIButton* first = button(root, 10, 10, L"r");
+    button(root, 200, 10, L"s");
+    gui::IGUIWindow* w = window(at(100, 100, 500, 400));
+    button(w, 10, 40, L"w");
+    button(w, 10, 80, L"x");
+    EXPECT_EQ(steps(first, 3), "swx");
+    gui::IGUIElement* previous = walk->findPreviousAcceptableElement(first);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->getParent(), w) << "the last one reached inside the window";
+}
