@@ -6,6 +6,7 @@
 #include "chart/render/ChartLook.h"
 #include "core/Context.h"
 #include "map2d/Map2D.h"
+#include "map2d/Map2DFactory.h"
 #include "util/IniFile.h"
 
 #include <irrlicht.h>
@@ -88,7 +89,7 @@ struct BenchMap {
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, section);
+        map = std::make_unique<Map2D>(context, Map2DFactory::chartSourceOf(context), section);
         map->setCentre({11.0, 47.0});
         map->setLatitudeSpan(1.0);
     }

@@ -114,7 +114,7 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     auto* renderer = new AirspaceRenderer(m.look());
     m.context->getChartElementRenderer()[0] = renderer;
     AirspaceGridSource source;
-    m.map->setChartSource(&source);
+    m.map->setChartSource(source);
     // The map's own clock, watched: the span between its first and last
     // reading in a frame is the element time the map itself sees.
     // The largest gap between two readings shows where the time went unseen.
@@ -225,7 +225,7 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     state.counters["map_worst_over_budget_ms"] = worstOverSeen * 1e3;
     state.counters["map_frames_over"] = double(overFramesSeen) / redraws;
     state.counters["largest_gap_between_map_clock_reads_ms"] = largestGap * 1e3;
-    m.map->setChartSource(nullptr);
+    m.map->setChartSource(Map2DFactory::chartSourceOf(m.context)); // the grid goes first
 }
 BENCHMARK(BM_AirspaceTileRedraw)->ArgName("cpu_clock")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

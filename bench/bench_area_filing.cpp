@@ -214,7 +214,7 @@ void BM_MapPassOverTheDemoPackage(benchmark::State& state) {
     if (!m.context) return state.SkipWithError("no context");
     m.map->setCentre({11.35, 47.26});
     m.map->setLatitudeSpan(double(state.range(1)));
-    m.map->setChartSource(&source);
+    m.map->setChartSource(source);
     Map2DContract& contract = m.map->getContract();
     contract.setSource(&source);
     const MapFrame& frame = m.map->getFrame(false);

@@ -126,6 +126,7 @@ fi
 if [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
   # The sender is on this machine: nothing from the network needs to reach the receiver.
   export QUARVEN_LINK_BIND_ADDRESS="${QUARVEN_LINK_BIND_ADDRESS:-127.0.0.1}"
+  export QUARVEN_LEVIL_TARGET="${QUARVEN_LEVIL_TARGET:-127.0.0.1:2000}"
   "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
   PIDS+=($!)
 fi

@@ -4,20 +4,17 @@
 #include "core/EventReceiver.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/utilities.h"
-#include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/InputSystem.h"
 #include "panels/Skin.h"
 #include "util/IniFile.h"
-#include "util/utf8.h"
 
 #include <irrlicht.h>
 
 using namespace irr;
 
-BluetoothDeviceWindow::BluetoothDeviceWindow(Context* context, IniFile* extConfig,
-                                             const BluetoothConnectionCheck& check)
-    : context(context), extConfig(extConfig), check(check) {
+BluetoothDeviceWindow::BluetoothDeviceWindow(Context* context, IniFile* extConfig, ISensorManagerHost* host)
+    : context(context), contextHost(context), host(host ? host : &contextHost), extConfig(extConfig) {
     IrrlichtDevice* device = context->getIrrlichtDevice();
     gui::IGUIEnvironment* environment = device->getGUIEnvironment();
     IniFile layout;
@@ -31,9 +28,7 @@ BluetoothDeviceWindow::BluetoothDeviceWindow(Context* context, IniFile* extConfi
     gui = std::make_unique<GUI>(environment, &layout, inside, window, false);
     list = static_cast<gui::IGUIListBox*>(gui->getElement("lbtList"));
     if (list) list->setItemHeight(context->getRecommendedButtonHeight());
-    const int stored = initFromExtConfig(*extConfig, devices);
-    fillList();
-    if (list) list->setSelected(stored);
+    initFromExtConfig(*extConfig, devices, list);
 }
 
 BluetoothDeviceWindow::~BluetoothDeviceWindow() {
@@ -43,33 +38,21 @@ BluetoothDeviceWindow::~BluetoothDeviceWindow() {
 
 gui::IGUIElement* BluetoothDeviceWindow::getElement(const std::string& id) const { return gui->getElement(id); }
 
-void BluetoothDeviceWindow::fillList() {
-    if (!list) return;
-    list->clear();
-    for (const BluetoothDevice& d : devices)
-        list->addItem(convertUtf8ToWString(d.name + " (" + d.address + ")").c_str());
-}
-
 void BluetoothDeviceWindow::processEvent(const SEvent& event) {
     if (event.EventType != EET_GUI_EVENT) return;
     gui->Update(event.GUIEvent);
     if (event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED) return;
     gui::IGUIElement* caller = event.GUIEvent.Caller;
     if (caller == getElement("bdiscovery")) {
-        devices = runBluetoothDiscovery();
-        fillList();
+        runBluetoothDiscovery(*host, devices, list);
     } else if (caller == getElement("bok")) {
-        showState(context->getIrrlichtDevice(), L"Please wait...");
-        std::wstring error;
-        const int selected = list ? list->getSelected() : -1;
-        const bool listed = selected >= 0 && selected < static_cast<int>(devices.size());
-        if (check(devices, selected, error) && listed) {
-            storeExtConfig(*extConfig, devices[selected]);
+        // The connect blocks the loop; this frame is all the pilot sees meanwhile.
+        host->showState(L"Please wait...");
+        BluetoothDevice chosen("", "");
+        if (runBTConnectionCheck(*host, chosen, devices, list)) {
+            storeExtConfig(*extConfig, devices, list);
             connected = true;
             open = false;
-        } else {
-            new CMBox(context->getIrrlichtDevice(), error, 0.5f, 0.5f, L"OK", nullptr, -1, -1, true,
-                      gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
         }
     } else if (caller == getElement("bcancel")) {
         open = false;

@@ -3,11 +3,11 @@
 // "Cancel", built from "media/GUI/bluetooth.gui".
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ContextSensorManagerHost.h"
 #include "sensors/devices/Bluetooth.h"
 
 class Context;
@@ -18,15 +18,12 @@ struct SEvent;
 namespace gui { class IGUIElement; class IGUIListBox; class IGUIWindow; }
 }
 
-// The connection check of the selected device (position in the list, -1 for none).
-using BluetoothConnectionCheck =
-    std::function<bool(const std::vector<BluetoothDevice>& devices, int selected, std::wstring& error)>;
-
 class BluetoothDeviceWindow {
 public:
     // Shows the window with the device stored in extConfig listed and selected.
-    BluetoothDeviceWindow(Context* context, IniFile* extConfig,
-                          const BluetoothConnectionCheck& check = runBTConnectionCheck);
+    // The search's and the check's waiting screens and message boxes go
+    // through host; null: the context's.
+    BluetoothDeviceWindow(Context* context, IniFile* extConfig, ISensorManagerHost* host = nullptr);
     ~BluetoothDeviceWindow();
     BluetoothDeviceWindow(const BluetoothDeviceWindow&) = delete;
     BluetoothDeviceWindow& operator=(const BluetoothDeviceWindow&) = delete;
@@ -42,11 +39,10 @@ public:
     irr::gui::IGUIElement* getElement(const std::string& id) const;
 
 private:
-    void fillList();
-
     Context* context;
+    ContextSensorManagerHost contextHost;
+    ISensorManagerHost* host;
     IniFile* extConfig;
-    BluetoothConnectionCheck check;
     irr::gui::IGUIWindow* window = nullptr;
     std::unique_ptr<GUI> gui;
     irr::gui::IGUIListBox* list = nullptr;

@@ -103,6 +103,11 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
     // Tests and the demo, whose senders are on this machine, keep the
     // receiver off the network; the pilot's set-up listens on every interface.
     if (const char* address = std::getenv("QUARVEN_LINK_BIND_ADDRESS")) env.bindAddress = address;
+    // The same for the Levil device's autopilot output: tests and the demo aim it at this machine.
+    if (const char* target = std::getenv("QUARVEN_LEVIL_TARGET"))
+        if (!env.setLevilTarget(target))
+            writeLog(std::string("QUARVEN_LEVIL_TARGET is no IPv4 address[:port]: ") + target + "\n", Logger::kToBoth,
+                     0);
     env.wifiBroadcastAddress = [context] {
         return context && context->wifiControl() ? context->wifiControl()->getIpv4WifiBroadcastAddress()
                                                : std::string("255.255.255.255");

@@ -111,8 +111,8 @@ const std::vector<std::pair<const char*, const char*>>& Map2D::defaultSettings()
     return keys;
 }
 
-Map2D::Map2D(Context* context, const IniFile::Section& settings)
-    : IPanel(context), settings(settings), buttons(std::make_unique<Map2DButtons>()) {
+Map2D::Map2D(Context* context, IChartElementSource& chart, const IniFile::Section& settings)
+    : IPanel(context), settings(settings), buttons(std::make_unique<Map2DButtons>()), chart(&chart) {
     options.read(settings);
     configured = options;
     clock = [] {
@@ -161,11 +161,6 @@ gui::IGUIFont* Map2D::labelFont() const {
     if (!context || !context->getIrrlichtDevice()) return nullptr;
     if (context->panelManager() && context->panelManager()->getFlexibleFont()) return context->panelManager()->getFlexibleFont();
     return context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
-}
-
-IChartElementSource* Map2D::getChartSource() const {
-    if (chartOverride) return chartOverride;
-    return context ? context->chartStore() : nullptr;
 }
 
 // --- View --------------------------------------------------------------------

@@ -74,7 +74,8 @@ public:
     // Every layout key of the 2D map with the value a new map starts with.
     static const std::vector<std::pair<const char*, const char*>>& defaultSettings();
 
-    Map2D(Context* context, const IniFile::Section& settings);
+    // chart: the store the map draws from and selects in (not owned; it outlives the map).
+    Map2D(Context* context, IChartElementSource& chart, const IniFile::Section& settings);
     ~Map2D() override;
 
     // --- Panel -------------------------------------------------------------
@@ -168,9 +169,10 @@ public:
     static void setTileLabelLayoutKept(bool on);
 
     // --- Chart elements -------------------------------------------------------
-    // The store the map draws from; null: the panel manager's chart.
-    void setChartSource(IChartElementSource* source) { chartOverride = source; }
-    IChartElementSource* getChartSource() const;
+    // The store the map draws from; tests and benchmarks put another in.
+    void setChartSource(IChartElementSource& source) { chart = &source; }
+    // Never null.
+    IChartElementSource* getChartSource() const { return chart; }
     Map2DContract& getContract() { return *contract; }
     // "Nothing selected": the store's "no element", since every other int may
     // be an id (the pilot's own elements count down from -1).
@@ -378,7 +380,7 @@ private:
     std::unique_ptr<Map2DButtons> buttons;
     bool redrawRequested = true;
     std::function<double()> clock;
-    IChartElementSource* chartOverride = nullptr;
+    IChartElementSource* chart;
     int selectedId = kNoSelection;
     std::vector<int> selectionList;
     std::vector<ChartElementIdentity> selectionIdentities; // of selectionList, in its order

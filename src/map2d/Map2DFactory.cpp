@@ -1,8 +1,28 @@
 #include "map2d/Map2DFactory.h"
 
+#include "chart/store/ExtendedChart.h"
 #include "core/ConfigReader.h"
+#include "core/Context.h"
 #include "map2d/Map2D.h"
 #include "panels/PlaceholderPanel.h"
+
+namespace {
+
+class NoChartElements final : public IChartElementSource {
+public:
+    IChartElement* getChartElement(int) override { return nullptr; }
+    IArea* getArea(int) override { return nullptr; }
+    std::vector<int> getOverlappingLeafes(const ChartPosition&, const ChartPosition&) override { return {}; }
+};
+
+} // namespace
+
+IChartElementSource& Map2DFactory::chartSourceOf(Context* context) {
+    static NoChartElements none;
+    ExtendedChart* store = context ? context->chartStore() : nullptr;
+    if (store) return *store;
+    return none;
+}
 
 Map2DFactory::Map2DFactory(Context* context) : IPanelFactory(context) {
     for (const auto& entry : Map2D::defaultSettings()) settings[entry.first] = entry.second;
@@ -23,7 +43,7 @@ bool Map2DFactory::setup(IniFile* config, std::string section) {
 }
 
 IPanel* Map2DFactory::Create() {
-    IPanel* panel = new Map2D(context, settings);
+    IPanel* panel = new Map2D(context, chartSourceOf(context), settings);
     panel->factory = this;
     return panel;
 }

@@ -4,6 +4,8 @@
 #include "panels/IPanelFactory.h"
 #include "util/IniFile.h"
 
+class IChartElementSource;
+
 class Map2DFactory : public IPanelFactory {
 public:
     explicit Map2DFactory(Context* context);
@@ -16,6 +18,9 @@ public:
     IPanel* Create() override;
     std::string getName() override { return "2D-Map"; }
     void renderPreview(irr::core::rect<irr::s32> target) override;
+    // What a new map draws from: the context's chart store, or a source without
+    // elements while no store is open (a context without a layout load).
+    static IChartElementSource& chartSourceOf(Context* context);
 
 private:
     IniFile::Section settings;

@@ -102,12 +102,7 @@ TEST(CockpitEndToEnd, GDL90FlightMovesTheInstruments) {
     if (!again.empty()) FAIL() << abort("the resumed flight never showed: " + again);
     stopSender();
 
-    closeWindow(display, window);
-    const int code = waitFor(run, 60);
-    XCloseDisplay(display);
-    const std::string err = TempDir::read(run.errFile);
-    EXPECT_EQ(code, 0) << err;
-    EXPECT_TRUE(engineOnlyLeaks(err)) << err;
+    closeAndExpectCleanExit(display, window, run);
 }
 
 TEST(DemoSetUp, TheRunScriptMarksTheFirstStartOfThisConfigurationVersion) {

@@ -194,10 +194,5 @@ TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
         << "the menu stayed open";
 
     feed.stop();
-    closeWindow(display, window);
-    const int code = waitFor(run, 60);
-    XCloseDisplay(display);
-    const std::string err = TempDir::read(run.errFile);
-    EXPECT_EQ(code, 0) << err;
-    EXPECT_TRUE(engineOnlyLeaks(err)) << err;
+    closeAndExpectCleanExit(display, window, run);
 }

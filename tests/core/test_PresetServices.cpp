@@ -15,15 +15,18 @@
 #include "sensors/SensorDataFactories.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/wire/FusionProtocolParser.h"
+#include "sensors/devices/FakeBluetoothPlatform.h"
 #include "support/BoxLinkFakes.h"
 #include "support/LoopbackPorts.h"
 #include "support/ScopedVariables.h"
 #include "util/IniFile.h"
 #include "util/PackedWriter.h"
+#include "util/utf8.h"
 #include "veltrin-box/FakeVeltrinBox.h"
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace irr;
@@ -49,6 +52,20 @@ SEvent click(gui::IGUIElement* button) {
     return e;
 }
 
+// The context's host, with each waiting screen written into a journal before it is drawn.
+class WaitRecordingHost : public ContextSensorManagerHost {
+public:
+    WaitRecordingHost(Context* context, std::vector<std::string>& journal)
+        : ContextSensorManagerHost(context), journal(journal) {}
+    void showState(const std::wstring& text) override {
+        journal.push_back("wait " + convertWStringToUtf8String(text));
+        ContextSensorManagerHost::showState(text);
+    }
+
+private:
+    std::vector<std::string>& journal;
+};
+
 class PresetServicesTest : public ContextTest {
 protected:
     void SetUp() override {
@@ -67,7 +84,7 @@ TEST_F(PresetServicesTest, TheBluetoothWindowIsBuiltFromItsLayoutWithTheStoredDe
     ASSERT_NE(window.getList(), nullptr);
     for (const char* id : {"bdiscovery", "bok", "bcancel"}) EXPECT_NE(window.getElement(id), nullptr) << id;
     ASSERT_EQ(window.getList()->getItemCount(), 1u);
-    EXPECT_STREQ(window.getList()->getListItem(0), L"Receiver (00:11:22:33:44:55)");
+    EXPECT_STREQ(window.getList()->getListItem(0), L"Receiver | 00:11:22:33:44:55");
     EXPECT_EQ(window.getList()->getSelected(), 0);
     EXPECT_TRUE(window.isOpen());
 
@@ -76,12 +93,13 @@ TEST_F(PresetServicesTest, TheBluetoothWindowIsBuiltFromItsLayoutWithTheStoredDe
     window.processEvent(click(window.getElement("bok")));
     EXPECT_TRUE(window.isOpen());
     EXPECT_FALSE(window.isConnected());
-    EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Error: Could not connect to the Bluetooth\u00AE device."});
+    EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Error: Unable to connect to: Receiver | 00:11:22:33:44:55"});
     EXPECT_EQ(ext.toString(), before);
 
-    // Discovery finds nothing here: the list empties, and Ok now names the missing choice.
+    // The search says Bluetooth is not there and empties the list; Ok now names the missing choice.
     window.processEvent(click(window.getElement("bdiscovery")));
     EXPECT_EQ(window.getList()->getItemCount(), 0u);
+    EXPECT_EQ(boxes().back(), L"Error: Bluetooth\u00AE not available or switched off.");
     window.processEvent(click(window.getElement("bok")));
     EXPECT_EQ(boxes().back(), L"Error: No Bluetooth\u00AE device selected.");
 
@@ -92,23 +110,46 @@ TEST_F(PresetServicesTest, TheBluetoothWindowIsBuiltFromItsLayoutWithTheStoredDe
 }
 
 TEST_F(PresetServicesTest, ASuccessfulCheckStoresTheSelectedDeviceAndCloses) {
+    FakeBluetoothPlatform platform;
     IniFile ext;
     ext.set("", "btDevice", "Receiver");
     ext.set("", "btAddress", "AA:BB");
-    int checks = 0;
-    BluetoothDeviceWindow window(context, &ext,
-                                 [&](const std::vector<BluetoothDevice>& devices, int selected, std::wstring&) {
-                                     ++checks;
-                                     return selected == 0 && devices.at(0).address == "AA:BB";
-                                 });
+    BluetoothDeviceWindow window(context, &ext);
     ext.set("", "btAddress", "changed meanwhile");
     window.processEvent(click(window.getElement("bok")));
-    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(platform.link.count("connect AA:BB"), 1);
     EXPECT_FALSE(window.isOpen());
     EXPECT_TRUE(window.isConnected());
     EXPECT_EQ(ext.get("", "btAddress"), "AA:BB");
     EXPECT_EQ(ext.get("", "btDevice"), "Receiver");
     EXPECT_TRUE(boxes().empty());
+}
+
+// Each blocking step is preceded by a frame that says the pilot has to wait:
+// the search's own text, and "Please wait..." before the connection check.
+TEST_F(PresetServicesTest, TheWaitingScreenIsDrawnBeforeEachBlockingStep) {
+    FakeBluetoothPlatform platform;
+    platform.found = {BluetoothDevice("GPS-A", "0A"), BluetoothDevice("GPS-B", "0B")};
+    std::vector<std::string> journal;
+    WaitRecordingHost host(context, journal);
+    platform.onSearch = [&] { journal.push_back("search"); };
+    platform.link.onEnter = [&] { journal.push_back("socket"); };
+    IniFile ext;
+    BluetoothDeviceWindow window(context, &ext, &host);
+    EXPECT_EQ(window.getList()->getItemCount(), 0u);
+    window.processEvent(click(window.getElement("bdiscovery")));
+    EXPECT_EQ(journal, (std::vector<std::string>{"wait Searching for Bluetooth\u00AE devices. Please wait...", "search"}));
+    ASSERT_EQ(window.getList()->getItemCount(), 2u);
+    EXPECT_STREQ(window.getList()->getListItem(1), L"GPS-B | 0B");
+    window.getList()->setSelected(1);
+    journal.clear();
+    window.processEvent(click(window.getElement("bok")));
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal[0], "wait Please wait...");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "socket"), 2) << "connect and close, after the waiting screen";
+    EXPECT_TRUE(window.isConnected());
+    EXPECT_EQ(ext.get("", "btDevice"), "GPS-B");
+    EXPECT_EQ(ext.get("", "btAddress"), "0B");
 }
 
 // The probe's box on the loopback net, at the address and ports the core

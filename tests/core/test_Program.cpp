@@ -110,10 +110,5 @@ TEST(Program, ClosingTheWindowEndsTheProgramCleanly) {
     }
     // Give the program a few frames, then close the window as a window manager would.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    closeWindow(display, window);
-    const int code = waitFor(run, 60);
-    XCloseDisplay(display);
-    const std::string err = TempDir::read(run.errFile);
-    EXPECT_EQ(code, 0) << err;
-    EXPECT_TRUE(engineOnlyLeaks(err)) << err;
+    closeAndExpectCleanExit(display, window, run);
 }

@@ -178,8 +178,7 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     // have landed; the real-data package is drawn by the kinds' own renderers.
     std::optional<PlaceholderKinds> kinds;
     if (mode != "airspaces") kinds.emplace(scene.context);
-    Map2D map(scene.context, section);
-    map.setChartSource(&source);
+    Map2D map(scene.context, source, section);
     ChartElementFactorySet factories;
     std::unique_ptr<ExtendedChart> store;
     // The point the view is centred on, where the first element lies.
@@ -208,7 +207,7 @@ QUARVEN_DRIVER_SCENE(Map2D) {
         position->longitude = kOwnShip.longitude, position->latitude = kOwnShip.latitude;
         position->timeStamp = 1000;
     }
-    if (store) map.setChartSource(store.get());
+    if (store) map.setChartSource(*store);
     if (mode == "menu" || mode == "airspaces") {
         IniFile layout;
         layout.setFromString("PanelCount = 0\n");
@@ -216,7 +215,7 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     }
     if (mode == "airspaces") {
         // The map and the flight plan look at the same store; its direct-to entries need the factories.
-        map.setChartSource(nullptr);
+        map.setChartSource(*scene.context->chartStore());
         scene.context->chartStore()->dirtyCheckAndSync(true);
         registerProcedureFactories(scene.context->procedureManager());
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "map2d/Map2D.h"
+#include "map2d/Map2DFactory.h"
 #include "panels/instruments/InstrumentTestSupport.h"
 #include "sensors/Position_Data.h"
 
@@ -35,8 +36,7 @@ protected:
         section["mapElementSize"] = "0.2";
         section["bgType"] = "none";
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, section);
-        map->setChartSource(source);
+        map = std::make_unique<Map2D>(context, source ? *source : Map2DFactory::chartSourceOf(context), section);
         map->setLatitudeSpan(latitudeSpan);
     }
     // Frames until the tiles are complete (at most 100); the number of frames it took.

@@ -72,7 +72,7 @@ protected:
     void view(const ChartPosition& centre, double latitudeSpan) {
         setPosition(centre.longitude, centre.latitude);
         useMap({{"useRTT", "0"}}, latitudeSpan);
-        map->setChartSource(store.get());
+        map->setChartSource(*store);
         frame();
     }
     bool queued(int id) {

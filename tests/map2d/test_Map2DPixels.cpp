@@ -273,7 +273,7 @@ TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
     // everything out afresh in that frame draws.
     ExtendedChart& store = openDemoStore();
     createMap(true);
-    map->setChartSource(&store);
+    map->setChartSource(store);
     map->setCentre({11.35, 47.26});
     map->setLatitudeSpan(0.4);
     std::unordered_map<std::string, std::string> go{{"longitude", "11.35"}, {"latitude", "47.26"}};
@@ -446,7 +446,7 @@ TEST_F(Map2DPixelTest, DemoPackageShowsTheOwnShipAtInnsbruck) {
     p.latitude = lowi.latitude;
 
     createMap(false);
-    map->setChartSource(&store);
+    map->setChartSource(store);
     map->setLatitudeSpan(0.3);
     draw("map-demo-innsbruck");
     EXPECT_GT(near(160, 120, 4, gold), 10) << "own ship at the centre, over the airport";

@@ -71,8 +71,7 @@ protected:
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         section["bgType"] = bgType;
-        map = std::make_unique<Map2D>(context, section);
-        map->setChartSource(&source);
+        map = std::make_unique<Map2D>(context, source, section);
     }
     void setPosition(double lon, double lat) {
         auto& p = sensor->record<Position_Data>(ISensorData::POSITION);

@@ -53,7 +53,7 @@ protected:
     }
     void show(double latitudeSpan) {
         useMap({{"useRTT", "0"}}, latitudeSpan);
-        map->setChartSource(store);
+        map->setChartSource(*store);
         frame();
     }
     // A view whose zoom measure lies in (low, high]: the measure grows with the span squared.

@@ -51,7 +51,7 @@ protected:
     }
     void show() {
         useMap({{"useRTT", "0"}}, 0.1);
-        map->setChartSource(store);
+        map->setChartSource(*store);
         frame();
     }
     // A pixel above the position, on the symbol that stands on it.

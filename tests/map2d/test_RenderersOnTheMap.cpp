@@ -51,7 +51,7 @@ protected:
     }
     void show(bool marks) {
         useMap({{"marks", marks ? "1" : "0"}, {"useRTT", "0"}}, 0.1);
-        map->setChartSource(store.get());
+        map->setChartSource(*store);
         frame();
     }
     int labelsWith(const std::wstring& part) {

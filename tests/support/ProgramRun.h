@@ -77,9 +77,18 @@ inline ProgramRun start(const std::string& program, const std::vector<std::strin
     // Runs on fresh homes would wait at the sensor presets' offer; a test that
     // shows the offer passes QUARVEN_TEST_KEEP_SENSORS with an empty value.
     vars["QUARVEN_TEST_KEEP_SENSORS"] = "1";
+    // A Levil device's autopilot frames go to this machine unless the test aims them itself.
+    vars["QUARVEN_LEVIL_TARGET"] = "127.0.0.1:2000";
     for (const auto& [key, value] : env) {
         if (value.empty()) vars.erase(key);
         else vars[key] = value;
+    }
+    // Tests send only to loopback: a run whose Levil target is elsewhere fails.
+    const auto levil = vars.find("QUARVEN_LEVIL_TARGET");
+    if (levil == vars.end() || levil->second.rfind("127.", 0) != 0) {
+        ADD_FAILURE() << "Levil target not on loopback: "
+                      << (levil == vars.end() ? std::string("(none)") : levil->second);
+        vars["QUARVEN_LEVIL_TARGET"] = "127.0.0.1:2000";
     }
     std::vector<std::string> envStrings;
     for (const auto& [key, value] : vars) envStrings.push_back(key + "=" + value);
@@ -196,4 +205,16 @@ inline void closeWindow(Display* display, Window window) {
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &close);
     XFlush(display);
+}
+
+// Closes the program's window, waits for the program to end, closes the
+// display connection, and expects a clean exit that leaked nothing but the
+// engine's GL driver.
+inline void closeAndExpectCleanExit(Display* display, Window window, ProgramRun& run) {
+    closeWindow(display, window);
+    const int code = waitFor(run, 60);
+    XCloseDisplay(display);
+    const std::string err = TempDir::read(run.errFile);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_TRUE(engineOnlyLeaks(err)) << err;
 }

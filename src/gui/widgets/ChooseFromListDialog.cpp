@@ -104,7 +104,9 @@ gui::IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<
         rows[i] = rowHeight(font, texts[i], unit, pad);
         extra += rows[i] - unit;
     }
-    s32 height = static_cast<s32>(n * 1.2 * unit + 3 * pad + 1.2 * unit + extra);
+    // A menu without a title (the map's long-tap menu) keeps no empty band above its entries.
+    const s32 titleBand = title.empty() ? 0 : unit + pad;
+    s32 height = static_cast<s32>(n * 1.2 * unit + 2 * pad + 0.2 * unit + extra) + titleBand;
     // Where it does not fit, the list scrolls.
     const bool placed = placement && width <= placement->area.getWidth() &&
                         placement->area.getHeight() >= std::min(height, 3 * unit + 3 * pad);
@@ -116,11 +118,13 @@ gui::IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<
     window->setDraggable(false);
     window->setDrawTitlebar(false);
 
-    gui::IGUIStaticText* titleText = env->addStaticText(
-        title.c_str(), core::rect<s32>(pad, pad, width - pad, unit + pad), false, false, window, -1, false);
-    titleText->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    if (titleBand > 0) {
+        gui::IGUIStaticText* titleText = env->addStaticText(
+            title.c_str(), core::rect<s32>(pad, pad, width - pad, unit + pad), false, false, window, -1, false);
+        titleText->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    }
 
-    const core::rect<s32> listRect(pad, unit + 2 * pad, width - pad, height - pad);
+    const core::rect<s32> listRect(pad, titleBand + pad, width - pad, height - pad);
     AggregateGUIElement* list = new AggregateGUIElement(env, 1.0f, 1.0f, 1.0f, 1.0f, false, false, true, {}, {},
                                                         false, listId, nullptr, window, listRect);
     list->drop();  // the window holds it

@@ -1,26 +1,37 @@
-// The external Bluetooth GPS/GNSS receiver: the device list, the chosen
-// device in the external sensor settings ("btDevice", "btAddress"), discovery
-// and the connection check. Linux has no Bluetooth serial link here:
-// discovery finds nothing and connecting fails.
+// The set-up of an external Bluetooth GPS/GNSS receiver: the search, the
+// chosen device in the external sensor settings ("btDevice", "btAddress")
+// and the connection check, over a device list whose entry i is item i of
+// the dialog's list box. Messages go to the pilot in message boxes; on Linux
+// the search reports that Bluetooth is not available and no check succeeds.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "sensors/devices/BluetoothDevice.h"
+
 class IniFile;
+class ISensorManagerHost;
+namespace irr { namespace gui { class IGUIListBox; } }
 
-struct BluetoothDevice {
-    BluetoothDevice(std::string name, std::string address) : name(std::move(name)), address(std::move(address)) {}
-    std::string name;
-    std::string address;
-};
+// The search of the platform in use: appends what it finds to the list; one
+// of IBluetoothPlatform's Discovery results.
+int BluetoothDiscovery(std::vector<BluetoothDevice>* devices);
 
-// Puts the stored device into the list; its position, -1 when none is stored.
-int initFromExtConfig(const IniFile& extConfig, std::vector<BluetoothDevice>& devices);
-// Writes the device as the chosen one (in memory; the caller saves).
-void storeExtConfig(IniFile& extConfig, const BluetoothDevice& device);
-// The devices in reach.
-std::vector<BluetoothDevice> runBluetoothDiscovery();
-// Connects to the selected device (position in the list, -1 for none): true
-// on success, otherwise false with the text for the pilot.
-bool runBTConnectionCheck(const std::vector<BluetoothDevice>& devices, int selected, std::wstring& error);
+// The list box's text of an entry: "name | address".
+std::wstring bluetoothItemText(const BluetoothDevice& device);
+
+// The stored device as the one entry, listed and selected; nothing when no
+// device is stored. Expects an empty list and list box.
+void initFromExtConfig(const IniFile& settings, std::vector<BluetoothDevice>& devices, irr::gui::IGUIListBox* list);
+// The selected entry as the chosen device, in memory (the caller saves);
+// nothing without a selection.
+void storeExtConfig(IniFile& settings, const std::vector<BluetoothDevice>& devices, irr::gui::IGUIListBox* list);
+// Shows the waiting screen, then searches anew: the list and list box hold
+// what was found, the first selected, or the pilot is told why there is nothing.
+void runBluetoothDiscovery(ISensorManagerHost& host, std::vector<BluetoothDevice>& devices,
+                           irr::gui::IGUIListBox* list);
+// Opens and closes a connection to the selected entry. True when it opened;
+// device is then a copy of the entry. Otherwise the pilot is told.
+bool runBTConnectionCheck(ISensorManagerHost& host, BluetoothDevice& device,
+                          const std::vector<BluetoothDevice>& devices, irr::gui::IGUIListBox* list);

@@ -17,6 +17,7 @@
 #include "sensors/Traffic_Data.h"
 #include "sensors/manager/TrafficWarning.h"
 #include "sensors/UATUplink_Data.h"
+#include "sensors/gdl90/GDL90FrameWriter.h"
 #include "sensors/gdl90/GDL90Parser.h"
 #include "sensors/gdl90/TalosAccMessage.h"
 #include "sensors/gdl90/TalosAoAMessage.h"
@@ -260,6 +261,32 @@ std::pair<std::string, uint16_t> GDL90Sensor::getLocalEndpoint(int slot) const {
     else if (static_cast<size_t>(slot) < endpoints.size())
         socket = dynamic_cast<const ASocket*>(endpoints[slot].get());
     return socket ? localEndpointOf(socket->getSocketHandle()) : std::pair<std::string, uint16_t>{};
+}
+
+// ---- Autopilot output ----
+
+void GDL90Sensor::readAutopilotConfig() {
+    if (flavor != LEVIL) {
+        ASensorWithAutopilot::readAutopilotConfig();
+        return;
+    }
+    for (int slot = 0; slot < SENTENCE_COUNT; ++slot) {
+        sentenceSupported[slot] = slot == GPRMB;
+        sentenceSettings[slot].enabled = slot == GPRMB;
+        sentenceSettings[slot].sendPeriod = 1.0;
+    }
+}
+
+void GDL90Sensor::handleAutopilotPackages() {
+    // A Levil device on a serial line has no output socket.
+    if (flavor != LEVIL || !autopilotOutput) return;
+    const std::vector<uint8_t> frame = createLevilGDL90GPRMBMessage(0, sentences[GPRMB]);
+    autopilotOutput->send(frame.data(), static_cast<unsigned>(frame.size()));
+}
+
+std::string GDL90Sensor::getAutopilotTarget() const {
+    if (!autopilotOutput) return {};
+    return env.levilAddress + ":" + std::to_string(env.levilPort);
 }
 
 // ---- Update ----

@@ -83,6 +83,14 @@ public:
     std::string getSensorDetails() override;
     bool isUsableForAutomaticLogging() const override { return true; }
 
+    // A Levil device takes the flight plan's GPRMB sentence, wrapped into a
+    // GDL90 frame, on its UDP port; the other flavors send nothing.
+    void handleAutopilotPackages() override;
+    // A Levil device: only GPRMB, sent every second; the others keep the base's set-up.
+    void readAutopilotConfig() override;
+    // Where a Levil device's autopilot frames go ("address:port"); empty without an output.
+    std::string getAutopilotTarget() const;
+
     // Takes ownership of one parsed message.
     void processReceivedGDL90Message(IGDL90Message* message, double now);
     // Rebuilds every record except traffic and UAT uplink from the kept messages.

@@ -35,4 +35,8 @@ struct LinkEnvironment {
     uint16_t talosTcpPort = 8081;
     std::string levilAddress = "192.168.1.1";
     uint16_t levilPort = 2000;
+
+    // Takes a Levil target "IPv4 address[:port]" (the port stays when none is
+    // given); false, nothing changed, for any other text.
+    bool setLevilTarget(const std::string& target);
 };

@@ -106,6 +106,20 @@ TEST_F(ChooseFromListTest, GeometryFromTheScreenAndTheWidestText) {
     }
 }
 
+TEST_F(ChooseFromListTest, WithoutATitleTheEntriesBeginAtTheTopAndNoEmptyBandIsLeft) {
+    gui::IGUIWindow* window = createChooseFromListDialog(device, buttons, ids, texts, L"", 4, 0, false, false);
+    // 1280 x 720: unit 47, pad 10; 3 x 1.2 x 47 + 2 x 10 + 0.2 x 47 = 198.6, the titled 255 less unit + pad.
+    EXPECT_EQ(window->getAbsolutePosition().getHeight(), 198) << rectText(window->getAbsolutePosition());
+    for (gui::IGUIElement* child : window->getChildren())
+        EXPECT_NE(child->getType(), gui::EGUIET_STATIC_TEXT) << "no title text";
+    env()->drawAll();
+    const Rect first = buttons[0]->getAbsolutePosition(), box = window->getAbsolutePosition();
+    EXPECT_NEAR(first.UpperLeftCorner.Y - box.UpperLeftCorner.Y, 10 + 9, 2) << "pad and one spacer above the first entry";
+    EXPECT_NEAR(box.LowerRightCorner.Y - buttons[2]->getAbsolutePosition().LowerRightCorner.Y, 10 + 9, 2)
+        << "and as much below the last";
+    window->remove();
+}
+
 TEST_F(ChooseFromListTest, AnEntryOfSeveralLinesGetsTheRowItsLinesNeed) {
     const std::vector<std::wstring> entries{L"Alpha", L"LOWI Innsbruck Airport\n126.025 ATIS",
                                             L"One\nTwo\nThree\nFour\nFive\nSix"};

@@ -133,6 +133,14 @@ protected:
         return sensor->Update();
     }
 
+    // No test's Levil device may send its autopilot frames off this machine.
+    void TearDown() override {
+        const std::string target = sensor ? sensor->getAutopilotTarget() : std::string();
+        if (!target.empty()) {
+            EXPECT_EQ(target.rfind("127.", 0), 0u) << "Levil target " << target;
+        }
+    }
+
     template <class Record>
     Record& data(ISensorData::Type type) {
         auto* r = dynamic_cast<Record*>(sensor->getData(type));
