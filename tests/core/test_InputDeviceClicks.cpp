@@ -6,6 +6,7 @@
 // focus); the device's Return button closes the box again.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24"), xdotool and socat.
 #include "ChooserClicksFixture.h"
+#include "input-device/DeviceKeys.h"
 #include "support/SocatPtys.h"
 
 #include <X11/Xutil.h>
@@ -45,12 +46,7 @@ protected:
     }
 
     void send(const std::string& body) {
-        const std::string text = "$" + body + "*";
-        int sum = 0;
-        for (size_t i = 1; i + 1 < text.size(); ++i) sum ^= static_cast<unsigned char>(text[i]);
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", sum);
-        const std::string sentence = text + digits + "\r\n";
+        const std::string sentence = deviceSentence(body);
         ASSERT_EQ(write(deviceSide, sentence.data(), sentence.size()), static_cast<ssize_t>(sentence.size()));
     }
     std::string received() {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "input-device/DeviceKeys.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/NMEAEventParser.h"
 #include "sensors/wire/NMEA_Parser.h"
@@ -29,14 +30,6 @@ struct EventRecorder : irr::IEventReceiver {
     }
     std::vector<irr::SEvent> events;
 };
-
-// A device sentence with its checksum and line end.
-inline std::string deviceSentence(const std::string& body) {
-    const std::string text = "$" + body + "*";
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", calculateNMEAChecksum(text) & 0xFF);
-    return text + digits + "\r\n";
-}
 
 class InputDeviceTest : public NullDeviceTest {
 protected:
