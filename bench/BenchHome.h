@@ -89,7 +89,7 @@ struct BenchMap {
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, Map2DFactory::chartSourceOf(context), section);
+        map = std::make_unique<Map2D>(context, context->panelEnvironment(), Map2DFactory::chartSourceOf(context), section);
         map->setCentre({11.0, 47.0});
         map->setLatitudeSpan(1.0);
     }

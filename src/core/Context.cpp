@@ -11,6 +11,7 @@
 #include "chart/render/WeatherRenderer.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "core/ContextChartStore.h"
+#include "core/ContextPanelEnvironment.h"
 #include "core/ContextProcedureHost.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"
@@ -181,6 +182,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
 
 
     log3("cpp: Create Managers");
+    panelParts.environment = std::make_unique<ContextPanelEnvironment>(*this);
     panelParts.eventReceiver = std::make_unique<EventReceiver>(this, 200);
     panelParts.messageOverlay = std::make_unique<MessageOverlay>(device);
     // The event queue routes taps on the box before the GUI's.

@@ -43,6 +43,7 @@ class Logger;
 class MaterialManager;
 class MessageOverlay;
 class OSMTileUpdater;
+class PanelEnvironment;
 class PanelManager;
 class ProcedureManager;
 class QuarvenAppTracker;
@@ -208,6 +209,8 @@ public:
     ConcurrentImageLoader* imageLoader() const { return services.imageLoader.get(); }
     IRPC* rpc() const { return services.rpc.get(); }
     QuarvenAppTracker* appTracker() const { return services.appTracker.get(); }
+    // What the panels and the map draw with and read; built with the panel parts, before any panel.
+    PanelEnvironment& panelEnvironment() const { return *panelParts.environment; }
     // The timed message overlay over the panels.
     MessageOverlay* messageOverlay() const { return panelParts.messageOverlay.get(); }
     // The render textures and meshes the panels share.
@@ -296,6 +299,7 @@ private:
     // chart store is opened by the first layout load; its place here keeps it
     // beyond the panels.
     struct PanelParts {
+        std::unique_ptr<PanelEnvironment> environment;
         std::unique_ptr<EventReceiver> eventReceiver;
         std::unique_ptr<MessageOverlay> messageOverlay;
         std::unique_ptr<SharedRenderTargets> renderTargets;

@@ -3,7 +3,6 @@
 #include "chart/elements/IChartElement.h"
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/ExtendedChart.h"
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FinishDrawing.h"
 #include "gui/draw/FlexibleFont.h"
@@ -19,6 +18,7 @@
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/PanelManager.h"
 #include "panels/SharedRenderTargets.h"
 #include "panels/Skin.h"
@@ -60,9 +60,9 @@ constexpr int BUTTON_COUNT = Map2D::BUTTON_COUNT;
 // In the order of Map2D::Button.
 const wchar_t* const kButtonTexts[BUTTON_COUNT] = {L"+", L"-", L"Centre", L"Lock", L"Options", L"?"};
 
-ISensorData* latest(Context* context, ISensorData::Type type) {
-    if (!context->sensorManager()) return nullptr;
-    ISensor* sensor = context->sensorManager()->getDefaultSensor(type);
+ISensorData* latest(PanelEnvironment& environment, ISensorData::Type type) {
+    if (!environment.sensorManager()) return nullptr;
+    ISensor* sensor = environment.sensorManager()->getDefaultSensor(type);
     return sensor ? sensor->getData(type) : nullptr;
 }
 
@@ -111,30 +111,32 @@ const std::vector<std::pair<const char*, const char*>>& Map2D::defaultSettings()
     return keys;
 }
 
-Map2D::Map2D(Context* context, IChartElementSource& chart, const IniFile::Section& settings)
-    : IPanel(context), settings(settings), buttons(std::make_unique<Map2DButtons>()), chart(&chart) {
+Map2D::Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
+             const IniFile::Section& settings)
+    : IPanel(context), environment(environment), settings(settings), buttons(std::make_unique<Map2DButtons>()),
+      chart(&chart) {
     options.read(settings);
     configured = options;
     clock = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     milliClock = [] { return static_cast<std::uint32_t>(getMilliSecs()); };
-    contract = std::make_unique<Map2DContract>(context ? context->getChartElementRenderer() : nullptr);
+    contract = std::make_unique<Map2DContract>(environment.getChartElementRenderer());
     contract->setClock(clock);
-    if (context && context->getIrrlichtDevice()) {
-        video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    if (environment.getIrrlichtDevice()) {
+        video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
         core::dimension2d<u32> screen = driver->getScreenSize();
         view.setScreenSize(int(screen.Width), int(screen.Height));
         view.setPanelSize(int(screen.Width), int(screen.Height));
-        labelTexture = driver->getTexture(context->getPath("media/labelBg.png").c_str());
-        gui::IGUIEnvironment* env = context->getIrrlichtDevice()->getGUIEnvironment();
+        labelTexture = driver->getTexture(environment.getPath("media/labelBg.png").c_str());
+        gui::IGUIEnvironment* env = environment.getIrrlichtDevice()->getGUIEnvironment();
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             buttons->buttons[i] = env->addButton(core::rect<s32>(0, 0, 1, 1), nullptr, -1, kButtonTexts[i]);
             buttons->buttons[i]->setVisible(false);
         }
         // Pressed while the lock holds: +, - and dragging then do nothing.
         buttons->buttons[LOCK]->setIsPushButton(true);
-        longTapMenu = std::make_unique<LongTapMenu>(context->getIrrlichtDevice());
+        longTapMenu = std::make_unique<LongTapMenu>(environment.getIrrlichtDevice());
     }
     view.setLatitudeSpan(1.0);
     updateView();
@@ -158,9 +160,9 @@ void Map2D::setClock(std::function<double()> c) {
 std::uint32_t Map2D::now() const { return milliClock(); }
 
 gui::IGUIFont* Map2D::labelFont() const {
-    if (!context || !context->getIrrlichtDevice()) return nullptr;
-    if (context->panelManager() && context->panelManager()->getFlexibleFont()) return context->panelManager()->getFlexibleFont();
-    return context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
+    if (!environment.getIrrlichtDevice()) return nullptr;
+    if (environment.panelManager() && environment.panelManager()->getFlexibleFont()) return environment.panelManager()->getFlexibleFont();
+    return environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
 }
 
 // --- View --------------------------------------------------------------------
@@ -185,7 +187,7 @@ void Map2D::setLatitudeSpan(double span) {
 const MapFrame& Map2D::getFrame(bool intoRTT) const { return intoRTT ? tileFrame : view.getFrame(); }
 
 video::SColor Map2D::getPageColour() const {
-    return context && context->skin() ? context->skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0);
+    return environment.skin() ? environment.skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0);
 }
 
 IArea::BgType Map2D::getBgType() const {
@@ -228,7 +230,7 @@ MapFrame Map2D::tileBounds(const MapFrame& tile) const {
 // --- Services of the renderers ---------------------------------------------------
 
 double Map2D::getAltitude() {
-    ISensorData* data = context ? latest(context, ISensorData::ALTITUDE) : nullptr;
+    ISensorData* data = latest(environment, ISensorData::ALTITUDE);
     auto* altitude = static_cast<Altitude_Data*>(data);
     return altitude && altitude->timeStamp != 0 ? altitude->value : 0.0;
 }
@@ -267,7 +269,7 @@ void Map2D::PassPainter::drawText(const MapPass& pass, const std::string& text, 
 
 void Map2D::drawSingleMapElement(int, video::ITexture* texture, ChartPosition position, bool intoRTT,
                                  const core::dimension2d<int>* size, float scale, bool) {
-    if (!context || !context->getDrawer()) return;
+    if (!environment.getDrawer()) return;
     core::vector2d<float> at = calcScreenCoordinatesf32(position.longitude, position.latitude, intoRTT);
     float w = 1, h = 1;
     if (size) {
@@ -278,13 +280,13 @@ void Map2D::drawSingleMapElement(int, video::ITexture* texture, ChartPosition po
     if (w <= 0 || h <= 0) w = h = 1;
     float longer = float(std::lround(elementSize * scale));
     float k = longer / std::max(w, h);
-    context->getDrawer()->draw(texture, at, core::dimension2d<f32>(w * k, h * k), 0.0f, core::vector2d<f32>(0.5f, 0.5f));
+    environment.getDrawer()->draw(texture, at, core::dimension2d<f32>(w * k, h * k), 0.0f, core::vector2d<f32>(0.5f, 0.5f));
 }
 
 void Map2D::drawLine(core::line2d<float> line, video::ITexture* texture, video::SColor color, float pivot,
                      bool, int width, bool arrow) {
-    if (!context || !context->getDrawer()) return;
-    Drawer2D* drawer = context->getDrawer();
+    if (!environment.getDrawer()) return;
+    Drawer2D* drawer = environment.getDrawer();
     if (texture) {
         float band = width >= 1 ? float(width) : float(std::max<u32>(1, texture->getOriginalSize().Height));
         drawer->setColor(color);
@@ -313,8 +315,8 @@ void Map2D::drawLine(core::line2d<float> line, video::ITexture* texture, video::
 
 void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool intoRTT, core::vector2d<float> pivot,
                      video::SColor* background) {
-    if (!context || !context->getIrrlichtDevice()) return;
-    gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
+    if (!environment.getIrrlichtDevice()) return;
+    gui::IGUIFont* font = environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
     if (!font) return;
     std::wstring wide = convertUtf8ToWString(text);
     core::dimension2d<u32> size = font->getDimension(wide.c_str());
@@ -322,7 +324,7 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
     // Engine 2D calls place by the whole target, not the viewport. Into a tile
     // the whole target is the tile: the screen's size would cut off what lies
     // beyond it when the screen is smaller than a tile.
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     core::rect<s32> viewport = driver->getViewPort();
     left += viewport.UpperLeftCorner.X;
     top += viewport.UpperLeftCorner.Y;
@@ -336,8 +338,8 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
         core::rect<s32> back(box.UpperLeftCorner.X - grow, box.UpperLeftCorner.Y - grow,
                              box.LowerRightCorner.X + grow, box.LowerRightCorner.Y + grow);
         // The skin's button pane in that colour; a flat box while there is no skin.
-        if (context->skin())
-            context->skin()->drawStandardButton(back, &viewport, false, background);
+        if (environment.skin())
+            environment.skin()->drawStandardButton(back, &viewport, false, background);
         else
             driver->draw2DRectangle(*background, back, &viewport);
     }
@@ -348,7 +350,7 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
 core::dimension2d<u32> Map2D::measureLabel(const std::wstring& text) {
     // The panel font's sizes come from the cache, since the same labels return every frame.
     gui::IGUIFont* font = labelFont();
-    FlexibleFont* panelFont = font && context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* panelFont = font && environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
     return panelFont ? labelSizes.getDimension(panelFont, text)
            : font    ? font->getDimension(text.c_str())
                      : core::dimension2d<u32>(text.size() * 8, 14);
@@ -366,22 +368,22 @@ void Map2D::readOwnShip() {
     ownPositionValid = false;
     groundSpeed = -1.0;
     ownShipLive = true;
-    if (!context || !context->sensorManager()) return;
-    ownShipLive = ownShipSources.check(context->sensorManager());
+    if (!environment.sensorManager()) return;
+    ownShipLive = ownShipSources.check(environment.sensorManager());
     // A record with time stamp 0 holds no measured value.
-    auto* p = static_cast<Position_Data*>(latest(context, ISensorData::POSITION));
+    auto* p = static_cast<Position_Data*>(latest(environment, ISensorData::POSITION));
     if (p && p->timeStamp != 0) {
         ownPosition.longitude = p->longitude;
         ownPosition.latitude = p->latitude;
         ownPositionValid = std::isfinite(p->longitude) && std::isfinite(p->latitude);
     }
-    auto* gps = static_cast<GPS_Data*>(latest(context, ISensorData::GPS));
-    auto* h = static_cast<Heading_Data*>(latest(context, ISensorData::HEADING));
+    auto* gps = static_cast<GPS_Data*>(latest(environment, ISensorData::GPS));
+    auto* h = static_cast<Heading_Data*>(latest(environment, ISensorData::HEADING));
     if (h && h->timeStamp != 0)
         ownTrack = h->value;
     else if (gps && gps->groundTrackAvailable)
         ownTrack = gps->groundTrack;
-    auto* speed = static_cast<GroundSpeed_Data*>(latest(context, ISensorData::GROUND_SPEED));
+    auto* speed = static_cast<GroundSpeed_Data*>(latest(environment, ISensorData::GROUND_SPEED));
     if (speed && speed->timeStamp != 0)
         groundSpeed = speed->value * kMetresPerSecondPerKnot;
     else if (gps && gps->speedAvailable)
@@ -393,7 +395,7 @@ void Map2D::followOwnShip() {
 }
 
 void Map2D::publish() {
-    PanelManager* pm = context ? context->panelManager() : nullptr;
+    PanelManager* pm = environment.panelManager();
     if (!pm) return;
     double noseMetres = 0.0;
     if (options.drawNose && ownPositionValid && groundSpeed > 0) noseMetres = options.noseLength * 60.0 * groundSpeed;
@@ -431,9 +433,9 @@ void Map2D::render(core::rect<s32> target) {
     updateView();
     publish();
     if (buttons->shown && now() - buttons->lastUse > kButtonsIdleMs) OnHideGUI();
-    if (!context || !context->getIrrlichtDevice()) return;
+    if (!environment.getIrrlichtDevice()) return;
 
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     core::rect<s32> saved = driver->getViewPort();
     labels.clear();
     bool intoTiles = prepareTiles();
@@ -464,10 +466,10 @@ void Map2D::render(core::rect<s32> target) {
     // Place the buttons in the column that later panels leave free.
     if (buttons->shown) {
         // The lock may also change from another map.
-        if (context->panelManager()) buttons->buttons[LOCK]->setPressed(context->panelManager()->isAccidentalChangeLocked());
+        if (environment.panelManager()) buttons->buttons[LOCK]->setPressed(environment.panelManager()->isAccidentalChangeLocked());
         int top = target.UpperLeftCorner.Y, bottom = target.LowerRightCorner.Y;
-        if (context->panelManager())
-            context->panelManager()->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
+        if (environment.panelManager())
+            environment.panelManager()->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
         int side = std::max(24, std::min(target.getWidth() / 6, (bottom - top) / BUTTON_COUNT));
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             int y = top + i * side;
@@ -486,7 +488,7 @@ std::vector<const Map2D::RGDContent*> Map2D::getAllLabels() const {
 }
 
 void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
-    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
     const core::vector2d<float> centre = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
     if (!tileLabelLayoutKept || laidOutVersion != tileLabelsVersion || laidOutFont != font) {
         // Afresh: the set or the font changed. A pan or a move of the followed
@@ -532,13 +534,13 @@ void Map2D::drawTileLabels(const core::rect<s32>& target) {
         for (const RGDContent& c : tileLabels) drawPlacedLabel(c, target);
         return;
     }
-    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    FlexibleFont* font = environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     // Boxes in the panel's viewport, texts placed within the panel on the screen.
-    context->getDrawer()->setColor(video::SColor(0xffffffff));
-    tileBatch.draw(*context->getDrawer(), nullptr, labelTexture, tileLabelOffset, target);
+    environment.getDrawer()->setColor(video::SColor(0xffffffff));
+    tileBatch.draw(*environment.getDrawer(), nullptr, labelTexture, tileLabelOffset, target);
     setViewportToScreen(driver);
-    if (font) tileBatch.draw(*context->getDrawer(), font, nullptr, tileLabelOffset, target);
+    if (font) tileBatch.draw(*environment.getDrawer(), font, nullptr, tileLabelOffset, target);
     driver->setViewPort(target);
     for (const RGDContent& c : tileLabels)
         if (c.placed && c.kind == 1) c.callback->render(c, panelPass(), &panelRect);
@@ -576,13 +578,13 @@ void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) 
         c.callback->render(c, panelPass(), &panelRect);
         return;
     }
-    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
     fillLabelGlyphs(font, c, frameGlyphs);
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     if (c.drawBox && labelTexture) {
-        context->getDrawer()->setColor(frameGlyphs.box);
-        context->getDrawer()->draw(labelTexture, c.rect);
-        context->getDrawer()->setColor(video::SColor(0xffffffff));
+        environment.getDrawer()->setColor(frameGlyphs.box);
+        environment.getDrawer()->draw(labelTexture, c.rect);
+        environment.getDrawer()->setColor(video::SColor(0xffffffff));
     }
     const core::rect<s32> block = labelBlock(c, target);
     setViewportToScreen(driver);
@@ -623,7 +625,7 @@ void Map2D::drawDirect(const core::rect<s32>&) {
 // --- Render-texture drawing -------------------------------------------------------------
 
 bool Map2D::prepareTiles() {
-    if (!options.useRTT || !context->renderTargets()) {
+    if (!options.useRTT || !environment.renderTargets()) {
         releaseTiles();
         return false;
     }
@@ -636,7 +638,7 @@ bool Map2D::prepareTiles() {
     for (int i = 0; i < count; ++i) {
         Tile tile;
         tile.slot = 200 + i;
-        tile.texture = context->renderTargets()->requestRTT(this, tile.slot, kRTTSize);
+        tile.texture = environment.renderTargets()->requestRTT(this, tile.slot, kRTTSize);
         if (!tile.texture) {
             releaseTiles();
             return false;
@@ -648,7 +650,7 @@ bool Map2D::prepareTiles() {
     for (int i = 0; i < count; ++i) {
         Tile tile;
         tile.slot = 200 + count + i;
-        tile.texture = context->renderTargets()->requestRTT(this, tile.slot, kRTTSize);
+        tile.texture = environment.renderTargets()->requestRTT(this, tile.slot, kRTTSize);
         if (!tile.texture) break;
         shownTiles.push_back(tile);
     }
@@ -659,7 +661,7 @@ bool Map2D::prepareTiles() {
 
 void Map2D::releaseTileSet(std::vector<Tile>& set) {
     for (Tile& tile : set)
-        if (context && context->renderTargets()) context->renderTargets()->removeRequest(tile.texture, this, tile.slot);
+        if (environment.renderTargets()) environment.renderTargets()->removeRequest(tile.texture, this, tile.slot);
     set.clear();
 }
 
@@ -701,7 +703,7 @@ bool Map2D::tilesNeedRedraw() {
 }
 
 void Map2D::continueTileRedraw() {
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     if (tilesNeedRedraw()) {
         // The complete picture stays on show until the new one is ready; a
         // redraw that starts again before then goes on showing that one.
@@ -785,7 +787,7 @@ void Map2D::continueTileRedraw() {
 void Map2D::drawTiles(const core::rect<s32>& target) {
     // The engine's own 2D blit: on a software rasteriser it fills far faster
     // than a shader quad, and it knows how its render targets are stored.
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     core::rect<s32> viewport = driver->getViewPort();
     setViewportToScreen(driver);
     for (size_t i = 0; i < tiles.size(); ++i) {
@@ -814,12 +816,12 @@ void Map2D::drawTile(const Tile& tile, bool blend, const core::rect<s32>& target
     core::rect<s32> dest = tileDestination(tile, target);
     // Tiles of the margin that lie wholly outside the panel cost fill for nothing.
     if (!dest.isRectCollided(clip) || !dest.isRectCollided(target)) return;
-    context->getIrrlichtDevice()->getVideoDriver()->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize),
+    environment.getIrrlichtDevice()->getVideoDriver()->draw2DImage(tile.texture, dest, core::rect<s32>(0, 0, kRTTSize, kRTTSize),
                                                    &clip, nullptr, blend);
 }
 
 void Map2D::drawProcedures(const core::rect<s32>&) {
-    ProcedureManager* pm = context->procedureManager();
+    ProcedureManager* pm = environment.procedureManager();
     if (!pm) return;
     std::vector<IProcedure*> shown;
     if (options.succeedingProcedures)
@@ -881,7 +883,7 @@ void drawArrow(Drawer2D* drawer, core::vector2d<float> at, float side, double de
 void Map2D::drawOwnShip(const core::rect<s32>&) {
     if (!ownPositionValid) return;
     core::vector2d<float> at = calcScreenCoordinatesf32(ownPosition.longitude, ownPosition.latitude, false);
-    double noseMetres = context->panelManager() ? context->panelManager()->getViewState().noseLength : 0.0;
+    double noseMetres = environment.panelManager() ? environment.panelManager()->getViewState().noseLength : 0.0;
     if (noseMetres > 0) {
         float pixels = float(noseMetres / getVerticalResolution());
         core::vector2d<float> tip(at.X + float(std::sin(ownTrack * kRadiansPerDegree)) * pixels,
@@ -890,8 +892,8 @@ void Map2D::drawOwnShip(const core::rect<s32>&) {
                  false, std::max(2, elementSize / 12), false);
     }
     float side = float(options.planeSize * std::min(getPanelWidth(), getPanelHeight()));
-    drawArrow(context->getDrawer(), at, side * 1.15f, ownTrack, video::SColor(0xff000000));
-    drawArrow(context->getDrawer(), at, side, ownTrack, ownShipLive ? video::SColor(0xffffd700) : kStaleGrey);
+    drawArrow(environment.getDrawer(), at, side * 1.15f, ownTrack, video::SColor(0xff000000));
+    drawArrow(environment.getDrawer(), at, side, ownTrack, ownShipLive ? video::SColor(0xffffd700) : kStaleGrey);
 }
 
 std::wstring Map2D::staleOwnShipText(double ageSeconds) {
@@ -919,8 +921,8 @@ void Map2D::drawOwnShipMarking(const core::rect<s32>&) {
 }
 
 void Map2D::drawTraffic(const core::rect<s32>&) {
-    auto* data = static_cast<Traffic_Data*>(latest(context, ISensorData::TRAFFIC));
-    ISensor* source = context->sensorManager() ? context->sensorManager()->getDefaultSensor(ISensorData::TRAFFIC) : nullptr;
+    auto* data = static_cast<Traffic_Data*>(latest(environment, ISensorData::TRAFFIC));
+    ISensor* source = environment.sensorManager() ? environment.sensorManager()->getDefaultSensor(ISensorData::TRAFFIC) : nullptr;
     // A receiver that lost its device keeps its targets until they expire:
     // they are drawn grey meanwhile, not as traffic seen now.
     trafficLive = source && source->getWarning(ISensorData::TRAFFIC) < ISensor::WRONG;
@@ -936,7 +938,7 @@ void Map2D::drawTraffic(const core::rect<s32>&) {
         if (options.trafficFilterAlt > 0 && knownAltitude && std::fabs(difference) > options.trafficFilterAlt) continue;
         core::vector2d<float> at = calcScreenCoordinatesf32(t.longitude, t.latitude, false);
         double track = t.track >= -180.0f ? t.track : 0.0;
-        drawArrow(context->getDrawer(), at, side, track, colour);
+        drawArrow(environment.getDrawer(), at, side, track, colour);
         std::wstring label = convertUtf8ToWString(t.name);
         if (knownAltitude) {
             long hundreds = std::lround(difference / 100.0);
@@ -957,7 +959,7 @@ std::vector<std::pair<int, std::vector<std::wstring>>> Map2D::selectionBlocks() 
     std::vector<std::pair<int, std::vector<std::wstring>>> blocks;
     IChartElementSource* source = getChartSource();
     if (!source) return blocks;
-    units::UnitConverter* converter = context ? context->unitConverter() : nullptr;
+    units::UnitConverter* converter = environment.unitConverter();
     for (int id : selectionList) {
         IChartElement* element = source->getChartElement(id);
         IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr;
@@ -978,9 +980,9 @@ std::vector<std::wstring> Map2D::getSelectionRows() {
 
 void Map2D::drawSelectionList(const core::rect<s32>& target) {
     if (selectionList.empty()) return;
-    gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
+    gui::IGUIFont* font = environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
     if (!font) return;
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     int width = target.getWidth() / 3, rowHeight = int(font->getDimension(L"Ag").Height) + 4;
     int y = target.UpperLeftCorner.Y;
     core::rect<s32> list(target.UpperLeftCorner.X, y, target.UpperLeftCorner.X + width, target.LowerRightCorner.Y);
@@ -1016,14 +1018,14 @@ void Map2D::drawSelectionList(const core::rect<s32>& target) {
 // --- Input ------------------------------------------------------------------------
 
 void Map2D::panBy(core::vector2d<int> delta) {
-    if (context && context->panelManager() && context->panelManager()->isAccidentalChangeLocked()) return;
+    if (environment.panelManager() && environment.panelManager()->isAccidentalChangeLocked()) return;
     orientationMode = 0;
     core::vector2d<float> middle(getPanelWidth() / 2.0f - delta.X, getPanelHeight() / 2.0f - delta.Y);
     setCentre(calcChartPositionFromScreenCoordinates(middle, false));
 }
 
 void Map2D::zoomBy(double factor) {
-    if (context && context->panelManager() && context->panelManager()->isAccidentalChangeLocked()) return;
+    if (environment.panelManager() && environment.panelManager()->isAccidentalChangeLocked()) return;
     setLatitudeSpan(view.getLatitudeSpan() * factor);
 }
 
@@ -1094,14 +1096,14 @@ std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> p
     std::vector<LongTapChoice> choices, directTo;
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
     IChartElementSource* source = getChartSource();
-    ProcedureManager* plan = context ? context->procedureManager() : nullptr;
+    ProcedureManager* plan = environment.procedureManager();
     IProcedureFactory* direct = plan ? plan->findProcedureFactorybyType(IProcedure::DIRECT) : nullptr;
     contract->setSource(source);
     for (int id : contract->select(at, point, panelPass())) {
         IChartElement* element = source->getChartElement(id);
         std::wstring title, subtitle;
         if (IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr)
-            r->getTitles(title, subtitle, element, context ? context->unitConverter() : nullptr);
+            r->getTitles(title, subtitle, element, environment.unitConverter());
         std::wstring text = subtitle.empty() ? title : title + L"\n" + subtitle;
         // A subtitle's closing line break would give the entry an empty last line.
         while (!text.empty() && text.back() == L'\n') text.pop_back();
@@ -1138,10 +1140,10 @@ void Map2D::takeLongTapChoice(int entry) {
     if (entry < 0 || entry >= int(longTapChoices.size())) return;
     const LongTapChoice choice = longTapChoices[size_t(entry)];
     longTapChoices.clear();
-    ProcedureManager* plan = context->procedureManager();
+    ProcedureManager* plan = environment.procedureManager();
     switch (choice.kind) {
     case LongTapChoice::DETAILS:
-        if (context->panelManager()) context->panelManager()->showDetails(choice.id);
+        if (environment.panelManager()) environment.panelManager()->showDetails(choice.id);
         break;
     case LongTapChoice::DIRECT_TO_ELEMENT:
         if (plan) plan->addDirectTo(choice.id, false);
@@ -1164,7 +1166,7 @@ bool Map2D::processEvent(SEvent event) {
             if (event.GUIEvent.Caller == buttons->buttons[i]) index = i;
         if (index < 0) return true;
         buttons->lastUse = now();
-        PanelManager* pm = context->panelManager();
+        PanelManager* pm = environment.panelManager();
         switch (index) {
         case ZOOM_IN: zoomBy(0.5); break;
         case ZOOM_OUT: zoomBy(2.0); break;
@@ -1257,7 +1259,7 @@ void Map2D::processPanelEvent(std::string& name, std::unordered_map<std::string,
     orientationMode = 0;
     showButtons();
     ChartPosition position{longitude, latitude};
-    if (context && context->panelManager()) context->panelManager()->getViewState().interestingPoint = position;
+    if (environment.panelManager()) environment.panelManager()->getViewState().interestingPoint = position;
     setCentre(position);
 }
 

@@ -43,6 +43,7 @@
 
 class FlexibleFont;
 class IChartElementSource;
+class PanelEnvironment;
 class Map2DContract;
 class LongTapMenu;
 struct Map2DButtons;
@@ -74,8 +75,11 @@ public:
     // Every layout key of the 2D map with the value a new map starts with.
     static const std::vector<std::pair<const char*, const char*>>& defaultSettings();
 
-    // chart: the store the map draws from and selects in (not owned; it outlives the map).
-    Map2D(Context* context, IChartElementSource& chart, const IniFile::Section& settings);
+    // environment: what the map draws with and reads; chart: the store it draws
+    // from and selects in. Neither is owned; both outlive the map. The context
+    // is the panels' base's, for the options form and the tile prompt.
+    Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
+          const IniFile::Section& settings);
     ~Map2D() override;
 
     // --- Panel -------------------------------------------------------------
@@ -298,6 +302,7 @@ private:
     // The panel font, or the GUI skin's while there is none.
     irr::gui::IGUIFont* labelFont() const;
 
+    PanelEnvironment& environment;
     IniFile::Section settings;
     Options options;
     Options configured; // what profile Custom restores

@@ -43,7 +43,7 @@ bool Map2DFactory::setup(IniFile* config, std::string section) {
 }
 
 IPanel* Map2DFactory::Create() {
-    IPanel* panel = new Map2D(context, chartSourceOf(context), settings);
+    IPanel* panel = new Map2D(context, context->panelEnvironment(), chartSourceOf(context), settings);
     panel->factory = this;
     return panel;
 }

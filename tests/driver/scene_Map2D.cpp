@@ -178,7 +178,7 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     // have landed; the real-data package is drawn by the kinds' own renderers.
     std::optional<PlaceholderKinds> kinds;
     if (mode != "airspaces") kinds.emplace(scene.context);
-    Map2D map(scene.context, source, section);
+    Map2D map(scene.context, scene.context->panelEnvironment(), source, section);
     ChartElementFactorySet factories;
     std::unique_ptr<ExtendedChart> store;
     // The point the view is centred on, where the first element lies.

@@ -18,6 +18,7 @@
 // "forwarded <type>" for each type of the first datagrams that reach it
 // within 30 seconds ("nothing forwarded" when none does).
 #include "DriverScenes.h"
+#include "PlaceReporter.h"
 
 #include "core/Context.h"
 #include "gui/widgets/CMBox.h"
@@ -41,28 +42,6 @@
 using namespace irr;
 
 namespace {
-
-// Says each place once, and again when it moved.
-class PlaceReporter {
-public:
-    void say(const std::string& what, gui::IGUIElement* e) {
-        if (!e) return;
-        say(what, e->getAbsolutePosition().getCenter());
-    }
-    void say(const std::string& what, core::position2di p) {
-        auto it = said.find(what);
-        if (it != said.end() && it->second == p) return;
-        said[what] = p;
-        driverSay("%s %d %d", what.c_str(), p.X, p.Y);
-    }
-    // Says "gone <what>" when it had been said.
-    void forget(const std::string& what) {
-        if (said.erase(what)) driverSay("gone %s", what.c_str());
-    }
-
-private:
-    std::map<std::string, core::position2di> said;
-};
 
 bool trulyVisible(gui::IGUIElement* e) {
     for (; e; e = e->getParent())

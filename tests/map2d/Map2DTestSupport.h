@@ -37,7 +37,7 @@ protected:
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, source, section);
+        map = std::make_unique<Map2D>(context, context->panelEnvironment(), source, section);
         map->setMilliClock([this] { return millis; });
         frame();
     }

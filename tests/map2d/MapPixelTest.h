@@ -36,7 +36,8 @@ protected:
         section["mapElementSize"] = "0.2";
         section["bgType"] = "none";
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, source ? *source : Map2DFactory::chartSourceOf(context), section);
+        map = std::make_unique<Map2D>(context, context->panelEnvironment(),
+                                      source ? *source : Map2DFactory::chartSourceOf(context), section);
         map->setLatitudeSpan(latitudeSpan);
     }
     // Frames until the tiles are complete (at most 100); the number of frames it took.

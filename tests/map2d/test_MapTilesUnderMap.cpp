@@ -71,7 +71,7 @@ protected:
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         section["bgType"] = bgType;
-        map = std::make_unique<Map2D>(context, source, section);
+        map = std::make_unique<Map2D>(context, context->panelEnvironment(), source, section);
     }
     void setPosition(double lon, double lat) {
         auto& p = sensor->record<Position_Data>(ISensorData::POSITION);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeWifiPlatform.h"
 #include "sensors/devices/LinuxWifiPlatform.h"
 #include "sensors/devices/WifiControl.h"
 
@@ -36,26 +37,6 @@ TEST(WifiControl, SettingsHandOffShowsTheBoxAndReturns) {
     quiet.gotoWifiSettings();
 }
 
-// A platform with a hotspot, as the hotspot dialog's tests use one.
-struct HotspotPlatform : LinuxWifiPlatform {
-    bool isHotspotEnabled() override { return enabled; }
-    bool isHotspotSupported() override { return true; }
-    bool setWPAHotspot(std::string ssid, std::string key, bool) override {
-        this->ssid = ssid;
-        this->key = key;
-        enabled = true;
-        return true;
-    }
-    std::string getIpv4WifiBroadcastAddress() override { return "192.168.43.255"; }
-    bool openWifiSettings() override {
-        ++settingsOpened;
-        return true;
-    }
-    bool enabled = false;
-    std::string ssid, key;
-    int settingsOpened = 0;
-};
-
 TEST(WifiControl, AsksTheGivenPlatform) {
     auto owned = std::make_unique<HotspotPlatform>();
     HotspotPlatform* platform = owned.get();
@@ -71,6 +52,12 @@ TEST(WifiControl, AsksTheGivenPlatform) {
     wifi.gotoWifiSettings();
     EXPECT_EQ(platform->settingsOpened, 1);
     EXPECT_TRUE(boxes.empty());
+    // A hotspot that does not come up is reported as such.
+    platform->hotspotFails = true;
+    platform->enabled = false;
+    EXPECT_FALSE(wifi.setWPAHotspot("Cockpit", "12345678", true));
+    EXPECT_FALSE(wifi.isHotspotEnabled());
+    EXPECT_EQ(platform->hotspotCalls, 2);
 }
 
 } // namespace

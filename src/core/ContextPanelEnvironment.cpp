@@ -1,0 +1,19 @@
+#include "core/ContextPanelEnvironment.h"
+
+#include "core/Context.h"
+
+irr::IrrlichtDevice* ContextPanelEnvironment::getIrrlichtDevice() const { return context.getIrrlichtDevice(); }
+Drawer2D* ContextPanelEnvironment::getDrawer() const { return context.getDrawer(); }
+Skin* ContextPanelEnvironment::skin() const { return context.skin(); }
+units::UnitConverter* ContextPanelEnvironment::unitConverter() const { return context.unitConverter(); }
+SensorManager* ContextPanelEnvironment::sensorManager() const { return context.sensorManager(); }
+MessageOverlay* ContextPanelEnvironment::messageOverlay() const { return context.messageOverlay(); }
+void ContextPanelEnvironment::grabResizeLock() { context.grabResizeLock(); }
+void ContextPanelEnvironment::dropResizeLock() { context.dropResizeLock(); }
+std::string ContextPanelEnvironment::getPath(const std::string& path) const { return context.getPath(path); }
+PanelManager* ContextPanelEnvironment::panelManager() const { return context.panelManager(); }
+ProcedureManager* ContextPanelEnvironment::procedureManager() const { return context.procedureManager(); }
+SharedRenderTargets* ContextPanelEnvironment::renderTargets() const { return context.renderTargets(); }
+IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const {
+    return context.getChartElementRenderer();
+}

@@ -1,0 +1,28 @@
+// The panels' environment over the context: each call asks the context's part.
+#pragma once
+
+#include "panels/PanelEnvironment.h"
+
+class Context;
+
+class ContextPanelEnvironment final : public PanelEnvironment {
+public:
+    explicit ContextPanelEnvironment(Context& context) : context(context) {}
+
+    irr::IrrlichtDevice* getIrrlichtDevice() const override;
+    Drawer2D* getDrawer() const override;
+    Skin* skin() const override;
+    units::UnitConverter* unitConverter() const override;
+    SensorManager* sensorManager() const override;
+    MessageOverlay* messageOverlay() const override;
+    void grabResizeLock() override;
+    void dropResizeLock() override;
+    std::string getPath(const std::string& path) const override;
+    PanelManager* panelManager() const override;
+    ProcedureManager* procedureManager() const override;
+    SharedRenderTargets* renderTargets() const override;
+    IChartElementRenderer** getChartElementRenderer() const override;
+
+private:
+    Context& context;
+};

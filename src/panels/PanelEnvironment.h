@@ -1,0 +1,45 @@
+// What a panel draws with and reads, without the application around it: the
+// device, the drawer, the skin, the units, the sensors, the message overlay,
+// the resize lock, the shell it lives in and the parts the map shares with it.
+// The context builds the one environment before any panel and keeps it until
+// the last panel is gone; every call asks the part as it is now, so parts made
+// or replaced later (the skin, the sensor manager, the shell's font) are seen.
+// A part not built yet answers null.
+#pragma once
+
+#include <string>
+
+class Drawer2D;
+class IChartElementRenderer;
+class MessageOverlay;
+class PanelManager;
+class ProcedureManager;
+class SensorManager;
+class SharedRenderTargets;
+class Skin;
+namespace irr { class IrrlichtDevice; }
+namespace units { class UnitConverter; }
+
+class PanelEnvironment {
+public:
+    virtual ~PanelEnvironment() = default;
+
+    virtual irr::IrrlichtDevice* getIrrlichtDevice() const = 0;
+    virtual Drawer2D* getDrawer() const = 0;
+    virtual Skin* skin() const = 0;
+    virtual units::UnitConverter* unitConverter() const = 0;
+    // The sensors' default sources and their latest readings.
+    virtual SensorManager* sensorManager() const = 0;
+    virtual MessageOverlay* messageOverlay() const = 0;
+    // While held, a screen change waits (a panel lays out for the size it measured).
+    virtual void grabResizeLock() = 0;
+    virtual void dropResizeLock() = 0;
+    // A path below the application home.
+    virtual std::string getPath(const std::string& path) const = 0;
+    // The shell: its font, the shared view state, the lock against accidental changes.
+    virtual PanelManager* panelManager() const = 0;
+    virtual ProcedureManager* procedureManager() const = 0;
+    virtual SharedRenderTargets* renderTargets() const = 0;
+    // The chart element renderers by type; the table owns nothing.
+    virtual IChartElementRenderer** getChartElementRenderer() const = 0;
+};
