@@ -47,6 +47,7 @@
 #include "core/StartUp.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
+#include "core/ContextInputDevice.h"
 #include "sensors/devices/WifiControl.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
@@ -200,7 +201,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     managers.procedureManager = createProcedureManager(this);
     device->setEventReceiver(getEventReceiver());
     managers.inputSystem = createInputSystem();
-    managers.hwInputManager = std::make_unique<HWInputManager>(getPath("data/builtInConfig.ini"));
+    managers.hwInputManager = createInputDeviceManager(this);
     managers.shortcutManager = std::make_unique<ShortcutManager>(device);
     getEventReceiver()->addSubEventReceiver(shortcutManager());
     managers.logbookManager = std::make_unique<LogbookManager>();

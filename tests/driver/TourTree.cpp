@@ -4,6 +4,7 @@
 #include "gui/draw/FlexibleFont.h"
 #include "gui/widgets/BeautifulGUIText.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/DrawFocusGUIElement.h"
 #include "gui/widgets/OutsideCancelWindow.h"
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
@@ -52,7 +53,8 @@ bool isOverlayKind(gui::IGUIElement* e) {
         case gui::EGUIET_MODAL_SCREEN:
         case gui::EGUIET_MESSAGE_BOX:
         case gui::EGUIET_CONTEXT_MENU: return true;
-        default: return dynamic_cast<CMBox*>(e) != nullptr;
+        // The input device's focus frame is drawn over everything on purpose.
+        default: return dynamic_cast<CMBox*>(e) != nullptr || dynamic_cast<DrawFocusGUIElement*>(e) != nullptr;
     }
 }
 
