@@ -15,7 +15,7 @@
 #include "core/StartedHome.h"
 #include "support/LoopbackPorts.h"
 #include "support/ToolRun.h"
-#include "sensors/gdl90/GDL90FrameWriter.h"
+#include "gdl90-flight/GDL90FlightFrames.h"
 #include "support/WindowClicks.h"
 
 #include <gtest/gtest.h>
@@ -335,10 +335,9 @@ class LevilGpsStatusFeed {
 public:
     explicit LevilGpsStatusFeed(uint16_t port) {
         sender = std::thread([this, port] {
-            const std::vector<uint8_t> status = {0x4C, 0x45, 0x07, 0x01, 0x03, 0x09, 0x00, 0x64, 0x0A, 0x00};
             UdpFrameSender udp("127.0.0.1", port);
             while (sending) {
-                udp.send({createGDL90Message(status.data(), static_cast<uint32_t>(status.size()))});
+                udp.send({GDL90FlightFrames::levilGpsStatus()});
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         });

@@ -36,8 +36,10 @@ int runFlightSender(const FlightSenderKind& kind, int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : kind.program;
     FlightToolOptions options;
     options.port = kind.defaultPort;
+    options.extraFlag = kind.flag;
     std::string error;
-    const std::string usage = FlightToolOptions::usage(program, kind.contents, kind.defaultPort);
+    const std::string usage =
+        FlightToolOptions::usage(program, kind.contents, kind.defaultPort, kind.flag, kind.flagHelp);
     if (!options.parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error)) {
         std::cerr << program << ": " << error << "\n" << usage;
         return 2;
@@ -73,7 +75,11 @@ int runFlightSender(const FlightSenderKind& kind, int argc, char** argv) {
         const bool last = stopAt > 0.0 && seconds >= stopAt;
         if (last) seconds = stopAt; // the final state is sent too
         const FlightState state = script.stateAt(seconds);
-        if (!sender.send(kind.datagrams(state, std::time(nullptr)))) sendFailedThisSecond = true;
+        std::vector<std::vector<uint8_t>> datagrams = kind.datagrams(state, std::time(nullptr));
+        if (options.extraFlagGiven && kind.flagDatagrams) {
+            for (std::vector<uint8_t>& extra : kind.flagDatagrams(state)) datagrams.push_back(std::move(extra));
+        }
+        if (!sender.send(datagrams)) sendFailedThisSecond = true;
         // Once a second; the tolerance keeps 0.1 * 30 = 3.0000000000000004 on the whole second.
         if (seconds + 1e-9 >= nextPrint || last) {
             printState(seconds, state, sendFailedThisSecond);

@@ -18,6 +18,11 @@ struct FlightSenderKind {
     uint16_t defaultPort;
     // The datagrams of one state, sent in order, at the UTC time.
     std::function<std::vector<std::vector<uint8_t>>(const FlightState&, std::time_t)> datagrams;
+    // A flag of this kind's own (e.g. "--levil"; none when empty), its line
+    // in the usage, and the datagrams it adds after those of each state.
+    std::string flag;
+    std::string flagHelp;
+    std::function<std::vector<std::vector<uint8_t>>(const FlightState&)> flagDatagrams;
 };
 
 // The exit code: 0 done, 1 no socket, 2 bad options.

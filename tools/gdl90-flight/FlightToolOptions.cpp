@@ -31,12 +31,13 @@ bool FlightToolOptions::parse(const std::vector<std::string>& arguments, std::st
             inlineValue = true;
         }
 
-        if (name == "--once" || name == "--help" || name == "-h") {
+        const bool extra = !extraFlag.empty() && name == extraFlag;
+        if (name == "--once" || name == "--help" || name == "-h" || extra) {
             if (inlineValue) {
                 error = name + " takes no value";
                 return false;
             }
-            (name == "--once" ? once : help) = true;
+            (extra ? extraFlagGiven : name == "--once" ? once : help) = true;
             continue;
         }
         if (name != "--host" && name != "--port" && name != "--rate" && name != "--duration") {
@@ -84,13 +85,20 @@ bool FlightToolOptions::parse(const std::vector<std::string>& arguments, std::st
 }
 
 std::string FlightToolOptions::usage(const std::string& program, const std::string& contents,
-                                     uint16_t defaultPort) {
+                                     uint16_t defaultPort, const std::string& extraFlag,
+                                     const std::string& extraFlagHelp) {
+    std::string extraLine;
+    if (!extraFlag.empty()) {
+        extraLine = "  " + extraFlag;
+        extraLine += std::string(extraLine.size() < 22 ? 22 - extraLine.size() : 1, ' ') + extraFlagHelp + "\n";
+    }
     return "Usage: " + program +
-           " [--host ADDRESS] [--port PORT] [--rate HZ] [--duration SECONDS] [--once]\n"
+           " [--host ADDRESS] [--port PORT] [--rate HZ] [--duration SECONDS] [--once]" +
+           (extraFlag.empty() ? "" : " [" + extraFlag + "]") + "\n"
            "Plays a scripted flight as " + contents + " over UDP.\n"
            "  --host ADDRESS      numeric IPv4 or IPv6 address to send to (default 127.0.0.1)\n"
            "  --port PORT         UDP port (default " + std::to_string(defaultPort) + ")\n"
            "  --rate HZ           updates per second (default 10, at most 100)\n"
            "  --duration SECONDS  stop after this time; 0 (default) runs until stopped, looping the flight\n"
-           "  --once              play the flight once, then stop\n";
+           "  --once              play the flight once, then stop\n" + extraLine;
 }

@@ -12,13 +12,17 @@ struct FlightToolOptions {
     double durationSeconds = 0.0;   // 0: until stopped
     bool once = false;              // play the script once, without looping, then stop
     bool help = false;
+    std::string extraFlag;          // a sender's own flag without a value, accepted when set
+    bool extraFlagGiven = false;
 
     // Reads the arguments after the program name ("--port 4000" or
     // "--port=4000"). On a fault returns false with `error` naming the argument.
     bool parse(const std::vector<std::string>& arguments, std::string& error);
 
-    // `contents` says what the sender plays, `defaultPort` is its port.
+    // `contents` says what the sender plays, `defaultPort` is its port; the
+    // extra flag's line is added when it has one.
     static std::string usage(const std::string& program,
                              const std::string& contents = "GDL90 (ForeFlight AHRS, ownship report)",
-                             uint16_t defaultPort = 4000);
+                             uint16_t defaultPort = 4000, const std::string& extraFlag = "",
+                             const std::string& extraFlagHelp = "");
 };

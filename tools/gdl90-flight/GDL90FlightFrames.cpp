@@ -139,6 +139,13 @@ Frame GDL90FlightFrames::ownshipGeometricAltitude(const FlightState& s) {
     return framed(m);
 }
 
+Frame GDL90FlightFrames::levilGpsStatus() {
+    std::vector<uint8_t> m = {0x4C, 0x45, 0x07, 0x01, 0x03, LEVIL_SATELLITES}; // version 1, SBAS fix
+    put16(m, 100);                                                           // power 10.0 (0.1 steps)
+    m.insert(m.end(), {0x0A, 0x00});                                         // 10 outputs a second
+    return framed(m);
+}
+
 std::vector<Frame> GDL90FlightFrames::update(const FlightState& state, std::optional<uint32_t> utc) {
     return {heartbeat(utc),      foreFlightId(), foreFlightAhrs(state), stratuxAhrs(state), ownshipReport(state),
             ownshipGeometricAltitude(state)};

@@ -40,6 +40,12 @@ public:
     // Ownship geometric altitude with its vertical figure of merit.
     static Frame ownshipGeometricAltitude(const FlightState& state);
 
+    // Levil GPS status: a fix with satellite-based augmentation, 9
+    // satellites, 10.0 of power, 10 outputs a second. A Levil receiver takes
+    // its fix from this message; without it every autopilot sentence stays void.
+    static constexpr uint8_t LEVIL_SATELLITES = 9;
+    static Frame levilGpsStatus();
+
     // One update in sending order: heartbeat, ForeFlight ID, ForeFlight AHRS,
     // Stratux AHRS, ownship report, geometric altitude.
     static std::vector<Frame> update(const FlightState& state,

@@ -12,5 +12,10 @@ int main(int argc, char** argv) {
     kind.datagrams = [](const FlightState& state, std::time_t utc) {
         return GDL90FlightFrames::update(state, static_cast<uint32_t>(utc % 86400));
     };
+    kind.flag = "--levil";
+    kind.flagHelp = "add a Levil device's GPS status to each update (its receiver's fix)";
+    kind.flagDatagrams = [](const FlightState&) {
+        return std::vector<std::vector<uint8_t>>{GDL90FlightFrames::levilGpsStatus()};
+    };
     return runFlightSender(kind, argc, argv);
 }

@@ -31,6 +31,32 @@ TEST(FlightToolOptions, ReadsEveryOptionInBothForms) {
     EXPECT_NE(FlightToolOptions::usage("prog").find("--duration"), std::string::npos);
 }
 
+// A sender's own flag (the GDL90 sender's --levil) counts only for that sender.
+TEST(FlightToolOptions, TakesTheSendersOwnFlagOnlyWhereItHasOne) {
+    std::string error;
+    FlightToolOptions levil;
+    levil.extraFlag = "--levil";
+    ASSERT_TRUE(levil.parse({"--port", "43211", "--levil"}, error)) << error;
+    EXPECT_TRUE(levil.extraFlagGiven);
+    EXPECT_EQ(levil.port, 43211);
+    FlightToolOptions without;
+    without.extraFlag = "--levil";
+    ASSERT_TRUE(without.parse({"--once"}, error)) << error;
+    EXPECT_FALSE(without.extraFlagGiven);
+    FlightToolOptions valued;
+    valued.extraFlag = "--levil";
+    EXPECT_FALSE(valued.parse({"--levil=1"}, error));
+    EXPECT_NE(error.find("--levil takes no value"), std::string::npos) << error;
+    FlightToolOptions other; // the FlightGear sender has no such flag
+    EXPECT_FALSE(other.parse({"--levil"}, error));
+    EXPECT_NE(error.find("unknown argument '--levil'"), std::string::npos) << error;
+
+    const std::string usage = FlightToolOptions::usage("prog", "GDL90", 4000, "--levil", "add the GPS status");
+    EXPECT_NE(usage.find("[--levil]"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  --levil             add the GPS status\n"), std::string::npos) << usage;
+    EXPECT_EQ(FlightToolOptions::usage("prog").find("levil"), std::string::npos);
+}
+
 // Each bad argument is refused with a message naming it.
 TEST(FlightToolOptions, RefusesBadArguments) {
     const struct {

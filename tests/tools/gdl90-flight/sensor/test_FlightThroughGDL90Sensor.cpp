@@ -9,6 +9,7 @@
 #include "gdl90-flight/UdpFrameSender.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/Attitude_Data.h"
+#include "sensors/GPS_Data.h"
 #include "sensors/Position_Data.h"
 
 namespace {
@@ -18,10 +19,13 @@ constexpr double FEET = 0.3048;
 
 class FlightThroughGDL90Sensor : public GDL90SensorTest {
 protected:
-    void deliver(const FlightState& state) {
+    // With `levil`, each update ends with the Levil GPS status, as the sender's --levil sends it.
+    void deliver(const FlightState& state, bool levil = false) {
         UdpFrameSender flight("127.0.0.1", sensor->getLocalPort(0));
         ASSERT_TRUE(flight.isOpen());
-        ASSERT_TRUE(flight.send(GDL90FlightFrames::update(state)));
+        std::vector<GDL90FlightFrames::Frame> frames = GDL90FlightFrames::update(state);
+        if (levil) frames.push_back(GDL90FlightFrames::levilGpsStatus());
+        ASSERT_TRUE(flight.send(frames));
         ASSERT_TRUE(sensor->Update());
     }
 
@@ -68,4 +72,33 @@ TEST_F(FlightThroughGDL90Sensor, DemoMomentsArriveAsFlown) {
     }
     EXPECT_NE(sensor->getSensorDetails().find("Quarven flight connected"), std::string::npos)
         << sensor->getSensorDetails();
+}
+
+// A Levil receiver takes its fix from the device's GPS status: without it the
+// flight's reports give the position but no fix (so every autopilot sentence
+// stays void); with it the fix is the flight's, and follows it.
+TEST_F(FlightThroughGDL90Sensor, TheLevilGpsStatusGivesALevilReceiverTheFlightsFix) {
+    makeUdpSensor(GDL90Sensor::LEVIL);
+    const FlightScript demo = FlightScript::demo(false);
+    now += 0.1;
+    deliver(demo.stateAt(2.0));
+    EXPECT_EQ(sensor->lastTimeUpdated(ISensorData::GPS), 0u) << "a fix without the GPS status";
+
+    for (double t : {4.0, 15.0, 40.0}) {
+        SCOPED_TRACE("t=" + std::to_string(t));
+        const FlightState s = demo.stateAt(t);
+        now += 0.1;
+        deliver(s, true);
+        ASSERT_NE(sensor->lastTimeUpdated(ISensorData::GPS), 0u);
+        const GPS_Data& gps = data<GPS_Data>(ISensorData::GPS);
+        EXPECT_NEAR(gps.latitude, s.latitude, 1.1e-5);
+        EXPECT_NEAR(gps.longitude, s.longitude, 1.1e-5);
+        EXPECT_NEAR(gps.altitude / FEET, s.altitudeFeet, 2.5 + 1e-6);
+        EXPECT_NEAR(gps.groundSpeed, s.groundSpeedKnots, 0.5);
+        EXPECT_LE(std::fabs(std::remainder(gps.groundTrack - s.trackDegrees, 360.0)), 0.71);
+        EXPECT_EQ(gps.satellites, GDL90FlightFrames::LEVIL_SATELLITES);
+        EXPECT_EQ(gps.fixQuality, 1);
+        EXPECT_EQ(gps.positionAvailable, 1);
+        EXPECT_NE(sensor->getWarning(ISensorData::GPS), ISensor::WRONG);
+    }
 }
