@@ -2,7 +2,8 @@
 // without "autoSensors", so that the chooser shows: "Generic GDL90 Device"
 // writes its set-up and the receiver listens on port 4000; the tablet's own
 // sensors show the missing-sensors box and stay in the chooser; "Flight
-// Simulator" with Cancel stays, with "XPlane" names the X-Plane factory;
+// Simulator" with Cancel stays, with "XPlane" names the X-Plane factory, with
+// "FlightGear" names its factory, listens on loopback and shows its notice;
 // "Custom" leads through the set-up window and the receiver's form to a new port;
 // "Mirdan Zedozudi Veltrin" with the fake box running on the loopback net writes its set-up.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "util/IniFile.h"
 #include "veltrin-box/CommandFrameText.h"
@@ -69,6 +71,7 @@ protected:
     // Taps a preset of the chooser's last group by its cell's centre (in cell widths).
     void tapPreset(double cellCentre);
     bool findListButtons(int& cancelY, int& aboveY);
+    int greyButtonAbove(int y);
 };
 
 // Where the chooser puts the icon of a preset on this screen: its cell's
@@ -191,12 +194,16 @@ bool PresetClicksTest::findListButtons(int& cancelY, int& aboveY) {
         }
     if (redTop < 0) return false;
     cancelY = (redTop + redBottom) / 2;
-    int y = redTop - 1;
+    aboveY = greyButtonAbove(redTop - 1);
+    return aboveY > 0;
+}
+
+// The centre of the first grey button along the centre column above row `y`; 0 when there is none.
+int PresetClicksTest::greyButtonAbove(int y) {
     while (y > 0 && !buttonGrey(pixel(kWidth / 2, y))) --y;
     const int greyBottom = y;
     while (y > 0 && buttonGrey(pixel(kWidth / 2, y))) --y;
-    aboveY = (y + greyBottom) / 2;
-    return greyBottom > 0;
+    return greyBottom > 0 ? (y + greyBottom) / 2 : 0;
 }
 
 TEST_F(PresetClicksTest, FlightSimulatorCancelStaysThenXPlaneNamesItsFactory) {
@@ -326,6 +333,62 @@ TEST_F(PresetClicksTest, TappingTheVeltrinWithTheBoxRunningWritesItsSetUp) {
                                                "fusion: unregister"};
     for (const std::string& line : expected)
         EXPECT_NE(std::find(heard.begin(), heard.end(), line), heard.end()) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// A point inside the notice box, right of its "Ok" and below its text, in the box's dark blue-grey.
+constexpr int kNoticeX = 720, kNoticeY = 325;
+bool noticeBox(unsigned long p) {
+    const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+    return std::abs(r - 40) <= 6 && std::abs(g - 60) <= 6 && std::abs(b - 78) <= 6;
+}
+
+// "Flight Simulator", then "FlightGear" (the answer above "XPlane"): the set-up
+// names the FlightGear receiver at its registry place, the receiver listens on
+// loopback at the port the program is given, and its notice that the data are
+// simulated comes with the first frames and closes with its "Ok".
+TEST_F(PresetClicksTest, FlightSimulatorThenFlightGearListensOnLoopbackAndShowsItsNotice) {
+    const uint16_t port = freeUdpPort();
+    const ScopedVariables variables({{"QUARVEN_FLIGHTGEAR_PORT", std::to_string(port)}});
+    startToChooser();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string path = home.dir.path("data/config.ini");
+
+    tapPreset(1.5);  // "Flight Simulator", the second of the last group
+    int cancelY = 0, xplaneY = 0;
+    ASSERT_TRUE(awaitCondition([&] { return findListButtons(cancelY, xplaneY); }, 30)) << "the simulator question";
+    const int flightGearY = greyButtonAbove(xplaneY - (cancelY - xplaneY) / 2);
+    ASSERT_GT(flightGearY, 0) << "the FlightGear answer above XPlane";
+    click(kWidth / 2, flightGearY);
+    ASSERT_TRUE(awaitCondition(
+        [&] { return IniFile(path).get("S1", "FactoryName") == "FlightGear Flight Simulator"; }, 60))
+        << TempDir::read(path);
+    const IniFile config(path);
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "4");
+    EXPECT_EQ(config.get("", "SensorCount"), "2");
+    EXPECT_EQ(config.get("", "D0"), "1") << "a type the receiver gives is taken from it";
+
+    const auto listening = [&] {
+        for (const UdpListener& l : udpListenersOf(run.pid))
+            if (l.port == port) return l.loopback;
+        return false;
+    };
+    EXPECT_TRUE(awaitCondition(listening, 60)) << "the receiver on 127.0.0.1:" << port << "\n"
+                                               << TempDir::read(run.outFile);
+
+    // The notice: a dark box over the middle of the cockpit, closed by Enter on its focused "Ok".
+    const auto notice = [&] { return noticeBox(pixel(kNoticeX, kNoticeY)); };
+    ASSERT_TRUE(awaitCondition(notice, 60)) << "the notice that the data are simulated";
+    const std::string w = std::to_string(window);
+    for (int i = 0; i < 20 && notice(); ++i) {
+        EXPECT_EQ(std::system(("xdotool windowfocus --sync " + w + " key Return").c_str()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_FALSE(notice()) << "the notice closed";
+    EXPECT_TRUE(listening()) << "the receiver still listens after the notice";
 }
 
 }  // namespace
