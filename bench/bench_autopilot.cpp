@@ -4,7 +4,7 @@
 // Goal on this machine (Release): updateAutopilotPackages within 50 µs.
 #include <benchmark/benchmark.h>
 
-#include "QuietPlanHost.h"
+#include "navigation/QuietPlanHost.h"
 
 #include <memory>
 #include <string>

@@ -11,7 +11,6 @@
 // for scale, a plain loop making as many points with calcChartPositionFromVector.
 #include <benchmark/benchmark.h>
 
-#include "QuietPlanHost.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -53,9 +53,11 @@ EngineBuffer encodeEngineMoment(const EngineMoment& m) {
     analog(kBusVoltage, m.busVolts, VOLTAGE);
     analog(kCoolantTemperature, m.coolantTemperatureOhms, RESISTANCE);
     putTenths(buffer, 20, 15.0);  // outside air
+    // The four thermocouple channels: both cylinder heads, then both exhausts.
+    const double hot[4] = {m.cht[0], m.cht[1], m.egt[0], m.egt[1]};
     for (int c = 0; c < 4; ++c) {
         putTenths(buffer, 22 + 4 * c, 25.0);  // cold junction
-        putTenths(buffer, 24 + 4 * c, c < 2 ? m.cht[c] : m.egt[c - 2]);
+        putTenths(buffer, 24 + 4 * c, hot[c]);
     }
     PackedWriter(buffer.data(), 58).u32(rateFor(m.rpm, kRpmTicksPerRevolution));
     PackedWriter(buffer.data(), 66).u32(rateFor(m.fuelFlowGph, 1.0));
