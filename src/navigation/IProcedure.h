@@ -43,6 +43,9 @@ public:
     IProcedure(IChart* chart, IProcedureFactory* factory, IniFile* ini, const std::string& section, unsigned int index);
     virtual ~IProcedure() = default;
 
+    // The saved-plan key of procedure `index`: "proc[" index "]." and the suffix.
+    static std::string iniKey(unsigned int index, const char* suffix);
+
     // True when the procedure has a location to move.
     virtual bool isDraggable() const;
     // Moves the location to a free point (keeps the old chart index).
