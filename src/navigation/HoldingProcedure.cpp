@@ -1,11 +1,8 @@
 #include "navigation/HoldingProcedure.h"
 
-#include "chart/elements/IChartElement.h"
-#include "chart/store/IChart.h"
 #include "navigation/CourseGeometry.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
-#include "util/UnitConverter.h"
 #include "util/mathUtils.h"
 
 namespace {
@@ -34,10 +31,7 @@ HoldingProcedure::HoldingProcedure(IChart* chart, int elementIndex, double cours
       course(course),
       legLength(legLength),
       rightTurns(rightTurns) {
-    locationType = kChartElement;
-    locationChartIndex = elementIndex;
-    if (IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr)
-        locationPosition = element->getPosition();
+    locateAtElement(chart, elementIndex);
     recalculateName(chart);
 }
 
@@ -66,11 +60,8 @@ void HoldingProcedure::recalculateName(IChart* chart) {
         name = kUserPositionName;
         return;
     }
-    IChartElement* element = chart->getChartElement(locationChartIndex);
-    if (!element) return;
-    // The name is the same whatever units the pilot chose.
-    const units::UnitConverter converter(true);
-    name = "Holding: " + element->getIndicatedLabel(false, &converter);
+    std::string label;
+    if (getLocationLabel(chart, label)) name = "Holding: " + label;
 }
 
 void HoldingProcedure::insertInIni(IChart* chart, IniFile* ini, const std::string& section, unsigned int index) {

@@ -1,11 +1,8 @@
 #include "navigation/InterceptProcedure.h"
 
-#include "chart/elements/IChartElement.h"
-#include "chart/store/IChart.h"
 #include "navigation/CourseGeometry.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
-#include "util/UnitConverter.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 
@@ -28,10 +25,7 @@ InterceptProcedure::InterceptProcedure(IChart* chart, int elementIndex, double c
       courseToElement(courseToElement),
       interceptOffset(interceptOffset),
       to(to) {
-    locationType = kChartElement;
-    locationChartIndex = elementIndex;
-    if (IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr)
-        locationPosition = element->getPosition();
+    locateAtElement(chart, elementIndex);
     recalculateName(chart);
 }
 
@@ -56,12 +50,9 @@ void InterceptProcedure::recalculateName(IChart* chart) {
         name = kFreeName;
         return;
     }
-    IChartElement* element = chart->getChartElement(locationChartIndex);
-    if (!element) return;
-    // The name is the same whatever units the pilot chose.
-    const units::UnitConverter converter(true);
-    name = "Intercept: " + element->getIndicatedLabel(false, &converter) + " " + std::to_string(getRadial()) +
-           (to ? " (to)" : " (from)");
+    std::string label;
+    if (getLocationLabel(chart, label))
+        name = "Intercept: " + label + " " + std::to_string(getRadial()) + (to ? " (to)" : " (from)");
 }
 
 void InterceptProcedure::insertInIni(IChart* chart, IniFile* ini, const std::string& section, unsigned int index) {
