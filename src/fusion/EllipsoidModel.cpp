@@ -26,23 +26,21 @@ EllipsoidModel::EllipsoidModel(const SphereModel& sphere, const std::vector<Vec>
     }
     if (iterations == 0 || selected.empty()) return;
     const double h = 0.01 * sphere.getRadius(), radiusStep = 0.01;
+    // The slope of the cost along one parameter, by central differences.
+    auto slope = [this, &selected](double& parameter, double step) {
+        const double kept = parameter;
+        parameter = kept + step;
+        const double up = squaredCosts(selected);
+        parameter = kept - step;
+        const double down = squaredCosts(selected);
+        parameter = kept;
+        return (up - down) / (2.0 * step);
+    };
     for (unsigned int k = 0; k < iterations; ++k) {
         Vec centreGradient, radiusGradient;
         for (int i = 0; i < 3; ++i) {
-            double& c = axis(mCentre, i);
-            const double kept = c;
-            c = kept + h;
-            const double up = squaredCosts(selected);
-            c = kept - h;
-            axis(centreGradient, i) = (up - squaredCosts(selected)) / (2.0 * h);
-            c = kept;
-            double& r = axis(mRadii, i);
-            const double keptRadius = r;
-            r = keptRadius + radiusStep;
-            const double wider = squaredCosts(selected);
-            r = keptRadius - radiusStep;
-            axis(radiusGradient, i) = (wider - squaredCosts(selected)) / (2.0 * radiusStep);
-            r = keptRadius;
+            axis(centreGradient, i) = slope(axis(mCentre, i), h);
+            axis(radiusGradient, i) = slope(axis(mRadii, i), radiusStep);
         }
         mCentre -= unitOrZero(centreGradient) * h;
         mRadii -= unitOrZero(radiusGradient) * radiusStep;

@@ -28,6 +28,19 @@ void prime(Extended_Acceleration_Subfilter& s, FixTrack& track, double start, do
     ASSERT_TRUE(offer(s, track, start, Vec()));
     ASSERT_TRUE(offer(s, track, start + period, Vec()));
 }
+
+// A subfilter that has judged one straight fix: fixes `period` apart from 100 s.
+struct Judging {
+    FusionClock::SteppedScope clock{100.0};
+    Extended_Acceleration_Subfilter s;
+    FixTrack track;
+    Judging(double tolerance, double period) : s(tolerance) {
+        prime(s, track, 100.0, period);
+        EXPECT_FALSE(s.getLastDirection().has_value());
+        EXPECT_TRUE(offer(s, track, 100.0 + 2 * period, Vec())) << "straight: the direction memory begins";
+    }
+    bool next(double t, const Vec& a) { return offer(s, track, t, a); }
+};
 } // namespace
 
 TEST(Extended_Acceleration_Subfilter, MagnitudeTestAllowsTheToleranceOverTheSquaredFixPeriod) {
@@ -67,7 +80,6 @@ TEST(Extended_Acceleration_Subfilter, MagnitudeTestAllowsTheToleranceOverTheSqua
 }
 
 TEST(Extended_Acceleration_Subfilter, DirectionBandsOfTheSmoothedSpecificForce) {
-    FusionClock::SteppedScope clock(100.0);
     // Fixes 4 s apart: the older specific force weighs exp(-8) in the smoothing.
     const struct {
         double turnDeg;
@@ -81,11 +93,8 @@ TEST(Extended_Acceleration_Subfilter, DirectionBandsOfTheSmoothedSpecificForce) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "turn " << c.turnDeg);
-        Extended_Acceleration_Subfilter s(9.81 * 16.0 * 0.01);
-        FixTrack track;
-        prime(s, track, 100.0, 4.0);
-        EXPECT_FALSE(s.getLastDirection().has_value());
-        ASSERT_TRUE(offer(s, track, 108.0, Vec())) << "straight: the direction memory begins";
+        Judging j(9.81 * 16.0 * 0.01, 4.0);
+        Extended_Acceleration_Subfilter& s = j.s;
         ASSERT_TRUE(s.getLastDirection().has_value());
         const Vec before = *s.getLastDirection();
         EXPECT_NEAR(before.Y, -1.0, 1e-6);
@@ -93,7 +102,7 @@ TEST(Extended_Acceleration_Subfilter, DirectionBandsOfTheSmoothedSpecificForce) 
         const double r = c.turnDeg * kRadiansPerDegree;
         const Vec a(-9.81 * std::sin(r), 9.81 * std::cos(r) - 9.81, 0.0);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(offer(s, track, 112.0, a), c.accepted);
+        EXPECT_EQ(j.next(112.0, a), c.accepted);
         const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_EQ(s.getGPSQualityRating(), c.rating);
         EXPECT_EQ(said.find("Rapid angle change: ") != std::string::npos, !c.accepted) << said;
@@ -106,16 +115,12 @@ TEST(Extended_Acceleration_Subfilter, DirectionBandsOfTheSmoothedSpecificForce) 
 }
 
 TEST(Extended_Acceleration_Subfilter, WeakSpecificForceSkipsTheDirectionTest) {
-    FusionClock::SteppedScope clock(100.0);
-    Extended_Acceleration_Subfilter s(1e6);
-    FixTrack track;
-    prime(s, track, 100.0, 4.0);
-    ASSERT_TRUE(offer(s, track, 108.0, Vec()));
-    const Vec before = *s.getLastDirection();
+    Judging j(1e6, 4.0);
+    const Vec before = *j.s.getLastDirection();
     // Nearly falling freely: a specific force below a quarter g, pointing anywhere.
-    EXPECT_TRUE(offer(s, track, 112.0, Vec(2.0, -9.81, 0.0)));
-    EXPECT_EQ(*s.getLastDirection(), before);
-    EXPECT_EQ(s.getGPSQualityRating(), GPS_Filter::GOOD);
+    EXPECT_TRUE(j.next(112.0, Vec(2.0, -9.81, 0.0)));
+    EXPECT_EQ(*j.s.getLastDirection(), before);
+    EXPECT_EQ(j.s.getGPSQualityRating(), GPS_Filter::GOOD);
 }
 
 TEST(Extended_Acceleration_Subfilter, InvalidTimesAreRefusedAndTheRatingOutlivesReset) {
@@ -152,17 +157,13 @@ TEST(Extended_Acceleration_Subfilter, InvalidTimesAreRefusedAndTheRatingOutlives
 }
 
 TEST(Extended_Acceleration_Subfilter, ARefusedFixLeavesTheHistoryForTheNextOne) {
-    FusionClock::SteppedScope clock(100.0);
-    Extended_Acceleration_Subfilter s(9.81);
-    FixTrack track;
-    prime(s, track, 100.0, 0.5);
-    ASSERT_TRUE(offer(s, track, 101.0, Vec()));
+    Judging j(9.81, 0.5);
     // A jump of hundreds of metres, then the fix where the aircraft really is.
-    GPS_Data jump = FixTrack::fixAt(track.p0 + Vec(350 + 15, 0, -280), 1500);
+    GPS_Data jump = FixTrack::fixAt(j.track.p0 + Vec(350 + 15, 0, -280), 1500);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(s.accept(101.5, &jump));
+    EXPECT_FALSE(j.s.accept(101.5, &jump));
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(offer(s, track, 102.0, Vec())) << "judged against the two fixes before the jump";
+    EXPECT_TRUE(j.next(102.0, Vec())) << "judged against the two fixes before the jump";
 }
 
 TEST(AccelerometerHistory, SpanMeanAndPruning) {
