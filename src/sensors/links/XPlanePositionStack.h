@@ -31,4 +31,7 @@ private:
 
     Slot slots[2];
     int current = 0;
+    // The bearing of the two slots as they stand (every datagram asks again).
+    mutable bool bearingKnown = false;
+    mutable double bearing = 0.0;
 };

@@ -8,12 +8,14 @@
 #include "sensors/GPS_Data.h"
 #include "sensors/LocGs_Data.h"
 #include "sensors/Position_Data.h"
+#include "sensors/Traffic_Data.h"
 #include "sensors/links/XPlaneSensorFactory.h"
 #include "sensors/manager/SensorFactoryNames.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/SocketSupport.h"
 #include "util/UDPSocket.h"
 #include "util/angles.h"
+#include "util/mathUtils.h"
 #include "util/matrix.h"
 #include "util/units.h"
 
@@ -42,13 +44,6 @@ void setAmplitudes(LocGs_Data* record, float deflection) {
     record->amplitude150Hz = static_cast<float>(1.0 - u);
 }
 
-void setValue(ISensorData* record, double value, uint32_t stamp) {
-    if (auto* one = dynamic_cast<AOneValueData*>(record)) {
-        one->value = value;
-        one->timeStamp = stamp;
-    }
-}
-
 } // namespace
 
 XPlaneSensor::XPlaneSensor(XPlaneSensorFactory* factory, SensorManager* manager, const LinkEnvironment& environment,
@@ -70,7 +65,15 @@ XPlaneSensor::XPlaneSensor(XPlaneSensorFactory* factory, SensorManager* manager,
         for (ISensorData::Type type : factory->getSupportedDataTypes())
             if (type >= 0 && type < ISensorData::TYPE_COUNT && !records[type])
                 records[type] = manager->createSensorData(type);
-    if (GPS_Data* gps = record<GPS_Data>(ISensorData::GPS)) {
+    for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) oneValue[t] = dynamic_cast<AOneValueData*>(records[t]);
+    gps = record<GPS_Data>(ISensorData::GPS);
+    attitude = record<Attitude_Data>(ISensorData::ATTITUDE);
+    acceleration = record<Acceleration_Data>(ISensorData::ACCELERATION);
+    position = record<Position_Data>(ISensorData::POSITION);
+    traffic = record<Traffic_Data>(ISensorData::TRAFFIC);
+    localizer = record<LocGs_Data>(ISensorData::LOCALIZER);
+    glideslope = record<LocGs_Data>(ISensorData::GLIDESLOPE);
+    if (gps) {
         gps->fixQuality = 1;
         gps->satellites = 99;
         gps->fixType = 3;
@@ -126,7 +129,6 @@ void XPlaneSensor::takeDatagram(int length, uint32_t nowMs, double nowSecs) {
 
 void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double nowSecs) {
     const std::array<float, 8>& v = r.values;
-    GPS_Data* gps = record<GPS_Data>(ISensorData::GPS);
     switch (r.index) {
     case 1: { // time of day, decimal hours
         if (gps) {
@@ -143,22 +145,22 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
         break;
     }
     case 3: // speeds: indicated air speed and ground speed in knots
-        setValue(records[ISensorData::AIR_SPEED], v[0], nowMs);
+        setValue(ISensorData::AIR_SPEED, v[0], nowMs);
         if (gps) {
             gps->groundSpeed = v[3];
             gps->timeStamp = nowMs;
         }
-        setValue(records[ISensorData::GROUND_SPEED], v[3], nowMs);
+        setValue(ISensorData::GROUND_SPEED, v[3], nowMs);
         mark(ISensorData::AIR_SPEED);
         mark(ISensorData::GPS);
         mark(ISensorData::GROUND_SPEED);
         break;
     case 6: { // outside air: pressure in inches of mercury, temperature in degrees Celsius
         const double hPa = static_cast<double>(v[0]) * kHectopascalsPerInchOfMercury;
-        setValue(records[ISensorData::PRESSURE_OUTSIDE], hPa, nowMs);
-        setValue(records[ISensorData::PRESSURE_INSIDE], hPa, nowMs);
-        setValue(records[ISensorData::TEMPERATURE_OUTSIDE], v[2], nowMs);
-        setValue(records[ISensorData::TEMPERATURE_INSIDE], v[2], nowMs);
+        setValue(ISensorData::PRESSURE_OUTSIDE, hPa, nowMs);
+        setValue(ISensorData::PRESSURE_INSIDE, hPa, nowMs);
+        setValue(ISensorData::TEMPERATURE_OUTSIDE, v[2], nowMs);
+        setValue(ISensorData::TEMPERATURE_INSIDE, v[2], nowMs);
         for (ISensorData::Type t : {ISensorData::PRESSURE_OUTSIDE, ISensorData::PRESSURE_INSIDE,
                                     ISensorData::TEMPERATURE_OUTSIDE, ISensorData::TEMPERATURE_INSIDE})
             mark(t);
@@ -166,7 +168,7 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
     }
     case 16: // yaw rate in radians per second, smoothed into the turn rate
         turnRates.addSample(static_cast<double>(v[2]) * kDegreesPerRadian, nowSecs);
-        setValue(records[ISensorData::TURN_RATE], turnRates.calcLastValueBlured(), nowMs);
+        setValue(ISensorData::TURN_RATE, smoothed(turnRates, turnRateCache, false), nowMs);
         mark(ISensorData::TURN_RATE);
         break;
     case 17: { // pitch, roll and true heading in degrees
@@ -175,8 +177,8 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
             gps->groundTrack = heading;
             gps->timeStamp = nowMs;
         }
-        setValue(records[ISensorData::HEADING], heading, nowMs);
-        if (auto* attitude = record<Attitude_Data>(ISensorData::ATTITUDE)) {
+        setValue(ISensorData::HEADING, heading, nowMs);
+        if (attitude) {
             attitude->matrix = (createYawMatrix(heading / kDegreesPerRadian) *
                                 createPitchMatrix(-pitch / kDegreesPerRadian)) *
                                createRollMatrix(-roll / kDegreesPerRadian);
@@ -188,7 +190,7 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
         break;
     }
     case 18: // the slip angle in degrees gives the side force; one g down
-        if (auto* acceleration = record<Acceleration_Data>(ISensorData::ACCELERATION)) {
+        if (acceleration) {
             acceleration->x = std::tan(static_cast<double>(v[7]) / kDegreesPerRadian) * -kGravity;
             acceleration->y = -kGravity;
             acceleration->z = 0.0;
@@ -203,19 +205,19 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
             gps->altitude = altitude;
             gps->timeStamp = nowMs;
         }
-        if (auto* position = record<Position_Data>(ISensorData::POSITION)) {
+        if (position) {
             position->longitude = v[1];
             position->latitude = v[0];
             position->timeStamp = nowMs;
         }
-        setValue(records[ISensorData::ALTITUDE], altitude, nowMs);
+        setValue(ISensorData::ALTITUDE, altitude, nowMs);
         mark(ISensorData::GPS);
         mark(ISensorData::POSITION);
         mark(ISensorData::ALTITUDE);
         break;
     }
     case 21: // vertical speed in metres per second
-        setValue(records[ISensorData::VERTICAL_SPEED], v[4], nowMs);
+        setValue(ISensorData::VERTICAL_SPEED, v[4], nowMs);
         mark(ISensorData::VERTICAL_SPEED);
         break;
     case 22:
@@ -225,14 +227,44 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
         mark(ISensorData::TRAFFIC);
         break;
     case 99: // localizer and glideslope deflections in dots
-        setAmplitudes(record<LocGs_Data>(ISensorData::LOCALIZER), v[5]);
-        setAmplitudes(record<LocGs_Data>(ISensorData::GLIDESLOPE), v[6]);
+        setAmplitudes(localizer, v[5]);
+        setAmplitudes(glideslope, v[6]);
         mark(ISensorData::LOCALIZER);
         mark(ISensorData::GLIDESLOPE);
         break;
     default:
         break;
     }
+}
+
+void XPlaneSensor::setValue(ISensorData::Type type, double value, uint32_t stamp) {
+    if (AOneValueData* one = oneValue[type]) {
+        one->value = value;
+        one->timeStamp = stamp;
+    }
+}
+
+double XPlaneSensor::smoothed(const SampleList<double, double>& list, Smoothed& cache, bool foldAngles) {
+    if (cache.count == list.getCount() && cache.newestTime == list.getNewestTime()) return cache.value;
+    // The Gaussian-weighted mean of the samples by their age behind the
+    // newest (sigma 2 s). Samples more than six sigmas old weigh less than
+    // e^-18 each and are left out: a full list costs what its last seconds cost.
+    constexpr double kSigma = 2.0, kSigmas = 6.0;
+    const auto& values = list.getValues();
+    const auto& times = list.getTimes();
+    const double newestValue = values.back(), newestTime = times.back();
+    double sum = 0.0, weights = 0.0;
+    for (size_t k = values.size(); k-- > 0;) {
+        const double q = (newestTime - times[k]) / kSigma;
+        if (q > kSigmas) break;
+        const double w = std::exp(-0.5 * q * q);
+        sum += w * (foldAngles ? Angle180(values[k] - newestValue) : values[k] - newestValue);
+        weights += w;
+    }
+    cache.count = list.getCount();
+    cache.newestTime = newestTime;
+    cache.value = newestValue + (weights > 0.0 ? sum / weights : 0.0);
+    return cache.value;
 }
 
 bool XPlaneSensor::lastTimeUpdated(ISensorData::Type type) {

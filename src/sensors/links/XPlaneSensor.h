@@ -18,7 +18,13 @@
 #include "sensors/manager/ISensor.h"
 #include "util/SampleList.h"
 
+class AOneValueData;
+class Acceleration_Data;
+class Attitude_Data;
+class GPS_Data;
 class IPv4UDPSocket;
+class LocGs_Data;
+class Position_Data;
 class SensorManager;
 class Traffic_Data;
 class XPlaneSensorFactory;
@@ -26,8 +32,10 @@ class XPlaneSensorFactory;
 class XPlaneSensor : public ISensor {
 public:
     // Datagrams read at most per Update, so that a flood cannot hold the frame
-    // loop; the rest wait for the next frame.
-    static constexpr unsigned MAX_READS_PER_UPDATE = 64;
+    // loop; the rest wait for the next frame. The simulator's output comes a
+    // few dozen times a second, about one datagram a frame: sixteen leave room
+    // for a stalled frame or two.
+    static constexpr unsigned MAX_READS_PER_UPDATE = 16;
     // Silence after which every record is reported WRONG (milliseconds).
     static constexpr uint32_t SILENCE_MS = 1000;
     static constexpr int TRAFFIC_SLOTS = 8;
@@ -66,9 +74,17 @@ private:
         return dynamic_cast<Record*>(records[type]);
     }
     void mark(ISensorData::Type type) { newData[type] = true; }
+    void setValue(ISensorData::Type type, double value, uint32_t stamp);
     void takeDatagram(int length, uint32_t nowMs, double nowSecs);
     void takeRecord(const xplane::Record& r, uint32_t nowMs, double nowSecs);
     void takeTraffic(const xplane::Record& r, double nowSecs);
+    // The smoothed value of a list, kept until the list takes a sample.
+    struct Smoothed {
+        int count = -1;
+        double newestTime = 0.0;
+        double value = 0.0;
+    };
+    static double smoothed(const SampleList<double, double>& list, Smoothed& cache, bool foldAngles);
     // The smoothed bearing of one track list, folded across north.
     double smoothedTrack(int slot);
 
@@ -80,18 +96,22 @@ private:
     LinkEnvironment env;
     WarningLevel freshLevel;
     std::array<ISensorData*, ISensorData::TYPE_COUNT> records{};
+    // The same records by their classes, looked up once (null where none).
+    std::array<AOneValueData*, ISensorData::TYPE_COUNT> oneValue{};
+    GPS_Data* gps = nullptr;
+    Attitude_Data* attitude = nullptr;
+    Acceleration_Data* acceleration = nullptr;
+    Position_Data* position = nullptr;
+    Traffic_Data* traffic = nullptr;
+    LocGs_Data* localizer = nullptr;
+    LocGs_Data* glideslope = nullptr;
     std::array<bool, ISensorData::TYPE_COUNT> newData{};
     SensorManager* manager;
     XPlanePositionStack stacks[TRAFFIC_SLOTS];
     std::array<std::unique_ptr<SampleList<double, double>>, TRAFFIC_SLOTS> tracks;
-    // The smoothed track of each list, kept until the list takes a sample.
-    struct TrackCache {
-        int count = -1;
-        double newestTime = 0.0;
-        double value = 0.0;
-    };
-    std::array<TrackCache, TRAFFIC_SLOTS> trackCache;
+    std::array<Smoothed, TRAFFIC_SLOTS> trackCache;
     SampleList<double, double> turnRates;
+    Smoothed turnRateCache;
     bool noticeShown = false;
     bool everReceived = false;
     uint32_t lastReceptionMs = 0;

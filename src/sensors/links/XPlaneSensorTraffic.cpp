@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr double kTrackSigma = 2.0; // seconds
-// Samples older than this many sigmas behind the newest weigh less than
-// e^-18 each: left out, a long list costs nothing.
-constexpr double kTrackSigmas = 6.0;
-
 // The number of leading non-zero values.
 int leadingTargets(const std::array<float, 8>& values) {
     int n = 0;
@@ -42,7 +37,6 @@ int32_t roundedAltitude(float value) {
 } // namespace
 
 void XPlaneSensor::takeTraffic(const xplane::Record& r, double nowSecs) {
-    auto* traffic = record<Traffic_Data>(ISensorData::TRAFFIC);
     if (!traffic) return;
     reallocTraffic(traffic, r.values);
     const int n = leadingTargets(r.values);
@@ -75,25 +69,8 @@ double XPlaneSensor::hlp_calcTrafficHeading(int slot, double time, Traffic_Data*
 }
 
 double XPlaneSensor::smoothedTrack(int slot) {
-    // The Gaussian-weighted mean of the bearings, each taken on the side of
-    // north nearest the newest one: a plain mean of 359 and 1 degrees would
-    // be 180, a target flying north drawn flying south.
-    const SampleList<double, double>& list = *tracks[slot];
-    TrackCache& cache = trackCache[slot];
-    if (cache.count == list.getCount() && cache.newestTime == list.getNewestTime()) return cache.value;
-    const auto& values = list.getValues();
-    const auto& times = list.getTimes();
-    const double newestValue = values.back(), newestTime = times.back();
-    double sum = 0.0, weights = 0.0;
-    for (size_t k = values.size(); k-- > 0;) {
-        const double q = (newestTime - times[k]) / kTrackSigma;
-        if (q > kTrackSigmas) break;
-        const double w = std::exp(-0.5 * q * q);
-        sum += w * Angle180(values[k] - newestValue);
-        weights += w;
-    }
-    cache.count = list.getCount();
-    cache.newestTime = newestTime;
-    cache.value = Angle0to360(newestValue + (weights > 0.0 ? sum / weights : 0.0));
-    return cache.value;
+    // Each bearing taken on the side of north nearest the newest one: a plain
+    // mean of 359 and 1 degrees would be 180, a target flying north drawn
+    // flying south.
+    return Angle0to360(smoothed(*tracks[slot], trackCache[slot], true));
 }
