@@ -18,25 +18,16 @@
 #include "sensors/GPSExtrapolation.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/Position_Data.h"
+#include "support/GoodFix.h"
 
 using Vec = irr::core::vector3d<double>;
 
 namespace {
 // A fix of straight flight east at 50 m/s, `i` fixes of `period` seconds on.
 GPS_Data fixAt(long i, double period) {
-    GPS_Data d;
     const double t = i * period;
+    GPS_Data d = goodFix(11.0 + 50.0 * t / 75836.0, 47.0, 1000.0, 97.0, 90.0);
     d.timeStamp = static_cast<uint32_t>(std::lround(t * 1000.0));
-    d.longitude = 11.0 + 50.0 * t / 75836.0;
-    d.latitude = 47.0;
-    d.altitude = 1000.0;
-    d.groundSpeed = 97.0;
-    d.groundTrack = 90.0;
-    d.pdop = 1.2;
-    d.fixQuality = 1;
-    d.satellites = 9;
-    d.status = 1;
-    d.positionAvailable = d.altitudeAvailable = d.groundTrackAvailable = d.speedAvailable = 1;
     return d;
 }
 } // namespace
