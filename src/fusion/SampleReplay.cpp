@@ -19,6 +19,8 @@ Matrix3x3 rotationOf(const Vec& rate, double dt) {
     return q.toMatrix();
 }
 
+} // namespace
+
 GPS_Data fixRecord(const FixSample& f, double t) {
     GPS_Data d;
     d.hour = f.hour;
@@ -48,7 +50,6 @@ GPS_Data fixRecord(const FixSample& f, double t) {
     d.groundTrackAvailable = valid;
     return d;
 }
-} // namespace
 
 SampleReplay::SampleReplay(SampleFile file, double startSecs, bool loop)
     : file(std::move(file)),

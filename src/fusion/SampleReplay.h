@@ -14,6 +14,7 @@
 
 #include "fusion/InternalRawDataSource.h"
 #include "fusion/SampleFile.h"
+#include "sensors/GPS_Data.h"
 
 class SampleReplay : public InternalRawDataSource::Feeder {
 public:
@@ -46,6 +47,10 @@ private:
     double lastGyroTime;
     bool haveGyro = false;
 };
+
+// The satellite record of a fix of a sample file, stamped at sample time `t`
+// (seconds of the fusion clock): what the replay writes into the source.
+GPS_Data fixRecord(const FixSample& f, double t);
 
 // Attaches a looping replay of the file that QUARVEN_INTERNAL_SENSORS names,
 // starting now; without the variable nothing writes the source. False when

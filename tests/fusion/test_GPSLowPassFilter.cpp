@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "fusion/GPSLowPassFilter.h"
+#include "support/GoodFix.h"
 
 namespace {
 constexpr double kSigma = 0.3333333333333333;
 
 GPS_Data fix(uint32_t stamp, double lon, double lat, double alt = 500.0, double knots = 100.0, double track = 90.0) {
-    GPS_Data d;
+    GPS_Data d = goodFix(lon, lat, alt, knots, track);
     d.timeStamp = stamp;
-    d.longitude = lon;
-    d.latitude = lat;
-    d.altitude = alt;
-    d.groundSpeed = knots;
-    d.groundTrack = track;
     d.satellites = static_cast<int32_t>(stamp % 89);
     return d;
 }

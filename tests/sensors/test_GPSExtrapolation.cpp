@@ -12,27 +12,13 @@
 #include "sensors/GPS_Data.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/Position_Data.h"
+#include "support/GoodFix.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/units.h"
 
 namespace {
 constexpr double kTau = GPSExtrapolation::kFadeSecs;
-
-GPS_Data goodFix(double lon, double lat, double alt, double knots, double track) {
-    GPS_Data d;
-    d.longitude = lon;
-    d.latitude = lat;
-    d.altitude = alt;
-    d.groundSpeed = knots;
-    d.groundTrack = track;
-    d.pdop = 1.5;
-    d.fixQuality = 1;
-    d.satellites = 9;
-    d.status = 1;
-    d.altitudeAvailable = d.positionAvailable = d.groundTrackAvailable = d.speedAvailable = 1;
-    return d;
-}
 
 struct Receiver {
     double now = 0.0;

@@ -106,6 +106,7 @@ SampleFile ImuSimulator::fly() {
     Vec bias = errors.gyroBias;
     Matrix3x3 previous;
     int fixes = 0;
+    Vec fixError;
     for (long i = 0; i <= count; ++i) {
         const double t = i * dt;
         const ImuState& s = trajectory.advanceTo(t);
@@ -146,7 +147,10 @@ SampleFile ImuSimulator::fly() {
         if (fixEvery && i % fixEvery == 0 && !s.gpsOutage) {
             ++fixes;
             const bool bad = errors.badFixEvery > 0 && fixes % errors.badFixEvery == 0;
-            const Vec offset = noise(errors.fixNoiseM) + (bad ? Vec(350.0, 0.0, -280.0) : Vec());
+            const Vec fresh = noise(errors.fixNoiseM);
+            const double keep = errors.fixNoiseSecs > 0.0 && fixes > 1 ? std::exp(-fixEvery * dt / errors.fixNoiseSecs) : 0.0;
+            fixError = fixError * keep + fresh * std::sqrt(1.0 - keep * keep);
+            const Vec offset = fixError + (bad ? Vec(350.0, 0.0, -280.0) : Vec());
             FixSample f;
             const double clock = 36000.0 + t;
             f.hour = static_cast<int>(clock / 3600.0);

@@ -26,6 +26,11 @@ struct ImuErrors {
     double magNoise = 0.3;                                 // µT
     double installPitchDeg = 3.0, installRollDeg = -2.0, installYawDeg = 1.0;
     double fixNoiseM = 2.0;
+    // Correlation time of the fix error (s): 0 draws it afresh for every fix;
+    // a receiver's own solution wanders slowly instead (first-order
+    // Gauss-Markov with the same standard deviation), so its fixes move little
+    // from one to the next.
+    double fixNoiseSecs = 0.0;
     int badFixEvery = 37;        // every n-th fix is off by hundreds of metres; 0 none
     double pressureNoise = 0.02; // hPa
 
