@@ -31,22 +31,15 @@ public:
     void setUserConvergenceParameter(double v) override { convergence = v; }
     void setGPSSigmaOverT(double v) override { sigmaOverT = v; }
     void setDeltaRotation(Matrix3x3*, double a, double b) override { note("delta", a, b); }
-    void setAverageAcc_abs(Vec* v, double a, double b) override {
-        lastAbsAcc = *v;
-        note("acc_abs", a, b);
+    template <typename T>
+    void keep(T& kept, const T* value, const char* name, double a, double b) {
+        kept = *value;
+        note(name, a, b);
     }
-    void setAverageVel_abs(Vec* v, double a, double b) override {
-        lastVelocity = *v;
-        note("vel_abs", a, b);
-    }
-    void setAverageGroundtrack(double* v, double a, double b) override {
-        lastTrack = *v;
-        note("track", a, b);
-    }
-    void setAverageGroundspeed(double* v, double a, double b) override {
-        lastSpeed = *v;
-        note("speed", a, b);
-    }
+    void setAverageAcc_abs(Vec* v, double a, double b) override { keep(lastAbsAcc, v, "acc_abs", a, b); }
+    void setAverageVel_abs(Vec* v, double a, double b) override { keep(lastVelocity, v, "vel_abs", a, b); }
+    void setAverageGroundtrack(double* v, double a, double b) override { keep(lastTrack, v, "track", a, b); }
+    void setAverageGroundspeed(double* v, double a, double b) override { keep(lastSpeed, v, "speed", a, b); }
     void setAcc_rel(Vec*, double t) override { note("acc", t); }
     void setMag_rel(Vec*, double t) override { note("mag", t); }
     void setGyro_rel(Vec*, double t) override { note("gyro", t); }
