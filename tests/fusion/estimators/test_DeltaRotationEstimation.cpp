@@ -7,6 +7,7 @@
 #include "EstimatorTestSupport.h"
 #include "fusion/FusionClock.h"
 #include "fusion/estimators/DeltaRotationEstimation.h"
+#include "fusion/estimators/DeltaRotationWindow.h"
 
 using namespace estimator_test;
 
@@ -50,6 +51,20 @@ TEST(DeltaRotationEstimation, FreshInstanceGivesTheIdentityAsInvalid) {
     EXPECT_LT(degreesBetween(out, Matrix3x3()), 1e-9);
     EXPECT_EQ(r.e.getAxisReliability(), Vec(1, 1, 1));
     EXPECT_TRUE(r.e.usableForGyroCalibration());
+}
+
+TEST(DeltaRotationEstimation, SpeedHistoryStartsAtTheFusionClocksTime) {
+    // Made at 500 s of the fusion clock with speed 0; 10 m/s stands for 510 s.
+    FusionClock::SteppedScope clock(500.0);
+    DeltaRotationEstimation e;
+    std::stringstream debug;
+    e.setDebugStream(&debug);
+    double speed = 10.0;
+    e.setAverageGroundspeed(&speed, 510.25, 509.75);
+    e.setIterationTime(507.0);
+    Matrix3x3 out;
+    e.calculateRotationMatrix(out);
+    EXPECT_NE(debug.str().find("absV0: 5.000000  absV1: 7.000000"), std::string::npos) << debug.str();
 }
 
 TEST(DeltaRotationEstimation, WarningLevels) {
@@ -198,6 +213,15 @@ TEST(DeltaRotationEstimation, DegenerateTrackVectorsGiveNoNaN) {
     EXPECT_TRUE(finite(out));
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(out.getColumn(c).getLength(), 1.0, 1e-9) << "still a rotation";
     EXPECT_LT(std::fabs(eulerOf(out).roll) + std::fabs(eulerOf(out).pitch), 1e-6);
+    // The yaw of a track vector: the matrix of columns up x w, up, w for a
+    // unit vector, any length serves, and north for the zero vector.
+    for (double track : {0.0, 45.0, 170.0, 260.0}) {
+        const Vec w(std::sin(track / kDegreesPerRadian), 0.0, std::cos(track / kDegreesPerRadian));
+        const Matrix3x3 columns(Vec(0, 1, 0), w), yaw = yawOfTrackVector(w * 0.3);
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(yaw.m[i], columns.m[i], 1e-12) << track;
+    }
+    const Matrix3x3 north = yawOfTrackVector(Vec(0, 0, 0));
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(north.m[i], Matrix3x3().m[i]);
     Rig zero;
     Vec nothing;
     zero.e.setAcc_rel(&nothing, 99.0);

@@ -78,8 +78,9 @@ private:
 struct TurnJudgement {
     Errors all, level, turns;
     int wrongSide = 0, turnSteps = 0;
-    double bankSum = 0.0; // of |estimated roll| in the steady turns
+    double bankSum = 0.0, truthBankSum = 0.0; // of |roll| in the steady turns, estimated and true
     double meanBank() const { return turnSteps ? bankSum / turnSteps : 0.0; }
+    double meanTruthBank() const { return turnSteps ? truthBankSum / turnSteps : 0.0; }
 };
 
 // Judges a flight's steady phases: level flight (in the air, |bank| under 1
@@ -98,6 +99,7 @@ std::function<void(const EstimatorHarness::Step&)> turnJudge(TurnJudgement& j, P
             ++j.turnSteps;
             if (s.valid && eulerOf(s.estimate).roll * s.truth.rollDeg <= 0.0) ++j.wrongSide;
             j.bankSum += std::fabs(eulerOf(s.estimate).roll);
+            j.truthBankSum += std::fabs(eulerOf(s.truthAttitude).roll);
         }
     };
 }
@@ -140,7 +142,8 @@ TEST(EstimatorsOnFlights, TurnsWithoutGpsBankFromTheTurnRateAtTheFallbackSpeed) 
         j.all.print((std::string(runs[i].what) + ", all").c_str());
         j.level.print((std::string(runs[i].what) + ", level").c_str());
         j.turns.print((std::string(runs[i].what) + ", steady turns").c_str());
-        std::printf("%s: mean bank in the steady turns %.2f degrees\n", runs[i].what, j.meanBank());
+        std::printf("%s: mean bank in the steady turns %.2f degrees (true %.2f)\n", runs[i].what, j.meanBank(),
+                    j.meanTruthBank());
         meanBank[i] = j.meanBank();
         ASSERT_GT(j.turnSteps, 500);
         EXPECT_EQ(j.wrongSide, 0) << runs[i].what;

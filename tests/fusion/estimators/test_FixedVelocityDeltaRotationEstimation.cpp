@@ -70,6 +70,14 @@ TEST(FixedVelocityDeltaRotationEstimation, TrackCarriedForwardThenFrozenThenTheF
     track(e, 100.0, 101.0);
     speed(e, 30.0, 101.0);
     EXPECT_DOUBLE_EQ(e.getTrackRate(), 10.0);
+    {
+        Estimation same;
+        track(same, 90.0, 100.0);
+        track(same, 100.0, 101.0);
+        track(same, 120.0, 101.0);
+        EXPECT_DOUBLE_EQ(same.getTrackRate(), 10.0) << "the same middle keeps the previous rate";
+        EXPECT_EQ(same.getTrack(), 120.0);
+    }
     const std::pair<double, double> steps[] = {{102.5, 115.0}, {104.0, 130.0}, {105.0, 140.0}, {106.0, 140.0}};
     for (const auto& s : steps) {
         EXPECT_NEAR(eulerOf(at(e, s.first)).heading, s.second, 1e-6) << "window end " << s.first;

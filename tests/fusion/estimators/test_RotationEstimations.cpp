@@ -113,3 +113,23 @@ TEST(UnitMatrixEstimation, IdentityWhateverWasSetAndAttitudeAndHeadingWrong) {
     }
     e->setWarningLevels(nullptr, ISensor::GOOD);
 }
+
+TEST(RotationEstimation, EveryKindIgnoresNullInputs) {
+    // Null pointers through every setter leave each kind's reference, validity
+    // and levels as those of a fresh instance.
+    for (const auto& factory : createRotationEstimationFactories()) {
+        std::unique_ptr<IRotationEstimation> fed(factory->create()), fresh(factory->create());
+        feedEverything(*fed, true);
+        fresh->setFallbackSpeed(40.0);
+        fresh->setIterationTime(3.0);
+        Matrix3x3 a, b;
+        EXPECT_EQ(fed->calculateRotationMatrix(a), fresh->calculateRotationMatrix(b)) << factory->getName();
+        EXPECT_LT(degreesBetween(a, b), 1e-9) << factory->getName();
+        EXPECT_TRUE(finite(a)) << factory->getName();
+        const ThreeLevels l1 = levelsAfter(*fed, ISensor::GOOD), l2 = levelsAfter(*fresh, ISensor::GOOD);
+        EXPECT_EQ(l1.attitude, l2.attitude) << factory->getName();
+        EXPECT_EQ(l1.heading, l2.heading) << factory->getName();
+        EXPECT_EQ(l1.acceleration, l2.acceleration) << factory->getName();
+        EXPECT_EQ(fed->getAxisReliability(), fresh->getAxisReliability()) << factory->getName();
+    }
+}

@@ -1,0 +1,117 @@
+// The rotation estimators at the fusion thread's pace of about 1 kHz, their
+// histories full: one iteration's setters and one reference of kinds 0, 2
+// and 10 (target at most 10 µs), of kinds 4 and 7 (target at most 0.2 ms),
+// and the fifty passes of kind 7 in one fusion step (target at most 1 ms).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "fusion/FusionClock.h"
+#include "fusion/estimators/Acc_And_Mag_At_0_Velocity_RotationEstimation.h"
+#include "fusion/estimators/DeltaRotationEstimation.h"
+#include "fusion/estimators/FixedVelocityDeltaRotationEstimation.h"
+#include "fusion/estimators/Gyro_acc_mag_at_Vno_RotationEstimation.h"
+#include "fusion/estimators/UnitMatrix_RotationEstimation.h"
+
+using Vec = irr::core::vector3d<double>;
+
+namespace {
+constexpr double kStep = 0.001;  // s, one fusion iteration
+constexpr double kFixStep = 0.2; // s, 5 Hz fixes
+
+// A gentle right turn at 60 m/s: one iteration's inputs at time t, and the
+// fix spans every 0.2 s.
+class Pace {
+public:
+    explicit Pace(IRotationEstimation& e) : e(e) {}
+    void iteration() {
+        t += kStep;
+        Vec acc(0.3 * std::sin(t), -9.81, 0.1), blurred = acc, mag(0.2, -0.4, -0.3), gyro(0.0, 0.05, 0.001);
+        Matrix3x3 delta = createYawMatrix(0.05 * kStep);
+        e.setIterationTime(t);
+        e.setAcc_rel(&acc, t);
+        e.setBluredAcc_rel(&blurred, t - 0.25);
+        e.setMag_rel(&mag, t);
+        e.setBluredMag_rel(&mag, t - 0.25);
+        e.setGyro_rel(&gyro, t);
+        e.setBluredGyro_rel(&gyro, t - 1.0);
+        e.setDeltaRotation(&delta, t - kStep, t);
+        e.calculateMultiPassConstants();
+        if (t >= nextFix) {
+            nextFix += kFixStep;
+            double track = std::fmod(90.0 + 3.0 * t, 360.0), speed = 60.0;
+            e.setGPSFilterResult(GPS_Filter::ACCEPTED);
+            e.setGPSFilterRating(GPS_Filter::GOOD);
+            e.setAverageGroundtrack(&track, t, t - kFixStep);
+            e.setAverageGroundspeed(&speed, t, t - kFixStep);
+        }
+        e.setWarningLevels(levels, ISensor::GOOD);
+    }
+    void fill(double seconds) {
+        while (t < seconds) {
+            iteration();
+            Matrix3x3 m;
+            e.calculateRotationMatrix(m);
+        }
+    }
+
+private:
+    IRotationEstimation& e;
+    double t = 0.0, nextFix = 0.0;
+    ISensor::WarningLevel levels[ISensorData::TYPE_COUNT] = {};
+};
+
+template <typename Factory>
+void oneReference(benchmark::State& state) {
+    FusionClock::SteppedScope clock(0.0);
+    std::unique_ptr<IRotationEstimation> e(Factory().create());
+    std::stringstream debug;
+    e->setDebugStream(&debug);
+    Pace pace(*e);
+    pace.fill(30.0);
+    for (auto _ : state) {
+        pace.iteration();
+        Matrix3x3 m;
+        benchmark::DoNotOptimize(e->calculateRotationMatrix(m));
+        debug.str("");
+    }
+}
+} // namespace
+
+static void BM_EstimatorUnitMatrix(benchmark::State& state) { oneReference<UnitMatrix_RotationEstimationFactory>(state); }
+BENCHMARK(BM_EstimatorUnitMatrix);
+static void BM_EstimatorAtRest(benchmark::State& state) {
+    oneReference<Acc_And_Mag_At_0_Velocity_RotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorAtRest);
+static void BM_EstimatorAtFallbackSpeed(benchmark::State& state) {
+    oneReference<Gyro_acc_mag_at_Vno_RotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorAtFallbackSpeed);
+static void BM_EstimatorDeltaRotations(benchmark::State& state) { oneReference<DeltaRotationEstimationFactory>(state); }
+BENCHMARK(BM_EstimatorDeltaRotations);
+static void BM_EstimatorFixedVelocity(benchmark::State& state) {
+    oneReference<FixedVelocityDeltaRotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorFixedVelocity);
+
+// The particle-like mode's step: fifty passes at speeds k/49 of the maximum.
+static void BM_EstimatorFixedVelocityFiftyPasses(benchmark::State& state) {
+    FusionClock::SteppedScope clock(0.0);
+    FixedVelocityDeltaRotationEstimation e;
+    std::stringstream debug;
+    e.setDebugStream(&debug);
+    Pace pace(e);
+    pace.fill(30.0);
+    for (auto _ : state) {
+        pace.iteration();
+        for (int k = 0; k < 50; ++k) {
+            e.setFallbackSpeed(k / 49.0 * 61.73333328);
+            Matrix3x3 m;
+            benchmark::DoNotOptimize(e.calculateRotationMatrix(m));
+        }
+        debug.str("");
+    }
+}
+BENCHMARK(BM_EstimatorFixedVelocityFiftyPasses);
