@@ -261,7 +261,14 @@ void DetailsPanel::setSearchBoxEnabled(bool enabled) { showSearchWidgets(enabled
 
 void DetailsPanel::OnHideGUI() {
     setVisible(false);
+    closeSelectionWindow();
+}
+
+void DetailsPanel::closeSelectionWindow() {
     selectionWindow->setVisible(false);
+    // A hidden search field would keep the keys (and the on-screen keyboard) to itself.
+    gui::IGUIEnvironment* gui = context->getIrrlichtDevice()->getGUIEnvironment();
+    if (gui->getFocus() && selectionWindow->isMyChild(gui->getFocus())) gui->removeFocus(gui->getFocus());
 }
 
 void DetailsPanel::gotoMaps() {
@@ -341,7 +348,7 @@ void DetailsPanel::selectionConfirmed() {
     if (resolved) chosenIndex = selected;
     if (resolved || followDestination) {
         OnProcedureChanged();
-        selectionWindow->setVisible(false);
+        closeSelectionWindow();
         if (search) search->finish();
         return;
     }
@@ -378,7 +385,7 @@ bool DetailsPanel::processEvent(SEvent event) {
         } else if (caller == selectButton) {
             selectionConfirmed();
         } else if (caller == cancelButton) {
-            selectionWindow->setVisible(false);
+            closeSelectionWindow();
         } else if (okButton && caller == okButton) {
             backPressedState = true;
         } else if (procedureButton && caller == procedureButton) {

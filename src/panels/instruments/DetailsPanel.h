@@ -110,6 +110,7 @@ private:
     void setCaption(IChartElement* element);
     void fillWeather();
     void showSearchWidgets(bool visible);
+    void closeSelectionWindow();
     void selectionConfirmed();
 
     bool modal;
