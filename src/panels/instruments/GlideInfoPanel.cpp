@@ -183,8 +183,10 @@ void GlideInfoPanel::render(core::rect<s32> target) {
         const core::vector2d<f32> savedScale = font->getDefaultScale();
         auto text = [&](const std::wstring& s, double l, double t, double rt, double b, bool vcentre) {
             const core::rect<s32> clip = box(target, l, t, rt, b);
+            // A margin inside the box keeps neighbouring values ("n/A" beside "n/A") apart.
             const f32 scale = font->calculateOptimalScale(
-                s.c_str(), core::dimension2d<u32>(static_cast<u32>(clip.getWidth()), static_cast<u32>(clip.getHeight())));
+                s.c_str(), core::dimension2d<u32>(static_cast<u32>(clip.getWidth() * 0.85f),
+                                                  static_cast<u32>(clip.getHeight() * 0.85f)));
             font->setDefaultScale(core::vector2d<f32>(scale, scale));
             font->draw(s.c_str(), clip, textColor, true, vcentre, &clip);
         };
