@@ -5,6 +5,7 @@
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/BatteryPanel.h"
 #include "panels/instruments/Compass.h"
+#include "panels/instruments/DetailsPanel.h"
 #include "panels/instruments/GMeter.h"
 #include "panels/instruments/GlideInfoPanel.h"
 #include "panels/instruments/GliderPanel.h"
@@ -36,7 +37,7 @@ void registerPanelFactories(PanelManager* manager, Context* context) {
     manager->addPanelFactory(new BatteryPanelFactory(context));            // 12
     placeholder("CheckListPanel");                                         // 13
     manager->addPanelFactory(new GliderPanelFactory(context));             // 14
-    placeholder("Details");                                                // 15
+    manager->addPanelFactory(new DetailsPanelFactory(context));            // 15
     placeholder("SideViewPanel");                                          // 16
     manager->addPanelFactory(new GlideInfoPanelFactory(context));          // 17
     manager->addPanelFactory(new EngineIndicatorFactory(context));         // 18

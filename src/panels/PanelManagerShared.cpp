@@ -3,9 +3,11 @@
 #include "panels/PanelManager.h"
 
 #include "gui/docs/CHyperTextElement.h"
+#include "panels/instruments/DetailsPanel.h"
 
 void PanelManager::OnChartChanged() {
     forEachPanel([](IPanel* p) { p->OnChartChanged(); });
+    if (detailsView) detailsView->OnChartChanged();
 }
 
 void PanelManager::OnChartStyleChanged() {
@@ -14,6 +16,7 @@ void PanelManager::OnChartStyleChanged() {
 
 void PanelManager::OnProcedureChanged() {
     forEachPanel([](IPanel* p) { p->OnProcedureChanged(); });
+    if (detailsView) detailsView->OnProcedureChanged();
 }
 
 void PanelManager::OnProcedureNodesDelete() {
@@ -42,6 +45,7 @@ void PanelManager::OnWideTerrainMeshExchanged() {
 
 void PanelManager::OnFISDataChanged(bool flag) {
     forEachPanel([flag](IPanel* p) { p->OnFISDataChanged(flag); });
+    if (detailsView) detailsView->OnFISDataChanged(flag);
 }
 
 // Only the menu listens; it joins with the menu panel.

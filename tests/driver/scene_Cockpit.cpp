@@ -14,6 +14,12 @@
 // entry <text> <x> <y>" for each of its entries whenever they move, "map point <x> <y>" where the map shows LON LAT, and while the map's
 // options form is open "form row <y>" (where its first row lies) and
 // "form button <text> <x> <y>" for its buttons, "form closed" when it closes.
+// The details view: "details open <caption>" with "details button|ok <text>
+// <x> <y>", or "details closed"; its selection window "selection open|closed"
+// with "selection field|ok <text> <x> <y>" and a line "selection row <text>
+// <x> <y>" per result. The glide information field: "glide button <text> <x>
+// <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
+// dialog closed".
 #include "DriverScenes.h"
 
 #include "core/Context.h"
@@ -22,6 +28,8 @@
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/Compass.h"
+#include "panels/instruments/DetailsPanel.h"
+#include "panels/instruments/GlideInfoPanel.h"
 #include "util/ChartPosition.h"
 #include "util/utf8.h"
 
@@ -88,6 +96,19 @@ public:
             }
         }
         if (compass) say(marker, "compass marker " + std::to_string(compass->getMarkerValue()));
+        if (details) sayDetails();
+        if (glide) {
+            say(glideButton, "glide button " + textOf(glide->getRatioButton()), [&] {
+                const core::position2di c = glide->getRatioButton()->getAbsolutePosition().getCenter();
+                driverSay("glide at %d %d", c.X, c.Y);
+            });
+            const bool open = glide->getDialog()->isVisible();
+            say(glideDialog, open ? "glide dialog open" : "glide dialog closed", [&] {
+                if (!open) return;
+                sayAt("glide edit", glide->getEditBox());
+                sayAt("glide ok", glide->getOkButton());
+            });
+        }
         const bool box = findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
         say(messageBox, box ? "box open" : "box closed");
         // The options form: its first row's label, and its buttons.
@@ -108,6 +129,35 @@ public:
     }
 
 private:
+    void sayDetails() {
+        const bool open = !details->getBackPressedState();
+        say(detailsState, open ? "details open " + textOf(details->getElementButton()) : std::string("details closed"),
+            [&] {
+                if (!open) return;
+                sayAt("details button", details->getElementButton());
+                sayAt("details ok", details->getBackButton());
+            });
+        const bool selecting = details->getSelectionWindow()->isVisible();
+        std::string rows;
+        gui::IGUIListBox* list = details->getResultList();
+        if (selecting && list->isVisible()) {
+            const core::rect<s32> r = list->getAbsolutePosition();
+            for (u32 i = 0; i < list->getItemCount(); ++i) {
+                const std::string text = convertWStringToUtf8String(list->getListItem(i));
+                rows += "selection row " + text.substr(0, text.find('\n')) + " " +
+                        std::to_string(r.UpperLeftCorner.X + r.getWidth() / 2) + " " +
+                        std::to_string(r.UpperLeftCorner.Y + int(i) * rowHeight + rowHeight / 2) + "\n";
+            }
+        }
+        say(selection, selecting ? "selection open" : "selection closed", [&] {
+            if (!selecting) return;
+            sayAt("selection field", details->getSearchField());
+            sayAt("selection ok", details->getSelectButton());
+        });
+        if (rows != resultRows && !rows.empty()) driverSay("%s", rows.substr(0, rows.size() - 1).c_str());
+        resultRows = rows;
+    }
+
     // Says the line when it differs from the last one said for that thing, then the extra lines.
     static void say(std::string& last, const std::string& line, const std::function<void()>& more = [] {}) {
         if (line == last) return;
@@ -127,8 +177,12 @@ private:
     Map2D* map;
     Compass* compass;
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point;
+    std::string detailsState, selection, resultRows, glideButton, glideDialog;
 
 public:
+    DetailsPanel* details = nullptr;
+    GlideInfoPanel* glide = nullptr;
+    int rowHeight = 1;
     // The chart position whose place on the screen is said ("map point <x> <y>"), and the map's rectangle.
     std::optional<ChartPosition> watched;
     core::rect<s32> mapRect;
@@ -147,6 +201,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     driverSay("window %lu", static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
     Map2D* map = nullptr;
     Compass* compass = nullptr;
+    GlideInfoPanel* glide = nullptr;
     core::rect<s32> mapRect;
     const std::vector<IPanel*>& list = panels->getPanels();
     for (size_t i = 0; i < list.size(); ++i) {
@@ -156,10 +211,14 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
                   r.LowerRightCorner.Y, list[i]->getName().c_str());
         if (!map && (map = dynamic_cast<Map2D*>(list[i]))) mapRect = r;
         if (!compass) compass = dynamic_cast<Compass*>(list[i]);
+        if (!glide) glide = dynamic_cast<GlideInfoPanel*>(list[i]);
     }
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
     reporter->mapRect = mapRect;
+    reporter->details = panels->getDetailsView();
+    reporter->glide = glide;
+    reporter->rowHeight = context->getRecommendedButtonHeight();
     if (scene.args.size() >= 2)
         reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),
                                           std::strtod(scene.args[1].c_str(), nullptr)};

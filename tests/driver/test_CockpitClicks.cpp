@@ -328,6 +328,73 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNam
     EXPECT_GT(differing(before, *after, field), 100) << "the next-waypoint field did not change";
 }
 
+// The details page from the map: a long press on Innsbruck's airport and its
+// entry open it; its name button, a search for Salzburg and "Ok" make it show
+// Salzburg; the view's "Ok" closes it. Then the glide information field: its
+// button, a typed ratio and "Ok" put the ratio on the button.
+TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGlideRatioIsTyped) {
+    FlightFeed feed(port, nearInnsbruck());
+    const irr::core::rect<int> map = panel("2D-Map");
+    ASSERT_GT(map.getArea(), 0) << transcript();
+    const Place ship = centreOf(map);
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            const Place airport = lastPlace("map point");
+            return airport.x > ship.x + 5 && map.isPointInside({airport.x, airport.y});
+        },
+        60))
+        << transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Place airport = lastPlace("map point");
+
+    size_t from = lines().size();
+    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
+                            std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
+              0);
+    ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    from = lines().size();
+    tap(lastPlace("menu entry LOWI"));
+    const std::string opened = awaitNew("details open ", from, 30);
+    ASSERT_NE(opened.find("LOWI"), std::string::npos) << transcript();
+
+    // The name button opens the search; the field holds the airport's name, selected, so typing replaces it.
+    from = lines().size();
+    tap(lastPlace("details button"));
+    ASSERT_NE(awaitNew("selection open", from, 20), "") << transcript();
+    tap(lastPlace("selection field"));
+    from = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
+    ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWS"), 0);
+    ASSERT_NE(awaitNew("selection row LOWS", from, 20), "") << transcript();
+    // Each typed letter refills the list: its rows are taken once the last one has.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    tap(lastPlace("selection row LOWS"));
+    from = lines().size();
+    tap(lastPlace("selection ok"));
+    ASSERT_NE(awaitNew("selection closed", from, 20), "") << transcript();
+    ASSERT_NE(awaitNew("details open LOWS", from, 20), "") << "the page did not show the chosen airport\n" << transcript();
+
+    // A message of the overlay ("Connection established.") may lie over "Ok": the first tap then takes it away.
+    from = lines().size();
+    tap(lastPlace("details ok"));
+    if (awaitNew("details closed", from, 4).empty()) tap(lastPlace("details ok"));
+    ASSERT_NE(awaitNew("details closed", from, 20), "") << transcript();
+
+    // The glide information field's ratio, typed.
+    from = lines().size();
+    tap(lastPlace("glide at"));
+    ASSERT_NE(awaitNew("glide dialog open", from, 20), "") << transcript();
+    tap(lastPlace("glide edit"));
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
+    ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 25"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    from = lines().size();
+    tap(lastPlace("glide ok"));
+    ASSERT_NE(awaitNew("glide dialog closed", from, 20), "") << transcript();
+    ASSERT_NE(awaitNew("glide button 1:25", from, 20), "") << transcript();
+}
+
 // What a Levil device adds to the sender's reports: its GPS status (a fix
 // with augmentation, 9 satellites), five times a second. Without it a Levil
 // receiver holds no fix, and every sentence stays void.

@@ -1,51 +1,405 @@
 #include "panels/instruments/DetailsPanel.h"
 
+#include "chart/render/IChartElementRenderer.h"
+#include "chart/store/ExtendedChart.h"
+#include "chart/store/SearchBoxHandler.h"
 #include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
-#include "panels/PlaceholderPanel.h"
+#include "gui/draw/font.h"
+#include "gui/widgets/CMBox.h"
+#include "navigation/IProcedure.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/ManualWindow.h"
+#include "panels/MessageOverlay.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "util/IniFile.h"
+#include "util/StringHelpers.h"
+#include "util/UnitConverter.h"
+#include "util/utf8.h"
+#include "weather/FISDataManager.h"
 
 #include <IGUIButton.h>
+#include <IGUICheckBox.h>
+#include <IGUIEditBox.h>
 #include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUIListBox.h>
+#include <IGUISkin.h>
+#include <IGUIWindow.h>
+#include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
 
 using namespace irr;
 
-DetailsPanel::DetailsPanel(Context* context, bool) : IPanel(context) {
-    gui::IGUIEnvironment* environment = context->getIrrlichtDevice()->getGUIEnvironment();
-    backButton = environment->addButton(core::rect<s32>(0, 0, 0, 0), nullptr, -1, L"Back");
-    backButton->grab();  // kept until the panel goes, whatever happens to the GUI meanwhile
-    backButton->setVisible(false);
+const char* const DetailsPanel::kNoDestinationHTI =
+    "\\S0\\0\\0\\0\\1\\\\T\"No destination selected. Additional informations about your current procedure's "
+    "destination can be viewed here.\"\n\n";
+const char* const DetailsPanel::kNoWeatherHTI = "\\S0\\0\\0\\0\\1\\\\T\"No weather available.\"\n\n";
+
+namespace {
+const wchar_t* const kNoElementCaption = L"Select ChartElement";
+const core::rect<s32> kUnplaced(0, 0, 10, 10);
+
+s32 buttonStyle(Context* context, const char* name) {
+    return context->skin() ? context->skin()->getButtonStyle(std::string(name)) : -1;
+}
+
+gui::IGUIFont* skinFont(gui::IGUIEnvironment* gui) { return gui->getSkin() ? gui->getSkin()->getFont() : nullptr; }
+
+void setHTI(CHyperTextElement* view, const std::string& text) {
+    if (view) view->setHTI(text.c_str(), static_cast<int>(text.size()));
+}
+
+// The pilot's units; aviation units before the context has any.
+const units::UnitConverter* labelUnits(Context* context) {
+    static const units::UnitConverter aviationUnits(true);
+    return context->unitConverter() ? context->unitConverter() : &aviationUnits;
+}
+
+std::wstring threeDigits(int value) {
+    return (value < 10 ? L"00" : value < 100 ? L"0" : L"") + std::to_wstring(value);
+}
+}  // namespace
+
+DetailsPanel::DetailsPanel(Context* context, bool modal) : IPanel(context), modal(modal) {
+    IrrlichtDevice* device = context->getIrrlichtDevice();
+    gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
+    screenWidth = static_cast<s32>(screen.Width);
+    screenHeight = static_cast<s32>(screen.Height);
+    const s32 B_h = context->getRecommendedButtonHeight();
+    const s32 L = context->getScreenMetrics().wideWidth;
+
+    elementButton = gui->addButton(kUnplaced, nullptr, -1, kNoElementCaption);
+    mapsButton = gui->addButton(kUnplaced, nullptr, -1, L"Maps");
+    helpButton = gui->addButton(kUnplaced, nullptr, -1, L"Help");
+    frequencyList = gui->addListBox(kUnplaced, nullptr, -1, false);
+    frequencyList->setItemHeight(frequencyRowHeight = B_h);
+    if (modal) {
+        procedureButton = gui->addButton(kUnplaced, nullptr, buttonStyle(context, "procNormal"), L"");
+        okButton = gui->addButton(kUnplaced, nullptr, buttonStyle(context, "confirmation"), L"Ok");
+    }
+
+    const s32 ww = L + 20, wh = 8 * B_h + 40;
+    selectionWindow = gui->addWindow(core::rect<s32>(screenWidth / 2 - ww / 2, screenHeight / 2 - wh / 2,
+                                                     screenWidth / 2 + ww / 2, screenHeight / 2 + wh / 2),
+                                     false, nullptr, nullptr, -1);
+    selectionWindow->setDraggable(false);
+    selectionWindow->getCloseButton()->setVisible(false);
+    selectionWindow->setDrawTitlebar(false);
+    destinationBox = gui->addCheckBox(true, core::rect<s32>(10, 10, L + 10, B_h + 10), selectionWindow, -1,
+                                      L"current destination");
+    searchField = gui->addEditBox(L"", core::rect<s32>(10, B_h + 15, L + 10, 2 * B_h + 15), true, selectionWindow, -6);
+    resultList = gui->addListBox(core::rect<s32>(10, 2 * B_h + 20, L + 10, 6 * B_h + 20), selectionWindow, -1, true);
+    resultList->setItemHeight(B_h);
+    recentButton = gui->addButton(core::rect<s32>(10, 6 * B_h + 25, L / 2 + 5, 7 * B_h + 25), selectionWindow, -1,
+                                  L"Recent");
+    nearestButton = gui->addButton(core::rect<s32>(L / 2 + 15, 6 * B_h + 25, L + 10, 7 * B_h + 25), selectionWindow,
+                                   -1, L"Nrst");
+    cancelButton = gui->addButton(core::rect<s32>(10, 7 * B_h + 30, L / 2 + 5, 8 * B_h + 30), selectionWindow,
+                                  buttonStyle(context, "cancellation"), L"Cancel");
+    selectButton = gui->addButton(core::rect<s32>(L / 2 + 15, 7 * B_h + 30, L + 10, 8 * B_h + 30), selectionWindow,
+                                  buttonStyle(context, "confirmation"), L"Ok");
+
+    selectionWindow->setVisible(false);
+    showSearchWidgets(false);
+    setVisible(false);
+
+    openLocation = [context](const ChartPosition& position) { context->gotoLocationApp(position); };
+    openHelp = [context](const std::string& page) {
+        PanelManager* shell = context->panelManager();
+        if (!shell) return;
+        shell->getManual().showPage(page);
+        shell->blockForManualExit();
+    };
+
+    OnProcedureChanged();
+    backPressedState = true;
+    weatherDirty = false;
+    proceduresPossible = false;
 }
 
 DetailsPanel::~DetailsPanel() {
-    backButton->remove();
-    backButton->drop();
+    for (gui::IGUIElement* e : std::initializer_list<gui::IGUIElement*>{
+             elementButton, procedureButton, helpButton, mapsButton, frequencyList, descriptionView, weatherView,
+             okButton, destinationBox, searchField, resultList, recentButton, nearestButton, cancelButton,
+             selectButton, selectionWindow})
+        if (e) e->remove();
 }
 
-void DetailsPanel::setChartElement(bool back, IChartElement* shown, int id) {
-    backPressed = back;
-    element = shown;
-    elementId = id;
+IChartElement* DetailsPanel::lookUp(int index) const {
+    ExtendedChart* chart = context->chartStore();
+    return chart && index != kNoElement ? chart->getChartElement(index) : nullptr;
+}
+
+int DetailsPanel::targetIndex() const {
+    ProcedureManager* plan = context->procedureManager();
+    if (!plan) return followDestination ? kNoElement : chosenIndex;
+    ProcedureManager::Plan& procedures = plan->getProcedures();
+    for (auto it = plan->getProcedureIterator(); it != procedures.end(); ++it)
+        if ((*it)->getLocationType() == IProcedure::kChartElement)
+            return followDestination ? (*it)->getLocationChartIndex() : chosenIndex;
+    if (!followDestination) return chosenIndex;
+    IProcedure* current = plan->getCurrentProcedure();
+    return current->getLocationType() == IProcedure::kChartElement ? current->getLocationChartIndex() : kNoElement;
+}
+
+void DetailsPanel::OnChartChanged() {
+    followDestination = true;
+    chosenIndex = shownIndex = kNoElement;
+    OnProcedureChanged();
+}
+
+void DetailsPanel::setCaption(IChartElement* element) {
+    const std::string label = replaceString(element->getIndicatedLabel(true, labelUnits(context)), std::string("\n"),
+                                            std::string(" "));
+    gui::IGUIFont* font = skinFont(context->getIrrlichtDevice()->getGUIEnvironment());
+    const u32 width = static_cast<u32>(std::max(1, elementButton->getRelativePosition().getWidth()));
+    const std::wstring wrapped = makeWordWrappedText(convertUtf8ToWString(label), width, font, false, true);
+    elementButton->setText(wrapped.substr(0, wrapped.find(L'\n')).c_str());
+}
+
+void DetailsPanel::OnProcedureChanged() {
+    weatherDirty = true;
+    const int d = targetIndex();
+    if (d == shownIndex) return;
+    shownIndex = d;
+    IChartElement* element = lookUp(d);
+    frequencyList->clear();
+    if (!element) {
+        elementButton->setText(kNoElementCaption);
+        setHTI(descriptionView, kNoDestinationHTI);
+        // Nothing shown, so nothing to build a procedure for.
+        proceduresPossible = false;
+        return;
+    }
+    setCaption(element);
+
+    gui::IGUIFont* font = skinFont(context->getIrrlichtDevice()->getGUIEnvironment());
+    s32 height = context->getRecommendedButtonHeight();
+    const struct {
+        const wchar_t* header;
+        FrequencyMap frequencies;
+    } groups[] = {{L"COM FREQUENCIES ----------------------------------------------------------------",
+                   element->getComFrequencies()},
+                  {L"NAV FREQUENCIES ----------------------------------------------------------------",
+                   element->getNavFrequencies()}};
+    for (const auto& group : groups) {
+        if (group.frequencies.empty()) continue;
+        frequencyList->addItem(group.header);
+        height = std::max(height, addFrequenciesToListbox(frequencyList, group.frequencies, font));
+    }
+    frequencyList->setItemHeight(frequencyRowHeight = height);
+
+    setHTI(descriptionView, element->createHTI(labelUnits(context)));
+    if (modal) {
+        ProcedureManager* plan = context->procedureManager();
+        proceduresPossible = plan && plan->areProceduresPossible(element);
+    }
+}
+
+std::wstring DetailsPanel::frequencyValues(const std::vector<Frequency>& values) {
+    std::wstring text;
+    for (const Frequency& f : values)
+        text += (text.empty() ? L"" : L", ") + std::to_wstring(f.mhz) + L"." + threeDigits(f.khz);
+    return text;
+}
+
+s32 DetailsPanel::addFrequenciesToListbox(gui::IGUIListBox* list, const FrequencyMap& frequencies,
+                                          gui::IGUIFont* font) {
+    const s32 limit = (list->getAbsolutePosition().getWidth() * 9) / 10;
+    s32 tallest = 0;
+    for (const auto& [utf8Name, values] : frequencies) {
+        const std::wstring name = convertUtf8ToWString(utf8Name);
+        // TACAN channels carry a value of zeros: the name alone.
+        if (values.empty() || (values.size() == 1 && values[0].mhz == 0 && values[0].khz == 0)) {
+            list->addItem(name.c_str());
+            continue;
+        }
+        std::wstring text = name + L": " + frequencyValues(values);
+        if (font && static_cast<s32>(font->getDimension(text.c_str()).Width) > limit)
+            text = makeWordWrappedText(name + L":\n" + frequencyValues(values), static_cast<u32>(std::max(1, limit)),
+                                       font, false, true);
+        list->addItem(text.c_str());
+        if (font) tallest = std::max(tallest, static_cast<s32>(font->getDimension(text.c_str()).Height));
+    }
+    return tallest;
+}
+
+void DetailsPanel::setChartElement(bool backPressed, IChartElement* element, int index) {
+    if (element) {
+        std::cout << element->createDescriptionString() << std::endl;
+        element->print();
+    }
+    followDestination = false;
+    backPressedState = backPressed;
+    chosenIndex = index;
+    OnProcedureChanged();
+}
+
+void DetailsPanel::setVisible(bool v) {
+    for (gui::IGUIElement* e : std::initializer_list<gui::IGUIElement*>{
+             elementButton, helpButton, mapsButton, frequencyList, descriptionView, weatherView, okButton})
+        if (e) e->setVisible(v);
+    if (procedureButton) procedureButton->setVisible(v && proceduresPossible);
+}
+
+void DetailsPanel::showSearchWidgets(bool visible) {
+    for (gui::IGUIElement* e :
+         std::initializer_list<gui::IGUIElement*>{searchField, resultList, recentButton, nearestButton})
+        e->setVisible(visible);
+}
+
+void DetailsPanel::setSearchBoxEnabled(bool enabled) { showSearchWidgets(enabled); }
+
+void DetailsPanel::OnHideGUI() {
+    setVisible(false);
+    closeSelectionWindow();
+}
+
+void DetailsPanel::closeSelectionWindow() {
+    selectionWindow->setVisible(false);
+    // A hidden search field would keep the keys (and the on-screen keyboard) to itself.
+    gui::IGUIEnvironment* gui = context->getIrrlichtDevice()->getGUIEnvironment();
+    if (gui->getFocus() && selectionWindow->isMyChild(gui->getFocus())) gui->removeFocus(gui->getFocus());
+}
+
+void DetailsPanel::gotoMaps() {
+    if (MessageOverlay* overlay = context->messageOverlay())
+        overlay->setMessage(this, std::wstring(L"Going to maps..."), 1, 5000);
+    if (IChartElement* element = lookUp(shownIndex))
+        if (openLocation) openLocation(element->getPosition());
+}
+
+void DetailsPanel::fillWeather() {
+    weatherDirty = false;
+    FISDataManager* weather = context->fisDataManager();
+    CachedFISData* cached = weather && shownIndex != kNoElement ? weather->getCachedFISData(shownIndex) : nullptr;
+    const std::string translation = cached ? calcHTITranslation(cached, true, true, false) : std::string();
+    setHTI(weatherView, translation.empty() ? std::string(kNoWeatherHTI) : "\\R" + translation + "\n");
 }
 
 void DetailsPanel::render(core::rect<s32> target) {
-    const s32 b = context->getRecommendedButtonHeight();
-    const s32 bw = context->getRecommendedButtonWidth();
-    backButton->setRelativePosition(core::rect<s32>(target.UpperLeftCorner.X + 10, target.LowerRightCorner.Y - b - 10,
-                                                    target.UpperLeftCorner.X + 10 + bw,
-                                                    target.LowerRightCorner.Y - 10));
-    backButton->setVisible(!backPressed);
-    PlaceholderPanel::drawName(context, "Details " + std::to_string(elementId), target);
+    IrrlichtDevice* device = context->getIrrlichtDevice();
+    const s32 x0 = target.UpperLeftCorner.X, y0 = target.UpperLeftCorner.Y;
+    const s32 W = target.getWidth(), H = target.getHeight();
+    const s32 B_w = context->getRecommendedButtonWidth(), B_h = context->getRecommendedButtonHeight();
+    const s32 L = context->getScreenMetrics().wideWidth;
+    if (context->skin()) device->getVideoDriver()->draw2DRectangle(context->skin()->getBackgroundColor(), target);
+
+    elementButton->setRelativePosition(core::rect<s32>(x0 + 5, y0 + 5, x0 + W - 2 * B_w - 20, y0 + B_h + 5));
+    mapsButton->setRelativePosition(core::rect<s32>(x0 + W - 2 * B_w - 15, y0 + 5, x0 + W - B_w - 10, y0 + B_h + 5));
+    helpButton->setRelativePosition(core::rect<s32>(x0 + W - B_w - 5, y0 + 5, x0 + W - 5, y0 + B_h + 5));
+    frequencyList->setRelativePosition(core::rect<s32>(x0, y0 + B_h + 10, x0 + W / 2, y0 + B_h + 5 + H / 2));
+
+    if (!descriptionView) {
+        gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+        const s32 bottom = modal ? y0 + H - B_h - 10 : y0 + H - 5;
+        const std::string folder = context->getPath("media/");
+        auto view = [&](const core::rect<s32>& r, const char* text) {
+            auto* v = new CHyperTextElement(device, r, text, static_cast<int>(std::strlen(text)), 0, 0, folder.c_str(),
+                                            gui->getRootGUIElement(), nullptr, -1);
+            v->drop();  // the GUI root holds it
+            if (context->panelManager()) v->setFlexibleFont(context->panelManager()->getFlexibleFont());
+            return v;
+        };
+        descriptionView = view(core::rect<s32>(x0, y0 + H / 2 + B_h + 10, x0 + W / 2, bottom), kNoDestinationHTI);
+        weatherView = view(core::rect<s32>(x0 + W / 2, y0 + H / 2 + B_h + 10, x0 + W, bottom), kNoWeatherHTI);
+        shownIndex = kNoElement;
+        OnProcedureChanged();
+    }
+    if (weatherDirty) fillWeather();
+
+    if (modal) {
+        okButton->setRelativePosition(core::rect<s32>(x0 + W / 2 - L / 2, y0 + H - B_h - 5, x0 + W / 2 + L / 2, y0 + H - 5));
+        if (proceduresPossible) {
+            procedureButton->setRelativePosition(helpButton->getRelativePosition());
+            helpButton->setRelativePosition(core::rect<s32>(x0, y0 + H - B_h - 5, x0 + B_w + 10, y0 + H - 5));
+        }
+    }
+    setVisible(true);
+    frequencyList->setVisible(frequencyList->getItemCount() > 0);
+
+    IChartElement* element = lookUp(shownIndex);
+    mapsButton->setVisible(element != nullptr);
+    sketchRect = core::rect<s32>();
+    if (!element) return;
+    const int type = element->getType();
+    IChartElementRenderer* renderer =
+        type >= 0 && type < Context::kChartElementTypeCount ? context->getChartElementRenderer()[type] : nullptr;
+    if (!renderer) return;
+    sketchRect = core::rect<s32>(frequencyList->isVisible() ? x0 + W / 2 : x0, y0 + B_h + 10, x0 + W,
+                                 y0 + B_h + 5 + H / 2);
+    renderer->renderSketch(element, sketchRect);
+}
+
+void DetailsPanel::selectionConfirmed() {
+    SearchBoxHandler* search = context->searchBox();
+    const int selected = search ? search->getSelectedChartElement() : kNoElement;
+    // An unresolved selection keeps the earlier choice, so no later refresh empties the page.
+    const bool resolved = lookUp(selected) != nullptr;
+    if (resolved) chosenIndex = selected;
+    if (resolved || followDestination) {
+        OnProcedureChanged();
+        closeSelectionWindow();
+        if (search) search->finish();
+        return;
+    }
+    new CMBox(context->getIrrlichtDevice(), L"Error: No ChartElement selected.", 0.75f, 0.75f, L"OK", nullptr, -1,
+              -1, true, gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
 }
 
 bool DetailsPanel::processEvent(SEvent event) {
-    const bool back = (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
-                       event.GUIEvent.Caller == backButton) ||
-                      (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == kKeyBrowserBack &&
-                       !event.KeyInput.PressedDown);
-    if (!back) return true;
-    backPressed = true;
-    return false;
+    // The back key ends the modal view as its "Ok" does.
+    if (modal && event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == kKeyBrowserBack &&
+        !event.KeyInput.PressedDown) {
+        backPressedState = true;
+        return true;
+    }
+    if (event.EventType != EET_GUI_EVENT) return true;
+    SearchBoxHandler* search = context->searchBox();
+    gui::IGUIElement* caller = event.GUIEvent.Caller;
+    const gui::EGUI_EVENT_TYPE kind = event.GUIEvent.EventType;
+    if (kind == gui::EGET_BUTTON_CLICKED) {
+        if (caller == elementButton) {
+            selectionWindow->setVisible(true);
+            if (EventReceiver* events = context->getEventReceiver()) events->setBackButton(cancelButton);
+            if (search)
+                search->init(lookUp(shownIndex), shownIndex, searchField, resultList, nullptr, nullptr, recentButton,
+                             nearestButton, nullptr, nullptr, nullptr, true);
+            showSearchWidgets(!followDestination);
+            destinationBox->setChecked(followDestination);
+            return false;
+        }
+        if (caller == helpButton) {
+            if (openHelp) openHelp("Details.hti");
+        } else if (caller == mapsButton) {
+            gotoMaps();
+        } else if (caller == selectButton) {
+            selectionConfirmed();
+        } else if (caller == cancelButton) {
+            closeSelectionWindow();
+        } else if (okButton && caller == okButton) {
+            backPressedState = true;
+        } else if (procedureButton && caller == procedureButton) {
+            backPressedState = true;
+            if (openProcedures) openProcedures(lookUp(chosenIndex), chosenIndex, true);
+        }
+    } else if (kind == gui::EGET_CHECKBOX_CHANGED && caller == destinationBox) {
+        followDestination = destinationBox->isChecked();
+        showSearchWidgets(!followDestination);
+    }
+    if (search) search->processEvent(event);
+    return true;
 }
 
-void DetailsPanel::OnHideGUI() { backButton->setVisible(false); }
+// ---- factory ----
+
+IPanel* DetailsPanelFactory::Create() { return created(new DetailsPanel(context, false)); }

@@ -6,9 +6,11 @@
 #include "core/InputDialog.h"
 #include "core/Logger.h"
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/FlexibleFont.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/ButtonTexture.h"
+#include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
@@ -175,10 +177,17 @@ void GlideInfoPanel::render(core::rect<s32> target) {
     }
     const Readings r = update();
     frame->drawButton(target, nullptr, &color, false);
-    gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
-    if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
+    // The panel's boxes are small: each text is scaled to fit its box, as in the one-value fields.
+    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    if (font) {
+        const core::vector2d<f32> savedScale = font->getDefaultScale();
         auto text = [&](const std::wstring& s, double l, double t, double rt, double b, bool vcentre) {
             const core::rect<s32> clip = box(target, l, t, rt, b);
+            // A margin inside the box keeps neighbouring values ("n/A" beside "n/A") apart.
+            const f32 scale = font->calculateOptimalScale(
+                s.c_str(), core::dimension2d<u32>(static_cast<u32>(clip.getWidth() * 0.85f),
+                                                  static_cast<u32>(clip.getHeight() * 0.85f)));
+            font->setDefaultScale(core::vector2d<f32>(scale, scale));
             font->draw(s.c_str(), clip, textColor, true, vcentre, &clip);
         };
         text(L"Glide Ratio / Glide Alt.:", 0.05, 0.05, 0.65, 0.35, false);
@@ -187,6 +196,7 @@ void GlideInfoPanel::render(core::rect<s32> target) {
         text(r.arrivalWithRatio, 0.05, 0.65, 0.35, 0.95, true);
         text(r.arrivalMeasured, 0.35, 0.65, 0.65, 0.95, true);
         text(r.averageVerticalSpeed, 0.65, 0.65, 0.95, 0.95, true);
+        font->setDefaultScale(savedScale);
     }
     const core::rect<s32> line = box(target, 0.6625, 0.05, 0.6625, 0.95);
     context->getIrrlichtDevice()->getVideoDriver()->draw2DLine(line.UpperLeftCorner, line.LowerRightCorner, textColor);

@@ -4,10 +4,8 @@
 #include "aircraft/AircraftManager.h"
 #include "chart/elements/AirportElement.h"
 #include "core/Context.h"
-#include "gui/draw/Drawer2D.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
-#include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/manager/ISensor.h"
@@ -217,9 +215,4 @@ bool GliderPanelFactory::setup(IniFile* config, std::string section) {
 
 IPanel* GliderPanelFactory::Create() { return created(new GliderPanel(context, color1, color2, units, span)); }
 
-void GliderPanelFactory::renderPreview(core::rect<s32> target) {
-    if (!preview) return;
-    Drawer2D* drawer = context->getDrawer();
-    drawer->setColor(video::SColor(255, 255, 255, 255));
-    drawOverRectangle(drawer, preview, target);
-}
+void GliderPanelFactory::renderPreview(core::rect<s32> target) { renderStretchedPreview(target); }

@@ -33,6 +33,13 @@ void InstrumentPanelFactory::renderPreview(core::rect<s32> target) {
     drawOverRectangle(drawer, preview, square);
 }
 
+void InstrumentPanelFactory::renderStretchedPreview(core::rect<s32> target) {
+    if (!preview) return;
+    Drawer2D* drawer = context->getDrawer();
+    drawer->setColor(video::SColor(255, 255, 255, 255));
+    drawOverRectangle(drawer, preview, target);
+}
+
 IPanel* InstrumentPanelFactory::created(IPanel* panel) {
     panel->factory = this;
     return panel;

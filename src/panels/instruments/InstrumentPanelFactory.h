@@ -40,6 +40,8 @@ public:
     virtual IniEditor* newEditor(const std::string& section, const std::vector<OptionRow>& rows);
 
 protected:
+    // The preview stretched over the whole rectangle; nothing without a preview.
+    void renderStretchedPreview(irr::core::rect<irr::s32> target);
     // Sets the factory link of a panel this factory made and hands it on.
     IPanel* created(IPanel* panel);
     // Runs the modal settings form over the rows; true when the pilot confirmed.

@@ -1,0 +1,376 @@
+#include "ChartFixture.h"
+#include "InstrumentProcedures.h"
+#include "InstrumentTestSupport.h"
+
+#include "core/EventReceiver.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/widgets/CMBox.h"
+#include "navigation/IProcedureFactory.h"
+#include "panels/MessageOverlay.h"
+#include "panels/instruments/DetailsPanel.h"
+
+#include <IGUIButton.h>
+#include <IGUICheckBox.h>
+#include <IGUIEditBox.h>
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUIListBox.h>
+#include <IGUISkin.h>
+#include <IGUIWindow.h>
+
+#include <memory>
+
+using irr::core::rect;
+using Rect = rect<irr::s32>;
+
+namespace {
+
+// A procedure kind that offers procedures for airports only.
+class AirportProcedures : public IProcedureFactory {
+public:
+    bool areProceduresPossible(IChartElement* e) override { return e && e->getType() == IChartElement::AIRPORT; }
+    IProcedure* Create() override { return nullptr; }
+    IProcedure* CreateFromIni(IChart*, IniFile*, std::string, unsigned int) override { return nullptr; }
+    std::string getName() override { return "airport procedures"; }
+    int getType() override { return 99; }
+};
+
+irr::SEvent guiEvent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
+    irr::SEvent e{};
+    e.EventType = irr::EET_GUI_EVENT;
+    e.GUIEvent.Caller = caller;
+    e.GUIEvent.EventType = type;
+    return e;
+}
+irr::SEvent click(irr::gui::IGUIElement* caller) { return guiEvent(caller, irr::gui::EGET_BUTTON_CLICKED); }
+
+irr::SEvent backKeyReleased() {
+    irr::SEvent e{};
+    e.EventType = irr::EET_KEY_INPUT_EVENT;
+    e.KeyInput.Key = kKeyBrowserBack;
+    e.KeyInput.PressedDown = false;
+    return e;
+}
+
+bool anyMessageBox(irr::gui::IGUIElement* e) {
+    if (dynamic_cast<CMBox*>(e)) return true;
+    for (irr::gui::IGUIElement* child : e->getChildren())
+        if (anyMessageBox(child)) return true;
+    return false;
+}
+
+}  // namespace
+
+class DetailsTest : public NullInstrumentTest {
+protected:
+    void SetUp() override {
+        NullInstrumentTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto lowi = storetest::airport("LOWI", 11.34, 47.26);
+        lowi->name = "Inns\nbruck";
+        lowi->frequencies = {{"TWR", {{118, 100}, {118, 5}}}, {"TACAN", {{0, 0}}}};
+        auto lows = storetest::airport("LOWS", 13.0, 47.79);
+        lows->name = "Salzburg";
+        openFixtureCharts(context, lowi, storetest::waypoint("WPT", 11.0, 47.0), lows);
+        plan = context->procedureManager();
+    }
+
+    std::unique_ptr<DetailsPanel> make(bool modal) {
+        auto page = std::make_unique<DetailsPanel>(context, modal);
+        page->openLocation = [this](const ChartPosition& p) { opened.push_back(p); };
+        page->openHelp = [this](const std::string& name) { helpPages.push_back(name); };
+        page->openProcedures = [this](IChartElement* e, int index, bool keep) {
+            procedureCalls.push_back({e, index, keep});
+        };
+        return page;
+    }
+    // A leg to the element (-1: a user position).
+    FakeProcedure& leg(int index) {
+        auto* p = new FakeProcedure;
+        p->locationType = index < 0 ? IProcedure::kUserPosition : IProcedure::kChartElement;
+        p->locationChartIndex = index;
+        plan->addProcedure(p);
+        return *p;
+    }
+    std::wstring caption(DetailsPanel& page) { return page.getElementButton()->getText(); }
+
+    const Rect screen{0, 0, 1280, 720};
+    ProcedureManager* plan = nullptr;
+    std::vector<ChartPosition> opened;
+    std::vector<std::string> helpPages;
+    struct ProcedureCall {
+        IChartElement* element;
+        int index;
+        bool keep;
+    };
+    std::vector<ProcedureCall> procedureCalls;
+};
+
+TEST_F(DetailsTest, TheDestinationOverPlans) {
+    auto page = make(false);
+    EXPECT_EQ(page->getShownIndex(), DetailsPanel::kNoElement) << "an empty plan";
+    EXPECT_EQ(caption(*page), L"Select ChartElement");
+
+    // Only a user position: no destination; a direct-to the airport switches at the next notice.
+    leg(-1);
+    page->OnProcedureChanged();
+    EXPECT_EQ(page->getShownIndex(), DetailsPanel::kNoElement);
+    leg(2);
+    EXPECT_EQ(page->getShownIndex(), DetailsPanel::kNoElement) << "not before the notice";
+    page->OnProcedureChanged();
+    EXPECT_EQ(page->getShownIndex(), 2);
+
+    // An element before the current procedure does not count; the first from it on wins.
+    plan->deleteAllProcedures();
+    leg(1);
+    leg(-1);
+    leg(0);
+    leg(2);
+    plan->setCurrentProcedure(1);
+    page->OnProcedureChanged();
+    EXPECT_EQ(page->getShownIndex(), 0);
+
+    // A chosen element wins over the destination until the chart changes.
+    page->setChartElement(true, context->chartStore()->getChartElement(2), 2);
+    EXPECT_FALSE(page->isFollowingDestination());
+    EXPECT_EQ(page->getShownIndex(), 2);
+    page->OnProcedureChanged();
+    EXPECT_EQ(page->getShownIndex(), 2);
+    page->OnChartChanged();
+    EXPECT_TRUE(page->isFollowingDestination());
+    EXPECT_EQ(page->getChosenIndex(), DetailsPanel::kNoElement);
+    EXPECT_EQ(page->getShownIndex(), 0);
+
+    // An index the store does not resolve: the no-element state.
+    page->setChartElement(true, nullptr, 77);
+    EXPECT_EQ(page->getShownIndex(), 77);
+    EXPECT_EQ(caption(*page), L"Select ChartElement");
+    EXPECT_EQ(page->getFrequencyList()->getItemCount(), 0u);
+    plan->deleteAllProcedures();
+}
+
+TEST_F(DetailsTest, CaptionOnOneLineAndCutToTheButton) {
+    auto page = make(false);
+    page->render(screen);
+    page->setChartElement(true, nullptr, 0);
+    EXPECT_EQ(caption(*page), L"LOWI - Inns bruck - Airport") << "the line feed became a blank";
+
+    // A button narrower than the label shows its first wrapped line.
+    auto narrow = make(false);
+    const irr::s32 B_w = context->getRecommendedButtonWidth();
+    narrow->render(Rect(0, 0, 2 * B_w + 20 + 90, 400));
+    narrow->setChartElement(true, nullptr, 0);
+    const std::wstring shown = caption(*narrow);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), std::wstring(L"LOWI - Inns bruck - Airport").size());
+    EXPECT_EQ(std::wstring(L"LOWI - Inns bruck - Airport").rfind(shown, 0), 0u) << std::string(shown.begin(), shown.end());
+}
+
+TEST_F(DetailsTest, FrequencyRows) {
+    auto page = make(false);
+    page->render(screen);
+    page->setChartElement(true, nullptr, 0);
+    irr::gui::IGUIListBox* list = page->getFrequencyList();
+    ASSERT_EQ(list->getItemCount(), 3u);
+    EXPECT_STREQ(list->getListItem(0), L"COM FREQUENCIES ----------------------------------------------------------------");
+    EXPECT_STREQ(list->getListItem(1), L"TACAN") << "the name alone, names in byte order";
+    EXPECT_STREQ(list->getListItem(2), L"TWR: 118.100, 118.005");
+    EXPECT_EQ(page->getFrequencyRowHeight(), context->getRecommendedButtonHeight()) << "one-line rows keep the button height";
+
+    EXPECT_EQ(DetailsPanel::frequencyValues({{121, 0}, {9, 50}, {130, 999}}), L"121.000, 9.050, 130.999");
+
+    // A row too wide for 9/10 of the list is split after its name and sets every row's height.
+    irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    irr::gui::IGUIFont* font = gui->getSkin()->getFont();
+    irr::gui::IGUIListBox* narrow = gui->addListBox(Rect(0, 0, 200, 200), nullptr, -1, false);
+    const FrequencyMap many{{"APPROACH", {{118, 100}, {119, 200}, {120, 300}, {121, 400}}}};
+    const irr::s32 tallest = DetailsPanel::addFrequenciesToListbox(narrow, many, font);
+    const std::wstring row = narrow->getListItem(0);
+    EXPECT_EQ(row.rfind(L"APPROACH:\n", 0), 0u) << std::string(row.begin(), row.end());
+    EXPECT_GT(tallest, static_cast<irr::s32>(font->getDimension(L"APPROACH:").Height));
+    EXPECT_EQ(tallest, static_cast<irr::s32>(font->getDimension(row.c_str()).Height));
+    narrow->remove();
+
+    // On a page too narrow for the airport's row, every row takes the wrapped row's height.
+    auto slim = make(false);
+    slim->render(Rect(0, 0, 2 * context->getRecommendedButtonWidth() + 40, 600));
+    slim->setChartElement(true, nullptr, 0);
+    const std::wstring twr = slim->getFrequencyList()->getListItem(2);
+    ASSERT_EQ(twr.rfind(L"TWR:\n", 0), 0u) << std::string(twr.begin(), twr.end());
+    EXPECT_EQ(slim->getFrequencyRowHeight(),
+              std::max(context->getRecommendedButtonHeight(), static_cast<irr::s32>(font->getDimension(twr.c_str()).Height)));
+}
+
+TEST_F(DetailsTest, PlacementOfBothVariantsAndTheSketch) {
+    const irr::s32 B_w = context->getRecommendedButtonWidth(), B_h = context->getRecommendedButtonHeight();
+    const irr::s32 L = context->getScreenMetrics().wideWidth;
+    const Rect target(100, 50, 1100, 650);  // W 1000, H 600
+    auto page = make(false);
+    page->render(target);
+    EXPECT_EQ(page->getElementButton()->getAbsolutePosition(), Rect(105, 55, 1100 - 2 * B_w - 20, 50 + B_h + 5));
+    EXPECT_EQ(page->getHelpButton()->getAbsolutePosition(), Rect(1100 - B_w - 5, 55, 1095, 55 + B_h));
+    EXPECT_FALSE(page->getMapsButton()->isVisible()) << "no element";
+    EXPECT_FALSE(page->getFrequencyList()->isVisible()) << "no rows";
+    EXPECT_EQ(page->getBackButton(), nullptr);
+    EXPECT_EQ(page->getProcedureButton(), nullptr);
+    EXPECT_EQ(page->getSketchRect(), Rect());
+
+    // An airport with frequencies: the sketch right of the list; a waypoint: over the whole width.
+    page->setChartElement(true, nullptr, 0);
+    page->render(target);
+    EXPECT_TRUE(page->getMapsButton()->isVisible());
+    EXPECT_TRUE(page->getFrequencyList()->isVisible());
+    EXPECT_EQ(page->getSketchRect(), Rect(600, 50 + B_h + 10, 1100, 50 + B_h + 5 + 300));
+    page->setChartElement(true, nullptr, 1);
+    page->render(target);
+    EXPECT_EQ(page->getSketchRect(), Rect(100, 50 + B_h + 10, 1100, 50 + B_h + 5 + 300));
+
+    // The modal view: "Ok" centred at the bottom; procedures move "Help" to the lower left.
+    plan->addProcedureFactory(new AirportProcedures);
+    auto view = make(true);
+    view->render(screen);
+    view->setChartElement(false, nullptr, 1);
+    view->render(screen);
+    EXPECT_FALSE(view->areProceduresPossible());
+    EXPECT_FALSE(view->getProcedureButton()->isVisible());
+    EXPECT_EQ(view->getHelpButton()->getAbsolutePosition(), Rect(1280 - B_w - 5, 5, 1275, 5 + B_h));
+    EXPECT_EQ(view->getBackButton()->getAbsolutePosition(), Rect(640 - L / 2, 720 - B_h - 5, 640 + L / 2, 715));
+    view->setChartElement(false, nullptr, 0);
+    view->render(screen);
+    EXPECT_TRUE(view->areProceduresPossible());
+    EXPECT_TRUE(view->getProcedureButton()->isVisible());
+    EXPECT_EQ(view->getProcedureButton()->getAbsolutePosition(), Rect(1280 - B_w - 5, 5, 1275, 5 + B_h));
+    EXPECT_EQ(view->getHelpButton()->getAbsolutePosition(), Rect(0, 720 - B_h - 5, B_w + 10, 715));
+    // An unresolved element: no procedures, no button.
+    view->setChartElement(false, nullptr, 77);
+    view->render(screen);
+    EXPECT_FALSE(view->areProceduresPossible());
+    EXPECT_FALSE(view->getProcedureButton()->isVisible());
+
+    view->OnHideGUI();
+    for (irr::gui::IGUIElement* e : {(irr::gui::IGUIElement*)view->getElementButton(), (irr::gui::IGUIElement*)view->getHelpButton(),
+                                     (irr::gui::IGUIElement*)view->getBackButton(), (irr::gui::IGUIElement*)view->getProcedureButton()})
+        EXPECT_FALSE(e->isVisible());
+}
+
+TEST_F(DetailsTest, TheModalButtonsEndTheViewAndOpenTheProcedures) {
+    plan->addProcedureFactory(new AirportProcedures);
+    auto view = make(true);
+    view->render(screen);
+    view->setChartElement(false, context->chartStore()->getChartElement(0), 0);
+    EXPECT_FALSE(view->getBackPressedState());
+    view->processEvent(click(view->getBackButton()));
+    EXPECT_TRUE(view->getBackPressedState());
+
+    view->setChartElement(false, nullptr, 0);
+    view->processEvent(backKeyReleased());
+    EXPECT_TRUE(view->getBackPressedState()) << "the back key presses Ok";
+
+    view->setChartElement(false, nullptr, 0);
+    view->processEvent(click(view->getProcedureButton()));
+    EXPECT_TRUE(view->getBackPressedState());
+    ASSERT_EQ(procedureCalls.size(), 1u);
+    EXPECT_EQ(procedureCalls[0].element, context->chartStore()->getChartElement(0));
+    EXPECT_EQ(procedureCalls[0].index, 0);
+    EXPECT_TRUE(procedureCalls[0].keep);
+}
+
+TEST_F(DetailsTest, TheSelectionWindow) {
+    auto page = make(false);
+    page->render(screen);
+    page->setChartElement(true, nullptr, 0);
+    irr::gui::IGUIWindow* window = page->getSelectionWindow();
+    EXPECT_FALSE(window->isVisible());
+
+    // Following the destination: only the box and the two buttons.
+    page->OnChartChanged();
+    EXPECT_FALSE(page->processEvent(click(page->getElementButton()))) << "the element button's click is consumed";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(context->getEventReceiver()->getBackButton(), page->getCancelButton());
+    EXPECT_TRUE(page->getDestinationBox()->isChecked());
+    EXPECT_FALSE(page->getSearchField()->isVisible());
+    EXPECT_FALSE(page->getRecentButton()->isVisible());
+    EXPECT_TRUE(page->getCancelButton()->isVisible());
+
+    // Unticking shows the search; Cancel hides the window.
+    page->getDestinationBox()->setChecked(false);
+    EXPECT_TRUE(page->processEvent(guiEvent(page->getDestinationBox(), irr::gui::EGET_CHECKBOX_CHANGED)));
+    EXPECT_FALSE(page->isFollowingDestination());
+    EXPECT_TRUE(page->getSearchField()->isVisible());
+    EXPECT_TRUE(page->getNearestButton()->isVisible());
+    page->processEvent(click(page->getCancelButton()));
+    EXPECT_FALSE(window->isVisible());
+
+    // Search another airport, "Ok": the page shows it and the window closes.
+    page->processEvent(click(page->getElementButton()));
+    page->getSearchField()->setText(L"LOWS");
+    page->processEvent(guiEvent(page->getSearchField(), irr::gui::EGET_EDITBOX_CHANGED));
+    ASSERT_GE(page->getResultList()->getItemCount(), 1u);
+    page->getResultList()->setSelected(0);
+    page->processEvent(click(page->getSelectButton()));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(page->getChosenIndex(), 2);
+    EXPECT_EQ(page->getShownIndex(), 2);
+    EXPECT_EQ(caption(*page), L"LOWS - Salzburg - Airport");
+
+    // "Ok" without a result: the error box, the window stays, the choice stays.
+    irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
+    page->processEvent(click(page->getElementButton()));
+    page->getSearchField()->setText(L"NOSUCHPLACE");
+    page->processEvent(guiEvent(page->getSearchField(), irr::gui::EGET_EDITBOX_CHANGED));
+    EXPECT_EQ(page->getResultList()->getItemCount(), 0u);
+    EXPECT_FALSE(anyMessageBox(root));
+    page->processEvent(click(page->getSelectButton()));
+    EXPECT_TRUE(anyMessageBox(root));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(page->getChosenIndex(), 2);
+    page->OnProcedureChanged();
+    EXPECT_EQ(page->getShownIndex(), 2) << "a later refresh keeps the page";
+
+    // With the box ticked, "Ok" only looks at the destination again.
+    page->getDestinationBox()->setChecked(true);
+    page->processEvent(guiEvent(page->getDestinationBox(), irr::gui::EGET_CHECKBOX_CHANGED));
+    page->processEvent(click(page->getSelectButton()));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(page->getShownIndex(), DetailsPanel::kNoElement) << "the empty plan has no destination";
+}
+
+TEST_F(DetailsTest, HelpMapsAndWeather) {
+    auto page = make(false);
+    page->render(screen);
+    EXPECT_TRUE(page->processEvent(click(page->getMapsButton())));
+    EXPECT_TRUE(opened.empty()) << "no element, no map";
+    page->setChartElement(true, nullptr, 2);
+    page->processEvent(click(page->getMapsButton()));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_DOUBLE_EQ(opened[0].longitude, 13.0);
+    EXPECT_DOUBLE_EQ(opened[0].latitude, 47.79);
+    EXPECT_TRUE(page->processEvent(click(page->getHelpButton())));
+    EXPECT_EQ(helpPages, std::vector<std::string>{"Details.hti"});
+
+    // New weather is asked for at the next render; without a report the view keeps the no-weather text.
+    page->OnFISDataChanged(true);
+    page->render(screen);
+    ASSERT_NE(page->getWeatherView(), nullptr);
+    EXPECT_TRUE(page->getWeatherView()->isVisible());
+
+    page->OnPageChange();
+    EXPECT_FALSE(page->getElementButton()->isVisible());
+    EXPECT_FALSE(page->getWeatherView()->isVisible());
+    EXPECT_FALSE(page->getSelectionWindow()->isVisible());
+}
+
+TEST_F(DetailsTest, TheFactory) {
+    DetailsPanelFactory factory(context);
+    EXPECT_EQ(factory.getName(), "Details");
+    IniFile ini;
+    EXPECT_TRUE(factory.setup(&ini, "P0"));
+    EXPECT_FALSE(ini.isSectionAvailable("P0")) << "nothing written";
+    std::unique_ptr<IPanel> made(factory.Create());
+    auto* page = dynamic_cast<DetailsPanel*>(made.get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->factory, &factory);
+    EXPECT_FALSE(page->isModal());
+    factory.renderPreview(Rect(0, 0, 200, 100));
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Regenerates the layout-editor previews of the glide computer table and the
+chart element details page under media/ (glider_preview.png and
+detailsPreview.png). It draws with the helpers of make-gauge-textures.py and
+needs what that script needs (rsvg-convert); the PNG files are committed.
+
+The glide table shows its nine rows in the cell colours the panel draws; the
+details page shows its button row, the frequency list, a runway sketch and
+the two text panes.
+"""
+
+import importlib.util
+import os
+import shutil
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location("gauges", os.path.join(HERE, "make-gauge-textures.py"))
+g = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(g)
+
+FONT = g.FONT
+
+
+def label(x, y, s, size, colour):
+    return ('<text x="%s" y="%s" font-size="%d" %s fill="%s" text-anchor="middle" '
+            'dominant-baseline="central">%s</text>' % (g.f(x), g.f(y), size, FONT, colour, s))
+
+
+def rect(x, y, w, h, fill, extra=""):
+    return '<rect x="%s" y="%s" width="%s" height="%s" fill="%s" %s/>' % (g.f(x), g.f(y), g.f(w), g.f(h), fill, extra)
+
+
+def glider():
+    w, h = 512, 288
+    rows = [["VSpeed: -203", None, "Av. VSpeed: -198", None],
+            ["current GR: 1 : 30", None, "average GR: 1 : 31", None],
+            ["MinSinkSpeed: 55", None, "BestGlideSpeed: 60", None],
+            ["Altitude above destination LOWI", None, None, None],
+            ["Factor:", "current:", "average:", "best glide:"],
+            ["100%", "1893", "1950", "2301"], ["75%", "1220", "1290", "1700"],
+            ["50%", "-127", "-30", "500"], ["25%", "-4179", "-3990", "-2900"]]
+    body = []
+    for r, cells in enumerate(rows):
+        for c, text in enumerate(cells):
+            if text is None:
+                continue
+            span = 4 if r == 3 else 2 if r < 3 else 1
+            x0, x1 = c * w // 4, (c + span) * w // 4
+            y0, y1 = r * h // 9, (r + 1) * h // 9
+            green, blue = 16 * r, (384 - 128 * c) // 3
+            body.append(rect(x0, y0, x1 - x0, y1 - y0, "rgb(0,%d,%d)" % (green, blue)))
+            body.append(label((x0 + x1) / 2, (y0 + y1) / 2, text, 15,
+                              "rgb(255,%d,%d)" % (255 - green, 255 - blue)))
+    body.append('<line x1="0" y1="%d" x2="%d" y2="%d" stroke="black" stroke-width="2"/>' % (3 * h // 9, w, 3 * h // 9))
+    g.image("glider_preview", "".join(body), w, h)
+
+
+def details():
+    w, h = 512, 384
+    button = 'rx="6" stroke="rgb(90,90,100)" stroke-width="2"'
+    body = [rect(0, 0, w, h, "rgb(205,205,210)"),
+            rect(6, 6, 300, 40, "rgb(235,235,240)", button), label(156, 26, "LOWI - Innsbruck - Airport", 16, "black"),
+            rect(314, 6, 92, 40, "rgb(235,235,240)", button), label(360, 26, "Maps", 16, "black"),
+            rect(414, 6, 92, 40, "rgb(235,235,240)", button), label(460, 26, "Help", 16, "black"),
+            rect(0, 54, 256, 150, "white")]
+    for i, line in enumerate(["COM FREQUENCIES ------", "TWR: 120.100", "GND: 121.700", "ATIS: 126.025"]):
+        body.append('<text x="8" y="%d" font-size="15" %s fill="black">%s</text>' % (76 + 28 * i, FONT, line))
+    # The runway sketch: one strip with its numbers.
+    body += [rect(262, 54, 250, 150, "rgb(120,170,110)"),
+             '<g transform="rotate(-30 387 129)">' + rect(297, 119, 180, 20, "rgb(70,70,75)") +
+             label(310, 129, "08", 11, "white") + label(464, 129, "26", 11, "white") + '</g>',
+             rect(0, 212, 256, 172, "white"), rect(256, 212, 256, 172, "rgb(245,245,250)")]
+    for i, line in enumerate(["Innsbruck", "Elevation 1906 ft", "Runway 08/26", "2000 m asphalt"]):
+        body.append('<text x="10" y="%d" font-size="15" %s fill="black">%s</text>' % (240 + 26 * i, FONT, line))
+    body.append(label(384, 298, "No weather available.", 15, "black"))
+    g.image("detailsPreview", "".join(body), w, h)
+
+
+def main():
+    if not shutil.which("rsvg-convert"):
+        sys.exit("missing rsvg-convert: apt-get install librsvg2-bin")
+    glider()
+    details()
+
+
+if __name__ == "__main__":
+    main()
