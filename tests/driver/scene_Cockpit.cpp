@@ -13,8 +13,10 @@
 // "menu open <entries>|closed" (the map's long-tap menu) with a line "menu
 // entry <text> <x> <y>" for each of its entries whenever they move, "map point <x> <y>" where the map shows LON LAT, and while the map's
 // options form is open "form row <y>" (where its first row lies) and
-// "form button <text> <x> <y>" for its buttons, "form closed" when it closes.
+// "form button <text> <x> <y>" for its buttons, "form closed" when it closes;
+// and what ProceduresReport says of the procedures dialog and the plan.
 #include "DriverScenes.h"
+#include "ProceduresReport.h"
 
 #include "core/Context.h"
 #include "gui/widgets/CMBox.h"
@@ -63,6 +65,7 @@ public:
 
     void draw() override {
         gui::IGUIElement* root = Environment->getRootGUIElement();
+        procedures.update(plan, rowHeight);
         if (map) {
             say(mapButtons, map->getButton(Map2D::ZOOM_IN)->isVisible() ? "map buttons shown" : "map buttons hidden",
                 [&] {
@@ -132,6 +135,12 @@ public:
     // The chart position whose place on the screen is said ("map point <x> <y>"), and the map's rectangle.
     std::optional<ChartPosition> watched;
     core::rect<s32> mapRect;
+    // The flight plan whose procedures dialog is reported, and its offer rows' height.
+    ProcedureManager* plan = nullptr;
+    int rowHeight = 0;
+
+private:
+    ProceduresReport procedures;
 };
 
 }  // namespace
@@ -160,6 +169,8 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
     reporter->mapRect = mapRect;
+    reporter->plan = context->procedureManager();
+    reporter->rowHeight = context->getRecommendedButtonHeight();
     if (scene.args.size() >= 2)
         reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),
                                           std::strtod(scene.args[1].c_str(), nullptr)};

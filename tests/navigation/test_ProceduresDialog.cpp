@@ -6,6 +6,7 @@
 // screen change while it is open, the device stopping, and layouts it cannot use.
 #include "ProceduresDialogTestSupport.h"
 
+#include "gui/draw/EngineCompat.h"
 #include "util/IniFile.h"
 
 namespace {
@@ -18,12 +19,17 @@ TEST_F(ProceduresDialogTest, OpensForAnElementWithItsOffersAndTheSearchBoundToTh
     bool visibleWhileOpen = false;
     std::vector<std::wstring> rows;
     std::wstring searchText;
+    std::vector<std::string> hidden;
     openFor(1, [&] {
         visibleWhileOpen = plan->isProcedureWindowVisible();
+        for (const char* id : {"edest", "ldest", "tdistbearing", "cpos", "brecent", "bnrst", "bdirect", "tprocedures",
+                               "lprocedures", "bcancel", "bhelp", "bnext", "bintermediate"})
+            if (!isTrulyVisible(element(id))) hidden.push_back(id);
         rows = offers();
         searchText = element("edest")->getText();
     });
     EXPECT_TRUE(visibleWhileOpen);
+    EXPECT_TRUE(hidden.empty()) << "hidden: " << hidden.front();
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"Direct", L"Test"})) << "every factory in registration order";
     EXPECT_EQ(searchText, L"INN");
     EXPECT_FALSE(plan->isProcedureWindowVisible());
