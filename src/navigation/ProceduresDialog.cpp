@@ -149,10 +149,15 @@ void ProceduresDialog::showOverlays(bool visible) {
 }
 
 void ProceduresDialog::bindSearch() {
-    if (SearchBoxHandler* search = host->getSearchBoxHandler())
-        search->init(element, elementIndex, destinationEditBox, destinationListBox, distanceBearingText,
-                     currentPositionCheckBox, recentButton, nearestButton, directButton, proceduresListBox,
-                     intermediateButton, searchFlag);
+    SearchBoxHandler* search = host->getSearchBoxHandler();
+    if (!search) return;
+    search->init(element, elementIndex, destinationEditBox, destinationListBox, distanceBearingText,
+                 currentPositionCheckBox, recentButton, nearestButton, directButton, proceduresListBox,
+                 intermediateButton, searchFlag);
+    // Opened for an element, the pilot comes to pick one of its offers: the
+    // offers take the focus, so that no keyboard covers them and the buttons.
+    // Without one the search text keeps it, to be typed.
+    if (element) host->getDevice()->getGUIEnvironment()->setFocus(proceduresListBox);
 }
 
 void ProceduresDialog::open(IChartElement* forElement, int index, bool keepSelection) {

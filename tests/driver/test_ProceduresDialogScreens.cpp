@@ -129,11 +129,7 @@ protected:
             if (std::sscanf(l.c_str(), "procedures rect %63s %d %d %d %d", name, &x1, &y1, &x2, &y2) == 5)
                 rects[name] = {x1, y1, x2, y2};
             if (std::sscanf(l.c_str(), "procedures button %63s %d %d", name, &x1, &y1) == 3) buttons[name] = {x1, y1};
-            if (std::sscanf(l.c_str(), "procedures offer 0 Direct %d %d", &x1, &y1) == 2) directOffer = {x1, y1};
         }
-        // The pilot picks the offer: the search box gives up the focus and its keyboard goes.
-        ASSERT_GT(directOffer.first, 0) << TempDir::read(run.outFile);
-        ASSERT_EQ(clickWindow(window, directOffer.first, directOffer.second, kQuickTap), 0);
         // The overlays and the preview are drawn in every frame: some frames later the picture is steady.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
@@ -199,7 +195,6 @@ protected:
     Window window = 0;
     std::map<std::string, irr::core::rect<int>> rects;
     std::map<std::string, std::pair<int, int>> buttons;
-    std::pair<int, int> directOffer{0, 0};
     std::unique_ptr<FlightFeed> feed;
 };
 

@@ -20,7 +20,9 @@ TEST_F(ProceduresDialogTest, OpensForAnElementWithItsOffersAndTheSearchBoundToTh
     std::vector<std::wstring> rows;
     std::wstring searchText;
     std::vector<std::string> hidden;
+    gui::IGUIElement* focus = nullptr;
     openFor(1, [&] {
+        focus = device->getGUIEnvironment()->getFocus();
         visibleWhileOpen = plan->isProcedureWindowVisible();
         for (const char* id : {"edest", "ldest", "tdistbearing", "cpos", "brecent", "bnrst", "bdirect", "tprocedures",
                                "lprocedures", "bcancel", "bhelp", "bnext", "bintermediate"})
@@ -30,6 +32,7 @@ TEST_F(ProceduresDialogTest, OpensForAnElementWithItsOffersAndTheSearchBoundToTh
     });
     EXPECT_TRUE(visibleWhileOpen);
     EXPECT_TRUE(hidden.empty()) << "hidden: " << hidden.front();
+    EXPECT_EQ(focus, element("lprocedures")) << "the element's offers have the focus, no keyboard covers them";
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"Direct", L"Test"})) << "every factory in registration order";
     EXPECT_EQ(searchText, L"INN");
     EXPECT_FALSE(plan->isProcedureWindowVisible());
@@ -47,8 +50,13 @@ TEST_F(ProceduresDialogTest, OpensForAnElementWithItsOffersAndTheSearchBoundToTh
 
 TEST_F(ProceduresDialogTest, WithoutAnElementTheFactoriesOfferWhatNeedsNone) {
     std::vector<std::wstring> rows;
-    openFor(-1, [&] { rows = offers(); });
+    gui::IGUIElement* focus = nullptr;
+    openFor(-1, [&] {
+        rows = offers();
+        focus = device->getGUIEnvironment()->getFocus();
+    });
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"Anywhere"}));
+    EXPECT_EQ(focus, element("edest")) << "without an element the search text is to be typed";
 }
 
 TEST_F(ProceduresDialogTest, NextWithoutASelectedOfferDoesNothing) {
