@@ -63,12 +63,7 @@ SearchBoxHandler::Host searchBoxHost(Context* context) {
     SearchBoxHandler::Host host;
     host.chart = [context]() -> ExtendedChart* { return context->chartStore(); };
     host.ownPosition = [context](ChartPosition& position) {
-        ISensor* sensor = context->sensorManager() ? context->sensorManager()->getDefaultSensor(ISensorData::POSITION)
-                                                 : nullptr;
-        auto* record = sensor ? dynamic_cast<Position_Data*>(sensor->getData(ISensorData::POSITION)) : nullptr;
-        if (!record) return false;
-        position = {record->longitude, record->latitude};
-        return true;
+        return readOwnPosition(context->sensorManager(), position);
     };
     host.units = [context]() -> const units::UnitConverter* { return context->unitConverter(); };
     host.recentFile = context->getPath("data/recent");
@@ -78,6 +73,15 @@ SearchBoxHandler::Host searchBoxHost(Context* context) {
 }
 
 } // namespace
+
+bool readOwnPosition(SensorManager* sensors, ChartPosition& position) {
+    ISensor* sensor = sensors ? sensors->getDefaultSensor(ISensorData::POSITION) : nullptr;
+    if (!sensor || sensor->getWarning(ISensorData::POSITION) > ISensor::MAYBE_WRONG) return false;
+    auto* record = dynamic_cast<Position_Data*>(sensor->getData(ISensorData::POSITION));
+    if (!record) return false;
+    position = {record->longitude, record->latitude};
+    return true;
+}
 
 std::unique_ptr<ExtendedChart> createChartStore(Context* context, IProgressCallback* progress, int elementCacheSize,
                                                 int textureCacheSize) {

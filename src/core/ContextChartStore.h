@@ -12,8 +12,14 @@ class Context;
 class ExtendedChart;
 class IProgressCallback;
 class SearchBoxHandler;
+class SensorManager;
+struct ChartPosition;
 
 // One progress step per loading phase of the store.
 std::unique_ptr<ExtendedChart> createChartStore(Context* context, IProgressCallback* progress, int elementCacheSize,
                                                 int textureCacheSize);
 std::unique_ptr<SearchBoxHandler> createSearchBox(Context* context);
+// The default position sensor's position, for the search box's distances and
+// nearest list; false while that sensor has no usable data (the placeholder
+// sensor's default record is no position).
+bool readOwnPosition(SensorManager* sensors, ChartPosition& position);

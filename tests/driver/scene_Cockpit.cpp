@@ -20,7 +20,9 @@
 // <x> <y>" per result. The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
 // dialog closed".
+// And what ProceduresReport says of the procedures dialog and the plan.
 #include "DriverScenes.h"
+#include "ProceduresReport.h"
 
 #include "core/Context.h"
 #include "gui/widgets/CMBox.h"
@@ -71,6 +73,7 @@ public:
 
     void draw() override {
         gui::IGUIElement* root = Environment->getRootGUIElement();
+        procedures.update(plan, rowHeight);
         if (map) {
             say(mapButtons, map->getButton(Map2D::ZOOM_IN)->isVisible() ? "map buttons shown" : "map buttons hidden",
                 [&] {
@@ -186,6 +189,12 @@ public:
     // The chart position whose place on the screen is said ("map point <x> <y>"), and the map's rectangle.
     std::optional<ChartPosition> watched;
     core::rect<s32> mapRect;
+    // The flight plan whose procedures dialog is reported, and its offer rows' height.
+    ProcedureManager* plan = nullptr;
+    int rowHeight = 0;
+
+private:
+    ProceduresReport procedures;
 };
 
 }  // namespace
@@ -218,6 +227,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->mapRect = mapRect;
     reporter->details = panels->getDetailsView();
     reporter->glide = glide;
+    reporter->plan = context->procedureManager();
     reporter->rowHeight = context->getRecommendedButtonHeight();
     if (scene.args.size() >= 2)
         reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),

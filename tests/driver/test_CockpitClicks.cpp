@@ -258,16 +258,18 @@ protected:
     }
 
     // A long press on the airport, then "Direct to" in the menu.
-    void directTo(Place airport) {
+    void directTo(Place airport) { chooseFromLongPress(airport, "menu entry Direct to LOWI"); }
+    // A long press on the place, then the menu entry whose line starts so.
+    void chooseFromLongPress(Place airport, const std::string& entry, const std::function<void()>& beforeTap = {}) {
         size_t from = lines().size();
         ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
                                 std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
                   0);
-        const std::string entry = "menu entry Direct to LOWI";
         ASSERT_NE(awaitNew(entry, from, 30), "") << transcript();
         // Where the entry lies once the list has laid itself out.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         from = lines().size();
+        if (beforeTap) beforeTap();
         tap(lastPlace(entry));
         ASSERT_NE(awaitNew("menu closed", from, 20), "") << transcript();
     }
@@ -393,6 +395,41 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     tap(lastPlace("glide ok"));
     ASSERT_NE(awaitNew("glide dialog closed", from, 20), "") << transcript();
     ASSERT_NE(awaitNew("glide button 1:25", from, 20), "") << transcript();
+}
+
+TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhoseDirectOfferFliesThere) {
+    FlightFeed feed(port, nearInnsbruck());
+    const irr::core::rect<int> map = panel("2D-Map");
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            const Place airport = lastPlace("map point");
+            return airport.x > centreOf(map).x + 5 && map.isPointInside({airport.x, airport.y});
+        },
+        60))
+        << "the map never showed the airport beside the aircraft\n" << transcript();
+    const size_t start = lines().size();
+    const char* frames = std::getenv("QUARVEN_TEST_FRAMES");
+    if (frames) display = XOpenDisplay(nullptr);
+    auto keep = [&](const std::string& name) {
+        if (display) capture().save(std::string(frames) + "/" + name + ".ppm");
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseFromLongPress(lastPlace("map point"), "menu entry Procedures\u2026 | LOWI",
+                                                [&] { keep("cockpit-long-tap-menu"); }));
+    ASSERT_NE(awaitNew("procedures open", start, 20), "") << transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keep("cockpit-procedures-dialog");
+    const std::string search = awaitNew("procedures search ", start, 5);
+    EXPECT_EQ(search, "procedures search LOWI") << "opened for the pressed airport";
+    const std::string offer = awaitNew("procedures offer 0 ", start, 5);
+    ASSERT_EQ(offer.rfind("procedures offer 0 Direct ", 0), 0u) << transcript();
+    // The pilot picks the offer and goes on with Next.
+    size_t before = lines().size();
+    tap(lastPlace("procedures offer 0 Direct"));
+    tap(lastPlace("procedures button bnext"));
+    ASSERT_NE(awaitNew("procedures closed", before, 20), "") << transcript();
+    EXPECT_NE(awaitNew("plan 1", before, 10), "") << "the direct-to is in the plan\n" << transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    keep("cockpit-after-procedures-direct");
 }
 
 // What a Levil device adds to the sender's reports: its GPS status (a fix

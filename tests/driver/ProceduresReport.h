@@ -1,0 +1,63 @@
+// What the scenes say of the procedures dialog, from a GUI element drawn in
+// every frame (so also inside the dialog's own loop): "procedures open" or
+// "procedures closed" whenever that changes, and on opening "procedures rect
+// <name> <x1> <y1> <x2> <y2>" for its preview box and the two overlays,
+// "procedures button <id> <x> <y>" for its buttons, "procedures offer <row>
+// <text> <x> <y>" for each offer and "procedures search <text>"; "plan
+// <count>" whenever the flight plan's length changes.
+#pragma once
+
+#include "DriverScenes.h"
+
+#include "gui/widgets/GUI.h"
+#include "navigation/ProcedureManager.h"
+#include "navigation/ProceduresDialog.h"
+#include "util/utf8.h"
+
+#include <irrlicht.h>
+
+#include <string>
+
+class ProceduresReport {
+public:
+    // rowHeight: the offer list's row height (the recommended button height).
+    void update(ProcedureManager* plan, int rowHeight) {
+        if (!plan) return;
+        const int count = plan->getProcedureCount();
+        if (count != planCount) driverSay("plan %d", count);
+        planCount = count;
+        ProceduresDialog* dialog = plan->getProceduresDialog();
+        const bool open = dialog && dialog->isVisible() && dialog->getLayout();
+        if (open == wasOpen) return;
+        wasOpen = open;
+        if (!open) {
+            driverSay("procedures closed");
+            return;
+        }
+        driverSay("procedures open");
+        GUI* layout = dialog->getLayout();
+        auto sayRect = [](const char* name, const irr::core::rect<irr::s32>& r) {
+            driverSay("procedures rect %s %d %d %d %d", name, r.UpperLeftCorner.X, r.UpperLeftCorner.Y,
+                      r.LowerRightCorner.X, r.LowerRightCorner.Y);
+        };
+        const int width = static_cast<int>(layout->getElement("bcancel")->getParent()->getAbsolutePosition().getWidth());
+        sayRect("previewBox", dialog->getPreviewBox());
+        sayRect("attitude", ProceduresDialog::attitudeOverlayRect(width));
+        sayRect("compass", ProceduresDialog::compassOverlayRect(width));
+        for (const char* id : {"bcancel", "bnext", "bhelp", "bdirect", "bintermediate", "brecent", "bnrst"}) {
+            const irr::core::position2di c = layout->getElement(id)->getAbsolutePosition().getCenter();
+            driverSay("procedures button %s %d %d", id, c.X, c.Y);
+        }
+        auto* offers = static_cast<irr::gui::IGUIListBox*>(layout->getElement("lprocedures"));
+        const irr::core::rect<irr::s32> list = offers->getAbsolutePosition();
+        for (irr::u32 i = 0; i < offers->getItemCount(); ++i)
+            driverSay("procedures offer %u %s %d %d", i, convertWStringToUtf8String(offers->getListItem(i)).c_str(),
+                      list.getCenter().X, list.UpperLeftCorner.Y + static_cast<int>(i) * rowHeight + rowHeight / 2);
+        driverSay("procedures search %s",
+                  convertWStringToUtf8String(layout->getElement("edest")->getText()).c_str());
+    }
+
+private:
+    bool wasOpen = false;
+    int planCount = -1;
+};

@@ -1,0 +1,210 @@
+// The procedures dialog on a real window over the demo set-up (the driver's
+// "ProceduresDialog" scene, opened for Innsbruck's airport, the demo receiver
+// fed on loopback with a level flight west of it), in landscape and
+// portrait, read back from the X screen: the airport's sketch inside the
+// preview box, the attitude indicator and the compass inside their squares
+// and nothing of them beside, Cancel and Next in their button styles, and
+// Cancel closing it. With QUARVEN_TEST_FRAMES set the pictures are kept there.
+// Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24"; portrait needs a
+// screen 1280 pixels high) and xdotool.
+#include "DriverTestSupport.h"
+#include "core/FlightFeed.h"
+#include "core/StartedHome.h"
+#include "support/LoopbackPorts.h"
+#include "support/WindowClicks.h"
+
+#include <gtest/gtest.h>
+#include <rect.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// One capture of the window, of its size.
+class Capture {
+public:
+    Capture(Display* display, Window window, int width, int height) : width(width), height(height) {
+        XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return;
+        pixels.resize(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                pixels[size_t(y) * size_t(width) + size_t(x)] =
+                    Rgb{int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+            }
+        XDestroyImage(image);
+    }
+    bool valid() const { return !pixels.empty(); }
+    Rgb at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {};
+        return pixels[size_t(y) * size_t(width) + size_t(x)];
+    }
+    // Pixels of the rectangle for which the test holds.
+    template <class Test>
+    int count(const irr::core::rect<int>& r, Test test) const {
+        int n = 0;
+        for (int y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+            for (int x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+    void save(const std::string& path) const {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (const Rgb& p : pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
+    }
+
+private:
+    int width, height;
+    std::vector<Rgb> pixels;
+};
+
+bool near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+bool skyLike(Rgb c) { return c.b > c.r + 50; }
+bool groundLike(Rgb c) { return c.r > c.b + 30 && c.r > 70; }
+
+class ProceduresDialogScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
+        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        prepareStartedFolder(dir, "");
+        const uint16_t port = freeUdpPort();
+        ASSERT_TRUE(writeDemoPage(dir, port));
+        installDemoCharts(dir);
+        FlightState level;
+        level.latitude = 47.23;
+        level.longitude = 11.23;
+        level.altitudeFeet = 3000.0;
+        level.groundSpeedKnots = level.indicatedAirspeedKnots = 100.0;
+        level.trackDegrees = level.headingDegrees = 90.0;
+        feed = std::make_unique<FlightFeed>(port, level);
+    }
+    void TearDown() override {
+        if (run.pid > 0) {
+            kill(run.pid, SIGTERM);
+            waitFor(run, 20);
+        }
+        if (display) XCloseDisplay(display);
+        feed.reset();
+    }
+    bool screenHolds(int width, int height) const {
+        return DisplayWidth(display, DefaultScreen(display)) >= width &&
+               DisplayHeight(display, DefaultScreen(display)) >= height;
+    }
+    void open(int width, int height) {
+        run = start(QUARVEN_TEST_DRIVER,
+                    {"--full", "--home", dir.path(""), "--size", std::to_string(width), std::to_string(height),
+                     "--timeout", "100", "ProceduresDialog", "LOWI"},
+                    {{"LP_NUM_THREADS", "0"},
+                     {"MESA_SHADER_CACHE_DISABLE", "true"},
+                     {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
+                    dir);
+        const std::string line = awaitDriverLine(run, "window ", 90);
+        ASSERT_FALSE(line.empty()) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
+        window = std::stoul(line.substr(7));
+        // The dialog draws while its window has the input focus.
+        ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + std::to_string(window)), 0);
+        ASSERT_FALSE(awaitDriverLine(run, "procedures search ", 60).empty()) << TempDir::read(run.outFile);
+        for (const std::string& l : lines()) {
+            char name[64] = {0};
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(l.c_str(), "procedures rect %63s %d %d %d %d", name, &x1, &y1, &x2, &y2) == 5)
+                rects[name] = {x1, y1, x2, y2};
+            if (std::sscanf(l.c_str(), "procedures button %63s %d %d", name, &x1, &y1) == 3) buttons[name] = {x1, y1};
+        }
+        // The overlays and the preview are drawn in every frame: some frames later the picture is steady.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> all;
+        std::istringstream out(TempDir::read(run.outFile));
+        for (std::string line; std::getline(out, line);) all.push_back(line);
+        return all;
+    }
+
+    // The probes of one orientation.
+    void checkScreen(int width, int height, const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(open(width, height));
+        for (const char* r : {"previewBox", "attitude", "compass"}) ASSERT_TRUE(rects.count(r)) << r;
+        const Capture shot(display, window, width, height);
+        ASSERT_TRUE(shot.valid());
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) shot.save(std::string(folder) + "/" + name + ".ppm");
+
+        // The window's own grey, where nothing is drawn: the preview box's corner (the sketch fills 70 % of it).
+        const irr::core::rect<int> preview = rects["previewBox"];
+        const Rgb ground = shot.at(preview.UpperLeftCorner.X + 2, preview.UpperLeftCorner.Y + 2);
+        auto drawn = [&](Rgb c) { return !near(c, ground, 24); };
+        EXPECT_GT(shot.count(preview, drawn), preview.getArea() / 100) << "no sketch of the airport in the preview box";
+
+        // The attitude indicator: sky above ground in its square, level with no attitude source turned.
+        const irr::core::rect<int> attitude = rects["attitude"], compass = rects["compass"];
+        const irr::core::rect<int> upper(attitude.UpperLeftCorner.X, attitude.UpperLeftCorner.Y,
+                                         attitude.LowerRightCorner.X, attitude.getCenter().Y);
+        const irr::core::rect<int> lower(attitude.UpperLeftCorner.X, attitude.getCenter().Y,
+                                         attitude.LowerRightCorner.X, attitude.LowerRightCorner.Y);
+        EXPECT_GT(shot.count(upper, skyLike), upper.getArea() / 5) << "no sky in the attitude square";
+        EXPECT_GT(shot.count(lower, groundLike), lower.getArea() / 5) << "no ground in the attitude square";
+        EXPECT_GT(shot.count(compass, drawn), compass.getArea() / 5) << "no compass in its square";
+        // Beside and below the squares the dialog's own ground.
+        const irr::core::rect<int> below(compass.UpperLeftCorner.X, attitude.LowerRightCorner.Y + 4,
+                                         attitude.LowerRightCorner.X, attitude.LowerRightCorner.Y + 8);
+        EXPECT_EQ(shot.count(below, skyLike) + shot.count(below, groundLike), 0) << "an overlay drawn outside its square";
+
+        // Cancel in the red cancellation style, Next in the blue confirmation style (left of their captions).
+        const Rgb cancel = shot.at(buttons["bcancel"].first - width / 12, buttons["bcancel"].second);
+        const Rgb next = shot.at(buttons["bnext"].first - width / 12, buttons["bnext"].second);
+        EXPECT_TRUE(cancel.r > 150 && cancel.g < 120 && cancel.b < 120)
+            << "Cancel " << cancel.r << "," << cancel.g << "," << cancel.b;
+        EXPECT_TRUE(next.b > next.r + 60) << "Next " << next.r << "," << next.g << "," << next.b;
+
+        // Cancel closes the dialog.
+        const size_t before = lines().size();
+        ASSERT_EQ(clickWindow(window, buttons["bcancel"].first, buttons["bcancel"].second, kQuickTap), 0);
+        EXPECT_TRUE(awaitCondition(
+            [&] {
+                const std::vector<std::string> all = lines();
+                for (size_t i = before; i < all.size(); ++i)
+                    if (all[i] == "procedures done") return true;
+                return false;
+            },
+            20))
+            << TempDir::read(run.outFile);
+    }
+
+    TempDir dir;
+    ProgramRun run;
+    Display* display = nullptr;
+    Window window = 0;
+    std::map<std::string, irr::core::rect<int>> rects;
+    std::map<std::string, std::pair<int, int>> buttons;
+    std::unique_ptr<FlightFeed> feed;
+};
+
+TEST_F(ProceduresDialogScreensTest, LandscapeShowsTheSketchTheOverlaysAndTheStyledButtons) {
+    checkScreen(1280, 720, "procedures-landscape");
+}
+
+TEST_F(ProceduresDialogScreensTest, PortraitShowsTheSketchTheOverlaysAndTheStyledButtons) {
+    if (!screenHolds(720, 1280)) GTEST_SKIP() << "the X screen is lower than 1280 pixels";
+    checkScreen(720, 1280, "procedures-portrait");
+}
+
+} // namespace
