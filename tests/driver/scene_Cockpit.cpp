@@ -189,9 +189,8 @@ public:
     // The chart position whose place on the screen is said ("map point <x> <y>"), and the map's rectangle.
     std::optional<ChartPosition> watched;
     core::rect<s32> mapRect;
-    // The flight plan whose procedures dialog is reported, and its offer rows' height.
+    // The flight plan whose procedures dialog is reported; rowHeight above is its offer rows' height too.
     ProcedureManager* plan = nullptr;
-    int rowHeight = 0;
 
 private:
     ProceduresReport procedures;
