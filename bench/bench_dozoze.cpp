@@ -27,6 +27,7 @@
 #include "sensors/links/DozOzeSensor.h"
 #include "sensors/links/DozOzeSensorFactory.h"
 #include "sensors/wire/NMEA_Parser.h"
+#include "support/LoopbackPorts.h"
 
 namespace {
 
@@ -34,17 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 // A listener on a free loopback port that takes one connection.
 struct LoopbackDevice {
-    LoopbackDevice() {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t length = sizeof a;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-        listen(listener, 1);
-    }
+    LoopbackDevice() { listener = boundLoopbackTcpSocket(port, 1); }
     ~LoopbackDevice() {
         if (peer >= 0) close(peer);
         close(listener);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "dozoze-device/DozOzeDeviceSentences.h"
+#include "support/LoopbackPorts.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,16 +27,7 @@
 
 class DozOzeStandIn {
 public:
-    explicit DozOzeStandIn(const FlightState& first) : current(first) {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t length = sizeof a;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-    }
+    explicit DozOzeStandIn(const FlightState& first) : current(first) { listener = boundLoopbackTcpSocket(port, -1); }
     ~DozOzeStandIn() { stop(); }
     DozOzeStandIn(const DozOzeStandIn&) = delete;
     DozOzeStandIn& operator=(const DozOzeStandIn&) = delete;

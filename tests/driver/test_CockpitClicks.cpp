@@ -259,6 +259,28 @@ protected:
         return n;
     }
 
+    // The map follows the aircraft: once the position is in, the airport shows
+    // east of the map's middle; zoomed in twice, a course to it is long enough
+    // to be seen beside the aircraft's symbol; then the buttons go and the picture steadies.
+    void closeInOnTheAirport() {
+        const irr::core::rect<int> map = panel("2D-Map");
+        const Place ship = centreOf(map);
+        auto airportEast = [&](int pixels) {
+            const Place airport = lastPlace("map point");
+            return airport.x > ship.x + pixels && map.isPointInside({airport.x, airport.y});
+        };
+        ASSERT_TRUE(awaitCondition([&] { return airportEast(5); }, 60))
+            << "the map never showed the airport beside the aircraft\n" << transcript();
+        showMapButtons();
+        for (int i = 0; i < 2; ++i) {
+            const size_t zoomed = lines().size();
+            tap(placeOf("button +"));
+            ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
+        }
+        ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+    }
+
     // A long press on the airport, then "Direct to" in the menu.
     void directTo(Place airport) {
         size_t from = lines().size();
@@ -284,24 +306,8 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNam
     const irr::core::rect<int> map = panel("2D-Map"), field = nextWaypointField();
     ASSERT_GT(map.getArea(), 0) << transcript();
     ASSERT_GT(field.getArea(), 0) << "no one-value field above the map\n" << transcript();
-    // The map follows the aircraft: once the position is in, the airport shows east of the map's middle.
+    ASSERT_NO_FATAL_FAILURE(closeInOnTheAirport());
     const Place ship = centreOf(map);
-    auto airportEast = [&](int pixels) {
-        const Place airport = lastPlace("map point");
-        return airport.x > ship.x + pixels && map.isPointInside({airport.x, airport.y});
-    };
-    ASSERT_TRUE(awaitCondition([&] { return airportEast(5); }, 60))
-        << "the map never showed the airport beside the aircraft\n" << transcript();
-    // Zoomed in twice, the course is long enough to be seen beside the aircraft's symbol.
-    showMapButtons();
-    for (int i = 0; i < 2; ++i) {
-        const size_t zoomed = lines().size();
-        tap(placeOf("button +"));
-        ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
-    }
-    ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
-    // The buttons gone again and the picture steady.
-    std::this_thread::sleep_for(std::chrono::seconds(6));
     const Place airport = lastPlace("map point");
     const cockpit_probes::WindowCapture before = capture();
     ASSERT_TRUE(before.valid());
@@ -561,21 +567,7 @@ TEST_F(CockpitDozOzeTest, TheDeviceFliesTheInstrumentsGetsTheRouteWithItsAltitud
 
     // A direct-to by a long press on the airport: the route sentences reach the device with their altitude.
     standIn.set(nearInnsbruck());
-    const irr::core::rect<int> map = panel("2D-Map");
-    const Place ship = centreOf(map);
-    auto airportEast = [&](int pixels) {
-        const Place airport = lastPlace("map point");
-        return airport.x > ship.x + pixels && map.isPointInside({airport.x, airport.y});
-    };
-    ASSERT_TRUE(awaitCondition([&] { return airportEast(5); }, 60)) << transcript();
-    showMapButtons();
-    for (int i = 0; i < 2; ++i) {
-        const size_t zoomed = lines().size();
-        tap(placeOf("button +"));
-        ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
-    }
-    ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(6));
+    ASSERT_NO_FATAL_FAILURE(closeInOnTheAirport());
     const size_t beforeDirectTo = standIn.received().size();
     for (size_t i = 0; i < beforeDirectTo; ++i)
         EXPECT_NE(standIn.received()[i].rfind("$ALT,", 0), 0u) << "no altitude sentence without a plan";

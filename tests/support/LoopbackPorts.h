@@ -33,6 +33,22 @@ inline uint16_t freeLoopbackPort(int type) {
 
 inline uint16_t freeUdpPort() { return freeLoopbackPort(SOCK_DGRAM); }
 
+// A TCP socket bound to a free loopback port, which is written to `port`;
+// listening with the backlog unless that is negative (then connections are
+// refused until the caller listens).
+inline int boundLoopbackTcpSocket(uint16_t& port, int backlog) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    if (backlog >= 0) listen(fd, backlog);
+    return fd;
+}
+
 // A TCP port on the loopback interface that nothing listens on right now.
 inline uint16_t freeTcpPort() { return freeLoopbackPort(SOCK_STREAM); }
 
