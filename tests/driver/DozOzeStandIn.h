@@ -1,6 +1,6 @@
 // The Dozoze stand-in for the program tests: a loopback TCP listener that
 // takes the cockpit's connection and sends it the held flight state as the
-// stand-in tool does (its "PFBX" sentence ten times a second, a GGA and RMC
+// stand-in tool does (its "PFBX" sentence ten times a second, a GGA, GSA and RMC
 // fix every second), and keeps every line the cockpit sends. Its port is
 // held from the start but refuses connections until `listen` (the device
 // switched on); stopped, it closes the connection and the listener, as a
