@@ -9,7 +9,11 @@
 #include "sensors/links/StubAutopilotSensor.h"
 #include "sensors/manager/QuietSensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
+#include "sensors/links/DozOzeSensor.h"
+#include "sensors/links/DozOzeSensorFactory.h"
 #include "support/FormRobot.h"
+#include "support/LoopbackConnect.h"
+#include "support/LoopbackPorts.h"
 
 #include <filesystem>
 
@@ -139,4 +143,32 @@ TEST(AutopilotSettingsFormStandalone, WithoutAHostWithFormsNothingOpens) {
     StubAutopilotSensor alone(&factory);
     alone.editAutopilotSettings([&] { ++calls; }, [&] { ++calls; });
     EXPECT_EQ(calls, 0);
+}
+
+// The Dozoze sensor's "A/P" button: the same form, its first row the sensor's
+// own "Enable Autopilot" switch, which Ok saves and the sensor takes at once.
+TEST_F(AutopilotSettingsFormTest, TheDozozeAutopilotButtonEditsItsEnableSwitch) {
+    DozOzeLinkSettings link = DozOzeLinkSettings::product();
+    link.addresses = {{"127.0.0.1", freeTcpPort()}}; // nothing listens: never connected
+    link.connect = loopbackOnlyConnect;
+    DozOzeSensorFactory dozoze(linkEnvironmentOf(context), link);
+    std::unique_ptr<DozOzeSensor> autopilot(static_cast<DozOzeSensor*>(dozoze.Create()));
+    EXPECT_STREQ(autopilot->getCalibLabelOverride(), L"A/P");
+    ASSERT_TRUE(autopilot->isAutopilotEnabled());
+    bool labelled = false;
+    robot->then([&](FormRobot& r) {
+        // The first row's label, on the row's own element or on the switch.
+        for (irr::gui::EGUI_ELEMENT_TYPE type : {irr::gui::EGUIET_STATIC_TEXT, irr::gui::EGUIET_ELEMENT})
+            for (irr::gui::IGUIElement* e : r.visible(type))
+                labelled = labelled || std::wstring(e->getText()).find(L"Enable Autopilot") != std::wstring::npos;
+        r.click(checkBox(r, 0));
+    });
+    robot->then([](FormRobot& r) { r.click(r.formButton(L"Ok")); });
+    EXPECT_TRUE(autopilot->OnCalibrate());
+    for (int i = 0; i < 200 && device->run() && std::filesystem::exists(file) == false; ++i)
+        device->getGUIEnvironment()->drawAll();
+    EXPECT_TRUE(labelled) << "the switch's row";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(IniFile(file).get(dozoze.getName(), "apEnabled"), "0");
+    EXPECT_FALSE(autopilot->isAutopilotEnabled()) << "read again after Ok";
 }

@@ -10,6 +10,7 @@
 // "button <text> <x> <y>" for each of the map's buttons while shown, "lock
 // pressed 0|1", "map span <degrees of latitude>", "compass marker <degrees>",
 // "box open|closed" (a message box such as the warning lamp's sensor list),
+// "message <text>|none" (the overlay's box, its lines joined by " | "),
 // "menu open <entries>|closed" (the map's long-tap menu) with a line "menu
 // entry <text> <x> <y>" for each of its entries whenever they move, "map point <x> <y>" where the map shows LON LAT, and while the map's
 // options form is open "form row <y>" (where its first row lies) and
@@ -28,6 +29,7 @@
 #include "gui/widgets/CMBox.h"
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2D.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
@@ -114,6 +116,13 @@ public:
         }
         const bool box = findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
         say(messageBox, box ? "box open" : "box closed");
+        if (messages) {
+            std::string text = convertWStringToUtf8String(messages->getMessageBoxText());
+            while (!text.empty() && text.front() == '\n') text.erase(0, 1);
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, " | ");
+            say(message, messages->isMessageBoxShown() ? "message " + text : std::string("message none"));
+        }
         // The options form: its first row's label, and its buttons.
         gui::IGUIElement* row = findVisible(root, [](gui::IGUIElement* e) { return textOf(e) == "Chart Elements"; });
         if (!row) {
@@ -179,13 +188,14 @@ private:
 
     Map2D* map;
     Compass* compass;
-    std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point;
+    std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
     std::string detailsState, selection, resultRows, glideButton, glideDialog;
 
 public:
     DetailsPanel* details = nullptr;
     GlideInfoPanel* glide = nullptr;
     int rowHeight = 1;
+    MessageOverlay* messages = nullptr;
     // The chart position whose place on the screen is said ("map point <x> <y>"), and the map's rectangle.
     std::optional<ChartPosition> watched;
     core::rect<s32> mapRect;
@@ -228,6 +238,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->glide = glide;
     reporter->plan = context->procedureManager();
     reporter->rowHeight = context->getRecommendedButtonHeight();
+    reporter->messages = context->messageOverlay();
     if (scene.args.size() >= 2)
         reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),
                                           std::strtod(scene.args[1].c_str(), nullptr)};

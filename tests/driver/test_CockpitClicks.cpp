@@ -11,12 +11,14 @@
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 #include "core/CockpitProbes.h"
+#include "core/DemoFlight.h"
 #include "core/FlightFeed.h"
 #include "core/StartedHome.h"
 #include "support/LoopbackPorts.h"
 #include "support/ToolRun.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
 #include "support/WindowClicks.h"
+#include "DozOzeStandIn.h"
 
 #include <gtest/gtest.h>
 #include <rect.h>
@@ -257,6 +259,28 @@ protected:
         return n;
     }
 
+    // The map follows the aircraft: once the position is in, the airport shows
+    // east of the map's middle; zoomed in twice, a course to it is long enough
+    // to be seen beside the aircraft's symbol; then the buttons go and the picture steadies.
+    void closeInOnTheAirport() {
+        const irr::core::rect<int> map = panel("2D-Map");
+        const Place ship = centreOf(map);
+        auto airportEast = [&](int pixels) {
+            const Place airport = lastPlace("map point");
+            return airport.x > ship.x + pixels && map.isPointInside({airport.x, airport.y});
+        };
+        ASSERT_TRUE(awaitCondition([&] { return airportEast(5); }, 60))
+            << "the map never showed the airport beside the aircraft\n" << transcript();
+        showMapButtons();
+        for (int i = 0; i < 2; ++i) {
+            const size_t zoomed = lines().size();
+            tap(placeOf("button +"));
+            ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
+        }
+        ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+    }
+
     // A long press on the airport, then "Direct to" in the menu.
     void directTo(Place airport) { chooseFromLongPress(airport, "menu entry Direct to LOWI"); }
     // A long press on the place, then the menu entry whose line starts so.
@@ -284,24 +308,8 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNam
     const irr::core::rect<int> map = panel("2D-Map"), field = nextWaypointField();
     ASSERT_GT(map.getArea(), 0) << transcript();
     ASSERT_GT(field.getArea(), 0) << "no one-value field above the map\n" << transcript();
-    // The map follows the aircraft: once the position is in, the airport shows east of the map's middle.
+    ASSERT_NO_FATAL_FAILURE(closeInOnTheAirport());
     const Place ship = centreOf(map);
-    auto airportEast = [&](int pixels) {
-        const Place airport = lastPlace("map point");
-        return airport.x > ship.x + pixels && map.isPointInside({airport.x, airport.y});
-    };
-    ASSERT_TRUE(awaitCondition([&] { return airportEast(5); }, 60))
-        << "the map never showed the airport beside the aircraft\n" << transcript();
-    // Zoomed in twice, the course is long enough to be seen beside the aircraft's symbol.
-    showMapButtons();
-    for (int i = 0; i < 2; ++i) {
-        const size_t zoomed = lines().size();
-        tap(placeOf("button +"));
-        ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
-    }
-    ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
-    // The buttons gone again and the picture steady.
-    std::this_thread::sleep_for(std::chrono::seconds(6));
     const Place airport = lastPlace("map point");
     const cockpit_probes::WindowCapture before = capture();
     ASSERT_TRUE(before.valid());
@@ -566,6 +574,132 @@ TEST_F(CockpitLevilTest, TheLevilDeviceGetsAVoidGPRMBEverySecondThenOneNamingThe
         EXPECT_EQ(fields[5], "LOWI") << frame->line;
     }
     for (const Frame& f : frames()) EXPECT_EQ(f.line.rfind("ok GPRMB ", 0), 0u) << "every checksum right: " << f.line;
+}
+
+// The demo page's sensor replaced as the "Dozoze Autopilot + Sensors" preset
+// sets it up (the one sensor, the default of every type it delivers), the
+// cockpit looking for the device on the stand-in's loopback port only.
+class CockpitDozOzeTest : public CockpitDirectToTest {
+protected:
+    void prepareHome() override {
+        CockpitDirectToTest::prepareHome();
+        std::string config = TempDir::read(dir.path("data/config.ini"));
+        const size_t begin = config.find("[S1]\n");
+        ASSERT_NE(begin, std::string::npos);
+        const size_t end = config.find("\n[", begin + 1);
+        config.replace(begin, end - begin, "[S1]\nFactoryIndex = 3\nFactoryName = Dozoze Autopilot + Sensors\n");
+        for (int t = 0; t < 23; ++t) {
+            const std::string key = "\nD" + std::to_string(t) + " = ";
+            const size_t at = config.find(key);
+            ASSERT_NE(at, std::string::npos) << key;
+            const bool delivered = t <= 9 || t == 11;
+            config.replace(at + key.size(), 1, delivered ? "1" : "0");
+        }
+        dir.write("data/config.ini", config);
+    }
+    std::map<std::string, std::string> extraEnvironment() const override {
+        return {{"QUARVEN_DOZOZE_ADDRESSES", "127.0.0.1:" + std::to_string(standIn.port)}};
+    }
+    // Pixels of the lamp of the default sensors (the first lamp of the page) in its red or its green.
+    int lampPixels(const cockpit_probes::WindowCapture& screen, bool red) const {
+        const irr::core::rect<int> lamp = panel("WarningLamp");
+        int n = 0;
+        for (int y = lamp.UpperLeftCorner.Y; y < lamp.LowerRightCorner.Y; ++y)
+            for (int x = lamp.UpperLeftCorner.X; x < lamp.LowerRightCorner.X; ++x) {
+                const cockpit_probes::Rgb c = screen.at(x, y);
+                const int main = red ? c.r : c.g, other = red ? c.g : c.r;
+                n += main > 200 && other < 60 && c.b < 60 ? 1 : 0;
+            }
+        return n;
+    }
+    // The index of the first received line from `from` on that starts with the prefix; -1 after the timeout.
+    int awaitReceived(const std::string& prefix, size_t from, int seconds) {
+        int found = -1;
+        awaitCondition(
+            [&] {
+                const std::vector<std::string> all = standIn.received();
+                for (size_t i = from; i < all.size(); ++i)
+                    if (all[i].rfind(prefix, 0) == 0) {
+                        found = int(i);
+                        return true;
+                    }
+                return false;
+            },
+            seconds);
+        return found;
+    }
+    void save(const cockpit_probes::WindowCapture& screen, const std::string& name) const {
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) screen.save(std::string(folder) + "/" + name + ".ppm");
+    }
+
+    mutable DozOzeStandIn standIn{nearInnsbruck()};
+};
+
+TEST_F(CockpitDozOzeTest, TheDeviceFliesTheInstrumentsGetsTheRouteWithItsAltitudeAndIsMissedWhenGone) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // Before the device is on, the first poll tells the pilot it is missing; then it connects.
+    const std::string disconnected = "message Warning: DozOze Sensors/Autopilot disconnected";
+    ASSERT_NE(awaitNew(disconnected, 0, 60), "") << transcript();
+    const size_t on = lines().size();
+    standIn.listen();
+    ASSERT_NE(awaitNew("message DozOze Sensors/Autopilot connected", on, 30), "") << transcript();
+    EXPECT_EQ(standIn.connections(), 1);
+
+    // The instruments follow the device: two moments near Innsbruck, one after the other.
+    auto near = [](cockpit_probes::Moment m) {
+        m.state.latitude = nearInnsbruck().latitude;
+        m.state.longitude = nearInnsbruck().longitude;
+        return m;
+    };
+    const cockpit_probes::Moment climb = near(cockpit_probes::climbMoment()), descent = near(cockpit_probes::descentMoment());
+    for (const auto& [m, other] : {std::pair{climb, descent}, std::pair{descent, climb}}) {
+        standIn.set(m.state);
+        std::string why = "no capture";
+        const bool shown = awaitCondition(
+            [&] {
+                const cockpit_probes::WindowCapture screen = capture();
+                const bool ok = screen.valid() && cockpit_probes::primaryGaugesShow(screen, m, other, &why);
+                if (ok) save(screen, std::string("dozoze-") + m.name);
+                return ok;
+            },
+            60);
+        ASSERT_TRUE(shown) << m.name << ": " << why << "\n" << transcript();
+    }
+    EXPECT_GT(lampPixels(capture(), false), 50) << "green: a good fix from a connected device";
+    EXPECT_EQ(lampPixels(capture(), true), 0);
+
+    // A direct-to by a long press on the airport: the route sentences reach the device with their altitude.
+    standIn.set(nearInnsbruck());
+    ASSERT_NO_FATAL_FAILURE(closeInOnTheAirport());
+    const size_t beforeDirectTo = standIn.received().size();
+    for (size_t i = 0; i < beforeDirectTo; ++i)
+        EXPECT_NE(standIn.received()[i].rfind("$ALT,", 0), 0u) << "no altitude sentence without a plan";
+    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
+    const int route = awaitReceived("$GPRMB,A,", beforeDirectTo, 15);
+    ASSERT_GE(route, 0) << standIn.transcript();
+    const std::vector<std::string> heard = standIn.received();
+    ASSERT_GT(heard.size(), size_t(route) + 1) << standIn.transcript();
+    EXPECT_NE(heard[size_t(route)].find(",LOWI,"), std::string::npos) << heard[size_t(route)];
+    // "$ALT,<desired altitude>,<deviation>" in whole feet, right after the route sentence.
+    int altitude = 0, deviation = 0;
+    EXPECT_EQ(std::sscanf(heard[size_t(route) + 1].c_str(), "$ALT,%d,%d", &altitude, &deviation), 2)
+        << standIn.transcript();
+    save(capture(), "dozoze-direct-to");
+
+    // The device goes away: after 4 s of silence the warning and the red lamp.
+    const size_t from = lines().size();
+    standIn.stop();
+    const auto stopped = std::chrono::steady_clock::now();
+    const std::string warning = awaitNew(disconnected, from, 30);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    ASSERT_NE(warning, "") << transcript();
+    EXPECT_GE(seconds, 4.0) << "not before 4 s of silence";
+    EXPECT_LT(seconds, 12.0);
+    int red = 0;
+    awaitCondition([&] { return (red = lampPixels(capture(), true)) > 50; }, 10);
+    EXPECT_GT(red, 50) << "the warning lamp is not red";
+    save(capture(), "dozoze-disconnected");
 }
 
 } // namespace

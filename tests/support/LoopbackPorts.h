@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-// A port of the socket type (SOCK_DGRAM, SOCK_STREAM) that nothing holds right now.
-inline uint16_t freeLoopbackPort(int type) {
+// A socket of the type (SOCK_DGRAM, SOCK_STREAM) bound to a free loopback
+// port, which is written to `port`.
+inline int boundLoopbackSocket(int type, uint16_t& port) {
     const int fd = socket(AF_INET, type, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -27,11 +28,26 @@ inline uint16_t freeLoopbackPort(int type) {
     bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     socklen_t length = sizeof(address);
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A port of the socket type that nothing holds right now.
+inline uint16_t freeLoopbackPort(int type) {
+    uint16_t port = 0;
+    close(boundLoopbackSocket(type, port));
+    return port;
 }
 
 inline uint16_t freeUdpPort() { return freeLoopbackPort(SOCK_DGRAM); }
+
+// A bound loopback TCP socket listening with the backlog unless that is
+// negative (then connections are refused until the caller listens).
+inline int boundLoopbackTcpSocket(uint16_t& port, int backlog) {
+    const int fd = boundLoopbackSocket(SOCK_STREAM, port);
+    if (backlog >= 0) listen(fd, backlog);
+    return fd;
+}
 
 // A TCP port on the loopback interface that nothing listens on right now.
 inline uint16_t freeTcpPort() { return freeLoopbackPort(SOCK_STREAM); }

@@ -33,8 +33,8 @@ std::string dozOzePfbx(const FlightState& s, double qnh, double accelerationG) {
     const double heading = normalizeDegrees360(s.headingDegrees);
     const double whole = std::floor(heading);
     char body[200];
-    std::snprintf(body, sizeof body, "$PFBX,%.2f,%.2f,%.0f,%.3f,%.0f,%.0f,%.2f,%.1f,%.3f", s.pitchDegrees,
-                  s.rollDegrees, whole, heading - whole, s.altitudeFeet, s.verticalSpeedFpm, qnh,
+    std::snprintf(body, sizeof body, "$PFBX,%.2f,%.2f,%.0f,%.3f,%.0f,%.0f,%.2f,%.1f,%.3f", -s.pitchDegrees + 0.0,
+                  -s.rollDegrees + 0.0, whole, heading - whole, s.altitudeFeet, s.verticalSpeedFpm, qnh,
                   s.indicatedAirspeedKnots, accelerationG);
     return finish(body);
 }
@@ -52,5 +52,7 @@ std::string dozOzeFix(const FlightState& s, std::time_t utc, int milliseconds) {
     char rmc[200];
     std::snprintf(rmc, sizeof rmc, "$GPRMC,%s,A,%s,%s,%.1f,%.1f,%02d%02d%02d,,", time, lat.c_str(), lon.c_str(),
                   s.groundSpeedKnots, normalizeDegrees360(s.trackDegrees), t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
-    return finish(gga) + finish(rmc);
+    // The satellites in use and the dilutions: a receiver sends them apart from the position.
+    const std::string gsa = "$GPGSA,A,3,04,05,09,12,17,20,23,25,29,,,,1.6,0.9,1.3";
+    return finish(gga) + finish(gsa) + finish(rmc);
 }

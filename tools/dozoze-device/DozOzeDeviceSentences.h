@@ -1,7 +1,10 @@
 // What the Dozoze stand-in says about a moment of the demo flight: the
 // device's own "PFBX" sentence (pitch, roll, heading split into whole
 // degrees and the rest, altitude, vertical speed, QNH, airspeed and the
-// acceleration along the flight path) and a satellite fix as GGA and RMC.
+// acceleration along the flight path) and a satellite fix as GGA, GSA and RMC.
+// The device gives its angles in the cockpit's attitude sense, which the
+// link takes as they come: pitch positive with the nose down, roll positive
+// with the left wing down (the opposite of the flight state's).
 #pragma once
 
 #include <ctime>
@@ -13,7 +16,7 @@
 constexpr double kDozOzeDeviceQnh = 1013.25;
 
 std::string dozOzePfbx(const FlightState& state, double qnh = kDozOzeDeviceQnh, double accelerationG = 0.0);
-// GGA then RMC, each "$...*hh\r\n", at the UTC time `utc` plus `milliseconds`.
+// GGA, GSA and RMC, each "$...*hh\r\n", at the UTC time `utc` plus `milliseconds`.
 std::string dozOzeFix(const FlightState& state, std::time_t utc, int milliseconds = 0);
 
 // The lines of a received byte stream: complete lines come out without

@@ -1,7 +1,7 @@
 // quarven-dozoze-device: stands in for the Dozoze autopilot on this machine.
 // It listens on a loopback TCP port (9876 unless --port says otherwise),
 // plays the demo flight to the cockpit that connects as "PFBX" sentences at
-// the update rate and a satellite fix (GGA, RMC) every second, and prints
+// the update rate and a satellite fix (GGA, GSA, RMC) every second, and prints
 // every line the cockpit sends it (the autopilot sentences and "$ALT,").
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -46,7 +46,7 @@ int listenOn(const std::string& host, uint16_t port) {
 std::string usage(const std::string& program) {
     return "Usage: " + program + " [--host ADDRESS] [--port PORT] [--rate HZ] [--duration SECONDS] [--once]\n"
            "Stands in for the Dozoze autopilot: listens for the cockpit over TCP, plays the demo flight to it\n"
-           "as PFBX sentences with a GGA and RMC fix every second, and prints every line it receives.\n"
+           "as PFBX sentences with a GGA, GSA and RMC fix every second, and prints every line it receives.\n"
            "  --host ADDRESS      IPv4 address to listen on (default 127.0.0.1)\n"
            "  --port PORT         TCP port (default 9876)\n"
            "  --rate HZ           PFBX sentences per second (default 10)\n"

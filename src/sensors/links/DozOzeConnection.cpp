@@ -150,7 +150,9 @@ void DozOzeConnection::deriveDeviceValues(double now) {
     }
     if (isUsable(heading)) {
         const double sinceBytes = now - lastReceived;
-        if (sinceBytes > kMinimumStepSeconds) {
+        // The first heading only starts the rate: against the initial 0 it
+        // would show a turn the aircraft never flew.
+        if (headingSeen && sinceBytes > kMinimumStepSeconds) {
             const double raw = Angle180(heading - previousHeading) / sinceBytes;
             if (!filterStarted) {
                 filterStarted = true;
@@ -179,7 +181,10 @@ void DozOzeConnection::deriveDeviceValues(double now) {
         o.value = pressure;
         o.timeStamp = stamp;
     }
-    if (isUsable(heading)) previousHeading = heading;
+    if (isUsable(heading)) {
+        previousHeading = heading;
+        headingSeen = true;
+    }
 }
 
 void DozOzeConnection::takeFix() {

@@ -68,6 +68,7 @@ private:
     double headingAtFix = 0.0; // degrees
     double trackAtFix = 0.0;   // degrees
     double previousHeading = 0.0; // degrees
+    bool headingSeen = false;
     bool filterStarted = false;
     double filterTime = 0.0;
     double turnRate = 0.0; // degrees per second

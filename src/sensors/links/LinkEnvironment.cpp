@@ -15,21 +15,23 @@ LinkEnvironment LinkEnvironment::standalone() {
     return env;
 }
 
-bool LinkEnvironment::setLevilTarget(const std::string& target) {
-    const size_t colon = target.find(':');
-    const std::string address = target.substr(0, colon);
+bool parseIPv4Endpoint(const std::string& text, std::string& address, uint16_t& port) {
+    const size_t colon = text.find(':');
+    const std::string host = text.substr(0, colon);
     in_addr parsed;
-    if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) return false;
-    uint16_t port = levilPort;
+    if (inet_pton(AF_INET, host.c_str(), &parsed) != 1) return false;
+    uint16_t number = port;
     if (colon != std::string::npos) {
-        const std::string digits = target.substr(colon + 1);
+        const std::string digits = text.substr(colon + 1);
         if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
             return false;
         const long value = std::strtol(digits.c_str(), nullptr, 10);
         if (value < 1 || value > 65535) return false;
-        port = static_cast<uint16_t>(value);
+        number = static_cast<uint16_t>(value);
     }
-    levilAddress = address;
-    levilPort = port;
+    address = host;
+    port = number;
     return true;
 }
+
+bool LinkEnvironment::setLevilTarget(const std::string& target) { return parseIPv4Endpoint(target, levilAddress, levilPort); }

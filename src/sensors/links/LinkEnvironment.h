@@ -54,3 +54,7 @@ struct LinkEnvironment {
     // given); false, nothing changed, for any other text.
     bool setLevilTarget(const std::string& target);
 };
+
+// Reads "IPv4 address[:port]" into address and port (the port stays when none
+// is given); false, nothing changed, for any other text.
+bool parseIPv4Endpoint(const std::string& text, std::string& address, uint16_t& port);

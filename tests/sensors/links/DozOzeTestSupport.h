@@ -137,16 +137,12 @@ struct TestLink {
 class FakeDevice {
 public:
     explicit FakeDevice(bool acceptQueueFull = false) {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t length = sizeof a;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-        listen(listener, 0);
+        listener = boundLoopbackTcpSocket(port, 0);
         if (acceptQueueFull) {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(port);
             filler = socket(AF_INET, SOCK_STREAM, 0);
             connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a);
         }

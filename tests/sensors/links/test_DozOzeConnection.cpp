@@ -257,3 +257,35 @@ TEST_F(DozOzeThreadTest, RunsFreelyAgainstAStreamingDevice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DozOzeAddresses, TheProductsListAndTheListsTheEnvironmentMayGive) {
+    std::vector<DozOzeAddress> product = defaultDozOzeAddresses();
+    ASSERT_EQ(product.size(), 2u);
+    EXPECT_EQ(product[0].host, "192.168.4.1");
+    EXPECT_EQ(product[1].host, "127.0.0.1");
+    EXPECT_EQ(product[0].port, 9876);
+    EXPECT_EQ(product[1].port, 9876);
+    struct Row {
+        const char* text;
+        std::vector<std::pair<std::string, int>> addresses; // empty: refused
+    };
+    const Row rows[] = {
+        {"127.0.0.1:5000", {{"127.0.0.1", 5000}}},
+        {"127.0.0.2,127.0.0.1:65535", {{"127.0.0.2", 9876}, {"127.0.0.1", 65535}}},
+        {"", {}}, {"localhost", {}}, {"127.0.0.1:0", {}}, {"127.0.0.1:65536", {}}, {"127.0.0.1:", {}},
+        {"127.0.0.1,", {}}, {"127.0.0.1:12a", {}}, {"::1", {}},
+    };
+    for (const Row& row : rows) {
+        std::vector<DozOzeAddress> out = {{"kept", 1}};
+        const bool taken = parseDozOzeAddresses(row.text, out);
+        EXPECT_EQ(taken, !row.addresses.empty()) << row.text;
+        std::vector<std::pair<std::string, int>> got;
+        for (const DozOzeAddress& a : out) got.push_back({a.host, a.port});
+        if (taken) EXPECT_EQ(got, row.addresses) << row.text;
+        else EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"kept", 1}})) << row.text;
+    }
+}
+
+} // namespace

@@ -164,17 +164,14 @@ TEST_F(DozOzeDerivationTest, TheTurnRateAcrossNorth) {
     link.clock.advance(1.0);
     receive(dztest::pfbxHeading(359.0), 1.0);
     receive(dztest::pfbxHeading(1.0), 1.0);
-    // The first step takes the raw rate of the first sentence (from the
-    // initial 0 to 359 in a second: -1 per second), the filter weighs the
-    // next one: +2 per second, never -358.
-    const double first = -1.0;
-    const double w = std::exp(-1.3862943611198906 * 1.0);
-    EXPECT_NEAR(turnRate(), 2.0 * (1.0 - w) + first * w, 1e-9);
+    // +2 per second, never -358; the filter's first step takes it unchanged.
+    EXPECT_NEAR(turnRate(), 2.0, 1e-9);
 }
 
 TEST_F(DozOzeDerivationTest, TheFilterWeightHalvesEveryHalfSecond) {
     // A first rate of 10 per second, then a steady 2 per second.
     link.clock.advance(1.0);
+    receive(dztest::pfbxHeading(0.0), 1.0);
     receive(dztest::pfbxHeading(10.0), 0.5);
     EXPECT_NEAR(turnRate(), 10.0, 1e-9) << "the first step is taken unchanged";
     struct Step {
@@ -194,7 +191,7 @@ TEST_F(DozOzeDerivationTest, StepsWithoutTimeBetweenThemAreSkipped) {
     receive(dztest::pfbxHeading(10.0), 1.0);
     const double before = turnRate();
     // Two sentences in one chunk: the second comes no time after the filter's step.
-    receive(dztest::pfbxHeading(20.0) + dztest::pfbxHeading(90.0));
+    receive(dztest::pfbxHeading(30.0) + dztest::pfbxHeading(90.0));
     const double afterChunk = turnRate();
     EXPECT_NE(afterChunk, before);
     // And one at the very time of the last received bytes: no division by zero.
@@ -204,11 +201,21 @@ TEST_F(DozOzeDerivationTest, StepsWithoutTimeBetweenThemAreSkipped) {
     EXPECT_NEAR(heading(), 180.0, 1e-9) << "the other records still follow";
 }
 
-TEST_F(DozOzeDerivationTest, TheFirstStepAtTheConnectionsOwnTimeIsSkippedToo) {
+TEST_F(DozOzeDerivationTest, TheFirstHeadingOnlyStartsTheRate) {
+    // A second after the connection's start, the device says 90: no turn from the initial 0.
+    link.clock.advance(1.0);
+    receive(dztest::pfbxHeading(90.0), 1.0);
+    EXPECT_EQ(turnRate(), 0.0);
+    EXPECT_TRUE(marked(ISensorData::TURN_RATE));
+    receive(dztest::pfbxHeading(93.0), 1.0);
+    EXPECT_NEAR(turnRate(), 3.0, 1e-9);
+}
+
+TEST_F(DozOzeDerivationTest, AStepAtTheTimeOfTheLastBytesIsSkipped) {
     receive(dztest::pfbxHeading(45.0));
     receive(dztest::pfbxHeading(46.0));
     EXPECT_EQ(turnRate(), 0.0);
-    EXPECT_TRUE(marked(ISensorData::TURN_RATE));
+    EXPECT_TRUE(std::isfinite(turnRate()));
 }
 
 TEST_F(DozOzeDerivationTest, ThePressureFromAltitudeAndQnhAndTheMinus300Rule) {
