@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sensors/links/LinkEnvironment.h"
+#include "sensors/links/PositionSimulationSensor.h"
 #include "sensors/manager/ISensorManagerHost.h"
 
 class Context;
@@ -46,6 +47,7 @@ public:
     bool takeEvent(irr::SEvent& event) override;
     int yieldAndUpdate() override;
     void drawModalFrame() override;
+    void drawPanelsDialogFrame() override;
     void pollSensors() override;
     void drawDialogFrame() override;
     void setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) override;
@@ -81,3 +83,8 @@ AutopilotSources autopilotSourcesOf(Context* context);
 // clock, the message overlay, error boxes, the log, the bind address of the
 // receivers and the Wi-Fi broadcast address.
 LinkEnvironment linkEnvironmentOf(Context* context);
+
+// The flight planning mode's position simulation over the context: the sensor
+// manager's host, the chart store, a search box over it and the current
+// aircraft's Vno.
+PositionSimulationSensor::Environment positionSimulationEnvironmentOf(Context* context);

@@ -106,6 +106,9 @@ public:
     virtual int getButtonStyle(const std::string& /*name*/) { return -1; }
     // One frame of a modal screen: grey ground, the GUI, the text input overlay.
     virtual void drawModalFrame() {}
+    // One frame of a dialog over the cockpit: grey ground, the panels, the GUI,
+    // what the panels draw above the GUI, the text input.
+    virtual void drawPanelsDialogFrame() {}
     // Screen changes wait while the lock is held (counted).
     virtual void grabResizeLock() {}
     virtual void dropResizeLock() {}
