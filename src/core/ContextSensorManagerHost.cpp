@@ -236,6 +236,7 @@ PositionSimulationSensor::Environment positionSimulationEnvironmentOf(Context* c
         return static_cast<double>(aircraft->Vno);
     };
     env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
+    env.milliSecs = [] { return static_cast<uint32_t>(getMilliSecs()); };
     return env;
 }
 

@@ -230,6 +230,10 @@ void PositionSimulationSensor::setSimulation(const ChartPosition& where, int hea
     auto* groundSpeed = dynamic_cast<AOneValueData*>(getData(ISensorData::GROUND_SPEED));
     if (!position || !headingRecord || !altitudeRecord || !attitude || !groundSpeed) return;
     auto* gps = dynamic_cast<GPS_Data*>(getData(ISensorData::GPS));
+    const uint32_t now = env.milliSecs ? env.milliSecs() : 0;
+    const uint32_t stamp = now != 0 ? now : 1;
+    position->timeStamp = headingRecord->timeStamp = altitudeRecord->timeStamp = stamp;
+    attitude->timeStamp = groundSpeed->timeStamp = stamp;
     position->longitude = where.longitude;
     position->latitude = where.latitude;
     altitudeRecord->value = altitude;
@@ -239,6 +243,7 @@ void PositionSimulationSensor::setSimulation(const ChartPosition& where, int hea
         gps->latitude = where.latitude;
         gps->altitude = altitude;
         gps->groundTrack = heading;
+        gps->timeStamp = stamp;
     }
     attitude->matrix = createYawMatrix(heading / kDegreesPerRadian);
     // Without an aircraft profile the simulation stands still.

@@ -6,6 +6,7 @@
 // calibration button ("Location"). Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ public:
         std::function<std::unique_ptr<SearchBoxHandler>()> makeSearchBox;
         std::function<std::optional<double>()> aircraftVno;
         std::function<void(const std::string&)> log;
+        // Milliseconds of the program clock, low 32 bits: the records' time stamps.
+        std::function<uint32_t()> milliSecs;
     };
     static const wchar_t* const NO_CHART_DATA;
     static const wchar_t* const NO_LOCATION;
@@ -52,7 +55,9 @@ public:
 
     // Position (degrees), heading (degrees) and altitude (metres) into the
     // records, the satellite fix's fields with them; the ground speed is the
-    // aircraft's Vno, 0 without a profile. No time stamp, no new-data mark.
+    // aircraft's Vno, 0 without a profile. The records are stamped with the
+    // time of the choice (a record stamped 0 holds no value for the map), and
+    // no new-data mark is raised.
     void setSimulation(const ChartPosition& position, int heading, int altitude);
 
     // The integer at the start of the text (leading blanks skipped), 0 without one.

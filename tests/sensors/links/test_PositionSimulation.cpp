@@ -75,6 +75,7 @@ protected:
         };
         env.aircraftVno = [this] { return vno; };
         env.log = [this](const std::string& line) { logs.push_back(line); };
+        env.milliSecs = [] { return 4242u; };
         sensor = std::make_unique<PositionSimulationSensor>(manager.get(), env);
         ASSERT_NE(sensor->getWindow(), nullptr) << (logs.empty() ? "" : logs.back());
     }
@@ -170,7 +171,9 @@ TEST_F(PositionSimulationTest, SetSimulationWritesTheFiveRecordsAndTheSatelliteF
         EXPECT_EQ(sensor->getWarning(static_cast<ISensorData::Type>(t)), ISensor::WRONG) << t;
         EXPECT_FALSE(sensor->lastTimeUpdated(static_cast<ISensorData::Type>(t))) << t;
     }
-    EXPECT_EQ(static_cast<Position_Data*>(sensor->getData(ISensorData::POSITION))->timeStamp, 0u);
+    EXPECT_EQ(position().timeStamp, 4242u) << "stamped: the map takes no position stamped 0";
+    EXPECT_EQ(gps().timeStamp, 4242u);
+    EXPECT_EQ(static_cast<AOneValueData*>(sensor->getData(ISensorData::HEADING))->timeStamp, 4242u);
     EXPECT_STREQ(sensor->getCalibLabelOverride(), L"Location");
     EXPECT_EQ(sensor->getName(), "Position Simulation");
 }
