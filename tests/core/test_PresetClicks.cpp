@@ -434,6 +434,7 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
     const std::string path = home.dir.path("data/config.ini");
     int x = 0, y = 0;
     iconPlace(0.5, 0.0, x, y);  // the first preset of the first group
+    keepScreen(window, "posim-chooser");
     click(x, y);
     ASSERT_TRUE(awaitCondition(
         [&] { return IniFile(path).get("S1", "FactoryName") == "Position Simulation"; }, 60))
