@@ -9,10 +9,12 @@
 #include "aircraft/AircraftManager.h"
 #include "aircraft/LogbookManager.h"
 #include "core/Context.h"
+#include "core/ContextChartStore.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "core/SensorSettingsForm.h"
 #include "chart/store/Geoid.h"
+#include "chart/store/SearchBoxHandler.h"
 #include "gui/docs/AMLBox.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
@@ -191,6 +193,33 @@ void ContextSensorManagerHost::drawModalFrame() {
     if (MessageOverlay* messages = context->messageOverlay()) messages->render();
     if (context->inputSystem()) context->inputSystem()->render();
     driver->endScene();
+}
+
+void ContextSensorManagerHost::drawPanelsDialogFrame() {
+    if (!context || !context->getIrrlichtDevice()) return;
+    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
+    if (context->panelManager()) context->panelManager()->Render();
+    context->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
+    if (context->panelManager()) context->panelManager()->RenderAfterGUI();
+    if (context->inputSystem()) context->inputSystem()->render();
+    driver->endScene();
+}
+
+PositionSimulationSensor::Environment positionSimulationEnvironmentOf(Context* context) {
+    PositionSimulationSensor::Environment env;
+    env.host = context && context->sensorManager() ? context->sensorManager()->getHost() : nullptr;
+    env.chart = [context] { return context ? context->chartStore() : nullptr; };
+    env.makeSearchBox = [context] { return createSearchBox(context); };
+    env.aircraftVno = [context]() -> std::optional<double> {
+        AircraftManager* manager = context ? context->aircraftManager() : nullptr;
+        Aircraft* aircraft = manager ? manager->getAircraft(manager->getCurrentAircraftIndex()) : nullptr;
+        if (!aircraft) return std::nullopt;
+        return static_cast<double>(aircraft->Vno);
+    };
+    env.log = [](const std::string& text) { writeLog(text + "\n", Logger::kToBoth, 0); };
+    env.milliSecs = [] { return static_cast<uint32_t>(getMilliSecs()); };
+    return env;
 }
 
 IniFile ContextSensorManagerHost::configurationToEdit() { return context ? context->configurationToEdit() : IniFile(); }

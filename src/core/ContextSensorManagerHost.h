@@ -5,6 +5,7 @@
 
 #include "core/ContextDialogLoopHost.h"
 #include "sensors/links/LinkEnvironment.h"
+#include "sensors/links/PositionSimulationSensor.h"
 #include "sensors/manager/ISensorManagerHost.h"
 
 class Context;
@@ -40,6 +41,7 @@ public:
     // The set-up window and the chooser run on the context's device with the
     // dialog loop services of ContextDialogLoopHost, the usage tracker and the AML welcome box.
     void drawModalFrame() override;
+    void drawPanelsDialogFrame() override;
     void addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) override;
     irr::gui::IGUIElement* openWelcomeBox() override;
     void showPlaybackGUI() override;
@@ -63,3 +65,8 @@ AutopilotSources autopilotSourcesOf(Context* context);
 // clock, the message overlay, error boxes, the log, the bind address of the
 // receivers and the Wi-Fi broadcast address.
 LinkEnvironment linkEnvironmentOf(Context* context);
+
+// The flight planning mode's position simulation over the context: the sensor
+// manager's host, the chart store, a search box over it and the current
+// aircraft's Vno.
+PositionSimulationSensor::Environment positionSimulationEnvironmentOf(Context* context);

@@ -26,6 +26,7 @@
 #include "sensors/links/LogFileForwarderFactory.h"
 #include "sensors/links/LogFileSensorFactory.h"
 #include "sensors/links/UDPForwarderFactory.h"
+#include "sensors/links/PositionSimulationSensorFactory.h"
 #include "sensors/links/UDPSensorFactory.h"
 #include "sensors/links/XPlaneSensorFactory.h"
 #include "sensors/manager/PlaceholderSensorFactory.h"
@@ -158,7 +159,7 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorFactory(new FlightGearSensorFactory(linkEnvironmentOf(context)));
     sensors->addSensorFactory(new XPlaneSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new GDL90SensorFactory(sensors, linkEnvironmentOf(context)));
-    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kPositionSimulation, allSensorDataTypes()));
+    sensors->addSensorFactory(new PositionSimulationSensorFactory(sensors, positionSimulationEnvironmentOf(context)));
 
     // The presets need the factories above (the internal-sensors factory measures the device).
     sensors->addSensorConfigOverrideSection(L"1. Flight Planning:");

@@ -228,7 +228,7 @@ TEST_F(PresetClicksTest, FlightSimulatorCancelStaysThenXPlaneNamesItsFactory) {
         [&] { return IniFile(path).get("S1", "FactoryName") == "XPlane Flight Simulator"; }, 60))
         << TempDir::read(path);
     const IniFile config(path);
-    EXPECT_EQ(config.get("S1", "FactoryIndex"), "5") << "its registry position, though the link is a placeholder";
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "5") << "its registry position";
     EXPECT_EQ(config.get("", "SensorCount"), "2");
     EXPECT_EQ(config.get("", "D17"), "1");
     EXPECT_EQ(config.get("", "D18"), "0");
@@ -389,6 +389,142 @@ TEST_F(PresetClicksTest, FlightSimulatorThenFlightGearListensOnLoopbackAndShowsI
     }
     EXPECT_FALSE(notice()) << "the notice closed";
     EXPECT_TRUE(listening()) << "the receiver still listens after the notice";
+}
+
+}  // namespace
+
+namespace {
+
+// Where the position simulation's dialog puts a point given in its layout's
+// fractions: the window of the layout's ratio (1.3) centred in the top 7/8
+// of the screen, the layout inside it 10 pixels from its left and top edges.
+void dialogPlace(double fx, double fy, int& x, int& y) {
+    const int areaHeight = static_cast<int>(kHeight * 7) / 8;
+    int w = static_cast<int>(kWidth), h = areaHeight;
+    if (double(w) / h > 1.3) w = static_cast<int>(h * 1.3);
+    else h = static_cast<int>(w / 1.3);
+    const int left = (static_cast<int>(kWidth) - w) / 2, top = (areaHeight - h) / 2;
+    x = left + 10 + static_cast<int>(fx * (w - 30));
+    y = top + 10 + static_cast<int>(fy * (h - 30));
+}
+
+void keepScreen(Window window, const std::string& name) {
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
+        std::system(("import -window " + std::to_string(window) + " " + folder + "/" + name + ".png").c_str());
+}
+
+// "Flight Planning Mode" with the demo chart package: the location dialog
+// opens by itself; a search typed, Innsbruck's airport picked, a heading and
+// an altitude typed, Start: the cockpit stands at Innsbruck.
+TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
+    installDemoCharts(home.dir);
+    // The demo page (instruments and map); its sensors are the chooser's to set.
+    home.dir.write("data/config.ini", TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini"));
+    home.dir.write("data/builtInConfig.ini", "autoSensors = 0\n");
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    // The chooser, scrolled to its top: the scroll bar's blue thumb at the bar's upper end.
+    {
+        const double d = std::sqrt(double(kWidth) * kHeight);
+        const int margin = std::lround(0.01 * d), button = std::lround(0.049410625 * d);
+        const int barX = kWidth - margin - static_cast<int>(0.015 * (kWidth - 2 * margin));
+        ASSERT_TRUE(awaitCondition([&] { return blue(pixel(barX, button + 20)); }, 90)) << "the chooser";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const std::string path = home.dir.path("data/config.ini");
+    int x = 0, y = 0;
+    iconPlace(0.5, 0.0, x, y);  // the first preset of the first group
+    keepScreen(window, "posim-chooser");
+    click(x, y);
+    ASSERT_TRUE(awaitCondition(
+        [&] { return IniFile(path).get("S1", "FactoryName") == "Position Simulation"; }, 60))
+        << TempDir::read(path);
+    EXPECT_EQ(IniFile(path).get("S1", "FactoryIndex"), "7");
+    // The dialog opens by itself at the first frame: the search field's text selected (blue).
+    int fieldX = 0, fieldY = 0, startX = 0, startY = 0;
+    dialogPlace(0.35, 0.075, fieldX, fieldY);
+    dialogPlace(0.89, 0.785, startX, startY);
+    ASSERT_TRUE(awaitCondition([&] { return blue(pixel(fieldX, fieldY)); }, 60)) << "the location dialog";
+    keepScreen(window, "posim-dialog");
+    const std::string w = std::to_string(window);
+    // The search field has the focus with its text selected: typing replaces it.
+    EXPECT_EQ(xdotool("windowfocus --sync " + w + " type --delay 150 LOWI"), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    keepScreen(window, "posim-typed");
+    EXPECT_EQ(xdotool("windowfocus --sync " + w + " key Return"), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    keepScreen(window, "posim-returned");
+    // Innsbruck's airport, the first row of the results.
+    int rowX = 0, rowY = 0;
+    dialogPlace(0.3, 0.16, rowX, rowY);
+    click(rowX, rowY + 18);
+    int headingX = 0, headingY = 0, altitudeX = 0, altitudeY = 0;
+    dialogPlace(0.465, 0.715, headingX, headingY);
+    dialogPlace(0.465, 0.855, altitudeX, altitudeY);
+    const auto typeInto = [&](int bx, int by, const std::string& text) {
+        click(bx, by);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_EQ(xdotool("windowfocus --sync " + w + " key ctrl+a type --delay 150 " + text), 0);
+        EXPECT_EQ(xdotool("windowfocus --sync " + w + " key Return"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    };
+    typeInto(headingX, headingY, "250");
+    typeInto(altitudeX, altitudeY, "4500");
+    keepScreen(window, "posim-filled");
+    click(startX, startY);
+    ASSERT_TRUE(awaitCondition([&] { return !blue(pixel(startX, startY)); }, 30)) << "the dialog closed";
+
+    // The demo page: instruments on the left half, the map on the right.
+    const double d = std::sqrt(double(kWidth) * kHeight);
+    const double band = kHeight - std::lround(0.049410625 * d);
+    const auto count = [&](int cx, int cy, int half, const std::function<bool(int, int, int)>& pred) {
+        int n = 0;
+        for (int j = cy - half; j <= cy + half; ++j)
+            for (int i = cx - half; i <= cx + half; ++i) {
+                const unsigned long p = pixel(i, j);
+                n += pred((p >> 16) & 255, (p >> 8) & 255, p & 255) ? 1 : 0;
+            }
+        return n;
+    };
+    // A round gauge of the page's 6-by-3 grid of the left half: its centre and dial radius.
+    const auto gauge = [&](int column, int row, double angle, double fraction, int& x, int& y) {
+        const double cell = std::min(kWidth / 6.0, band / 3.0);
+        const double cx = (column + 0.5) * kWidth / 6.0, cy = (row + 0.5) * band / 3.0;
+        const double radius = 0.4196 * cell;
+        x = static_cast<int>(std::lround(cx + fraction * radius * std::sin(angle * 0.017453292519943295)));
+        y = static_cast<int>(std::lround(cy - fraction * radius * std::cos(angle * 0.017453292519943295)));
+    };
+    // Dimmed needles and marks under the no-data band: greys well above the dark dial.
+    const auto dimmedHand = [](int r, int g, int b) { return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 55; };
+    const auto dimmedNorth = [](int r, int, int b) { return b > r + 40 && b > 50; };
+    std::string why;
+    const auto shows = [&] {
+        int x = 0, y = 0;
+        // The altimeter (top row, third): 4500 ft, the hundreds hand at 180 degrees, none at 90.
+        gauge(2, 0, 180.0, 0.6, x, y);
+        const int hundreds = count(x, y, 3, dimmedHand);
+        gauge(2, 0, 90.0, 0.6, x, y);
+        const int across = count(x, y, 3, dimmedHand);
+        // The compass card (middle row, second) on 250: its north mark 110 degrees clockwise from the top.
+        gauge(1, 1, 110.0, 0.61, x, y);
+        const int north = count(x, y, 4, dimmedNorth);
+        gauge(1, 1, 0.0, 0.61, x, y);
+        const int northUp = count(x, y, 4, dimmedNorth);
+        // The map: the own ship dimmed grey at its centre over Innsbruck's airport, the marking below.
+        const int mx = static_cast<int>(0.75 * kWidth), my = static_cast<int>(0.5 * (0.1 * band + band));
+        const int ship = count(mx, my, 6, [](int r, int g, int b) { return r == 140 && g == 140 && b == 140; });
+        const int airport = count(mx, my, 14, [](int r, int g, int b) { return g > r + 30 && g > b + 30; });
+        const int marking = count(mx, my + 43, 10, [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; });
+        why = "altimeter " + std::to_string(hundreds) + "/" + std::to_string(across) + ", compass north " +
+              std::to_string(north) + "/" + std::to_string(northUp) + ", own ship " + std::to_string(ship) +
+              ", airport " + std::to_string(airport) + ", marking " + std::to_string(marking);
+        return hundreds >= 8 && across < 3 && north >= 4 && northUp == 0 && ship >= 12 && airport >= 10 &&
+               marking >= 60;
+    };
+    EXPECT_TRUE(awaitCondition(shows, 60)) << why;
+    keepScreen(window, "posim-cockpit");
+    const IniFile config(path);
+    EXPECT_EQ(config.get("", "SensorCount"), "2");
 }
 
 }  // namespace

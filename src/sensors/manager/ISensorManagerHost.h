@@ -103,6 +103,9 @@ public:
 
     // One frame of a modal screen: grey ground, the GUI, the text input overlay.
     virtual void drawModalFrame() {}
+    // One frame of a dialog over the cockpit: grey ground, the panels, the GUI,
+    // what the panels draw above the GUI, the text input.
+    virtual void drawPanelsDialogFrame() {}
     // Counts the pilot's use of the element under the name (usage statistics).
     virtual void addGUIElementTracker(irr::gui::IGUIElement* /*element*/, const std::string& /*name*/) {}
     // The welcome document in a modal box over the whole screen; null when it cannot be shown.
