@@ -129,17 +129,25 @@ struct DemoMapPage {
     FlyingSensor* sensor = nullptr;  // owned by the sensor manager
 };
 
-void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
+// An X display to open the page on; the benchmark is skipped without one.
+bool haveDisplay(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (display && *display) return true;
+    state.SkipWithError("no X display: run under xvfb-run");
+    return false;
+}
+
+// The page ready to draw; the benchmark is skipped when it is not.
+bool pageReady(benchmark::State& state, const DemoMapPage& page) {
+    if (page.ready()) return true;
+    state.SkipWithError("no OpenGL device, context or chart store");
+    return false;
+}
+
+void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
     DemoMapPage page;
-    if (!page.ready()) {
-        state.SkipWithError("no OpenGL device, context or chart store");
-        return;
-    }
+    if (!pageReady(state, page)) return;
     double cpu[2] = {0.0, 0.0};
     auto draw = [&](bool kept) {
         Map2D::setTileLabelLayoutKept(kept);
@@ -177,22 +185,17 @@ std::string withoutGlidePanels(std::string layout) {
 }
 
 void BM_DemoPageGlidePanels(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!haveDisplay(state)) return;
     DemoMapPage page;
-    if (!page.ready()) {
-        state.SkipWithError("no OpenGL device, context or chart store");
-        return;
-    }
+    if (!pageReady(state, page)) return;
     const std::string demo = readFile(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
     const std::string layouts[2] = {withoutGlidePanels(demo), demo};
     constexpr int kFrames = 150;
     double cpu[2] = {0.0, 0.0};
     for (auto _ : state) {
-        for (int with = 0; with < 2; ++with) {
+        // Each layout twice, in turn, so that neither gains from coming second.
+        for (int pass = 0; pass < 4; ++pass) {
+            const int with = pass % 2;
             page.load(layouts[with]);
             for (int p = 0; p < state.range(0); ++p) page.context->panelManager()->nextPage();
             for (int i = 0; i < 30; ++i) page.frame();  // textures and the map's first tiles
@@ -202,7 +205,7 @@ void BM_DemoPageGlidePanels(benchmark::State& state) {
                 page.frame();
                 finishDrawing();
             }
-            cpu[with] = (threadSeconds() - start) / kFrames;
+            cpu[with] += (threadSeconds() - start) / kFrames / 2;
         }
     }
     state.counters["cpu_ms_without"] = benchmark::Counter(1000.0 * cpu[0]);

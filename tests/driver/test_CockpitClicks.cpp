@@ -272,6 +272,17 @@ protected:
         ASSERT_NE(awaitNew("menu closed", from, 20), "") << transcript();
     }
 
+    // Once the position is in, the map (which follows the aircraft) shows the airport east of its middle.
+    bool awaitAirportBesideTheShip(const irr::core::rect<int>& map) const {
+        const Place ship = centreOf(map);
+        return awaitCondition(
+            [&] {
+                const Place airport = lastPlace("map point");
+                return airport.x > ship.x + 5 && map.isPointInside({airport.x, airport.y});
+            },
+            60);
+    }
+
     Display* display = nullptr;
 };
 
@@ -338,14 +349,7 @@ TEST_F(CockpitDirectToTest, AfterTheDirectToADescentShowsItsArrivalAltitudeInThe
     FlightFeed feed(port, descending);
     const irr::core::rect<int> map = panel("2D-Map"), glide = panel("GlideInfo");
     ASSERT_GT(glide.getArea(), 0) << "no glide information field\n" << transcript();
-    const Place ship = centreOf(map);
-    ASSERT_TRUE(awaitCondition(
-        [&] {
-            const Place airport = lastPlace("map point");
-            return airport.x > ship.x + 5 && map.isPointInside({airport.x, airport.y});
-        },
-        60))
-        << transcript();
+    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
     // The lower row of the field: the arrival with the chosen and with the measured ratio.
     const irr::core::rect<int> arrival(glide.UpperLeftCorner.X + glide.getWidth() * 5 / 100,
                                        glide.UpperLeftCorner.Y + glide.getHeight() * 65 / 100,
@@ -377,14 +381,7 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     FlightFeed feed(port, nearInnsbruck());
     const irr::core::rect<int> map = panel("2D-Map");
     ASSERT_GT(map.getArea(), 0) << transcript();
-    const Place ship = centreOf(map);
-    ASSERT_TRUE(awaitCondition(
-        [&] {
-            const Place airport = lastPlace("map point");
-            return airport.x > ship.x + 5 && map.isPointInside({airport.x, airport.y});
-        },
-        60))
-        << transcript();
+    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Place airport = lastPlace("map point");
 
