@@ -5,8 +5,12 @@
 // filled afresh every frame (as before they were kept) and kept, and reports
 // the main thread's CPU per frame of each and their ratio (Mesa's llvmpipe
 // rasterises on threads of its own, unless LP_NUM_THREADS=0 puts it on the
-// main thread too).
+// main thread too). BM_DemoPageGlidePanels/<page> draws page 0 (the glide
+// information field) or page 1 (the glide computer) of the same run first with
+// the glide panels moved to a page never shown, then with them in place, and
+// reports the main thread's CPU per frame of both.
 //   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoMapPage
+//   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoPageGlidePanels
 #include "BenchHome.h"
 #include "PageBench.h"
 #include "core/Context.h"
@@ -91,8 +95,11 @@ struct DemoMapPage {
         sensor = installLiveSensor<FlyingSensor>(context);
 
         registerPanelFactories(context->panelManager(), context);
+        load(readFile(demo + "config.ini"));
+    }
+    void load(const std::string& text) {
         IniFile layout;
-        layout.setFromString(readFile(demo + "config.ini").c_str());
+        layout.setFromString(text.c_str());
         context->panelManager()->loadPanelSettingsFromIni(&layout, nullptr, false, true);
     }
     ~DemoMapPage() {
@@ -122,17 +129,25 @@ struct DemoMapPage {
     FlyingSensor* sensor = nullptr;  // owned by the sensor manager
 };
 
-void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
+// An X display to open the page on; the benchmark is skipped without one.
+bool haveDisplay(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (display && *display) return true;
+    state.SkipWithError("no X display: run under xvfb-run");
+    return false;
+}
+
+// The page ready to draw; the benchmark is skipped when it is not.
+bool pageReady(benchmark::State& state, const DemoMapPage& page) {
+    if (page.ready()) return true;
+    state.SkipWithError("no OpenGL device, context or chart store");
+    return false;
+}
+
+void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
     DemoMapPage page;
-    if (!page.ready()) {
-        state.SkipWithError("no OpenGL device, context or chart store");
-        return;
-    }
+    if (!pageReady(state, page)) return;
     double cpu[2] = {0.0, 0.0};
     auto draw = [&](bool kept) {
         Map2D::setTileLabelLayoutKept(kept);
@@ -158,5 +173,45 @@ void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
     state.SetLabel("time: the page as it is; counters: CPU per frame of each, in turn");
 }
 BENCHMARK(BM_DemoMapPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The demo layout with the glide panels (kinds 14 and 17) on a page that is never shown.
+std::string withoutGlidePanels(std::string layout) {
+    for (const char* kind : {"FactoryIndex = 14\n", "FactoryIndex = 17\n"})
+        for (size_t at = layout.find(kind); at != std::string::npos; at = layout.find(kind, at + 1)) {
+            const size_t page = layout.find("Page = ", at);
+            layout.replace(page, layout.find('\n', page) - page, "Page = 9");
+        }
+    return layout;
+}
+
+void BM_DemoPageGlidePanels(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    DemoMapPage page;
+    if (!pageReady(state, page)) return;
+    const std::string demo = readFile(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
+    const std::string layouts[2] = {withoutGlidePanels(demo), demo};
+    constexpr int kFrames = 150;
+    double cpu[2] = {0.0, 0.0};
+    for (auto _ : state) {
+        // Each layout twice, in turn, so that neither gains from coming second.
+        for (int pass = 0; pass < 4; ++pass) {
+            const int with = pass % 2;
+            page.load(layouts[with]);
+            for (int p = 0; p < state.range(0); ++p) page.context->panelManager()->nextPage();
+            for (int i = 0; i < 30; ++i) page.frame();  // textures and the map's first tiles
+            finishDrawing();
+            const double start = threadSeconds();
+            for (int i = 0; i < kFrames; ++i) {
+                page.frame();
+                finishDrawing();
+            }
+            cpu[with] += (threadSeconds() - start) / kFrames / 2;
+        }
+    }
+    state.counters["cpu_ms_without"] = benchmark::Counter(1000.0 * cpu[0]);
+    state.counters["cpu_ms_with"] = benchmark::Counter(1000.0 * cpu[1]);
+    state.SetLabel(state.range(0) == 0 ? "page 0: the glide information field" : "page 1: the glide computer");
+}
+BENCHMARK(BM_DemoPageGlidePanels)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -107,7 +107,6 @@ inline irr::core::rect<int> cellOf(double left, double top, double right, double
 // The map on the right half, below the row of one-value fields, which ends with the glide information.
 inline constexpr double kFieldRowBottom = 0.14;
 inline irr::core::rect<int> mapCell() { return cellOf(0.5, kFieldRowBottom, 1.0, 1.0); }
-inline irr::core::rect<int> glideInfoCell() { return cellOf(0.86, 0.0, 1.0, kFieldRowBottom); }
 
 inline Gauge gaugeInCell(int column, int row) {
     const irr::core::rect<int> square =

@@ -298,6 +298,17 @@ protected:
         ASSERT_NE(awaitNew("menu closed", from, 20), "") << transcript();
     }
 
+    // Once the position is in, the map (which follows the aircraft) shows the airport east of its middle.
+    bool awaitAirportBesideTheShip(const irr::core::rect<int>& map) const {
+        const Place ship = centreOf(map);
+        return awaitCondition(
+            [&] {
+                const Place airport = lastPlace("map point");
+                return airport.x > ship.x + 5 && map.isPointInside({airport.x, airport.y});
+            },
+            60);
+    }
+
     Display* display = nullptr;
 };
 
@@ -338,6 +349,40 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNam
     EXPECT_GT(differing(before, *after, field), 100) << "the next-waypoint field did not change";
 }
 
+// During a descent the glide information field has a measured ratio but no
+// target: its arrival boxes read "n/A" until the direct-to Innsbruck gives it one.
+TEST_F(CockpitDirectToTest, AfterTheDirectToADescentShowsItsArrivalAltitudeInTheGlideField) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightState descending = nearInnsbruck();
+    descending.verticalSpeedFpm = -500;
+    FlightFeed feed(port, descending);
+    const irr::core::rect<int> map = panel("2D-Map"), glide = panel("GlideInfo");
+    ASSERT_GT(glide.getArea(), 0) << "no glide information field\n" << transcript();
+    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
+    // The lower row of the field: the arrival with the chosen and with the measured ratio.
+    const irr::core::rect<int> arrival(glide.UpperLeftCorner.X + glide.getWidth() * 5 / 100,
+                                       glide.UpperLeftCorner.Y + glide.getHeight() * 65 / 100,
+                                       glide.UpperLeftCorner.X + glide.getWidth() * 65 / 100,
+                                       glide.UpperLeftCorner.Y + glide.getHeight() * 95 / 100);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const cockpit_probes::WindowCapture before = capture();
+    ASSERT_TRUE(before.valid());
+    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
+    std::optional<cockpit_probes::WindowCapture> after;
+    EXPECT_TRUE(awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return differing(before, *after, arrival) > 30;
+        },
+        30))
+        << "the arrival boxes kept their n/A after the direct-to\n" << transcript();
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        before.save(std::string(folder) + "/glide-before-direct-to.ppm");
+        if (after) after->save(std::string(folder) + "/glide-after-direct-to.ppm");
+    }
+}
+
 // The details page from the map: a long press on Innsbruck's airport and its
 // entry open it; its name button, a search for Salzburg and "Ok" make it show
 // Salzburg; the view's "Ok" closes it. Then the glide information field: its
@@ -346,14 +391,7 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     FlightFeed feed(port, nearInnsbruck());
     const irr::core::rect<int> map = panel("2D-Map");
     ASSERT_GT(map.getArea(), 0) << transcript();
-    const Place ship = centreOf(map);
-    ASSERT_TRUE(awaitCondition(
-        [&] {
-            const Place airport = lastPlace("map point");
-            return airport.x > ship.x + 5 && map.isPointInside({airport.x, airport.y});
-        },
-        60))
-        << transcript();
+    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Place airport = lastPlace("map point");
 

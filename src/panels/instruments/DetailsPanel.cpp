@@ -40,8 +40,8 @@ using namespace irr;
 
 const char* const DetailsPanel::kNoDestinationHTI =
     "\\S0\\0\\0\\0\\1\\\\T\"No destination selected. Additional informations about your current procedure's "
-    "destination can be viewed here.\"\n\n";
-const char* const DetailsPanel::kNoWeatherHTI = "\\S0\\0\\0\\0\\1\\\\T\"No weather available.\"\n\n";
+    "destination can be viewed here.\"\\n\\n";
+const char* const DetailsPanel::kNoWeatherHTI = "\\S0\\0\\0\\0\\1\\\\T\"No weather available.\"\\n\\n";
 
 namespace {
 const wchar_t* const kNoElementCaption = L"Select ChartElement";
@@ -283,7 +283,7 @@ void DetailsPanel::fillWeather() {
     FISDataManager* weather = context->fisDataManager();
     CachedFISData* cached = weather && shownIndex != kNoElement ? weather->getCachedFISData(shownIndex) : nullptr;
     const std::string translation = cached ? calcHTITranslation(cached, true, true, false) : std::string();
-    setHTI(weatherView, translation.empty() ? std::string(kNoWeatherHTI) : "\\R" + translation + "\n");
+    setHTI(weatherView, translation.empty() ? std::string(kNoWeatherHTI) : "\\R" + translation + "\\n");
 }
 
 void DetailsPanel::render(core::rect<s32> target) {

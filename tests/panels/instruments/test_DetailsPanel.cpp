@@ -354,6 +354,10 @@ TEST_F(DetailsTest, HelpMapsAndWeather) {
     page->render(screen);
     ASSERT_NE(page->getWeatherView(), nullptr);
     EXPECT_TRUE(page->getWeatherView()->isVisible());
+    EXPECT_NE(page->getWeatherView()->toHTML("w").find("No weather available."), std::string::npos);
+    page->setChartElement(true, nullptr, 77);
+    EXPECT_NE(page->getDescriptionView()->toHTML("d").find("No destination selected."), std::string::npos)
+        << "an unresolved element: the no-destination text";
 
     page->OnPageChange();
     EXPECT_FALSE(page->getElementButton()->isVisible());

@@ -38,11 +38,12 @@ protected:
         aircraft->current = 0;
         return a;
     }
-    // An airport of 1000 ft (id 0) and a waypoint (id 1) in the store.
+    // An airport of 1000 ft (id 0), a waypoint (id 1) and an airport of unknown elevation (id 2) in the store.
     void charts() {
         auto airport = storetest::airport("LOWI", 11.34, 47.26);
         airport->elevation = 1000;
-        openFixtureCharts(context, airport, storetest::waypoint("WPT", 11.0, 47.0));
+        auto unknown = storetest::airport("LOXX", 11.5, 47.3);
+        openFixtureCharts(context, airport, storetest::waypoint("WPT", 11.0, 47.0), unknown);
     }
 
     uint32_t tick = 5000;
@@ -176,6 +177,16 @@ TEST_F(GliderTest, DestinationKindsAndSpeedsThatGiveNoArrival) {
             EXPECT_EQ(t.cell[row][3] != L"n/A", c.bestArrives) << c.what << " row " << row;
         }
         EXPECT_EQ(t.cell[2][0], c.withProfile ? L"MinSinkSpeed: 102" : L"MinSinkSpeed: n/A") << c.what;
+    }
+    // No height above an airport whose elevation is not known, nor over a leg whose length is not known yet.
+    for (const auto& [index, length] : {std::pair<int, double>{2, 1.0}, {0, -1.0}}) {
+        PlannedProcedure leg(context->procedureManager());
+        leg.procedure.locationType = IProcedure::kChartElement;
+        leg.procedure.locationChartIndex = index;
+        leg.procedure.length = length;
+        const Glider::Table t = make(Glider::METRIC, 0)->update();
+        for (int row = 5; row < 9; ++row)
+            for (int col = 1; col < 4; ++col) EXPECT_EQ(t.cell[row][col], L"n/A") << index << " " << length;
     }
     // A profile without its speeds.
     aircraft->profiles[0]->Vbe = -1;
