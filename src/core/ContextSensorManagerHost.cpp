@@ -38,11 +38,6 @@ std::string ContextSensorManagerHost::getPath(const std::string& relative) {
 
 double ContextSensorManagerHost::getSecs() { return ::getSecs(); }
 
-void ContextSensorManagerHost::setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) {
-    if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr)
-        messages->setMessage(owner, text, colourClass, durationMs);
-}
-
 void ContextSensorManagerHost::removeMessage(void* owner) {
     if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr) messages->removeMessage(owner);
 }
@@ -171,24 +166,6 @@ bool ContextSensorManagerHost::openSettingsForm(IniFile* file, const std::string
     return true;
 }
 
-ICommonAppContext* ContextSensorManagerHost::getAppContext() { return context; }
-
-bool ContextSensorManagerHost::isPortrait() { return context && context->isPortrait(); }
-
-int ContextSensorManagerHost::getButtonStyle(const std::string& name) {
-    return context && context->skin() ? context->skin()->getButtonStyle(name) : -1;
-}
-
-bool ContextSensorManagerHost::takeEvent(irr::SEvent& event) {
-    EventReceiver* events = context ? context->getEventReceiver() : nullptr;
-    if (!events || !events->isEventAvailable()) return false;
-    event = events->popEvent();
-    if (context->panelManager()) context->panelManager()->processEvent(event);
-    return true;
-}
-
-int ContextSensorManagerHost::yieldAndUpdate() { return context ? context->yieldAndUpdate() : 0; }
-
 void ContextSensorManagerHost::drawModalFrame() {
     if (!context || !context->getIrrlichtDevice()) return;
     irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
@@ -200,53 +177,10 @@ void ContextSensorManagerHost::drawModalFrame() {
     driver->endScene();
 }
 
-void ContextSensorManagerHost::pollSensors() {
-    if (context && context->sensorManager()) context->sensorManager()->Update();
-}
-
-void ContextSensorManagerHost::drawDialogFrame() {
-    if (!context || !context->getIrrlichtDevice()) return;
-    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
-    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
-    context->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
-    if (context->panelManager()) context->panelManager()->RenderAfterGUI();
-    if (context->inputSystem()) context->inputSystem()->render();
-    driver->endScene();
-}
-
-void ContextSensorManagerHost::setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) {
-    if (!context || !context->panelManager()) return;
-    irr::core::rect<irr::s32> place = rect;
-    context->panelManager()->getInstrumentOverlays().setAttitudeIndicator(visible, visible ? &place : nullptr);
-}
-
-void ContextSensorManagerHost::gotoURL(const std::string& address) {
-    if (context) context->gotoURL(address);
-}
-
 IniFile ContextSensorManagerHost::configurationToEdit() { return context ? context->configurationToEdit() : IniFile(); }
 
 bool ContextSensorManagerHost::saveConfiguration(const IniFile& config, const std::string& change) {
     return context ? context->saveConfiguration(config, change) : false;
-}
-
-void ContextSensorManagerHost::grabResizeLock() {
-    if (context) context->grabResizeLock();
-}
-
-void ContextSensorManagerHost::dropResizeLock() {
-    if (context) context->dropResizeLock();
-}
-
-void ContextSensorManagerHost::setBackButton(irr::gui::IGUIButton* button) {
-    if (context && context->getEventReceiver()) context->getEventReceiver()->setBackButton(button);
-}
-
-void ContextSensorManagerHost::showHelpPage(const std::string& file) {
-    PanelManager* panels = context ? context->panelManager() : nullptr;
-    if (!panels) return;
-    panels->getManual().showPage(file);
-    panels->blockForManualExit();
 }
 
 void ContextSensorManagerHost::addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) {

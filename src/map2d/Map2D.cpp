@@ -1154,7 +1154,7 @@ void Map2D::resolveSelection() {
 }
 
 std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> point) {
-    std::vector<LongTapChoice> choices, directTo;
+    std::vector<LongTapChoice> choices, directTo, procedures;
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
     IChartElementSource* source = getChartSource();
     ProcedureManager* plan = environment.procedureManager();
@@ -1171,8 +1171,12 @@ std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> p
         choices.push_back({LongTapChoice::DETAILS, id, std::move(text)});
         if (direct && direct->areProceduresPossible(element))
             directTo.push_back({LongTapChoice::DIRECT_TO_ELEMENT, id, L"Direct to " + title});
+        // The procedures dialog for the element; its title tells the entries of several apart.
+        if (element && plan && plan->areProceduresPossible(element))
+            procedures.push_back({LongTapChoice::PROCEDURES, id, L"Procedures\u2026\n" + title});
     }
     choices.insert(choices.end(), directTo.begin(), directTo.end());
+    choices.insert(choices.end(), procedures.begin(), procedures.end());
     if (direct) choices.push_back({LongTapChoice::DIRECT_TO_POSITION, kNoSelection, L"Direct to this position"});
     return choices;
 }
@@ -1211,6 +1215,13 @@ void Map2D::takeLongTapChoice(int entry) {
         break;
     case LongTapChoice::DIRECT_TO_POSITION:
         if (plan) plan->addDirectTo(longTapPosition, false);
+        break;
+    case LongTapChoice::PROCEDURES:
+        if (plan) {
+            IChartElementSource* source = getChartSource();
+            IChartElement* element = source ? source->getChartElement(choice.id) : nullptr;
+            if (element) plan->newProcedure(element, choice.id, true);
+        }
         break;
     }
 }

@@ -205,7 +205,7 @@ public:
     // then "Direct to this position" (the direct-to entries only while a
     // flight plan with a direct-to factory is there).
     struct LongTapChoice {
-        enum Kind { DETAILS, DIRECT_TO_ELEMENT, DIRECT_TO_POSITION };
+        enum Kind { DETAILS, DIRECT_TO_ELEMENT, DIRECT_TO_POSITION, PROCEDURES };
         Kind kind;
         int id; // the element; kNoSelection for the position
         std::wstring text;

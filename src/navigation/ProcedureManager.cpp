@@ -9,6 +9,7 @@
 #include "navigation/IProcedureFactory.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/NullProcedureFactory.h"
+#include "navigation/ProceduresDialog.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 
@@ -40,12 +41,14 @@ void ProcedureManager::init() {
         environment = device->getGUIEnvironment();
         driver = device->getVideoDriver();
     }
+    proceduresDialog = std::make_unique<ProceduresDialog>(*this, host);
     initScreenRelated();
     initCourseMesh();
     loadSavedFlightPlans();
 }
 
 ProcedureManager::~ProcedureManager() {
+    proceduresDialog.reset();
     // The worker ends before anything it reads goes.
     if (courseMesh) courseMesh->stop();
     if (host) host->OnProcedureNodesDelete();
@@ -56,10 +59,18 @@ ProcedureManager::~ProcedureManager() {
     for (IProcedureFactory* factory : procedureFactories) delete factory;
 }
 
+void ProcedureManager::initScreenRelated() { proceduresDialog->initScreenRelated(); }
+
 void ProcedureManager::OnScreenChanged() {
-    initScreenRelated();
+    proceduresDialog->OnScreenChanged();
     for (IProcedureFactory* factory : procedureFactories) factory->OnScreenChanged();
 }
+
+void ProcedureManager::newProcedure(IChartElement* element, int elementIndex, bool searchFlag) {
+    proceduresDialog->open(element, elementIndex, searchFlag);
+}
+
+bool ProcedureManager::isProcedureWindowVisible() const { return proceduresDialog->isVisible(); }
 
 void ProcedureManager::announce() {
     if (host) host->OnProcedureChanged();

@@ -25,6 +25,7 @@ class IChartElement;
 class IniFile;
 class IProcedureFactory;
 class IProcedureManagerHost;
+class ProceduresDialog;
 namespace irr {
 namespace gui {
 class IGUIEnvironment;
@@ -60,10 +61,19 @@ public:
     // empty plan or without position or altitude. With notify the panels hear
     // of it and the guidance is updated at once.
     bool calculateCourseList(bool notify, bool spliceAirspaces);
-    // Screen size changed: the dialog is rebuilt and every factory told.
+    // Screen size changed: the procedures dialog is rebuilt (an open one stays
+    // open and focused) and every factory told.
     void OnScreenChanged();
-    // Builds the procedures dialog for the present screen; the dialog is not there yet.
-    void initScreenRelated() {}
+    // Builds the hidden procedures dialog for the present screen.
+    void initScreenRelated();
+
+    // ---- The procedures dialog (ProceduresDialog) ----
+    // Opens it for the element (may be null) with its chart index and returns
+    // when the pilot has closed it; any new procedure is then in the plan with
+    // the course lists recomputed. searchFlag goes to the location search.
+    void newProcedure(IChartElement* element, int elementIndex, bool searchFlag);
+    bool isProcedureWindowVisible() const;
+    ProceduresDialog* getProceduresDialog() { return proceduresDialog.get(); }
 
     // ---- Factories (the manager owns what is added) ----
     void addProcedureFactory(IProcedureFactory* factory);
@@ -233,4 +243,5 @@ private:
     std::string savedPlansDamage;
     // Said on the overlay at the first update: at construction there is no overlay yet.
     std::string pendingPlanFileNotice;
+    std::unique_ptr<ProceduresDialog> proceduresDialog;
 };

@@ -5,11 +5,14 @@
 
 #include "chart/render/ChartLook.h"
 #include "chart/render/PlaceholderChartRenderer.h"
+#include "core/EventReceiver.h"
 #include "core/StartUp.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/widgets/GUI.h"
 #include "map2d/Map2DFactory.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
+#include "navigation/ProceduresDialog.h"
 #include "panels/PanelManager.h"
 #include "sensors/GroundSpeed_Data.h"
 #include "sensors/Heading_Data.h"
@@ -722,7 +725,8 @@ TEST_F(Map2DTest, LongTapMenuOffersADirectToEachElementItCanFlyToThenThePressedP
         std::vector<std::wstring> entries;
     } cases[] = {
         {"over the elements", map->calcScreenCoordinates(11.1, 47.0005, false),
-         {L"V2", L"W1", L"Direct to V2", L"Direct to W1", L"Direct to this position"}},
+         {L"V2", L"W1", L"Direct to V2", L"Direct to W1", L"Procedures\u2026\nV2", L"Procedures\u2026\nW1",
+          L"Direct to this position"}},
         {"where nothing lies", map->calcScreenCoordinates(10.9, 47.05, false), {L"Direct to this position"}},
     };
     for (const Case& c : cases) {
@@ -759,6 +763,41 @@ TEST_F(Map2DTest, LongTapMenuOffersADirectToEachElementItCanFlyToThenThePressedP
         setPosition(11.0, 47.0);
         frame();
     }
+}
+
+TEST_F(Map2DTest, TheLongTapMenusProceduresEntryOpensTheProceduresDialogForItsElement) {
+    ProcedureManager* plan = context->procedureManager();
+    registerProcedureFactories(plan);
+    ProceduresDialog* dialog = plan->getProceduresDialog();
+    ASSERT_NE(dialog->getLayout(), nullptr) << "the context's dialog is built";
+    setPosition(11.0, 47.0);
+    source.addElement(2, 11.1, 47.001, 6);
+    source.addLeaf({{2, 6}});
+    frame();
+    LongTapMenu* menu = map->getLongTapMenu();
+    const irr::core::vector2d<int> at = map->calcScreenCoordinates(11.1, 47.001, false);
+    event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y));
+    millis += 1200;
+    event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X, at.Y));
+    ASSERT_TRUE(menu->isOpen());
+    const std::vector<std::wstring> texts = buttonTexts(menu->getButtons());
+    const auto entry = std::find(texts.begin(), texts.end(), L"Procedures\u2026\nV2");
+    ASSERT_NE(entry, texts.end());
+    // The pilot cancels the dialog as soon as it runs.
+    irr::SEvent cancel{};
+    cancel.EventType = irr::EET_GUI_EVENT;
+    cancel.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    cancel.GUIEvent.Caller = dialog->getLayout()->getElement("bcancel");
+    context->getEventReceiver()->OnEvent(cancel);
+    irr::SEvent chosen = cancel;
+    chosen.GUIEvent.Caller = menu->getButtons()[size_t(entry - texts.begin())];
+    event(chosen);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_FALSE(plan->isProcedureWindowVisible()) << "closed again by Cancel";
+    EXPECT_EQ(plan->getProcedureCount(), 0);
+    EXPECT_FALSE(context->getEventReceiver()->isEventAvailable()) << "the dialog's loop took the click";
+    // The search was bound to the element: its name is in the dialog's search box.
+    EXPECT_STREQ(dialog->getLayout()->getElement("edest")->getText(), L"V2");
 }
 
 TEST_F(Map2DTest, ButtonsShowOnATapAndHideWhenIdle) {

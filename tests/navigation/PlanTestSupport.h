@@ -196,19 +196,20 @@ inline GPS_Data fixAt(double lon, double lat, double altitude, double speed, dou
     return fix;
 }
 
-// A plan over a sensor manager whose default sensors the test chooses.
-class PlanSetup {
+// A plan over a sensor manager whose default sensors the test chooses, and a host of the test's kind.
+template <class Host>
+class BasicPlanSetup {
 public:
-    PlanSetup() {
+    BasicPlanSetup() {
         auto records = createSensorDataFactories();
         for (size_t t = 0; t < records.size(); ++t)
             sensors.addSensorDataFactory(static_cast<ISensorData::Type>(t), records[t].release());
         host.sensors = &sensors;
         plan = std::make_unique<ProcedureManager>(&host);
     }
-    ~PlanSetup() { plan.reset(); }
-    PlanSetup(const PlanSetup&) = delete;
-    PlanSetup& operator=(const PlanSetup&) = delete;
+    ~BasicPlanSetup() { plan.reset(); }
+    BasicPlanSetup(const BasicPlanSetup&) = delete;
+    BasicPlanSetup& operator=(const BasicPlanSetup&) = delete;
 
     // Makes the sensors (owned by the manager from then on) sensors 1, 2, ...;
     // defaults[type] is the sensor number of a type, 0 (the null sensor) for the rest.
@@ -248,9 +249,11 @@ public:
 
     FakeHost sensorHost;
     SensorManager sensors{&sensorHost};
-    RecordingPlanHost host;
+    Host host;
     std::unique_ptr<ProcedureManager> plan;
 };
+
+using PlanSetup = BasicPlanSetup<RecordingPlanHost>;
 
 class PlanTest : public ::testing::Test, public PlanSetup {};
 
