@@ -123,6 +123,11 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
         if (!env.setLevilTarget(target))
             writeLog(std::string("QUARVEN_LEVIL_TARGET is no IPv4 address[:port]: ") + target + "\n", Logger::kToBoth,
                      0);
+    // The Dozoze autopilot's addresses: tests and the demo give loopback ones only.
+    if (const char* addresses = std::getenv("QUARVEN_DOZOZE_ADDRESSES"))
+        if (!parseDozOzeAddresses(addresses, env.dozozeAddresses))
+            writeLog(std::string("QUARVEN_DOZOZE_ADDRESSES is no list of IPv4 address[:port]: ") + addresses + "\n",
+                     Logger::kToBoth, 0);
     // The FlightGear receiver's port: a test gives one of its own.
     if (const char* port = std::getenv("QUARVEN_FLIGHTGEAR_PORT")) {
         const std::string digits = port;

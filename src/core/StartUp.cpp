@@ -20,6 +20,7 @@
 #include "panels/SharedRenderTargets.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/devices/HWInputManager.h"
+#include "sensors/links/DozOzeSensorFactory.h"
 #include "sensors/links/FlightGearSensorFactory.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/links/LogFileForwarderFactory.h"
@@ -152,8 +153,7 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kFusion, allSensorDataTypes()));
     sensors->addSensorFactory(new LogFileSensorFactory(sensors, logFileEnvironmentOf(context)));
     sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
-    sensors->addSensorFactory(
-        new PlaceholderSensorFactory(names::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
+    sensors->addSensorFactory(new DozOzeSensorFactory(linkEnvironmentOf(context)));
     sensors->addSensorFactory(new FlightGearSensorFactory(linkEnvironmentOf(context)));
     sensors->addSensorFactory(new PlaceholderSensorFactory(
         names::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
