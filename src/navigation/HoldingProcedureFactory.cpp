@@ -215,6 +215,9 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
 
     host->setAttitudeOverlay(true, getAttitudeRect());
     host->setCompassOverlay(true, getCompassRect());
+    // Above whatever was added to the GUI after the dialog was built (the panels'
+    // elements), so that the pilot's taps reach the dialog.
+    environment->getRootGUIElement()->bringToFront(window);
     window->setVisible(true);
     host->setBackButton(backButton);
     environment->setFocus(window);

@@ -290,6 +290,9 @@ int InterceptProcedureFactory::setup(IndicatedProcedure& offer, IChartElement*) 
     if (element) reference = element->getPosition();
     listConnectedAirways(reference, element != nullptr);
 
+    // Above whatever was added to the GUI after the dialog was built (the panels'
+    // elements), so that the pilot's taps reach the dialog.
+    environment->getRootGUIElement()->bringToFront(window);
     window->setVisible(true);
     host->setBackButton(static_cast<gui::IGUIButton*>(getElement("back")));
     environment->setFocus(window);

@@ -7,12 +7,17 @@
 // The own ship flies 10 km south-west of the VOR on heading 135. While the
 // dialog is shown the scene says "element <id> <x> <y>" for the centre of
 // each of its elements (the holding's by its texts), then "open"; after it
-// "result <n>", and a confirmed one "created <name>".
+// "result <n>", and a confirmed one "created <name>" and, of its course from
+// the own ship, "final <course>" (the last course point's course) and "side
+// <left|right|on>" (where the points after the fix lie from the course
+// through it: a holding's racetrack) and "end bearing <b>" (of the course's
+// end from the fix).
 #include "DriverScenes.h"
 
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "core/StartUp.h"
+#include "navigation/HoldingProcedure.h"
 #include "navigation/HoldingProcedureFactory.h"
 #include "navigation/InterceptProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
@@ -40,7 +45,8 @@ class SetupReporter : public gui::IGUIElement {
 public:
     SetupReporter(gui::IGUIEnvironment* env, HoldingProcedureFactory* holding, InterceptProcedureFactory* intercept)
         : gui::IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, core::rect<s32>(-10, -10, -9, -9)),
-          holding(holding), intercept(intercept) {}
+          holding(holding),
+          intercept(intercept) {}
 
     bool isPointInside(const core::position2d<s32>&) const override { return false; }
 
@@ -81,7 +87,7 @@ private:
     bool said = false;
 };
 
-}  // namespace
+} // namespace
 
 QUARVEN_DRIVER_SCENE(ProcedureSetups) {
     if (scene.args.empty()) return 2;
@@ -91,7 +97,8 @@ QUARVEN_DRIVER_SCENE(ProcedureSetups) {
     fs::create_directories(folder);
     fs::copy_file(std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat", folder + "/Elements.dat",
                   fs::copy_options::overwrite_existing);
-    std::ofstream(folder + ".sci") << "AreaName = Chart fixture\nChartVersion = 1\nLocation = Fixture\nVendor = Quarven\n";
+    std::ofstream(folder + ".sci")
+        << "AreaName = Chart fixture\nChartVersion = 1\nLocation = Fixture\nVendor = Quarven\n";
     std::ofstream(folder + "/dirty.ini") << "dirty=1\n";
     scene.context->chartStore()->dirtyCheckAndSync(true);
     ProcedureManager* plan = scene.context->procedureManager();
@@ -120,6 +127,26 @@ QUARVEN_DRIVER_SCENE(ProcedureSetups) {
     if (result != 0) {
         std::unique_ptr<IProcedure> made(factory->Create());
         driverSay("created %s", made ? made->getName().c_str() : "nothing");
+        if (made) {
+            made->calculateCourseList(own, 900.0, 135.0);
+            const std::list<CourseElement> course = made->getCourseList();
+            if (course.empty()) return 7;
+            driverSay("final %.1f", course.back().course);
+            driverSay("end bearing %.1f", calcBearing2(made->getLocationPosition(), course.back().position));
+            // Points more than 500 m from the fix, right (+) or left (-) of the fix's course.
+            const ChartPosition fix = made->getLocationPosition();
+            const double through = isHolding ? static_cast<HoldingProcedure*>(made.get())->course
+                                             : course.back().course;
+            int left = 0, right = 0;
+            for (const CourseElement& p : course) {
+                if (calcDistance2(fix, p.position) < 500.0) continue;
+                const double off = AngleDiff(calcBearing2(fix, p.position), through);
+                const double across = std::sin(off * 3.14159265358979323846 / 180.0) * calcDistance2(fix, p.position);
+                if (across > 100.0) ++right;
+                if (across < -100.0) ++left;
+            }
+            driverSay("side %s", left > right ? "left" : right > left ? "right" : "on");
+        }
     }
     while (scene.device->run() && !scene.context->shallExit()) driverRunProgramFrame(scene);
     return 0;
