@@ -71,7 +71,7 @@ start_virtual_display() {
 if [ "${QUARVEN_SKIP_BUILD:-0}" != "1" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=OFF \
     -DQUARVEN_BENCH=OFF -DQUARVEN_TESTS=OFF
-  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight quarven-flightgear-flight quarven-veltrin-box quarven-dozoze-device
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight quarven-flightgear-flight quarven-xplane-flight quarven-veltrin-box quarven-dozoze-device
 fi
 
 VIRTUAL=0

@@ -97,6 +97,24 @@ AutopilotSources autopilotSourcesOf(Context* context) {
     return sources;
 }
 
+namespace {
+
+// The port the environment variable names, when it is set; a text that is no
+// port number is logged and leaves the port as it was.
+void portFromEnvironment(const char* variable, uint16_t& port) {
+    const char* text = std::getenv(variable);
+    if (!text) return;
+    const std::string digits = text;
+    const long value = digits.find_first_not_of("0123456789") == std::string::npos && !digits.empty() &&
+                               digits.size() <= 5
+                           ? std::strtol(text, nullptr, 10)
+                           : 0;
+    if (value >= 1 && value <= 65535) port = static_cast<uint16_t>(value);
+    else writeLog(std::string(variable) + " is no port number: " + digits + "\n", Logger::kToBoth, 0);
+}
+
+} // namespace
+
 LinkEnvironment linkEnvironmentOf(Context* context) {
     LinkEnvironment env = LinkEnvironment::standalone();
     env.autopilot = autopilotSourcesOf(context);
@@ -128,16 +146,9 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
         if (!parseDozOzeAddresses(addresses, env.dozozeAddresses))
             writeLog(std::string("QUARVEN_DOZOZE_ADDRESSES is no list of IPv4 address[:port]: ") + addresses + "\n",
                      Logger::kToBoth, 0);
-    // The FlightGear receiver's port: a test gives one of its own.
-    if (const char* port = std::getenv("QUARVEN_FLIGHTGEAR_PORT")) {
-        const std::string digits = port;
-        const long value = digits.find_first_not_of("0123456789") == std::string::npos && !digits.empty() &&
-                                   digits.size() <= 5
-                               ? std::strtol(port, nullptr, 10)
-                               : 0;
-        if (value >= 1 && value <= 65535) env.flightGearPort = static_cast<uint16_t>(value);
-        else writeLog("QUARVEN_FLIGHTGEAR_PORT is no port number: " + digits + "\n", Logger::kToBoth, 0);
-    }
+    // The simulator receivers' ports: a test gives ones of its own.
+    portFromEnvironment("QUARVEN_FLIGHTGEAR_PORT", env.flightGearPort);
+    portFromEnvironment("QUARVEN_XPLANE_PORT", env.xPlanePort);
     env.wifiBroadcastAddress = [context] {
         return context && context->wifiControl() ? context->wifiControl()->getIpv4WifiBroadcastAddress()
                                                : std::string("255.255.255.255");

@@ -27,6 +27,7 @@
 #include "sensors/links/LogFileSensorFactory.h"
 #include "sensors/links/UDPForwarderFactory.h"
 #include "sensors/links/UDPSensorFactory.h"
+#include "sensors/links/XPlaneSensorFactory.h"
 #include "sensors/manager/PlaceholderSensorFactory.h"
 #include "sensors/manager/SensorFactoryNames.h"
 #include "sensors/manager/SensorManager.h"
@@ -155,8 +156,7 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new DozOzeSensorFactory(linkEnvironmentOf(context)));
     sensors->addSensorFactory(new FlightGearSensorFactory(linkEnvironmentOf(context)));
-    sensors->addSensorFactory(new PlaceholderSensorFactory(
-        names::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
+    sensors->addSensorFactory(new XPlaneSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new GDL90SensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kPositionSimulation, allSensorDataTypes()));
 

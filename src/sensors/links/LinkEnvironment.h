@@ -43,6 +43,8 @@ struct LinkEnvironment {
     uint16_t talosTcpPort = 8081;
     // The FlightGear simulator's datagrams.
     uint16_t flightGearPort = 6789;
+    // The X-Plane simulator's data output.
+    uint16_t xPlanePort = 49000;
     std::string levilAddress = "192.168.1.1";
     uint16_t levilPort = 2000;
     // The Dozoze autopilot, tried in this order; tests and the demo give loopback only.
