@@ -187,9 +187,9 @@ void registerSensorKinds(Context* context) {
 void registerProcedureFactories(ProcedureManager* procedures) {
     procedures->addProcedureFactory(new NullProcedureFactory());
     procedures->addProcedureFactory(new DirectProcedureFactory(procedures->getHost()));
-    procedures->addProcedureFactory(new HoldingProcedureFactory());
+    procedures->addProcedureFactory(new HoldingProcedureFactory(procedures->getHost()));
     procedures->addProcedureFactory(new ApproachProcedureFactory());
-    procedures->addProcedureFactory(new InterceptProcedureFactory());
+    procedures->addProcedureFactory(new InterceptProcedureFactory(procedures->getHost()));
 }
 
 bool shouldOfferSensorPresets(bool autoSelectPreviousSensors, IniFile* config) {

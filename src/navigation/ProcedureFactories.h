@@ -1,9 +1,11 @@
-// The procedure kinds of the flight plan. Direct-to has its factory; the
-// holding, approach and intercept kinds hold their registry positions and
-// saved-plan names here until each lands: no offers, no procedure.
+// The procedure kinds of the flight plan. Direct-to, holding and intercept
+// have their factories; the approach kind holds its registry position and
+// saved-plan name here until it lands: no offers, no procedure.
 #pragma once
 
 #include "navigation/DirectProcedureFactory.h"
+#include "navigation/HoldingProcedureFactory.h"
+#include "navigation/InterceptProcedureFactory.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureFactory.h"
 
@@ -21,18 +23,7 @@ private:
     IProcedure::Type type;
 };
 
-class HoldingProcedureFactory : public PlaceholderProcedureFactory {
-public:
-    HoldingProcedureFactory() : PlaceholderProcedureFactory("Holding", IProcedure::HOLDING) {}
-};
-
 class ApproachProcedureFactory : public PlaceholderProcedureFactory {
 public:
     ApproachProcedureFactory() : PlaceholderProcedureFactory("Approach", IProcedure::APPROACH) {}
-};
-
-class InterceptProcedureFactory : public PlaceholderProcedureFactory {
-public:
-    InterceptProcedureFactory()
-        : PlaceholderProcedureFactory("Intercept Airway/Radial", IProcedure::INTERCEPT) {}
 };

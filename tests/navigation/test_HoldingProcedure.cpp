@@ -57,7 +57,8 @@ HoldingProcedure atPresentPosition(const Holding& h, IProcedureFactory* factory)
 constexpr double kLegMetres = 2.5;
 
 TEST(HoldingProcedure, TheRacetrackTurnsTheChosenWayAndMatchesGeodSolve) {
-    HoldingProcedureFactory factory;
+    RecordingPlanHost host;
+    HoldingProcedureFactory factory{&host};
     for (const Holding& h : kHoldings) {
         SCOPED_TRACE(h.what);
         HoldingProcedure holding = atPresentPosition(h, &factory);
@@ -96,7 +97,8 @@ TEST(HoldingProcedure, TheRacetrackTurnsTheChosenWayAndMatchesGeodSolve) {
 }
 
 TEST(HoldingProcedure, TheOutboundCourseWrapsAndNoPositionRepeatsWhereSegmentsMeet) {
-    HoldingProcedureFactory factory;
+    RecordingPlanHost host;
+    HoldingProcedureFactory factory{&host};
     const Holding& h = kHoldings[2]; // 350 with right turns
     HoldingProcedure holding = atPresentPosition(h, &factory);
     holding.calculateCourseList(h.fix, 900.0, 0.0);
@@ -112,7 +114,8 @@ TEST(HoldingProcedure, TheOutboundCourseWrapsAndNoPositionRepeatsWhereSegmentsMe
 }
 
 TEST(HoldingProcedure, OnlyAHoldingWithALocationFliesAnEntryAndEveryPointIsAtTheHoldingAltitude) {
-    HoldingProcedureFactory factory;
+    RecordingPlanHost host;
+    HoldingProcedureFactory factory{&host};
     const Holding& h = kHoldings[0];
     const ChartPosition start{11.0, 47.4}; // about 16 NM north-west
     HoldingProcedure withoutLocation = atPresentPosition(h, &factory);
@@ -163,7 +166,8 @@ TEST(HoldingProcedure, OnlyAHoldingWithALocationFliesAnEntryAndEveryPointIsAtThe
 }
 
 TEST(HoldingProcedure, NamesFollowTheFixAndItsElement) {
-    HoldingProcedureFactory factory;
+    RecordingPlanHost host;
+    HoldingProcedureFactory factory{&host};
     VORElement vor, other;
     vor.ident = "INN";
     vor.position = {11.35, 47.26};
@@ -193,7 +197,8 @@ TEST(HoldingProcedure, NamesFollowTheFixAndItsElement) {
 }
 
 TEST(HoldingProcedure, TheThreeKeysRoundTripThroughASavedPlan) {
-    HoldingProcedureFactory factory;
+    RecordingPlanHost host;
+    HoldingProcedureFactory factory{&host};
     VORElement vor;
     vor.ident = "INN";
     vor.position = {11.35, 47.26};

@@ -2,8 +2,8 @@
 // name, the closing piece, the altitude change, the keys of a saved plan
 // (with the least angle for damaged ones), renaming when dragged, and the
 // airway segments found at a navaid in the chart fixture's area tree.
+#include "DialogPlanHost.h"
 #include "FixtureChart.h"
-#include "PlanTestSupport.h"
 
 #include "chart/elements/AirwayElement.h"
 #include "chart/elements/VORElement.h"
@@ -34,7 +34,8 @@ struct OneVor {
     }
     VORElement vor, other;
     NearbyChart chart;
-    InterceptProcedureFactory factory;
+    RecordingPlanHost host;
+    InterceptProcedureFactory factory{&host};
 };
 
 // Metres from the position to the line through the VOR on the course, in the
@@ -175,24 +176,6 @@ TEST(InterceptProcedure, TheKeysRoundTripAndADamagedAngleReadsAsTheLeastTheDialo
         back.calculateCourseList({30.2, 9.9}, 500.0, 0.0);
         EXPECT_FALSE(back.courseList.empty());
     }
-}
-
-// An area tree of the test's own: a node over a missing child and a leaf.
-class TreeChart : public ElementChart {
-public:
-    std::map<int, IArea*> areas;
-    IArea* getArea(int index) override {
-        const auto it = areas.find(index);
-        return it == areas.end() ? nullptr : it->second;
-    }
-};
-
-void addToLeaf(AreaLeaf& leaf, int id, const IChartElement* element, int staticType) {
-    char bytes[IChartElement::kStaticDataSize] = {};
-    if (element) element->writeStaticData(bytes);
-    bytes[0] = char((bytes[0] & ~0x3f) | staticType);
-    leaf.elements.push_back(id);
-    leaf.staticData.insert(leaf.staticData.end(), bytes, bytes + IChartElement::kStaticDataSize);
 }
 
 // A segment from the position `startMetres` east of it to one far north of it.

@@ -204,13 +204,13 @@ TEST(ProcedureManager, AreProceduresPossibleAsksEveryFactoryButNeverForAPrivateW
     EXPECT_FALSE(plan.areProceduresPossible(&e.vor)) << "no factories";
     plan.addProcedureFactory(new NullProcedureFactory());
     plan.addProcedureFactory(new DirectProcedureFactory(&host));
-    plan.addProcedureFactory(new HoldingProcedureFactory());
+    plan.addProcedureFactory(new HoldingProcedureFactory(&host));
     EXPECT_TRUE(plan.areProceduresPossible(&e.vor));
     EXPECT_TRUE(plan.areProceduresPossible(&e.waypoint)) << "public";
     e.waypoint.pub = false;
     EXPECT_FALSE(plan.areProceduresPossible(&e.waypoint)) << "not public";
     EXPECT_FALSE(plan.areProceduresPossible(&e.mark));
-    EXPECT_FALSE(plan.areProceduresPossible(nullptr));
+    EXPECT_TRUE(plan.areProceduresPossible(nullptr)) << "a holding at the present position";
     // The offers of all factories in registration order; the kinds without offers add none.
     const std::vector<IndicatedProcedure> offers = plan.getPossibleProcedures(&e.airport, 8);
     ASSERT_EQ(offers.size(), 1u);

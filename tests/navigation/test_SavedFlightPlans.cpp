@@ -45,9 +45,9 @@ protected:
         plan = std::make_unique<ProcedureManager>(&host);
         plan->addProcedureFactory(new NullProcedureFactory());
         plan->addProcedureFactory(new DirectProcedureFactory(&host));
-        plan->addProcedureFactory(new HoldingProcedureFactory());
+        plan->addProcedureFactory(new HoldingProcedureFactory(&host));
         plan->addProcedureFactory(new ApproachProcedureFactory());
-        plan->addProcedureFactory(new InterceptProcedureFactory());
+        plan->addProcedureFactory(new InterceptProcedureFactory(&host));
         useOwnShip(11.0, 47.0, 1000.0, 100.0, 0.0);
     }
     IProcedureFactory* direct() { return plan->getProcedureFactory(1); }
@@ -127,7 +127,7 @@ TEST_F(SavedPlansTest, EntriesOfUnknownOrNotYetRebuildableKindsAreSkipped) {
     const std::string text = "[Trip]\ncnt = 5\n"
                              "proc[0].name = Direct\nproc[0].locpos.latitude = 47.1\nproc[0].loctype = 1\n"
                              "proc[1].name = Glider Tow\nproc[1].locpos.latitude = 47.2\n"
-                             "proc[2].name = Holding\nproc[2].locpos.latitude = 47.3\n"
+                             "proc[2].name = Approach\nproc[2].locpos.latitude = 47.3\n"
                              "proc[3].locpos.latitude = 47.4\n"
                              "proc[4].name = Direct\nproc[4].locpos.latitude = 47.5\nproc[4].loctype = 1\n";
     ASSERT_TRUE(plan->importData(text, true));

@@ -47,7 +47,7 @@ protected:
         useOwnShip(11.0, 47.0, 1000.0, 100.0, 45.0);
         plan->addProcedureFactory(new NullProcedureFactory());
         plan->addProcedureFactory(direct = new DirectProcedureFactory(&host));
-        plan->addProcedureFactory(new HoldingProcedureFactory());
+        plan->addProcedureFactory(new HoldingProcedureFactory(&host));
         plan->addProcedureFactory(two = new TwoOffersFactory());
 
         gui::IGUIEnvironment* gui = device->getGUIEnvironment();
@@ -102,12 +102,12 @@ protected:
 
 TEST_F(SearchBoxPlanTest, OffersInRegistrationOrderWithTheOfferBehindEachRow) {
     init(1);
-    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Direct", L"Test A", L"Test B"}));
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Direct", L"Holding", L"Test A", L"Test B"}));
     IndicatedProcedure* selected = box->getSelectedProcedure();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->factory, direct);
     EXPECT_EQ(selected->elementIndex, 1);
-    offers->setSelected(2);
+    offers->setSelected(3);
     selected = box->getSelectedProcedure();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->label, "Test B");
@@ -130,7 +130,7 @@ TEST_F(SearchBoxPlanTest, OffersInRegistrationOrderWithTheOfferBehindEachRow) {
 
     // Without an element and without a plan: the offers for no element.
     init(-1);
-    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Anywhere"}));
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Holding", L"Anywhere"})) << "a holding at the present position";
     EXPECT_STREQ(edit->getText(), L"Location identifier/name");
 }
 
