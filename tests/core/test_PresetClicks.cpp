@@ -428,7 +428,13 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
         const double d = std::sqrt(double(kWidth) * kHeight);
         const int margin = std::lround(0.01 * d), button = std::lround(0.049410625 * d);
         const int barX = kWidth - margin - static_cast<int>(0.015 * (kWidth - 2 * margin));
-        ASSERT_TRUE(awaitCondition([&] { return blue(pixel(barX, button + 20)); }, 90)) << "the chooser";
+        // The loading screen's sky is blue too: its sand at the lower left must be gone.
+        const auto sand = [&] {
+            const unsigned long p = pixel(20, static_cast<int>(kHeight) - 20);
+            const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            return r > 130 && r > g && g > b + 30;
+        };
+        ASSERT_TRUE(awaitCondition([&] { return !sand() && blue(pixel(barX, button + 20)); }, 90)) << "the chooser";
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     const std::string path = home.dir.path("data/config.ini");
