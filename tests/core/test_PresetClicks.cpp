@@ -428,7 +428,13 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
         const double d = std::sqrt(double(kWidth) * kHeight);
         const int margin = std::lround(0.01 * d), button = std::lround(0.049410625 * d);
         const int barX = kWidth - margin - static_cast<int>(0.015 * (kWidth - 2 * margin));
-        ASSERT_TRUE(awaitCondition([&] { return blue(pixel(barX, button + 20)); }, 90)) << "the chooser";
+        // The loading screen's sky is blue too: its progress bar (light, a quarter up the screen's
+        // width, near the bottom) must be gone.
+        const auto loading = [&] {
+            const unsigned long p = pixel(static_cast<int>(0.26 * kWidth), static_cast<int>(0.89 * kHeight));
+            return ((p >> 16) & 255) > 190 && ((p >> 8) & 255) > 190 && (p & 255) > 180;
+        };
+        ASSERT_TRUE(awaitCondition([&] { return !loading() && blue(pixel(barX, button + 20)); }, 90)) << "the chooser";
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     const std::string path = home.dir.path("data/config.ini");
