@@ -22,6 +22,10 @@ IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const
     return context.getChartElementRenderer();
 }
 
+FlexibleFont* ContextPanelEnvironment::panelFont() const {
+    return context.panelManager() ? context.panelManager()->getFlexibleFont() : nullptr;
+}
+
 void ContextPanelEnvironment::drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) {
     if (PanelManager* shell = context.panelManager()) {
         ::drawPanelSeperator(*shell, context.getIrrlichtDevice()->getVideoDriver(), rect, color);

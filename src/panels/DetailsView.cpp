@@ -44,6 +44,8 @@ void DetailsView::setUpScreen(int w, int h) {
     height = h;
 }
 
+IPanel* DetailsView::getPage() const { return page; }
+
 bool DetailsView::isIdle() const { return page && page->getBackPressedState(); }
 
 void DetailsView::showDetails(int id) {

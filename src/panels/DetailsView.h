@@ -11,6 +11,7 @@
 
 class Context;
 class DetailsPanel;
+class IPanel;
 class InstrumentOverlays;
 class Menu;
 
@@ -43,6 +44,8 @@ public:
     void showDetails(int id);
     // Null before the first layout load and after unload.
     DetailsPanel* getDetailsView() const { return page; }
+    // The same page as a panel, for the shell's notices.
+    IPanel* getPage() const;
     // False from the moment an element is shown until the pilot has gone back.
     bool isIdle() const;
 

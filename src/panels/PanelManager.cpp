@@ -68,7 +68,9 @@ PanelManager::PanelManager(Context* context, MessageOverlay& overlay)
       detailsView(context, instrumentOverlays,
                   {[this] { hideAllPanelGUI(); }, [this] { return menu; },
                    [this](const SEvent& event) { routeEvent(event, false); }, [this] { RenderAfterGUI(); }}),
-      panelNotices(panels, [this](IPanel* panel) { return pageOf[panel] == currentPage; }),
+      panelNotices(
+          panels, [this](IPanel* panel) { return pageOf[panel] == currentPage; },
+          [this] { return detailsView.getPage(); }),
       standardLoadingCallback(std::make_unique<StdProgressCallback>(context)) {
     initScreenRelated();
 }

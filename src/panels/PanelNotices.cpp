@@ -8,6 +8,7 @@ void PanelNotices::forEachPanel(const std::function<void(IPanel*)>& call) const 
 
 void PanelNotices::OnChartChanged() {
     forEachPanel([](IPanel* p) { p->OnChartChanged(); });
+    if (IPanel* page = detailsPage()) page->OnChartChanged();
 }
 
 void PanelNotices::OnChartStyleChanged() {
@@ -16,6 +17,7 @@ void PanelNotices::OnChartStyleChanged() {
 
 void PanelNotices::OnProcedureChanged() {
     forEachPanel([](IPanel* p) { p->OnProcedureChanged(); });
+    if (IPanel* page = detailsPage()) page->OnProcedureChanged();
 }
 
 void PanelNotices::OnProcedureNodesDelete() {
@@ -44,6 +46,7 @@ void PanelNotices::OnWideTerrainMeshExchanged() {
 
 void PanelNotices::OnFISDataChanged(bool flag) {
     forEachPanel([flag](IPanel* p) { p->OnFISDataChanged(flag); });
+    if (IPanel* page = detailsPage()) page->OnFISDataChanged(flag);
 }
 
 // Only the menu listens; it joins with the menu panel.

@@ -15,9 +15,12 @@
 
 class PanelNotices {
 public:
-    // panels: the shell's loaded layout; onShownPage: whether a panel is on the shown page.
-    PanelNotices(const std::vector<IPanel*>& panels, std::function<bool(IPanel*)> onShownPage)
-        : panels(panels), onShownPage(std::move(onShownPage)) {}
+    // panels: the shell's loaded layout; onShownPage: whether a panel is on the shown page;
+    // detailsPage: the details view's page (null while there is none), which hears the
+    // chart, flight plan and weather notices too, after the layout's panels.
+    PanelNotices(const std::vector<IPanel*>& panels, std::function<bool(IPanel*)> onShownPage,
+                 std::function<IPanel*()> detailsPage)
+        : panels(panels), onShownPage(std::move(onShownPage)), detailsPage(std::move(detailsPage)) {}
     PanelNotices(const PanelNotices&) = delete;
     PanelNotices& operator=(const PanelNotices&) = delete;
 
@@ -44,4 +47,5 @@ private:
 
     const std::vector<IPanel*>& panels;
     std::function<bool(IPanel*)> onShownPage;
+    std::function<IPanel*()> detailsPage;
 };
