@@ -6,7 +6,7 @@ JOBS=$2
 # Tests that press real keys or read the program's window back from the X server need the display to
 # themselves: another test's window can take the input focus or cover the window being read. They run
 # one at a time after the others.
-ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd|ForwardingEndToEnd|LogReplayEndToEnd|ManualClicksTest|DriverClicksTest|SettingsFormClicksTest|WelcomeBoxClicksTest|PanelSetupClicksTest|SensorChooserClicksTest|SensorSetupClicksTest|LoadSaveDialogClicksTest|FileBrowserClicksTest|Map2DClicksTest|Map2DClicksAirspaceTest|PresetClicksTest|InputDeviceClicksTest|CockpitClicksTest|CockpitDirectToTest|CockpitLevilTest|CockpitMenuTest|BluetoothDeviceClicksTest|HotspotClicksTest|GDL90CalibrationClicksTest|FlightGearEndToEnd|SavedPlansEndToEnd)\.'
+ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd|ForwardingEndToEnd|LogReplayEndToEnd|ManualClicksTest|DriverClicksTest|SettingsFormClicksTest|WelcomeBoxClicksTest|PanelSetupClicksTest|SensorChooserClicksTest|SensorSetupClicksTest|LoadSaveDialogClicksTest|FileBrowserClicksTest|Map2DClicksTest|Map2DClicksAirspaceTest|PresetClicksTest|InputDeviceClicksTest|CockpitClicksTest|CockpitDirectToTest|CockpitLevilTest|CockpitMenuTest|BluetoothDeviceClicksTest|HotspotClicksTest|GDL90CalibrationClicksTest|FlightGearEndToEnd|XPlaneEndToEnd|SavedPlansEndToEnd)\.'
 
 # run <ctest selection>...: a failed test runs once more, alone, so that a test disturbed by the load of
 # its neighbours does not fail the run; a real failure fails again, and the first failures stay in the

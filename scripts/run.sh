@@ -71,7 +71,7 @@ start_virtual_display() {
 if [ "${QUARVEN_SKIP_BUILD:-0}" != "1" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=OFF \
     -DQUARVEN_BENCH=OFF -DQUARVEN_TESTS=OFF
-  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight quarven-flightgear-flight quarven-veltrin-box
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight quarven-flightgear-flight quarven-xplane-flight quarven-veltrin-box quarven-dozoze-device
 fi
 
 VIRTUAL=0
@@ -134,6 +134,8 @@ fi
 # The demo cockpit looks for the Veltrin sensor box on this machine, never at the box's own address on a
 # network: the box preset finds the stand-in "$APP_HOME/quarven-veltrin-box" when that runs.
 export QUARVEN_VELTRIN_ADDRESS=${QUARVEN_VELTRIN_ADDRESS:-127.0.0.1}
+# The same for the Dozoze autopilot: only its stand-in on this machine ("$APP_HOME/quarven-dozoze-device").
+export QUARVEN_DOZOZE_ADDRESSES=${QUARVEN_DOZOZE_ADDRESSES:-127.0.0.1:9876}
 
 echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
 if [ "$VIRTUAL" = 1 ]; then

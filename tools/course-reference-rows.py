@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the reference rows of tests/navigation/test_CourseGeometryReference.cpp.
+"""Writes the reference rows of tests/navigation/test_CourseGeometryReference.cpp
+and, given "holding", those of tests/navigation/test_HoldingProcedure.cpp.
 
 Every row comes from GeodSolve (Debian package geographiclib-tools) on the
 flight plan's sphere, `GeodSolve -e 6371000.785 0`:
@@ -8,9 +9,11 @@ flight plan's sphere, `GeodSolve -e 6371000.785 0`:
   (direct, the default)     the great-circle end point along a bearing.
 Run it from the repository's root and paste its output over the table:
     python3 tools/course-reference-rows.py
+    python3 tools/course-reference-rows.py holding
 """
 import math
 import subprocess
+import sys
 
 SPHERE = ["-e", "6371000.785", "0", "-p", "9"]
 METRES_PER_DEGREE = 111194.940345393
@@ -57,7 +60,45 @@ def row(kind, what, a, b, param, lat, lon, value):
             f'{lat:.9f}, {lon:.9f}, {value:.9f}}},')
 
 
+# Holdings: name, fix (lat, lon), inbound course, leg NM, right turns, ground speed kt, turn rate deg/s.
+HOLDINGS = [
+    ("Innsbruck, 90, right", (47.26, 11.35), 90.0, 2.0, True, 115.0, 3.0),
+    ("Innsbruck, 90, left", (47.26, 11.35), 90.0, 2.0, False, 115.0, 3.0),
+    ("Innsbruck, 350, right", (47.26, 11.35), 350.0, 2.0, True, 115.0, 3.0),
+    ("Keflavik, 225, left, slow", (63.98, -22.6), 225.0, 1.5, False, 90.0, 2.5),
+]
+
+
+def turn_radius(gs, rate):
+    # calcTurn's own constants.
+    return gs * 0.514444444 / (rate * 3.141592654 / 180)
+
+
+def holding_rows():
+    print("    // python3 tools/course-reference-rows.py holding (GeodSolve -e 6371000.785 0)")
+    for name, fix, course, leg, right, gs, rate in HOLDINGS:
+        d = 90.0 if right else -90.0
+        diameter = 2 * turn_radius(gs, rate)
+        outbound = (course + 2 * d) % 360.0
+        # The end of the first half circle, the end of the outbound leg, the
+        # end of the second half circle: direct problems from the fix on.
+        out_start = geod([], [f"{fix[0]} {fix[1]} {course + d} {diameter}"])[0]
+        out_end = geod([], [f"{out_start[0]} {out_start[1]} {outbound} {leg * 1852.0}"])[0]
+        in_start = geod([], [f"{out_end[0]} {out_end[1]} {outbound + d} {diameter}"])[0]
+        print(f'    {{"{name}", {{{fix[1]!r}, {fix[0]!r}}}, {course!r}, {leg!r}, {"true" if right else "false"}, '
+              f'{gs!r}, {rate!r},')
+        print(f'     {{{lon180(out_start[1]):.9f}, {out_start[0]:.9f}}}, {{{lon180(out_end[1]):.9f}, '
+              f'{out_end[0]:.9f}}}, {{{lon180(in_start[1]):.9f}, {in_start[0]:.9f}}}}},')
+
+
+def lon180(lon):
+    return (lon + 180.0) % 360.0 - 180.0
+
+
 def main():
+    if sys.argv[1:] == ["holding"]:
+        holding_rows()
+        return
     print("    // python3 tools/course-reference-rows.py (GeodSolve -e 6371000.785 0)")
     for name, a, b, fractions in LEGS:
         inverse = geod(["-i"], [f"{a[0]} {a[1]} {b[0]} {b[1]}"])[0]

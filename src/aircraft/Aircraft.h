@@ -43,6 +43,11 @@ public:
     int Vno = 120;
     int Vne = 200;
     int Vsse = -1;
+    // Minimum-sink and best-glide speeds in knots; -1 when not set.
+    int Vbe = -1;
+    int Vbg = -1;
+    // The N of the glide ratio 1:N; -1 when not set.
+    double inverseGlideRatio = -1.0;
     // Twelve analog (channels 0 to 11), four thermocouple (0 to 3) and two
     // counter indications (0 and 1), in this order; the engine page and the
     // sections go by these positions.

@@ -35,12 +35,6 @@ int ContextSensorManagerHost::chooseFromList(const std::wstring& title, const st
     return startChooseFromListDialog(context->getIrrlichtDevice(), ids, items, title, 5, 0, background, true);
 }
 
-void ContextSensorManagerHost::showMessageBox(const std::wstring& text, float width, float height) {
-    if (!context || !context->getIrrlichtDevice()) return;
-    new CMBox(context->getIrrlichtDevice(), text, width, height, L"OK", nullptr, -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
-              irr::gui::EGUIA_UPPERLEFT);
-}
-
 void ContextSensorManagerHost::showState(const std::wstring& text) {
     if (context && context->getIrrlichtDevice()) ::showState(context->getIrrlichtDevice(), text.c_str());
 }

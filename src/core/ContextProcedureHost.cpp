@@ -26,10 +26,6 @@ void ContextProcedureHost::OnProcedureMeshExchanged() {
     if (context->panelManager()) context->panelManager()->notices().OnProcedureMeshExchanged();
 }
 
-void ContextProcedureHost::setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) {
-    if (MessageOverlay* messages = context->messageOverlay()) messages->setMessage(owner, text, colourClass, durationMs);
-}
-
 void ContextProcedureHost::removeMessage(void* owner) {
     if (MessageOverlay* messages = context->messageOverlay()) messages->removeMessage(owner);
 }
@@ -67,6 +63,8 @@ irr::scene::IMesh* ContextProcedureHost::getMeshHWMapped(const std::string& path
 }
 
 void ContextProcedureHost::writeLog(const std::string& line) { ::writeLog(line, Logger::kToBoth, 0); }
+
+SearchBoxHandler* ContextProcedureHost::getSearchBoxHandler() { return context->searchBox(); }
 
 std::unique_ptr<ProcedureManager> createProcedureManager(Context* context) {
     return std::make_unique<ProcedureManager>(std::make_unique<ContextProcedureHost>(context));

@@ -1,9 +1,11 @@
 // The flight plan's host in the running program: the context's panel manager
 // (notifications, messages, the chart store), sensor manager, paths,
 // pre-landing reminder, aircraft manager, element renderers, unit converter
-// and device. Every member may be gone at shutdown: the answers are then empty.
+// and device, and the dialog loop services of ContextDialogLoopHost. Every
+// member may be gone at shutdown: the answers are then empty.
 #pragma once
 
+#include "core/ContextDialogLoopHost.h"
 #include "navigation/IProcedureManagerHost.h"
 
 #include <memory>
@@ -11,14 +13,13 @@
 class Context;
 class ProcedureManager;
 
-class ContextProcedureHost : public IProcedureManagerHost {
+class ContextProcedureHost : public ContextDialogLoopHost<IProcedureManagerHost> {
 public:
-    explicit ContextProcedureHost(Context* context) : context(context) {}
+    explicit ContextProcedureHost(Context* context) : ContextDialogLoopHost(context) {}
 
     void OnProcedureChanged() override;
     void OnProcedureNodesDelete() override;
     void OnProcedureMeshExchanged() override;
-    void setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) override;
     void removeMessage(void* owner) override;
     IChart* getChart() override;
     SensorManager* getSensorManager() override;
@@ -30,9 +31,7 @@ public:
     irr::IrrlichtDevice* getDevice() override;
     irr::scene::IMesh* getMeshHWMapped(const std::string& path) override;
     void writeLog(const std::string& line) override;
-
-private:
-    Context* context;
+    SearchBoxHandler* getSearchBoxHandler() override;
 };
 
 // The application's flight plan manager over the context; it owns its host.

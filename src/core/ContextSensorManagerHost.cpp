@@ -38,11 +38,6 @@ std::string ContextSensorManagerHost::getPath(const std::string& relative) {
 
 double ContextSensorManagerHost::getSecs() { return ::getSecs(); }
 
-void ContextSensorManagerHost::setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) {
-    if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr)
-        messages->setMessage(owner, text, colourClass, durationMs);
-}
-
 void ContextSensorManagerHost::removeMessage(void* owner) {
     if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr) messages->removeMessage(owner);
 }
@@ -102,6 +97,24 @@ AutopilotSources autopilotSourcesOf(Context* context) {
     return sources;
 }
 
+namespace {
+
+// The port the environment variable names, when it is set; a text that is no
+// port number is logged and leaves the port as it was.
+void portFromEnvironment(const char* variable, uint16_t& port) {
+    const char* text = std::getenv(variable);
+    if (!text) return;
+    const std::string digits = text;
+    const long value = digits.find_first_not_of("0123456789") == std::string::npos && !digits.empty() &&
+                               digits.size() <= 5
+                           ? std::strtol(text, nullptr, 10)
+                           : 0;
+    if (value >= 1 && value <= 65535) port = static_cast<uint16_t>(value);
+    else writeLog(std::string(variable) + " is no port number: " + digits + "\n", Logger::kToBoth, 0);
+}
+
+} // namespace
+
 LinkEnvironment linkEnvironmentOf(Context* context) {
     LinkEnvironment env = LinkEnvironment::standalone();
     env.autopilot = autopilotSourcesOf(context);
@@ -128,16 +141,14 @@ LinkEnvironment linkEnvironmentOf(Context* context) {
         if (!env.setLevilTarget(target))
             writeLog(std::string("QUARVEN_LEVIL_TARGET is no IPv4 address[:port]: ") + target + "\n", Logger::kToBoth,
                      0);
-    // The FlightGear receiver's port: a test gives one of its own.
-    if (const char* port = std::getenv("QUARVEN_FLIGHTGEAR_PORT")) {
-        const std::string digits = port;
-        const long value = digits.find_first_not_of("0123456789") == std::string::npos && !digits.empty() &&
-                                   digits.size() <= 5
-                               ? std::strtol(port, nullptr, 10)
-                               : 0;
-        if (value >= 1 && value <= 65535) env.flightGearPort = static_cast<uint16_t>(value);
-        else writeLog("QUARVEN_FLIGHTGEAR_PORT is no port number: " + digits + "\n", Logger::kToBoth, 0);
-    }
+    // The Dozoze autopilot's addresses: tests and the demo give loopback ones only.
+    if (const char* addresses = std::getenv("QUARVEN_DOZOZE_ADDRESSES"))
+        if (!parseDozOzeAddresses(addresses, env.dozozeAddresses))
+            writeLog(std::string("QUARVEN_DOZOZE_ADDRESSES is no list of IPv4 address[:port]: ") + addresses + "\n",
+                     Logger::kToBoth, 0);
+    // The simulator receivers' ports: a test gives ones of its own.
+    portFromEnvironment("QUARVEN_FLIGHTGEAR_PORT", env.flightGearPort);
+    portFromEnvironment("QUARVEN_XPLANE_PORT", env.xPlanePort);
     env.wifiBroadcastAddress = [context] {
         return context && context->wifiControl() ? context->wifiControl()->getIpv4WifiBroadcastAddress()
                                                : std::string("255.255.255.255");
@@ -171,24 +182,6 @@ bool ContextSensorManagerHost::openSettingsForm(IniFile* file, const std::string
     return true;
 }
 
-ICommonAppContext* ContextSensorManagerHost::getAppContext() { return context; }
-
-bool ContextSensorManagerHost::isPortrait() { return context && context->isPortrait(); }
-
-int ContextSensorManagerHost::getButtonStyle(const std::string& name) {
-    return context && context->skin() ? context->skin()->getButtonStyle(name) : -1;
-}
-
-bool ContextSensorManagerHost::takeEvent(irr::SEvent& event) {
-    EventReceiver* events = context ? context->getEventReceiver() : nullptr;
-    if (!events || !events->isEventAvailable()) return false;
-    event = events->popEvent();
-    if (context->panelManager()) context->panelManager()->processEvent(event);
-    return true;
-}
-
-int ContextSensorManagerHost::yieldAndUpdate() { return context ? context->yieldAndUpdate() : 0; }
-
 void ContextSensorManagerHost::drawModalFrame() {
     if (!context || !context->getIrrlichtDevice()) return;
     irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
@@ -200,53 +193,10 @@ void ContextSensorManagerHost::drawModalFrame() {
     driver->endScene();
 }
 
-void ContextSensorManagerHost::pollSensors() {
-    if (context && context->sensorManager()) context->sensorManager()->Update();
-}
-
-void ContextSensorManagerHost::drawDialogFrame() {
-    if (!context || !context->getIrrlichtDevice()) return;
-    irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
-    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
-    context->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
-    if (context->panelManager()) context->panelManager()->RenderAfterGUI();
-    if (context->inputSystem()) context->inputSystem()->render();
-    driver->endScene();
-}
-
-void ContextSensorManagerHost::setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) {
-    if (!context || !context->panelManager()) return;
-    irr::core::rect<irr::s32> place = rect;
-    context->panelManager()->getInstrumentOverlays().setAttitudeIndicator(visible, visible ? &place : nullptr);
-}
-
-void ContextSensorManagerHost::gotoURL(const std::string& address) {
-    if (context) context->gotoURL(address);
-}
-
 IniFile ContextSensorManagerHost::configurationToEdit() { return context ? context->configurationToEdit() : IniFile(); }
 
 bool ContextSensorManagerHost::saveConfiguration(const IniFile& config, const std::string& change) {
     return context ? context->saveConfiguration(config, change) : false;
-}
-
-void ContextSensorManagerHost::grabResizeLock() {
-    if (context) context->grabResizeLock();
-}
-
-void ContextSensorManagerHost::dropResizeLock() {
-    if (context) context->dropResizeLock();
-}
-
-void ContextSensorManagerHost::setBackButton(irr::gui::IGUIButton* button) {
-    if (context && context->getEventReceiver()) context->getEventReceiver()->setBackButton(button);
-}
-
-void ContextSensorManagerHost::showHelpPage(const std::string& file) {
-    PanelManager* panels = context ? context->panelManager() : nullptr;
-    if (!panels) return;
-    panels->getManual().showPage(file);
-    panels->blockForManualExit();
 }
 
 void ContextSensorManagerHost::addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) {

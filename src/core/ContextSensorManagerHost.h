@@ -3,21 +3,21 @@
 // Linux power-supply files and the system's shutdown command.
 #pragma once
 
+#include "core/ContextDialogLoopHost.h"
 #include "sensors/links/LinkEnvironment.h"
 #include "sensors/manager/ISensorManagerHost.h"
 
 class Context;
 
-class ContextSensorManagerHost : public ISensorManagerHost {
+class ContextSensorManagerHost : public ContextDialogLoopHost<ISensorManagerHost> {
 public:
     // How long the power-loss question waits for the pilot before it answers "No" itself.
     static constexpr unsigned kTurnOffQuestionMillis = 120000;
 
-    explicit ContextSensorManagerHost(Context* context) : context(context) {}
+    explicit ContextSensorManagerHost(Context* context) : ContextDialogLoopHost(context) {}
 
     std::string getPath(const std::string& relative) override;
     double getSecs() override;
-    void setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) override;
     void removeMessage(void* owner) override;
     void log(const std::string& text) override;
     bool getOwnAircraft(int& icaoAddress, std::string& callsign) override;
@@ -37,23 +37,9 @@ public:
     IniFile configurationToEdit() override;
     bool saveConfiguration(const IniFile& config, const std::string& change) override;
 
-    // The set-up window and the chooser run on the context's device: events
-    // from its queue (the panel manager sees each first), its housekeeping and
-    // resize lock, its skin's button styles, the manual and the AML welcome box.
-    ICommonAppContext* getAppContext() override;
-    bool isPortrait() override;
-    int getButtonStyle(const std::string& name) override;
-    bool takeEvent(irr::SEvent& event) override;
-    int yieldAndUpdate() override;
+    // The set-up window and the chooser run on the context's device with the
+    // dialog loop services of ContextDialogLoopHost, the usage tracker and the AML welcome box.
     void drawModalFrame() override;
-    void pollSensors() override;
-    void drawDialogFrame() override;
-    void setAttitudeOverlay(bool visible, const irr::core::rect<irr::s32>& rect) override;
-    void gotoURL(const std::string& address) override;
-    void grabResizeLock() override;
-    void dropResizeLock() override;
-    void setBackButton(irr::gui::IGUIButton* button) override;
-    void showHelpPage(const std::string& file) override;
     void addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) override;
     irr::gui::IGUIElement* openWelcomeBox() override;
     void showPlaybackGUI() override;
@@ -62,15 +48,11 @@ public:
     irr::video::ITexture* getTexture(const std::string& relative) override;
     int chooseFromList(const std::wstring& title, const std::vector<std::wstring>& items,
                        const std::vector<std::string>& styles) override;
-    void showMessageBox(const std::wstring& text, float width, float height) override;
     void showState(const std::wstring& text) override;
     void checkInternalSensorAvailability(ISensorFactory* fusionFactory, bool& gyro, bool& acc, bool& mag,
                                          bool& gps) override;
     bool probeVeltrin(double fallbackSpeedKnots) override;
     bool chooseBluetoothDevice(IniFile* extConfig) override;
-
-private:
-    Context* context;
 };
 
 // What the autopilot sentences are built from in the program: its sensors,

@@ -6,6 +6,8 @@
 #include "panels/instruments/BatteryPanel.h"
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/GMeter.h"
+#include "panels/instruments/GlideInfoPanel.h"
+#include "panels/instruments/GliderPanel.h"
 #include "panels/instruments/OneSegmentPanel.h"
 #include "panels/instruments/SlipIndicator.h"
 #include "panels/instruments/EngineIndicator.h"
@@ -33,9 +35,9 @@ void registerPanelFactories(PanelManager* manager, Context* context) {
     manager->addPanelFactory(new GMeterFactory(context));                  // 11
     manager->addPanelFactory(new BatteryPanelFactory(context));            // 12
     placeholder("CheckListPanel");                                         // 13
-    placeholder("GliderPanel");                                            // 14
+    manager->addPanelFactory(new GliderPanelFactory(context));             // 14
     placeholder("Details");                                                // 15
     placeholder("SideViewPanel");                                          // 16
-    placeholder("GlideInfoPanel");                                         // 17
+    manager->addPanelFactory(new GlideInfoPanelFactory(context));          // 17
     manager->addPanelFactory(new EngineIndicatorFactory(context));         // 18
 }

@@ -20,12 +20,14 @@
 #include "panels/SharedRenderTargets.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/devices/HWInputManager.h"
+#include "sensors/links/DozOzeSensorFactory.h"
 #include "sensors/links/FlightGearSensorFactory.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/links/LogFileForwarderFactory.h"
 #include "sensors/links/LogFileSensorFactory.h"
 #include "sensors/links/UDPForwarderFactory.h"
 #include "sensors/links/UDPSensorFactory.h"
+#include "sensors/links/XPlaneSensorFactory.h"
 #include "sensors/manager/PlaceholderSensorFactory.h"
 #include "sensors/manager/SensorFactoryNames.h"
 #include "sensors/manager/SensorManager.h"
@@ -152,11 +154,9 @@ void registerSensorKinds(Context* context) {
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kFusion, allSensorDataTypes()));
     sensors->addSensorFactory(new LogFileSensorFactory(sensors, logFileEnvironmentOf(context)));
     sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
-    sensors->addSensorFactory(
-        new PlaceholderSensorFactory(names::kDozOze, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})));
+    sensors->addSensorFactory(new DozOzeSensorFactory(linkEnvironmentOf(context)));
     sensors->addSensorFactory(new FlightGearSensorFactory(linkEnvironmentOf(context)));
-    sensors->addSensorFactory(new PlaceholderSensorFactory(
-        names::kXPlane, sensorDataTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17})));
+    sensors->addSensorFactory(new XPlaneSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new GDL90SensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new PlaceholderSensorFactory(names::kPositionSimulation, allSensorDataTypes()));
 

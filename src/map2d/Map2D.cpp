@@ -460,6 +460,8 @@ void Map2D::render(core::rect<s32> target) {
     }, labelBoxes);
     if (intoTiles) drawTileLabels(target);
     for (const RGDContent& c : labels.getItems()) drawPlacedLabel(c, target);
+    // The dragged target's name over the map's labels, which would hide it.
+    drawPlanDragLabel();
     drawOwnShipMarking(target);
     driver->setViewPort(saved);
     drawSelectionList(target);
@@ -910,12 +912,28 @@ void Map2D::drawPlanDrag() {
              int(std::max(2.0f, elementSize / 10.0f)), false);
     if (planDrag.getElement() == PlanDrag::kNoElement) return;
     contract->drawHighlighted(planDrag.getElement(), panelPass());
+}
+
+void Map2D::drawPlanDragLabel() {
+    if (!planDrag.isActive() || planDrag.getElement() == PlanDrag::kNoElement) return;
+    const ChartPosition& to = planDrag.getFinger();
+    const core::vector2d<float> b = calcScreenCoordinatesf32(to.longitude, to.latitude, false);
     const std::wstring label = getPlanDragLabel();
     if (label.empty()) return;
-    // Above the element, clear of the finger that covers it.
+    // Above the element, clear of the finger that covers it, and whole inside
+    // the map: a target near the map's edge must still be named in full.
+    IrrlichtDevice* device = environment.getIrrlichtDevice();
+    gui::IGUISkin* skin = device ? device->getGUIEnvironment()->getSkin() : nullptr;
+    gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+    if (!font) return;
+    const core::dimension2d<u32> size = font->getDimension(label.c_str());
+    const int margin = int(0.175 * std::min(size.Width, size.Height)) + 2; // the box's border
+    const core::vector2d<int> at = placeLabelOverAnchor(
+        core::vector2d<int>(int(std::lround(b.X)), int(std::lround(b.Y))), size,
+        core::dimension2d<u32>(u32(getPanelWidth()), u32(getPanelHeight())), elementSize, margin);
     video::SColor box(0xe0202020);
-    drawText(convertWStringToUtf8String(label), int(std::lround(b.X)), int(std::lround(b.Y)) - elementSize,
-             video::SColor(0xffffffff), false, core::vector2d<float>(0.5f, 1.0f), &box);
+    drawText(convertWStringToUtf8String(label), at.X, at.Y, video::SColor(0xffffffff), false,
+             core::vector2d<float>(0.0f, 0.0f), &box);
 }
 
 namespace {

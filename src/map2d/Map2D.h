@@ -279,6 +279,8 @@ private:
     void movePlanDrag(irr::core::vector2d<int> point);
     // The dragged leg to the finger and the element it would snap onto.
     void drawPlanDrag();
+    // That element's name, drawn after the map's labels.
+    void drawPlanDragLabel();
     void drawOwnShip(const irr::core::rect<irr::s32>& target);
     // The stale own ship's "NO DATA" and age, over everything else of the map.
     void drawOwnShipMarking(const irr::core::rect<irr::s32>& target);

@@ -1,9 +1,6 @@
 #include "navigation/DirectProcedure.h"
 
-#include "chart/elements/IChartElement.h"
-#include "chart/store/IChart.h"
 #include "navigation/CourseGeometry.h"
-#include "util/UnitConverter.h"
 
 namespace {
 
@@ -12,10 +9,7 @@ const char* const kUserPositionName = "Direct: User Position";
 } // namespace
 
 DirectProcedure::DirectProcedure(IChart* chart, int elementIndex, IProcedureFactory* factory) : IProcedure(factory) {
-    locationType = kChartElement;
-    locationChartIndex = elementIndex;
-    if (IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr)
-        locationPosition = element->getPosition();
+    locateAtElement(chart, elementIndex);
     recalculateName(chart);
 }
 
@@ -37,11 +31,8 @@ void DirectProcedure::recalculateName(IChart* chart) {
         name = kUserPositionName;
         return;
     }
-    IChartElement* element = chart->getChartElement(locationChartIndex);
-    if (!element) return;
-    // The name is the same whatever units the pilot chose.
-    const units::UnitConverter converter(true);
-    name = "Direct: " + element->getIndicatedLabel(false, &converter);
+    std::string label;
+    if (getLocationLabel(chart, label)) name = "Direct: " + label;
 }
 
 void DirectProcedure::calculateCourseList(ChartPosition start, double startAltitude, double startCourse) {

@@ -4,11 +4,29 @@
 #include "chart/store/IChart.h"
 #include "navigation/IProcedureFactory.h"
 #include "sensors/manager/SensorManager.h"
+#include "util/UnitConverter.h"
 #include "util/mathUtils.h"
 #include "util/units.h"
 
 IProcedure::IProcedure(IProcedureFactory* factory) : factory(factory) {
     if (factory) factory->writeGeneralValues(this);
+}
+
+void IProcedure::locateAtElement(IChart* chart, int elementIndex) {
+    locationType = kChartElement;
+    locationChartIndex = elementIndex;
+    locationPosition = ChartPosition();
+    if (IChartElement* element = chart ? chart->getChartElement(elementIndex) : nullptr)
+        locationPosition = element->getPosition();
+}
+
+bool IProcedure::getLocationLabel(IChart* chart, std::string& label) const {
+    IChartElement* element = chart && locationType == kChartElement ? chart->getChartElement(locationChartIndex)
+                                                                    : nullptr;
+    if (!element) return false;
+    const units::UnitConverter converter(true);
+    label = element->getIndicatedLabel(false, &converter);
+    return true;
 }
 
 bool IProcedure::isDraggable() const { return locationType != kNoLocation; }

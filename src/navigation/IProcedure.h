@@ -43,6 +43,16 @@ public:
     IProcedure(IChart* chart, IProcedureFactory* factory, IniFile* ini, const std::string& section, unsigned int index);
     virtual ~IProcedure() = default;
 
+    // The saved-plan key of procedure `index`: "proc[" index "]." and the suffix.
+    static std::string iniKey(unsigned int index, const char* suffix);
+    // Location type 2 at the chart element of the index: its position when
+    // the chart has it, else (0, 0).
+    void locateAtElement(IChart* chart, int elementIndex);
+    // The short label of the location's chart element, the same in every
+    // unit set; false without a chart, for another location type, or when
+    // the chart lacks the element.
+    bool getLocationLabel(IChart* chart, std::string& label) const;
+
     // True when the procedure has a location to move.
     virtual bool isDraggable() const;
     // Moves the location to a free point (keeps the old chart index).

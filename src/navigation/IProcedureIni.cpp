@@ -18,7 +18,7 @@ namespace {
 constexpr double kFindAgainRadiusNM = 3.0;
 const char* const kAutoAltitude = "auto";
 
-std::string keyOf(unsigned int index, const char* suffix) { return "proc[" + std::to_string(index) + "]." + suffix; }
+std::string keyOf(unsigned int index, const char* suffix) { return IProcedure::iniKey(index, suffix); }
 
 // The element of the kind nearest to the position within 3 NM; -1 when there is none.
 int findElementAgain(IChart* chart, const ChartPosition& position, int type) {
@@ -37,6 +37,10 @@ int findElementAgain(IChart* chart, const ChartPosition& position, int type) {
 }
 
 } // namespace
+
+std::string IProcedure::iniKey(unsigned int index, const char* suffix) {
+    return "proc[" + std::to_string(index) + "]." + suffix;
+}
 
 IProcedure::IProcedure(IChart* chart, IProcedureFactory* factory, IniFile* ini, const std::string& section,
                        unsigned int index)

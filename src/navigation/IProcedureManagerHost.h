@@ -2,10 +2,14 @@
 // notifications for the panels, the message overlay, the chart store, the
 // sensors, paths, the pre-landing reminder, the current aircraft's "Vno",
 // the element sketches of the previews, the pilot's units, the engine
-// device, shared meshes and the program log. The context gives the real one
+// device, shared meshes and the program log; and, for the procedure dialogs'
+// own loops, the dialog loop services (IDialogLoopHost, shared with the
+// sensor set-up's host). The context gives the real one
 // (core/ContextProcedureHost); tests give a recording fake. Every answer may be "nothing": a null chart, sensor
 // manager, device or converter.
 #pragma once
+
+#include "gui/widgets/IDialogLoopHost.h"
 
 #include <irrlicht/rect.h>
 
@@ -13,6 +17,7 @@
 
 class IChart;
 class IChartElement;
+class SearchBoxHandler;
 class SensorManager;
 namespace irr {
 class IrrlichtDevice;
@@ -24,7 +29,7 @@ namespace units {
 class UnitConverter;
 }
 
-class IProcedureManagerHost {
+class IProcedureManagerHost : public IDialogLoopHost {
 public:
     virtual ~IProcedureManagerHost() = default;
 
@@ -35,9 +40,7 @@ public:
     // New course meshes are active.
     virtual void OnProcedureMeshExchanged() = 0;
 
-    // Overlay message of one owner key (replaced on every post); colour class
-    // 1 grey, 2 yellow, 3 red; a negative duration never expires.
-    virtual void setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) = 0;
+    // Overlay messages: setMessage of IDialogLoopHost, and their removal.
     virtual void removeMessage(void* owner) = 0;
 
     // The chart store the panels show; null before it is open.
@@ -60,4 +63,6 @@ public:
     virtual irr::scene::IMesh* getMeshHWMapped(const std::string& path) = 0;
     // One line (with its line end) for the program log.
     virtual void writeLog(const std::string& line) = 0;
+    // The shared location search that the procedures dialog binds to its widgets; null without one.
+    virtual SearchBoxHandler* getSearchBoxHandler() { return nullptr; }
 };

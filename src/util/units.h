@@ -16,3 +16,5 @@ constexpr double kSecondsPerHour = 3600.0;
 constexpr double kMetresPerSecondPerKnot = kMetresPerNM / kSecondsPerHour;
 // One foot per minute: 0.00508 m/s.
 constexpr double kMetresPerSecondPerFootPerMinute = kMetresPerFoot / 60.0;
+// One inch of mercury (at 0 degrees Celsius) in hectopascals.
+constexpr double kHectopascalsPerInchOfMercury = 33.86383613011467;

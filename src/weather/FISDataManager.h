@@ -5,6 +5,10 @@
 
 #include "sensors/ISensorDataReceiver.h"
 
+#include <string>
+
+// The weather reports kept for one chart element.
+struct CachedFISData;
 
 class FISDataManager : public ISensorDataReceiver {
 public:
@@ -13,4 +17,10 @@ public:
     void OnSensorUpdate(SensorManager* manager) override;
     // The screen size or orientation changed; nothing laid out for the screen yet.
     void OnScreenChanged() {}
+    // The cached weather of the chart element, or null; no report is kept yet.
+    CachedFISData* getCachedFISData(int chartIndex);
 };
+
+// The HTI text of the plain-language translations of the element's METAR and
+// TAF (with rawOnly, their raw texts); empty when data is null or nothing qualifies.
+std::string calcHTITranslation(CachedFISData* data, bool metar, bool taf, bool rawOnly);

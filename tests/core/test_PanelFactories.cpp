@@ -50,8 +50,10 @@ TEST_F(PanelFactoriesTest, NineteenKindsInTheirFixedRegistryOrder) {
         IPanel* panel = factories[i]->Create();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->factory, factories[i]);
-        // The attitude indicator alone names its panels apart from its kind.
-        EXPECT_EQ(panel->getName(), i == 0 ? std::string("Attitude Indicator") : kRegistryOrder[i]);
+        // The attitude indicator and the glide information name their panels apart from their kind.
+        EXPECT_EQ(panel->getName(), i == 0    ? std::string("Attitude Indicator")
+                                    : i == 17 ? std::string("GlideInfo")
+                                              : std::string(kRegistryOrder[i]));
         EXPECT_TRUE(panel->processEvent(irr::SEvent{})) << "these kinds pass every event on";
         delete panel;
     }

@@ -75,7 +75,7 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     // the cockpit counts as drawn only once the demo charts it indexes before its first frame are logged.
     const std::string screen = build.path("cockpit-screen.png");
     const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
-    const std::string indexed = "Chart package DemoAlps: 1649 elements\n";
+    const std::string indexed = "Chart package DemoAlps: 4522 elements\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool drawn = false;
     int status = 0;

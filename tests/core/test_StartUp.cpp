@@ -11,6 +11,7 @@
 #include "panels/PanelManager.h"
 #include "sensors/links/LogFileForwarderFactory.h"
 #include "sensors/links/LogFileSensorFactory.h"
+#include "sensors/links/XPlaneSensorFactory.h"
 #include "sensors/manager/IConfigOverride.h"
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/manager/ISensorForwarderFactory.h"
@@ -107,6 +108,7 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
         EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
     EXPECT_NE(dynamic_cast<LogFileSensorFactory*>(sensorKinds[1]), nullptr) << "the flight log replay";
+    EXPECT_NE(dynamic_cast<XPlaneSensorFactory*>(sensorKinds[5]), nullptr) << "the X-Plane link";
     EXPECT_NE(dynamic_cast<LogFileForwarderFactory*>(context->sensorManager()->getForwarderFactory(0)), nullptr);
     EXPECT_EQ(context->sensorManager()->getForwarderFactory(0)->getName(), "LogFile");
     EXPECT_EQ(context->sensorManager()->getForwarderFactory(1)->getName(), "UDP");

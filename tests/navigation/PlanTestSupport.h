@@ -30,6 +30,7 @@
 #include "sensors/manager/SensorManagerTestSupport.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
+#include "util/mathUtils.h"
 
 namespace plantest {
 
@@ -173,6 +174,19 @@ public:
     TerrainManager* getTerrainManager() const override { return nullptr; }
     void loadBackgrounds(const std::string&) override {}
     void deleteBackgrounds() override {}
+};
+
+// The same, whose vicinity search finds every element within the radius, so
+// that saved procedures find their element again.
+class NearbyChart : public ElementChart {
+public:
+    std::vector<int> findChartElementsInVicinity(const ChartPosition& position, double radiusNM, bool,
+                                                 bool) override {
+        std::vector<int> ids;
+        for (const auto& e : elements)
+            if (calcDistance2(e.second->getPosition(), position) <= radiusNM * 1852.0) ids.push_back(e.first);
+        return ids;
+    }
 };
 
 inline GPS_Data fixAt(double lon, double lat, double altitude, double speed, double track, bool valid = true) {

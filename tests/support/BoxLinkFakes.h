@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fusion/BoxLinkEnvironment.h"
+#include "support/LoopbackLinks.h"
 #include "util/SimpleTCPClient.h"
 
 struct SteppedClock {
@@ -191,11 +192,6 @@ struct FakeBoxWorld {
         return env;
     }
 };
-
-inline bool isLoopbackAddress(const std::string& address) {
-    in_addr a{};
-    return inet_pton(AF_INET, address.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
-}
 
 // Every test program that includes this fails any box client made for, or
 // moved to, an address off the loopback net.

@@ -4,6 +4,7 @@
 // that use it define QUARVEN_PROGRAM and link X11.
 #pragma once
 
+#include "support/LoopbackLinks.h"
 #include "support/TempDir.h"
 
 // Before the X headers, whose macros (None, Bool ...) would break it.
@@ -79,6 +80,8 @@ inline ProgramRun start(const std::string& program, const std::vector<std::strin
     vars["QUARVEN_TEST_KEEP_SENSORS"] = "1";
     // A Levil device's autopilot frames go to this machine unless the test aims them itself.
     vars["QUARVEN_LEVIL_TARGET"] = "127.0.0.1:2000";
+    // The Dozoze autopilot is looked for on this machine only, never on its own network.
+    vars["QUARVEN_DOZOZE_ADDRESSES"] = "127.0.0.1:9876";
     for (const auto& [key, value] : env) {
         if (value.empty()) vars.erase(key);
         else vars[key] = value;
@@ -89,6 +92,12 @@ inline ProgramRun start(const std::string& program, const std::vector<std::strin
         ADD_FAILURE() << "Levil target not on loopback: "
                       << (levil == vars.end() ? std::string("(none)") : levil->second);
         vars["QUARVEN_LEVIL_TARGET"] = "127.0.0.1:2000";
+    }
+    const auto dozoze = vars.find("QUARVEN_DOZOZE_ADDRESSES");
+    if (dozoze == vars.end() || !loopbackAddressList(dozoze->second)) {
+        ADD_FAILURE() << "Dozoze addresses not on loopback: "
+                      << (dozoze == vars.end() ? std::string("(none)") : dozoze->second);
+        vars["QUARVEN_DOZOZE_ADDRESSES"] = "127.0.0.1:9876";
     }
     std::vector<std::string> envStrings;
     for (const auto& [key, value] : vars) envStrings.push_back(key + "=" + value);

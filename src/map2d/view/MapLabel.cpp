@@ -1,5 +1,6 @@
 #include "map2d/view/MapLabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,4 +50,17 @@ void MapLabelSink::addRGDCallback(IRGDCallback* callback, long id, ChartPosition
     c.id = id;
     c.callback = callback;
     c.size = size;
+}
+
+irr::core::vector2d<int> placeLabelOverAnchor(irr::core::vector2d<int> anchor, irr::core::dimension2d<irr::u32> size,
+                                             irr::core::dimension2d<irr::u32> view, int gap, int margin) {
+    const int w = int(size.Width), h = int(size.Height), vw = int(view.Width), vh = int(view.Height);
+    int left = anchor.X - w / 2;
+    // Wider than the view: the text's start stays visible.
+    left = std::max(margin, std::min(left, vw - margin - w));
+    if (w + 2 * margin > vw) left = margin;
+    int top = anchor.Y - gap - h;
+    if (top < margin) top = anchor.Y + gap;
+    top = std::max(margin, std::min(top, vh - margin - h));
+    return {left, top};
 }

@@ -12,6 +12,7 @@
 #include <SColor.h>
 #include <dimension2d.h>
 #include <rect.h>
+#include <vector2d.h>
 
 #include <functional>
 #include <string>
@@ -92,3 +93,10 @@ private:
     const double& zoomMeasure;
     Measure measure;
 };
+
+// The upper-left corner of a label of `size` centred above `anchor` with
+// `gap` pixels between them, kept `margin` pixels inside a view of `view`
+// pixels: a label near the view's edge would otherwise be cut off there.
+// Where above leaves no room it goes below the anchor.
+irr::core::vector2d<int> placeLabelOverAnchor(irr::core::vector2d<int> anchor, irr::core::dimension2d<irr::u32> size,
+                                             irr::core::dimension2d<irr::u32> view, int gap, int margin);

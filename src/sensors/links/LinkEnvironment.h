@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "sensors/links/AutopilotSentences.h"
+#include "sensors/links/DozOzeLinkSettings.h"
 
 struct LinkEnvironment {
     // Program clock, no messages, no dialogs, no log, the broadcast address
@@ -41,8 +43,12 @@ struct LinkEnvironment {
     uint16_t talosTcpPort = 8081;
     // The FlightGear simulator's datagrams.
     uint16_t flightGearPort = 6789;
+    // The X-Plane simulator's data output.
+    uint16_t xPlanePort = 49000;
     std::string levilAddress = "192.168.1.1";
     uint16_t levilPort = 2000;
+    // The Dozoze autopilot, tried in this order; tests and the demo give loopback only.
+    std::vector<DozOzeAddress> dozozeAddresses = defaultDozOzeAddresses();
 
     // Takes a Levil target "IPv4 address[:port]" (the port stays when none is
     // given); false, nothing changed, for any other text.

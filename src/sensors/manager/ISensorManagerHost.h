@@ -98,19 +98,11 @@ public:
     // ---- The sensor set-up window and the preset chooser ----
     // Both run frame loops of their own on the application's device; a host
     // without one (null toolkit context) gets no windows and the loops end at once.
+    // Device, portrait flag, button styles, resize lock and help pages come
+    // from IDialogLoopHost.
 
-    // Device, drawer, recommended sizes, paths and web addresses of the application.
-    virtual ICommonAppContext* getAppContext() { return nullptr; }
-    virtual bool isPortrait() { return false; }
-    // Id of the skin's named button style; -1 when there is none.
-    virtual int getButtonStyle(const std::string& /*name*/) { return -1; }
     // One frame of a modal screen: grey ground, the GUI, the text input overlay.
     virtual void drawModalFrame() {}
-    // Screen changes wait while the lock is held (counted).
-    virtual void grabResizeLock() {}
-    virtual void dropResizeLock() {}
-    // Shows the help page (a file name below "media/doc/") in the manual window until the pilot closes it.
-    virtual void showHelpPage(const std::string& /*file*/) {}
     // Counts the pilot's use of the element under the name (usage statistics).
     virtual void addGUIElementTracker(irr::gui::IGUIElement* /*element*/, const std::string& /*name*/) {}
     // The welcome document in a modal box over the whole screen; null when it cannot be shown.
@@ -129,9 +121,6 @@ public:
                                const std::vector<std::string>& /*styles*/) {
         return -1;
     }
-    // A modal message box with the single button "OK", the given fractions of
-    // the screen large; returns at once and the box stays for the pilot.
-    virtual void showMessageBox(const std::wstring& /*text*/, float /*width*/, float /*height*/) {}
     // One frame showing the text while the caller works ("Please wait...").
     virtual void showState(const std::wstring& /*text*/) {}
     // Whether the device's gyroscope, accelerometer, magnetometer and

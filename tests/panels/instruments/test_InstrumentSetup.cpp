@@ -7,6 +7,8 @@
 #include "panels/instruments/BatteryPanel.h"
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/GMeter.h"
+#include "panels/instruments/GlideInfoPanel.h"
+#include "panels/instruments/GliderPanel.h"
 #include "panels/instruments/OneSegmentPanel.h"
 #include "panels/instruments/SlipIndicator.h"
 #include "panels/instruments/TurnRateIndicator.h"
@@ -65,6 +67,13 @@ TEST_F(InstrumentSetupTest, FormsOfTheKindsWithOptions) {
         {"one value", [&] { return new Queued<OneSegmentPanelFactory>(context); },
          {{"Color.R", "0"}, {"Color.G", "0"}, {"Color.B", "128"}, {"Type", "HEADING"}, {"SensorCount", "0"}},
          {{"SensorCount", "0"}}},
+        {"glide information", [&] { return new Queued<GlideInfoPanelFactory>(context); },
+         {{"Color.R", "0"}, {"Color.G", "0"}, {"Color.B", "128"}, {"SensorCount", "0"}},
+         {{"SensorCount", "0"}}},
+        {"glide computer", [&] { return new Queued<GliderPanelFactory>(context); },
+         {{"color1.R", "0"}, {"color1.G", "0"}, {"color1.B", "0"}, {"color2.R", "255"}, {"color2.G", "255"},
+          {"color2.B", "255"}, {"units", "NM|feet|feet/min"}, {"averageTimeSpan", "60000"}},
+         {}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<IPanelFactory> factory(c.make());

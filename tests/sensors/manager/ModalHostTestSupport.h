@@ -84,8 +84,9 @@ public:
         if (onFrame) onFrame(frames);
     }
     // A dialog's frame counts as one of the modal frames.
-    void drawDialogFrame() override {
+    void drawDialogFrame(const std::function<void()>& overGUI = nullptr) override {
         ++dialogFrames;
+        if (overGUI) overGUI();
         drawModalFrame();
     }
     void pollSensors() override {
