@@ -322,12 +322,12 @@ std::string Context::getDeviceId() const { return systemManager()->getDeviceId()
 
 void Context::setStyle2D(IChartElementRenderer::Style2D style) {
     style2D = style;
-    if (panelManager()) panelManager()->OnChartStyleChanged();
+    if (panelManager()) panelManager()->notices().OnChartStyleChanged();
 }
 
 void Context::OnMustFreeMemory() {
     if (chartStore()) chartStore()->OnMustFreeMemory();
-    if (panelManager()) panelManager()->OnMustFreeMemory();
+    if (panelManager()) panelManager()->getManual().OnMustFreeMemory();
 }
 
 void Context::openChartStore(IProgressCallback* progress) {

@@ -49,7 +49,7 @@ ChartStoreSetup chartStoreSetup(Context* context, IProgressCallback* progress, i
     setup.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     if (progress) setup.nextStep = [progress] { progress->nextStep(); };
     setup.chartChanged = [context] {
-        if (context->panelManager()) context->panelManager()->OnChartChanged();
+        if (context->panelManager()) context->panelManager()->notices().OnChartChanged();
     };
     setup.editForm = [context](IniFile& form) { return editChartElementForm(context, form); };
     setup.elementCacheSize = elementCacheSize;

@@ -1,6 +1,10 @@
 #include "core/ContextPanelEnvironment.h"
 
 #include "core/Context.h"
+#include "panels/PageDrawing.h"
+#include "panels/PanelManager.h"
+
+#include <IrrlichtDevice.h>
 
 irr::IrrlichtDevice* ContextPanelEnvironment::getIrrlichtDevice() const { return context.getIrrlichtDevice(); }
 Drawer2D* ContextPanelEnvironment::getDrawer() const { return context.getDrawer(); }
@@ -16,4 +20,26 @@ ProcedureManager* ContextPanelEnvironment::procedureManager() const { return con
 SharedRenderTargets* ContextPanelEnvironment::renderTargets() const { return context.renderTargets(); }
 IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const {
     return context.getChartElementRenderer();
+}
+
+FlexibleFont* ContextPanelEnvironment::panelFont() const {
+    return context.panelManager() ? context.panelManager()->getFlexibleFont() : nullptr;
+}
+
+void ContextPanelEnvironment::drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) {
+    if (PanelManager* shell = context.panelManager()) {
+        ::drawPanelSeperator(*shell, context.getIrrlichtDevice()->getVideoDriver(), rect, color);
+    }
+}
+
+void ContextPanelEnvironment::renderAfterGUI() {
+    if (PanelManager* shell = context.panelManager()) shell->RenderAfterGUI();
+}
+
+void ContextPanelEnvironment::showManualPageAndWait(const std::string& page) {
+    PanelManager* shell = context.panelManager();
+    if (!shell) return;
+    shell->getManual().showPage(page);
+    // The manual's own frame loop; whatever asked for it is still open when it returns.
+    shell->blockForManualExit();
 }

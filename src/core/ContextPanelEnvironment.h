@@ -22,6 +22,10 @@ public:
     ProcedureManager* procedureManager() const override;
     SharedRenderTargets* renderTargets() const override;
     IChartElementRenderer** getChartElementRenderer() const override;
+    FlexibleFont* panelFont() const override;
+    void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) override;
+    void renderAfterGUI() override;
+    void showManualPageAndWait(const std::string& page) override;
 
 private:
     Context& context;

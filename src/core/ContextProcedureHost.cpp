@@ -15,15 +15,15 @@
 #include <memory>
 
 void ContextProcedureHost::OnProcedureChanged() {
-    if (context->panelManager()) context->panelManager()->OnProcedureChanged();
+    if (context->panelManager()) context->panelManager()->notices().OnProcedureChanged();
 }
 
 void ContextProcedureHost::OnProcedureNodesDelete() {
-    if (context->panelManager()) context->panelManager()->OnProcedureNodesDelete();
+    if (context->panelManager()) context->panelManager()->notices().OnProcedureNodesDelete();
 }
 
 void ContextProcedureHost::OnProcedureMeshExchanged() {
-    if (context->panelManager()) context->panelManager()->OnProcedureMeshExchanged();
+    if (context->panelManager()) context->panelManager()->notices().OnProcedureMeshExchanged();
 }
 
 void ContextProcedureHost::removeMessage(void* owner) {

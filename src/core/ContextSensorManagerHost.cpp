@@ -64,7 +64,7 @@ void ContextSensorManagerHost::updateLogbook() {
 }
 
 void ContextSensorManagerHost::OnSensorChanged() {
-    if (context && context->panelManager()) context->panelManager()->OnSensorChanged();
+    if (context && context->panelManager()) context->panelManager()->notices().OnSensorChanged();
 }
 
 void ContextSensorManagerHost::processWindowEvents() {

@@ -1226,7 +1226,7 @@ void Map2D::takeLongTapChoice(int entry) {
     ProcedureManager* plan = environment.procedureManager();
     switch (choice.kind) {
     case LongTapChoice::DETAILS:
-        if (environment.panelManager()) environment.panelManager()->showDetails(choice.id);
+        if (environment.panelManager()) environment.panelManager()->details().showDetails(choice.id);
         break;
     case LongTapChoice::DIRECT_TO_ELEMENT:
         if (plan) plan->addDirectTo(choice.id, false);

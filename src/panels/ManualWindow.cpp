@@ -59,6 +59,10 @@ void ManualWindow::showPage(const std::string& page) {
     show();
 }
 
+void ManualWindow::OnMustFreeMemory() {
+    if (manualText) manualText->gotoFile("index.hti", nullptr);
+}
+
 bool ManualWindow::isVisible() const { return window && window->isVisible(); }
 
 void ManualWindow::processEvent(const SEvent& event) {

@@ -38,6 +38,8 @@ public:
     // A tap on "Ok" hides the window and gives the back key back; the window
     // cannot be dragged away. The event goes on either way.
     void processEvent(const irr::SEvent& event);
+    // Drops whatever page was shown for the start page.
+    void OnMustFreeMemory();
     // The hypertext view; null while the window is not built. Owned by the window.
     CHyperTextElement* text() const { return manualText; }
 

@@ -1,15 +1,21 @@
 // What a panel draws with and reads, without the application around it: the
 // device, the drawer, the skin, the units, the sensors, the message overlay,
-// the resize lock, the shell it lives in and the parts the map shares with it.
+// the resize lock, the shell it lives in and the parts the map shares with it,
+// and the few things a panel kind asks of the shell (its font, separator
+// lines, the drawing above the GUI, the manual).
 // The context builds the one environment before any panel and keeps it until
 // the last panel is gone; every call asks the part as it is now, so parts made
 // or replaced later (the skin, the sensor manager, the shell's font) are seen.
 // A part not built yet answers null.
 #pragma once
 
+#include <SColor.h>
+#include <rect.h>
+
 #include <string>
 
 class Drawer2D;
+class FlexibleFont;
 class IChartElementRenderer;
 class MessageOverlay;
 class PanelManager;
@@ -42,4 +48,14 @@ public:
     virtual SharedRenderTargets* renderTargets() const = 0;
     // The chart element renderers by type; the table owns nothing.
     virtual IChartElementRenderer** getChartElementRenderer() const = 0;
+
+    // What a panel or its dialog asks of the shell without including it.
+    // The panels' font as the settings scale it; null before it is loaded.
+    virtual FlexibleFont* panelFont() const = 0;
+    // One-pixel separator lines on the edges of rect that border another panel.
+    virtual void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) = 0;
+    // What the shell draws above the GUI (instrument overlays, message box), for a dialog's own frames.
+    virtual void renderAfterGUI() = 0;
+    // Opens the manual at the page and draws its frames until the pilot closes it.
+    virtual void showManualPageAndWait(const std::string& page) = 0;
 };

@@ -13,7 +13,6 @@
 #include "gui/draw/FlexibleFontManager.h"
 #include "panels/IPanelFactory.h"
 #include "panels/MessageOverlay.h"
-#include "panels/instruments/DetailsPanel.h"
 #include "panels/menu/Menu.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
@@ -66,6 +65,12 @@ PanelManager::PanelManager(Context* context, MessageOverlay& overlay)
       overlay(overlay),
       manual(device, [context] { return context->getEventReceiver(); }),
       instrumentOverlays(guiEnvironment, [this] { return manual.isVisible(); }),
+      detailsView(context, instrumentOverlays,
+                  {[this] { hideAllPanelGUI(); }, [this] { return menu; },
+                   [this](const SEvent& event) { routeEvent(event, false); }, [this] { RenderAfterGUI(); }}),
+      panelNotices(
+          panels, [this](IPanel* panel) { return pageOf[panel] == currentPage; },
+          [this] { return detailsView.getPage(); }),
       standardLoadingCallback(std::make_unique<StdProgressCallback>(context)) {
     initScreenRelated();
 }
@@ -116,14 +121,14 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     overlay.setSuppressed(false);
     drawFPS = reader.readFlag("", "drawFPS", false);
     const std::string& detail = config->get("", "terrainDetailLevel");
-    terrainDetailLevel = detail == "MEDIUM" ? 1 : detail == "HIGH" ? 2 : 0;
+    viewState.terrainDetailLevel = detail == "MEDIUM" ? 1 : detail == "HIGH" ? 2 : 0;
     const std::vector<int> sectionNumbers = reader.readSections("PanelCount", "P", 0).numbers;
 
     if (fonts) loadFontSettingsFromIni(config);
     progress->nextStep();
     context->openChartStore(progress);
     progress->nextStep();
-    if (!detailsView) detailsView = new DetailsPanel(context, true);
+    detailsView.create();
 
     const core::dimension2d<u32> screen = driver->getScreenSize();
     screenRect = core::rect<s32>(0, 0, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
@@ -224,8 +229,7 @@ void PanelManager::buildOverlapLists() {
 
 void PanelManager::unload() {
     fullScreenPanel = nullptr;
-    delete detailsView;
-    detailsView = nullptr;
+    detailsView.destroy();
     device->run();
     for (IPanel* panel : panels) delete panel;
     panels.clear();
@@ -281,6 +285,7 @@ void PanelManager::initScreenRelated() {
     lastPointer = core::vector2d<s32>(-1, -1);
     pointerOverGUI = false;
     instrumentOverlays.setUpScreen(W, H, b);
+    detailsView.setUpScreen(W, H);
     fullScreenPanel = nullptr;
     viewState.interestingPoint.reset();
 }

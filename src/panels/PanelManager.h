@@ -7,9 +7,11 @@
 #pragma once
 
 #include "map2d/view/SharedViewState.h"
+#include "panels/DetailsView.h"
 #include "panels/IPanel.h"
 #include "panels/InstrumentOverlays.h"
 #include "panels/ManualWindow.h"
+#include "panels/PanelNotices.h"
 #include "util/ChartPosition.h"
 
 #include <IEventReceiver.h>
@@ -30,7 +32,6 @@
 
 class ConstantLanguagePhrases;
 class Context;
-class DetailsPanel;
 class FlexibleFont;
 class IPanelFactory;
 class Menu;
@@ -75,8 +76,6 @@ public:
 
     // The vertical range of the panel's rectangle at column x that later panels of its page leave free.
     void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x);
-    // 0 low, 1 medium, 2 high.
-    int getTerrainDetailLevel() const { return terrainDetailLevel; }
 
     // The loaded layout, in the order of its sections.
     const std::vector<IPanel*>& getPanels() const { return panels; }
@@ -113,29 +112,11 @@ public:
     // The attitude indicator and compass over the GUI; the shell places them
     // for every screen, draws them after the GUI and offers them taps.
     InstrumentOverlays& getInstrumentOverlays() { return instrumentOverlays; }
-    // One-pixel separator lines on the edges that border another panel.
-    void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color);
-    // A miniature of the page current + offset, drawn with the factories' previews.
-    void renderPagePreview(irr::core::rect<irr::s32> area, int offset);
 
     // --- Notifications, shared state ---------------------------------------
 
-    void OnChartChanged();
-    void OnChartStyleChanged();
-    void OnProcedureChanged();
-    void OnProcedureNodesDelete();
-    void OnProcedureMeshExchanged();
-    void OnTerrainNodesDelete();
-    void OnTerrainMeshExchanged();
-    void OnWideTerrainNodesDelete();
-    void OnWideTerrainMeshExchanged();
-    void OnFISDataChanged(bool flag);
-    void OnSensorChanged();
-    void applyOptimizedSettings(IPanel::OptimizedSettings settings);
-    void OnMustFreeMemory();
-    // Calls processPanelEvent on every loaded panel, or on those of the shown page only.
-    void emitPanelEvent(std::string name, std::unordered_map<std::string, std::string> parameters,
-                        bool currentPageOnly);
+    // Change notifications and panel events for the loaded panels.
+    PanelNotices& notices() { return panelNotices; }
 
     // What the maps share while the layout is loaded (a load unsets the
     // interesting point and reads the blacklist again).
@@ -161,11 +142,8 @@ public:
     // manual (or the device stops or the program is asked to exit). Messages
     // are refused and deleted meanwhile; the resize lock is held.
     void blockForManualExit();
-    // Shows the chart element's details full screen until the pilot goes back
-    // (or the device stops, or at once on an exit request).
-    void showDetails(int id);
-    // Null before the first layout load and after unload.
-    DetailsPanel* getDetailsView() const { return detailsView; }
+    // The full-screen details view of one chart element.
+    DetailsView& details() { return detailsView; }
 
     // The manager's own phrases, the fallback of the current language's table.
     static const ConstantLanguagePhrases defaultPhrases;
@@ -191,7 +169,6 @@ private:
     void tellLeftOutPanels(int leftOut);
     // The screen as the message overlay lays its box out on it.
     void setUpOverlayScreen();
-    void forEachPanel(const std::function<void(IPanel*)>& call);
     void buildOverlapLists();
 
     std::vector<IPanelFactory*> factories;
@@ -221,14 +198,13 @@ private:
     bool pointerOverGUI = false;
     InstrumentOverlays instrumentOverlays;
     bool accidentalChangeLock = false;
-    // The modal details view; its back-pressed state is clear while it is shown,
-    // and the page panels then get no input.
-    DetailsPanel* detailsView = nullptr;
+    // The page panels get input only while the details view is idle.
+    DetailsView detailsView;
+    PanelNotices panelNotices;
     IPanel* fullScreenPanel = nullptr;
     std::unique_ptr<StdProgressCallback> standardLoadingCallback;
     bool layoutLoaded = false;
     SharedViewState viewState;
-    int terrainDetailLevel = 0;
     std::vector<PanelQueueElement> panelQueue;
     // A faulty panel's endless top passes are reported once per layout.
     bool topPassLimitReported = false;

@@ -1,5 +1,5 @@
 // Per-frame drawing of the shown page, the event routing chain, pages, the
-// full-screen panel, the instrument overlays and the separator lines.
+// full-screen panel and the instrument overlays.
 #include "panels/PanelManager.h"
 
 #include "chart/store/ExtendedChart.h"
@@ -7,9 +7,7 @@
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
-#include "panels/IPanelFactory.h"
 #include "panels/MessageOverlay.h"
-#include "panels/instruments/DetailsPanel.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -79,7 +77,7 @@ void PanelManager::RenderAfterGUI() {
 
 bool PanelManager::processEvent(const SEvent& event) {
     // While the details view is shown its loop routes around the page panels itself.
-    return routeEvent(event, detailsView && detailsView->getBackPressedState());
+    return routeEvent(event, detailsView.isIdle());
 }
 
 bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
@@ -135,7 +133,7 @@ void PanelManager::nextPage() {
     fullScreenPanel = nullptr;
     overlay.clearNonMessageYArea();
     currentPage = (currentPage + 1) % pageCount;
-    forEachPanel([](IPanel* p) { p->OnPageChange(); });
+    panelNotices.OnPageChange();
 }
 
 void PanelManager::previousPage() {
@@ -144,7 +142,7 @@ void PanelManager::previousPage() {
     if (currentPage < 0) currentPage = pageCount - 1;
     fullScreenPanel = nullptr;
     overlay.clearNonMessageYArea();
-    forEachPanel([](IPanel* p) { p->OnPageChange(); });
+    panelNotices.OnPageChange();
 }
 
 void PanelManager::setFullScreenPanel(IPanel* panel) {
@@ -154,43 +152,4 @@ void PanelManager::setFullScreenPanel(IPanel* panel) {
     overlay.clearNonMessageYArea();
 }
 
-void PanelManager::hideAllPanelGUI() {
-    forEachPanel([](IPanel* p) { p->OnHideGUI(); });
-}
-
-void PanelManager::forEachPanel(const std::function<void(IPanel*)>& call) {
-    // A panel may not change the layout from a notification; iterate a copy anyway.
-    const std::vector<IPanel*> list = panels;
-    for (IPanel* panel : list) call(panel);
-}
-
-void PanelManager::drawPanelSeperator(core::rect<s32>& rect, video::SColor color) {
-    const core::rect<s32> viewport = driver->getViewPort();
-    // The engine's 2D lines follow the whole screen.
-    driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
-    const core::position2d<s32> ul = rect.UpperLeftCorner;
-    const core::position2d<s32> lr = rect.LowerRightCorner;
-    if (ul.X > 0) driver->draw2DLine(ul, core::position2d<s32>(ul.X, lr.Y), color);
-    if (lr.X < screenWidth - 1) driver->draw2DLine(core::position2d<s32>(lr.X, ul.Y), lr, color);
-    if (ul.Y > getPanelBandTop()) driver->draw2DLine(ul, core::position2d<s32>(lr.X, ul.Y), color);
-    if (lr.Y < getPanelBandBottom()) driver->draw2DLine(core::position2d<s32>(ul.X, lr.Y), lr, color);
-    driver->setViewPort(viewport);
-}
-
-void PanelManager::renderPagePreview(core::rect<s32> area, int offset) {
-    int page = (currentPage + offset) % pageCount;
-    if (page < 0) page += pageCount;
-    const double W = screenWidth > 0 ? screenWidth : 1;
-    const double H = screenHeight > 0 ? screenHeight : 1;
-    const double aw = area.getWidth();
-    const double ah = area.getHeight();
-    for (size_t i = 0; i < panels.size(); ++i) {
-        if (pageOf[panels[i]] != page || !panels[i]->factory) continue;
-        const core::rect<s32>& r = rectangles[i];
-        panels[i]->factory->renderPreview(core::rect<s32>(
-            area.UpperLeftCorner.X + static_cast<s32>(r.UpperLeftCorner.X / W * aw),
-            area.UpperLeftCorner.Y + static_cast<s32>(r.UpperLeftCorner.Y / H * ah),
-            area.UpperLeftCorner.X + static_cast<s32>(r.LowerRightCorner.X / W * aw),
-            area.UpperLeftCorner.Y + static_cast<s32>(r.LowerRightCorner.Y / H * ah)));
-    }
-}
+void PanelManager::hideAllPanelGUI() { panelNotices.OnHideGUI(); }

@@ -2,7 +2,7 @@
 
 #include "core/Context.h"
 #include "gui/draw/FlexibleFont.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "util/utf8.h"
 
 #include <IGUIEnvironment.h>
@@ -19,9 +19,7 @@ PlaceholderPanel::PlaceholderPanel(Context* context, const std::string& name) : 
 
 void PlaceholderPanel::render(core::rect<s32> target) {
     drawName(context, name, target);
-    if (context->panelManager()) {
-        context->panelManager()->drawPanelSeperator(target, video::SColor(255, 128, 128, 128));
-    }
+    context->panelEnvironment().drawPanelSeperator(target, video::SColor(255, 128, 128, 128));
 }
 
 void PlaceholderPanel::drawName(Context* context, const std::string& name, const core::rect<s32>& target) {

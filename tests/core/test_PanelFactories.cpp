@@ -76,7 +76,7 @@ TEST_F(PanelFactoriesTest, TheStandardLayoutLoadsTenPagesOfTheScreensOrientation
     EXPECT_EQ(pageNames(8), (std::vector<std::string>{"CheckListPanel"}));
     EXPECT_TRUE(pm->getViewState().blacklist.contains("FIR"));
     EXPECT_FALSE(pm->getViewState().blacklist.contains("fir"));
-    EXPECT_EQ(pm->getTerrainDetailLevel(), 2);
+    EXPECT_EQ(pm->getViewState().terrainDetailLevel, 2);
     // Both orientations together hold 188 sections.
     size_t landscape = pm->getPanels().size();
     stop();

@@ -108,7 +108,7 @@ public:
                 entrySaid = true;
             }
         }
-        DetailsPanel* details = panels ? panels->getDetailsView() : nullptr;
+        DetailsPanel* details = panels ? panels->details().getDetailsView() : nullptr;
         if (!detailsSaid && details && details->getBackButton()->isVisible()) {
             driverSay("details %d", details->getChartElementId());
             detailsSaid = true;

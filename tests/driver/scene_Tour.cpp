@@ -349,10 +349,10 @@ QUARVEN_DRIVER_SCENE(Tour) {
                          [&, menu] { return menuBesideTheGauges(panels, menu, map); }});
             tour.expect({"details",
                          [&] {
-                             DetailsPanel* details = panels->getDetailsView();
+                             DetailsPanel* details = panels->details().getDetailsView();
                              return details && trulyVisible(details->getBackButton());
                          },
-                         [&] { click(device, panels->getDetailsView()->getBackButton()); }});
+                         [&] { click(device, panels->details().getDetailsView()->getBackButton()); }});
             runCockpitUntilIdle(scene, tour);
             cockpitFrame(scene);
             if (menu->isOpen() || menu->getWindow()) {

@@ -99,7 +99,7 @@ TEST_F(ModalViewsTest, TheManualIsBuiltWithTheScreenSetUp) {
 TEST_F(ModalViewsTest, LowMemoryTakesTheManualBackToItsStartPage) {
     pm->getManual().text()->gotoFile("About.hti", nullptr);
     ASSERT_EQ(pm->getManual().text()->getDocument().getCurrentFile(), "About.hti");
-    pm->OnMustFreeMemory();
+    pm->getManual().OnMustFreeMemory();
     EXPECT_EQ(pm->getManual().text()->getDocument().getCurrentFile(), "index.hti");
 }
 
@@ -170,8 +170,8 @@ TEST_F(ModalViewsTest, ManualLoopEndsOnAnExitRequest) {
 
 TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack) {
     pm->menu = new FakeMenu(&calls);
-    ASSERT_NE(pm->getDetailsView(), nullptr);
-    EXPECT_TRUE(pm->getDetailsView()->getBackPressedState()) << "idle";
+    ASSERT_NE(pm->details().getDetailsView(), nullptr);
+    EXPECT_TRUE(pm->details().getDetailsView()->getBackPressedState()) << "idle";
     const s32 y = 720 - context->getRecommendedButtonHeight() - 15;
     const Rect attitude(1280 - 213 - 5, y - 213, 1275, y), compass(1280 - 426 - 5, y - 213, 1280 - 213 - 5, y);
     CallLog during;
@@ -183,7 +183,7 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
             overlaysShown = pm->getInstrumentOverlays().isAttitudeIndicatorVisible() && pm->getInstrumentOverlays().isCompassVisible();
             attitudeAt = pm->getInstrumentOverlays().getAttitudeIndicatorRect();
             compassAt = pm->getInstrumentOverlays().getCompassRect();
-            viewShowing = !pm->getDetailsView()->getBackPressedState();
+            viewShowing = !pm->details().getDetailsView()->getBackPressedState();
             // A tap on an overlay goes through the routing (it minimises the overlays).
             const core::position2d<s32> p = attitude.getCenter();
             device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, p.X, p.Y, EMBSM_LEFT));
@@ -192,7 +192,7 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
         }
         if (frame == 3) device->postEventFromUser(keyUp(kKeyBrowserBack));
     });
-    pm->showDetails(42);
+    pm->details().showDetails(42);
     const CallLog after = take();
 
     EXPECT_NE(std::find(during.begin(), during.end(), "A@P0 OnHideGUI"), during.end());
@@ -202,11 +202,11 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
     EXPECT_EQ(attitudeAt, attitude) << rectText(attitudeAt);
     EXPECT_EQ(compassAt, compass) << rectText(compassAt);
     EXPECT_TRUE(viewShowing);
-    EXPECT_EQ(pm->getDetailsView()->getChartElementId(), 42);
+    EXPECT_EQ(pm->details().getDetailsView()->getChartElementId(), 42);
     EXPECT_TRUE(pm->getInstrumentOverlays().areMinimized()) << "the routing saw the tap";
     EXPECT_EQ(panelEvents(during) + panelEvents(after), 0) << "never to the page panels " << testing::PrintToString(during) << testing::PrintToString(after);
 
-    EXPECT_TRUE(pm->getDetailsView()->getBackPressedState()) << "ended by back";
+    EXPECT_TRUE(pm->details().getDetailsView()->getBackPressedState()) << "ended by back";
     EXPECT_NE(std::find(after.begin(), after.end(), "menu shown"), after.end());
     EXPECT_FALSE(pm->getInstrumentOverlays().isAttitudeIndicatorVisible());
     EXPECT_FALSE(pm->getInstrumentOverlays().isCompassVisible());
@@ -221,7 +221,7 @@ TEST_F(ModalViewsTest, DetailsViewEndsAtOnceOnAnExitRequest) {
     new FrameHook(env(), [&](int frame) {
         if (frame == 2) context->setShallExit(true);
     });
-    pm->showDetails(7);
+    pm->details().showDetails(7);
     const CallLog log = take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "menu shown"), 0) << "the menu stays hidden";
     EXPECT_TRUE(pm->getInstrumentOverlays().isAttitudeIndicatorVisible()) << "the overlays stay shown";
@@ -232,17 +232,17 @@ TEST_F(ModalViewsTest, DetailsViewEndsWhenTheDeviceStops) {
     new FrameHook(env(), [&](int frame) {
         if (frame == 2) device->closeDevice();
     });
-    pm->showDetails(7);
+    pm->details().showDetails(7);
     EXPECT_FALSE(pm->getInstrumentOverlays().isAttitudeIndicatorVisible());
     EXPECT_FALSE(context->isResizeLocked());
 }
 
 TEST_F(ModalViewsTest, UnloadDeletesTheDetailsViewAndTheNextLoadMakesANewOne) {
     pm->unload();
-    EXPECT_EQ(pm->getDetailsView(), nullptr);
+    EXPECT_EQ(pm->details().getDetailsView(), nullptr);
     pm->processEvent(keyDownEvent(KEY_KEY_Y));  // no details view: nothing to route to
     load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
-    EXPECT_NE(pm->getDetailsView(), nullptr);
+    EXPECT_NE(pm->details().getDetailsView(), nullptr);
 }
 
 TEST_F(ModalViewsTest, AnAnsweredNotificationBoxLeavesThePointerToThePanels) {

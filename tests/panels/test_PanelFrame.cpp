@@ -1,4 +1,5 @@
 #include "PanelTestSupport.h"
+#include "panels/PageDrawing.h"
 
 using irr::core::rect;
 
@@ -88,10 +89,10 @@ TEST_F(PanelFrameTest, AnotherPageEndsFullScreenAndTheReservedBand) {
 
 TEST_F(PanelFrameTest, PagePreviewScalesTheRectanglesIntoTheArea) {
     // Area 128 x 72 at (10, 20): a tenth of the screen.
-    pm->renderPagePreview(rect<irr::s32>(10, 20, 138, 92), 0);
+    renderPagePreview(*pm, context->getIrrlichtDevice()->getVideoDriver(), rect<irr::s32>(10, 20, 138, 92), 0);
     EXPECT_EQ(take(), (CallLog{"preview A 10,20,74,87", "preview B 74,20,138,87", "preview C 74,20,138,26"}));
-    pm->renderPagePreview(rect<irr::s32>(10, 20, 138, 92), -1);  // page 2
+    renderPagePreview(*pm, context->getIrrlichtDevice()->getVideoDriver(), rect<irr::s32>(10, 20, 138, 92), -1);  // page 2
     EXPECT_EQ(take(), (CallLog{"preview B 10,20,138,87"}));
-    pm->renderPagePreview(rect<irr::s32>(10, 20, 138, 92), 4);  // page 1
+    renderPagePreview(*pm, context->getIrrlichtDevice()->getVideoDriver(), rect<irr::s32>(10, 20, 138, 92), 4);  // page 1
     EXPECT_EQ(take(), (CallLog{"preview A 10,20,138,87"}));
 }

@@ -168,7 +168,7 @@ TEST_F(PanelShellTest, GeneralKeysOfTheLayout) {
     for (const auto& c : cases) {
         messages->setSuppressed(true);
         load(layoutText({}, c.general));
-        EXPECT_EQ(pm->getTerrainDetailLevel(), c.detail) << c.general;
+        EXPECT_EQ(pm->getViewState().terrainDetailLevel, c.detail) << c.general;
         EXPECT_EQ(pm->drawFPS, c.fps) << c.general;
         EXPECT_EQ(messages->isDisabled(), c.disabled) << c.general;
         EXPECT_FALSE(messages->isSuppressed());

@@ -18,33 +18,33 @@ TEST_F(PanelNotificationTest, ChangeNotificationsReachEveryLoadedPanelInLayoutOr
         std::function<void()> send;
         std::string call;
     } cases[] = {
-        {[this] { pm->OnChartChanged(); }, "OnChartChanged"},
-        {[this] { pm->OnChartStyleChanged(); }, "OnChartStyleChanged"},
-        {[this] { pm->OnProcedureChanged(); }, "OnProcedureChanged"},
-        {[this] { pm->OnProcedureNodesDelete(); }, "OnProcedureNodesDelete"},
-        {[this] { pm->OnProcedureMeshExchanged(); }, "OnProcedureMeshExchanged"},
-        {[this] { pm->OnTerrainNodesDelete(); }, "OnTerrainNodesDelete"},
-        {[this] { pm->OnTerrainMeshExchanged(); }, "OnTerrainMeshExchanged"},
-        {[this] { pm->OnWideTerrainNodesDelete(); }, "OnWideTerrainNodesDelete"},
-        {[this] { pm->OnWideTerrainMeshExchanged(); }, "OnWideTerrainMeshExchanged"},
-        {[this] { pm->OnFISDataChanged(true); }, "OnFISDataChanged 1"},
-        {[this] { pm->OnFISDataChanged(false); }, "OnFISDataChanged 0"},
-        {[this] { pm->applyOptimizedSettings(IPanel::IFR); }, "applyOptimizedSettings 3"},
+        {[this] { pm->notices().OnChartChanged(); }, "OnChartChanged"},
+        {[this] { pm->notices().OnChartStyleChanged(); }, "OnChartStyleChanged"},
+        {[this] { pm->notices().OnProcedureChanged(); }, "OnProcedureChanged"},
+        {[this] { pm->notices().OnProcedureNodesDelete(); }, "OnProcedureNodesDelete"},
+        {[this] { pm->notices().OnProcedureMeshExchanged(); }, "OnProcedureMeshExchanged"},
+        {[this] { pm->notices().OnTerrainNodesDelete(); }, "OnTerrainNodesDelete"},
+        {[this] { pm->notices().OnTerrainMeshExchanged(); }, "OnTerrainMeshExchanged"},
+        {[this] { pm->notices().OnWideTerrainNodesDelete(); }, "OnWideTerrainNodesDelete"},
+        {[this] { pm->notices().OnWideTerrainMeshExchanged(); }, "OnWideTerrainMeshExchanged"},
+        {[this] { pm->notices().OnFISDataChanged(true); }, "OnFISDataChanged 1"},
+        {[this] { pm->notices().OnFISDataChanged(false); }, "OnFISDataChanged 0"},
+        {[this] { pm->notices().applyOptimizedSettings(IPanel::IFR); }, "applyOptimizedSettings 3"},
         {[this] { pm->hideAllPanelGUI(); }, "OnHideGUI"},
     };
     for (const auto& c : cases) {
         c.send();
         EXPECT_EQ(take(), (CallLog{"A@P0 " + c.call, "B@P1 " + c.call, "A@P2 " + c.call}));
     }
-    pm->OnSensorChanged();
-    pm->OnMustFreeMemory();
+    pm->notices().OnSensorChanged();
+    pm->getManual().OnMustFreeMemory();
     EXPECT_TRUE(take().empty());
 }
 
 TEST_F(PanelNotificationTest, PanelEventsGoToEveryPanelOrToTheShownPageOnly) {
-    pm->emitPanelEvent("gotoPos", {{"key", "v1"}}, false);
+    pm->notices().emitPanelEvent("gotoPos", {{"key", "v1"}}, false);
     EXPECT_EQ(take(), (CallLog{"A@P0 panelEvent gotoPos v1", "B@P1 panelEvent gotoPos v1", "A@P2 panelEvent gotoPos v1"}));
-    pm->emitPanelEvent("gotoPos", {{"key", "v2"}}, true);
+    pm->notices().emitPanelEvent("gotoPos", {{"key", "v2"}}, true);
     EXPECT_EQ(take(), (CallLog{"A@P0 panelEvent gotoPos v2", "A@P2 panelEvent gotoPos v2"}));
 }
 

@@ -1,6 +1,7 @@
 // The panel shell on a real OpenGL device: shared render targets, separator
 // lines and the message box as pixels.
 #include "PanelTestSupport.h"
+#include "panels/PanelEnvironment.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "util/DebugOutput.h"
@@ -126,11 +127,13 @@ TEST_F(PanelShellGLTest, ALentTextureKeepsItsOrientationUnlessTheMirrorFlagSaysO
     EXPECT_EQ(context->renderTargets()->shallMirrorRTTsVertically(), flipped);
 }
 
-// Draws its separators in white.
+// Draws its separators in white, as a panel kind asks for them.
 class SeparatedPanel : public FakePanel {
 public:
     using FakePanel::FakePanel;
-    void render(rect<irr::s32> target) override { context->panelManager()->drawPanelSeperator(target, SColor(0xFFFFFFFF)); }
+    void render(rect<irr::s32> target) override {
+        context->panelEnvironment().drawPanelSeperator(target, SColor(0xFFFFFFFF));
+    }
 };
 
 class SeparatedFactory : public FakeFactory {

@@ -1,9 +1,9 @@
 // What the 2D map shares with the rest of the cockpit while a layout is
 // loaded: the position the pilot asked to see, how far ahead the map shows
 // and how long the own ship's nose is, whether the maps show IFR elements,
-// and the airspaces the pilot called irrelevant. Values only; the owner of
-// the layout keeps one, the map writes it each frame and the renderers read
-// the blacklist.
+// the airspaces the pilot called irrelevant and the terrain's detail level.
+// Values only; the owner of the layout keeps one, the map writes it each
+// frame and the renderers read the blacklist.
 #pragma once
 
 #include "util/ChartPosition.h"
@@ -34,5 +34,7 @@ struct SharedViewState {
     double noseLength = 0.0;
     // Whether the 2D map and the 3D view show IFR elements.
     bool map2DIFR = false, map3DIFR = false;
+    // The 3D terrain's detail, as the layout's settings ask: 0 low, 1 medium, 2 high.
+    int terrainDetailLevel = 0;
     AirspaceBlacklist blacklist;
 };

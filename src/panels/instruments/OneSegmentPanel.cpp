@@ -7,7 +7,7 @@
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/ButtonTexture.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
 #include "panels/instruments/TerrainElevation.h"
@@ -282,7 +282,7 @@ void OneSegmentPanel::render(core::rect<s32> target) {
     }
     frameTexture->drawButton(target, nullptr, &color, false);
     const Texts shown = texts(context, type);
-    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = context->panelEnvironment().panelFont();
     if (font) {
         const core::vector2d<f32> savedScale = font->getDefaultScale();
         const s32 middle = target.UpperLeftCorner.Y + target.getHeight() / 2;

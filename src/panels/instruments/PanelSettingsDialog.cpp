@@ -5,7 +5,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "panels/menu/IniEditor.h"
 #include "gui/widgets/InputSystem.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "sensors/manager/SensorManager.h"
 
 #include <IGUIEnvironment.h>
@@ -26,7 +26,7 @@ bool PanelSettingsDialog::run(Context* context, IniEditor* editor, IniFile* conf
         beginSceneClearColorAndDepth(driver, video::SColor(255, 128, 128, 128));
         device->getGUIEnvironment()->drawAll();
         if (drawEditorExtras) editor->render();
-        if (context->panelManager()) context->panelManager()->RenderAfterGUI();
+        context->panelEnvironment().renderAfterGUI();
         if (context->inputSystem()) context->inputSystem()->render();
         driver->endScene();
     }

@@ -8,7 +8,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/FlexibleFont.h"
 #include "panels/menu/IniEditor.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/PanelSettingsDialog.h"
@@ -130,7 +130,7 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
     driver->setViewPort(target);
     const core::rect<s32> face(0, 0, w, target.getHeight());
 
-    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = context->panelEnvironment().panelFont();
     core::vector2d<f32> savedScale(1.0f, 1.0f);
     if (font) {
         savedScale = font->getDefaultScale();
@@ -200,7 +200,7 @@ void SpeedIndicator::render(core::rect<s32> target) {
     layers.drawFixed(gauge, 0, dialTarget, kWhite, GaugeLayers::ON_DIAL);
     if (shown.groundSpeed) {
         setViewportToScreen(driver);
-        if (FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr)
+        if (FlexibleFont* font = context->panelEnvironment().panelFont())
             font->draw(L"GroundSpeed", gauge.square, video::SColor(255, 255, 0, 0), true, true);
         driver->setViewPort(gauge.square);
     }

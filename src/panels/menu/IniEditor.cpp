@@ -3,7 +3,7 @@
 #include "core/Context.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "panels/MessageOverlay.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
 
 #include <IVideoDriver.h>
@@ -39,11 +39,9 @@ int IniEditorCustomization::getOkButtonId() {
 }
 
 void IniEditorCustomization::OnHelpButtonPressed(const char* helpPage) {
-    PanelManager* pm = context ? context->panelManager() : nullptr;
-    if (!pm || !helpPage) return;
-    pm->getManual().showPage(helpPage);
-    // The manual's own frame loop; the form is still open when it returns.
-    pm->blockForManualExit();
+    if (!context || !helpPage) return;
+    // The form is still open when the manual is closed.
+    context->panelEnvironment().showManualPageAndWait(helpPage);
 }
 
 IniEditor::IniEditor(Context* ctx, std::string section, const std::wstring& descriptor, const char* page)
