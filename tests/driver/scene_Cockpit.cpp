@@ -234,7 +234,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
     reporter->mapRect = mapRect;
-    reporter->details = panels->getDetailsView();
+    reporter->details = panels->details().getDetailsView();
     reporter->glide = glide;
     reporter->plan = context->procedureManager();
     reporter->rowHeight = context->getRecommendedButtonHeight();

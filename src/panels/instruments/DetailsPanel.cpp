@@ -86,6 +86,11 @@ DetailsPanel::DetailsPanel(Context* context, bool modal) : IPanel(context), moda
         procedureButton = gui->addButton(kUnplaced, nullptr, buttonStyle(context, "procNormal"), L"");
         okButton = gui->addButton(kUnplaced, nullptr, buttonStyle(context, "confirmation"), L"Ok");
     }
+    // The procedure button runs the flight plan's procedures dialog for the
+    // shown element; it returns when the pilot has closed it.
+    openProcedures = [context](IChartElement* element, int index, bool keepSelection) {
+        if (ProcedureManager* plan = context->procedureManager()) plan->newProcedure(element, index, keepSelection);
+    };
 
     const s32 ww = L + 20, wh = 8 * B_h + 40;
     selectionWindow = gui->addWindow(core::rect<s32>(screenWidth / 2 - ww / 2, screenHeight / 2 - wh / 2,
