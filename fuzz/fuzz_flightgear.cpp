@@ -5,6 +5,7 @@
 // datagram of exactly 168 bytes is decoded whole into the records (bit for
 // bit, NaNs included) and that every other size gives no data and leaves the
 // records as they were.
+#include "FuzzDatagrams.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,14 +44,8 @@ struct Link {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Link link;
     FlightGearSensor& sensor = *link.sensor;
-    size_t at = 0;
-    while (at + 2 <= size) {
-        size_t length = size_t(data[at]) << 8 | data[at + 1];
-        at += 2;
-        if (length > size - at) length = size - at;
-        const std::vector<uint8_t> datagram(data + at, data + at + length);
-        at += length;
-        if (datagram.empty()) continue; // nothing to send
+    forEachFuzzDatagram(data, size, [&](const std::vector<uint8_t>& datagram) {
+        if (datagram.empty()) return; // nothing to send
         const double altitudeBefore = static_cast<AOneValueData*>(sensor.getData(ISensorData::ALTITUDE))->value;
         require(link.sender.send(datagram.data(), static_cast<unsigned>(datagram.size())));
         bool decoded = false;
@@ -71,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(sameBits(static_cast<AOneValueData*>(sensor.getData(ISensorData::ALTITUDE))->value,
                              altitudeBefore));
         }
-    }
+    });
     return 0;
 }

@@ -6,6 +6,7 @@
 // speed of its last index-21 record, bit for bit; as many traffic targets as
 // its last traffic record's leading non-zero values), and that every other
 // datagram leaves the records as they were.
+#include "FuzzDatagrams.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,15 +64,9 @@ size_t targets(XPlaneSensor& sensor) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Link link;
     XPlaneSensor& sensor = *link.sensor;
-    size_t at = 0;
-    while (at + 2 <= size) {
-        size_t length = size_t(data[at]) << 8 | data[at + 1];
-        at += 2;
-        if (length > size - at) length = size - at;
-        const std::vector<uint8_t> datagram(data + at, data + at + length);
-        at += length;
+    forEachFuzzDatagram(data, size, [&](const std::vector<uint8_t>& datagram) {
         // Nothing to send, or more than one UDP datagram can carry.
-        if (datagram.empty() || datagram.size() > 65507) continue;
+        if (datagram.empty() || datagram.size() > 65507) return;
         const double vsBefore = verticalSpeed(sensor);
         const size_t targetsBefore = targets(sensor);
         require(link.sender.send(datagram.data(), static_cast<unsigned>(datagram.size())));
@@ -92,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         require(sameBits(verticalSpeed(sensor), vsExpected));
         require(targets(sensor) == targetsExpected);
-    }
+    });
     return 0;
 }

@@ -25,6 +25,19 @@ inline std::string prepareDemoHome(Home& home, uint16_t port) {
     return config;
 }
 
+// The demo page with its GDL90 receiver replaced by the sensor of the kind at
+// the registry position, under its factory name (a simulator's receiver).
+inline bool prepareDemoHomeWithSensor(Home& home, int factoryIndex, const std::string& factoryName) {
+    std::string config = prepareDemoHome(home, 4000);
+    const size_t begin = config.find("[S1]\n");
+    if (config.empty() || begin == std::string::npos) return false;
+    const size_t end = config.find("\n[", begin + 1);
+    config.replace(begin, end - begin,
+                   "[S1]\nFactoryIndex = " + std::to_string(factoryIndex) + "\nFactoryName = " + factoryName + "\n");
+    home.dir.write("data/config.ini", config);
+    return true;
+}
+
 // A right turn climbing heading east.
 inline Moment climbMoment() {
     Moment climb{"climb", stateOf(30, 0, 2500, 90, 1500), 180, 90, 100, 0};

@@ -16,15 +16,7 @@ using namespace cockpit_probes;
 namespace {
 
 // The demo page with its GDL90 receiver replaced by the FlightGear receiver.
-bool flightGearPage(Home& home) {
-    std::string config = prepareDemoHome(home, 4000);
-    const size_t begin = config.find("[S1]\n");
-    if (config.empty() || begin == std::string::npos) return false;
-    const size_t end = config.find("\n[", begin + 1);
-    config.replace(begin, end - begin, "[S1]\nFactoryIndex = 4\nFactoryName = FlightGear Flight Simulator\n");
-    home.dir.write("data/config.ini", config);
-    return true;
-}
+bool flightGearPage(Home& home) { return prepareDemoHomeWithSensor(home, 4, "FlightGear Flight Simulator"); }
 
 } // namespace
 

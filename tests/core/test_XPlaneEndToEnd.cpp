@@ -18,15 +18,7 @@ using namespace cockpit_probes;
 namespace {
 
 // The demo page with its GDL90 receiver replaced by the X-Plane receiver.
-bool xPlanePage(Home& home) {
-    std::string config = prepareDemoHome(home, 4000);
-    const size_t begin = config.find("[S1]\n");
-    if (config.empty() || begin == std::string::npos) return false;
-    const size_t end = config.find("\n[", begin + 1);
-    config.replace(begin, end - begin, "[S1]\nFactoryIndex = 5\nFactoryName = XPlane Flight Simulator\n");
-    home.dir.write("data/config.ini", config);
-    return true;
-}
+bool xPlanePage(Home& home) { return prepareDemoHomeWithSensor(home, 5, "XPlane Flight Simulator"); }
 
 // The traffic labels on the map: boxes of the labels' dark teal, each one
 // piece of at least 100 pixels; their sizes. And the targets' cyan (arrows

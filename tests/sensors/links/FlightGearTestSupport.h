@@ -2,6 +2,7 @@
 // notice, and a sender of datagrams.
 #pragma once
 
+#include "SimulatorLinkTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,12 +50,7 @@ inline FlightGearData sampleFlightGearState() {
 class FlightGearSensorTest : public ::testing::Test {
 protected:
     LinkEnvironment environment() {
-        LinkEnvironment env = LinkEnvironment::standalone();
-        env.secs = [this] { return nowMs / 1000.0; };
-        env.milliSecs = [this] { return nowMs; };
-        env.log = [this](const std::string& line) { logLines.push_back(line); };
-        env.notice = [this](const std::wstring& text) { notices.push_back(text); };
-        env.bindAddress = "127.0.0.1";
+        LinkEnvironment env = simulatorTestEnvironment(nowMs, logLines, notices);
         env.flightGearPort = 0;
         return env;
     }

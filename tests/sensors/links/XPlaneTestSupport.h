@@ -3,6 +3,7 @@
 // datagrams built record by record.
 #pragma once
 
+#include "SimulatorLinkTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,12 +37,7 @@ protected:
     }
 
     LinkEnvironment environment() {
-        LinkEnvironment env = LinkEnvironment::standalone();
-        env.secs = [this] { return nowMs / 1000.0; };
-        env.milliSecs = [this] { return nowMs; };
-        env.log = [this](const std::string& line) { logLines.push_back(line); };
-        env.notice = [this](const std::wstring& text) { notices.push_back(text); };
-        env.bindAddress = "127.0.0.1";
+        LinkEnvironment env = simulatorTestEnvironment(nowMs, logLines, notices);
         env.xPlanePort = 0;
         return env;
     }
