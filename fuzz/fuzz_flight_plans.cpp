@@ -60,9 +60,9 @@ std::set<unsigned long long> numberedProcedures(const IniFile::Section& section)
 void registerFactories(ProcedureManager& plan, IProcedureManagerHost* host) {
     plan.addProcedureFactory(new NullProcedureFactory());
     plan.addProcedureFactory(new DirectProcedureFactory(host));
-    plan.addProcedureFactory(new HoldingProcedureFactory());
+    plan.addProcedureFactory(new HoldingProcedureFactory(host));
     plan.addProcedureFactory(new ApproachProcedureFactory());
-    plan.addProcedureFactory(new InterceptProcedureFactory());
+    plan.addProcedureFactory(new InterceptProcedureFactory(host));
 }
 
 }  // namespace
