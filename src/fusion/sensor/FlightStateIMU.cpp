@@ -14,7 +14,6 @@
 #include "fusion/RadioClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/GUI.h"
-#include "panels/MessageOverlay.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/Compass.h"
 #include "sensors/manager/SensorManager.h"
@@ -257,8 +256,8 @@ bool FlightStateIMU::Update() {
     bool warning = false;
     const bool running = sensorFusion->Update(message, displayTimeMs, warning);
     // Messages during the sensor set-up are dropped, not kept for later.
-    if (!inSetup && !message.empty() && context && context->messageOverlay())
-        context->messageOverlay()->setMessage(this, message, warning ? 3 : 0, displayTimeMs);
+    if (!inSetup && !message.empty() && services.message)
+        services.message(this, message, warning ? 3 : 0, displayTimeMs);
 
     updateAutopilotPackages();
 

@@ -79,6 +79,8 @@ struct FlightStateIMUServices {
     std::string boxAddress;
     // Diagnostics for the console, one line each without its line end.
     std::function<void(const std::string&)> log;
+    // Overlay message: owner key, UTF-8 text, colour class (3 red), display time in ms.
+    std::function<void(void*, const std::string&, int, int)> message;
     // What the autopilot sentences are built from, the clock and the log of the sentences built.
     AutopilotEnvironment autopilot;
 };

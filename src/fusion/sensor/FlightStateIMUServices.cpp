@@ -9,6 +9,7 @@
 #include "fusion/RadioClient.h"
 #include "fusion/SensorFusionClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
+#include "panels/MessageOverlay.h"
 
 FlightStateIMUServices flightStateIMUServicesOf(Context* context) {
     FlightStateIMUServices services;
@@ -31,6 +32,10 @@ FlightStateIMUServices flightStateIMUServicesOf(Context* context) {
     };
     services.makeRadioClient = [context, link](const std::string& address) {
         return new RadioClient(boxLinkEnvironmentOf(context), address, link.radioCommandPort, link.radioDataPort);
+    };
+    services.message = [context](void* owner, const std::string& text, int colour, int durationMs) {
+        if (MessageOverlay* messages = context ? context->messageOverlay() : nullptr)
+            messages->setMessage(owner, text, colour, durationMs);
     };
     services.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     services.autopilot.sources = autopilotSourcesOf(context);

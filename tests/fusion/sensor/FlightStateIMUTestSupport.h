@@ -95,6 +95,9 @@ struct FakeServices {
     std::vector<std::array<bool, IRotationEstimationFactory::TYPE_COUNT>> estimatorsGiven;
     std::vector<std::string> radioAddresses;
     std::vector<std::string> log;
+    std::vector<PostedMessage> messages;
+    // The autopilot sentences' clock (seconds).
+    double autopilotNow = 100.0;
     FakeBoxWorld radio;
 
     FlightStateIMUServices make(Context* context) {
@@ -122,7 +125,11 @@ struct FakeServices {
             return new RadioClient(radio.environment(), address, 18723, kRadioDataPort);
         };
         s.log = [this](const std::string& line) { log.push_back(line); };
+        s.message = [this](void* owner, const std::string& text, int colour, int ms) {
+            messages.push_back({owner, text, colour, ms});
+        };
         s.autopilot.sources.sensors = context ? context->sensorManager() : nullptr;
+        s.autopilot.secs = [this] { return autopilotNow; };
         return s;
     }
 
