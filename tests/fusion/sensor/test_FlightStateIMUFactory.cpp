@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "fusion/InternalSensorFusion.h"
 #include "sensors/manager/PresetFunctions.h"
 #include "sensors/manager/SensorFactoryNames.h"
 
@@ -351,6 +352,28 @@ TEST_F(FlightStateIMUFactoryTest, TheSettingsPageIsNotThereYet) {
     const std::string before = edited.toString();
     EXPECT_FALSE(factory->setup(&edited, "S1"));
     EXPECT_EQ(edited.toString(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own services: a preset's section builds the on-device fusion.
+TEST_F(ContextTest, ThePresetsSectionBuildsTheOnDeviceFusion) {
+    FlightStateIMUFactory factory(context);
+    IniFile config;
+    setFlightStateIMUDefaultValues("S1", &config);
+    config.set("S1", "configMode", "INTERNAL_GNSS_ONLY");
+    factory.loadSetupFromIni(&config, "S1");
+    std::unique_ptr<ISensor> sensor(factory.Create());
+    auto* imu = dynamic_cast<FlightStateIMU*>(sensor.get());
+    ASSERT_NE(imu, nullptr);
+    EXPECT_NE(dynamic_cast<InternalSensorFusion*>(imu->getSensorFusion()), nullptr);
+    EXPECT_EQ(imu->getRadioClient(), nullptr);
+    EXPECT_FALSE(imu->isAhrsEnabled());
+    for (int i = 0; i < 3; ++i) imu->Update();
+    // Deleting it stops the service's thread.
+    sensor.reset();
 }
 
 }  // namespace
