@@ -1,8 +1,8 @@
 // An on-device fusion service for a test: its environment with a log and a
 // message box that the test reads, an optional clock of its own for the main
 // thread's waits (each pause moves it on, so a ten-second wait takes no time),
-// a home folder for "data/calibration.ini", and a peer that reaches the
-// hand-over fields.
+// a home folder for "data/calibration.ini", a peer that reaches the
+// hand-over fields, and a thread that only waits for the stop.
 #pragma once
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include "fusion/InternalSensorFusion.h"
 #include "fusion/ThreadInfo.h"
 #include "support/TempDir.h"
+#include "util/timing.h"
 
 class InternalSensorFusionTestPeer {
 public:
@@ -45,6 +46,15 @@ private:
     InternalSensorFusion& s;
 };
 
+// A thread that reports running at once and does nothing but wait for the
+// exit request: the service's own steps, without the fusion's.
+inline void* idleServiceThread(void* argument) {
+    auto* service = static_cast<InternalSensorFusion*>(argument);
+    InternalSensorFusionTestPeer(*service).reportRunning();
+    while (!service->exitRequested()) delay(1);
+    return nullptr;
+}
+
 struct FusionServiceRig {
     FusionServiceRig() { std::filesystem::create_directories(home.path("data")); }
 
@@ -57,7 +67,8 @@ struct FusionServiceRig {
     // Seconds of the rig's clock when useOwnClock is set.
     std::atomic<double> clock{0.0};
     bool useOwnClock = false;
-    void* (*threadMain)(void*) = nullptr;
+    // The idle thread unless a test asks for another; null runs the fusion thread.
+    void* (*threadMain)(void*) = &idleServiceThread;
 
     std::string calibrationPath() const { return home.path("data/calibration.ini"); }
 
