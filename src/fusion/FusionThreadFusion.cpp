@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "fusion/FusionClock.h"
 #include "fusion/FusionThread.h"
 #include "fusion/GyroFusion.h"
 #include "fusion/InternalRawDataSource.h"

@@ -135,7 +135,7 @@ bool FusionThread::deadReckon() {
     // The local frame gives longitudes near [0, 360): back into the records' range.
     record.longitude = Angle0to360(at.longitude + 180.0) - 180.0;
     record.latitude = at.latitude;
-    record.groundSpeed = horizontal * kKnotsPerMetrePerSecond;
+    record.groundSpeed = horizontal / kMetresPerSecondPerKnot;
     record.groundTrack = gps.groundTrack;
     extrapolateTime(record, gps, static_cast<uint32_t>(out.dtMs));
     return true;
