@@ -179,6 +179,8 @@ private:
     // Step 1 of the start: lets the pilot choose the GPS source; false when a
     // screen change ended the choice.
     bool runGNSSSourceDialog();
+    // The start path of Update: calibration, thread, hand-over.
+    void start();
     // Gyro and acceleration biases, installation angles and magnetometer
     // samples from the calibration file, turned into the screen's frame.
     void readCalibration();
@@ -267,4 +269,7 @@ private:
     bool mCalibrationRead = false;
     // A thread exists and must be joined (the start may fail after creating it).
     bool mThreadCreated = false;
+
+    // Tests look at the hand-over fields and write working records.
+    friend class InternalSensorFusionTestPeer;
 };
