@@ -186,6 +186,7 @@ private:
     IRawSource* gpsSource = nullptr;
     IRawSource* previousGpsSource = nullptr;
     bool haveFix = false; // a usable fix arrived since the start
+    bool recordHoldsFix = false;
     std::string nmeaText;
     double lastGoodGpsTime = 0.0;
     int32_t maxGpsGapMs = 0;

@@ -98,12 +98,18 @@ void FusionThread::gpsRecord() {
     GPS_Data& record = service.mWorkData.gps;
     const bool newStamp = gps.timeStamp != previousTimeStamp;
     const uint32_t dtMs = static_cast<uint32_t>(out.dtMs);
-    if (newStamp || (out.filterResult != GPS_Filter::REJECTED && out.gpsDegraded)) {
+    // The first fix is copied whatever its time stamp (a receiver's clock may
+    // start at the thread's initial 0): the record must never keep the
+    // default position with a fix's time.
+    if (newStamp || !recordHoldsFix || (out.filterResult != GPS_Filter::REJECTED && out.gpsDegraded)) {
         record = gps;
+        recordHoldsFix = true;
         if (out.dtMs > 10) extrapolateTime(record, gps, dtMs);
         out.gpsRecord = Outcome::FROM_FIX;
         debug << "GPS Sample: new: " << (newStamp ? 1 : 0) << " timestamp: " << gps.timeStamp << "\n";
-    } else if (out.sinceGood < 2.5 && out.extrapolationState > 2 && deadReckon()) {
+    } else if (out.sinceGood < 2.5 && out.extrapolationState > 2) {
+        // An implausible prediction stops the reckoning and leaves the record.
+        if (!deadReckon()) return;
         out.gpsRecord = Outcome::DEAD_RECKONED;
         debug << "GPS Sample: extrapolated dt:" << out.sinceGood << "\n";
     } else {
