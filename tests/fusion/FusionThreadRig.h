@@ -21,6 +21,7 @@
 #include "fusion/ThreadInfo.h"
 #include "fusion/estimators/IRotationEstimation.h"
 #include "fusion/estimators/RotationEstimations.h"
+#include "imu-flight/FusionThreadRun.h"
 
 using Estimators = std::array<IRotationEstimation*, IRotationEstimationFactory::TYPE_COUNT>;
 
@@ -139,17 +140,7 @@ public:
     void setAverageVel_abs(Vec* v, double, double) override { lastVelocity = *v; }
 };
 
-struct ThreadSettings {
-    int modeClass = 0;
-    IRotationEstimationFactory::Type estimatorType = IRotationEstimationFactory::ACC_AND_MAG_AT_0_VELOCITY;
-    bool useGPSFilter = true;
-    bool attitudeEnabled = true;
-    bool externalGNSS = false;
-    double fallbackKnots = 120.0;
-    double rollContribution = 0.25;
-    double slerpPerSecond = 0.7;
-    int timeoutMs = 2000;
-};
+using ThreadSettings = FusionServiceSettings;
 
 struct FusionThreadRig {
     FusionClock::SteppedScope clock{0.0};
@@ -170,10 +161,7 @@ struct FusionThreadRig {
                     const std::function<void(InternalSensorFusion&)>& beforeSetUp = nullptr) {
         InternalSensorFusion::Environment env;
         env.log = [this](const std::string& line) { logLines.push_back(line); };
-        service = std::make_unique<InternalSensorFusion>(
-            env, &gui, estimators.data(), std::string(), s.timeoutMs, 512, s.slerpPerSecond, s.rollContribution,
-            s.fallbackKnots, 0.33, 0.33, 1.5, s.useGPSFilter, 1.0, 1.0, s.modeClass, s.estimatorType, 0.4, 0.1, 0.24,
-            36000.0, s.attitudeEnabled, false, s.externalGNSS, nullptr);
+        service = makeFusionService(s, estimators.data(), env, &gui);
         FusionThread::Seams seams;
         seams.pauseMs = 0;
         auto feederHolder = std::make_shared<std::unique_ptr<InternalRawDataSource::Feeder>>(std::move(feeder));
