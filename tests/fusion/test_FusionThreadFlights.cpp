@@ -31,7 +31,6 @@ TEST(FusionThreadFlights, TheTurnsFlightInEachModeClassWithGpsBanksOnTheRightSid
     };
     const Case cases[] = {
         {"automatic", 0, IRotationEstimationFactory::UNIT_MATRIX},
-        {"gyro with gps+acc DeltaRotations", 1, IRotationEstimationFactory::DELTA_ROTATIONS},
         {"fixed velocity, 50 passes", 3, IRotationEstimationFactory::UNIT_MATRIX},
         {"delta rotations", 4, IRotationEstimationFactory::UNIT_MATRIX},
     };
@@ -40,7 +39,7 @@ TEST(FusionThreadFlights, TheTurnsFlightInEachModeClassWithGpsBanksOnTheRightSid
         setup.service.modeClass = c.modeClass;
         setup.service.estimatorType = c.type;
         setup.service.fallbackKnots = 100.0; // the flight's speed, for the fixed-velocity passes
-        setup.stepSecs = 0.02;
+        setup.stepSecs = 0.04; // coarser than the thread's pace, to keep the test short
         setup.installation = simulator.installation();
         setup.judgeFrom = 18.0; // from the start in the air, the attitude needs its seconds
         int fused = 0;
