@@ -22,6 +22,7 @@
 #include "fusion/estimators/IRotationEstimation.h"
 #include "fusion/estimators/RotationEstimations.h"
 #include "imu-flight/FusionThreadRun.h"
+#include "support/GoodFix.h"
 
 using Estimators = std::array<IRotationEstimation*, IRotationEstimationFactory::TYPE_COUNT>;
 
@@ -83,25 +84,13 @@ private:
     Script script;
 };
 
-// A satellite fix with everything a good one has.
-inline GPS_Data goodFix(uint32_t ms, double latitude, double longitude, double knots, double track,
-                        double altitude = 500.0) {
-    GPS_Data f;
+// A fix every quality test passes, stamped `ms` (the receiver's clock), at noon.
+inline GPS_Data stampedFix(uint32_t ms, double latitude, double longitude, double knots, double track,
+                           double altitude = 500.0) {
+    GPS_Data f = goodFix(longitude, latitude, altitude, knots, track);
     f.timeStamp = ms;
-    f.latitude = latitude;
-    f.longitude = longitude;
-    f.altitude = altitude;
-    f.groundSpeed = knots;
-    f.groundTrack = track;
-    f.fixQuality = 1;
-    f.satellites = 8;
-    f.pdop = 1.5;
-    f.status = 1;
     f.hour = 12;
-    f.minute = 0;
-    f.second = 0;
-    f.millisecond = 0;
-    f.positionAvailable = f.altitudeAvailable = f.groundTrackAvailable = f.speedAvailable = 1;
+    f.minute = f.second = f.millisecond = 0;
     return f;
 }
 

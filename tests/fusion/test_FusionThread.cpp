@@ -48,7 +48,7 @@ TEST(FusionThread, PollingReportsEachLinkChangeOnceAndTakesTheFirstUsableFix) {
     ThreadSettings s;
     s.externalGNSS = true;
     FusionThreadRig rig(s, noEstimators(), std::make_unique<ScriptedFeeder>(levelDevice([](double t, GPS_Data& f) {
-                            f = goodFix(static_cast<uint32_t>(t * 1000), 20.0, 11.0, 0.0, 0.0);
+                            f = stampedFix(static_cast<uint32_t>(t * 1000), 20.0, 11.0, 0.0, 0.0);
                             return true;
                         })));
     FakeRawSource& ext = *rig.external;
@@ -86,7 +86,7 @@ TEST(FusionThread, PollingReportsEachLinkChangeOnceAndTakesTheFirstUsableFix) {
     for (const Case& c : cases) {
         ext.connected = c.connected;
         ext.hasFix = c.hasFix;
-        ext.fix = goodFix(static_cast<uint32_t>(rig.t * 1000), 10.0, 11.0, 0.0, 0.0);
+        ext.fix = stampedFix(static_cast<uint32_t>(rig.t * 1000), 10.0, 11.0, 0.0, 0.0);
         ext.fix.fixQuality = c.quality;
         ext.fix.positionAvailable = c.position;
         // Long enough for the smoothing to forget the other source's fixes.
@@ -139,7 +139,7 @@ TEST(FusionThread, WithoutAFixNothingOfTheGpsIsPublishedAndItsRecordsStayWrong) 
         FusionThreadRig rig(ThreadSettings(), noEstimators(),
                             std::make_unique<ScriptedFeeder>(levelDevice([c](double t, GPS_Data& f) {
                                 if (c.quality < 0) return false;
-                                f = goodFix(static_cast<uint32_t>(t * 1000), 47.0, 11.0, 80.0, 90.0);
+                                f = stampedFix(static_cast<uint32_t>(t * 1000), 47.0, 11.0, 80.0, 90.0);
                                 f.fixQuality = c.quality;
                                 f.positionAvailable = c.position;
                                 return true;
@@ -178,7 +178,7 @@ TEST(FusionThread, WarningTableOfAnIteration) {
                                 if (c.gyro) s.writeGyro(Vec());
                                 s.writeMag(Vec(0.0, -40.0, -20.0), Vec(0.0, -40.0, -20.0));
                                 if (t < c.fixesUntil)
-                                    s.writeGPS(goodFix(static_cast<uint32_t>(t * 1000), 47.0, 11.0, 0.0, 0.0));
+                                    s.writeGPS(stampedFix(static_cast<uint32_t>(t * 1000), 47.0, 11.0, 0.0, 0.0));
                             }));
         rig.runUntil(6.0);
         for (int type = 0; type < ISensorData::TYPE_COUNT; ++type) {
@@ -244,7 +244,7 @@ TEST(FusionThread, ReferenceStateMachineFromStandingToFastFlightAndBothFallBackT
     s.useGPSFilter = false;
     FusionThreadRig rig(s, scripted.e, std::make_unique<ScriptedFeeder>(levelDevice([&](double t, GPS_Data& f) {
                             if (!fixes) return false;
-                            f = goodFix(static_cast<uint32_t>(std::floor(t * 2.0) * 500.0), 47.0, 11.0, knots, 90.0);
+                            f = stampedFix(static_cast<uint32_t>(std::floor(t * 2.0) * 500.0), 47.0, 11.0, knots, 90.0);
                             return true;
                         })));
     using T = IRotationEstimationFactory;

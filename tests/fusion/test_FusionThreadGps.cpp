@@ -40,7 +40,7 @@ std::function<bool(double, GPS_Data&)> eastbound(double knots, double climb = 0.
         const double metres = knots * kMetresPerSecondPerKnot * ft;
         const double lon = lon0 + metres / (kMetresPerDegree * std::cos(47.0 / kDegreesPerRadian));
         // The receiver's clock runs 1 s ahead of the thread's.
-        f = goodFix(static_cast<uint32_t>(ft * 1000.0) + 1000u, 47.0, Angle0to360(lon + 180.0) - 180.0, knots, 90.0,
+        f = stampedFix(static_cast<uint32_t>(ft * 1000.0) + 1000u, 47.0, Angle0to360(lon + 180.0) - 180.0, knots, 90.0,
                     500.0 + climb * ft);
         return true;
     };
@@ -73,7 +73,7 @@ TEST(FusionThreadGps, AChangeOfSourceStartsTheHistoryOverAndReportsTheDetails) {
     // The external receiver comes up with its own fixes 50 km north: a new
     // source, whose first span starts from no velocity.
     rig.external->connected = rig.external->hasFix = true;
-    rig.external->fix = goodFix(static_cast<uint32_t>(rig.t * 1000), 47.45, 11.0, 100.0, 90.0);
+    rig.external->fix = stampedFix(static_cast<uint32_t>(rig.t * 1000), 47.45, 11.0, 100.0, 90.0);
     rig.step();
     EXPECT_EQ(rig.allLog(), "Change of gps source\nChange of gps source\n");
     EXPECT_EQ(rig.outcome().filterResult, GPS_Filter::ACCEPTED) << "the filter started over and took it";
@@ -141,7 +141,7 @@ TEST(FusionThreadGps, ClassificationRows) {
         ThreadSettings s;
         s.useGPSFilter = false;
         FusionThreadRig rig(s, Estimators{}, deviceWithFixes([c](double t, GPS_Data& f) {
-                                f = goodFix(static_cast<uint32_t>(std::floor(t * 2.0) * 500.0), 47.0, 11.0, c.knots,
+                                f = stampedFix(static_cast<uint32_t>(std::floor(t * 2.0) * 500.0), 47.0, 11.0, c.knots,
                                             90.0);
                                 f.satellites = c.satellites;
                                 f.pdop = c.pdop;
@@ -170,7 +170,7 @@ TEST(FusionThreadGps, NewFixesGiveTheEstimatorsVelocityAndAcceleration) {
                             const double ft = std::floor(t * 2.0) / 2.0;
                             const double v0 = 50.0 * kMetresPerSecondPerKnot;
                             const double metres = v0 * ft + 0.5 * ft * ft;
-                            f = goodFix(static_cast<uint32_t>(ft * 1000.0), 47.0,
+                            f = stampedFix(static_cast<uint32_t>(ft * 1000.0), 47.0,
                                         11.0 + metres / (kMetresPerDegree * std::cos(47.0 / kDegreesPerRadian)),
                                         (v0 + ft) / kMetresPerSecondPerKnot, 90.0);
                             return true;
