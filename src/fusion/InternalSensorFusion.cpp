@@ -178,6 +178,11 @@ bool InternalSensorFusion::Update(std::string& message, int& displayTimeMs, bool
         start();
         return false;
     }
+    publish(message, displayTimeMs, warning);
+    return true;
+}
+
+void InternalSensorFusion::publish(std::string& message, int& displayTimeMs, bool& warning) {
     {
         std::lock_guard<std::mutex> lock(mMessageMutex);
         if (mMessagePending) {
@@ -192,7 +197,6 @@ bool InternalSensorFusion::Update(std::string& message, int& displayTimeMs, bool
     // Member by member, in the records' order.
     mData = mWorkData;
     mRawRotationTaken = true;
-    return true;
 }
 
 void InternalSensorFusion::start() {

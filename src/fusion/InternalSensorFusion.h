@@ -142,6 +142,12 @@ public:
     bool Update(std::string& message, int& displayTimeMs, bool& warning) override;
     bool manualGyroCalibrationDone() override;
 
+    // The publishing half of Update: the pending message out, the working
+    // records and warnings to the published ones. Runs that step the thread's
+    // iterations themselves (FusionThread under the stepped clock: tests,
+    // benchmarks, the replay command) call it in place of Update, which would
+    // start the thread.
+    void publish(std::string& message, int& displayTimeMs, bool& warning);
     // Posts a message for the overlay; the next Update hands it out.
     void issueMsg(std::string text, bool warning, int displayMs);
     // Stops the thread and waits for it. Only after Update has started it.
