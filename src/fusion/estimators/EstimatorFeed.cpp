@@ -52,16 +52,27 @@ void EstimatorFeed::restartFixHistory(const GPS_Data& fix, double now) {
     lastLongitude = fix.longitude;
     lastLatitude = fix.latitude;
     velocityRing[0] = velocityRing[1] = Vec();
+    gpsAcc = Vec();
     velocityTimeFifo.push(now);
     velocityTimeFifo.push(now);
 }
 
 bool EstimatorFeed::fixJudged(const Estimators& estimators, const GPS_Data& fix, GPS_Filter::FilterResult result,
                               GPS_Filter::QualityRating rating, double now) {
+    judged(estimators, result, rating);
+    return spansOf(estimators, fix, result, now);
+}
+
+void EstimatorFeed::judged(const Estimators& estimators, GPS_Filter::FilterResult result,
+                           GPS_Filter::QualityRating rating) {
     forEach(estimators, [&](IRotationEstimation& e) {
         e.setGPSFilterResult(result);
         e.setGPSFilterRating(rating);
     });
+}
+
+bool EstimatorFeed::spansOf(const Estimators& estimators, const GPS_Data& fix, GPS_Filter::FilterResult result,
+                            double now) {
     const bool newStamp = !havePreviousTimeStamp || fix.timeStamp != previousTimeStamp;
     previousTimeStamp = fix.timeStamp;
     havePreviousTimeStamp = true;
@@ -87,7 +98,7 @@ bool EstimatorFeed::fixJudged(const Estimators& estimators, const GPS_Data& fix,
     velocityRing[velocitySlot] = velocityList.calcLastValueBlured();
 
     const double u0 = velocityTimeFifo.at(0), u1 = velocityTimeFifo.at(1);
-    const Vec gpsAcc = u0 != u1 ? (velocityRing[velocitySlot] - previous) * (1.0 / (u0 - u1)) : Vec();
+    gpsAcc = u0 != u1 ? (velocityRing[velocitySlot] - previous) * (1.0 / (u0 - u1)) : Vec();
     gpsAccList.addSample(gpsAcc, 0.5 * u0 + 0.5 * u1);
     absoluteAcc = gpsAccList.calcLastValueBlured() + Vec(0.0, kGravity, 0.0);
 
@@ -106,7 +117,7 @@ bool EstimatorFeed::fixJudged(const Estimators& estimators, const GPS_Data& fix,
 void EstimatorFeed::inertial(const Estimators& estimators, const InertialReading& r, double now) {
     accList.addSample(r.acc, now);
     blurredAcc = accList.calcLastValueBlured();
-    const double blurredAccTime = accList.getBlurredTime();
+    blurredAccTime = accList.getBlurredTime();
     magList.addSample(r.mag, now);
     blurredMag = magList.calcLastValueBlured();
     const double blurredMagTime = magList.getBlurredTime();

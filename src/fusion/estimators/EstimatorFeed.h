@@ -57,6 +57,10 @@ public:
     // spans went out.
     bool fixJudged(const Estimators& estimators, const GPS_Data& fix, GPS_Filter::FilterResult result,
                    GPS_Filter::QualityRating rating, double now);
+    // The two halves of fixJudged, for a caller that has iterations without a
+    // fix: the verdict and rating (every iteration), and the spans of a fix.
+    void judged(const Estimators& estimators, GPS_Filter::FilterResult result, GPS_Filter::QualityRating rating);
+    bool spansOf(const Estimators& estimators, const GPS_Data& fix, GPS_Filter::FilterResult result, double now);
     // Every iteration: the smoothing lists receive the reading (the last
     // values also when a sensor gave none), then the estimators the
     // iteration time and the valid samples.
@@ -66,7 +70,19 @@ public:
     // plus (0, 9.81, 0) of the latest spans.
     const Vec& currentVelocity() const { return velocityRing[velocitySlot]; }
     const Vec& absoluteAcceleration() const { return absoluteAcc; }
+    // The change of the smoothed velocity between the latest two (m/s²), zero
+    // after a restart: what a dead reckoning carries on with.
+    const Vec& gpsAcceleration() const { return gpsAcc; }
+    // The time the current velocity stands for (s).
+    double currentVelocityTime() const { return velocityTimeFifo.newest(); }
+    // The newest fix of the history.
+    double newestLongitude() const { return lastLongitude; }
+    double newestLatitude() const { return lastLatitude; }
+    double newestAltitude() const { return altitudeFifo.newest(); }
     const Vec& blurredAcceleration() const { return blurredAcc; }
+    double blurredAccelerationTime() const { return blurredAccTime; }
+    // Zero when the latest reading had no rotation rate.
+    const Vec& blurredRotationRate() const { return blurredGyro; }
 
 private:
     EstimatorFeedSettings settings;
@@ -81,7 +97,9 @@ private:
     Vec velocityRing[2];
     int velocitySlot = 0;
     FIFOBuffer<double> velocityTimeFifo;
+    Vec gpsAcc;
     Vec absoluteAcc{0.0, 9.81, 0.0};
+    double blurredAccTime = 0.0;
     uint32_t previousTimeStamp = 0;
     bool havePreviousTimeStamp = false;
 };

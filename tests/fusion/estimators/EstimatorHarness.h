@@ -19,22 +19,14 @@
 #include "fusion/SampleReplay.h"
 #include "fusion/estimators/EstimatorFeed.h"
 #include "fusion/estimators/IRotationEstimationFactory.h"
+#include "imu-flight/FusionThreadRun.h"
 #include "imu-flight/ImuFlights.h"
 #include "imu-flight/ImuSimulator.h"
 
 namespace estimator_test {
 
 // RMS and worst of one angle's errors.
-struct ErrorStat {
-    double sumSquares = 0.0, worst = 0.0;
-    int count = 0;
-    void add(double e) {
-        sumSquares += e * e;
-        worst = std::max(worst, std::fabs(e));
-        ++count;
-    }
-    double rms() const { return count ? std::sqrt(sumSquares / count) : 0.0; }
-};
+using ErrorStat = AngleStat;
 struct Errors {
     ErrorStat roll, pitch, heading;
     int valid = 0, asked = 0;

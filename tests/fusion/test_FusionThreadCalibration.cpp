@@ -1,0 +1,98 @@
+// What the fusion thread learns and hands to the source: the rate bias of a
+// standing device (one iteration without fusion, the convergence adaptation
+// suspended for 5 s), and the magnetometer's offsets, fitted when a sample
+// leaves the current sphere, started from the stored samples and given back
+// to the service at the end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "FusionServiceRig.h"
+#include "FusionThreadRig.h"
+
+namespace {
+using Vec = irr::core::vector3d<double>;
+
+// The field a level device reads, and the device's own magnetism.
+const Vec kField(0.0, -40.0, -20.0);
+const Vec kHardIron(8.0, -5.0, 12.0);
+
+// The field seen by a device that turns about all three axes while `turning` holds.
+Vec uncalibratedField(double t, bool turning) {
+    const double a = turning ? 0.7 * t : 0.0, b = turning ? 0.45 * t : 0.0, c = turning ? 0.3 * t : 0.0;
+    return createPitchMatrix(a) * (createYawMatrix(b) * (createRollMatrix(c) * kField)) + kHardIron;
+}
+} // namespace
+
+TEST(FusionThreadCalibration, ARestWindowsBiasReachesTheSourceAndPausesTheFusion) {
+    const Vec bias(0.010, -0.006, 0.004);
+    Vec correction;
+    FusionThreadRig rig(ThreadSettings(), realEstimators(),
+                        std::make_unique<ScriptedFeeder>([&](InternalRawDataSource& s, double) {
+                            const InternalRawDataSource::HandedBack back = s.takeHandedBack();
+                            correction = back.gyroCorrection;
+                            if (back.attitudeNew) s.writeIntegratedMatrix(back.attitude);
+                            s.writeAcc(Vec(0.0, -9.81, 0.0));
+                            s.writeGyro(bias + back.gyroCorrection);
+                            s.writeMag(kField, kField);
+                        }));
+    double handOver = -1.0;
+    bool fusedAtHandOver = true;
+    double adaptationBack = -1.0;
+    int64_t restTime = 0;
+    InternalSensorFusionTestPeer peer(*rig.service);
+    rig.runUntil(22.0, 0.01, [&] {
+        if (handOver > 0.0 && adaptationBack < 0.0 && rig.outcome().debug.find("accDotHorizontal") != std::string::npos)
+            adaptationBack = rig.t;
+        if (handOver < 0.0 && rig.allLog().find("Rest calib offset: ") != std::string::npos) {
+            handOver = rig.t;
+            fusedAtHandOver = rig.outcome().fused;
+            restTime = peer.restCalibrationTime();
+        }
+    });
+    ASSERT_GT(handOver, 10.0) << "a rest window is 10 s";
+    EXPECT_FALSE(fusedAtHandOver) << "no fusion in the iteration of the hand-over";
+    EXPECT_NEAR(adaptationBack - handOver, 5.0, 0.05) << "the convergence adaptation rests for 5 s";
+    EXPECT_NEAR((correction + bias).getLength(), 0.0, 2e-4) << "the source cancels the bias";
+    EXPECT_NEAR((peer.gyroBias() + bias).getLength(), 0.0, 2e-4);
+    EXPECT_TRUE(peer.calibrationBiasChanged() == false) << "handed over";
+    EXPECT_EQ(restTime, static_cast<int64_t>(handOver));
+}
+
+TEST(FusionThreadCalibration, TheMagnetometerFitStartsFromTheStoredSamplesAndRefitsOnlyOutsideTheSphere) {
+    bool turning = true;
+    Vec offset;
+    auto feeder = [&](InternalRawDataSource& s, double t) {
+        const InternalRawDataSource::HandedBack back = s.takeHandedBack();
+        offset = back.magOffset;
+        s.writeAcc(Vec(0.0, -9.81, 0.0));
+        s.writeGyro(Vec());
+        const Vec raw = uncalibratedField(t, turning);
+        s.writeMag(raw + back.magOffset, raw);
+    };
+    std::vector<Vec> learned;
+    {
+        FusionThreadRig rig(ThreadSettings(), Estimators{}, std::make_unique<ScriptedFeeder>(feeder));
+        rig.step();
+        EXPECT_EQ(offset, Vec()) << "nothing stored, nothing fitted yet";
+        rig.runUntil(30.0);
+        EXPECT_NEAR((offset + kHardIron).getLength(), 0.0, 1.0) << "fitted in the turns";
+        // Still: every sample lies on the sphere, none causes a new fit.
+        turning = false;
+        rig.runUntil(31.0);
+        const Vec settled = offset;
+        rig.runUntil(35.0);
+        EXPECT_EQ(offset, settled);
+        rig.thread.reset();
+        learned = InternalSensorFusionTestPeer(*rig.service).magSamples();
+    }
+    EXPECT_GE(learned.size(), 20u) << "the fit's samples go back to the service";
+    EXPECT_LE(learned.size(), 100u);
+    // The next start fits from them before the first iteration.
+    turning = false;
+    FusionThreadRig again(ThreadSettings(), Estimators{}, std::make_unique<ScriptedFeeder>(feeder), nullptr,
+                          [&](InternalSensorFusion& s) { InternalSensorFusionTestPeer(s).magSamples() = learned; });
+    again.step();
+    EXPECT_NEAR((offset + kHardIron).getLength(), 0.0, 1.0);
+}
