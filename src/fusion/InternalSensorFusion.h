@@ -142,6 +142,12 @@ public:
     bool Update(std::string& message, int& displayTimeMs, bool& warning) override;
     bool manualGyroCalibrationDone() override;
 
+    // The publishing half of Update: the pending message out, the working
+    // records and warnings to the published ones. Runs that step the thread's
+    // iterations themselves (FusionThread under the stepped clock: tests,
+    // benchmarks, the replay command) call it in place of Update, which would
+    // start the thread.
+    void publish(std::string& message, int& displayTimeMs, bool& warning);
     // Posts a message for the overlay; the next Update hands it out.
     void issueMsg(std::string text, bool warning, int displayMs);
     // Stops the thread and waits for it. Only after Update has started it.
@@ -179,6 +185,8 @@ private:
     // Step 1 of the start: lets the pilot choose the GPS source; false when a
     // screen change ended the choice.
     bool runGNSSSourceDialog();
+    // The start path of Update: calibration, thread, hand-over.
+    void start();
     // Gyro and acceleration biases, installation angles and magnetometer
     // samples from the calibration file, turned into the screen's frame.
     void readCalibration();
@@ -267,4 +275,7 @@ private:
     bool mCalibrationRead = false;
     // A thread exists and must be joined (the start may fail after creating it).
     bool mThreadCreated = false;
+
+    // Tests look at the hand-over fields and write working records.
+    friend class InternalSensorFusionTestPeer;
 };
