@@ -94,6 +94,52 @@ fi
 # that this version's data set exists (its name follows the configuration
 # version; a test keeps the two in step).
 # A settings file already there is the pilot's: it is kept as config.ini.bak, as the program does.
+# QUARVEN_DEMO_SENSORS=internal: the demo page flies on the device's own sensors instead, set up as the
+# "Tablet/Phone Sensors (AHRS)" preset writes them, while the sample replay plays the inertial
+# simulator's demo circuit (tools/imu-flight/flights/demo.samples) into them, looping; no GDL90 sender
+# runs. The next start without it puts the demo's receiver back.
+DEMO_SENSORS=${QUARVEN_DEMO_SENSORS:-}
+if [ -n "$DEMO_SENSORS" ] && [ "$DEMO_SENSORS" != "internal" ]; then
+  echo "run.sh: QUARVEN_DEMO_SENSORS is \"internal\" or empty, not \"$DEMO_SENSORS\"" >&2
+  exit 2
+fi
+INTERNAL_MARK="demoSensors = internal"
+if [ -f "$APP_HOME/data/config.ini" ] && grep -qx "$INTERNAL_MARK" "$APP_HOME/data/config.ini"; then
+  # The internal-sensors demo's own file: nothing of the pilot's to keep.
+  if [ "$DEMO_SENSORS" != "internal" ]; then cp scripts/demo/config.ini "$APP_HOME/data/config.ini"; fi
+elif [ "$DEMO_SENSORS" = "internal" ] && [ -f "$APP_HOME/data/config.ini" ]; then
+  cp "$APP_HOME/data/config.ini" "$APP_HOME/data/config.ini.bak"
+  rm "$APP_HOME/data/config.ini"
+fi
+if [ "$DEMO_SENSORS" = "internal" ] && [ ! -f "$APP_HOME/data/config.ini" ]; then
+  # The demo page with the internal-sensors sensor as the only sensor, the default of every data type.
+  awk '/^\[/ { skip = ($0 == "[S1]") } !skip { sub(/^D[0-9]+ = .*/, substr($0, 1, index($0, "=")) " 1"); print }' \
+    scripts/demo/config.ini > "$APP_HOME/data/config.ini"
+  cat >> "$APP_HOME/data/config.ini" <<'SECTION'
+[S1]
+FactoryIndex = 0
+FactoryName = Official SensorFusion
+configMode = INTERNAL_AHRS
+AccSigma = 0.33
+AngularSigma = 1.5
+FallbackSpeed = 120
+MagSigma = 0.33
+MaxAcc = 1
+RollContribution = 0.25
+UseGPSFilter = 1
+autoCalibFactor = 0.4
+autoCalibRecoveryTime = 36000
+gpsK = 1
+lmodeSelected = 0
+restAccThreshhold = 0.1
+restGyrThreshhold = 0.24
+slerpPerSecond = 0.7
+timeout = 2000
+demoSensors = internal
+
+SECTION
+  : > "$APP_HOME/data/3.2_data_created"
+fi
 if [ ! -f "$APP_HOME/data/config.ini" ] || [ ! -f "$APP_HOME/data/3.2_data_created" ]; then
   if [ -f "$APP_HOME/data/config.ini" ]; then
     cp "$APP_HOME/data/config.ini" "$APP_HOME/data/config.ini.bak"
@@ -123,7 +169,9 @@ if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"
   printf 'dirty = 1\n' > "$CHART_DATA/DemoAlps/dirty.ini"
 fi
 
-if [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
+if [ "$DEMO_SENSORS" = "internal" ]; then
+  export QUARVEN_INTERNAL_SENSORS="$(pwd)/tools/imu-flight/flights/demo.samples"
+elif [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
   # The sender is on this machine: nothing from the network needs to reach the receiver.
   export QUARVEN_LINK_BIND_ADDRESS="${QUARVEN_LINK_BIND_ADDRESS:-127.0.0.1}"
   export QUARVEN_LEVIL_TARGET="${QUARVEN_LEVIL_TARGET:-127.0.0.1:2000}"

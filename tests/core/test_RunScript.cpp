@@ -6,6 +6,7 @@
 #include "ScriptBuildFolder.h"
 #include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
+#include "util/IniFile.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -135,4 +136,62 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     kill(run.pid, SIGTERM);
     EXPECT_EQ(waitFor(run, 30), 143);
     EXPECT_TRUE(fs::is_empty(build.path("tmp")));
+}
+
+TEST(RunScript, TheInternalSensorsOptionFliesTheDemoPageOnTheDevicesOwnSensorsAndGoesBackAfterwards) {
+    TempDir build;
+    prepareScriptBuildFolder(build);
+    const std::string pilots = "major = 3\nminor = 2\nPanelCount = 0\nmarker = pilot\n";
+    build.write("app/data/config.ini", pilots);
+    const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
+    bool senderRan = false;
+    auto runScript = [&](const std::string& sensors, const std::string& awaited) {
+        ProgramRun run = start("/bin/bash", {std::string(QUARVEN_SOURCE_DIR) + "/scripts/run.sh"},
+                               {{"DISPLAY", ""},
+                                {"XAUTHORITY", ""},
+                                {"QUARVEN_SKIP_INSTALL", "1"},
+                                {"QUARVEN_SKIP_BUILD", "1"},
+                                // The option alone keeps the GDL90 sender from starting.
+                                {"QUARVEN_DEMO_FEED", sensors.empty() ? "0" : ""},
+                                {"QUARVEN_DEMO_SENSORS", sensors},
+                                {"QUARVEN_BUILD_DIR", build.path()},
+                                {"TMPDIR", build.path("tmp")},
+                                {"QUARVEN_TEST_KEEP_SENSORS", ""}},
+                               build);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool seen = false;
+        while (!seen && std::chrono::steady_clock::now() < deadline && waitpid(run.pid, nullptr, WNOHANG) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            seen = TempDir::read(log).find(awaited) != std::string::npos;
+        }
+        const std::string environment = TempDir::read("/proc/" + std::to_string(processStartedAs(
+                                                          build.path("app") + "/quarven")) + "/environ");
+        senderRan = processStartedAs(build.path("app") + "/quarven-gdl90-flight") != 0;
+        kill(run.pid, SIGTERM);
+        EXPECT_EQ(waitFor(run, 30), 143);
+        EXPECT_TRUE(seen) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
+        return environment;
+    };
+
+    // The preset's set-up: the internal-sensors sensor in its attitude mode, the default of every type.
+    const std::string environment = runScript("internal", "configMode: 2\n");
+    IniFile config(build.path("app/data/config.ini"));
+    EXPECT_EQ(config.get("S1", "FactoryName"), "Official SensorFusion");
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "0");
+    EXPECT_EQ(config.get("S1", "configMode"), "INTERNAL_AHRS");
+    EXPECT_EQ(config.get("S1", "timeout"), "2000");
+    EXPECT_EQ(config.get("", "SensorCount"), "2");
+    for (int type = 0; type < 23; ++type) EXPECT_EQ(config.get("", "D" + std::to_string(type)), "1") << type;
+    EXPECT_GT(std::stoi(config.get("", "PanelCount")), 0) << "the demo page";
+    EXPECT_EQ(TempDir::read(build.path("app/data/config.ini.bak")), pilots);
+    const std::string samples =
+        "QUARVEN_INTERNAL_SENSORS=" + std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples";
+    EXPECT_NE(environment.find(samples + '\0'), std::string::npos) << "the replay plays the demo circuit";
+    EXPECT_FALSE(senderRan) << "no GDL90 sender";
+
+    // Without the option the demo's receiver comes back; the pilot's copy stays.
+    runScript("", "Chart package DemoAlps");
+    IniFile back(build.path("app/data/config.ini"));
+    EXPECT_EQ(back.get("S1", "FactoryName"), "GDL90 compatible device");
+    EXPECT_EQ(TempDir::read(build.path("app/data/config.ini.bak")), pilots);
 }

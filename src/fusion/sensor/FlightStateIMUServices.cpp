@@ -38,7 +38,7 @@ FlightStateIMUServices flightStateIMUServicesOf(Context* context) {
             messages->setMessage(owner, text, colour, durationMs);
     };
     services.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
+    // No sentence log: the sentences leave only for the box, when this display is in command.
     services.autopilot.sources = autopilotSourcesOf(context);
-    services.autopilot.log = services.log;
     return services;
 }
