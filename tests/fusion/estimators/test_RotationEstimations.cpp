@@ -66,8 +66,12 @@ TEST(RotationEstimationFactory, NamesTypesAndTheArrayWithItsNullEntries) {
     };
     const Expected expected[] = {
         {IRotationEstimationFactory::ACC_AND_MAG_AT_0_VELOCITY, 0, "acc+mag at v=0"},
+        {IRotationEstimationFactory::GPS_AND_ACC_AT_HIGH_VELOCITIES, 1, "gps+acc at high velocities"},
         {IRotationEstimationFactory::GYRO_ACC_MAG_AT_VNO, 2, "gyro+acc+mag at Vno"},
+        {IRotationEstimationFactory::GPS_ACC_HIGH_VEL_NO_BLUR, 3, "unblured gps+acc at high velocities"},
         {IRotationEstimationFactory::DELTA_ROTATIONS, 4, "DeltaRotations: acc+gps+mag+gyro"},
+        {IRotationEstimationFactory::GPS_ACC_HIGH_VEL_LOW_SD, 5, "gps+acc at high velocities (low standard deviation)"},
+        {IRotationEstimationFactory::GPS_ACC_DELTA_ROTATIONS, 6, "gps+acc DeltaRotations"},
         {IRotationEstimationFactory::FIXED_VELOCITY_DELTA_ROTATIONS, 7, "Fixed Velocity DeltaRotations: acc+gps+mag+gyro"},
         {IRotationEstimationFactory::UNIT_MATRIX, 10, "unit matrix"},
     };
@@ -90,7 +94,7 @@ TEST(RotationEstimationFactory, NamesTypesAndTheArrayWithItsNullEntries) {
 
     const RotationEstimations array = createRotationEstimations(factories);
     for (int type = 0; type < IRotationEstimationFactory::TYPE_COUNT; ++type) {
-        const bool built = type == 0 || type == 2 || type == 4 || type == 7 || type == 10;
+        const bool built = type != 8 && type != 9;
         EXPECT_EQ(array[static_cast<size_t>(type)] != nullptr, built) << "type " << type;
     }
     EXPECT_NE(dynamic_cast<UnitMatrix_RotationEstimation*>(array[10].get()), nullptr);
