@@ -94,7 +94,8 @@ TEST(RotationEstimationFactory, NamesTypesAndTheArrayWithItsNullEntries) {
 
     const RotationEstimations array = createRotationEstimations(factories);
     for (int type = 0; type < IRotationEstimationFactory::TYPE_COUNT; ++type) {
-        const bool built = type != 8 && type != 9;
+        const bool built = std::any_of(std::begin(expected), std::end(expected),
+                                       [type](const Expected& x) { return x.value == type; });
         EXPECT_EQ(array[static_cast<size_t>(type)] != nullptr, built) << "type " << type;
     }
     EXPECT_NE(dynamic_cast<UnitMatrix_RotationEstimation*>(array[10].get()), nullptr);
