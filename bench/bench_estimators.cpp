@@ -1,7 +1,9 @@
 // The rotation estimators at the fusion thread's pace of about 1 kHz, their
 // histories full: one iteration's setters and one reference of kinds 0, 2
 // and 10 (target at most 10 µs), of kinds 4 and 7 (target at most 0.2 ms),
-// and the fifty passes of kind 7 in one fusion step (target at most 1 ms).
+// and the fifty passes of kind 7 in one fusion step (target at most 1 ms);
+// of kinds 3 and 5 (target at most 20 µs) and of kinds 1 and 6, which carry
+// their attitude forward by delta rotations (target at most 0.1 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,9 +14,14 @@
 #include "fusion/estimators/DeltaRotationEstimation.h"
 #include "fusion/estimators/DeltaRotationParticleEstimation.h"
 #include "fusion/estimators/FixedVelocityDeltaRotationEstimation.h"
+#include "fusion/estimators/GPSAccDelta_RotationEstimation.h"
+#include "fusion/estimators/GPSAccHighVelLowSD_RotationEstimation.h"
+#include "fusion/estimators/GPSAccHighVelNoBlur_RotationEstimation.h"
+#include "fusion/estimators/Gps_and_Acc_at_high_velocities_RotationEstimation.h"
 #include "fusion/estimators/Gyro_acc_mag_at_Vno_RotationEstimation.h"
 #include "fusion/estimators/NoDeltaRotationEstimation.h"
 #include "fusion/estimators/UnitMatrix_RotationEstimation.h"
+#include "util/angles.h"
 
 using Vec = irr::core::vector3d<double>;
 
@@ -45,6 +52,12 @@ public:
             double track = std::fmod(90.0 + 3.0 * t, 360.0), speed = 60.0;
             e.setGPSFilterResult(GPS_Filter::ACCEPTED);
             e.setGPSFilterRating(GPS_Filter::GOOD);
+            // The turn's centripetal acceleration points to the right of the track.
+            const double r = track * kRadiansPerDegree;
+            Vec velocity(speed * std::sin(r), 0.0, speed * std::cos(r));
+            Vec abs = Vec(std::cos(r), 0.0, -std::sin(r)) * (speed * 3.0 * kRadiansPerDegree) + Vec(0.0, 9.81, 0.0);
+            e.setAverageAcc_abs(&abs, t - kFixStep, t);
+            e.setAverageVel_abs(&velocity, t - kFixStep, t);
             e.setAverageGroundtrack(&track, t, t - kFixStep);
             e.setAverageGroundspeed(&speed, t, t - kFixStep);
         }
@@ -142,3 +155,20 @@ static void BM_EstimatorFixedVelocityFiftyPasses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EstimatorFixedVelocityFiftyPasses);
+
+static void BM_EstimatorGpsAccHighVelocities(benchmark::State& state) {
+    oneReference<Gps_and_Acc_at_high_velocities_RotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorGpsAccHighVelocities);
+static void BM_EstimatorGpsAccUnblurred(benchmark::State& state) {
+    oneReference<GPSAccHighVelNoBlur_RotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorGpsAccUnblurred);
+static void BM_EstimatorGpsAccLowSD(benchmark::State& state) {
+    oneReference<GPSAccHighVelLowSD_RotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorGpsAccLowSD);
+static void BM_EstimatorGpsAccDeltaRotations(benchmark::State& state) {
+    oneReference<GPSAccDelta_RotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorGpsAccDeltaRotations);

@@ -111,6 +111,19 @@ public:
     SampleList* getDerivativeList() const { return derivativeList.get(); }
     SampleList* getIntegralList() const { return integralList.get(); }
     Time getSecondSigma() const { return secondSigma; }
+    Time getSigma() const { return sigma; }
+    Time getMinSpacing() const { return minSpacing; }
+
+    // A new smoothing width and spacing; the capacity follows them as at
+    // construction, and a list that holds more drops its oldest samples with
+    // the next accepted one. The smoothed value is computed afresh.
+    void setSmoothing(Time newSigma, Time newSecondSigma, Time newMinSpacing) {
+        sigma = newSigma;
+        secondSigma = newSecondSigma;
+        minSpacing = newMinSpacing;
+        capacity = capacityFor(sigma, minSpacing);
+        blurredStale = true;
+    }
 
 private:
     // A spacing or sigma of 0 or less (or not a number) has no meaningful

@@ -156,3 +156,28 @@ TEST(SampleList, ChainedDerivativeListsGiveTheSecondDerivative) {
     }
     EXPECT_EQ(second->getCount(), 5) << "the start value and the four rates of change";
 }
+
+TEST(SampleList, NewSmoothingRecomputesTheCapacityAndTheSmoothedValue) {
+    Samples list(0.0, 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0);
+    for (int i = 1; i <= 10; ++i) list.addSample(i, 0.1 * i);
+    const double wide = list.calcLastValueBlured();
+    list.setSmoothing(0.05, 0.07, 0.002);
+    EXPECT_EQ(list.getSigma(), 0.05);
+    EXPECT_EQ(list.getSecondSigma(), 0.07);
+    EXPECT_EQ(list.getMinSpacing(), 0.002);
+    EXPECT_EQ(list.getCapacity(), 75);
+    // Not the cached value of the wider blur: the newest sample dominates now.
+    const double narrow = list.calcLastValueBlured();
+    EXPECT_LT(wide, 8.0);
+    EXPECT_GT(narrow, 9.85);
+    // A smaller capacity drops the oldest samples with the next one taken;
+    // the new spacing decides what is taken.
+    list.setSmoothing(0.0002, 0.0002, 0.001);
+    EXPECT_EQ(list.getCapacity(), 0);
+    EXPECT_EQ(list.getCount(), 11);
+    list.addSample(11, 1.0005);
+    EXPECT_EQ(list.getCount(), 11) << "closer than the spacing";
+    list.addSample(11, 1.2);
+    EXPECT_EQ(list.getCount(), 1);
+    EXPECT_EQ(list.getNewestValue(), 11.0);
+}

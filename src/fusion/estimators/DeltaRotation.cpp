@@ -60,18 +60,28 @@ void AccelerationHistory::add(const Vec& acceleration, double time) {
 }
 
 bool AccelerationHistory::meanOver(double t0, double t1, Vec& mean) {
-    while (!mSamples.empty() && mSamples.front().second < t0) mSamples.pop_front();
+    // Nothing taken lies before t0: only the samples before the window go.
+    return meanOverSpan(t0, t1, t0, false, mean);
+}
+
+bool AccelerationHistory::meanOverSpan(double lo, double hi, double pruneBefore, bool dropFirst, Vec& mean) {
+    while (!mSamples.empty() && mSamples.front().second < lo) mSamples.pop_front();
     if (mSamples.empty()) return false;
     auto it = mSamples.begin();
     Vec last = it->first;
     double e = it->second;
-    Vec sum = last * (e - t0);
-    for (++it; it != mSamples.end() && it->second <= t1; ++it) {
+    Vec sum = last * (e - lo);
+    // Times never decrease: the samples to drop are the front of those taken.
+    size_t taken = 1, consumed = dropFirst && e < pruneBefore ? 1 : 0, keptFirst = consumed ? 0 : 1;
+    for (++it; it != mSamples.end() && it->second <= hi; ++it, ++taken) {
         sum += (it->first + last) * (0.5 * (it->second - e));
         last = it->first;
         e = it->second;
+        if (e < pruneBefore) consumed = taken + 1;
     }
-    sum += last * (t1 - e);
-    mean = sum * (1.0 / (t1 - t0));
+    sum += last * (hi - e);
+    mean = sum * (1.0 / (hi - lo));
+    if (consumed > keptFirst)
+        mSamples.erase(mSamples.begin() + static_cast<long>(keptFirst), mSamples.begin() + static_cast<long>(consumed));
     return true;
 }

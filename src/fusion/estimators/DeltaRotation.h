@@ -66,9 +66,14 @@ public:
     // sample held back to t0 and the last one taken held up to t1. Callers
     // keep t0 below t1.
     bool meanOver(double t0, double t1, irr::core::vector3d<double>& mean);
+    // The same mean over [lo, hi] for GPS spans, which also consumes what it
+    // used: of the samples taken, those stamped before `pruneBefore` are
+    // dropped, the first one (held back to lo) only when `dropFirst`.
+    bool meanOverSpan(double lo, double hi, double pruneBefore, bool dropFirst, irr::core::vector3d<double>& mean);
 
     size_t size() const { return mSamples.size(); }
     double oldestTime() const { return mSamples.empty() ? 0.0 : mSamples.front().second; }
+    const std::deque<std::pair<irr::core::vector3d<double>, double>>& samples() const { return mSamples; }
 
 private:
     // Times never decrease, so the old samples are always at the front.

@@ -4,6 +4,10 @@
 #include "fusion/estimators/DeltaRotationEstimation.h"
 #include "fusion/estimators/DeltaRotationParticleEstimation.h"
 #include "fusion/estimators/FixedVelocityDeltaRotationEstimation.h"
+#include "fusion/estimators/GPSAccDelta_RotationEstimation.h"
+#include "fusion/estimators/GPSAccHighVelLowSD_RotationEstimation.h"
+#include "fusion/estimators/GPSAccHighVelNoBlur_RotationEstimation.h"
+#include "fusion/estimators/Gps_and_Acc_at_high_velocities_RotationEstimation.h"
 #include "fusion/estimators/Gyro_acc_mag_at_Vno_RotationEstimation.h"
 #include "fusion/estimators/NoDeltaRotationEstimation.h"
 #include "fusion/estimators/UnitMatrix_RotationEstimation.h"
@@ -11,8 +15,12 @@
 RotationEstimationFactories createRotationEstimationFactories() {
     RotationEstimationFactories factories;
     factories.push_back(std::make_unique<Acc_And_Mag_At_0_Velocity_RotationEstimationFactory>());
+    factories.push_back(std::make_unique<Gps_and_Acc_at_high_velocities_RotationEstimationFactory>());
     factories.push_back(std::make_unique<Gyro_acc_mag_at_Vno_RotationEstimationFactory>());
+    factories.push_back(std::make_unique<GPSAccHighVelNoBlur_RotationEstimationFactory>());
     factories.push_back(std::make_unique<DeltaRotationEstimationFactory>());
+    factories.push_back(std::make_unique<GPSAccHighVelLowSD_RotationEstimationFactory>());
+    factories.push_back(std::make_unique<GPSAccDelta_RotationEstimationFactory>());
     factories.push_back(std::make_unique<FixedVelocityDeltaRotationEstimationFactory>());
     factories.push_back(std::make_unique<DeltaRotationParticleEstimationFactory>());
     factories.push_back(std::make_unique<NoDeltaRotationEstimationFactory>());

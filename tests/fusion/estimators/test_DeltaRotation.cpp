@@ -189,3 +189,42 @@ TEST(AbsVelocity, HoldsItsTwoValues) {
     EXPECT_EQ(AbsVelocity(1.5, -2.5).first, 1.5);
     EXPECT_EQ(AbsVelocity(1.5, -2.5).second, -2.5);
 }
+
+TEST(AccelerationHistory, SpanMeanConsumesWhatItUsed) {
+    // Samples x = 1, 2, 3, 4 at these times; the mean is formed as by
+    // meanOver, then the taken samples stamped before `pruneBefore` leave,
+    // the first one only when asked to.
+    const std::vector<std::pair<double, double>> samples = {{1, 9.5}, {2, 10.2}, {3, 10.6}, {4, 11.0}, {5, 11.4}};
+    // Over [10, 11]: 0.2 s of 2, trapezoids 10.2-10.6 and 10.6-11.0, nothing past 11.
+    const double spanIntegral = 0.2 * 2 + 0.4 * 2.5 + 0.4 * 3.5;
+    struct Case {
+        const char* what;
+        double lo, hi, pruneBefore;
+        bool dropFirst;
+        bool found;
+        double integral; // of x over [lo, hi]
+        std::vector<double> left;
+    };
+    const Case cases[] = {
+        {"the span's own readings up to its end go, the first serves the next span", 10.0, 11.0, 11.0, false, true,
+         spanIntegral, {10.2, 11.0, 11.4}},
+        {"before the older stamp only: nothing inside the span goes", 10.0, 11.0, 10.0, true, true, spanIntegral,
+         {10.2, 10.6, 11.0, 11.4}},
+        {"the older stamp at the span's end: the first and the inner ones go", 10.0, 11.0, 11.0, true, true, spanIntegral,
+         {11.0, 11.4}},
+        {"a reversed pair of stamps past every reading", 10.0, 11.5, 11.5, true, true,
+         spanIntegral + 0.4 * 4.5 + 0.1 * 5, {}},
+        {"no reading from lo on: everything older goes", 12.0, 13.0, 13.0, false, false, -1.0, {}},
+        {"a first reading past hi gives its value", 11.2, 11.3, 11.3, true, true, 0.5, {11.4}},
+    };
+    for (const Case& c : cases) {
+        AccelerationHistory h(0.001, 1000.0);
+        for (const auto& s : samples) h.add(Vec(s.first, -s.first, 0), s.second);
+        Vec mean(-1, -1, -1);
+        EXPECT_EQ(h.meanOverSpan(c.lo, c.hi, c.pruneBefore, c.dropFirst, mean), c.found) << c.what;
+        EXPECT_NEAR(mean.X, c.found ? c.integral / (c.hi - c.lo) : -1.0, 1e-12) << c.what;
+        std::vector<double> left;
+        for (const auto& s : h.samples()) left.push_back(s.second);
+        EXPECT_EQ(left, c.left) << c.what;
+    }
+}

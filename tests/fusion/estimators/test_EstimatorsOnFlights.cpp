@@ -10,6 +10,10 @@
 #include "fusion/estimators/Acc_And_Mag_At_0_Velocity_RotationEstimation.h"
 #include "fusion/estimators/DeltaRotationEstimation.h"
 #include "fusion/estimators/FixedVelocityDeltaRotationEstimation.h"
+#include "fusion/estimators/GPSAccDelta_RotationEstimation.h"
+#include "fusion/estimators/GPSAccHighVelLowSD_RotationEstimation.h"
+#include "fusion/estimators/GPSAccHighVelNoBlur_RotationEstimation.h"
+#include "fusion/estimators/Gps_and_Acc_at_high_velocities_RotationEstimation.h"
 #include "fusion/estimators/Gyro_acc_mag_at_Vno_RotationEstimation.h"
 #include "util/units.h"
 
@@ -120,4 +124,100 @@ TEST(EstimatorsOnFlights, TakeOffRunTurnsAndClimbsWithGps) {
         }
         EXPECT_LT(settledHeading.heading.worst, 20.0) << k.what;
     }
+}
+
+// The kinds that pair the GPS velocity's change with the device's reading,
+// on the take-off run with turns (30 degrees both ways, climbs) and on the
+// turns of 15, 30 and 45 degrees. Kinds 1, 3 and 5 align the two specific
+// forces and so see the whole bank. Kind 6 cleans the reading of the path's
+// acceleration in the mean path's level frame, which a banked device does
+// not share: a coordinated turn reads atan(sin bank) (35 degrees at 45), on
+// the turn's side. Kinds 1, 3 and 5 hold their last reference as valid
+// through a GPS outage, so the phases from an outage until 3 s after it are
+// not judged; the first 10 s are not either, while the blur of kind 1 still
+// spans a fabricated one-second interval.
+namespace {
+struct GpsKindBounds {
+    double levelRoll, levelPitch, levelHeading; // worst, degrees
+    double turnRollRms;
+    double bankRatioLow, bankRatioHigh; // of the mean bank in steady turns to the true one
+};
+const GpsKindBounds kAligned{3.0, 3.0, 5.0, 8.0, 0.8, 1.15};
+// atan(sin bank) / bank: 0.89 at 30 degrees, 0.78 at 45.
+const GpsKindBounds kSine{3.0, 3.0, 5.0, 8.0, 0.75, 1.0};
+
+struct GpsKindRun {
+    const char* kind;
+    IRotationEstimationFactory* factory;
+    const SimulatedFlight* flight;
+    const char* flightName;
+    const GpsKindBounds* bounds; // null: figures only
+};
+
+void judgeGpsKinds(const std::vector<GpsKindRun>& runs) {
+    for (const GpsKindRun& run : runs) {
+        EstimatorHarness harness(*run.flight, *run.factory);
+        TurnJudgement j;
+        Phases phases(3.0);
+        auto judge = turnJudge(j, phases, 10.0, 0.0);
+        double outage = -1e9;
+        harness.run(0.0, run.flight->file.duration(), kStep, [&](const EstimatorHarness::Step& s) {
+            if (s.truth.gpsOutage) outage = s.t;
+            if (s.t - outage >= 3.0) judge(s);
+        });
+        const std::string what = std::string(run.kind) + ", " + run.flightName;
+        j.all.print((what + ", all").c_str());
+        j.level.print((what + ", level").c_str());
+        j.turns.print((what + ", steady turns").c_str());
+        std::printf("%s: mean bank in the steady turns %.2f degrees (true %.2f)\n", what.c_str(), j.meanBank(),
+                    j.meanTruthBank());
+        ASSERT_GT(j.turnSteps, 500) << what;
+        ASSERT_GT(j.level.valid, 300) << what;
+        if (!run.bounds) continue;
+        const GpsKindBounds& b = *run.bounds;
+        EXPECT_EQ(j.wrongSide, 0) << what;
+        EXPECT_LT(j.level.roll.worst, b.levelRoll) << what;
+        EXPECT_LT(j.level.pitch.worst, b.levelPitch) << what;
+        EXPECT_LT(j.level.heading.worst, b.levelHeading) << what;
+        EXPECT_LT(j.turns.roll.rms(), b.turnRollRms) << what;
+        EXPECT_GT(j.meanBank(), b.bankRatioLow * j.meanTruthBank()) << what;
+        EXPECT_LT(j.meanBank(), b.bankRatioHigh * j.meanTruthBank()) << what;
+    }
+}
+} // namespace
+
+// A receiver whose error wanders slowly, as a real one's does.
+TEST(EstimatorsOnFlights, GpsAccelerationKindsWithAWanderingReceiver) {
+    ImuErrors wandering;
+    wandering.fixNoiseSecs = 30.0;
+    const SimulatedFlight takeOff(takeOffAndTurns(), wandering), turns(imuFlightByName("turns"), wandering);
+    Gps_and_Acc_at_high_velocities_RotationEstimationFactory kind1;
+    GPSAccHighVelNoBlur_RotationEstimationFactory kind3;
+    GPSAccHighVelLowSD_RotationEstimationFactory kind5;
+    GPSAccDelta_RotationEstimationFactory kind6;
+    std::vector<GpsKindRun> runs;
+    for (const auto& f : {std::make_pair(&takeOff, "take-off and turns"), std::make_pair(&turns, "turns")}) {
+        runs.push_back({"estimator 1", &kind1, f.first, f.second, &kAligned});
+        runs.push_back({"estimator 3", &kind3, f.first, f.second, &kAligned});
+        runs.push_back({"estimator 5", &kind5, f.first, f.second, &kAligned});
+        runs.push_back({"estimator 6", &kind6, f.first, f.second, &kSine});
+    }
+    judgeGpsKinds(runs);
+}
+
+// An altitude error drawn afresh for every fix: kinds 5 and 6 differentiate
+// the vertical speed of two successive spans without a blur and see metres
+// per second squared of vertical noise (a gravity turned upside down at
+// times), so only their figures are printed; kinds 1 and 3 take the blurred
+// acceleration and keep their bounds.
+TEST(EstimatorsOnFlights, GpsAccelerationKindsWithFreshFixNoise) {
+    const SimulatedFlight turns(imuFlightByName("turns"));
+    Gps_and_Acc_at_high_velocities_RotationEstimationFactory kind1;
+    GPSAccHighVelNoBlur_RotationEstimationFactory kind3;
+    GPSAccHighVelLowSD_RotationEstimationFactory kind5;
+    GPSAccDelta_RotationEstimationFactory kind6;
+    judgeGpsKinds({{"estimator 1", &kind1, &turns, "turns, fresh fix noise", &kAligned},
+                   {"estimator 3", &kind3, &turns, "turns, fresh fix noise", &kAligned},
+                   {"estimator 5", &kind5, &turns, "turns, fresh fix noise", nullptr},
+                   {"estimator 6", &kind6, &turns, "turns, fresh fix noise", nullptr}});
 }

@@ -66,8 +66,12 @@ TEST(RotationEstimationFactory, NamesTypesAndTheArrayWithItsNullEntries) {
     };
     const Expected expected[] = {
         {IRotationEstimationFactory::ACC_AND_MAG_AT_0_VELOCITY, 0, "acc+mag at v=0"},
+        {IRotationEstimationFactory::GPS_AND_ACC_AT_HIGH_VELOCITIES, 1, "gps+acc at high velocities"},
         {IRotationEstimationFactory::GYRO_ACC_MAG_AT_VNO, 2, "gyro+acc+mag at Vno"},
+        {IRotationEstimationFactory::GPS_ACC_HIGH_VEL_NO_BLUR, 3, "unblured gps+acc at high velocities"},
         {IRotationEstimationFactory::DELTA_ROTATIONS, 4, "DeltaRotations: acc+gps+mag+gyro"},
+        {IRotationEstimationFactory::GPS_ACC_HIGH_VEL_LOW_SD, 5, "gps+acc at high velocities (low standard deviation)"},
+        {IRotationEstimationFactory::GPS_ACC_DELTA_ROTATIONS, 6, "gps+acc DeltaRotations"},
         {IRotationEstimationFactory::FIXED_VELOCITY_DELTA_ROTATIONS, 7, "Fixed Velocity DeltaRotations: acc+gps+mag+gyro"},
         {IRotationEstimationFactory::PARTICLE_DELTA_ROTATIONS, 8, "Particle DeltaRotations: acc+gps+mag+gyro"},
         {IRotationEstimationFactory::NO_DELTA_ROTATIONS, 9, "No DeltaRotations"},
