@@ -5,22 +5,19 @@
 // good and the aircraft moves, the magnetic heading otherwise.
 #pragma once
 
-#include <memory>
-
-#include "fusion/estimators/DeltaRotation.h"
+#include "fusion/estimators/DeltaRotationWindow.h"
 #include "fusion/estimators/IRotationEstimationFactory.h"
 
 class DeltaRotationEstimation : public IRotationEstimation {
 public:
-    // Reads the fusion clock once: the histories start at the creation time.
-    DeltaRotationEstimation();
-
     Vec getAxisReliability() override { return mAxisReliability; }
     void setDebugStream(std::stringstream* stream) override { mDebugStream = stream; }
-    void setDeltaRotation(Matrix3x3* rotation, double start, double end) override;
-    void setAverageGroundspeed(double* speed, double t0, double t1) override;
-    void setAcc_rel(Vec* acc, double time) override;
-    void setBluredMag_rel(Vec* mag, double time) override;
+    void setDeltaRotation(Matrix3x3* rotation, double start, double end) override {
+        mInputs.addDeltaRotation(rotation, start, end);
+    }
+    void setAverageGroundspeed(double* speed, double t0, double t1) override { mInputs.addGroundspeed(speed, t0, t1); }
+    void setAcc_rel(Vec* acc, double time) override { mInputs.addAcc(acc, time); }
+    void setBluredMag_rel(Vec* mag, double) override { mInputs.setBluredMag(mag); }
     void setAverageGroundtrack(double* track, double t0, double t1) override;
     void setIterationTime(double time) override { mIterationTime = time; }
     bool calculateRotationMatrix(Matrix3x3& out) override;
@@ -32,15 +29,9 @@ public:
 
 private:
     double mIterationTime = 0.0;
-    std::unique_ptr<SampleList<double, double>> mGroundspeeds;
-    std::unique_ptr<SampleList<Vec, double>> mTrackVectors;
-    AccelerationHistory mAccHistory{0.001, 60.0};
-    bool mAccReceived = false;
+    // Speeds and tracks with 2 s of smoothing: 6000 of each.
+    DeltaRotationInputs mInputs{2.0};
     Vec mMeanAcc{0.0, -9.81, 0.0};
-    Vec mBluredMag{0.0, 0.0, 0.0};
-    bool mMagReceived = false;
-    DeltaRotationList mDeltaRotations{10.0};
-    bool mDeltaReceived = false;
     bool mGpsLevelGood = true;
     std::stringstream* mDebugStream = nullptr;
     Vec mAxisReliability{0.0, 0.0, 0.0};

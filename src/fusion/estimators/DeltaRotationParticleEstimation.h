@@ -13,8 +13,6 @@
 // setCustomData the weights are (0, 0), the unperturbed attitude.
 #pragma once
 
-#include <memory>
-
 #include "fusion/estimators/DeltaRotationWindow.h"
 #include "fusion/estimators/IRotationEstimationFactory.h"
 
@@ -28,16 +26,19 @@ public:
         double speedWeight; // c1
     };
     static Candidate gridCandidate(int k) { return {1.0 - 0.5 * (k / 5), 1.0 - 0.5 * (k % 5)}; }
-
-    // Reads the fusion clock once: the histories start at the creation time.
-    DeltaRotationParticleEstimation();
+    static_assert(sizeof(Candidate) == 2 * sizeof(double), "setCustomData reads two doubles");
 
     Vec getAxisReliability() override { return mAxisReliability; }
-    void setDeltaRotation(Matrix3x3* rotation, double start, double end) override;
-    void setAverageGroundspeed(double* speed, double t0, double t1) override;
-    void setAcc_rel(Vec* acc, double time) override;
-    void setBluredMag_rel(Vec* mag, double time) override;
-    void setAverageGroundtrack(double* track, double t0, double t1) override;
+    void setDeltaRotation(Matrix3x3* rotation, double start, double end) override {
+        mInputs.addDeltaRotation(rotation, start, end);
+    }
+    void setAverageGroundspeed(double* speed, double t0, double t1) override { mInputs.addGroundspeed(speed, t0, t1); }
+    void setAcc_rel(Vec* acc, double time) override { mInputs.addAcc(acc, time); }
+    void setBluredMag_rel(Vec* mag, double) override { mInputs.setBluredMag(mag); }
+    // Only the track's direction: this kind keeps no track rate.
+    void setAverageGroundtrack(double* track, double t0, double t1) override {
+        if (track) mInputs.addTrack(*track, t0, t1);
+    }
     void setIterationTime(double time) override { mIterationTime = time; }
     // `out` is overwritten; true once a delta rotation and an acceleration arrived.
     bool calculateRotationMatrix(Matrix3x3& out) override;
@@ -68,15 +69,9 @@ private:
     double mWindowMiddle = 0.0;
     Matrix3x3 mRotationToNow;
     double mIterationTime = 0.0;
-    std::unique_ptr<SampleList<double, double>> mGroundspeeds;
-    std::unique_ptr<SampleList<Vec, double>> mTrackVectors;
-    AccelerationHistory mAccHistory{0.001, 60.0};
-    bool mAccReceived = false;
+    // Speeds and tracks with 5/3 s of smoothing: 5000 of each.
+    DeltaRotationInputs mInputs{1.6666666666666665};
     Vec mMeanAcc{0.0, -9.81, 0.0};
-    Vec mBluredMag{0.0, 0.0, 0.0};
-    bool mMagReceived = false;
-    DeltaRotationList mDeltaRotations{10.0};
-    bool mDeltaReceived = false;
     bool mGpsLevelGood = true;
     Vec mAxisReliability{0.0, 0.0, 0.0};
     double mLastGpsGoodTime = 0.0;

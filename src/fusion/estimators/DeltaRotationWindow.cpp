@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fusion/AttitudeHelpers.h"
+#include "fusion/FusionClock.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 
@@ -78,4 +79,39 @@ void writeDeltaRotationLevels(ISensor::WarningLevel* levels, ISensor::WarningLev
     }
     levels[ISensorData::ACCELERATION] = ISensor::GOOD;
     levels[ISensorData::ATTITUDE] = gpsLevel == ISensor::GOOD && deltaReceived ? ISensor::GOOD : ISensor::MAYBE_WRONG;
+}
+
+DeltaRotationInputs::DeltaRotationInputs(double listSigma) {
+    const double now = FusionClock::getSecs();
+    groundspeeds = std::make_unique<SampleList<double, double>>(0.0, now, nullptr, nullptr, 0.001, listSigma, false,
+                                                                listSigma);
+    trackVectors = std::make_unique<SampleList<Vec, double>>(Vec(0.0, 0.0, 1.0), now, nullptr, nullptr, 0.001,
+                                                             listSigma, false, listSigma);
+}
+
+void DeltaRotationInputs::addDeltaRotation(const Matrix3x3* rotation, double start, double end) {
+    if (!rotation) return;
+    deltaReceived = true;
+    deltaRotations.addSample({*rotation, start, end});
+}
+
+void DeltaRotationInputs::addGroundspeed(const double* speed, double t0, double t1) {
+    if (speed) groundspeeds->addSample(*speed, 0.5 * t0 + 0.5 * t1);
+}
+
+void DeltaRotationInputs::addTrack(double track, double t0, double t1) {
+    const double r = track / kDegreesPerRadian;
+    trackVectors->addSample(Vec(std::sin(r), 0.0, std::cos(r)), 0.5 * t1 + 0.5 * t0);
+}
+
+void DeltaRotationInputs::addAcc(const Vec* acc, double time) {
+    if (!acc) return;
+    accHistory.add(*acc, time);
+    accReceived = true;
+}
+
+void DeltaRotationInputs::setBluredMag(const Vec* mag) {
+    if (!mag) return;
+    bluredMag = *mag;
+    magReceived = true;
 }

@@ -6,6 +6,8 @@
 // window's middle, reached by half the window's rotation.
 #pragma once
 
+#include <memory>
+
 #include "fusion/estimators/DeltaRotation.h"
 #include "sensors/manager/ISensor.h"
 #include "util/Quaternion.h"
@@ -53,3 +55,32 @@ double trackRateBetween(double fromTrack, double fromTime, double toTrack, doubl
 // with good GPS, an acceleration and a delta rotation. A null array is left alone.
 void writeDeltaRotationLevels(ISensor::WarningLevel* levels, ISensor::WarningLevel gpsLevel, bool accReceived,
                               bool deltaReceived);
+
+// The histories of the delta-rotation kinds that use the GPS ground speed:
+// ground speeds and unit track vectors at their spans' middles, the
+// device-frame acceleration, the latest blurred field and the gyro's delta
+// rotations (10 s), each with the flag that it has arrived. Null inputs are
+// ignored.
+struct DeltaRotationInputs {
+    using Vec = irr::core::vector3d<double>;
+
+    // The two lists start with speed 0 and track north at the fusion clock's
+    // time, samples 1 ms apart or more, three `listSigma` of them at most.
+    explicit DeltaRotationInputs(double listSigma);
+
+    void addDeltaRotation(const Matrix3x3* rotation, double start, double end);
+    void addGroundspeed(const double* speed, double t0, double t1);
+    // Degrees, at the span's middle.
+    void addTrack(double track, double t0, double t1);
+    void addAcc(const Vec* acc, double time);
+    void setBluredMag(const Vec* mag);
+
+    std::unique_ptr<SampleList<double, double>> groundspeeds;
+    std::unique_ptr<SampleList<Vec, double>> trackVectors;
+    AccelerationHistory accHistory{0.001, 60.0};
+    bool accReceived = false;
+    Vec bluredMag{0.0, 0.0, 0.0};
+    bool magReceived = false;
+    DeltaRotationList deltaRotations{10.0};
+    bool deltaReceived = false;
+};

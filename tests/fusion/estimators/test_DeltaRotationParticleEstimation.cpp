@@ -4,11 +4,13 @@
 // field's heading on a tilted device, and the warning levels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "EstimatorTestSupport.h"
 #include "fusion/AttitudeHelpers.h"
 #include "fusion/FusionClock.h"
+#include "fusion/estimators/DeltaRotationEstimation.h"
 #include "fusion/estimators/DeltaRotationParticleEstimation.h"
 
 using namespace estimator_test;
@@ -281,21 +283,31 @@ TEST(DeltaRotationParticleEstimation, FieldHeadingOfATiltedDevice) {
     }
 }
 
-TEST(DeltaRotationParticleEstimation, WarningLevels) {
-    Rig r;
-    ThreeLevels l = levelsAfter(r.e, ISensor::GOOD);
-    EXPECT_EQ(l.acceleration, ISensor::WRONG);
-    EXPECT_EQ(l.heading, ISensor::GOOD);
-    EXPECT_EQ(l.attitude, ISensor::MAYBE_WRONG);
-    r.acc(Vec(0.0, -9.81, 0.0), 1.0, 1.0);
-    EXPECT_EQ(levelsAfter(r.e, ISensor::GOOD).attitude, ISensor::MAYBE_WRONG) << "no delta rotation yet";
-    r.yawRate(0.0, 1.0, 1.01);
-    l = levelsAfter(r.e, ISensor::GOOD);
-    EXPECT_EQ(l.acceleration, ISensor::GOOD);
-    EXPECT_EQ(l.attitude, ISensor::GOOD);
-    EXPECT_TRUE(l.othersUntouched);
-    l = levelsAfter(r.e, ISensor::MAYBE_WRONG);
-    EXPECT_EQ(l.heading, ISensor::MAYBE_WRONG);
-    EXPECT_EQ(l.attitude, ISensor::MAYBE_WRONG);
-    EXPECT_TRUE(r.e.usableForGyroCalibration());
+TEST(DeltaRotationParticleEstimation, WarningLevelsAsTheDeltaRotationKind) {
+    // Step by step the same inputs to both kinds: the same three levels.
+    FusionClock::SteppedScope clock(0.0);
+    DeltaRotationParticleEstimation particle;
+    DeltaRotationEstimation delta;
+    Vec acc(0.0, -9.81, 0.0);
+    Matrix3x3 still;
+    const std::function<void(IRotationEstimation&)> steps[] = {
+        [](IRotationEstimation&) {},
+        [&](IRotationEstimation& e) { e.setAcc_rel(&acc, 1.0); },
+        [&](IRotationEstimation& e) { e.setDeltaRotation(&still, 1.0, 1.01); },
+    };
+    int goodAttitudes = 0;
+    for (const auto& step : steps) {
+        step(particle);
+        step(delta);
+        for (ISensor::WarningLevel gps : {ISensor::GOOD, ISensor::MAYBE_WRONG, ISensor::WRONG}) {
+            const ThreeLevels p = levelsAfter(particle, gps), d = levelsAfter(delta, gps);
+            EXPECT_EQ(p.attitude, d.attitude);
+            EXPECT_EQ(p.heading, d.heading);
+            EXPECT_EQ(p.acceleration, d.acceleration);
+            EXPECT_TRUE(p.othersUntouched);
+            goodAttitudes += p.attitude == ISensor::GOOD;
+        }
+    }
+    EXPECT_EQ(goodAttitudes, 1) << "good GPS, an acceleration and a delta rotation";
+    EXPECT_TRUE(particle.usableForGyroCalibration());
 }

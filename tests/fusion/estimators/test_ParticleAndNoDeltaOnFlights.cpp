@@ -130,3 +130,27 @@ TEST(ParticleAndNoDeltaOnFlights, TakeOffRunTurnsAndClimbsWithGps) {
         EXPECT_LT(settledHeading.heading.worst, 20.0) << k.what;
     }
 }
+
+TEST(ParticleAndNoDeltaOnFlights, DemoCircuit) {
+    // The replay's circuit: a climb, a slip, a descent and four right turns
+    // of 14 degrees of bank at 90 kt, GPS throughout. The gyro's bias of
+    // -0.006 rad/s about the up axis reads as about 1.6 degrees of left bank
+    // at this speed, in the turns and in level flight alike.
+    SimulatedFlight flight(imuFlightByName("demo"));
+    for (Kind& k : bothKinds()) {
+        EstimatorHarness harness(flight, *k.factory);
+        TurnJudgement j;
+        Phases phases(3.0);
+        harness.run(0.0, flight.file.duration(), kStep, turnJudge(j, phases, 3.0, 0.0));
+        j.all.print((std::string(k.what) + ", demo circuit, all").c_str());
+        j.level.print((std::string(k.what) + ", demo circuit, steady level").c_str());
+        j.turns.print((std::string(k.what) + ", demo circuit, steady turns").c_str());
+        ASSERT_GT(j.turnSteps, 5000) << k.what;
+        EXPECT_GT(j.all.valid, j.all.asked * 99 / 100) << k.what;
+        EXPECT_EQ(j.wrongSide, 0) << k.what;
+        EXPECT_LT(j.level.roll.worst, 3.0) << k.what;
+        EXPECT_LT(j.level.pitch.worst, 3.0) << k.what;
+        EXPECT_LT(j.turns.roll.worst, 4.0) << k.what;
+        EXPECT_LT(j.all.heading.worst, 10.0) << k.what;
+    }
+}
