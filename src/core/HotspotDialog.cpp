@@ -8,7 +8,6 @@
 #include "core/StandardConfig.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
-#include "gui/widgets/TouchKeyboard.h"
 #include "panels/PanelManager.h"
 #include "sensors/devices/WifiControl.h"
 #include "util/IniFile.h"
@@ -37,8 +36,6 @@ const wchar_t* const kPlaceholderKey =
     L"installation.)";
 const wchar_t* const kNotCreated = L"Error: The hotspot could not be created.";
 constexpr size_t kMinimumKeyBytes = 8;
-// The space between the on-screen keyboard's keys and the band that previews the typed text.
-constexpr int kPreviewGap = 4;
 
 const std::string& placeholderKey() {
     static const std::string key = [] {
@@ -100,11 +97,6 @@ HotspotDialogLayout hotspotDialogLayout(int W, int S, int H, int dialogSize) {
     return l;
 }
 
-int liftAboveKeyboard(const core::recti& window, int freeBottom) {
-    if (window.LowerRightCorner.Y <= freeBottom) return 0;
-    return -std::min(window.LowerRightCorner.Y - freeBottom, std::max(0, window.UpperLeftCorner.Y));
-}
-
 HotspotDialog::HotspotDialog(Context* context, WifiControl& wifi)
     : context(context), wifi(wifi), path(context->getPath("data/hotspot.ini")),
       settings(std::make_unique<IniFile>(path)) {
@@ -163,18 +155,7 @@ void HotspotDialog::placeWindows() {
     // The on-screen keyboard would cover the hotspot page's fields and its
     // Create button: while it is shown the page stands above it.
     core::recti page = layout.hotspot;
-    InputSystem* input = context->inputSystem();
-    if (input && input->isInputShown()) {
-        const std::vector<IInput*>& inputs = input->getInputs();
-        const int current = input->getCurrentInputIndex();
-        if (current >= 0 && current < static_cast<int>(inputs.size())) {
-            if (auto* keyboard = dynamic_cast<TouchKeyboard*>(inputs[static_cast<size_t>(current)])) {
-                const int freeBottom =
-                    keyboard->getTop() - static_cast<int>(keyboard->getLabelSize().Height) - kPreviewGap;
-                page += core::vector2di(0, liftAboveKeyboard(page, freeBottom));
-            }
-        }
-    }
+    if (InputSystem* input = context->inputSystem()) page += core::vector2di(0, liftAboveKeyboard(page, input->getFreeBottom()));
     hotspot->setRelativePosition(page);
 }
 

@@ -27,9 +27,6 @@ struct HotspotDialogLayout {
 // that both fit the width.
 HotspotDialogLayout hotspotDialogLayout(int screenWidth, int screenHeight, int buttonHeight, int dialogSize);
 
-// How far a window moves up so that its bottom is at most freeBottom (the top
-// of the on-screen keyboard), never past the top of the screen: 0 or negative.
-int liftAboveKeyboard(const irr::core::recti& window, int freeBottom);
 
 class HotspotDialog {
 public:

@@ -62,7 +62,11 @@ std::optional<std::wstring> runLogNameDialog(Context* context, const std::wstrin
     const gui::IGUIElement* cancel = window->getElementFromId(kCancelId, true);
     std::optional<std::wstring> typed;
     bool cancelled = false;
+    // While the on-screen keyboard shows, the dialog stands above it: its Ok and Cancel stay in sight and reach.
+    const core::recti place = window->getRelativePosition();
     while (!typed && !cancelled && context->getIrrlichtDevice()->run()) {
+        if (InputSystem* input = context->inputSystem())
+            window->setRelativePosition(place + core::vector2di(0, liftAboveKeyboard(place, input->getFreeBottom())));
         const bool going = loopFrame(context, [&](const SEvent::SGUIEvent& e) {
             if (e.EventType == gui::EGET_EDITBOX_ENTER || (e.EventType == gui::EGET_BUTTON_CLICKED && e.Caller == ok))
                 typed = box->getText();

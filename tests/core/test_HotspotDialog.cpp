@@ -7,6 +7,7 @@
 #include "core/ContextSensorManagerHost.h"
 #include "core/FileTree.h"
 #include "core/HotspotDialog.h"
+#include "gui/widgets/InputSystem.h"
 #include "gui/widgets/CMBox.h"
 #include "support/InputEvents.h"
 #include "support/MessageBoxes.h"

@@ -10,6 +10,7 @@
 
 #include "core/LogFileDialogs.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/InputSystem.h"
 #include "sensors/ISensorDataReceiver.h"
 #include "sensors/links/LogFileForwarder.h"
 #include "sensors/links/LogFileForwarderFactory.h"
@@ -108,6 +109,36 @@ TEST_F(LogFileDialogsTest, TheNameDialogEndsWithEnterOkCancelAScreenChangeOrASto
         EXPECT_EQ(device->run(), std::string(c.name) != "a stopped device") << c.name;
     }
     context->sensorManager()->registerSensorDataReceiver(&counter);  // as SetUp left it, for TearDown
+}
+
+// The name box tapped, the on-screen keyboard comes up over the lower half of
+// the screen: the dialog stands above it, so its Ok stays in sight and takes
+// the pilot's tap (a tap on the keyboard's rows would go to the keyboard).
+TEST_F(LogFileDialogsTest, WhileTheKeyboardShowsTheNameDialogStandsAboveItAndItsOkTakesATap) {
+    InputSystem* input = context->inputSystem();
+    ASSERT_NE(input, nullptr);
+    irr::gui::IGUIElement* ok = nullptr;
+    bool shown = false;
+    int freeBottom = 0;
+    irr::core::recti okPlace;
+    robot->then([&](FormRobot& r) { r.click(nameBox(r)); })
+        .then([](FormRobot&) {})
+        .then([](FormRobot&) {})
+        .then([&](FormRobot& r) {
+            shown = input->isInputShown();
+            freeBottom = input->getFreeBottom();
+            ok = button(r, L"Ok");
+            if (ok) okPlace = ok->getAbsolutePosition();
+            r.type(L"x");
+            r.click(ok);
+        });
+    const std::optional<std::wstring> answer = ask();
+    ASSERT_TRUE(answer.has_value()) << "the tap on Ok did not reach it";
+    EXPECT_EQ(answer->back(), L'x');
+    ASSERT_TRUE(shown) << "no on-screen keyboard came up";
+    EXPECT_LT(freeBottom, 720) << "the keyboard leaves the whole screen free";
+    // The window went up as far as the screen lets it: Ok shows above the keyboard's band.
+    EXPECT_LT(okPlace.UpperLeftCorner.Y + okPlace.getHeight() / 3, freeBottom) << "Ok lies under the keyboard";
 }
 
 TEST_F(LogFileDialogsTest, TheQuestionIsYesOnlyWhenThePilotSaysSo) {

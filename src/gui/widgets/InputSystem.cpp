@@ -16,6 +16,7 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -24,6 +25,8 @@ using namespace irr;
 namespace {
 
 constexpr double kMarkingDelay = 0.25;  // s after the tap that focused an edit box
+// The space between the on-screen keyboard's keys and the band that previews the typed text.
+constexpr int kPreviewGap = 4;
 
 bool isEditBox(const gui::IGUIElement* element) {
     return element && element->getType() == gui::EGUIET_EDIT_BOX;
@@ -38,6 +41,11 @@ bool isShownInGUI(const gui::IGUIElement* element, const gui::IGUIElement* root)
 }
 
 }  // namespace
+
+int liftAboveKeyboard(const core::recti& window, int freeBottom) {
+    if (window.LowerRightCorner.Y <= freeBottom) return 0;
+    return -std::min(window.LowerRightCorner.Y - freeBottom, std::max(0, window.UpperLeftCorner.Y));
+}
 
 InputSystem::InputSystem(ICommonAppContext* context, const std::vector<KeyboardDefinition>& keyboards,
                          const std::string& changeButtonTexture, const std::vector<IInput*>& extraInputs,
@@ -75,6 +83,14 @@ InputSystem::~InputSystem() {
     delete changeButton;
     for (IInput* input : inputs) delete input;
     for (auto& entry : detectors) delete entry.second;
+}
+
+int InputSystem::getFreeBottom() const {
+    const int screenHeight = static_cast<int>(driver->getScreenSize().Height);
+    if (!shown || currentInput < 0 || currentInput >= static_cast<int>(inputs.size())) return screenHeight;
+    const auto* keyboard = dynamic_cast<const TouchKeyboard*>(inputs[static_cast<size_t>(currentInput)]);
+    if (!keyboard) return screenHeight;
+    return keyboard->getTop() - static_cast<int>(keyboard->getLabelSize().Height) - kPreviewGap;
 }
 
 void InputSystem::render() {

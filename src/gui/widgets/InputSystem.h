@@ -28,6 +28,12 @@ namespace gui { class IGUIEnvironment; }
 namespace video { class IVideoDriver; }
 }
 
+// How far a window moves up so that its bottom is at most freeBottom (the top
+// of the on-screen keyboard), never past the top of the screen: 0 or negative.
+// A dialog whose buttons the keyboard would cover stands above it this way
+// while the keyboard shows.
+int liftAboveKeyboard(const irr::core::recti& window, int freeBottom);
+
 class InputSystem : public irr::IEventReceiver {
 public:
     // Takes ownership of the extra inputs. Registers itself with the context's
@@ -54,6 +60,10 @@ public:
     bool isPlatformDependentInputPreferred() const;
     void setChangeButtonLocation(const irr::core::rect<int>& rect);
 
+    // The lowest screen row a window may reach and stay in sight while the
+    // input is shown: the top of the on-screen keyboard's band that previews
+    // the typed text; the screen's height while no on-screen keyboard shows.
+    int getFreeBottom() const;
     const std::vector<IInput*>& getInputs() const { return inputs; }
     int getCurrentInputIndex() const { return currentInput; }
     bool isInputShown() const { return shown; }
