@@ -171,8 +171,6 @@ int InternalSensorFusion::getCalibrationVersion() { return 0; }
 
 irr::core::vector3d<double> InternalSensorFusion::getInstallationCalibration() { return mInstallationAngles; }
 
-void InternalSensorFusion::OnCalibrationEvent(CALIBRATION_EVENT, double*, unsigned int) {}
-
 bool InternalSensorFusion::Update(std::string& message, int& displayTimeMs, bool& warning) {
     if (!mThreadStarted) {
         start();
@@ -330,14 +328,6 @@ void InternalSensorFusion::setCalibrationBias(double gyroX, double gyroY, double
     mRestCalibrationTime = restTime;
     mCalibrationBiasChanged = true;
 }
-
-void InternalSensorFusion::gyroCalibration(double, double, double) {}
-
-irr::core::vector3d<double> InternalSensorFusion::getUnCalibratedAverageGyro(double) {
-    return irr::core::vector3d<double>(0.0, 0.0, 0.0);
-}
-
-void InternalSensorFusion::measureGyroQuality() {}
 
 bool InternalSensorFusion::exitRequested() {
     std::lock_guard<std::mutex> lock(mExitMutex);

@@ -96,6 +96,11 @@ public:
         std::function<void(const std::string&)> log;
         // A modal message box with the text and the single button "OK", 0.75 × 0.75 of the screen.
         std::function<void(const std::wstring&)> messageBox;
+        // A full-screen message drawn at once (white on black, centred); it
+        // stays until the next frame. Empty: the text goes to standard output.
+        std::function<void(const std::wstring&)> printMessage;
+        // Lets the window process its events during the calibrations' waits.
+        std::function<void()> processEvents;
         // The clock and the pause of the main thread's waits (the start and
         // checkAvailable): the program clock and a real sleep unless a test
         // replaces them. The fusion thread itself runs on FusionClock.
@@ -170,6 +175,10 @@ public:
     irr::core::vector3d<double> getUnCalibratedAverageGyro(double seconds);
     // The long stability test of the raw gyro.
     void measureGyroQuality();
+    // The verdict of the stability test over its block means (rad/s).
+    static std::wstring gyroQualityReport(const std::vector<irr::core::vector3d<double>>& blockMeans);
+    // The full-screen message, then five one-second screens counting down to the start.
+    void waitSeconds(const std::wstring& text);
 
     // The exit request as the thread reads it (under mExitMutex).
     bool exitRequested();
@@ -193,6 +202,14 @@ private:
     // Writes them back (in the file's frame); keeps the keys it does not set.
     void saveCalibration();
     void log(const std::string& line) const;
+    void printMessage(const std::wstring& text) const;
+    // Sets the keys in the calibration file and saves it; a failure goes to
+    // the overlay and the log, and the calibration in memory stays.
+    void storeCalibrationKeys(const std::vector<std::pair<std::string, std::string>>& keys);
+    // Hands the installation rotation of these angles (pitch, yaw, roll) to the thread.
+    void applyInstallationAngles(const irr::core::vector3d<double>& angles);
+    // The internal source as the thread has set it (null before and after the thread).
+    InternalRawDataSource* internalSource();
     double waitClockSecs() const;
     void waitMs(uint32_t ms) const;
 

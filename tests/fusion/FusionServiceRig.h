@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "fusion/FusionClock.h"
 #include "fusion/InternalSensorFusion.h"
 #include "fusion/ThreadInfo.h"
 #include "support/TempDir.h"
@@ -36,6 +38,12 @@ public:
     bool fallbackSpeedChanged() { return s.mFallbackSpeedChanged; }
     irr::core::vector3d<double> storedInstallationAngles() { return s.mStoredInstallationAngles; }
     bool exitFlag() { return s.mExit; }
+    bool gyroCalibrationRunning() { return s.mGyroCalibrationRunning; }
+    // What the thread's set-up does with the source it makes.
+    void setInternalSource(InternalRawDataSource* source) {
+        std::lock_guard<std::mutex> lock(s.mMessageMutex);
+        s.mInternalSource = source;
+    }
     // What a thread's set-up reports at its end.
     void reportRunning() {
         std::lock_guard<std::mutex> lock(s.mMessageMutex);
@@ -67,6 +75,11 @@ struct FusionServiceRig {
     // Seconds of the rig's clock when useOwnClock is set.
     std::atomic<double> clock{0.0};
     bool useOwnClock = false;
+    // Each pause of the main thread moves the fusion clock on (the calibrations' sampling).
+    bool pausesStepFusionClock = false;
+    // The full-screen messages, in order.
+    std::vector<std::wstring> screens;
+    std::function<void(const std::wstring&)> onScreen;
     // The idle thread unless a test asks for another; null runs the fusion thread.
     void* (*threadMain)(void*) = &idleServiceThread;
 
@@ -89,6 +102,15 @@ struct FusionServiceRig {
             env.secs = [this] { return clock.load(); };
             env.sleepMs = [this](uint32_t ms) { clock.store(clock.load() + ms / 1000.0); };
         }
+        if (pausesStepFusionClock)
+            env.sleepMs = [this](uint32_t ms) {
+                clock.store(clock.load() + ms / 1000.0);
+                FusionClock::step(ms / 1000.0);
+            };
+        env.printMessage = [this](const std::wstring& text) {
+            screens.push_back(text);
+            if (onScreen) onScreen(text);
+        };
         env.threadMain = threadMain;
         return env;
     }
