@@ -423,17 +423,17 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
     home.dir.write("data/builtInConfig.ini", "autoSensors = 0\n");
     startProgram();
     ASSERT_FALSE(HasFatalFailure());
+    // The loading screen's sky is blue too: its progress bar (light, a quarter up the screen's
+    // width, near the bottom) must be gone before a blue pixel counts.
+    const auto loading = [&] {
+        const unsigned long p = pixel(static_cast<int>(0.26 * kWidth), static_cast<int>(0.89 * kHeight));
+        return ((p >> 16) & 255) > 190 && ((p >> 8) & 255) > 190 && (p & 255) > 180;
+    };
     // The chooser, scrolled to its top: the scroll bar's blue thumb at the bar's upper end.
     {
         const double d = std::sqrt(double(kWidth) * kHeight);
         const int margin = std::lround(0.01 * d), button = std::lround(0.049410625 * d);
         const int barX = kWidth - margin - static_cast<int>(0.015 * (kWidth - 2 * margin));
-        // The loading screen's sky is blue too: its progress bar (light, a quarter up the screen's
-        // width, near the bottom) must be gone.
-        const auto loading = [&] {
-            const unsigned long p = pixel(static_cast<int>(0.26 * kWidth), static_cast<int>(0.89 * kHeight));
-            return ((p >> 16) & 255) > 190 && ((p >> 8) & 255) > 190 && (p & 255) > 180;
-        };
         ASSERT_TRUE(awaitCondition([&] { return !loading() && blue(pixel(barX, button + 20)); }, 90)) << "the chooser";
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
@@ -446,11 +446,13 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
         [&] { return IniFile(path).get("S1", "FactoryName") == "Position Simulation"; }, 60))
         << TempDir::read(path);
     EXPECT_EQ(IniFile(path).get("S1", "FactoryIndex"), "7");
-    // The dialog opens by itself at the first frame: the search field's text selected (blue).
+    // The dialog opens by itself at the first frame after the program loaded the new set-up: the
+    // search field's text selected (blue).
     int fieldX = 0, fieldY = 0, startX = 0, startY = 0;
     dialogPlace(0.35, 0.075, fieldX, fieldY);
     dialogPlace(0.89, 0.785, startX, startY);
-    ASSERT_TRUE(awaitCondition([&] { return blue(pixel(fieldX, fieldY)); }, 60)) << "the location dialog";
+    ASSERT_TRUE(awaitCondition([&] { return !loading() && blue(pixel(fieldX, fieldY)); }, 60))
+        << "the location dialog";
     keepScreen(window, "posim-dialog");
     const std::string w = std::to_string(window);
     // The search field has the focus with its text selected: typing replaces it.
