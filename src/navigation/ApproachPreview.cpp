@@ -1,7 +1,8 @@
 // The preview of an approach offer: the airport diagram, an arrow just before
 // the landing threshold pointing in the landing direction, and the own
 // aircraft at its place, or, when it is outside the picture, in a light
-// square at the border on the side that faces it.
+// square at the border on the side that faces it; no aircraft while no
+// position source is chosen.
 #include "navigation/ApproachProcedureFactory.h"
 
 #include <irrlicht/irrlicht.h>
@@ -14,6 +15,7 @@
 #include "navigation/IProcedureManagerHost.h"
 #include "sensors/Heading_Data.h"
 #include "sensors/Position_Data.h"
+#include "sensors/manager/NullSensor.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
@@ -132,6 +134,8 @@ void ApproachProcedureFactory::renderPreview(IndicatedProcedure* offer, core::re
     if (auto* h = headingSensor ? dynamic_cast<Heading_Data*>(headingSensor->getData(ISensorData::HEADING)) : nullptr)
         heading = h->value;
     ISensor* positionSensor = sensors ? sensors->getDefaultSensor(ISensorData::POSITION) : nullptr;
+    // The null sensor stands for no source at all: its empty record is no position to show.
+    if (dynamic_cast<NullSensor*>(positionSensor)) positionSensor = nullptr;
     auto* own = positionSensor ? dynamic_cast<Position_Data*>(positionSensor->getData(ISensorData::POSITION)) : nullptr;
     if (!own) return;
     const ChartPosition P{own->longitude, own->latitude};
