@@ -29,6 +29,9 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577950560105;
 constexpr double kLocalHalfSize = 10000.0;
 constexpr float kTiny = 1e-6f;
+// How far the arrow reaches back from the threshold, in its sizes (its pivot
+// lies 0.2 above its top edge), with a little room for its outline.
+constexpr double kArrowReach = 1.25;
 
 bool near(const core::vector2d<double>& a, const core::vector2d<double>& b) {
     return std::fabs(a.X - b.X) <= kTiny && std::fabs(a.Y - b.Y) <= kTiny;
@@ -120,9 +123,20 @@ void ApproachProcedureFactory::renderPreview(IndicatedProcedure* offer, core::re
 
     const int K = static_cast<int>(0.2 * static_cast<int>(std::sqrt(static_cast<double>((x2 - x1) * (y2 - y1)))));
     Drawer2D* drawer = host->getAppContext() ? host->getAppContext()->getDrawer() : nullptr;
-    if (drawer && arrowTexture)
-        drawer->draw(arrowTexture, screen(end0 ? g0 : g1), core::dimension2d<s32>(K, K),
-                     static_cast<f32>(arrowAngle), core::vector2d<f32>(0.5f, -0.2f));
+    const core::vector2d<int> landing = screen(end0 ? g0 : g1);
+    if (drawer && arrowTexture) {
+        // The arrow reaches 1.2 of its size back from the threshold; where the
+        // diagram leaves less room to the border it is drawn smaller, so that
+        // it stays whole inside the picture.
+        const double theta = arrowAngle / kDegreesPerRadian;
+        const core::vector2d<double> at(landing.X, landing.Y);
+        const core::vector2d<double> border = boxIntersection<double>(
+            core::rect<double>(x1, y1, x2, y2), at, core::vector2d<double>(std::sin(theta), std::cos(theta)));
+        const int room = static_cast<int>((border - at).getLength() / kArrowReach);
+        const int size = rect.isPointInside(landing) ? std::max(1, std::min(K, room)) : K;
+        drawer->draw(arrowTexture, landing, core::dimension2d<s32>(size, size), static_cast<f32>(arrowAngle),
+                     core::vector2d<f32>(0.5f, -0.2f));
+    }
 
     const int O = static_cast<int>(std::sqrt(2.0 * K * K) * 0.5 + 1);
     const core::vector3d<double> corner(static_cast<float>(x1 + O - cx) / F, 0.0, static_cast<float>(y1 + O - cy) / F);

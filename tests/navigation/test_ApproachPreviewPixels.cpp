@@ -1,7 +1,7 @@
 // The approach preview drawn on a real OpenGL device (run under Xvfb) for
 // both ends of Innsbruck's runway in the demo package, into a 200 x 200
-// rectangle: the magenta arrow lies just before the landing threshold and
-// points the landing way; the white aircraft stands on the diagram when it
+// rectangle: the magenta arrow lies just before the landing threshold, whole
+// inside the picture, and points the landing way; the white aircraft stands on the diagram when it
 // is near and, when it is far, in the light square that touches the border
 // on its side; nothing without the element, no aircraft without a position.
 // (The diagram itself is the airport renderer's: the host records the call.)
@@ -117,11 +117,20 @@ TEST_F(ApproachPreviewPixelTest, TheArrowLiesBeforeTheLandingThresholdAndPointsT
         selectThreshholdPosition(airport, &airport->runways[0], false, t1);
         const core::vector2d<double> threshold = screen(end0 ? t0 : t1), other = screen(end0 ? t1 : t0);
         core::vector2d<double> arrow;
-        ASSERT_GT(centroid(magenta, arrow), 200);
-        // The arrow's middle 0.7 of its 40 pixels behind the threshold, against the landing direction.
+        ASSERT_GT(centroid(magenta, arrow), 100);
+        // The whole arrow inside the picture: where the diagram leaves less than
+        // its 1.2 sizes of room behind the threshold, it is smaller.
+        EXPECT_EQ(countPixels(0, 0, frameWidth, frameHeight,
+                              [](video::SColor c) { return magenta(c); }),
+                  countPixels(box.UpperLeftCorner.X, box.UpperLeftCorner.Y, box.LowerRightCorner.X,
+                              box.LowerRightCorner.Y, [](video::SColor c) { return magenta(c); }));
+        // The arrow's middle 0.7 of its size behind the threshold, against the landing direction.
         core::vector2d<double> landing = other - threshold;
         landing.normalize();
-        const core::vector2d<double> expected = threshold - landing * (0.7 * 40);
+        const double room = (boxIntersection<double>(core::rect<double>(60, 20, 260, 220), threshold, -landing) -
+                             threshold).getLength();
+        const double size = std::min(40.0, std::floor(room / 1.25));
+        const core::vector2d<double> expected = threshold - landing * (0.7 * size);
         EXPECT_NEAR(arrow.X, expected.X, 3.0);
         EXPECT_NEAR(arrow.Y, expected.Y, 3.0);
         // Its head (the tip's half) is nearer the threshold than its tail.
