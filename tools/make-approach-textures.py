@@ -11,24 +11,23 @@ is centred on its position. Dark outlines keep both readable on the light
 and the dark parts of the airport diagram.
 """
 
+import importlib.util
 import os
-import subprocess
-import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "media")
+HERE = os.path.dirname(os.path.abspath(__file__))
 SIZE = 128
 
 
+def engine_textures():
+    # The engine page's script renders SVG to PNG under media/; its render() is shared.
+    spec = importlib.util.spec_from_file_location("make_engine_textures", os.path.join(HERE, "make-engine-textures.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def render(name, body):
-    text = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>'
-            % (SIZE, SIZE, SIZE, SIZE, body))
-    done = subprocess.run(["rsvg-convert", "--width", str(SIZE), "--height", str(SIZE), "--format", "png"],
-                          input=text.encode(), stdout=subprocess.PIPE, check=False)
-    if done.returncode != 0:
-        sys.exit("rsvg-convert failed for " + name)
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(done.stdout)
+    engine_textures().render(name, SIZE, SIZE, body)
 
 
 def arrow():

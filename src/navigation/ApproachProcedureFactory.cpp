@@ -6,8 +6,6 @@
 #include "chart/elements/RunwayThresholds.h"
 #include "chart/store/IChart.h"
 #include "gui/draw/EngineCompat.h"
-#include "gui/draw/utilities.h"
-#include "gui/widgets/DialogLoop.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "gui/widgets/NumberEditBox.h"
@@ -117,23 +115,18 @@ core::rect<int> ApproachProcedureFactory::getSpecialRectangle(const std::string&
 
 void ApproachProcedureFactory::initScreenRelated() {
     ICommonAppContext* app = host ? host->getAppContext() : nullptr;
-    IrrlichtDevice* device = app ? app->getIrrlichtDevice() : nullptr;
-    if (!environment || !device) return;
-    const char* file = host->isPortrait() ? "media/GUI/approach_portrait.gui" : "media/GUI/approach.gui";
+    if (!environment || !app || !app->getIrrlichtDevice()) return;
     IniFile description;
-    readIniWithAssetSupport(device->getFileSystem(), host->getPath(file), description);
+    std::string file;
+    const bool read = readDialogLayout("approach", description, file);
     // Without its layout the dialog cannot be shown: it is left out, and set-up answers 0.
     auto refuse = [&](const std::string& what) {
         host->writeLog(std::string("Approach dialog: ") + file + " " + what + "\n");
         removeDialog();
     };
-    if (description.get("", "EleCount").empty()) return refuse("is missing or has no elements");
+    if (!read) return refuse("is missing or has no elements");
 
-    window = environment->addWindow(screenRect, false, L"", nullptr, -1);
-    window->setDrawTitlebar(false);
-    window->setVisible(false);
-    window->setDraggable(false);
-    window->getCloseButton()->setVisible(false);
+    window = addDialogWindow();
     gui = std::make_unique<GUI>(environment, &description, core::recti(core::vector2di(0, 0), screenRect.getSize()),
                                 window, true);
     for (const char* id : kIds)
@@ -310,35 +303,11 @@ int ApproachProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* el
     profiles[0]->setGUI(this);
     setGeneralStandardValues();
 
-    host->setBackButton(static_cast<gui::IGUIButton*>(getElement("bback")));
-    // Above whatever was added to the GUI after the dialog was built (the panels'
-    // elements), so that the pilot's taps reach the dialog.
-    environment->getRootGUIElement()->bringToFront(window);
-    window->setVisible(true);
-    environment->setFocus(window);
     host->setAttitudeOverlay(true, getSpecialRectangle("sattitude"));
     host->setCompassOverlay(true, getSpecialRectangle("scompass"));
-
-    int outcome = 0; // 1 back, 2 next, 3 insert
-    DialogLoopPass pass;
-    pass.onEvent = [&](const SEvent& event) {
-        if (!outcome) outcome = onEvent(event);
-    };
-    while (true) {
-        window->setRelativePosition(screenRect);
-        const DialogLoopResult result = runDialogLoopPass(*host, pass);
-        if (outcome) {
-            window->setVisible(false);
-            haveRunway = outcome != 1;
-            return outcome - 1;
-        }
-        if (result == kDialogDeviceStopped) {
-            window->setVisible(false);
-            host->setAttitudeOverlay(false, core::rect<int>());
-            host->setCompassOverlay(false, core::rect<int>());
-            return 0;
-        }
-        // A screen change ends the dialog; OnScreenChanged rebuilds it for the new screen.
-        if (result != kDialogNothing) return 0;
-    }
+    const int result = runSetupDialog(window, static_cast<gui::IGUIButton*>(getElement("bback")),
+                                      [&](const SEvent& event) { return onEvent(event); });
+    // Only a confirmation leaves a runway for Create.
+    haveRunway = result != 0;
+    return result;
 }

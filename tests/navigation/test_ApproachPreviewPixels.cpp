@@ -7,10 +7,10 @@
 // (The diagram itself is the airport renderer's: the host records the call.)
 #include "ApproachTestSupport.h"
 #include "DemoChart.h"
+#include "ProceduresDialogTestSupport.h"
 
 #include "chart/elements/RunwayThresholds.h"
 #include "gui/draw/Drawer2D.h"
-#include "gui/widgets/ICommonAppContext.h"
 #include "navigation/ApproachProcedureFactory.h"
 #include "support/EngineFixtures.h"
 #include "util/mathUtils.h"
@@ -25,28 +25,14 @@ namespace {
 using namespace plantest;
 using namespace irr;
 
-class DrawingContext : public ICommonAppContext {
-public:
-    EventReceiver* getEventReceiver() override { return nullptr; }
-    Drawer2D* getDrawer() override { return drawer.get(); }
-    IrrlichtDevice* getIrrlichtDevice() override { return device; }
-    FlexibleFont* getFlexibleFont() override { return nullptr; }
-    int getRecommendedButtonWidth() override { return 120; }
-    int getRecommendedButtonHeight() override { return 44; }
-    std::string getPath(const std::string& path) override { return path; }
-    void setSoftInputVisibility(bool) override {}
-    void gotoURL(const std::string&) override {}
-    IrrlichtDevice* device = nullptr;
-    std::unique_ptr<Drawer2D> drawer;
-};
-
 class PreviewHost : public RecordingPlanHost {
 public:
     ICommonAppContext* getAppContext() override { return &app; }
     std::string getPath(const std::string& relative) override {
         return std::string(QUARVEN_SOURCE_DIR) + "/" + relative;
     }
-    DrawingContext app;
+    dialogtest::ButtonHeightContext app;
+    std::unique_ptr<Drawer2D> drawer;
 };
 
 const video::SColor kGround(255, 60, 60, 60);
@@ -60,7 +46,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         host.device = device;
         host.app.device = device;
-        host.app.drawer = std::make_unique<Drawer2D>(device);
+        host.drawer = std::make_unique<Drawer2D>(device);
+        host.app.drawer = host.drawer.get();
         host.chart = demo.store.get();
         factory = std::make_unique<ApproachProcedureFactory>(&host);
         airport = dynamic_cast<AirportElement*>(demo.store->getChartElement(DemoChart::kInnsbruck));
@@ -68,7 +55,8 @@ protected:
     }
     void TearDown() override {
         factory.reset();
-        host.app.drawer.reset();
+        host.app.drawer = nullptr;
+        host.drawer.reset();
         GLDeviceTest::TearDown();
     }
     IndicatedProcedure offer(bool end0) {
