@@ -393,4 +393,33 @@ TEST_F(FixtureCourseTest, CircuitTurnsAreFlownAt3DegreesPerSecondWhateverTheTarg
     }
 }
 
+TEST_F(FixtureCourseTest, AFixNotAboveTheThresholdOrAtItStillGivesAFiniteCircuit) {
+    at(90);
+    struct Case {
+        const char* what;
+        double fixNM, fixAltitude;
+    };
+    // The airport lies at 2000 ft (609.6 m); the circuit at 3000 ft.
+    const Case cases[] = {{"level with the threshold", 1.0, 2000 * 0.3048},
+                          {"below it", 1.0, 1500 * 0.3048},
+                          {"at the threshold", 0.0, 2500 * 0.3048}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficPatternApproach* p = pattern(1, 0, true, c.fixNM, c.fixAltitude, true, 3000 * 0.3048);
+        p->calculateCourseList({10.9, 47.1}, 1000.0, 90.0);
+        ASSERT_GT(p->courseList.size(), 10u);
+        double longest = 0.0;
+        const CourseElement* previous = nullptr;
+        for (const CourseElement& e : p->courseList) {
+            ASSERT_TRUE(std::isfinite(e.position.longitude) && std::isfinite(e.position.latitude) &&
+                        std::isfinite(e.altitude) && std::isfinite(e.course));
+            if (previous) longest = std::max(longest, calcDistance2(previous->position, e.position));
+            previous = &e;
+        }
+        // The climbs at the least gradient of 1 %: 3000 ft less the fix's over 0.01 at most, in segments of a quarter.
+        EXPECT_LT(longest, 30000.0);
+        EXPECT_TRUE(samePlace(p->courseList.back().position, circuit(*p).front().position));
+    }
+}
+
 } // namespace
