@@ -1,8 +1,8 @@
 // The preview of an approach offer: the airport diagram, an arrow just before
 // the landing threshold pointing in the landing direction, and the own
 // aircraft at its place, or, when it is outside the picture, in a light
-// square at the border on the side that faces it; no aircraft while no
-// position source is chosen.
+// square at the border on the side that faces it; no aircraft while the
+// position source has no data.
 #include "navigation/ApproachProcedureFactory.h"
 
 #include <irrlicht/irrlicht.h>
@@ -15,7 +15,6 @@
 #include "navigation/IProcedureManagerHost.h"
 #include "sensors/Heading_Data.h"
 #include "sensors/Position_Data.h"
-#include "sensors/manager/NullSensor.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
@@ -148,8 +147,9 @@ void ApproachProcedureFactory::renderPreview(IndicatedProcedure* offer, core::re
     if (auto* h = headingSensor ? dynamic_cast<Heading_Data*>(headingSensor->getData(ISensorData::HEADING)) : nullptr)
         heading = h->value;
     ISensor* positionSensor = sensors ? sensors->getDefaultSensor(ISensorData::POSITION) : nullptr;
-    // The null sensor stands for no source at all: its empty record is no position to show.
-    if (dynamic_cast<NullSensor*>(positionSensor)) positionSensor = nullptr;
+    // A source without data (the null sensor that stands for none, a receiver
+    // that hears nothing) says so: its empty record is no position to show.
+    if (positionSensor && positionSensor->getWarning(ISensorData::POSITION) == ISensor::WRONG) positionSensor = nullptr;
     auto* own = positionSensor ? dynamic_cast<Position_Data*>(positionSensor->getData(ISensorData::POSITION)) : nullptr;
     if (!own) return;
     const ChartPosition P{own->longitude, own->latitude};

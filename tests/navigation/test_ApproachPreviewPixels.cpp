@@ -3,7 +3,8 @@
 // rectangle: the magenta arrow lies just before the landing threshold, whole
 // inside the picture, and points the landing way; the white aircraft stands on the diagram when it
 // is near and, when it is far, in the light square that touches the border
-// on its side; nothing without the element, no aircraft without a position.
+// on its side; nothing without the element, no aircraft without a position
+// (no source, or one without data).
 // (The diagram itself is the airport renderer's: the host records the call.)
 #include "ApproachTestSupport.h"
 #include "DemoChart.h"
@@ -147,6 +148,17 @@ TEST_F(ApproachPreviewPixelTest, TheAircraftOnTheDiagramWhenNearAndAtTheBorderOn
     const core::vector2d<double> there = screen(nearby);
     EXPECT_NEAR(aircraft.X, there.X, 6.0);
     EXPECT_NEAR(aircraft.Y, there.Y, 6.0);
+
+    // A receiver that hears nothing says its position is wrong: no aircraft.
+    struct Silent : TestSensor {
+        WarningLevel getWarning(ISensorData::Type) override { return WRONG; }
+    };
+    auto* silent = new Silent();
+    silent->hold(ISensorData::POSITION, Position_Data(nearby.longitude, nearby.latitude, 1));
+    useSensors({silent}, {{ISensorData::POSITION, 1}});
+    draw(offer(false));
+    EXPECT_EQ(centroid(white, aircraft), 0);
+    own = useOwnShip(nearby.longitude, nearby.latitude, 600.0, 80.0, 0.0);
 
     struct Far {
         const char* side;
