@@ -1,7 +1,8 @@
 // The holding or intercept set-up dialog of the cockpit's flight plan, for
 // the VOR SEA of the chart fixture (tests/chart/elements/data) installed as a
 // package of the application's own store; or the approach dialog for
-// Innsbruck's runway 26 of the demo package (scripts/demo/charts).
+// Innsbruck's runway 26 of the demo package (scripts/demo/charts), reported as
+// ProceduresReport reports it ("approach element <id> <x> <y>", ..., "approach open").
 //
 //   quarven-test-driver --full [--size W H] ProcedureSetups holding|intercept|approach
 //
@@ -14,6 +15,8 @@
 // through it: a holding's racetrack) and "end bearing <b>" (of the course's
 // end from the fix).
 #include "DriverScenes.h"
+#include "ProcedureSetupsReport.h"
+#include "ProceduresReport.h"
 
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
@@ -27,7 +30,6 @@
 #include "sensors/Position_Data.h"
 #include "support/FixedFlightSensor.h"
 #include "util/mathUtils.h"
-#include "util/utf8.h"
 
 #include <irrlicht.h>
 
@@ -42,60 +44,37 @@ namespace {
 
 constexpr int kSEA = 245;
 
-// Says where the open dialog's elements are, once; takes no space and no events.
+// Says where the open dialog's elements are; takes no space and no events.
 class SetupReporter : public gui::IGUIElement {
 public:
-    SetupReporter(gui::IGUIEnvironment* env, HoldingProcedureFactory* holding, InterceptProcedureFactory* intercept,
-                  ApproachProcedureFactory* approach = nullptr)
+    SetupReporter(gui::IGUIEnvironment* env, HoldingProcedureFactory* holding, InterceptProcedureFactory* intercept)
         : gui::IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, core::rect<s32>(-10, -10, -9, -9)),
           holding(holding),
-          intercept(intercept),
-          approach(approach) {}
+          intercept(intercept) {}
 
     bool isPointInside(const core::position2d<s32>&) const override { return false; }
 
-    void draw() override {
-        gui::IGUIWindow* window = holding ? holding->getWindow() : intercept ? intercept->getWindow()
-                                                                              : approach->getWindow();
-        if (!window || !window->isVisible()) {
-            said = false;
-            return;
-        }
-        if (said) return;
-        said = true;
-        if (holding) {
-            for (gui::IGUIElement* e : std::initializer_list<gui::IGUIElement*>{
-                     holding->getCourseBox(), holding->getLegBox(), holding->getRightBox(), holding->getLeftBox(),
-                     holding->getBackButton(), holding->getHelpButton(), holding->getInsertButton(),
-                     holding->getAddButton()}) {
-                std::string name = convertWStringToUtf8String(e->getText());
-                if (e == holding->getCourseBox()) name = "course";
-                if (e == holding->getLegBox()) name = "leg";
-                for (char& c : name)
-                    if (c == ' ') c = '_';
-                say(name.c_str(), e);
-            }
-        } else if (intercept) {
-            for (const char* id : InterceptProcedureFactory::kIds) say(id, intercept->getElement(id));
-        } else {
-            for (const char* id : ApproachProcedureFactory::kIds) say(id, approach->getElement(id));
-        }
-        driverSay("open");
-    }
+    void draw() override { report.update(holding, intercept); }
 
 private:
-    void say(const char* name, gui::IGUIElement* e) {
-        const core::position2di c = e->getAbsolutePosition().getCenter();
-        driverSay("element %s %d %d", name, c.X, c.Y);
-    }
-
     HoldingProcedureFactory* holding;
     InterceptProcedureFactory* intercept;
-    ApproachProcedureFactory* approach;
-    bool said = false;
+    ProcedureSetupsReport report{"open", ""};
 };
 
-} // namespace
+// Says what ProceduresReport says of the plan's dialogs; takes no space and no events.
+class PlanReporter : public gui::IGUIElement {
+public:
+    PlanReporter(gui::IGUIEnvironment* env, Context* context)
+        : gui::IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, core::rect<s32>(-10, -10, -9, -9)),
+          context(context) {}
+    bool isPointInside(const core::position2d<s32>&) const override { return false; }
+    void draw() override { report.update(context->procedureManager(), context->getRecommendedButtonHeight()); }
+
+private:
+    Context* context;
+    ProceduresReport report;
+};
 
 // The approach dialog for the demo package's Innsbruck, its runway 26.
 int approachAtInnsbruck(DriverScene& scene) {
@@ -118,7 +97,7 @@ int approachAtInnsbruck(DriverScene& scene) {
     position->timeStamp = 1000;
     auto* approach = dynamic_cast<ApproachProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::APPROACH));
     if (!approach) return 5;
-    auto* reporter = new SetupReporter(scene.device->getGUIEnvironment(), nullptr, nullptr, approach);
+    auto* reporter = new PlanReporter(scene.device->getGUIEnvironment(), scene.context);
     reporter->drop(); // the GUI root holds it
     for (IndicatedProcedure& offer : approach->getPossibleProcedures(chart->getChartElement(found.front()), found.front())) {
         if (offer.label != "RWY 26 Approach") continue;
@@ -131,6 +110,8 @@ int approachAtInnsbruck(DriverScene& scene) {
     }
     return 6;
 }
+
+} // namespace
 
 QUARVEN_DRIVER_SCENE(ProcedureSetups) {
     if (scene.args.empty()) return 2;
