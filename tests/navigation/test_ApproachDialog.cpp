@@ -444,6 +444,21 @@ TEST_F(ApproachDialogTest, ThePortraitLayoutAndAMissingLayoutGiveNoDialog) {
     }
     // The value boxes have buttons as wide as they are high.
     NumberEditBox* d = factory->getDistanceBox();
+    // All four profiles show without scrolling, in both orientations.
+    for (bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        if (!portrait) {
+            resize(1280, 720);
+            factory->OnScreenChanged();
+        }
+        const int row = std::max(e("bnext")->getAbsolutePosition().getHeight(), 44);
+        EXPECT_GE(factory->getProfileList()->getAbsolutePosition().getHeight(), 4 * row + 4);
+        for (const char* id : {"tdescentrate", "talt", "tfinal"})
+            EXPECT_GE(e(id)->getAbsolutePosition().getWidth(), 400) << id << ": room for its text";
+    }
+    resize(720, 1280);
+    factory->OnScreenChanged();
+    d = factory->getDistanceBox();
     EXPECT_EQ(d->getAbsolutePosition(), factory->getSpecialRectangle("sfinal"));
     EXPECT_STREQ(d->getLargeDecrementButton()->getText(), L"<<");
     EXPECT_STREQ(d->getIncrementButton()->getText(), L">");
