@@ -1,6 +1,6 @@
-// Airports of the approach tests' own, by hand: Innsbruck's runway 08/26 as
-// the demo package has it (both thresholds surveyed), and small airports for
-// the edge cases, held by an element chart of the test's own.
+// Airports of the approach tests' own, by hand, for the edge cases, held by
+// an element chart of the test's own (Innsbruck comes from the demo package,
+// DemoChart.h).
 #pragma once
 
 #include "PlanTestSupport.h"
@@ -41,12 +41,6 @@ inline std::unique_ptr<AirportElement> airport(const std::string& ident, ChartPo
     a->runways = std::move(runways);
     a->rebuildSketch();
     return a;
-}
-
-// Innsbruck (LOWI), elevation 1906 ft, runway 08/26 with both thresholds.
-inline std::unique_ptr<AirportElement> innsbruck() {
-    return airport("LOWI", {11.343964, 47.260278}, 1906,
-                   {surveyed(runway(84, "08", "26", 6562), {11.326561, 47.258911}, {11.362228, 47.261581})}, 2);
 }
 
 // An element chart that owns its airports.
