@@ -61,7 +61,7 @@ void registerFactories(ProcedureManager& plan, IProcedureManagerHost* host) {
     plan.addProcedureFactory(new NullProcedureFactory());
     plan.addProcedureFactory(new DirectProcedureFactory(host));
     plan.addProcedureFactory(new HoldingProcedureFactory(host));
-    plan.addProcedureFactory(new ApproachProcedureFactory());
+    plan.addProcedureFactory(new ApproachProcedureFactory(host));
     plan.addProcedureFactory(new InterceptProcedureFactory(host));
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the reference rows of tests/navigation/test_CourseGeometryReference.cpp
-and, given "holding", those of tests/navigation/test_HoldingProcedure.cpp.
+"""Writes the reference rows of tests/navigation/test_CourseGeometryReference.cpp,
+given "holding" those of tests/navigation/test_HoldingProcedure.cpp and given
+"approach" those of tests/navigation/test_ApproachCourse.cpp.
 
 Every row comes from GeodSolve (Debian package geographiclib-tools) on the
 flight plan's sphere, `GeodSolve -e 6371000.785 0`:
@@ -10,6 +11,7 @@ flight plan's sphere, `GeodSolve -e 6371000.785 0`:
 Run it from the repository's root and paste its output over the table:
     python3 tools/course-reference-rows.py
     python3 tools/course-reference-rows.py holding
+    python3 tools/course-reference-rows.py approach
 """
 import math
 import subprocess
@@ -91,6 +93,40 @@ def holding_rows():
               f'{out_end[0]:.9f}}}, {{{lon180(in_start[1]):.9f}, {in_start[0]:.9f}}}}},')
 
 
+# Approaches: name, landing threshold (lat, lon), far threshold, left traffic,
+# ground speed kt. Innsbruck's runway 08/26 as the demo package stores it.
+LOWI_08 = (47.2588005, 11.3309002)
+LOWI_26 = (47.2616005, 11.3570004)
+APPROACHES = [
+    ("LOWI 26, left", LOWI_26, LOWI_08, True, 120.0),
+    ("LOWI 26, right", LOWI_26, LOWI_08, False, 120.0),
+    ("LOWI 08, left", LOWI_08, LOWI_26, True, 120.0),
+    ("LOWI 08, right", LOWI_08, LOWI_26, False, 120.0),
+]
+# Along the runway from the landing threshold (negative: before it, on the final).
+FINAL_POINTS = [-1852.0, -1389.0, -926.0, -463.0]
+DOWNWIND_POINTS = [-3704.0, -1852.0, 0.0, 1852.0, 3704.0, 5556.0]
+
+
+def approach_rows():
+    print("    // python3 tools/course-reference-rows.py approach (GeodSolve -e 6371000.785 0)")
+    for name, land, far, left, gs in APPROACHES:
+        direction = geod(["-i"], [f"{land[0]} {land[1]} {far[0]} {far[1]}"])[0][0]
+        offset = 2 * turn_radius(gs, 3.0)
+        side = -90.0 if left else 90.0
+        final = []
+        downwind = []
+        for x in FINAL_POINTS:
+            final.append(geod([], [f"{land[0]} {land[1]} {direction} {x}"])[0])
+        for x in DOWNWIND_POINTS:
+            c = geod([], [f"{land[0]} {land[1]} {direction} {x}"])[0]
+            downwind.append(geod([], [f"{c[0]} {c[1]} {c[2] + side} {offset}"])[0])
+        points = lambda ps: ", ".join(f"{{{p[1]:.9f}, {p[0]:.9f}}}" for p in ps)
+        print(f'    {{"{name}", {"true" if left else "false"}, {gs!r}, {direction:.9f},')
+        print(f'     {{{points(final)}}},')
+        print(f'     {{{points(downwind)}}}}},')
+
+
 def lon180(lon):
     return (lon + 180.0) % 360.0 - 180.0
 
@@ -98,6 +134,9 @@ def lon180(lon):
 def main():
     if sys.argv[1:] == ["holding"]:
         holding_rows()
+        return
+    if sys.argv[1:] == ["approach"]:
+        approach_rows()
         return
     print("    // python3 tools/course-reference-rows.py (GeodSolve -e 6371000.785 0)")
     for name, a, b, fractions in LEGS:

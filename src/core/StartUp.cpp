@@ -186,7 +186,7 @@ void registerProcedureFactories(ProcedureManager* procedures) {
     procedures->addProcedureFactory(new NullProcedureFactory());
     procedures->addProcedureFactory(new DirectProcedureFactory(procedures->getHost()));
     procedures->addProcedureFactory(new HoldingProcedureFactory(procedures->getHost()));
-    procedures->addProcedureFactory(new ApproachProcedureFactory());
+    procedures->addProcedureFactory(new ApproachProcedureFactory(procedures->getHost()));
     procedures->addProcedureFactory(new InterceptProcedureFactory(procedures->getHost()));
 }
 

@@ -1,15 +1,21 @@
 #include "navigation/GeneralProcedureFactory.h"
 
+#include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IGUIWindow.h>
 #include <irrlicht/IVideoDriver.h>
 #include <irrlicht/IrrlichtDevice.h>
 
 #include "chart/store/IChart.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/DialogLoop.h"
+#include "gui/widgets/ICommonAppContext.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/Position_Data.h"
 #include "sensors/manager/SensorManager.h"
+#include "util/IniFile.h"
 #include "util/units.h"
 
 GeneralProcedureFactory::GeneralProcedureFactory(IProcedureManagerHost* host) : host(host) {
@@ -64,4 +70,55 @@ void GeneralProcedureFactory::renderPreview(IndicatedProcedure* offer, irr::core
     IChart* chart = host && offer ? host->getChart() : nullptr;
     IChartElement* element = chart ? chart->getChartElement(offer->elementIndex) : nullptr;
     if (element) host->renderSketch(element, rect);
+}
+
+irr::gui::IGUIWindow* GeneralProcedureFactory::addDialogWindow() {
+    if (!environment) return nullptr;
+    irr::gui::IGUIWindow* window = environment->addWindow(screenRect, false, L"", nullptr, -1);
+    window->setDrawTitlebar(false);
+    window->setVisible(false);
+    window->getCloseButton()->setVisible(false);
+    window->setDraggable(false);
+    return window;
+}
+
+bool GeneralProcedureFactory::readDialogLayout(const std::string& name, IniFile& layout, std::string& file) {
+    ICommonAppContext* app = host ? host->getAppContext() : nullptr;
+    irr::IrrlichtDevice* device = app ? app->getIrrlichtDevice() : nullptr;
+    file = "media/GUI/" + name + (host && host->isPortrait() ? "_portrait.gui" : ".gui");
+    if (!device) return false;
+    readIniWithAssetSupport(device->getFileSystem(), host->getPath(file), layout);
+    return !layout.get("", "EleCount").empty();
+}
+
+int GeneralProcedureFactory::runSetupDialog(irr::gui::IGUIWindow* window, irr::gui::IGUIButton* back,
+                                            const std::function<int(const irr::SEvent&)>& onEvent) {
+    // Above whatever was added to the GUI after the dialog was built (the panels'
+    // elements), so that the pilot's taps reach the dialog.
+    environment->getRootGUIElement()->bringToFront(window);
+    window->setVisible(true);
+    host->setBackButton(back);
+    environment->setFocus(window);
+
+    int outcome = 0;
+    DialogLoopPass pass;
+    pass.onEvent = [&](const irr::SEvent& event) {
+        if (!outcome) outcome = onEvent(event);
+    };
+    while (true) {
+        window->setRelativePosition(screenRect);
+        const DialogLoopResult result = runDialogLoopPass(*host, pass);
+        if (outcome) {
+            window->setVisible(false);
+            return outcome - 1;
+        }
+        if (result == kDialogDeviceStopped) {
+            window->setVisible(false);
+            host->setAttitudeOverlay(false, irr::core::rect<int>());
+            host->setCompassOverlay(false, irr::core::rect<int>());
+            return 0;
+        }
+        // A screen change ends the dialog; OnScreenChanged rebuilds it for the new screen.
+        if (result != kDialogNothing) return 0;
+    }
 }

@@ -7,11 +7,18 @@
 
 #include "navigation/IProcedureFactory.h"
 
+#include <functional>
+#include <string>
+
+class IniFile;
 class IProcedureManagerHost;
 namespace irr {
+struct SEvent;
 namespace gui {
+class IGUIButton;
 class IGUIEnvironment;
-}
+class IGUIWindow;
+} // namespace gui
 namespace video {
 class IVideoDriver;
 }
@@ -33,6 +40,21 @@ public:
     virtual void fillAltAndPos(double& latitude, double& longitude, int& altitudeFeet);
     // Reads the screen size of the video driver.
     void initScreenRelated();
+
+    // The kinds' set-up dialogs share these. A hidden window over the whole
+    // screen without title bar or close button, not draggable (null without a GUI).
+    irr::gui::IGUIWindow* addDialogWindow();
+    // Reads the layout "media/GUI/<name>.gui" ("<name>_portrait.gui" on a
+    // screen higher than wide) into `layout`; false when it is missing or
+    // empty. `file` is the layout's name below the application home.
+    bool readDialogLayout(const std::string& name, IniFile& layout, std::string& file);
+    // Shows the dialog's window above everything with the back key on `back`
+    // and runs its loop until onEvent gives an outcome (0 none yet, 1 back, 2
+    // the first confirmation, 3 the second), the screen changes (the window is
+    // rebuilt by OnScreenChanged) or the device stops; gives what setup gives:
+    // 0 back, changed or stopped, 1 or 2 the confirmations.
+    int runSetupDialog(irr::gui::IGUIWindow* window, irr::gui::IGUIButton* back,
+                       const std::function<int(const irr::SEvent&)>& onEvent);
 
     IProcedureManagerHost* host; // not owned
     irr::gui::IGUIEnvironment* environment = nullptr;

@@ -56,10 +56,7 @@ void HoldingProcedureFactory::buildDialog() {
     const int W = screenWidth, H = screenHeight;
     const int d = app->getRecommendedButtonHeight();
     const int top = H / 2 - (3 * d + 10) / 2;
-    window = environment->addWindow(screenRect, false, L"", nullptr, -1);
-    window->setDrawTitlebar(false);
-    window->getCloseButton()->setVisible(false);
-    window->setDraggable(false);
+    window = addDialogWindow();
 
     auto label = [&](const wchar_t* text, const core::recti& r) {
         gui::IGUIStaticText* t = environment->addStaticText(text, r, false, false, window, -1, false);
@@ -88,7 +85,6 @@ void HoldingProcedureFactory::buildDialog() {
     insertButton = button(L"Insert", host->getButtonStyle("confirmation"),
                           across(5 * W / 9 - W / 36, W / 36 + 6 * W / 9));
     addButton = button(L"Add Directly", host->getButtonStyle("confirmation"), across(7 * W / 9 - W / 36, W - 10));
-    window->setVisible(false);
 }
 
 void HoldingProcedureFactory::OnScreenChanged() {
@@ -215,32 +211,6 @@ int HoldingProcedureFactory::setup(IndicatedProcedure& offer, IChartElement* ele
 
     host->setAttitudeOverlay(true, getAttitudeRect());
     host->setCompassOverlay(true, getCompassRect());
-    // Above whatever was added to the GUI after the dialog was built (the panels'
-    // elements), so that the pilot's taps reach the dialog.
-    environment->getRootGUIElement()->bringToFront(window);
-    window->setVisible(true);
-    host->setBackButton(backButton);
-    environment->setFocus(window);
-
-    int outcome = 0; // 1 back, 2 add, 3 insert
-    DialogLoopPass pass;
-    pass.onEvent = [&](const SEvent& event) {
-        if (!outcome) outcome = onEvent(event, element, offer.elementIndex);
-    };
-    while (true) {
-        window->setRelativePosition(screenRect);
-        const DialogLoopResult result = runDialogLoopPass(*host, pass);
-        if (outcome) {
-            window->setVisible(false);
-            return outcome == 1 ? 0 : outcome - 1;
-        }
-        if (result == kDialogDeviceStopped) {
-            window->setVisible(false);
-            host->setAttitudeOverlay(false, core::rect<int>());
-            host->setCompassOverlay(false, core::rect<int>());
-            return 0;
-        }
-        // A screen change ends the dialog; it is rebuilt for the new screen by OnScreenChanged.
-        if (result != kDialogNothing) return 0;
-    }
+    return runSetupDialog(window, backButton,
+                          [&](const SEvent& event) { return onEvent(event, element, offer.elementIndex); });
 }

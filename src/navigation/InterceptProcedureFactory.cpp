@@ -63,23 +63,18 @@ gui::IGUIElement* InterceptProcedureFactory::getElement(const std::string& id) c
 
 void InterceptProcedureFactory::buildDialog() {
     ICommonAppContext* app = host ? host->getAppContext() : nullptr;
-    IrrlichtDevice* device = app ? app->getIrrlichtDevice() : nullptr;
-    if (!environment || !device) return;
-    const char* file = host->isPortrait() ? "media/GUI/intercept_portrait.gui" : "media/GUI/intercept.gui";
+    if (!environment || !app || !app->getIrrlichtDevice()) return;
     IniFile description;
-    readIniWithAssetSupport(device->getFileSystem(), host->getPath(file), description);
+    std::string file;
+    const bool read = readDialogLayout("intercept", description, file);
     // Without its layout the dialog cannot be shown: it is left out, and set-up answers 0.
     auto refuse = [&](const std::string& what) {
         host->writeLog(std::string("Intercept dialog: ") + file + " " + what + "\n");
         removeDialog();
     };
-    if (description.get("", "EleCount").empty()) return refuse("is missing or has no elements");
+    if (!read) return refuse("is missing or has no elements");
 
-    window = environment->addWindow(screenRect, false, L"", nullptr, -1);
-    window->setDrawTitlebar(false);
-    window->setVisible(false);
-    window->getCloseButton()->setVisible(false);
-    window->setDraggable(false);
+    window = addDialogWindow();
     layout = std::make_unique<GUI>(environment, &description, core::recti(core::vector2di(0, 0), screenRect.getSize()),
                                    window, false);
     for (const char* id : kIds)
@@ -290,32 +285,6 @@ int InterceptProcedureFactory::setup(IndicatedProcedure& offer, IChartElement*) 
     if (element) reference = element->getPosition();
     listConnectedAirways(reference, element != nullptr);
 
-    // Above whatever was added to the GUI after the dialog was built (the panels'
-    // elements), so that the pilot's taps reach the dialog.
-    environment->getRootGUIElement()->bringToFront(window);
-    window->setVisible(true);
-    host->setBackButton(static_cast<gui::IGUIButton*>(getElement("back")));
-    environment->setFocus(window);
-
-    int outcome = 0; // 1 back, 2 next, 3 binsert
-    DialogLoopPass pass;
-    pass.onEvent = [&](const SEvent& event) {
-        if (!outcome) outcome = onEvent(event, reference);
-    };
-    while (true) {
-        window->setRelativePosition(screenRect);
-        const DialogLoopResult result = runDialogLoopPass(*host, pass);
-        if (outcome) {
-            if (window) window->setVisible(false);
-            return outcome - 1;
-        }
-        if (result == kDialogDeviceStopped) {
-            window->setVisible(false);
-            host->setAttitudeOverlay(false, core::rect<int>());
-            host->setCompassOverlay(false, core::rect<int>());
-            return 0;
-        }
-        // A screen change ends the dialog; OnScreenChanged rebuilds it for the new screen.
-        if (result != kDialogNothing) return 0;
-    }
+    return runSetupDialog(window, static_cast<gui::IGUIButton*>(getElement("back")),
+                          [&](const SEvent& event) { return onEvent(event, reference); });
 }

@@ -4,18 +4,26 @@
 // <name> <x1> <y1> <x2> <y2>" for its preview box and the two overlays,
 // "procedures button <id> <x> <y>" for its buttons, "procedures offer <row>
 // <text> <x> <y>" for each offer and "procedures search <text>"; "plan
-// <count>" whenever the flight plan's length changes.
+// <count>" whenever the flight plan's length changes. Of the approach dialog:
+// "approach open" or "approach closed" whenever that changes, and on opening
+// "approach element <id> <x> <y>" for its layout's elements, "approach
+// profile <row> <label> <x> <y>" for each profile and "approach button
+// <box><label> <x> <y>" for the step buttons of the "distance" and
+// "altitude" boxes.
 #pragma once
 
 #include "DriverScenes.h"
 
 #include "gui/widgets/GUI.h"
+#include "gui/widgets/NumberEditBox.h"
+#include "navigation/ApproachProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "navigation/ProceduresDialog.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <string>
 
 class ProceduresReport {
@@ -23,6 +31,7 @@ public:
     // rowHeight: the offer list's row height (the recommended button height).
     void update(ProcedureManager* plan, int rowHeight) {
         if (!plan) return;
+        updateApproach(plan, rowHeight);
         const int count = plan->getProcedureCount();
         if (count != planCount) driverSay("plan %d", count);
         planCount = count;
@@ -58,6 +67,38 @@ public:
     }
 
 private:
+    void updateApproach(ProcedureManager* plan, int buttonHeight) {
+        auto* approach = dynamic_cast<ApproachProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::APPROACH));
+        const bool open = approach && approach->getWindow() && approach->getWindow()->isVisible();
+        if (open == approachOpen) return;
+        approachOpen = open;
+        if (!open) {
+            driverSay("approach closed");
+            return;
+        }
+        auto sayAt = [](const std::string& what, irr::gui::IGUIElement* e) {
+            const irr::core::position2di c = e->getAbsolutePosition().getCenter();
+            driverSay("approach %s %d %d", what.c_str(), c.X, c.Y);
+        };
+        for (const char* id : ApproachProcedureFactory::kIds) sayAt(std::string("element ") + id, approach->getElement(id));
+        irr::gui::IGUIListBox* list = approach->getProfileList();
+        const irr::core::rect<irr::s32> r = list->getAbsolutePosition();
+        // The factory's row height: the larger of its "bnext" and the recommended button height.
+        const int row = std::max(approach->getElement("bnext")->getAbsolutePosition().getHeight(), buttonHeight);
+        for (irr::u32 i = 0; i < list->getItemCount(); ++i)
+            driverSay("approach profile %u %s %d %d", i, convertWStringToUtf8String(list->getListItem(i)).c_str(),
+                      r.getCenter().X, r.UpperLeftCorner.Y + static_cast<int>(i) * row + row / 2);
+        for (const auto& box : {std::make_pair("distance", approach->getDistanceBox()),
+                                std::make_pair("altitude", approach->getAltitudeBox())}) {
+            NumberEditBox* b = box.second;
+            for (irr::gui::IGUIButton* button : {b->getLargeDecrementButton(), b->getDecrementButton(),
+                                                 b->getIncrementButton(), b->getLargeIncrementButton()})
+                sayAt(std::string("button ") + box.first + convertWStringToUtf8String(button->getText()), button);
+        }
+        driverSay("approach open");
+    }
+
+    bool approachOpen = false;
     bool wasOpen = false;
     int planCount = -1;
 };

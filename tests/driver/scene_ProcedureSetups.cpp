@@ -1,8 +1,10 @@
 // The holding or intercept set-up dialog of the cockpit's flight plan, for
 // the VOR SEA of the chart fixture (tests/chart/elements/data) installed as a
-// package of the application's own store.
+// package of the application's own store; or the approach dialog for
+// Innsbruck's runway 26 of the demo package (scripts/demo/charts), reported as
+// ProceduresReport reports it ("approach element <id> <x> <y>", ..., "approach open").
 //
-//   quarven-test-driver --full [--size W H] ProcedureSetups holding|intercept
+//   quarven-test-driver --full [--size W H] ProcedureSetups holding|intercept|approach
 //
 // The own ship flies 10 km south-west of the VOR on heading 135. While the
 // dialog is shown the scene says "element <id> <x> <y>" for the centre of
@@ -14,10 +16,12 @@
 // end from the fix).
 #include "DriverScenes.h"
 #include "ProcedureSetupsReport.h"
+#include "ProceduresReport.h"
 
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "core/StartUp.h"
+#include "navigation/ApproachProcedureFactory.h"
 #include "navigation/HoldingProcedure.h"
 #include "navigation/HoldingProcedureFactory.h"
 #include "navigation/InterceptProcedureFactory.h"
@@ -58,10 +62,60 @@ private:
     ProcedureSetupsReport report{"open", ""};
 };
 
+// Says what ProceduresReport says of the plan's dialogs; takes no space and no events.
+class PlanReporter : public gui::IGUIElement {
+public:
+    PlanReporter(gui::IGUIEnvironment* env, Context* context)
+        : gui::IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, core::rect<s32>(-10, -10, -9, -9)),
+          context(context) {}
+    bool isPointInside(const core::position2d<s32>&) const override { return false; }
+    void draw() override { report.update(context->procedureManager(), context->getRecommendedButtonHeight()); }
+
+private:
+    Context* context;
+    ProceduresReport report;
+};
+
+// The approach dialog for the demo package's Innsbruck, its runway 26.
+int approachAtInnsbruck(DriverScene& scene) {
+    namespace fs = std::filesystem;
+    const std::string folder = scene.context->getPath("ChartData/DemoAlps");
+    const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/charts/";
+    fs::create_directories(folder);
+    fs::copy_file(demo + "Elements.dat", folder + "/Elements.dat", fs::copy_options::overwrite_existing);
+    fs::copy_file(demo + "DemoAlps.sci", folder + ".sci", fs::copy_options::overwrite_existing);
+    std::ofstream(folder + "/dirty.ini") << "dirty=1\n";
+    ExtendedChart* chart = scene.context->chartStore();
+    chart->dirtyCheckAndSync(true);
+    ProcedureManager* plan = scene.context->procedureManager();
+    registerProcedureFactories(plan);
+    const std::vector<int> found = chart->getMatchingChartElements("LOWI", 1);
+    if (found.empty()) return 4;
+    FixedFlightSensor* flight = installFixedFlightSensor(scene.context->sensorManager());
+    auto* position = static_cast<Position_Data*>(flight->getData(ISensorData::POSITION));
+    position->longitude = 11.23, position->latitude = 47.23;
+    position->timeStamp = 1000;
+    auto* approach = dynamic_cast<ApproachProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::APPROACH));
+    if (!approach) return 5;
+    auto* reporter = new PlanReporter(scene.device->getGUIEnvironment(), scene.context);
+    reporter->drop(); // the GUI root holds it
+    for (IndicatedProcedure& offer : approach->getPossibleProcedures(chart->getChartElement(found.front()), found.front())) {
+        if (offer.label != "RWY 26 Approach") continue;
+        const int result = approach->setup(offer, chart->getChartElement(found.front()));
+        driverSay("result %d", result);
+        std::unique_ptr<IProcedure> made(result ? approach->Create() : nullptr);
+        if (made) driverSay("created %s", made->getName().c_str());
+        while (scene.device->run() && !scene.context->shallExit()) driverRunProgramFrame(scene);
+        return 0;
+    }
+    return 6;
+}
+
 } // namespace
 
 QUARVEN_DRIVER_SCENE(ProcedureSetups) {
     if (scene.args.empty()) return 2;
+    if (scene.args[0] == "approach") return approachAtInnsbruck(scene);
     const bool isHolding = scene.args[0] == "holding";
     namespace fs = std::filesystem;
     const std::string folder = scene.context->getPath("ChartData/Fixture");

@@ -1,14 +1,15 @@
 // The procedures dialog over the home's cockpit (full start-up), opened for a
 // chart element as the map's long-tap menu opens it.
 //
-//   quarven-test-driver --full --home DIR [--size W H] ProceduresDialog NAME [FRAMES]
+//   quarven-test-driver --full --home DIR [--size W H] ProceduresDialog NAME [FRAMES [OFFER]]
 //
 // Says "window <X11 id>", then what ProceduresReport says while the dialog is
 // open for the first element the chart search finds for NAME ("no element"
 // and exit code 4 when there is none). With FRAMES the frame pacing is held:
 // the cockpit page runs FRAMES frames, then the open dialog FRAMES passes of
 // its loop, it says "frame page <ms>" and "frame dialog <ms>" (the mean wall
-// time of one frame), and the dialog is cancelled. Without FRAMES it stays
+// time of one frame), and the dialog is cancelled; with OFFER the offer of
+// that text is selected first, so its preview is drawn in the timed frames. Without FRAMES it stays
 // open until the test closes it. After it, "procedures done", and the cockpit
 // runs until the test ends the driver.
 #include "DriverScenes.h"
@@ -18,6 +19,7 @@
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "util/timing.h"
+#include "util/utf8.h"
 
 #include <irrlicht.h>
 
@@ -31,9 +33,9 @@ namespace {
 // Reports the dialog and, while measuring, times its frames; takes no space and no events.
 class DialogReporter : public gui::IGUIElement {
 public:
-    DialogReporter(gui::IGUIEnvironment* env, Context* context, int frames)
+    DialogReporter(gui::IGUIEnvironment* env, Context* context, int frames, std::string offer)
         : gui::IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, core::rect<s32>(-10, -10, -9, -9)),
-          context(context), frames(frames) {}
+          context(context), frames(frames), offer(std::move(offer)) {}
 
     bool isPointInside(const core::position2d<s32>&) const override { return false; }
 
@@ -41,6 +43,11 @@ public:
         ProcedureManager* plan = context->procedureManager();
         report.update(plan, context->getRecommendedButtonHeight());
         if (frames <= 0 || !plan->isProcedureWindowVisible() || measured) return;
+        if (!offer.empty() && !selected) {
+            selected = true;
+            select(plan);
+            return;
+        }
         if (drawn++ == 0) started = getSecs();
         if (drawn <= frames) return;
         measured = true;
@@ -54,8 +61,27 @@ public:
     }
 
 private:
+    // Selects the offer as a tap would, through the event receiver.
+    void select(ProcedureManager* plan) {
+        auto* list = static_cast<gui::IGUIListBox*>(plan->getProceduresDialog()->getLayout()->getElement("lprocedures"));
+        for (u32 i = 0; i < list->getItemCount(); ++i) {
+            if (convertWStringToUtf8String(list->getListItem(i)) != offer) continue;
+            list->setSelected(static_cast<s32>(i));
+            SEvent changed{};
+            changed.EventType = EET_GUI_EVENT;
+            changed.GUIEvent.EventType = gui::EGET_LISTBOX_CHANGED;
+            changed.GUIEvent.Caller = list;
+            context->getEventReceiver()->OnEvent(changed);
+            driverSay("selected %s", offer.c_str());
+            return;
+        }
+        driverSay("no offer %s", offer.c_str());
+    }
+
     Context* context;
     int frames;
+    std::string offer;
+    bool selected = false;
     int drawn = 0;
     double started = 0.0;
     bool measured = false;
@@ -85,7 +111,8 @@ QUARVEN_DRIVER_SCENE(ProceduresDialog) {
         for (int i = 0; i < frames && scene.device->run(); ++i) driverRunProgramFrame(scene);
         driverSay("frame page %.2f", (getSecs() - start) * 1000.0 / frames);
     }
-    auto* reporter = new DialogReporter(scene.device->getGUIEnvironment(), context, frames);
+    auto* reporter = new DialogReporter(scene.device->getGUIEnvironment(), context, frames,
+                                        scene.args.size() >= 3 ? scene.args[2] : std::string());
     reporter->drop(); // the GUI root holds it
     context->procedureManager()->newProcedure(element, found.front(), true);
     if (frames > 0) context->releaseFramePacing();

@@ -480,6 +480,72 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     keep("cockpit-after-procedures-direct");
 }
 
+TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithItsGoAroundDashed) {
+    FlightFeed feed(port, nearInnsbruck());
+    const irr::core::rect<int> map = panel("2D-Map");
+    // Zoomed in, the circuit (some 5 by 7 km) is large enough to be probed.
+    ASSERT_NO_FATAL_FAILURE(closeInOnTheAirport());
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const char* frames = std::getenv("QUARVEN_TEST_FRAMES");
+    auto keep = [&](const std::string& name) {
+        if (frames) capture().save(std::string(frames) + "/" + name + ".ppm");
+    };
+    const cockpit_probes::WindowCapture before = capture();
+    const size_t start = lines().size();
+    ASSERT_NO_FATAL_FAILURE(chooseFromLongPress(lastPlace("map point"), "menu entry Procedures\u2026 | LOWI"));
+    ASSERT_NE(awaitNew("procedures open", start, 20), "") << transcript();
+    ASSERT_NE(awaitNew("procedures search ", start, 5), "") << transcript();
+    std::string offer;
+    for (const std::string& line : lines())
+        if (line.rfind("procedures offer ", 0) == 0 && line.find(" RWY 26 Approach ") != std::string::npos)
+            offer = line.substr(0, line.find(" RWY 26 Approach") + 16);
+    ASSERT_FALSE(offer.empty()) << "no offer of runway 26\n" << transcript();
+    tap(lastPlace(offer));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The preview: the magenta arrow at the threshold.
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(lastLine("procedures rect previewBox ").c_str(), "procedures rect previewBox %d %d %d %d", &x1,
+                          &y1, &x2, &y2),
+              4);
+    const cockpit_probes::WindowCapture preview = capture();
+    int arrow = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x) arrow += cockpit_probes::near(preview.at(x, y), cockpit_probes::Rgb{255, 0, 255}, 40);
+    EXPECT_GT(arrow, 50) << "the preview's arrow";
+    keep("cockpit-approach-offer");
+
+    size_t from = lines().size();
+    tap(lastPlace("procedures button bnext"));
+    ASSERT_NE(awaitNew("approach open", from, 20), "") << transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    tap(placeOf("approach profile 2 Left Traffic Pattern"));
+    tap(placeOf("approach button altitude>"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    keep("cockpit-approach-dialog");
+    from = lines().size();
+    tap(placeOf("approach element bnext"));
+    ASSERT_NE(awaitNew("approach closed", from, 20), "") << transcript();
+    ASSERT_NE(awaitNew("procedures closed", from, 20), "") << transcript();
+    EXPECT_NE(awaitNew("plan 1", from, 10), "") << "the approach is in the plan\n" << transcript();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    keep("cockpit-approach-circuit");
+
+    // The circuit in the course colour, its go-around in white dashes, where there were none.
+    const cockpit_probes::WindowCapture after = capture();
+    const cockpit_probes::Rgb course{255, 64, 255}, dash{255, 255, 255};
+    int magenta = 0, white = 0;
+    for (int y = map.UpperLeftCorner.Y; y < map.LowerRightCorner.Y; ++y)
+        for (int x = map.UpperLeftCorner.X; x < map.LowerRightCorner.X; ++x) {
+            if (cockpit_probes::near(after.at(x, y), course, 40) && !cockpit_probes::near(before.at(x, y), course, 40))
+                ++magenta;
+            if (cockpit_probes::near(after.at(x, y), dash, 20) && !cockpit_probes::near(before.at(x, y), dash, 60))
+                ++white;
+        }
+    EXPECT_GT(magenta, 300) << "the circuit";
+    EXPECT_GT(white, 40) << "the dashed go-around";
+}
+
 // The demo layout's page 1: the map beside the glide computer.
 class CockpitGliderPageTest : public CockpitDirectToTest {
 protected:

@@ -38,7 +38,7 @@ struct OverlayState {
 class ButtonHeightContext : public ICommonAppContext {
 public:
     EventReceiver* getEventReceiver() override { return nullptr; }
-    Drawer2D* getDrawer() override { return nullptr; }
+    Drawer2D* getDrawer() override { return drawer; }
     IrrlichtDevice* getIrrlichtDevice() override { return device; }
     FlexibleFont* getFlexibleFont() override { return nullptr; }
     int getRecommendedButtonWidth() override { return 120; }
@@ -47,6 +47,7 @@ public:
     void setSoftInputVisibility(bool) override {}
     void gotoURL(const std::string&) override {}
     IrrlichtDevice* device = nullptr;
+    Drawer2D* drawer = nullptr; // not owned; the pixel tests' own
 };
 
 class DialogPlanHost : public RecordingPlanHost {

@@ -46,7 +46,7 @@ protected:
         plan->addProcedureFactory(new NullProcedureFactory());
         plan->addProcedureFactory(new DirectProcedureFactory(&host));
         plan->addProcedureFactory(new HoldingProcedureFactory(&host));
-        plan->addProcedureFactory(new ApproachProcedureFactory());
+        plan->addProcedureFactory(new ApproachProcedureFactory(&host));
         plan->addProcedureFactory(new InterceptProcedureFactory(&host));
         useOwnShip(11.0, 47.0, 1000.0, 100.0, 0.0);
     }
