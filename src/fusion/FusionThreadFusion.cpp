@@ -223,7 +223,7 @@ void FusionThread::convergenceFactor(double now) {
     const double h = std::sqrt(d.X * d.X + d.Z * d.Z);
     double f = std::clamp(1.0 - (h - kAccDotStart) * kAccDotSlope, 0.0, 1.0);
     const bool banked = integratedMatrix.getUpVector().Y < kCos12;
-    if (banked && service.mWorkData.gps.groundSpeed >= 30.0 && out.gpsGood) {
+    if (banked && gps.groundSpeed >= 30.0 && out.gpsGood) {
         debug << "normal convergence forced\n";
         forcedTime = now;
         f = 1.0;
