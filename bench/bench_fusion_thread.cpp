@@ -121,6 +121,8 @@ static void BM_FusionThreadIterationPerModeClass(benchmark::State& state) {
 }
 BENCHMARK(BM_FusionThreadIterationPerModeClass)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
+// Runs the circuit with the outage: range 0 the milliseconds between
+// iterations, range 1 the mode class (classes 1 and 2 ask gps+acc DeltaRotations).
 static void BM_FusionThreadDemoCircuitAccuracy(benchmark::State& state) {
     const Flown& flown = demoWithOutage();
     FusionRunResult r;
@@ -128,6 +130,8 @@ static void BM_FusionThreadDemoCircuitAccuracy(benchmark::State& state) {
         FusionRunSetup setup;
         setup.stepSecs = 0.001 * static_cast<double>(state.range(0));
         setup.installation = flown.simulator->installation();
+        setup.service.modeClass = static_cast<int>(state.range(1));
+        setup.service.estimatorType = IRotationEstimationFactory::DELTA_ROTATIONS;
         setup.service.fallbackKnots = 90.0;
         r = runFusionThread(flown.file, setup);
     }
@@ -145,8 +149,17 @@ static void BM_FusionThreadDemoCircuitAccuracy(benchmark::State& state) {
     state.counters["outage_end_m"] = r.gapEndM.empty() ? -1.0 : r.gapEndM.front();
     state.counters["position_worst_m"] = r.positionWorstM;
 }
-// The thread's pace (1 ms) and a coarser one.
-BENCHMARK(BM_FusionThreadDemoCircuitAccuracy)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+// The automatic mode at the thread's pace (1 ms) and coarser; every class at 10 ms.
+BENCHMARK(BM_FusionThreadDemoCircuitAccuracy)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({10, 2})
+    ->Args({10, 3})
+    ->Args({10, 4})
+    ->Args({10, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 static void BM_FusionThreadMemoryWithFullHistories(benchmark::State& state) {
     for (auto _ : state) {

@@ -250,18 +250,20 @@ void FusionThread::restCalibration(double now) {
     Vec offset;
     double lengthOffset = 0.0;
     gyroFusion->getRestParams(offset, lengthOffset);
-    std::lock_guard<std::mutex> lock(service.mCalibrationMutex);
-    // The previous correction has not reached the source yet: this window's
-    // offset was measured against the old one.
-    if (service.mCalibrationBiasChanged) return;
+    {
+        std::lock_guard<std::mutex> lock(service.mCalibrationMutex);
+        // The previous correction has not reached the source yet: this window's
+        // offset was measured against the old one.
+        if (service.mCalibrationBiasChanged) return;
+        service.mGyroBias += offset;
+        service.mAccLenBias += lengthOffset;
+        service.mManualCalibrationTime = -static_cast<int64_t>(service.mAutoCalibRecoveryTime);
+        service.mRestCalibrationTime = static_cast<int64_t>(now);
+        service.mCalibrationBiasChanged = true;
+    }
     std::ostringstream line;
     line << "Rest calib offset: " << offset.X << ", " << offset.Y << ", " << offset.Z << "\n";
     service.log(line.str());
-    service.mGyroBias += offset;
-    service.mAccLenBias += lengthOffset;
-    service.mManualCalibrationTime = -static_cast<int64_t>(service.mAutoCalibRecoveryTime);
-    service.mRestCalibrationTime = static_cast<int64_t>(now);
-    service.mCalibrationBiasChanged = true;
 }
 
 void FusionThread::magnetometerFit() {

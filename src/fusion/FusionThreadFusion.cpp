@@ -223,7 +223,7 @@ void FusionThread::convergenceFactor(double now) {
     const double h = std::sqrt(d.X * d.X + d.Z * d.Z);
     double f = std::clamp(1.0 - (h - kAccDotStart) * kAccDotSlope, 0.0, 1.0);
     const bool banked = integratedMatrix.getUpVector().Y < kCos12;
-    if (banked && service.mWorkData.gps.groundSpeed >= 30.0 && out.gpsGood) {
+    if (banked && gps.groundSpeed >= 30.0 && out.gpsGood) {
         debug << "normal convergence forced\n";
         forcedTime = now;
         f = 1.0;
@@ -255,45 +255,63 @@ void FusionThread::convergenceFactor(double now) {
 void FusionThread::calibrationAndFusion(double now) {
     fusedMatrix = integratedMatrix;
     out.fused = false;
-    std::lock_guard<std::mutex> lock(service.mCalibrationMutex);
-    if (service.mCalibrationMatrixChanged || service.mCalibrationBiasChanged) {
-        adaptConvergence = false;
-        calibrationChangeTime = now;
+    // The hand-over is taken under the calibration mutex and given to the
+    // source after it: the source's lock is taken with the calibration mutex
+    // inside it (the calibration at rest), never the other way round.
+    bool matrixChanged, biasChanged;
+    Matrix3x3 calibration;
+    Vec bias;
+    double accLenBias, manualTime, restTime;
+    {
+        std::lock_guard<std::mutex> lock(service.mCalibrationMutex);
+        matrixChanged = service.mCalibrationMatrixChanged;
+        biasChanged = service.mCalibrationBiasChanged;
+        if (matrixChanged || biasChanged) {
+            adaptConvergence = false;
+            calibrationChangeTime = now;
+        }
+        if (!internal || service.mGyroCalibrationRunning || !out.accValid || !out.gyroValid) return;
+        calibration = service.mCalibrationMatrix;
+        bias = service.mGyroBias;
+        accLenBias = service.mAccLenBias;
+        manualTime = static_cast<double>(service.mManualCalibrationTime);
+        restTime = static_cast<double>(service.mRestCalibrationTime);
+        service.mCalibrationMatrixChanged = false;
+        service.mCalibrationBiasChanged = false;
     }
-    if (!internal || service.mGyroCalibrationRunning || !out.accValid || !out.gyroValid) return;
     ThreadInfo* handle = threadHandle.get();
-    if (service.mCalibrationMatrixChanged) {
-        internal->setCalibrationMatrix(handle, service.mCalibrationMatrix);
-        gyroFusion->setCalibrationMatrix(service.mCalibrationMatrix);
+    if (matrixChanged) {
+        internal->setCalibrationMatrix(handle, calibration);
+        gyroFusion->setCalibrationMatrix(calibration);
     }
-    if (service.mCalibrationBiasChanged) {
-        const Vec& b = service.mGyroBias;
-        internal->setCalibrationBias(handle, b.X, b.Y, b.Z, service.mAccLenBias);
+    if (biasChanged) {
+        internal->setCalibrationBias(handle, bias.X, bias.Y, bias.Z, accLenBias);
         gyroFusion->resetAutoCalib();
-        gyroFusion->OnManuallyCalibrated(static_cast<double>(service.mManualCalibrationTime),
-                                         static_cast<double>(service.mRestCalibrationTime));
-    } else {
-        Matrix3x3 fused;
-        out.fused = gyroFusion->fuseN(now, integratedMatrix, out.references, out.convergence, out.referenceSource,
-                                      out.reliability, fused);
-        if (out.fused) {
-            internal->setInterpolatedMatrix(handle, fused);
-            fusedMatrix = fused;
-        }
-        Vec offset;
-        if (out.referenceValid && gyroFusion->checkGyroOffset(now, offset, 60.0, 0.1)) {
-            const Vec next = service.mGyroBias + offset;
-            std::ostringstream line;
-            line << "autocalib: offset: " << offset.X * kDegreesPerRadian << ", " << offset.Y * kDegreesPerRadian
-                 << ", " << offset.Z * kDegreesPerRadian << " new calib: " << next.X * kDegreesPerRadian << ", "
-                 << next.Y * kDegreesPerRadian << ", " << next.Z * kDegreesPerRadian << "\n";
-            service.log(line.str());
-            service.mGyroBias = next;
-            internal->setCalibrationBias(handle, next.X, next.Y, next.Z, service.mAccLenBias);
-        }
+        gyroFusion->OnManuallyCalibrated(manualTime, restTime);
+        return;
     }
-    service.mCalibrationMatrixChanged = false;
-    service.mCalibrationBiasChanged = false;
+    Matrix3x3 fused;
+    out.fused = gyroFusion->fuseN(now, integratedMatrix, out.references, out.convergence, out.referenceSource,
+                                  out.reliability, fused);
+    if (out.fused) {
+        internal->setInterpolatedMatrix(handle, fused);
+        fusedMatrix = fused;
+    }
+    Vec offset;
+    if (!out.referenceValid || !gyroFusion->checkGyroOffset(now, offset, 60.0, 0.1)) return;
+    Vec next;
+    {
+        std::lock_guard<std::mutex> lock(service.mCalibrationMutex);
+        service.mGyroBias += offset;
+        next = service.mGyroBias;
+        accLenBias = service.mAccLenBias;
+    }
+    std::ostringstream line;
+    line << "autocalib: offset: " << offset.X * kDegreesPerRadian << ", " << offset.Y * kDegreesPerRadian << ", "
+         << offset.Z * kDegreesPerRadian << " new calib: " << next.X * kDegreesPerRadian << ", "
+         << next.Y * kDegreesPerRadian << ", " << next.Z * kDegreesPerRadian << "\n";
+    service.log(line.str());
+    internal->setCalibrationBias(handle, next.X, next.Y, next.Z, accLenBias);
 }
 
 void FusionThread::outputRecords(double now) {

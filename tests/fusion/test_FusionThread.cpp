@@ -380,3 +380,52 @@ TEST(FusionThread, TheFusedAttitudeFollowsTheReferenceAndModeTwoShowsItAlone) {
         }
     }
 }
+
+TEST(FusionThread, WithoutAttitudeTheTrackGivesHeadingAndTurnRate) {
+    ThreadSettings s;
+    s.attitudeEnabled = false;
+    s.useGPSFilter = false;
+    // A right turn at 3 degrees per second, a fix every 0.5 s.
+    FusionThreadRig rig(s, Estimators{}, std::make_unique<ScriptedFeeder>(levelDevice([](double t, GPS_Data& f) {
+                            const double ft = std::floor(t * 2.0) / 2.0;
+                            f = stampedFix(static_cast<uint32_t>(ft * 1000.0) + 1000u, 47.0, 11.0 + ft * 1e-4, 90.0,
+                                           Angle0to360(30.0 + 3.0 * ft));
+                            return true;
+                        })));
+    rig.runUntil(10.0);
+    const IMUData& d = rig.work();
+    EXPECT_EQ(rig.thread->workWarning(ISensorData::ATTITUDE), ISensor::WRONG);
+    EXPECT_NEAR(d.heading.value, rig.thread->currentFix().groundTrack, 1e-9);
+    EXPECT_NEAR(d.heading.value, 30.0 + 3.0 * 9.5, 2.0) << "the smoothed track";
+    EXPECT_NEAR(std::atan2(d.attitude.matrix.m[2], d.attitude.matrix.m[8]) * kDegreesPerRadian, d.heading.value, 1e-6);
+    EXPECT_NEAR(d.turnRate.value, 3.0, 0.3) << "positive: to the right";
+}
+
+TEST(FusionThread, MessagesAndTheRawRotationReachThePublishedSet) {
+    ThreadSettings s;
+    s.externalGNSS = true;
+    FusionThreadRig rig(s, Estimators{}, std::make_unique<ScriptedFeeder>(levelDevice()));
+    rig.step();
+    std::string text;
+    int ms = 0;
+    bool warning = false;
+    rig.service->publish(text, ms, warning);
+    EXPECT_EQ(text, "Connection lost: Fake receiver") << "without its line end";
+    EXPECT_TRUE(warning);
+    EXPECT_EQ(ms, 30000);
+    text.clear();
+    rig.step();
+    rig.service->publish(text, ms, warning);
+    EXPECT_EQ(text, "") << "one message, handed out once";
+
+    // The raw record's rotation adds up the source's delta rotations until
+    // it was published, then starts over.
+    rig.step(); // the first iteration after that publication starts over
+    const double start = rig.work().raw.deltaT0;
+    rig.runUntil(1.0);
+    EXPECT_EQ(rig.work().raw.deltaT0, start);
+    rig.service->publish(text, ms, warning);
+    rig.step();
+    EXPECT_GT(rig.work().raw.deltaT0, start);
+    EXPECT_NEAR(rig.work().raw.deltaT1, rig.t, 1e-9);
+}
