@@ -2,12 +2,14 @@
 
 #include "fusion/estimators/Acc_And_Mag_At_0_Velocity_RotationEstimation.h"
 #include "fusion/estimators/DeltaRotationEstimation.h"
+#include "fusion/estimators/DeltaRotationParticleEstimation.h"
 #include "fusion/estimators/FixedVelocityDeltaRotationEstimation.h"
 #include "fusion/estimators/GPSAccDelta_RotationEstimation.h"
 #include "fusion/estimators/GPSAccHighVelLowSD_RotationEstimation.h"
 #include "fusion/estimators/GPSAccHighVelNoBlur_RotationEstimation.h"
 #include "fusion/estimators/Gps_and_Acc_at_high_velocities_RotationEstimation.h"
 #include "fusion/estimators/Gyro_acc_mag_at_Vno_RotationEstimation.h"
+#include "fusion/estimators/NoDeltaRotationEstimation.h"
 #include "fusion/estimators/UnitMatrix_RotationEstimation.h"
 
 RotationEstimationFactories createRotationEstimationFactories() {
@@ -20,6 +22,8 @@ RotationEstimationFactories createRotationEstimationFactories() {
     factories.push_back(std::make_unique<GPSAccHighVelLowSD_RotationEstimationFactory>());
     factories.push_back(std::make_unique<GPSAccDelta_RotationEstimationFactory>());
     factories.push_back(std::make_unique<FixedVelocityDeltaRotationEstimationFactory>());
+    factories.push_back(std::make_unique<DeltaRotationParticleEstimationFactory>());
+    factories.push_back(std::make_unique<NoDeltaRotationEstimationFactory>());
     factories.push_back(std::make_unique<UnitMatrix_RotationEstimationFactory>());
     return factories;
 }

@@ -73,6 +73,8 @@ TEST(RotationEstimationFactory, NamesTypesAndTheArrayWithItsNullEntries) {
         {IRotationEstimationFactory::GPS_ACC_HIGH_VEL_LOW_SD, 5, "gps+acc at high velocities (low standard deviation)"},
         {IRotationEstimationFactory::GPS_ACC_DELTA_ROTATIONS, 6, "gps+acc DeltaRotations"},
         {IRotationEstimationFactory::FIXED_VELOCITY_DELTA_ROTATIONS, 7, "Fixed Velocity DeltaRotations: acc+gps+mag+gyro"},
+        {IRotationEstimationFactory::PARTICLE_DELTA_ROTATIONS, 8, "Particle DeltaRotations: acc+gps+mag+gyro"},
+        {IRotationEstimationFactory::NO_DELTA_ROTATIONS, 9, "No DeltaRotations"},
         {IRotationEstimationFactory::UNIT_MATRIX, 10, "unit matrix"},
     };
     ASSERT_EQ(factories.size(), std::size(expected));
@@ -127,6 +129,7 @@ TEST(RotationEstimation, EveryKindIgnoresNullInputs) {
         feedEverything(*fed, true);
         fresh->setFallbackSpeed(40.0);
         fresh->setIterationTime(3.0);
+        fresh->calculateMultiPassConstants(); // as the fusion does after an iteration's setters
         Matrix3x3 a, b;
         EXPECT_EQ(fed->calculateRotationMatrix(a), fresh->calculateRotationMatrix(b)) << factory->getName();
         EXPECT_LT(degreesBetween(a, b), 1e-9) << factory->getName();
