@@ -93,30 +93,9 @@ FlightStateIMU::FlightStateIMU(ConfigMode configMode, Context* context, FlightSt
     case EXT_GNSS_AND_AHRS:
     case EXT_GNSS_ONLY: {
         const bool attitude = configMode == INTERNAL_AHRS || configMode == EXT_GNSS_AND_AHRS;
-        InternalFusionArguments a;
-        if (factory) a.estimators = factory->createEstimators();
-        a.calibrationFile = context ? context->getPath("data/calibration.ini") : "data/calibration.ini";
-        a.timeout = timeout;
-        a.externalBufferSize = externalBufferSize;
-        a.slerpPerSecond = slerpPerSecond;
-        a.rollContribution = rollContribution;
+        const bool external = configMode == EXT_GNSS_AND_AHRS || configMode == EXT_GNSS_ONLY;
         // The setting as passed in, not the aircraft's speed.
-        a.fallbackSpeed = fallbackSpeed;
-        a.accSigma = accSigma;
-        a.magSigma = magSigma;
-        a.angularSigma = angularSigma;
-        a.useGPSFilter = useGPSFilter;
-        a.maxAcc = maxAcc;
-        a.gpsK = gpsK;
-        a.fusionModeClass = fusionModeClass;
-        a.estimatorType = estimatorType;
-        a.autoCalibFactor = autoCalibFactor;
-        a.restAccThreshhold = restAccThreshhold;
-        a.restGyrThreshhold = restGyrThreshhold;
-        a.autoCalibRecoveryTime = autoCalibRecoveryTime;
-        a.attitudeEnabled = attitude;
-        a.askGNSSSource = false;
-        a.externalGNSS = configMode == EXT_GNSS_AND_AHRS || configMode == EXT_GNSS_ONLY;
+        InternalFusionArguments a = internalFusionArguments(fallbackSpeed, attitude, false, external);
         if (services.makeInternalFusion) {
             sensorFusion = services.makeInternalFusion(a);
         } else {
@@ -148,6 +127,34 @@ FlightStateIMU::~FlightStateIMU() {
     }
     delete calibGUI;
     if (calibWindow) calibWindow->remove();
+}
+
+InternalFusionArguments FlightStateIMU::internalFusionArguments(double fallback, bool attitude, bool askGNSSSource,
+                                                                 bool externalGNSS) const {
+    InternalFusionArguments a;
+    if (factory) a.estimators = factory->createEstimators();
+    a.calibrationFile = context ? context->getPath("data/calibration.ini") : "data/calibration.ini";
+    a.timeout = timeout;
+    a.externalBufferSize = externalBufferSize;
+    a.slerpPerSecond = slerpPerSecond;
+    a.rollContribution = rollContribution;
+    a.fallbackSpeed = fallback;
+    a.accSigma = accSigma;
+    a.magSigma = magSigma;
+    a.angularSigma = angularSigma;
+    a.useGPSFilter = useGPSFilter;
+    a.maxAcc = maxAcc;
+    a.gpsK = gpsK;
+    a.fusionModeClass = fusionModeClass;
+    a.estimatorType = estimatorType;
+    a.autoCalibFactor = autoCalibFactor;
+    a.restAccThreshhold = restAccThreshhold;
+    a.restGyrThreshhold = restGyrThreshhold;
+    a.autoCalibRecoveryTime = autoCalibRecoveryTime;
+    a.attitudeEnabled = attitude;
+    a.askGNSSSource = askGNSSSource;
+    a.externalGNSS = externalGNSS;
+    return a;
 }
 
 void FlightStateIMU::log(const std::string& line) const {

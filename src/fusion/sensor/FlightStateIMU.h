@@ -150,6 +150,9 @@ private:
     void runCalibrationPrompt();
     // The box client becomes the source: the radio client moves to its box.
     void useVeltrinClient(ISensorFusion* client, const std::string& address);
+    // The on-device service's arguments from this sensor's settings, with new estimators of every kind.
+    InternalFusionArguments internalFusionArguments(double fallback, bool attitude, bool askGNSSSource,
+                                                    bool externalGNSS) const;
     // The calibration view's texture and mesh, when their files are there.
     void loadCalibrationView();
     void log(const std::string& line) const;
