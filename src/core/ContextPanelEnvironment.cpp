@@ -21,6 +21,9 @@ SharedRenderTargets* ContextPanelEnvironment::renderTargets() const { return con
 IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const {
     return context.getChartElementRenderer();
 }
+AircraftManager* ContextPanelEnvironment::aircraftManager() const { return context.aircraftManager(); }
+bool ContextPanelEnvironment::isPortrait() const { return context.isPortrait(); }
+int ContextPanelEnvironment::yieldAndUpdate() { return context.yieldAndUpdate(); }
 
 FlexibleFont* ContextPanelEnvironment::panelFont() const {
     return context.panelManager() ? context.panelManager()->getFlexibleFont() : nullptr;

@@ -22,6 +22,9 @@ public:
     ProcedureManager* procedureManager() const override;
     SharedRenderTargets* renderTargets() const override;
     IChartElementRenderer** getChartElementRenderer() const override;
+    AircraftManager* aircraftManager() const override;
+    bool isPortrait() const override;
+    int yieldAndUpdate() override;
     FlexibleFont* panelFont() const override;
     void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) override;
     void renderAfterGUI() override;

@@ -113,7 +113,7 @@ const std::vector<std::pair<const char*, const char*>>& Map2D::defaultSettings()
 
 Map2D::Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
              const IniFile::Section& settings)
-    : IPanel(context), environment(environment), settings(settings), buttons(std::make_unique<Map2DButtons>()),
+    : IPanel(environment), context(context), settings(settings), buttons(std::make_unique<Map2DButtons>()),
       chart(&chart) {
     options.read(settings);
     configured = options;

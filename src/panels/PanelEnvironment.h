@@ -1,6 +1,7 @@
 // What a panel draws with and reads, without the application around it: the
-// device, the drawer, the skin, the units, the sensors, the message overlay,
-// the resize lock, the shell it lives in and the parts the map shares with it,
+// device, the drawer, the skin, the units, the sensors, the aircraft profiles,
+// the message overlay, the resize lock, the screen's orientation, the frame
+// housekeeping, the shell it lives in and the parts the map shares with it,
 // and the few things a panel kind asks of the shell (its font, separator
 // lines, the drawing above the GUI, the manual).
 // The context builds the one environment before any panel and keeps it until
@@ -14,6 +15,7 @@
 
 #include <string>
 
+class AircraftManager;
 class Drawer2D;
 class FlexibleFont;
 class IChartElementRenderer;
@@ -48,6 +50,12 @@ public:
     virtual SharedRenderTargets* renderTargets() const = 0;
     // The chart element renderers by type; the table owns nothing.
     virtual IChartElementRenderer** getChartElementRenderer() const = 0;
+    // The aircraft profiles (the current one's speeds and engine).
+    virtual AircraftManager* aircraftManager() const = 0;
+    // The screen's orientation as the last screen change measured it.
+    virtual bool isPortrait() const = 0;
+    // The frame housekeeping between a panel's loading steps (see Context::yieldAndUpdate).
+    virtual int yieldAndUpdate() = 0;
 
     // What a panel or its dialog asks of the shell without including it.
     // The panels' font as the settings scale it; null before it is loaded.
