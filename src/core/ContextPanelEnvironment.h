@@ -29,6 +29,12 @@ public:
     void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) override;
     void renderAfterGUI() override;
     void showManualPageAndWait(const std::string& page) override;
+    void showAltimeterSettings() override;
+    SharedViewState* viewState() const override;
+    bool isAccidentalChangeLocked() const override;
+    void setAccidentalChangeLock(bool locked) override;
+    void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x) override;
+    void showDetails(int id) override;
 
 private:
     Context& context;

@@ -3,10 +3,8 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
 #include "panels/PanelEnvironment.h"
-#include "panels/PanelManager.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
-#include "panels/menu/Menu.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
@@ -104,9 +102,7 @@ bool Altimeter::processEvent(SEvent event) {
     const bool drawn = hitSquare.getWidth() > 0;
     const bool inside = drawn && hitSquare.UpperLeftCorner.X <= x && x <= hitSquare.LowerRightCorner.X &&
                         hitSquare.UpperLeftCorner.Y <= y && y <= hitSquare.LowerRightCorner.Y;
-    if (inside && environment.panelManager()) {
-        if (Menu* menu = environment.panelManager()->getMenu()) menu->showAltimeterSettings();
-    }
+    if (inside) environment.showAltimeterSettings();
     return true;
 }
 
