@@ -71,16 +71,12 @@ TEST(FlightGearEndToEnd, TheNoticeThenTheFlightOnTheInstruments) {
     }
     sender.stop();
     if (window && failure.empty()) {
-        closeWindow(display, window);
-        const int code = waitFor(run, 60);
-        const std::string err = TempDir::read(run.errFile);
-        EXPECT_EQ(code, 0) << err;
-        EXPECT_TRUE(engineOnlyLeaks(err)) << err;
+        closeAndExpectCleanExit(display, window, run);
     } else {
         kill(run.pid, SIGKILL);
         waitFor(run, 10);
         failure += "\n" + TempDir::read(run.errFile);
+        XCloseDisplay(display);
     }
-    XCloseDisplay(display);
     EXPECT_EQ(failure, "");
 }

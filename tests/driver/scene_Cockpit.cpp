@@ -21,8 +21,12 @@
 // <x> <y>" per result. The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
 // dialog closed".
-// And what ProceduresReport says of the procedures dialog and the plan.
+// And what ProceduresReport says of the procedures dialog and the plan, and
+// ProcedureSetupsReport of the holding and intercept set-ups ("holding
+// open|closed", "intercept open|closed"); "plan last <name>" whenever the
+// name of the plan's last procedure changes.
 #include "DriverScenes.h"
+#include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
 
 #include "core/Context.h"
@@ -76,6 +80,14 @@ public:
     void draw() override {
         gui::IGUIElement* root = Environment->getRootGUIElement();
         procedures.update(plan, rowHeight);
+        if (plan) {
+            holdingSetup.update(dynamic_cast<HoldingProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::HOLDING)),
+                                nullptr);
+            interceptSetup.update(
+                nullptr, dynamic_cast<InterceptProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::INTERCEPT)));
+            say(lastProcedure, "plan last " + (plan->getProcedures().empty() ? std::string("-")
+                                                                              : plan->getProcedures().back()->getName()));
+        }
         if (map) {
             say(mapButtons, map->getButton(Map2D::ZOOM_IN)->isVisible() ? "map buttons shown" : "map buttons hidden",
                 [&] {
@@ -204,6 +216,9 @@ public:
 
 private:
     ProceduresReport procedures;
+    ProcedureSetupsReport holdingSetup{"holding open", "holding closed"};
+    ProcedureSetupsReport interceptSetup{"intercept open", "intercept closed"};
+    std::string lastProcedure;
 };
 
 }  // namespace

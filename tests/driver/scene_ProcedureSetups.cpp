@@ -13,6 +13,7 @@
 // through it: a holding's racetrack) and "end bearing <b>" (of the course's
 // end from the fix).
 #include "DriverScenes.h"
+#include "ProcedureSetupsReport.h"
 
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
@@ -25,7 +26,6 @@
 #include "sensors/Position_Data.h"
 #include "support/FixedFlightSensor.h"
 #include "util/mathUtils.h"
-#include "util/utf8.h"
 
 #include <irrlicht.h>
 
@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kSEA = 245;
 
-// Says where the open dialog's elements are, once; takes no space and no events.
+// Says where the open dialog's elements are; takes no space and no events.
 class SetupReporter : public gui::IGUIElement {
 public:
     SetupReporter(gui::IGUIEnvironment* env, HoldingProcedureFactory* holding, InterceptProcedureFactory* intercept)
@@ -50,41 +50,12 @@ public:
 
     bool isPointInside(const core::position2d<s32>&) const override { return false; }
 
-    void draw() override {
-        gui::IGUIWindow* window = holding ? holding->getWindow() : intercept->getWindow();
-        if (!window || !window->isVisible()) {
-            said = false;
-            return;
-        }
-        if (said) return;
-        said = true;
-        if (holding) {
-            for (gui::IGUIElement* e : std::initializer_list<gui::IGUIElement*>{
-                     holding->getCourseBox(), holding->getLegBox(), holding->getRightBox(), holding->getLeftBox(),
-                     holding->getBackButton(), holding->getHelpButton(), holding->getInsertButton(),
-                     holding->getAddButton()}) {
-                std::string name = convertWStringToUtf8String(e->getText());
-                if (e == holding->getCourseBox()) name = "course";
-                if (e == holding->getLegBox()) name = "leg";
-                for (char& c : name)
-                    if (c == ' ') c = '_';
-                say(name.c_str(), e);
-            }
-        } else {
-            for (const char* id : InterceptProcedureFactory::kIds) say(id, intercept->getElement(id));
-        }
-        driverSay("open");
-    }
+    void draw() override { report.update(holding, intercept); }
 
 private:
-    void say(const char* name, gui::IGUIElement* e) {
-        const core::position2di c = e->getAbsolutePosition().getCenter();
-        driverSay("element %s %d %d", name, c.X, c.Y);
-    }
-
     HoldingProcedureFactory* holding;
     InterceptProcedureFactory* intercept;
-    bool said = false;
+    ProcedureSetupsReport report{"open", ""};
 };
 
 } // namespace

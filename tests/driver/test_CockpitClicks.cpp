@@ -24,6 +24,7 @@
 #include <rect.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -476,6 +477,155 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     EXPECT_NE(awaitNew("plan 1", before, 10), "") << "the direct-to is in the plan\n" << transcript();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     keep("cockpit-after-procedures-direct");
+}
+
+// The set-ups of a holding and of an intercept at the demo package's VOR EUR
+// (north of Innsbruck), from the map's long-tap menu and the procedures
+// dialog, with the aircraft west-south-west of the VOR flying east.
+class CockpitProcedureSetupsTest : public CockpitDirectToTest {
+protected:
+    static constexpr double kVorLongitude = 11.249403, kVorLatitude = 47.734989;
+
+    std::vector<std::string> sceneArguments() const override {
+        return {std::to_string(kVorLongitude), std::to_string(kVorLatitude)};
+    }
+    static FlightState nearTheVor() {
+        FlightState s = cockpit_probes::stateOf(0, 0, 3000, 90, 0);
+        s.latitude = 47.70;
+        s.longitude = 11.13;
+        return s;
+    }
+    // The place of the procedures dialog's offer whose text starts with the label.
+    Place offer(const std::string& label) const {
+        for (const std::string& line : lines()) {
+            int row = 0, text = 0;
+            if (std::sscanf(line.c_str(), "procedures offer %d %n", &row, &text) == 1 && text > 0 &&
+                line.compare(size_t(text), label.size(), label) == 0)
+                return lastPlace(line.substr(0, line.rfind(' ', line.rfind(' ') - 1)));
+        }
+        return {};
+    }
+    // The map shows the VOR beside the aircraft, zoomed in; the long-tap menu's "Procedures…" opens the
+    // dialog for it; the offer and Next open its set-up ("<kind> open").
+    void openSetup(const std::string& offerLabel, const std::string& kind) {
+        // Zoomed in, so that the pattern at the VOR is drawn large enough to be seen.
+        ASSERT_NO_FATAL_FAILURE(closeInOnTheAirport());
+        beforeSetup.emplace(capture());
+        const size_t start = lines().size();
+        ASSERT_NO_FATAL_FAILURE(chooseFromLongPress(lastPlace("map point"), "menu entry Procedures\u2026 | EUR"));
+        ASSERT_NE(awaitNew("procedures open", start, 20), "") << transcript();
+        ASSERT_NE(awaitNew("procedures search EUR", start, 5), "") << "opened for the pressed VOR\n" << transcript();
+        const Place at = offer(offerLabel);
+        ASSERT_GT(at.x, 0) << "no offer " << offerLabel << "\n" << transcript();
+        const size_t before = lines().size();
+        tap(at);
+        tap(lastPlace("procedures button bnext"));
+        ASSERT_NE(awaitNew(kind + " open", before, 20), "") << transcript();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    // Magenta pixels of the map (outside a band of 6 pixels around the line from
+    // the aircraft to the VOR) on the left and on the right of that line, seen
+    // from the aircraft.
+    std::pair<int, int> courseBesideTheLine(const cockpit_probes::WindowCapture& screen, Place vor) const {
+        const irr::core::rect<int> map = panel("2D-Map");
+        const Place ship = centreOf(map);
+        const double dx = vor.x - ship.x, dy = vor.y - ship.y, length = std::hypot(dx, dy);
+        int left = 0, right = 0;
+        for (int y = map.UpperLeftCorner.Y; y < map.LowerRightCorner.Y; ++y)
+            for (int x = map.UpperLeftCorner.X; x < map.LowerRightCorner.X; ++x) {
+                if (!cockpit_probes::near(screen.at(x, y), cockpit_probes::Rgb{255, 64, 255}, 40)) continue;
+                // Screen y grows downwards: the left of the direction (dx, dy) lies along (dy, -dx).
+                const double across = ((x - ship.x) * dy - (y - ship.y) * dx) / length;
+                if (across > 6) ++left;
+                if (across < -6) ++right;
+            }
+        return {left, right};
+    }
+    void keep(const cockpit_probes::WindowCapture& screen, const std::string& name) const {
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) screen.save(std::string(folder) + "/" + name + ".ppm");
+    }
+
+    // The map as it was before the long press.
+    std::optional<cockpit_probes::WindowCapture> beforeSetup;
+};
+
+TEST_F(CockpitProcedureSetupsTest, AHoldingWithLeftTurnsDrawsItsRacetrackLeftOfTheInboundCourse) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, nearTheVor());
+    ASSERT_NO_FATAL_FAILURE(openSetup("Holding", "holding"));
+    keep(capture(), "cockpit-holding-dialog");
+    const size_t from = lines().size();
+    tap(lastPlace("element Left_Turns"));
+    tap(lastPlace("element Add_Directly"));
+    ASSERT_NE(awaitNew("holding closed", from, 20), "") << transcript();
+    EXPECT_NE(awaitNew("plan 1", from, 10), "") << transcript();
+    EXPECT_NE(awaitNew("plan last Holding: EUR", from, 10), "") << transcript();
+    // The racetrack: its turns and outbound leg on the left of the course flown in to the VOR.
+    const Place vor = lastPlace("map point");
+    std::pair<int, int> sides;
+    std::optional<cockpit_probes::WindowCapture> after;
+    awaitCondition(
+        [&] {
+            after.emplace(capture());
+            sides = courseBesideTheLine(*after, vor);
+            return sides.first > 150;
+        },
+        30);
+    keep(*after, "cockpit-holding-left-turns");
+    EXPECT_GT(sides.first, 150) << "no racetrack left of the inbound course\n" << transcript();
+    EXPECT_LT(sides.second, sides.first / 5) << "the racetrack lies on the right";
+    EXPECT_EQ(courseBesideTheLine(*beforeSetup, vor), std::make_pair(0, 0)) << "magenta before any holding";
+}
+
+TEST_F(CockpitProcedureSetupsTest, AnInterceptOfATypedRadialEndsAlongThatRadial) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, nearTheVor());
+    ASSERT_NO_FATAL_FAILURE(openSetup("Intercept", "intercept"));
+    const size_t from = lines().size();
+    tap(lastPlace("element cradial"));
+    // The radial 270, typed into its box; Return puts the keyboard away.
+    tap(lastPlace("element eradial"));
+    // The box selects its text a moment after the tap (a frame of the dialog's later): type after that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
+    ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 270"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    keep(capture(), "cockpit-intercept-radial-typed");
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(lastPlace("element next"));
+    ASSERT_NE(awaitNew("intercept closed", from, 20), "") << transcript();
+    EXPECT_NE(awaitNew("plan last Intercept: EUR 270", from, 10), "") << transcript();
+    // "Outbound" is ticked: the course turns onto the radial 270 west of the VOR and ends on it, flown
+    // westwards. On the screen (north up) the radial is the VOR's row to its left: the course's last
+    // stretch lies along that row, and none of it north of the row.
+    const irr::core::rect<int> map = panel("2D-Map");
+    const Place vor = lastPlace("map point");
+    auto magenta = [](cockpit_probes::Rgb c) { return cockpit_probes::near(c, cockpit_probes::Rgb{255, 64, 255}, 40); };
+    auto alongTheRadial = [&](const cockpit_probes::WindowCapture& screen) {
+        int columns = 0;
+        for (int x = map.UpperLeftCorner.X; x < vor.x - 10; ++x) columns += screen.count(x, vor.y, 2, magenta) > 0 ? 1 : 0;
+        return columns;
+    };
+    auto northOfTheRadial = [&](const cockpit_probes::WindowCapture& screen) {
+        int n = 0;
+        for (int y = map.UpperLeftCorner.Y; y < vor.y - 4; ++y)
+            for (int x = map.UpperLeftCorner.X; x < map.LowerRightCorner.X; ++x) n += magenta(screen.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    std::optional<cockpit_probes::WindowCapture> after;
+    awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return alongTheRadial(*after) >= 8;
+        },
+        30);
+    keep(*after, "cockpit-intercept-radial-270");
+    EXPECT_GE(alongTheRadial(*after), 8) << "the course does not end along the radial 270\n" << transcript();
+    EXPECT_EQ(northOfTheRadial(*after), 0) << "the course crosses the radial";
+    EXPECT_EQ(alongTheRadial(*beforeSetup), 0);
 }
 
 // What a Levil device adds to the sender's reports: its GPS status (a fix

@@ -17,6 +17,7 @@
 #include "chart/elements/WaypointElement.h"
 #include "navigation/InterceptProcedure.h"
 #include "navigation/InterceptProcedureFactory.h"
+#include "support/InputEvents.h"
 #include "support/TempDir.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
@@ -281,6 +282,31 @@ TEST_F(InterceptDialogTest, RadialModeTheRefusalsAndAnAirwayGoneFromTheChart) {
                                                             L"The interception course offset must be >= 25°."}));
     EXPECT_EQ(host.logLines, (std::vector<std::string>{"Error: Airway not found.\n"}));
     EXPECT_FALSE(factory->getWindow()->isVisible());
+}
+
+// A touch screen gives no hover before its press: the press alone puts the focus into the radial box
+// (and so brings up the keyboard), as the engine's environment takes the hovered element from the press.
+TEST_F(InterceptDialogTest, APressWithoutAPointerMoveFocusesTheRadialBox) {
+    VORElement vor;
+    vor.ident = "EQV";
+    vor.position = {0.0, 0.0};
+    TreeChart chart;
+    chart.elements = {{1, &vor}};
+    makeFactory(&chart);
+    gui::IGUIElement* focused = nullptr;
+    host.onFrame = [&](int frame) {
+        if (frame == 1) {
+            host.tap(e("cradial"));
+        } else if (frame == 2) {
+            const core::position2di at = e("eradial")->getAbsolutePosition().getCenter();
+            device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y, EMBSM_LEFT));
+            device->postEventFromUser(mouseEvent(EMIE_LMOUSE_LEFT_UP, at.X, at.Y, 0));
+            focused = device->getGUIEnvironment()->getFocus();
+            host.tap(e("back"));
+        }
+    };
+    EXPECT_EQ(runFor(1), 0);
+    EXPECT_EQ(focused, e("eradial"));
 }
 
 TEST_F(InterceptDialogTest, TheStylesTheOverlaysAndAScreenChangeRebuildingItFromThePortraitLayout) {

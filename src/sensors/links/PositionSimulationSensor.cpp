@@ -10,6 +10,7 @@
 #include "chart/store/SearchBoxHandler.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/DialogLoop.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "sensors/AOneValueData.h"
@@ -23,7 +24,6 @@
 #include "util/angles.h"
 #include "util/matrix.h"
 #include "util/mathUtils.h"
-#include "util/timing.h"
 
 using namespace irr;
 
@@ -39,6 +39,28 @@ IrrlichtDevice* deviceOf(ISensorManagerHost* host) {
     ICommonAppContext* app = host ? host->getAppContext() : nullptr;
     return app ? app->getIrrlichtDevice() : nullptr;
 }
+
+// The location dialog's loop is the shared dialog pass with two differences:
+// the cockpit's panels stay drawn under the dialog, and the sensors are not
+// polled, since the dialog opens from inside a sensor's own Update (the poll
+// would enter it again). Everything else is the sensor host's.
+class LocationDialogLoopHost : public IDialogLoopHost {
+public:
+    LocationDialogLoopHost(ISensorManagerHost& host, IrrlichtDevice* device) : host(host), device(device) {}
+    ICommonAppContext* getAppContext() override { return host.getAppContext(); }
+    bool runDevice() override { return device->run(); }
+    bool isWindowActive() override { return host.isWindowActive(); }
+    bool takeEvent(SEvent& event) override { return host.takeEvent(event); }
+    int yieldAndUpdate() override { return host.yieldAndUpdate(); }
+    void drawDialogFrame(const std::function<void()>&) override { host.drawPanelsDialogFrame(); }
+    void setMessage(void* owner, const std::wstring& text, int colourClass, int durationMs) override {
+        host.setMessage(owner, text, colourClass, durationMs);
+    }
+
+private:
+    ISensorManagerHost& host;
+    IrrlichtDevice* device;
+};
 
 } // namespace
 
@@ -151,31 +173,30 @@ bool PositionSimulationSensor::OnCalibrate() {
     window->setVisible(true);
     focusTargetBox(device, destinationBox);
     bool ended = false, ending = false;
-    while (!ended && device->run()) {
-        SEvent event;
-        while (env.host->takeEvent(event)) {
-            if (searchBox) searchBox->processEvent(event);
-            if (event.EventType != EET_GUI_EVENT || !layout) continue;
-            layout->Update(event.GUIEvent);
-            if (event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED || ending) continue;
-            if (event.GUIEvent.Caller == startButton && startButton) {
-                if (useSelection()) ending = true;
-            } else if (event.GUIEvent.Caller == stopButton && stopButton) {
-                ended = true;
-                break;
-            }
+    LocationDialogLoopHost loop(*env.host, device);
+    DialogLoopPass pass;
+    pass.onEvent = [&](const SEvent& event) {
+        if (ended) return;
+        if (searchBox) searchBox->processEvent(event);
+        if (event.EventType != EET_GUI_EVENT || !layout) return;
+        layout->Update(event.GUIEvent);
+        if (event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED || ending) return;
+        if (event.GUIEvent.Caller == startButton && startButton) {
+            if (useSelection()) ending = true;
+        } else if (event.GUIEvent.Caller == stopButton && stopButton) {
+            ended = true;
         }
-        if (ended) break;
-        if (env.host->yieldAndUpdate() == 1 && window) {
-            // The screen changed: the window was built anew for it.
-            bindSearchBox();
-            window->setVisible(true);
-            focusTargetBox(device, destinationBox);
-        }
-        env.host->drawPanelsDialogFrame();
+    };
+    pass.onHousekeeping = [&](int housekeeping) {
+        if (housekeeping != kDialogScreenChanged || !window) return;
+        // The screen changed: the window was built anew for it.
+        bindSearchBox();
+        window->setVisible(true);
+        focusTargetBox(device, destinationBox);
+    };
+    // A chosen location ends the dialog once the events already queued are handled and one more frame is drawn.
+    while (!ended && runDialogLoopPass(loop, pass) != kDialogDeviceStopped)
         if (ending) ended = true;
-        else delay(10);
-    }
     if (window) window->setVisible(false);
     return true;
 }

@@ -185,6 +185,11 @@ TEST_F(PositionSimulationTest, StartWithInnsbruckInFeetAndTheRecentList) {
     queueChoice(L"LOWI", L"370", L"4500");
     EXPECT_TRUE(sensor->OnCalibrate());
     EXPECT_FALSE(host.timedOut);
+    // The dialog opens from inside a sensor's Update: no poll may enter the sensors again meanwhile,
+    // and its frames keep the cockpit's panels drawn under it.
+    EXPECT_EQ(host.polls, 0);
+    EXPECT_EQ(host.dialogFrames, 0);
+    EXPECT_EQ(host.frames, 3) << "Start in the second frame, then one more frame";
     EXPECT_NEAR(position().longitude, 11.35, 1e-9);
     EXPECT_NEAR(position().latitude, 47.26, 1e-9);
     EXPECT_EQ(value(ISensorData::HEADING), 10.0);
