@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "panels/PageDrawing.h"
 #include "panels/PanelManager.h"
+#include "panels/menu/Menu.h"
 
 #include <IrrlichtDevice.h>
 
@@ -21,6 +22,9 @@ SharedRenderTargets* ContextPanelEnvironment::renderTargets() const { return con
 IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const {
     return context.getChartElementRenderer();
 }
+AircraftManager* ContextPanelEnvironment::aircraftManager() const { return context.aircraftManager(); }
+bool ContextPanelEnvironment::isPortrait() const { return context.isPortrait(); }
+int ContextPanelEnvironment::yieldAndUpdate() { return context.yieldAndUpdate(); }
 
 FlexibleFont* ContextPanelEnvironment::panelFont() const {
     return context.panelManager() ? context.panelManager()->getFlexibleFont() : nullptr;
@@ -42,4 +46,29 @@ void ContextPanelEnvironment::showManualPageAndWait(const std::string& page) {
     shell->getManual().showPage(page);
     // The manual's own frame loop; whatever asked for it is still open when it returns.
     shell->blockForManualExit();
+}
+
+void ContextPanelEnvironment::showAltimeterSettings() {
+    PanelManager* shell = context.panelManager();
+    if (Menu* menu = shell ? shell->getMenu() : nullptr) menu->showAltimeterSettings();
+}
+
+SharedViewState* ContextPanelEnvironment::viewState() const {
+    return context.panelManager() ? &context.panelManager()->getViewState() : nullptr;
+}
+
+bool ContextPanelEnvironment::isAccidentalChangeLocked() const {
+    return context.panelManager() && context.panelManager()->isAccidentalChangeLocked();
+}
+
+void ContextPanelEnvironment::setAccidentalChangeLock(bool locked) {
+    if (PanelManager* shell = context.panelManager()) shell->setAccidentalChangeLock(locked);
+}
+
+void ContextPanelEnvironment::getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x) {
+    if (PanelManager* shell = context.panelManager()) shell->getYOverlapFreeBoundaries(top, bottom, panel, x);
+}
+
+void ContextPanelEnvironment::showDetails(int id) {
+    if (PanelManager* shell = context.panelManager()) shell->details().showDetails(id);
 }

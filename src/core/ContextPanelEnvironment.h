@@ -22,10 +22,19 @@ public:
     ProcedureManager* procedureManager() const override;
     SharedRenderTargets* renderTargets() const override;
     IChartElementRenderer** getChartElementRenderer() const override;
+    AircraftManager* aircraftManager() const override;
+    bool isPortrait() const override;
+    int yieldAndUpdate() override;
     FlexibleFont* panelFont() const override;
     void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) override;
     void renderAfterGUI() override;
     void showManualPageAndWait(const std::string& page) override;
+    void showAltimeterSettings() override;
+    SharedViewState* viewState() const override;
+    bool isAccidentalChangeLocked() const override;
+    void setAccidentalChangeLock(bool locked) override;
+    void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x) override;
+    void showDetails(int id) override;
 
 private:
     Context& context;

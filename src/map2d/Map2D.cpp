@@ -15,11 +15,11 @@
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
+#include "map2d/view/SharedViewState.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelEnvironment.h"
-#include "panels/PanelManager.h"
 #include "panels/SharedRenderTargets.h"
 #include "panels/Skin.h"
 #include "sensors/GPS_Data.h"
@@ -113,7 +113,7 @@ const std::vector<std::pair<const char*, const char*>>& Map2D::defaultSettings()
 
 Map2D::Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
              const IniFile::Section& settings)
-    : IPanel(context), environment(environment), settings(settings), buttons(std::make_unique<Map2DButtons>()),
+    : IPanel(environment), context(context), settings(settings), buttons(std::make_unique<Map2DButtons>()),
       chart(&chart) {
     options.read(settings);
     configured = options;
@@ -161,7 +161,7 @@ std::uint32_t Map2D::now() const { return milliClock(); }
 
 gui::IGUIFont* Map2D::labelFont() const {
     if (!environment.getIrrlichtDevice()) return nullptr;
-    if (environment.panelManager() && environment.panelManager()->getFlexibleFont()) return environment.panelManager()->getFlexibleFont();
+    if (FlexibleFont* font = environment.panelFont()) return font;
     return environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
 }
 
@@ -350,7 +350,7 @@ void Map2D::drawText(std::string text, int x, int y, video::SColor color, bool i
 core::dimension2d<u32> Map2D::measureLabel(const std::wstring& text) {
     // The panel font's sizes come from the cache, since the same labels return every frame.
     gui::IGUIFont* font = labelFont();
-    FlexibleFont* panelFont = font && environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* panelFont = font ? environment.panelFont() : nullptr;
     return panelFont ? labelSizes.getDimension(panelFont, text)
            : font    ? font->getDimension(text.c_str())
                      : core::dimension2d<u32>(text.size() * 8, 14);
@@ -395,11 +395,11 @@ void Map2D::followOwnShip() {
 }
 
 void Map2D::publish() {
-    PanelManager* pm = environment.panelManager();
-    if (!pm) return;
+    SharedViewState* view = environment.viewState();
+    if (!view) return;
     double noseMetres = 0.0;
     if (options.drawNose && ownPositionValid && groundSpeed > 0) noseMetres = options.noseLength * 60.0 * groundSpeed;
-    SharedViewState& shared = pm->getViewState();
+    SharedViewState& shared = *view;
     shared.noseLength = noseMetres;
     shared.map2DIFR = options.chartElements && (options.lowIFR || options.highIFR);
     if (!ownPositionValid) {
@@ -468,10 +468,9 @@ void Map2D::render(core::rect<s32> target) {
     // Place the buttons in the column that later panels leave free.
     if (buttons->shown) {
         // The lock may also change from another map.
-        if (environment.panelManager()) buttons->buttons[LOCK]->setPressed(environment.panelManager()->isAccidentalChangeLocked());
+        buttons->buttons[LOCK]->setPressed(environment.isAccidentalChangeLocked());
         int top = target.UpperLeftCorner.Y, bottom = target.LowerRightCorner.Y;
-        if (environment.panelManager())
-            environment.panelManager()->getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
+        environment.getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
         int side = std::max(24, std::min(target.getWidth() / 6, (bottom - top) / BUTTON_COUNT));
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             int y = top + i * side;
@@ -490,7 +489,7 @@ std::vector<const Map2D::RGDContent*> Map2D::getAllLabels() const {
 }
 
 void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
-    FlexibleFont* font = environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = environment.panelFont();
     const core::vector2d<float> centre = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
     if (!tileLabelLayoutKept || laidOutVersion != tileLabelsVersion || laidOutFont != font) {
         // Afresh: the set or the font changed. A pan or a move of the followed
@@ -536,7 +535,7 @@ void Map2D::drawTileLabels(const core::rect<s32>& target) {
         for (const RGDContent& c : tileLabels) drawPlacedLabel(c, target);
         return;
     }
-    FlexibleFont* font = environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = environment.panelFont();
     video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     // Boxes in the panel's viewport, texts placed within the panel on the screen.
     environment.getDrawer()->setColor(video::SColor(0xffffffff));
@@ -580,7 +579,7 @@ void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) 
         c.callback->render(c, panelPass(), &panelRect);
         return;
     }
-    FlexibleFont* font = environment.panelManager() ? environment.panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = environment.panelFont();
     fillLabelGlyphs(font, c, frameGlyphs);
     video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     if (c.drawBox && labelTexture) {
@@ -867,7 +866,7 @@ void Map2D::drawProcedures(const core::rect<s32>&) {
 
 bool Map2D::beginPlanDrag(core::vector2d<int> point) {
     ProcedureManager* pm = environment.procedureManager();
-    if (!pm || (environment.panelManager() && environment.panelManager()->isAccidentalChangeLocked())) return false;
+    if (!pm || environment.isAccidentalChangeLocked()) return false;
     const core::vector2d<float> pixel(float(point.X), float(point.Y));
     return planDrag.begin(shownProcedures(), calcChartPositionFromScreenCoordinates(pixel, false), getAltitude(), pixel,
                           [this](const ChartPosition& p) { return calcScreenCoordinatesf32(p.longitude, p.latitude, false); },
@@ -962,7 +961,7 @@ void drawArrow(Drawer2D* drawer, core::vector2d<float> at, float side, double de
 void Map2D::drawOwnShip(const core::rect<s32>&) {
     if (!ownPositionValid) return;
     core::vector2d<float> at = calcScreenCoordinatesf32(ownPosition.longitude, ownPosition.latitude, false);
-    double noseMetres = environment.panelManager() ? environment.panelManager()->getViewState().noseLength : 0.0;
+    double noseMetres = environment.viewState() ? environment.viewState()->noseLength : 0.0;
     if (noseMetres > 0) {
         float pixels = float(noseMetres / getVerticalResolution());
         core::vector2d<float> tip(at.X + float(std::sin(ownTrack * kRadiansPerDegree)) * pixels,
@@ -1097,14 +1096,14 @@ void Map2D::drawSelectionList(const core::rect<s32>& target) {
 // --- Input ------------------------------------------------------------------------
 
 void Map2D::panBy(core::vector2d<int> delta) {
-    if (environment.panelManager() && environment.panelManager()->isAccidentalChangeLocked()) return;
+    if (environment.isAccidentalChangeLocked()) return;
     orientationMode = 0;
     core::vector2d<float> middle(getPanelWidth() / 2.0f - delta.X, getPanelHeight() / 2.0f - delta.Y);
     setCentre(calcChartPositionFromScreenCoordinates(middle, false));
 }
 
 void Map2D::zoomBy(double factor) {
-    if (environment.panelManager() && environment.panelManager()->isAccidentalChangeLocked()) return;
+    if (environment.isAccidentalChangeLocked()) return;
     setLatitudeSpan(view.getLatitudeSpan() * factor);
 }
 
@@ -1226,7 +1225,7 @@ void Map2D::takeLongTapChoice(int entry) {
     ProcedureManager* plan = environment.procedureManager();
     switch (choice.kind) {
     case LongTapChoice::DETAILS:
-        if (environment.panelManager()) environment.panelManager()->details().showDetails(choice.id);
+        environment.showDetails(choice.id);
         break;
     case LongTapChoice::DIRECT_TO_ELEMENT:
         if (plan) plan->addDirectTo(choice.id, false);
@@ -1256,7 +1255,6 @@ bool Map2D::processEvent(SEvent event) {
             if (event.GUIEvent.Caller == buttons->buttons[i]) index = i;
         if (index < 0) return true;
         buttons->lastUse = now();
-        PanelManager* pm = environment.panelManager();
         switch (index) {
         case ZOOM_IN: zoomBy(0.5); break;
         case ZOOM_OUT: zoomBy(2.0); break;
@@ -1265,12 +1263,12 @@ bool Map2D::processEvent(SEvent event) {
             followOwnShip();
             break;
         case LOCK:
-            if (pm) pm->setAccidentalChangeLock(!pm->isAccidentalChangeLocked());
-            buttons->buttons[LOCK]->setPressed(pm && pm->isAccidentalChangeLocked());
+            environment.setAccidentalChangeLock(!environment.isAccidentalChangeLocked());
+            buttons->buttons[LOCK]->setPressed(environment.isAccidentalChangeLocked());
             break;
         case OPTIONS: openMap2DOptionsForm(this); break;
         case HELP:
-            if (pm) openMap2DHelp(context, "Map2D.hti");
+            openMap2DHelp(context, "Map2D.hti");
             break;
         }
         return false;
@@ -1362,7 +1360,7 @@ void Map2D::processPanelEvent(std::string& name, std::unordered_map<std::string,
     orientationMode = 0;
     showButtons();
     ChartPosition position{longitude, latitude};
-    if (environment.panelManager()) environment.panelManager()->getViewState().interestingPoint = position;
+    if (SharedViewState* shared = environment.viewState()) shared->interestingPoint = position;
     setCentre(position);
 }
 

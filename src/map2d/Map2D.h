@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+class Context;
 class FlexibleFont;
 class IChartElementSource;
 class PanelEnvironment;
@@ -79,7 +80,7 @@ public:
 
     // environment: what the map draws with and reads; chart: the store it draws
     // from and selects in. Neither is owned; both outlive the map. The context
-    // is the panels' base's, for the options form and the tile prompt.
+    // serves the options form, the map tiles and the help page.
     Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
           const IniFile::Section& settings);
     ~Map2D() override;
@@ -254,6 +255,9 @@ public:
     // The marking's text for a position this many seconds old ("NO DATA 12 s").
     static std::wstring staleOwnShipText(double ageSeconds);
 
+    // The options form, the map tiles and the help page still open over it; null in some tests.
+    Context* const context;
+
 private:
     // Does what the open menu's entry stands for.
     void takeLongTapChoice(int entry);
@@ -318,7 +322,6 @@ private:
     // The panel font, or the GUI skin's while there is none.
     irr::gui::IGUIFont* labelFont() const;
 
-    PanelEnvironment& environment;
     IniFile::Section settings;
     Options options;
     Options configured; // what profile Custom restores

@@ -49,5 +49,5 @@ IPanel* Map2DFactory::Create() {
 }
 
 void Map2DFactory::renderPreview(irr::core::rect<irr::s32> target) {
-    PlaceholderPanel::drawName(context, getName(), target);
+    PlaceholderPanel::drawName(panelEnvironment(), getName(), target);
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-class Context;
 class IPanelFactory;
+class PanelEnvironment;
 class IniFile;
 struct ChartPosition;
 namespace irr { namespace video { class IImage; } }
@@ -22,7 +22,8 @@ public:
     // chart elements switch their layers by it, all others ignore it.
     enum OptimizedSettings { CUSTOM = 0, UL_GLIDER = 1, VFR = 2, IFR = 3, IFR_HIGH = 4 };
 
-    explicit IPanel(Context* context) : context(context) {}
+    // The environment outlives every panel (the context builds it before the first).
+    explicit IPanel(PanelEnvironment& environment) : environment(environment) {}
     IPanel(const IPanel&) = delete;
     IPanel& operator=(const IPanel&) = delete;
 
@@ -68,5 +69,6 @@ public:
     // The factory that created the panel (set by its Create); null for panels
     // constructed directly. Not owned.
     IPanelFactory* factory = nullptr;
-    Context* context;
+    // What the panel draws with and reads.
+    PanelEnvironment& environment;
 };

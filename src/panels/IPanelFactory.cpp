@@ -1,3 +1,7 @@
 #include "panels/IPanelFactory.h"
 
+#include "core/Context.h"
+
 IPanelFactory::~IPanelFactory() = default;
+
+PanelEnvironment& IPanelFactory::panelEnvironment() const { return context->panelEnvironment(); }

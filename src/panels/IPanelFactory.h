@@ -10,6 +10,7 @@
 class Context;
 class IPanel;
 class IniFile;
+class PanelEnvironment;
 
 class IPanelFactory {
 public:
@@ -28,6 +29,9 @@ public:
     // A small picture of the kind, for page previews.
     virtual void renderPreview(irr::core::rect<irr::s32> target) = 0;
     virtual ~IPanelFactory();
+
+    // What the kind's panels are made with (the context's one environment).
+    PanelEnvironment& panelEnvironment() const;
 
     Context* context;
 };

@@ -34,14 +34,14 @@ InstrumentOverlays::InstrumentOverlays(gui::IGUIEnvironment* gui, std::function<
 
 InstrumentOverlays::~InstrumentOverlays() { destroy(); }
 
-void InstrumentOverlays::create(Context* context) {
+void InstrumentOverlays::create(PanelEnvironment& environment) {
     if (!attitude.panel) {
-        auto* overlay = new AttitudeIndicator(context);
+        auto* overlay = new AttitudeIndicator(environment);
         attitude.panel = overlay;
         styleWithSkin(overlay, skin());
     }
     if (!compass.panel) {
-        auto* overlay = new Compass(context);
+        auto* overlay = new Compass(environment);
         compass.panel = overlay;
         styleWithSkin(overlay, skin());
     }

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class Context;
+class PanelEnvironment;
 class IPanel;
 namespace irr {
 namespace gui { class IGUIEnvironment; class IGUISkin; }
@@ -24,7 +24,7 @@ public:
     InstrumentOverlays& operator=(const InstrumentOverlays&) = delete;
 
     // The two instruments, made once a layout is loaded (kept until destroyed).
-    void create(Context* context);
+    void create(PanelEnvironment& environment);
     void destroy();
     // The default and minimised places for this screen; both hidden, neither minimised.
     void setUpScreen(int width, int height, int buttonHeight);

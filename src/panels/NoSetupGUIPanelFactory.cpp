@@ -1,7 +1,7 @@
 #include "panels/NoSetupGUIPanelFactory.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "panels/PanelEnvironment.h"
 
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
@@ -12,7 +12,8 @@ NoSetupGUIPanelFactory::NoSetupGUIPanelFactory(Context* context, const std::stri
                                                const std::string& name)
     : IPanelFactory(context), name(name) {
     if (!previewFile.empty()) {
-        preview = context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(previewFile).c_str());
+        preview = panelEnvironment().getIrrlichtDevice()->getVideoDriver()->getTexture(
+            panelEnvironment().getPath(previewFile).c_str());
     }
 }
 
@@ -22,7 +23,7 @@ bool NoSetupGUIPanelFactory::setup(IniFile*, std::string) { return true; }
 
 void NoSetupGUIPanelFactory::renderPreview(core::rect<s32> target) {
     if (!preview) return;
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setColor(video::SColor(255, 255, 255, 255));
     drawer->draw(preview, target.UpperLeftCorner, core::dimension2d<s32>(target.getWidth(), target.getHeight()), 0.0f,
                  core::vector2d<f32>(0.0f, 0.0f));

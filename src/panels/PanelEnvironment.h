@@ -1,8 +1,11 @@
 // What a panel draws with and reads, without the application around it: the
-// device, the drawer, the skin, the units, the sensors, the message overlay,
-// the resize lock, the shell it lives in and the parts the map shares with it,
+// device, the drawer, the skin, the units, the sensors, the aircraft profiles,
+// the message overlay, the resize lock, the screen's orientation, the frame
+// housekeeping, the shell it lives in and the parts the map shares with it,
 // and the few things a panel kind asks of the shell (its font, separator
-// lines, the drawing above the GUI, the manual).
+// lines, the drawing above the GUI, the manual, the altimeter settings, the
+// maps' shared view state, the change lock, a panel's free column, the
+// details view).
 // The context builds the one environment before any panel and keeps it until
 // the last panel is gone; every call asks the part as it is now, so parts made
 // or replaced later (the skin, the sensor manager, the shell's font) are seen.
@@ -14,15 +17,18 @@
 
 #include <string>
 
+class AircraftManager;
 class Drawer2D;
 class FlexibleFont;
 class IChartElementRenderer;
+class IPanel;
 class MessageOverlay;
 class PanelManager;
 class ProcedureManager;
 class SensorManager;
 class SharedRenderTargets;
 class Skin;
+struct SharedViewState;
 namespace irr { class IrrlichtDevice; }
 namespace units { class UnitConverter; }
 
@@ -48,6 +54,12 @@ public:
     virtual SharedRenderTargets* renderTargets() const = 0;
     // The chart element renderers by type; the table owns nothing.
     virtual IChartElementRenderer** getChartElementRenderer() const = 0;
+    // The aircraft profiles (the current one's speeds and engine).
+    virtual AircraftManager* aircraftManager() const = 0;
+    // The screen's orientation as the last screen change measured it.
+    virtual bool isPortrait() const = 0;
+    // The frame housekeeping between a panel's loading steps (see Context::yieldAndUpdate).
+    virtual int yieldAndUpdate() = 0;
 
     // What a panel or its dialog asks of the shell without including it.
     // The panels' font as the settings scale it; null before it is loaded.
@@ -58,4 +70,15 @@ public:
     virtual void renderAfterGUI() = 0;
     // Opens the manual at the page and draws its frames until the pilot closes it.
     virtual void showManualPageAndWait(const std::string& page) = 0;
+    // Opens the menu's altimeter settings (the pressure setting); nothing without a menu.
+    virtual void showAltimeterSettings() = 0;
+    // What the maps of the loaded layout share (interesting point, view range, nose, IFR flags).
+    virtual SharedViewState* viewState() const = 0;
+    // The lock against accidental changes (the map's lock button); unlocked without a shell.
+    virtual bool isAccidentalChangeLocked() const = 0;
+    virtual void setAccidentalChangeLock(bool locked) = 0;
+    // Narrows top and bottom to the range of the panel's column x that later panels of its page leave free.
+    virtual void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x) = 0;
+    // Opens the details view of the chart element with the id.
+    virtual void showDetails(int id) = 0;
 };

@@ -189,7 +189,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     context->releaseFramePacing();
     tellLeftOutPanels(leftOut);
     buildOverlapLists();
-    instrumentOverlays.create(context);
+    instrumentOverlays.create(context->panelEnvironment());
     progress->nextStep();
     device->run();
 }

@@ -1,6 +1,5 @@
 #include "panels/PlaceholderPanel.h"
 
-#include "core/Context.h"
 #include "gui/draw/FlexibleFont.h"
 #include "panels/PanelEnvironment.h"
 #include "util/utf8.h"
@@ -15,15 +14,16 @@
 
 using namespace irr;
 
-PlaceholderPanel::PlaceholderPanel(Context* context, const std::string& name) : IPanel(context), name(name) {}
+PlaceholderPanel::PlaceholderPanel(PanelEnvironment& environment, const std::string& name)
+    : IPanel(environment), name(name) {}
 
 void PlaceholderPanel::render(core::rect<s32> target) {
-    drawName(context, name, target);
-    context->panelEnvironment().drawPanelSeperator(target, video::SColor(255, 128, 128, 128));
+    drawName(environment, name, target);
+    environment.drawPanelSeperator(target, video::SColor(255, 128, 128, 128));
 }
 
-void PlaceholderPanel::drawName(Context* context, const std::string& name, const core::rect<s32>& target) {
-    IrrlichtDevice* device = context->getIrrlichtDevice();
+void PlaceholderPanel::drawName(PanelEnvironment& environment, const std::string& name, const core::rect<s32>& target) {
+    IrrlichtDevice* device = environment.getIrrlichtDevice();
     gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (!font) return;

@@ -7,7 +7,7 @@
 
 class PlaceholderPanel : public IPanel {
 public:
-    PlaceholderPanel(Context* context, const std::string& name);
+    PlaceholderPanel(PanelEnvironment& environment, const std::string& name);
 
     void OnPageChange() override {}
     void render(irr::core::rect<irr::s32> target) override;
@@ -15,7 +15,8 @@ public:
     std::string getName() override { return name; }
 
     // The name centred in the rectangle, in the GUI skin's font.
-    static void drawName(Context* context, const std::string& name, const irr::core::rect<irr::s32>& target);
+    static void drawName(PanelEnvironment& environment, const std::string& name,
+                         const irr::core::rect<irr::s32>& target);
 
 private:
     std::string name;

@@ -6,11 +6,11 @@ PlaceholderPanelFactory::PlaceholderPanelFactory(Context* context, const std::st
     : NoSetupGUIPanelFactory(context, "", name) {}
 
 IPanel* PlaceholderPanelFactory::Create() {
-    IPanel* panel = new PlaceholderPanel(context, name);
+    IPanel* panel = new PlaceholderPanel(panelEnvironment(), name);
     panel->factory = this;
     return panel;
 }
 
 void PlaceholderPanelFactory::renderPreview(irr::core::rect<irr::s32> target) {
-    PlaceholderPanel::drawName(context, name, target);
+    PlaceholderPanel::drawName(panelEnvironment(), name, target);
 }

@@ -111,14 +111,14 @@ TEST_F(PlanInTheContextTest, TheHostAnswersFromTheContext) {
 }
 
 TEST_F(PlanInTheContextTest, ADirectToAnAirportShowsAsTheNextWaypointAndTheRenderersTarget) {
-    EXPECT_EQ(OneSegmentPanel::texts(context, OneSegmentPanel::NEXTWPT).value, L"-");
+    EXPECT_EQ(OneSegmentPanel::texts(context->panelEnvironment(), OneSegmentPanel::NEXTWPT).value, L"-");
     setPosition(11.0, 47.0);
     setValue(ISensorData::ALTITUDE, 1500.0);
     ASSERT_TRUE(plan->addDirectTo(kAirport, false));
     IProcedure* direct = plan->getCurrentProcedure();
     EXPECT_EQ(direct->getName(), "Direct: LOWI");
     EXPECT_GE(direct->getCourseList().size(), 2u);
-    EXPECT_EQ(OneSegmentPanel::texts(context, OneSegmentPanel::NEXTWPT).value, L"LOWI");
+    EXPECT_EQ(OneSegmentPanel::texts(context->panelEnvironment(), OneSegmentPanel::NEXTWPT).value, L"LOWI");
     EXPECT_EQ(plan->getCurrentProcedureTargetName(), "LOWI");
 
     // The airport renderer lets a private field through as the target only.
@@ -141,14 +141,14 @@ TEST_F(PlanInTheContextTest, ADirectToAnAirportShowsAsTheNextWaypointAndTheRende
     ASSERT_TRUE(plan->addDirectTo(kWaypoint, false));
     EXPECT_TRUE(drawsWaypoint(kWaypoint));
     EXPECT_FALSE(airports.isPotentiallyRenderable(kAirport, map->panelPass(), privateField)) << "no longer the target";
-    EXPECT_EQ(OneSegmentPanel::texts(context, OneSegmentPanel::NEXTWPT).value, L"NOSE");
+    EXPECT_EQ(OneSegmentPanel::texts(context->panelEnvironment(), OneSegmentPanel::NEXTWPT).value, L"NOSE");
     plan->previousProcedure();
     EXPECT_FALSE(drawsWaypoint(kWaypoint)) << "the target follows the current procedure";
     map->currentDegAreaOverScreenArea = 1.0;
     EXPECT_TRUE(airports.isPotentiallyRenderable(kAirport, map->panelPass(), privateField));
     plan->deleteAllProcedures();
     EXPECT_FALSE(drawsWaypoint(kWaypoint));
-    EXPECT_EQ(OneSegmentPanel::texts(context, OneSegmentPanel::NEXTWPT).value, L"-");
+    EXPECT_EQ(OneSegmentPanel::texts(context->panelEnvironment(), OneSegmentPanel::NEXTWPT).value, L"-");
 }
 
 TEST_F(PlanInTheContextTest, NearTheDestinationTheOverlayWarnsOfTheHeightAboveIt) {

@@ -32,7 +32,8 @@ inline std::string rectText(const irr::core::rect<irr::s32>& r) {
 
 class FakePanel : public IPanel {
 public:
-    FakePanel(Context* context, std::string name, CallLog* log) : IPanel(context), name(std::move(name)), log(log) {}
+    FakePanel(Context* context, std::string name, CallLog* log)
+        : IPanel(context->panelEnvironment()), name(std::move(name)), log(log) {}
     ~FakePanel() override { note("deleted"); }
 
     void OnPageChange() override { note("OnPageChange"); }

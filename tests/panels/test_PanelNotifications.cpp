@@ -51,7 +51,7 @@ TEST_F(PanelNotificationTest, PanelEventsGoToEveryPanelOrToTheShownPageOnly) {
 // A panel kind that overrides nothing optional.
 class PlainPanel : public IPanel {
 public:
-    explicit PlainPanel(Context* c) : IPanel(c) {}
+    explicit PlainPanel(Context* c) : IPanel(c->panelEnvironment()) {}
     void OnPageChange() override {}
     void render(irr::core::rect<irr::s32>) override { ++renders; }
     bool processEvent(irr::SEvent) override { return true; }

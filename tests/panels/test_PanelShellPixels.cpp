@@ -132,7 +132,7 @@ class SeparatedPanel : public FakePanel {
 public:
     using FakePanel::FakePanel;
     void render(rect<irr::s32> target) override {
-        context->panelEnvironment().drawPanelSeperator(target, SColor(0xFFFFFFFF));
+        environment.drawPanelSeperator(target, SColor(0xFFFFFFFF));
     }
 };
 

@@ -1,12 +1,10 @@
 #include "panels/instruments/Altimeter.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
-#include "panels/menu/Menu.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
@@ -39,13 +37,13 @@ float Altimeter::settingTextShare(core::dimension2d<u32> text, const GaugeGeomet
     return static_cast<float>(std::min(1.0, s));
 }
 
-Altimeter::Altimeter(Context* context)
-    : GaugePanel(context, {ISensorData::ALTITUDE}),
-      bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
-      dial(loadInstrumentTexture(context, "media/alt_bg.png")),
-      tenThousandsNeedle(loadInstrumentTexture(context, "media/alt_10000.png")),
-      thousandsNeedle(loadInstrumentTexture(context, "media/alt_1000.png")),
-      hundredsNeedle(loadInstrumentTexture(context, "media/alt_100.png")),
+Altimeter::Altimeter(PanelEnvironment& environment)
+    : GaugePanel(environment, {ISensorData::ALTITUDE}),
+      bezel(loadInstrumentTexture(environment, "media/gauge_back_alpha.png")),
+      dial(loadInstrumentTexture(environment, "media/alt_bg.png")),
+      tenThousandsNeedle(loadInstrumentTexture(environment, "media/alt_10000.png")),
+      thousandsNeedle(loadInstrumentTexture(environment, "media/alt_1000.png")),
+      hundredsNeedle(loadInstrumentTexture(environment, "media/alt_100.png")),
       hitSquare(0, 0, 0, 0) {}
 
 Altimeter::Needles Altimeter::needleRotations(double altitude) {
@@ -56,7 +54,7 @@ Altimeter::Needles Altimeter::needleRotations(double altitude) {
 
 double Altimeter::displayedAltitude() const {
     const double metres = instruments::displayAltitude(sensorManager);
-    const units::UnitConverter* units = context->unitConverter();
+    const units::UnitConverter* units = environment.unitConverter();
     return units ? units->altitudeFromMetres(metres) : metres;
 }
 
@@ -70,7 +68,7 @@ void Altimeter::render(core::rect<s32> target) {
     layers.drawFixed(gauge, 0, dial, kWhite, GaugeLayers::ON_DIAL);
 
     setViewportToScreen(driver);
-    if (FlexibleFont* font = context->getFlexibleFont()) {
+    if (FlexibleFont* font = environment.panelFont()) {
         // The panel font is sized for buttons: on a small dial it would cover
         // the numerals, so it is drawn smaller where the middle cannot hold it.
         const core::vector2d<f32> kept = font->getDefaultScale();
@@ -104,10 +102,8 @@ bool Altimeter::processEvent(SEvent event) {
     const bool drawn = hitSquare.getWidth() > 0;
     const bool inside = drawn && hitSquare.UpperLeftCorner.X <= x && x <= hitSquare.LowerRightCorner.X &&
                         hitSquare.UpperLeftCorner.Y <= y && y <= hitSquare.LowerRightCorner.Y;
-    if (inside && context->panelManager()) {
-        if (Menu* menu = context->panelManager()->getMenu()) menu->showAltimeterSettings();
-    }
+    if (inside) environment.showAltimeterSettings();
     return true;
 }
 
-IPanel* AltimeterFactory::Create() { return created(new Altimeter(context)); }
+IPanel* AltimeterFactory::Create() { return created(new Altimeter(panelEnvironment())); }

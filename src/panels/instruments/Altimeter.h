@@ -11,7 +11,7 @@ struct GaugeGeometry;
 
 class Altimeter : public GaugePanel {
 public:
-    explicit Altimeter(Context* context);
+    explicit Altimeter(PanelEnvironment& environment);
 
     // Taps do nothing until the gauge is drawn again.
     void OnPageChange() override { hitSquare = irr::core::rect<irr::s32>(0, 0, 0, 0); }

@@ -1,7 +1,7 @@
 #include "panels/instruments/AttitudeIndicator.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "sensors/Attitude_Data.h"
@@ -25,16 +25,16 @@ core::vector3d<f32> toFloat(const core::vector3d<f64>& v) {
 }
 } // namespace
 
-AttitudeIndicator::AttitudeIndicator(Context* context)
-    : GaugePanel(context, {ISensorData::ATTITUDE}),
-      bezelBackground(loadInstrumentTexture(context, "media/gauge_back_back.png")),
-      bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
-      rollRing(loadInstrumentTexture(context, "media/horizon_back.png")),
-      background(loadInstrumentTexture(context, "media/horizonbg_back.png")),
-      horizon(loadInstrumentTexture(context, "media/horizon.png")),
-      aircraftSymbol(loadInstrumentTexture(context, "media/horizon_top.png")),
-      outlineColor(context->skin() ? context->skin()->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
-      mainColor(context->skin() ? context->skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0)) {}
+AttitudeIndicator::AttitudeIndicator(PanelEnvironment& environment)
+    : GaugePanel(environment, {ISensorData::ATTITUDE}),
+      bezelBackground(loadInstrumentTexture(environment, "media/gauge_back_back.png")),
+      bezel(loadInstrumentTexture(environment, "media/gauge_back_alpha.png")),
+      rollRing(loadInstrumentTexture(environment, "media/horizon_back.png")),
+      background(loadInstrumentTexture(environment, "media/horizonbg_back.png")),
+      horizon(loadInstrumentTexture(environment, "media/horizon.png")),
+      aircraftSymbol(loadInstrumentTexture(environment, "media/horizon_top.png")),
+      outlineColor(environment.skin() ? environment.skin()->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
+      mainColor(environment.skin() ? environment.skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0)) {}
 
 void AttitudeIndicator::setStyle(video::SColor main, const video::SColor* outlineColour) {
     mainColor = main;
@@ -106,4 +106,4 @@ void AttitudeIndicator::render(core::rect<s32> target) {
     if (outline) driver->draw2DRectangleOutline(gauge.square, outlineColor);
 }
 
-IPanel* AttitudeIndicatorFactory::Create() { return created(new AttitudeIndicator(context)); }
+IPanel* AttitudeIndicatorFactory::Create() { return created(new AttitudeIndicator(panelEnvironment())); }

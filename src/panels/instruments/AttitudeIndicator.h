@@ -17,7 +17,7 @@ namespace irr { namespace video { class ITexture; } }
 
 class AttitudeIndicator : public GaugePanel {
 public:
-    explicit AttitudeIndicator(Context* context);
+    explicit AttitudeIndicator(PanelEnvironment& environment);
 
     void render(irr::core::rect<irr::s32> target) override;
     std::string getName() override { return "Attitude Indicator"; }

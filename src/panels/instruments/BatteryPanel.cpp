@@ -1,8 +1,8 @@
 #include "panels/instruments/BatteryPanel.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/widgets/CMBox.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
@@ -36,17 +36,17 @@ std::string hoursAndMinutes(double hours) {
 }
 }  // namespace
 
-BatteryPanel::BatteryPanel(Context* context)
-    : IPanel(context),
-      drawer(context->getDrawer()),
-      sensorManager(context->sensorManager()),
-      device(context->getIrrlichtDevice()),
+BatteryPanel::BatteryPanel(PanelEnvironment& environment)
+    : IPanel(environment),
+      drawer(environment.getDrawer()),
+      sensorManager(environment.sensorManager()),
+      device(environment.getIrrlichtDevice()),
       driver(device->getVideoDriver()),
-      charging(loadInstrumentTexture(context, "media/battery2Charging.png")),
-      bar(loadInstrumentTexture(context, "media/battery2Color.png")),
-      highlight(loadInstrumentTexture(context, "media/battery2Light.png")),
-      shadow(loadInstrumentTexture(context, "media/battery2Shadow.png")),
-      unknown(loadInstrumentTexture(context, "media/battery2Unknown.png")),
+      charging(loadInstrumentTexture(environment, "media/battery2Charging.png")),
+      bar(loadInstrumentTexture(environment, "media/battery2Color.png")),
+      highlight(loadInstrumentTexture(environment, "media/battery2Light.png")),
+      shadow(loadInstrumentTexture(environment, "media/battery2Shadow.png")),
+      unknown(loadInstrumentTexture(environment, "media/battery2Unknown.png")),
       drawn(0, 0, 0, 0) {}
 
 video::SColor BatteryPanel::barColor(double f) {
@@ -122,20 +122,20 @@ bool BatteryPanel::processEvent(SEvent event) {
 
 BatteryPanelFactory::BatteryPanelFactory(Context* context)
     : InstrumentPanelFactory(context, "media/battery2Unknown.png", "BatteryPanel"),
-      bar(loadInstrumentTexture(context, "media/battery2Color.png")),
-      highlight(loadInstrumentTexture(context, "media/battery2Light.png")),
-      shadow(loadInstrumentTexture(context, "media/battery2Shadow.png")) {}
+      bar(loadInstrumentTexture(panelEnvironment(), "media/battery2Color.png")),
+      highlight(loadInstrumentTexture(panelEnvironment(), "media/battery2Light.png")),
+      shadow(loadInstrumentTexture(panelEnvironment(), "media/battery2Shadow.png")) {}
 
 bool BatteryPanelFactory::setup(IniFile* config, std::string section) {
     config->set(section, "SensorCount", "0");
     return true;
 }
 
-IPanel* BatteryPanelFactory::Create() { return created(new BatteryPanel(context)); }
+IPanel* BatteryPanelFactory::Create() { return created(new BatteryPanel(panelEnvironment())); }
 
 void BatteryPanelFactory::renderPreview(core::rect<s32> target) {
     const core::rect<s32> r = makeXic(target, BatteryPanel::kAspect);
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setTextureWrap(video::ETC_CLAMP, video::ETC_CLAMP);
     drawer->setColor(kWhite);
     drawOverRectangle(drawer, shadow, r);

@@ -20,7 +20,7 @@ public:
     // Width over height of every battery picture (256 : 119).
     static constexpr float kAspect = 2.1512606f;
 
-    explicit BatteryPanel(Context* context);
+    explicit BatteryPanel(PanelEnvironment& environment);
 
     void OnPageChange() override {}
     void render(irr::core::rect<irr::s32> target) override;

@@ -1,9 +1,9 @@
 #include "panels/instruments/Compass.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "sensors/manager/SensorManager.h"
@@ -21,16 +21,16 @@ const video::SColor kOrange(255, 255, 134, 0);
 const video::SColor kMagenta(255, 255, 80, 255);
 }  // namespace
 
-Compass::Compass(Context* context)
-    : GaugePanel(context, {ISensorData::HEADING}),
-      bezelBackground(loadInstrumentTexture(context, "media/gauge_back_back.png")),
-      bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
-      card(loadInstrumentTexture(context, "media/comp_bg.png")),
-      marker(loadInstrumentTexture(context, "media/comp_bug.png")),
-      aircraftSymbol(loadInstrumentTexture(context, "media/comp_plane.png")),
+Compass::Compass(PanelEnvironment& environment)
+    : GaugePanel(environment, {ISensorData::HEADING}),
+      bezelBackground(loadInstrumentTexture(environment, "media/gauge_back_back.png")),
+      bezel(loadInstrumentTexture(environment, "media/gauge_back_alpha.png")),
+      card(loadInstrumentTexture(environment, "media/comp_bg.png")),
+      marker(loadInstrumentTexture(environment, "media/comp_bug.png")),
+      aircraftSymbol(loadInstrumentTexture(environment, "media/comp_plane.png")),
       hitRectangle(0, 0, 0, 0),
-      outlineColor(context->skin() ? context->skin()->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
-      mainColor(context->skin() ? context->skin()->getColor("bg") : video::SColor(255, 0, 0, 0)) {}
+      outlineColor(environment.skin() ? environment.skin()->getColor(gui::EGDC_BUTTON_TEXT) : kWhite),
+      mainColor(environment.skin() ? environment.skin()->getColor("bg") : video::SColor(255, 0, 0, 0)) {}
 
 void Compass::setStyle(video::SColor main, const video::SColor* outlineColour) {
     mainColor = main;
@@ -39,7 +39,7 @@ void Compass::setStyle(video::SColor main, const video::SColor* outlineColour) {
 }
 
 bool Compass::courseMarkerRotation(double& rotation) {
-    ProcedureManager* plan = context->procedureManager();
+    ProcedureManager* plan = environment.procedureManager();
     if (!plan) return false;
     IProcedure* current = plan->getCurrentProcedure();
     if (!current || current == plan->getNullProcedure()) return false;
@@ -91,4 +91,4 @@ bool Compass::processEvent(SEvent event) {
     return false;
 }
 
-IPanel* CompassFactory::Create() { return created(new Compass(context)); }
+IPanel* CompassFactory::Create() { return created(new Compass(panelEnvironment())); }

@@ -13,7 +13,7 @@ namespace irr { namespace video { class ITexture; } }
 
 class Compass : public GaugePanel {
 public:
-    explicit Compass(Context* context);
+    explicit Compass(PanelEnvironment& environment);
 
     void render(irr::core::rect<irr::s32> target) override;
     // Sets the heading marker from a left-button release or a drag inside the

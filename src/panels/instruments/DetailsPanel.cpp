@@ -67,7 +67,8 @@ std::wstring threeDigits(int value) {
 }
 }  // namespace
 
-DetailsPanel::DetailsPanel(Context* context, bool modal) : IPanel(context), modal(modal) {
+DetailsPanel::DetailsPanel(Context* context, bool modal)
+    : IPanel(context->panelEnvironment()), context(context), modal(modal) {
     IrrlichtDevice* device = context->getIrrlichtDevice();
     gui::IGUIEnvironment* gui = device->getGUIEnvironment();
     const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
@@ -306,7 +307,7 @@ void DetailsPanel::render(core::rect<s32> target) {
             auto* v = new CHyperTextElement(device, r, text, static_cast<int>(std::strlen(text)), 0, 0, folder.c_str(),
                                             gui->getRootGUIElement(), nullptr, -1);
             v->drop();  // the GUI root holds it
-            v->setFlexibleFont(context->panelEnvironment().panelFont());
+            v->setFlexibleFont(environment.panelFont());
             return v;
         };
         descriptionView = view(core::rect<s32>(x0, y0 + H / 2 + B_h + 10, x0 + W / 2, bottom), kNoDestinationHTI);

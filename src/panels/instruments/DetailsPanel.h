@@ -19,6 +19,7 @@
 #include <string>
 
 class CHyperTextElement;
+class Context;
 namespace irr::gui {
 class IGUIButton;
 class IGUICheckBox;
@@ -113,6 +114,9 @@ private:
     void closeSelectionWindow();
     void selectionConfirmed();
 
+    // What the page reads beyond its environment: the chart store, the search
+    // box, the weather, the back button, the location app, the button sizes.
+    Context* context;
     bool modal;
     irr::gui::IGUIButton* elementButton = nullptr;
     irr::gui::IGUIButton* mapsButton = nullptr;

@@ -2,7 +2,7 @@
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/EngineIndicatorPrivate.h"
 #include "sensors/Engine_Data.h"
 #include "sensors/manager/SensorManager.h"
@@ -21,9 +21,9 @@ Engine_Data* engineRecord(SensorManager* sensors) {
 }
 }  // namespace
 
-EngineIndicator::EngineIndicator(Context* context, IPanelFactory* factory)
-    : GaugePanel(context, {ISensorData::ENGINE}),
-      drawing(std::make_unique<EngineIndicatorPrivate>(context, driver)) {
+EngineIndicator::EngineIndicator(PanelEnvironment& environment, IPanelFactory* factory)
+    : GaugePanel(environment, {ISensorData::ENGINE}),
+      drawing(std::make_unique<EngineIndicatorPrivate>(environment, driver)) {
     this->factory = factory;
 }
 
@@ -34,7 +34,7 @@ void EngineIndicator::render(core::rect<s32> target) {
     const bool dataPresent = record && record->size != 0;
     driver->draw2DRectangle(kBlack, target);
 
-    AircraftManager* manager = context->aircraftManager();
+    AircraftManager* manager = environment.aircraftManager();
     const int index = manager ? manager->getCurrentAircraftIndex() : -1;
     Aircraft* profile = manager ? manager->getAircraft(index) : nullptr;
     if (index != shownProfileIndex || profile != shownProfile) {
@@ -60,4 +60,4 @@ void EngineIndicator::render(core::rect<s32> target) {
     markIfNotLive(target);
 }
 
-IPanel* EngineIndicatorFactory::Create() { return new EngineIndicator(context, this); }
+IPanel* EngineIndicatorFactory::Create() { return new EngineIndicator(panelEnvironment(), this); }

@@ -15,7 +15,7 @@ class EngineIndicatorPrivate;
 
 class EngineIndicator : public GaugePanel {
 public:
-    EngineIndicator(Context* context, IPanelFactory* factory);
+    EngineIndicator(PanelEnvironment& environment, IPanelFactory* factory);
     ~EngineIndicator() override;
 
     void render(irr::core::rect<irr::s32> target) override;

@@ -1,7 +1,7 @@
 #include "panels/instruments/EngineIndicatorPrivate.h"
 
-#include "core/Context.h"
 #include "gui/draw/FlexibleFont.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "util/StringHelpers.h"
 
@@ -47,12 +47,12 @@ const f32 EngineIndicatorPrivate::arcThickness[IEngineSensorIndication::LIMIT_CO
 const f32 EngineIndicatorPrivate::barThickness[IEngineSensorIndication::LIMIT_COUNT] = {0.1f, 0.15f, 0.15f, 0.25f,
                                                                                           0.25f};
 
-EngineIndicatorPrivate::EngineIndicatorPrivate(Context* context, video::IVideoDriver* driver)
-    : context(context),
-      drawer(context->getDrawer()),
-      needle(loadInstrumentTexture(context, "media/alt_100.png")),
-      pointer(loadInstrumentTexture(context, "media/aoaPointer.png")) {
-    const core::dimension2d<u32> size = imageFileSize(driver, context->getPath("media/aoaPointer.png"));
+EngineIndicatorPrivate::EngineIndicatorPrivate(PanelEnvironment& environment, video::IVideoDriver* driver)
+    : environment(environment),
+      drawer(environment.getDrawer()),
+      needle(loadInstrumentTexture(environment, "media/alt_100.png")),
+      pointer(loadInstrumentTexture(environment, "media/aoaPointer.png")) {
+    const core::dimension2d<u32> size = imageFileSize(driver, environment.getPath("media/aoaPointer.png"));
     if (size.Width > 0 && size.Height > 0) pointerAspect = static_cast<f32>(size.Width) / static_cast<f32>(size.Height);
 }
 
@@ -154,7 +154,7 @@ void EngineIndicatorPrivate::buildArcs(Arcs& arcs, const Limits& limits, const c
 }
 
 void EngineIndicatorPrivate::drawText(const std::wstring& text, const core::rect<s32>& box) {
-    if (FlexibleFont* font = context->getFlexibleFont())
+    if (FlexibleFont* font = environment.panelFont())
         font->drawWithOptimalScale(core::stringw(text.c_str()), kWhite, box, nullptr, false);
 }
 
@@ -176,7 +176,7 @@ void EngineIndicatorPrivate::drawRoundIndication(double value, const IEngineSens
         drawer->draw(needle, g.centre, core::dimension2d<f32>(2.5f * g.radius, 2.5f * g.radius),
                      static_cast<f32>(-225.0 - (shown - limits.minimum) * k), core::vector2d<f32>(0.5f, 0.5f));
     }
-    FlexibleFont* font = context->getFlexibleFont();
+    FlexibleFont* font = environment.panelFont();
     if (!font) return;
     font->setDefaultBorderSize(0.04f);
     font->setDefaultFatness(0.4f);

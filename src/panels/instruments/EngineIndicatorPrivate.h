@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-class Context;
+class PanelEnvironment;
 class FlexibleFont;
 namespace irr { namespace video { class ITexture; class IVideoDriver; } }
 
@@ -55,7 +55,7 @@ public:
     static const irr::f32 arcThickness[IEngineSensorIndication::LIMIT_COUNT];
     static const irr::f32 barThickness[IEngineSensorIndication::LIMIT_COUNT];
 
-    EngineIndicatorPrivate(Context* context, irr::video::IVideoDriver* driver);
+    EngineIndicatorPrivate(PanelEnvironment& environment, irr::video::IVideoDriver* driver);
     EngineIndicatorPrivate(const EngineIndicatorPrivate&) = delete;
     EngineIndicatorPrivate& operator=(const EngineIndicatorPrivate&) = delete;
 
@@ -96,7 +96,7 @@ private:
                  const std::wstring& text);
     void drawText(const std::wstring& text, const irr::core::rect<irr::s32>& box);
 
-    Context* context;
+    PanelEnvironment& environment;
     Drawer2D* drawer;
     std::map<int, Arcs> arcCache;  // by the indication's position in the profile
     irr::video::ITexture* needle;

@@ -1,6 +1,5 @@
 #include "panels/instruments/GMeter.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
@@ -20,11 +19,11 @@ namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 }
 
-GMeter::GMeter(Context* context)
-    : GaugePanel(context, {ISensorData::ACCELERATION}),
-      dial(loadInstrumentTexture(context, "media/acc.png")),
-      needle(loadInstrumentTexture(context, "media/alt_100.png")),
-      bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")) {}
+GMeter::GMeter(PanelEnvironment& environment)
+    : GaugePanel(environment, {ISensorData::ACCELERATION}),
+      dial(loadInstrumentTexture(environment, "media/acc.png")),
+      needle(loadInstrumentTexture(environment, "media/alt_100.png")),
+      bezel(loadInstrumentTexture(environment, "media/gauge_back_alpha.png")) {}
 
 double GMeter::loadFactor(SensorManager* sensors) {
     double y = 0.0;
@@ -63,4 +62,4 @@ bool GMeterFactory::setup(IniFile* config, std::string section) {
     return true;
 }
 
-IPanel* GMeterFactory::Create() { return created(new GMeter(context)); }
+IPanel* GMeterFactory::Create() { return created(new GMeter(panelEnvironment())); }

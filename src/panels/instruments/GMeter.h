@@ -9,7 +9,7 @@ namespace irr { namespace video { class ITexture; } }
 
 class GMeter : public GaugePanel {
 public:
-    explicit GMeter(Context* context);
+    explicit GMeter(PanelEnvironment& environment);
 
     void render(irr::core::rect<irr::s32> target) override;
     std::string getName() override { return "G-Meter"; }

@@ -1,7 +1,7 @@
 #include "panels/instruments/GaugeGeometry.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "panels/PanelEnvironment.h"
 #include "util/mathUtils.h"
 
 #include <IVideoDriver.h>
@@ -40,6 +40,6 @@ void setViewportToScreen(video::IVideoDriver* driver) {
     driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
 }
 
-video::ITexture* loadInstrumentTexture(Context* context, const std::string& path) {
-    return context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(path).c_str());
+video::ITexture* loadInstrumentTexture(PanelEnvironment& environment, const std::string& path) {
+    return environment.getIrrlichtDevice()->getVideoDriver()->getTexture(environment.getPath(path).c_str());
 }

@@ -11,7 +11,7 @@
 
 #include <string>
 
-class Context;
+class PanelEnvironment;
 class Drawer2D;
 namespace irr { namespace video { class ITexture; class IVideoDriver; } }
 
@@ -48,4 +48,4 @@ void setViewportToScreen(irr::video::IVideoDriver* driver);
 
 // A texture below the application home; null when it cannot be loaded. The
 // engine's texture cache owns it.
-irr::video::ITexture* loadInstrumentTexture(Context* context, const std::string& path);
+irr::video::ITexture* loadInstrumentTexture(PanelEnvironment& environment, const std::string& path);

@@ -1,8 +1,8 @@
 #include "panels/instruments/GaugeLayers.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FrameTarget.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/SharedRenderTargets.h"
 #include "panels/instruments/CellRectangles.h"
 #include "panels/instruments/LayerTiles.h"
@@ -25,8 +25,8 @@ constexpr int kDrawerAnisotropy = 16;
 int pictureCounter = 0;  // keeps the pictures' texture names apart
 }  // namespace
 
-GaugeLayers::GaugeLayers(Context* context, Drawer2D* drawer, video::IVideoDriver* driver)
-    : context(context), drawer(drawer), driver(driver) {}
+GaugeLayers::GaugeLayers(PanelEnvironment& environment, Drawer2D* drawer, video::IVideoDriver* driver)
+    : environment(environment), drawer(drawer), driver(driver) {}
 
 GaugeLayers::~GaugeLayers() {
     for (auto& entry : pictures) {
@@ -60,7 +60,7 @@ void GaugeLayers::drawLayer(const GaugeGeometry& gauge, video::ITexture* texture
 }
 
 bool GaugeLayers::mirrorsTargets() const {
-    return context->renderTargets() && context->renderTargets()->shallMirrorRTTsVertically();
+    return environment.renderTargets() && environment.renderTargets()->shallMirrorRTTsVertically();
 }
 
 void GaugeLayers::drawFixed(const GaugeGeometry& gauge, int slot, video::ITexture* texture, video::SColor colour,

@@ -38,7 +38,7 @@
 #include <tuple>
 #include <vector>
 
-class Context;
+class PanelEnvironment;
 namespace irr { namespace video { class ITexture; class IVideoDriver; } }
 
 class GaugeLayers {
@@ -48,7 +48,7 @@ public:
         OVER_SQUARE,  // over the gauge's whole square
     };
 
-    GaugeLayers(Context* context, Drawer2D* drawer, irr::video::IVideoDriver* driver);
+    GaugeLayers(PanelEnvironment& environment, Drawer2D* drawer, irr::video::IVideoDriver* driver);
     ~GaugeLayers();
     GaugeLayers(const GaugeLayers&) = delete;
     GaugeLayers& operator=(const GaugeLayers&) = delete;
@@ -143,7 +143,7 @@ private:
     // instead of the quad material's own, when given).
     void drawMesh(irr::video::ITexture* texture, const irr::video::E_MATERIAL_TYPE* type = nullptr);
 
-    Context* context;
+    PanelEnvironment& environment;
     Drawer2D* drawer;
     irr::video::IVideoDriver* driver;
     std::map<int, Picture> pictures;

@@ -1,6 +1,6 @@
 #include "panels/instruments/GaugePanel.h"
 
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 
 #include <IGUIEnvironment.h>
 #include <IGUISkin.h>
@@ -8,14 +8,14 @@
 
 using namespace irr;
 
-GaugePanel::GaugePanel(Context* context, std::initializer_list<ISensorData::Type> sources)
-    : IPanel(context),
-      drawer(context->getDrawer()),
-      sensorManager(context->sensorManager()),
-      device(context->getIrrlichtDevice()),
+GaugePanel::GaugePanel(PanelEnvironment& environment, std::initializer_list<ISensorData::Type> sources)
+    : IPanel(environment),
+      drawer(environment.getDrawer()),
+      sensorManager(environment.sensorManager()),
+      device(environment.getIrrlichtDevice()),
       driver(device->getVideoDriver()),
       liveSources(sources),
-      layers(context, drawer, driver) {}
+      layers(environment, drawer, driver) {}
 
 void GaugePanel::markIfNotLive(const core::rect<s32>& area) {
     if (liveSources.check(sensorManager)) return;

@@ -1,5 +1,5 @@
 // Base of the gauges: the services they draw and read with, taken from the
-// context once, the input handling of a gauge that only shows values, the
+// panel environment once, the input handling of a gauge that only shows values, the
 // watch over the sources of its values, and its layers' cheap drawing.
 #pragma once
 
@@ -21,7 +21,7 @@ public:
     GaugeLayers& getLayers() { return layers; }
 
 protected:
-    GaugePanel(Context* context, std::initializer_list<ISensorData::Type> sources = {});
+    GaugePanel(PanelEnvironment& environment, std::initializer_list<ISensorData::Type> sources = {});
 
     // Checks the sources and, when a value is not live, marks the area
     // (screen coordinates; the viewport must cover the whole screen).

@@ -2,7 +2,6 @@
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
-#include "core/Context.h"
 #include "core/InputDialog.h"
 #include "core/Logger.h"
 #include "gui/draw/Drawer2D.h"
@@ -10,7 +9,7 @@
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/ButtonTexture.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
@@ -74,13 +73,13 @@ double GlideInfoPanel::Samples::add(double value, double now) {
     return integral / kWindow;
 }
 
-GlideInfoPanel::GlideInfoPanel(Context* context, video::SColor color)
-    : IPanel(context), clock(getSecs), color(color), textColor(OneSegmentPanel::captionColor(color)) {
-    gui::IGUIEnvironment* gui = context->getIrrlichtDevice()->getGUIEnvironment();
-    const s32 style = context->skin() ? context->skin()->getButtonStyle(std::string("yellowVis")) : -1;
+GlideInfoPanel::GlideInfoPanel(PanelEnvironment& environment, video::SColor color)
+    : IPanel(environment), clock(getSecs), color(color), textColor(OneSegmentPanel::captionColor(color)) {
+    gui::IGUIEnvironment* gui = environment.getIrrlichtDevice()->getGUIEnvironment();
+    const s32 style = environment.skin() ? environment.skin()->getButtonStyle(std::string("yellowVis")) : -1;
     ratioButton = gui->addButton(core::rect<s32>(0, 0, 10, 10), nullptr, style, L"1:40");
     ratioButton->setVisible(false);
-    OneSegmentPanel::acquireFrame(context);
+    OneSegmentPanel::acquireFrame(environment);
 
     gui::IGUIElement* root = gui->getRootGUIElement();
     s32 id = kFirstDialogId;
@@ -107,21 +106,21 @@ void GlideInfoPanel::OnHideGUI() { ratioButton->setVisible(false); }
 
 int GlideInfoPanel::chosenRatio() const {
     if (pilotRatio != 0) return pilotRatio;
-    AircraftManager* aircraft = context->aircraftManager();
+    AircraftManager* aircraft = environment.aircraftManager();
     Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
     // Without a profile there is no ratio to glide with: the arrival reads "n/A".
     return profile ? static_cast<int>(std::lround(profile->inverseGlideRatio)) : 0;
 }
 
 GlideInfoPanel::Readings GlideInfoPanel::update() {
-    SensorManager* sensors = context->sensorManager();
+    SensorManager* sensors = environment.sensorManager();
     ISensorData* groundSpeed = defaultRecord(sensors, ISensorData::GROUND_SPEED);
     ISensorData* verticalSpeed = defaultRecord(sensors, ISensorData::VERTICAL_SPEED);
     auto* position = static_cast<Position_Data*>(defaultRecord(sensors, ISensorData::POSITION));
     ISensorData* altitude = defaultRecord(sensors, ISensorData::ALTITUDE);
 
     double distance = 0.0, height = 0.0;
-    ProcedureManager* plan = context->procedureManager();
+    ProcedureManager* plan = environment.procedureManager();
     IProcedure* procedure = plan ? plan->getCurrentProcedure() : nullptr;
     if (procedure && procedure != plan->getNullProcedure() && position && altitude) {
         distance = calcDistance2(procedure->getLocationPosition(), ChartPosition{position->longitude, position->latitude});
@@ -140,7 +139,7 @@ GlideInfoPanel::Readings GlideInfoPanel::update() {
     const double averageVs = verticalSpeeds.add(vs, now);
     const double measured = std::fabs(averageVs) >= 0.0001 ? -averageGs / averageVs : 0.0;
 
-    const units::UnitConverter* converter = context->unitConverter();
+    const units::UnitConverter* converter = environment.unitConverter();
     const uint32_t altitudeUnit = converter ? converter->defaultUnits[units::ALTITUDE] : uint32_t{units::FOOT};
     const uint32_t speedUnit = converter ? converter->defaultUnits[units::VERTICAL_SPEED]
                                          : uint32_t{units::FEET_PER_MINUTE};
@@ -178,7 +177,7 @@ void GlideInfoPanel::render(core::rect<s32> target) {
     const Readings r = update();
     frame->drawButton(target, nullptr, &color, false);
     // The panel's boxes are small: each text is scaled to fit its box, as in the one-value fields.
-    FlexibleFont* font = context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+    FlexibleFont* font = environment.panelFont();
     if (font) {
         const core::vector2d<f32> savedScale = font->getDefaultScale();
         auto text = [&](const std::wstring& s, double l, double t, double rt, double b, bool vcentre) {
@@ -199,7 +198,8 @@ void GlideInfoPanel::render(core::rect<s32> target) {
         font->setDefaultScale(savedScale);
     }
     const core::rect<s32> line = box(target, 0.6625, 0.05, 0.6625, 0.95);
-    context->getIrrlichtDevice()->getVideoDriver()->draw2DLine(line.UpperLeftCorner, line.LowerRightCorner, textColor);
+    environment.getIrrlichtDevice()->getVideoDriver()->draw2DLine(line.UpperLeftCorner, line.LowerRightCorner,
+                                                                  textColor);
     ratioButton->setVisible(true);
     ratioButton->setRelativePosition(box(target, 0.05, 0.35, 0.35, 0.65));
     ratioButton->setText((L"1:" + std::to_wstring(r.ratio)).c_str());
@@ -232,13 +232,13 @@ bool GlideInfoPanelFactory::setup(IniFile* config, std::string section) {
     return accepted;
 }
 
-IPanel* GlideInfoPanelFactory::Create() { return created(new GlideInfoPanel(context, color)); }
+IPanel* GlideInfoPanelFactory::Create() { return created(new GlideInfoPanel(panelEnvironment(), color)); }
 
 void GlideInfoPanelFactory::renderPreview(core::rect<s32> target) {
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setColor(color);
     drawOverRectangle(drawer, preview, target);
-    gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+    gui::IGUISkin* skin = panelEnvironment().getIrrlichtDevice()->getGUIEnvironment()->getSkin();
     if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
         const core::dimension2d<u32> size = font->getDimension(L"GlideInfo");
         if (static_cast<s32>(size.Width) < target.getWidth() && static_cast<s32>(size.Height) < target.getHeight())

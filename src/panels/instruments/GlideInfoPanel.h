@@ -41,7 +41,7 @@ public:
         std::wstring measuredRatio, arrivalWithRatio, arrivalMeasured, averageVerticalSpeed;
     };
 
-    GlideInfoPanel(Context* context, irr::video::SColor color);
+    GlideInfoPanel(PanelEnvironment& environment, irr::video::SColor color);
     ~GlideInfoPanel() override;
 
     void OnPageChange() override { OnHideGUI(); }

@@ -3,9 +3,9 @@
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
 #include "chart/elements/AirportElement.h"
-#include "core/Context.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/InstrumentReadings.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/manager/ISensor.h"
@@ -58,8 +58,9 @@ std::wstring speedText(const Aircraft* profile, int knots, bool metric) {
 }
 }  // namespace
 
-GliderPanel::GliderPanel(Context* context, video::SColor color1, video::SColor color2, UNITS units, int32_t span)
-    : IPanel(context), color1(color1), color2(color2), units(units), span(span) {}
+GliderPanel::GliderPanel(PanelEnvironment& environment, video::SColor color1, video::SColor color2, UNITS units,
+                         int32_t span)
+    : IPanel(environment), color1(color1), color2(color2), units(units), span(span) {}
 
 double GliderPanel::updateAverage(Samples& samples, double value, uint32_t tick) {
     samples.remove_if([&](const Sample& s) { return TimeDiff(tick, s.tick) > span; });
@@ -81,7 +82,7 @@ GliderPanel::Table GliderPanel::update() {
     const bool metric = units == METRIC;
 
     // The destination: the current leg's target.
-    ProcedureManager* plan = context->procedureManager();
+    ProcedureManager* plan = environment.procedureManager();
     IProcedure* procedure = plan ? plan->getCurrentProcedure() : nullptr;
     const bool destination = procedure && procedure != plan->getNullProcedure();
     double length = 0.0, elevationFeet = 0.0;
@@ -104,7 +105,7 @@ GliderPanel::Table GliderPanel::update() {
         }
     }
 
-    SensorManager* sensors = context->sensorManager();
+    SensorManager* sensors = environment.sensorManager();
     double altitude = 0.0, groundSpeed = 0.0, verticalSpeed = 0.0;
     const bool altitudeValid = reading(sensors, ISensorData::ALTITUDE, altitude);
     const bool gsValid = reading(sensors, ISensorData::GROUND_SPEED, groundSpeed);
@@ -119,7 +120,7 @@ GliderPanel::Table GliderPanel::update() {
         average = averageGs < 5 ? kTooSlow : -averageVs / (averageGs * 1852 / 3600);
     }
 
-    AircraftManager* aircraft = context->aircraftManager();
+    AircraftManager* aircraft = environment.aircraftManager();
     const Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
     const double best = profile && profile->inverseGlideRatio > 0 ? 1.0 / profile->inverseGlideRatio : -1.0;
 
@@ -173,8 +174,8 @@ video::SColor GliderPanel::background(int row, int col) {
 
 void GliderPanel::render(core::rect<s32> target) {
     const Table t = update();
-    video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
-    gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+    video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
+    gui::IGUISkin* skin = environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin();
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     for (int row = 0; row < kRows; ++row)
         for (int col = 0; col < kColumns; ++col) {
@@ -213,6 +214,8 @@ bool GliderPanelFactory::setup(IniFile* config, std::string section) {
                              true);
 }
 
-IPanel* GliderPanelFactory::Create() { return created(new GliderPanel(context, color1, color2, units, span)); }
+IPanel* GliderPanelFactory::Create() {
+    return created(new GliderPanel(panelEnvironment(), color1, color2, units, span));
+}
 
 void GliderPanelFactory::renderPreview(core::rect<s32> target) { renderStretchedPreview(target); }

@@ -34,7 +34,8 @@ public:
         std::wstring cell[kRows][kColumns];
     };
 
-    GliderPanel(Context* context, irr::video::SColor color1, irr::video::SColor color2, UNITS units, int32_t span);
+    GliderPanel(PanelEnvironment& environment, irr::video::SColor color1, irr::video::SColor color2, UNITS units,
+                int32_t span);
 
     void OnPageChange() override { OnHideGUI(); }
     void render(irr::core::rect<irr::s32> target) override;

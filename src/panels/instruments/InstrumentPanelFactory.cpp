@@ -1,7 +1,7 @@
 #include "panels/instruments/InstrumentPanelFactory.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/menu/IniEditor.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/GaugeGeometry.h"
@@ -15,7 +15,7 @@ using namespace irr;
 
 InstrumentPanelFactory::InstrumentPanelFactory(Context* context, const std::string& previewFile,
                                                const std::string& name)
-    : IPanelFactory(context), name(name), preview(loadInstrumentTexture(context, previewFile)) {}
+    : IPanelFactory(context), name(name), preview(loadInstrumentTexture(panelEnvironment(), previewFile)) {}
 
 void InstrumentPanelFactory::loadSetupFromIni(IniFile*, std::string) {}
 
@@ -28,14 +28,14 @@ bool InstrumentPanelFactory::setup(IniFile* config, std::string section) {
 void InstrumentPanelFactory::renderPreview(core::rect<s32> target) {
     if (!preview) return;
     const core::rect<s32> square = makeQuadratic(target);
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setColor(video::SColor(255, 255, 255, 255));
     drawOverRectangle(drawer, preview, square);
 }
 
 void InstrumentPanelFactory::renderStretchedPreview(core::rect<s32> target) {
     if (!preview) return;
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setColor(video::SColor(255, 255, 255, 255));
     drawOverRectangle(drawer, preview, target);
 }

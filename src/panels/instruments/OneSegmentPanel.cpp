@@ -1,6 +1,5 @@
 #include "panels/instruments/OneSegmentPanel.h"
 
-#include "core/Context.h"
 #include "core/Logger.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
@@ -80,8 +79,8 @@ struct Units {
 
 // The procedure flown now; null for an empty plan: its null procedure has no
 // target, and its zero bearing would read as a course to fly.
-IProcedure* currentProcedure(Context* context) {
-    ProcedureManager* plan = context->procedureManager();
+IProcedure* currentProcedure(PanelEnvironment& environment) {
+    ProcedureManager* plan = environment.procedureManager();
     IProcedure* procedure = plan ? plan->getCurrentProcedure() : nullptr;
     return procedure && procedure != plan->getNullProcedure() ? procedure : nullptr;
 }
@@ -105,11 +104,11 @@ OneSegmentPanel::Texts temperature(const Units& u, AOneValueData* record, const 
 
 // ---- the shared frame ----
 
-ButtonTexture* OneSegmentPanel::acquireFrame(Context* context) {
+ButtonTexture* OneSegmentPanel::acquireFrame(PanelEnvironment& environment) {
     if (!sharedFrame) {
-        video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
-        sharedFrame = new ButtonTexture(driver, context->getDrawer(), context->getPath("media/onesegment.png"), 0.4f,
-                                        0.1f);
+        video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
+        sharedFrame = new ButtonTexture(driver, environment.getDrawer(), environment.getPath("media/onesegment.png"),
+                                        0.4f, 0.1f);
     }
     ++frameUsers;
     return sharedFrame;
@@ -124,9 +123,9 @@ void OneSegmentPanel::releaseFrame() {
 
 ButtonTexture* OneSegmentPanel::frame() { return sharedFrame; }
 
-OneSegmentPanel::OneSegmentPanel(Context* context, video::SColor color, SegmentType type)
-    : IPanel(context), color(color), type(type) {
-    acquireFrame(context);
+OneSegmentPanel::OneSegmentPanel(PanelEnvironment& environment, video::SColor color, SegmentType type)
+    : IPanel(environment), color(color), type(type) {
+    acquireFrame(environment);
 }
 
 OneSegmentPanel::~OneSegmentPanel() { releaseFrame(); }
@@ -160,11 +159,11 @@ video::SColor OneSegmentPanel::captionColor(video::SColor c) {
     return video::SColor(255, 255 - c.getRed(), 255 - c.getGreen(), 255 - c.getBlue());
 }
 
-OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type) {
-    SensorManager* sensors = context->sensorManager();
-    const Units u{context->unitConverter()};
-    IProcedure* procedure = currentProcedure(context);
-    const bool portrait = context->isPortrait();
+OneSegmentPanel::Texts OneSegmentPanel::texts(PanelEnvironment& environment, SegmentType type) {
+    SensorManager* sensors = environment.sensorManager();
+    const Units u{environment.unitConverter()};
+    IProcedure* procedure = currentProcedure(environment);
+    const bool portrait = environment.isPortrait();
     Texts t{L"", kNoValue};
     switch (type) {
         case HEADING:
@@ -203,7 +202,7 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
         case NEXTWPT: {
             t.caption = L"Next";
             std::string label;
-            ProcedureManager* plan = context->procedureManager();
+            ProcedureManager* plan = environment.procedureManager();
             if (plan && plan->getCurrentProcedureTargetLabel(label)) t.value = convertUtf8ToWString(label);
             else t.value = L"-";
             break;
@@ -262,7 +261,7 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(Context* context, SegmentType type
             t.caption = portrait ? L"AGL:" : L"Alt AGL:";
             double elevation = 0.0;
             auto* altitude = defaultRecord<AOneValueData>(sensors, ISensorData::ALTITUDE);
-            if (altitude && terrainElevation(context, elevation))
+            if (altitude && terrainElevation(environment, elevation))
                 t.value = std::to_wstring(std::lround(u.altitude(altitude->value - elevation) / 10.0) * 10);
             break;
         }
@@ -281,8 +280,8 @@ void OneSegmentPanel::render(core::rect<s32> target) {
         return;
     }
     frameTexture->drawButton(target, nullptr, &color, false);
-    const Texts shown = texts(context, type);
-    FlexibleFont* font = context->panelEnvironment().panelFont();
+    const Texts shown = texts(environment, type);
+    FlexibleFont* font = environment.panelFont();
     if (font) {
         const core::vector2d<f32> savedScale = font->getDefaultScale();
         const s32 middle = target.UpperLeftCorner.Y + target.getHeight() / 2;
@@ -300,7 +299,7 @@ void OneSegmentPanel::render(core::rect<s32> target) {
                kWhite);
         font->setDefaultScale(savedScale);
     }
-    context->getDrawer()->setColor(kWhite);
+    environment.getDrawer()->setColor(kWhite);
 }
 
 // ---- factory ----
@@ -324,13 +323,13 @@ bool OneSegmentPanelFactory::setup(IniFile* config, std::string section) {
     return accepted;
 }
 
-IPanel* OneSegmentPanelFactory::Create() { return created(new OneSegmentPanel(context, color, type)); }
+IPanel* OneSegmentPanelFactory::Create() { return created(new OneSegmentPanel(panelEnvironment(), color, type)); }
 
 void OneSegmentPanelFactory::renderPreview(core::rect<s32> target) {
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setColor(color);
     drawOverRectangle(drawer, preview, target);
-    gui::IGUISkin* skin = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+    gui::IGUISkin* skin = panelEnvironment().getIrrlichtDevice()->getGUIEnvironment()->getSkin();
     if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
         const s32 middle = target.UpperLeftCorner.Y + target.getHeight() / 2;
         font->draw(OneSegmentPanel::previewCaption(type).c_str(),

@@ -21,7 +21,7 @@ public:
         SEGMENT_TYPE_COUNT
     };
 
-    OneSegmentPanel(Context* context, irr::video::SColor color, SegmentType type);
+    OneSegmentPanel(PanelEnvironment& environment, irr::video::SColor color, SegmentType type);
     ~OneSegmentPanel() override;
     OneSegmentPanel(const OneSegmentPanel&) = delete;
     OneSegmentPanel& operator=(const OneSegmentPanel&) = delete;
@@ -36,7 +36,7 @@ public:
         std::wstring value;
     };
     // What the field shows now for a type.
-    static Texts texts(Context* context, SegmentType type);
+    static Texts texts(PanelEnvironment& environment, SegmentType type);
     // The caption of the layout editor's preview.
     static std::wstring previewCaption(SegmentType type);
     // The configuration word of a type and back ("PRESSURE_ALTITUDE_INSIDE" too); false for other texts.
@@ -49,7 +49,7 @@ public:
 
     // The frame picture shared by every one-value (and glide) field: the first
     // field creates it, the last one deletes it.
-    static ButtonTexture* acquireFrame(Context* context);
+    static ButtonTexture* acquireFrame(PanelEnvironment& environment);
     static void releaseFrame();
     static ButtonTexture* frame();
 

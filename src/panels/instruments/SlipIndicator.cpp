@@ -1,7 +1,7 @@
 #include "panels/instruments/SlipIndicator.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
 #include "util/IniFile.h"
@@ -23,11 +23,12 @@ constexpr f32 kStripRatio = 5.2605634f;    // 747 : 142
 constexpr f32 kPreviewRatio = 3.6440678f;  // 215 : 59
 }  // namespace
 
-SlipIndicator::SlipIndicator(Context* context, bool drawText, video::SColor textColor, video::SColor backgroundColor)
-    : GaugePanel(context, {ISensorData::ACCELERATION, ISensorData::TURN_RATE}),
-      tube(loadInstrumentTexture(context, "media/slip_bg.png")),
-      turnMarker(loadInstrumentTexture(context, "media/slip_bot.png")),
-      slipMarker(loadInstrumentTexture(context, "media/slip_top.png")),
+SlipIndicator::SlipIndicator(PanelEnvironment& environment, bool drawText, video::SColor textColor,
+                             video::SColor backgroundColor)
+    : GaugePanel(environment, {ISensorData::ACCELERATION, ISensorData::TURN_RATE}),
+      tube(loadInstrumentTexture(environment, "media/slip_bg.png")),
+      turnMarker(loadInstrumentTexture(environment, "media/slip_bot.png")),
+      slipMarker(loadInstrumentTexture(environment, "media/slip_top.png")),
       drawText(drawText),
       textColor(textColor),
       backgroundColor(backgroundColor) {}
@@ -123,7 +124,7 @@ bool SlipIndicatorFactory::setup(IniFile* config, std::string section) {
 }
 
 IPanel* SlipIndicatorFactory::Create() {
-    return created(new SlipIndicator(context, drawText, textColor, backgroundColor));
+    return created(new SlipIndicator(panelEnvironment(), drawText, textColor, backgroundColor));
 }
 
 core::rect<s32> SlipIndicatorFactory::previewRectangle(const core::rect<s32>& target) {
@@ -145,7 +146,7 @@ core::rect<s32> SlipIndicatorFactory::previewRectangle(const core::rect<s32>& ta
 void SlipIndicatorFactory::renderPreview(core::rect<s32> target) {
     if (!preview) return;
     const core::rect<s32> r = previewRectangle(target);
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setColor(kWhite);
     drawOverRectangle(drawer, preview, r);
 }

@@ -14,7 +14,8 @@ namespace irr { namespace video { class ITexture; } }
 
 class SlipIndicator : public GaugePanel {
 public:
-    SlipIndicator(Context* context, bool drawText, irr::video::SColor textColor, irr::video::SColor backgroundColor);
+    SlipIndicator(PanelEnvironment& environment, bool drawText, irr::video::SColor textColor,
+                  irr::video::SColor backgroundColor);
 
     void render(irr::core::rect<irr::s32> target) override;
     std::string getName() override { return "Slip/Skid Indicator"; }

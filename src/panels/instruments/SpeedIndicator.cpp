@@ -3,7 +3,6 @@
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
 #include "core/ConfigReader.h"
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/FlexibleFont.h"
@@ -38,8 +37,8 @@ constexpr int kMaxLabelStep = 1000;
 const video::SColor kWhite(255, 255, 255, 255);
 const video::SColor kBlack(255, 0, 0, 0);
 
-double knotsToDisplayUnit(Context* context) {
-    const units::UnitConverter* units = context->unitConverter();
+double knotsToDisplayUnit(PanelEnvironment& environment) {
+    const units::UnitConverter* units = environment.unitConverter();
     return units ? units->speedFromKnots(1.0) : 1.0;
 }
 
@@ -61,24 +60,24 @@ AOneValueData* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
 
 }  // namespace
 
-SpeedIndicator::SpeedIndicator(Context* context, int dialMinimum, int dialMaximum, int vs, int vno, int vne, int vsse,
-                               int vso, int vfe, double fallOff, int labelStep)
-    : GaugePanel(context, {ISensorData::AIR_SPEED}),
+SpeedIndicator::SpeedIndicator(PanelEnvironment& environment, int dialMinimum, int dialMaximum, int vs, int vno,
+                               int vne, int vsse, int vso, int vfe, double fallOff, int labelStep)
+    : GaugePanel(environment, {ISensorData::AIR_SPEED}),
       fallOff(fallOff),
       labelStep(labelStep) {
-    const double factor = knotsToDisplayUnit(context);
+    const double factor = knotsToDisplayUnit(environment);
     auto convert = [factor](int knots) { return static_cast<int>(knots * factor); };
     speeds = Speeds{convert(dialMinimum), convert(dialMaximum), convert(vs),  convert(vno),
                     convert(vne),         convert(vsse),        convert(vso), convert(vfe)};
     speeds.dialMinimum = nextTenAbove(speeds.dialMinimum);
     speeds.dialMaximum = nextTenAbove(speeds.dialMaximum);
 
-    bezelMask = loadInstrumentTexture(context, "media/gauge_back_back.png");
-    bezel = loadInstrumentTexture(context, "media/gauge_back_alpha.png");
-    needle = loadInstrumentTexture(context, "media/alt_100.png");
-    arcTexture = loadInstrumentTexture(context, "media/white.png");
-    tickTexture = loadInstrumentTexture(context, "media/roundline.png");
-    bezelTint = context->skin() ? context->skin()->getColor("bg") : kBlack;
+    bezelMask = loadInstrumentTexture(environment, "media/gauge_back_back.png");
+    bezel = loadInstrumentTexture(environment, "media/gauge_back_alpha.png");
+    needle = loadInstrumentTexture(environment, "media/alt_100.png");
+    arcTexture = loadInstrumentTexture(environment, "media/white.png");
+    tickTexture = loadInstrumentTexture(environment, "media/roundline.png");
+    bezelTint = environment.skin() ? environment.skin()->getColor("bg") : kBlack;
     if (this->labelStep == 0) this->labelStep = 20;
 
     const std::string name = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_siRTT.png";
@@ -86,9 +85,9 @@ SpeedIndicator::SpeedIndicator(Context* context, int dialMinimum, int dialMaximu
                                                 name.c_str(), video::ECF_A8R8G8B8);
     // Housekeeping between the loading steps, but never a screen change here:
     // that would rebuild the layout this panel is being created for.
-    context->grabResizeLock();
-    context->yieldAndUpdate();
-    context->dropResizeLock();
+    environment.grabResizeLock();
+    environment.yieldAndUpdate();
+    environment.dropResizeLock();
     if (!dialTarget) return;  // a driver without render targets: the frame draws the dial as missing
     beginSceneClearColorAndDepth(driver, kBlack);
     const core::rect<s32> savedViewport = driver->getViewPort();
@@ -130,7 +129,7 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
     driver->setViewPort(target);
     const core::rect<s32> face(0, 0, w, target.getHeight());
 
-    FlexibleFont* font = context->panelEnvironment().panelFont();
+    FlexibleFont* font = environment.panelFont();
     core::vector2d<f32> savedScale(1.0f, 1.0f);
     if (font) {
         savedScale = font->getDefaultScale();
@@ -200,12 +199,12 @@ void SpeedIndicator::render(core::rect<s32> target) {
     layers.drawFixed(gauge, 0, dialTarget, kWhite, GaugeLayers::ON_DIAL);
     if (shown.groundSpeed) {
         setViewportToScreen(driver);
-        if (FlexibleFont* font = context->panelEnvironment().panelFont())
+        if (FlexibleFont* font = environment.panelFont())
             font->draw(L"GroundSpeed", gauge.square, video::SColor(255, 255, 0, 0), true, true);
         driver->setViewPort(gauge.square);
     }
     drawer->setColor(kWhite);
-    layers.drawTurning(gauge, needle, static_cast<f32>(-alpha(shown.knots * knotsToDisplayUnit(context))));
+    layers.drawTurning(gauge, needle, static_cast<f32>(-alpha(shown.knots * knotsToDisplayUnit(environment))));
 
     setViewportToScreen(driver);
     layers.drawFixed(gauge, 1, bezelMask, bezelTint, GaugeLayers::OVER_SQUARE);
@@ -240,10 +239,11 @@ bool SpeedIndicatorFactory::setup(IniFile* config, std::string section) {
 }
 
 IPanel* SpeedIndicatorFactory::Create() {
-    AircraftManager* aircraft = context->aircraftManager();
+    AircraftManager* aircraft = panelEnvironment().aircraftManager();
     Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
-    if (!profile) return created(new SpeedIndicator(context, 40, 200, 58, 140, 200, -1, 55, 105, fallOff, labelStep));
-    return created(new SpeedIndicator(context, nearestTen(0.7 * profile->Vso), nearestTen(profile->Vne), profile->Vs,
-                                      profile->Vno, profile->Vne, profile->Vsse, profile->Vso, profile->Vfe, fallOff,
-                                      labelStep));
+    if (!profile)
+        return created(new SpeedIndicator(panelEnvironment(), 40, 200, 58, 140, 200, -1, 55, 105, fallOff, labelStep));
+    return created(new SpeedIndicator(panelEnvironment(), nearestTen(0.7 * profile->Vso), nearestTen(profile->Vne),
+                                      profile->Vs, profile->Vno, profile->Vne, profile->Vsse, profile->Vso,
+                                      profile->Vfe, fallOff, labelStep));
 }

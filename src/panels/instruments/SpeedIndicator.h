@@ -16,8 +16,8 @@ class SpeedIndicator : public GaugePanel {
 public:
     // Speeds in knots; the fall-off exponent shapes the scale (1 linear), the
     // label step is the distance between numbers (0 means 20).
-    SpeedIndicator(Context* context, int dialMinimum, int dialMaximum, int vs, int vno, int vne, int vsse, int vso,
-                   int vfe, double fallOff, int labelStep);
+    SpeedIndicator(PanelEnvironment& environment, int dialMinimum, int dialMaximum, int vs, int vno, int vne, int vsse,
+                   int vso, int vfe, double fallOff, int labelStep);
     ~SpeedIndicator() override;
 
     void render(irr::core::rect<irr::s32> target) override;

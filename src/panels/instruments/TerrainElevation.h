@@ -1,9 +1,9 @@
 // The terrain elevation under the own position, as the value fields read it.
 #pragma once
 
-class Context;
+class PanelEnvironment;
 
 // True, with the elevation in metres, when the terrain under the own position
 // is known. Without a terrain store nothing is known (an elevation of 0 is a
 // valid answer over the sea, never a sign of "unknown").
-bool terrainElevation(Context* context, double& metres);
+bool terrainElevation(PanelEnvironment& environment, double& metres);

@@ -1,6 +1,5 @@
 #include "panels/instruments/TurnRateIndicator.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
@@ -20,12 +19,12 @@ namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 }
 
-TurnRateIndicator::TurnRateIndicator(Context* context, bool drawText)
-    : GaugePanel(context, {ISensorData::TURN_RATE, ISensorData::ACCELERATION}),
-      bezel(loadInstrumentTexture(context, "media/gauge_back_alpha.png")),
-      dial(loadInstrumentTexture(context, "media/turn_bg.png")),
-      aircraftSymbol(loadInstrumentTexture(context, "media/turn_plane.png")),
-      ball(loadInstrumentTexture(context, "media/turn_ball.png")),
+TurnRateIndicator::TurnRateIndicator(PanelEnvironment& environment, bool drawText)
+    : GaugePanel(environment, {ISensorData::TURN_RATE, ISensorData::ACCELERATION}),
+      bezel(loadInstrumentTexture(environment, "media/gauge_back_alpha.png")),
+      dial(loadInstrumentTexture(environment, "media/turn_bg.png")),
+      aircraftSymbol(loadInstrumentTexture(environment, "media/turn_plane.png")),
+      ball(loadInstrumentTexture(environment, "media/turn_ball.png")),
       drawText(drawText) {}
 
 double TurnRateIndicator::symbolBank(double r) {
@@ -84,4 +83,4 @@ bool TurnRateIndicatorFactory::setup(IniFile* config, std::string section) {
     return accepted;
 }
 
-IPanel* TurnRateIndicatorFactory::Create() { return created(new TurnRateIndicator(context, drawText)); }
+IPanel* TurnRateIndicatorFactory::Create() { return created(new TurnRateIndicator(panelEnvironment(), drawText)); }

@@ -10,7 +10,7 @@ namespace irr { namespace video { class ITexture; } }
 
 class TurnRateIndicator : public GaugePanel {
 public:
-    TurnRateIndicator(Context* context, bool drawText);
+    TurnRateIndicator(PanelEnvironment& environment, bool drawText);
 
     void render(irr::core::rect<irr::s32> target) override;
     std::string getName() override { return "TurnCoordinator"; }

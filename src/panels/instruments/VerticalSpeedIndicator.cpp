@@ -1,7 +1,7 @@
 #include "panels/instruments/VerticalSpeedIndicator.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
@@ -21,19 +21,19 @@ using namespace irr;
 namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 
-unsigned int verticalSpeedUnit(Context* context) {
-    const units::UnitConverter* converter = context->unitConverter();
+unsigned int verticalSpeedUnit(PanelEnvironment& environment) {
+    const units::UnitConverter* converter = environment.unitConverter();
     if (!converter) return units::FEET_PER_MINUTE;
     return converter->defaultUnits[units::VERTICAL_SPEED];
 }
 }  // namespace
 
-VerticalSpeedIndicator::VerticalSpeedIndicator(Context* context)
-    : GaugePanel(context, {ISensorData::VERTICAL_SPEED}),
-      metricDial(verticalSpeedUnit(context) == units::METRES_PER_SECOND) {
-    bezel = loadInstrumentTexture(context, "media/gauge_back_alpha.png");
-    dial = loadInstrumentTexture(context, metricDial ? "media/vsi_bg_m.png" : "media/vsi_bg.png");
-    needle = loadInstrumentTexture(context, "media/alt_100.png");
+VerticalSpeedIndicator::VerticalSpeedIndicator(PanelEnvironment& environment)
+    : GaugePanel(environment, {ISensorData::VERTICAL_SPEED}),
+      metricDial(verticalSpeedUnit(environment) == units::METRES_PER_SECOND) {
+    bezel = loadInstrumentTexture(environment, "media/gauge_back_alpha.png");
+    dial = loadInstrumentTexture(environment, metricDial ? "media/vsi_bg_m.png" : "media/vsi_bg.png");
+    needle = loadInstrumentTexture(environment, "media/alt_100.png");
 }
 
 double VerticalSpeedIndicator::deflection(double feetPerMinute) {
@@ -57,7 +57,7 @@ void VerticalSpeedIndicator::render(core::rect<s32> target) {
 
     gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
     if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
-        const std::wstring text = readout(rate, verticalSpeedUnit(context));
+        const std::wstring text = readout(rate, verticalSpeedUnit(environment));
         const core::dimension2d<u32> size = font->getDimension(text.c_str());
         const core::rect<s32>& q = gauge.square;
         const s32 x = static_cast<s32>(0.25 * q.UpperLeftCorner.X + 0.75 * q.LowerRightCorner.X);
@@ -70,4 +70,4 @@ void VerticalSpeedIndicator::render(core::rect<s32> target) {
     markIfNotLive(gauge.square);
 }
 
-IPanel* VerticalSpeedIndicatorFactory::Create() { return created(new VerticalSpeedIndicator(context)); }
+IPanel* VerticalSpeedIndicatorFactory::Create() { return created(new VerticalSpeedIndicator(panelEnvironment())); }

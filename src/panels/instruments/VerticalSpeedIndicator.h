@@ -11,7 +11,7 @@ namespace irr { namespace video { class ITexture; } }
 
 class VerticalSpeedIndicator : public GaugePanel {
 public:
-    explicit VerticalSpeedIndicator(Context* context);
+    explicit VerticalSpeedIndicator(PanelEnvironment& environment);
 
     void render(irr::core::rect<irr::s32> target) override;
     std::string getName() override { return "VerticalSpeedIndicator"; }

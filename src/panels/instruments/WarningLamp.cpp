@@ -1,10 +1,10 @@
 #include "panels/instruments/WarningLamp.h"
 
-#include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/widgets/CMBox.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "sensors/ISensorDataFactory.h"
 #include "sensors/manager/ISensor.h"
@@ -47,24 +47,25 @@ bool WarningLamp::typeFromWord(const std::string& word, WarningType& t) {
 
 const char* WarningLamp::lampTexture(WarningType t) { return kLampTextures[t]; }
 
-WarningLamp::WarningLamp(Context* context, WarningType type)
-    : IPanel(context),
-      drawer(context->getDrawer()),
-      device(context->getIrrlichtDevice()),
+WarningLamp::WarningLamp(PanelEnvironment& environment, WarningType type)
+    : IPanel(environment),
+      drawer(environment.getDrawer()),
+      device(environment.getIrrlichtDevice()),
       driver(device->getVideoDriver()),
-      overlay(type == DEFAULTSENSORS ? loadInstrumentTexture(context, "media/lamp.png") : nullptr),
-      lamp(loadInstrumentTexture(context, lampTexture(type))),
+      overlay(type == DEFAULTSENSORS ? loadInstrumentTexture(environment, "media/lamp.png") : nullptr),
+      lamp(loadInstrumentTexture(environment, lampTexture(type))),
       type(type),
       drawn(0, 0, 0, 0) {}
 
 video::SColor WarningLamp::lampColor() {
     if (type == DEFAULTSENSORS) {
-        const int level = context->sensorManager() ? context->sensorManager()->getDefaultSensorsWarningLevel() : 0;
+        const int level = environment.sensorManager() ? environment.sensorManager()->getDefaultSensorsWarningLevel()
+                                                      : 0;
         if (level == ISensor::MAYBE_WRONG) return kYellow;
         if (level == ISensor::WRONG) return kRed;
         return kGreen;
     }
-    ProcedureManager* plan = context->procedureManager();
+    ProcedureManager* plan = environment.procedureManager();
     IProcedure* current = plan ? plan->getCurrentProcedure() : nullptr;
     if (!current || current == plan->getNullProcedure()) return kWhite;
     bool check = false, warning = false;
@@ -87,7 +88,7 @@ void WarningLamp::render(core::rect<s32> target) {
 
 std::wstring WarningLamp::sensorDetails() {
     std::string text = "Sensor Details:\n";
-    SensorManager* sensors = context->sensorManager();
+    SensorManager* sensors = environment.sensorManager();
     const int count = sensors ? sensors->getSensorInterfaceCount() : 0;
     for (int i = 1; i < count; ++i) {
         ISensor* sensor = sensors->getSensorInterface(i);
@@ -114,14 +115,14 @@ bool WarningLamp::processEvent(SEvent event) {
 
 WarningLampFactory::WarningLampFactory(Context* context)
     : InstrumentPanelFactory(context, "media/lamp_bg.png", "WarningLamp"),
-      overlay(loadInstrumentTexture(context, "media/lamp.png")) {}
+      overlay(loadInstrumentTexture(panelEnvironment(), "media/lamp.png")) {}
 
 void WarningLampFactory::loadSetupFromIni(IniFile* config, std::string section) {
     WarningLamp::WarningType read;
     if (!WarningLamp::typeFromWord(config->get(section, "Type"), read)) return;
     type = read;
-    preview = loadInstrumentTexture(context, WarningLamp::lampTexture(type));
-    if (type == WarningLamp::DEFAULTSENSORS) overlay = loadInstrumentTexture(context, "media/lamp.png");
+    preview = loadInstrumentTexture(panelEnvironment(), WarningLamp::lampTexture(type));
+    if (type == WarningLamp::DEFAULTSENSORS) overlay = loadInstrumentTexture(panelEnvironment(), "media/lamp.png");
 }
 
 bool WarningLampFactory::setup(IniFile* config, std::string section) {
@@ -132,11 +133,11 @@ bool WarningLampFactory::setup(IniFile* config, std::string section) {
     return accepted;
 }
 
-IPanel* WarningLampFactory::Create() { return created(new WarningLamp(context, type)); }
+IPanel* WarningLampFactory::Create() { return created(new WarningLamp(panelEnvironment(), type)); }
 
 void WarningLampFactory::renderPreview(core::rect<s32> target) {
     const core::rect<s32> square = makeQuadratic(target);
-    Drawer2D* drawer = context->getDrawer();
+    Drawer2D* drawer = panelEnvironment().getDrawer();
     drawer->setColor(kGreen);
     drawOverRectangle(drawer, preview, square);
     drawer->setColor(kWhite);

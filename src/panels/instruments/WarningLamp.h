@@ -20,7 +20,7 @@ class WarningLamp : public IPanel {
 public:
     enum WarningType { DEFAULTSENSORS = 0, ALTITUDE = 1, COURSE = 2, SPEED = 3 };
 
-    WarningLamp(Context* context, WarningType type);
+    WarningLamp(PanelEnvironment& environment, WarningType type);
 
     void OnPageChange() override {}
     void render(irr::core::rect<irr::s32> target) override;

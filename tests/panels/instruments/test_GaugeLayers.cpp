@@ -127,7 +127,7 @@ TEST_F(GaugeLayersTest, TurningLayersCutToTheirTilesDrawAsDirectlyWithMipmaps) {
     });
     ASSERT_TRUE(horizon && ring && mist);
     Drawer2D* drawer = context->getDrawer();
-    GaugeLayers layers(context, drawer, driver);
+    GaugeLayers layers(context->panelEnvironment(), drawer, driver);
     struct Case {
         irr::video::ITexture* texture;
         int side;  // of the gauge's square
@@ -175,7 +175,7 @@ TEST_F(GaugeLayersTest, ACutFollowsTheTilesALayerNeedsFromFrameToFrame) {
     });
     ASSERT_NE(disk, nullptr);
     Drawer2D* drawer = context->getDrawer();
-    GaugeLayers kept(context, drawer, driver);
+    GaugeLayers kept(context->panelEnvironment(), drawer, driver);
     struct Step {
         int side;
         rect<irr::f32> covered;
@@ -195,7 +195,7 @@ TEST_F(GaugeLayersTest, ACutFollowsTheTilesALayerNeedsFromFrameToFrame) {
             return pixels;
         };
         const std::vector<SColor> again = draw(kept);
-        GaugeLayers fresh(context, drawer, driver);
+        GaugeLayers fresh(context->panelEnvironment(), drawer, driver);
         EXPECT_EQ(compare(again, draw(fresh)).pixels, 0) << step.side << " " << step.covered.UpperLeftCorner.Y;
     }
 }
@@ -210,7 +210,7 @@ TEST_F(GaugeLayersTest, ATileAtTheEdgeOfTheCoveredPartIsDrawnOnlyWhereNeeded) {
     irr::video::ITexture* plain = makeTexture("plain", 256, 256, [&](irr::u32, irr::u32) { return ground; });
     ASSERT_NE(plain, nullptr);
     Drawer2D* drawer = context->getDrawer();
-    GaugeLayers layers(context, drawer, driver);
+    GaugeLayers layers(context->panelEnvironment(), drawer, driver);
     // Texels 87 to 169: the tiles (16 texels) wholly inside begin at 96, the
     // cells (4 texels) at 88.
     const rect<irr::f32> covered(0.34f, 0.34f, 0.66f, 0.66f);
@@ -253,7 +253,7 @@ TEST_F(GaugeLayersTest, MovingLayersComeOutAsTheDrawerDrawsThem) {
     });
     ASSERT_TRUE(opaque && hazy && framed);
     Drawer2D* drawer = context->getDrawer();
-    GaugeLayers layers(context, drawer, driver);
+    GaugeLayers layers(context->panelEnvironment(), drawer, driver);
     const SColor white(255, 255, 255, 255), tint(255, 200, 100, 50), seeThrough(120, 255, 255, 255);
     struct Case {
         irr::video::ITexture* texture;

@@ -68,7 +68,7 @@ protected:
         NullInstrumentTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         aircraft = useFixedAircraftManager(context);
-        panel = std::make_unique<GlideInfoPanel>(context, SColor(255, 0, 0, 128));
+        panel = std::make_unique<GlideInfoPanel>(context->panelEnvironment(), SColor(255, 0, 0, 128));
         panel->clock = [this] { return now; };
         setUnit(units::ALTITUDE, units::METRE);
         setUnit(units::VERTICAL_SPEED, units::METRES_PER_SECOND);
@@ -224,8 +224,9 @@ TEST_F(GlideInfoTest, TheRatioFromThePilotOrTheProfile) {
 
 TEST_F(GlideInfoTest, PanelsShareTheFrameWhicheverIsDeletedFirst) {
     for (bool glideFirst : {true, false}) {
-        auto glide = std::make_unique<GlideInfoPanel>(context, SColor(255, 0, 0, 128));
-        auto segment = std::make_unique<OneSegmentPanel>(context, SColor(255, 0, 0, 128), OneSegmentPanel::HEADING);
+        auto glide = std::make_unique<GlideInfoPanel>(context->panelEnvironment(), SColor(255, 0, 0, 128));
+        auto segment = std::make_unique<OneSegmentPanel>(context->panelEnvironment(), SColor(255, 0, 0, 128),
+                                                         OneSegmentPanel::HEADING);
         ButtonTexture* frame = OneSegmentPanel::frame();
         ASSERT_NE(frame, nullptr);
         if (glideFirst) glide.reset();

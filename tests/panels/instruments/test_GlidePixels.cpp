@@ -27,7 +27,8 @@ bool similar(SColor a, SColor b, int tolerance = 12) {
 using GlidePixelTest = InstrumentPixelTest;
 
 TEST_F(GlidePixelTest, GliderCellsInTheirColoursWithTheLineOverTheDestinationRow) {
-    GliderPanel glider(context, SColor(255, 0, 0, 0), SColor(255, 255, 255, 255), GliderPanel::NAUTICAL, 60000);
+    GliderPanel glider(context->panelEnvironment(), SColor(255, 0, 0, 0), SColor(255, 255, 255, 255),
+                       GliderPanel::NAUTICAL, 60000);
     draw(&glider, "glider-cells");
     for (int row = 0; row < GliderPanel::kRows; ++row)
         for (int col = 0; col < GliderPanel::kColumns; ++col) {
@@ -50,7 +51,7 @@ TEST_F(GlidePixelTest, GliderCellsInTheirColoursWithTheLineOverTheDestinationRow
 
 TEST_F(GlidePixelTest, GlideInformationFrameLineAndValueBoxes) {
     const SColor navy(255, 0, 0, 128), ink(255, 255, 255, 127);
-    GlideInfoPanel glide(context, navy);
+    GlideInfoPanel glide(context->panelEnvironment(), navy);
     draw(&glide, "glide-information");
     // The divider between the glide boxes and the vertical speed, in the text colour.
     const int lineX = static_cast<int>(0.6625 * 320);

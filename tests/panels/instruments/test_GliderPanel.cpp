@@ -20,7 +20,8 @@ protected:
     }
 
     std::unique_ptr<Glider> make(Glider::UNITS units, int span) {
-        auto p = std::make_unique<Glider>(context, SColor(255, 0, 0, 0), SColor(255, 255, 255, 255), units, span);
+        auto p = std::make_unique<Glider>(context->panelEnvironment(), SColor(255, 0, 0, 0), SColor(255, 255, 255, 255),
+                                          units, span);
         p->clock = [this] { return tick; };
         return p;
     }

@@ -94,7 +94,7 @@ TEST_F(MoreInstrumentPixelTest, GMeterNeedleAtItsAngle) {
 }
 
 TEST_F(MoreInstrumentPixelTest, LampsLightInTheirColours) {
-    WarningLamp lamp(context, WarningLamp::DEFAULTSENSORS);
+    WarningLamp lamp(context->panelEnvironment(), WarningLamp::DEFAULTSENSORS);
     struct Case {
         ISensor::WarningLevel level;
         SColor colour;
@@ -106,7 +106,7 @@ TEST_F(MoreInstrumentPixelTest, LampsLightInTheirColours) {
         draw(&lamp, "lamp");
         EXPECT_TRUE(colorNear(pixel(cx + 20, cy + 20), c.colour)) << c.level;
     }
-    WarningLamp course(context, WarningLamp::COURSE);
+    WarningLamp course(context->panelEnvironment(), WarningLamp::COURSE);
     draw(&course, "lamp-course");
     EXPECT_TRUE(colorNear(pixel(cx + 40, cy + 40), SColor(255, 255, 255, 255))) << "empty plan: white";
 }

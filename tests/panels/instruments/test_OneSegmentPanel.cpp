@@ -12,8 +12,10 @@ using Segment = OneSegmentPanel;
 
 class OneSegmentTest : public NullInstrumentTest {
 protected:
-    std::wstring value(Segment::SegmentType type) { return Segment::texts(context, type).value; }
-    std::wstring caption(Segment::SegmentType type) { return Segment::texts(context, type).caption; }
+    std::wstring value(Segment::SegmentType type) { return Segment::texts(context->panelEnvironment(), type).value; }
+    std::wstring caption(Segment::SegmentType type) {
+        return Segment::texts(context->panelEnvironment(), type).caption;
+    }
     GPS_Data& fix() { return sensor->record<GPS_Data>(ISensorData::GPS); }
     void utc(int h, int m, int s) {
         fix().timeAvailable = 1;

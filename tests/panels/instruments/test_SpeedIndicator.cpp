@@ -9,8 +9,8 @@ using irr::core::rect;
 class SpeedIndicatorTest : public NullInstrumentTest {
 protected:
     std::unique_ptr<SpeedIndicator> make(int minimum, int maximum, double fallOff = 1.0, int labelStep = 20) {
-        return std::unique_ptr<SpeedIndicator>(withTestClock(
-            new SpeedIndicator(context, minimum, maximum, 58, 140, 200, -1, 55, 105, fallOff, labelStep)));
+        return std::unique_ptr<SpeedIndicator>(withTestClock(new SpeedIndicator(
+            context->panelEnvironment(), minimum, maximum, 58, 140, 200, -1, 55, 105, fallOff, labelStep)));
     }
 };
 

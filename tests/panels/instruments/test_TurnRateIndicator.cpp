@@ -35,7 +35,7 @@ TEST_F(NullInstrumentTest, TurnCoordinatorBallFollowsTheLateralAcceleration) {
     double q = 5;
     EXPECT_FALSE(instruments::lateralShare(context->sensorManager(), q));
     EXPECT_EQ(q, 0.0);
-    TurnRateIndicator panel(context, true);
+    TurnRateIndicator panel(context->panelEnvironment(), true);
     panel.render(rect<irr::s32>(0, 0, 300, 200));
 }
 

@@ -11,7 +11,7 @@ const SColor kWhite(255, 255, 255, 255), kGreen(255, 0, 255, 0), kYellow(255, 25
 }
 
 TEST_F(NullInstrumentTest, SensorLampColourForEachWarningLevel) {
-    WarningLamp lamp(context, WarningLamp::DEFAULTSENSORS);
+    WarningLamp lamp(context->panelEnvironment(), WarningLamp::DEFAULTSENSORS);
     struct Case {
         ISensor::WarningLevel level;
         SColor colour;
@@ -33,7 +33,7 @@ TEST_F(NullInstrumentTest, ProcedureLampsWithTheNullAndAFakeProcedure) {
                  {WarningLamp::COURSE, &IProcedure::checkCourse, &IProcedure::courseWarning},
                  {WarningLamp::SPEED, &IProcedure::checkGroundSpeed, &IProcedure::groundSpeedWarning}};
     for (const Kind& k : kinds) {
-        WarningLamp lamp(context, k.type);
+        WarningLamp lamp(context->panelEnvironment(), k.type);
         EXPECT_EQ(lamp.lampColor(), kWhite) << "empty plan";
         PlannedProcedure planned(context->procedureManager());
         IProcedure& p = planned.procedure;
@@ -74,7 +74,7 @@ TEST_F(NullInstrumentTest, WarningLampTypeLoadingAndSetup) {
 }
 
 TEST_F(NullInstrumentTest, SensorListFromTheConfiguredSensors) {
-    WarningLamp lamp(context, WarningLamp::DEFAULTSENSORS);
+    WarningLamp lamp(context->panelEnvironment(), WarningLamp::DEFAULTSENSORS);
     sensor->warning = ISensor::MAYBE_WRONG;
     EXPECT_EQ(lamp.sensorDetails(), L"Sensor Details:\n\nSensor: S1\n-\nAttitude: low accuracy\nHeading: low accuracy\n"
                                     L"Position: low accuracy\nAltitude: low accuracy\n");
