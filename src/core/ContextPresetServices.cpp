@@ -6,8 +6,9 @@
 #include "core/BluetoothDeviceWindow.h"
 #include "core/Context.h"
 #include "core/VeltrinProbe.h"
-#include "fusion/InternalSensorAvailability.h"
 #include "fusion/SensorFusionClient.h"
+#include "fusion/sensor/FlightStateIMUFactory.h"
+#include "fusion/sensor/InternalSensorAvailability.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/ChooseFromListDialog.h"
@@ -41,7 +42,8 @@ void ContextSensorManagerHost::showState(const std::wstring& text) {
 
 void ContextSensorManagerHost::checkInternalSensorAvailability(ISensorFactory* fusionFactory, bool& gyro, bool& acc,
                                                                bool& mag, bool& gps) {
-    ::checkInternalSensorAvailability(fusionFactory, gyro, acc, mag, gps);
+    ::checkInternalSensorAvailability(context, dynamic_cast<FlightStateIMUFactory*>(fusionFactory), gyro, acc, mag,
+                                      gps);
 }
 
 bool ContextSensorManagerHost::probeVeltrin(double fallbackSpeedKnots) {

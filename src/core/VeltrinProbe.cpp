@@ -38,8 +38,15 @@ SensorFusionClient* tryConnectToVeltrin(Context* context, double fallbackSpeed) 
         bool warning = false;
         bool answered = false;
         const double start = getSecs();
-        while (!(answered = client->Update(message, displayTime, warning)) && getSecs() - start < kAnswerSeconds)
+        // The window stays responsive while the box is awaited; an answer in
+        // the call made just after the deadline still counts.
+        for (;;) {
+            const double now = getSecs();
+            answered = client->Update(message, displayTime, warning);
             delay(kPollMillis);
+            if (device) device->run();
+            if (answered || now - start >= kAnswerSeconds) break;
+        }
         if (answered) {
             client->setFallbackSpeed(fallbackSpeed);
             return client;

@@ -7,7 +7,7 @@
 #include "core/BluetoothDeviceWindow.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/VeltrinProbe.h"
-#include "fusion/InternalSensorAvailability.h"
+#include "fusion/sensor/InternalSensorAvailability.h"
 #include "core/VeltrinLink.h"
 #include "fusion/SensorFusionClient.h"
 #include "gui/widgets/CMBox.h"

@@ -1,0 +1,53 @@
+#include "fusion/sensor/InternalSensorAvailability.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "core/Context.h"
+#include "core/InternalSensorFusionEnvironment.h"
+#include "fusion/sensor/FlightStateIMUFactory.h"
+
+namespace {
+
+std::optional<InternalSensorSet> measured;
+
+}  // namespace
+
+InternalSensorSet probeInternalSensors(InternalSensorFusion::Environment environment,
+                                       const FlightStateIMUFactory* factory, const std::string& calibrationFile) {
+    std::array<IRotationEstimation*, IRotationEstimationFactory::TYPE_COUNT> estimators{};
+    if (factory) estimators = factory->createEstimators();
+    ThreadInfo* mainThread = environment.mainThread;
+    // Fixed settings: the probe only starts the source and asks it, so a
+    // pilot's fusion settings play no part in the answer.
+    auto probe = std::make_unique<InternalSensorFusion>(
+        std::move(environment), mainThread, estimators.data(), calibrationFile, 2000, 1024, 0.3, 0.25, 120.0, 1.0,
+        1.0, 1.0, true, 20.0, 0.1, 0, static_cast<IRotationEstimationFactory::Type>(0), 0.4, 0.1, 0.24, 36000.0,
+        true, false, false, nullptr);
+    std::string message;
+    int displayTimeMs = 0;
+    bool warning = false;
+    probe->Update(message, displayTimeMs, warning);
+    InternalSensorSet found;
+    probe->checkAvailable(found.gyro, found.acc, found.mag, found.gps);
+    return found;
+}
+
+void checkInternalSensorAvailability(Context* context, FlightStateIMUFactory* factory, bool& gyro, bool& acc,
+                                     bool& mag, bool& gps) {
+    if (!measured)
+        measured = probeInternalSensors(internalSensorFusionEnvironmentOf(context), factory,
+                                        context ? context->getPath("data/calibration.ini") : "data/calibration.ini");
+    gyro = measured->gyro;
+    acc = measured->acc;
+    mag = measured->mag;
+    gps = measured->gps;
+}
+
+void setInternalSensorAvailabilityForTesting(const InternalSensorSet* sensors) {
+    if (sensors)
+        measured = *sensors;
+    else
+        measured.reset();
+}
