@@ -70,6 +70,7 @@ struct FusionServiceRig {
     // The full-screen messages, in order.
     std::vector<std::wstring> screens;
     std::function<void(const std::wstring&)> onScreen;
+    std::function<bool(InternalSensorFusion::GNSSSourceChoice&)> chooseGNSSSource;
     void* (*threadMain)(void*) = nullptr;
 
     std::string calibrationPath() const { return home.path("data/calibration.ini"); }
@@ -100,6 +101,7 @@ struct FusionServiceRig {
             screens.push_back(text);
             if (onScreen) onScreen(text);
         };
+        env.chooseGNSSSource = chooseGNSSSource;
         env.threadMain = threadMain;
         return env;
     }
