@@ -3,17 +3,25 @@
 //
 //   quarven-test-driver FusionScreens gnss
 //   quarven-test-driver FusionScreens message SECONDS
+//   quarven-test-driver FusionScreens settings
 //
 // "gnss" runs the GPS source dialog: says "<id> x y" for its check boxes and
 // buttons, then "closed" with the dialog's answer and the stored "mode", or
 // "screen changed". "message" shows the gyro rate calibration's progress text
 // for that many seconds, redrawn as the calibration does, then says "shown".
+// "settings" runs the internal-sensors factory's settings page on the section
+// "S1" of the home's configuration: says "<text> x y" for its buttons and
+// "edit <key> x y" for the time-out box, then "ok" and "timeout <stored>",
+// or "cancelled"; an Ok saves the configuration.
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
 #include "SceneElements.h"
 
 #include "core/Context.h"
+#include "core/ContextSensorManagerHost.h"
 #include "core/InternalSensorFusionEnvironment.h"
+#include "fusion/sensor/FlightStateIMUFactory.h"
+#include "sensors/manager/SensorManager.h"
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
@@ -37,6 +45,33 @@ QUARVEN_DRIVER_SCENE(FusionScreens) {
             delay(20);
         }
         driverSay("shown");
+        return 0;
+    }
+    if (scene.args[0] == "settings") {
+        SensorManager* sensors = scene.context->sensorManager();
+        FlightStateIMUFactory* factory = nullptr;
+        for (ISensorFactory* f : sensors ? sensors->getSensorFactories() : std::vector<ISensorFactory*>())
+            if (f->getName() == FlightStateIMUFactory::name) factory = static_cast<FlightStateIMUFactory*>(f);
+        if (!factory || !factory->getSettingsDialog()) return 4;
+        FusionSettingsDialog* page = factory->getSettingsDialog();
+        PlaceReporter places;
+        new FrameHook(scene.device->getGUIEnvironment(), [&](int) {
+            if (!page->window->isVisible()) return;
+            for (irr::gui::IGUIElement* b : {static_cast<irr::gui::IGUIElement*>(page->okButton),
+                                             static_cast<irr::gui::IGUIElement*>(page->cancelButton),
+                                             static_cast<irr::gui::IGUIElement*>(page->helpButton)})
+                places.say(sayable(b->getText()), b);
+            places.say("edit timeout", page->timeoutEdit);
+        });
+        const std::string path = scene.context->getPath("data/config.ini");
+        IniFile config(path);
+        if (!factory->setup(&config, "S1")) {
+            driverSay("cancelled");
+            return 0;
+        }
+        config.save(path);
+        driverSay("ok");
+        driverSay("timeout %s", IniFile(path).get("S1", "timeout").c_str());
         return 0;
     }
     if (scene.args[0] != "gnss") return 2;
