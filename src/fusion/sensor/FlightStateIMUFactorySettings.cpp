@@ -20,22 +20,5 @@ void FlightStateIMUFactory::OnScreenChanged() { initScreenRelated(); }
 bool FlightStateIMUFactory::setup(IniFile* config, std::string section) {
     if (!settingsDialog || !config || !context) return false;
     ContextSensorManagerHost host(context);
-    FusionSettingsDialog::Values v;
-    if (!settingsDialog->run(host, *config, section, v)) return false;
-    timeout = v.timeout;
-    slerpPerSecond = v.slerpPerSecond;
-    rollContribution = v.rollContribution;
-    fallbackSpeed = v.fallbackSpeed;
-    accSigma = v.accSigma;
-    magSigma = v.magSigma;
-    angularSigma = v.angularSigma;
-    useGPSFilter = v.useGPSFilter;
-    maxAcc = v.maxAcc;
-    gpsK = v.gpsK;
-    modeSelected = v.modeSelected;
-    autoCalibFactor = v.autoCalibFactor;
-    restAccThreshhold = v.restAccThreshhold;
-    restGyrThreshhold = v.restGyrThreshhold;
-    autoCalibRecoveryTime = v.autoCalibRecoveryTime;
-    return true;
+    return settingsDialog->run(host, *config, section, *this);
 }

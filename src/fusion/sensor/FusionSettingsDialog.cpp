@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/EditType.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "gui/widgets/IDialogLoopHost.h"
@@ -156,7 +157,7 @@ void FusionSettingsDialog::fill(const IniFile& config, const std::string& sectio
     maxAccEdit->setEnabled(gpsFilterCheckBox->isChecked());
 }
 
-void FusionSettingsDialog::readBack(Values& v) const {
+void FusionSettingsDialog::readBack(FlightStateIMUFactory& v) const {
     std::wistringstream timeoutText(timeoutEdit->getText());
     timeoutText.imbue(std::locale::classic());
     v.timeout = 0;
@@ -177,7 +178,7 @@ void FusionSettingsDialog::readBack(Values& v) const {
     v.modeSelected = modeComboBox->getSelected();
 }
 
-void FusionSettingsDialog::write(const Values& v, IniFile& config, const std::string& section) {
+void FusionSettingsDialog::write(const FlightStateIMUFactory& v, IniFile& config, const std::string& section) {
     auto real = [&](const char* key, double value) { config.set(section, key, convertToString<double>(value)); };
     config.set(section, "UseGPSFilter", v.useGPSFilter ? "1" : "0");
     real("MaxAcc", v.maxAcc);
@@ -196,7 +197,8 @@ void FusionSettingsDialog::write(const Values& v, IniFile& config, const std::st
     real("autoCalibRecoveryTime", v.autoCalibRecoveryTime);
 }
 
-bool FusionSettingsDialog::run(IDialogLoopHost& host, IniFile& config, const std::string& section, Values& values) {
+bool FusionSettingsDialog::run(IDialogLoopHost& host, IniFile& config, const std::string& section,
+                               FlightStateIMUFactory& values) {
     if (!window) return false;
     IrrlichtDevice* device = host.getAppContext()->getIrrlichtDevice();
     window->setVisible(true);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class FlightStateIMUFactory;
 class IDialogLoopHost;
 class IniFile;
 namespace irr {
@@ -29,25 +30,6 @@ class IGUIWindow;
 
 class FusionSettingsDialog {
 public:
-    // What Ok read back from the page.
-    struct Values {
-        int timeout = 0;
-        double slerpPerSecond = 0.0;
-        double rollContribution = 0.0;
-        double fallbackSpeed = 0.0;
-        double accSigma = 0.0;
-        double magSigma = 0.0;
-        double angularSigma = 0.0;
-        bool useGPSFilter = true;
-        double maxAcc = 0.0;
-        double gpsK = 0.0;
-        int modeSelected = 0;
-        double autoCalibFactor = 0.0;
-        double restAccThreshhold = 0.0;
-        double restGyrThreshhold = 0.0;
-        double autoCalibRecoveryTime = 0.0;
-    };
-
     // Builds the hidden window for the screen of the host's device; the mode
     // list names the estimators in their list order. Nothing without a screen.
     FusionSettingsDialog(IDialogLoopHost& host, const std::vector<std::string>& estimatorNames);
@@ -55,10 +37,11 @@ public:
     FusionSettingsDialog(const FusionSettingsDialog&) = delete;
     FusionSettingsDialog& operator=(const FusionSettingsDialog&) = delete;
 
-    // Fills the page from the section, runs it, and on Ok writes the fifteen
-    // keys into the section (not saved) and into values: true. False for
-    // Cancel, the back key, a screen change and a stopped device.
-    bool run(IDialogLoopHost& host, IniFile& config, const std::string& section, Values& values);
+    // Fills the page from the section, runs it, and on Ok reads the fifteen
+    // settings back into the factory's fields and writes them into the section
+    // (not saved): true. False for Cancel, the back key, a screen change and a
+    // stopped device, which change neither.
+    bool run(IDialogLoopHost& host, IniFile& config, const std::string& section, FlightStateIMUFactory& settings);
 
     // The row height of the page.
     int getRowHeight() const { return rowHeight; }
@@ -102,8 +85,8 @@ public:
 
 private:
     void fill(const IniFile& config, const std::string& section);
-    void readBack(Values& values) const;
-    static void write(const Values& values, IniFile& config, const std::string& section);
+    void readBack(FlightStateIMUFactory& settings) const;
+    static void write(const FlightStateIMUFactory& settings, IniFile& config, const std::string& section);
 
     int rowHeight = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <irrlicht.h>
 
+#include "fusion/sensor/FlightStateIMUFactory.h"
 #include "fusion/sensor/FusionSettingsDialog.h"
 #include "gui/widgets/EditType.h"
 #include "util/IniFile.h"
@@ -50,7 +51,8 @@ struct Page {
     irr::IrrlichtDevice* device = nullptr;
     std::unique_ptr<ModalAppContext> app;
     std::unique_ptr<FusionSettingsDialog> dialog;
-    FusionSettingsDialog::Values values;
+    // Only the settings fields are used: no context, no services.
+    FlightStateIMUFactory values{nullptr, FlightStateIMUServices{}};
 };
 
 IniFile sectionOf(const std::string& text) {
