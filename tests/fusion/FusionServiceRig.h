@@ -17,6 +17,7 @@
 #include "fusion/InternalSensorFusion.h"
 #include "fusion/ThreadInfo.h"
 #include "support/TempDir.h"
+#include "util/timing.h"
 
 class InternalSensorFusionTestPeer {
 public:
@@ -126,6 +127,15 @@ struct FusionServiceRig {
         return all;
     }
 };
+
+// A thread that only reports running and waits for the exit request: tests
+// put in the source the real set-up would make.
+inline void* idleFusionThread(void* argument) {
+    auto* service = static_cast<InternalSensorFusion*>(argument);
+    InternalSensorFusionTestPeer(*service).reportRunning();
+    while (!service->exitRequested()) delay(1);
+    return nullptr;
+}
 
 // Starts the service: the first Update, which must report the start.
 inline bool startService(InternalSensorFusion& service) {

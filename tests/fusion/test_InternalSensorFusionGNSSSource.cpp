@@ -8,13 +8,6 @@
 
 namespace {
 
-void* idleThread(void* argument) {
-    auto* service = static_cast<InternalSensorFusion*>(argument);
-    InternalSensorFusionTestPeer(*service).reportRunning();
-    while (!service->exitRequested()) delay(1);
-    return nullptr;
-}
-
 struct ConfigSaves : IConfigSaveCallback {
     void OnConfigSaved(const std::string& path) override { paths.push_back(path); }
     std::vector<std::string> paths;
@@ -36,7 +29,7 @@ TEST(InternalSensorFusionGNSSSource, TheDialogsAnswerDecidesTheSourceAndAScreenC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FusionServiceRig rig;
-        rig.threadMain = &idleThread;
+        rig.threadMain = &idleFusionThread;
         int asked = 0;
         bool answer = false;  // the first time a screen change ends the dialog
         rig.chooseGNSSSource = [&](InternalSensorFusion::GNSSSourceChoice& choice) {
