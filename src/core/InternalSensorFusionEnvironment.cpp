@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/Context.h"
+#include "core/ContextSensorManagerHost.h"
 #include "core/Logger.h"
 #include "fusion/ThreadInfo.h"
+#include "fusion/sensor/GNSSSourceDialog.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/CMBox.h"
 #include "util/utf8.h"
@@ -69,6 +71,11 @@ InternalSensorFusion::Environment internalSensorFusionEnvironmentOf(Context* con
     };
     env.processEvents = [context] {
         if (context && context->getIrrlichtDevice()) context->getIrrlichtDevice()->run();
+    };
+    env.chooseGNSSSource = [context](InternalSensorFusion::GNSSSourceChoice& choice) {
+        if (!context || !context->getIrrlichtDevice()) return true;
+        ContextSensorManagerHost host(context);
+        return runGNSSSourceDialog(host, choice);
     };
     return env;
 }

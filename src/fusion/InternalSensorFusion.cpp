@@ -347,10 +347,6 @@ void* InternalSensorFusion::SocketMain(void* argument) {
     return nullptr;
 }
 
-// The pilot's choice of the GPS source comes with the fusion screens; until
-// then the service keeps the choice it was made with.
-bool InternalSensorFusion::runGNSSSourceDialog() { return true; }
-
 void InternalSensorFusion::readCalibration() {
     mGyroBias = irr::core::vector3d<double>(0.0, 0.0, 0.0);
     mAccLenBias = 0.0;

@@ -84,6 +84,16 @@ public:
     // What the service uses of the application; the core fills it over the
     // context (core/InternalSensorFusionEnvironment.h), tests fill their own.
     // Every function may be empty: the service then does without it.
+    // The pilot's choice of the GPS source, asked at the start of a service made to ask.
+    struct GNSSSourceChoice {
+        // In: the choice the service holds; out: whether the external receiver was chosen (and reached).
+        bool external = false;
+        // In: the receiver of the construction; out: the one chosen.
+        BluetoothDevice device{"", ""};
+        // Out: the file the choice was saved to; empty when nothing was saved.
+        std::string savedFile;
+    };
+
     struct Environment {
         // The full path of a file of the application's home ("data/calibration.ini").
         std::function<std::string(const std::string&)> path;
@@ -101,6 +111,10 @@ public:
         std::function<void(const std::wstring&)> printMessage;
         // Lets the window process its events during the calibrations' waits.
         std::function<void()> processEvents;
+        // The GPS source dialog (a modal loop on the main thread); false when a
+        // screen change closed it without saving, and the next Update asks again.
+        // Empty: the service keeps the choice it was made with.
+        std::function<bool(GNSSSourceChoice&)> chooseGNSSSource;
         // The clock and the pause of the main thread's waits (the start and
         // checkAvailable): the program clock and a real sleep unless a test
         // replaces them. The fusion thread itself runs on FusionClock.

@@ -80,6 +80,7 @@ struct FusionServiceRig {
     // The full-screen messages, in order.
     std::vector<std::wstring> screens;
     std::function<void(const std::wstring&)> onScreen;
+    std::function<bool(InternalSensorFusion::GNSSSourceChoice&)> chooseGNSSSource;
     // The idle thread unless a test asks for another; null runs the fusion thread.
     void* (*threadMain)(void*) = &idleServiceThread;
 
@@ -111,6 +112,7 @@ struct FusionServiceRig {
             screens.push_back(text);
             if (onScreen) onScreen(text);
         };
+        env.chooseGNSSSource = chooseGNSSSource;
         env.threadMain = threadMain;
         return env;
     }
@@ -135,6 +137,15 @@ struct FusionServiceRig {
         return all;
     }
 };
+
+// A thread that only reports running and waits for the exit request: tests
+// put in the source the real set-up would make.
+inline void* idleFusionThread(void* argument) {
+    auto* service = static_cast<InternalSensorFusion*>(argument);
+    InternalSensorFusionTestPeer(*service).reportRunning();
+    while (!service->exitRequested()) delay(1);
+    return nullptr;
+}
 
 // Starts the service: the first Update, which must report the start.
 inline bool startService(InternalSensorFusion& service) {

@@ -22,15 +22,6 @@ namespace {
 
 constexpr double DEG = 57.29577950560105;
 
-// A thread that only reports running and waits for the exit request: the
-// tests put in the source the real set-up would make.
-void* idleThread(void* argument) {
-    auto* service = static_cast<InternalSensorFusion*>(argument);
-    InternalSensorFusionTestPeer(*service).reportRunning();
-    while (!service->exitRequested()) delay(1);
-    return nullptr;
-}
-
 // A device lying still: the same rate and acceleration on every read, from
 // read `firstRead` on (none before).
 class StillDevice : public InternalRawDataSource::Feeder {
@@ -54,7 +45,7 @@ struct CalibrationRig : FusionServiceRig {
         // The start's wait for the thread runs on the program clock (the
         // pauses do not sleep, so it spins until the thread reports).
         pausesStepFusionClock = true;
-        threadMain = &idleThread;
+        threadMain = &idleFusionThread;
     }
     // A started service (the calibration file read) with the source in place.
     std::unique_ptr<InternalSensorFusion> started(InternalRawDataSource* source) {

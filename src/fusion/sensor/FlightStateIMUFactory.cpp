@@ -126,8 +126,6 @@ FlightStateIMUFactory::FlightStateIMUFactory(Context* context, FlightStateIMUSer
 
 FlightStateIMUFactory::~FlightStateIMUFactory() = default;
 
-void FlightStateIMUFactory::initScreenRelated() {}
-
 void FlightStateIMUFactory::loadSetupFromIni(IniFile* config, std::string section) {
     IniFile none;
     const SectionReader in(config ? *config : none, section, services.log);
@@ -157,8 +155,6 @@ void FlightStateIMUFactory::loadSetupFromIni(IniFile* config, std::string sectio
     }
     configMode = configModeFromName(config ? config->get(section, "configMode") : std::string());
 }
-
-bool FlightStateIMUFactory::setup(IniFile*, std::string) { return false; }
 
 ISensor* FlightStateIMUFactory::Create() {
     const FusionMode mode = fusionModeOf(modeSelected, static_cast<int>(getRotationEstimationCount()));

@@ -11,6 +11,7 @@
 
 #include "fusion/estimators/RotationEstimations.h"
 #include "fusion/sensor/FlightStateIMU.h"
+#include "fusion/sensor/FusionSettingsDialog.h"
 #include "sensors/manager/ISensorFactory.h"
 
 class Context;
@@ -49,8 +50,11 @@ public:
     // Reads the sixteen keys. A missing key takes the settings page's default;
     // a value the fusion cannot work with is clamped and logged (section, key, value).
     void loadSetupFromIni(IniFile* config, std::string section) override;
-    // The fusion settings page comes with the fusion screens: declines, changes nothing.
+    // The fusion settings page: true when the pilot confirmed and the fifteen
+    // keys were written into the section (not saved).
     bool setup(IniFile* config, std::string section) override;
+    // The settings page is rebuilt for the new screen.
+    void OnScreenChanged() override;
     ISensor* Create() override;
     std::string getName() override;
     std::vector<ISensorData::Type> getSupportedDataTypes() override;
@@ -64,8 +68,9 @@ public:
     // One new estimator per kind, filed under its type (null where a kind has none); the caller owns them.
     std::array<IRotationEstimation*, IRotationEstimationFactory::TYPE_COUNT> createEstimators() const;
 
-    // The fusion settings page's window; it comes with the fusion screens.
+    // Builds the settings page, hidden, for the current screen.
     void initScreenRelated();
+    FusionSettingsDialog* getSettingsDialog() const { return settingsDialog.get(); }
 
     const FlightStateIMUServices& getServices() const { return services; }
     void setServices(FlightStateIMUServices replacement) { services = std::move(replacement); }
@@ -95,6 +100,7 @@ private:
     irr::gui::IGUIEnvironment* guiEnvironment = nullptr;
     irr::video::IVideoDriver* videoDriver = nullptr;
     std::vector<ISensorData::Type> supportedTypes;
+    std::unique_ptr<FusionSettingsDialog> settingsDialog;
     // Indexed by type; TYPE_COUNT entries.
     RotationEstimationFactories estimatorFactories;
     FlightStateIMUServices services;

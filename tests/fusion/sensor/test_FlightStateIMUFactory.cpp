@@ -346,12 +346,34 @@ TEST_F(FlightStateIMUFactoryTest, EveryModeReachesTheServiceAsItsClassAndEstimat
     }
 }
 
-TEST_F(FlightStateIMUFactoryTest, TheSettingsPageIsNotThereYet) {
+TEST_F(FlightStateIMUFactoryTest, TheSettingsPageRunsOverTheContextAndOnlyOkWrites) {
+    FusionSettingsDialog* page = factory->getSettingsDialog();
+    ASSERT_NE(page, nullptr) << "built with the factory";
+    EXPECT_FALSE(page->window->isVisible());
+    auto press = [this](irr::gui::IGUIElement* button) {
+        irr::SEvent e{};
+        e.EventType = irr::EET_GUI_EVENT;
+        e.GUIEvent.Caller = button;
+        e.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+        context->getEventReceiver()->OnEvent(e);
+    };
     IniFile edited;
     edited.set("S1", "timeout", "1234");
     const std::string before = edited.toString();
+    press(page->cancelButton);
     EXPECT_FALSE(factory->setup(&edited, "S1"));
     EXPECT_EQ(edited.toString(), before);
+    EXPECT_FALSE(page->window->isVisible());
+
+    press(page->okButton);
+    EXPECT_TRUE(factory->setup(&edited, "S1"));
+    EXPECT_EQ(edited.get("S1", "timeout"), "1234");
+    EXPECT_EQ(edited.get("S1", "autoCalibRecoveryTime"), "36000") << "the missing keys get the page's defaults";
+    EXPECT_EQ(factory->timeout, 1234);
+
+    // A new screen: a new page.
+    factory->OnScreenChanged();
+    EXPECT_NE(factory->getSettingsDialog()->window, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// The internal-sensors settings page on a real window with real input
+// (xdotool), run by the driver's "FusionScreens settings" scene: a value
+// typed into the time-out box and Ok leave it in the sensor section of the
+// saved configuration.
+// Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
+#include "DriverTestSupport.h"
+#include "support/WindowClicks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::pair<int, int> placeOf(const std::string& line, size_t prefixLength) {
+    int x = -1, y = -1;
+    if (line.size() > prefixLength) std::sscanf(line.c_str() + prefixLength, "%d %d", &x, &y);
+    return {x, y};
+}
+
+}  // namespace
+
+TEST(FusionSettingsClicksTest, ATypedTimeoutAndOkLandInTheSection) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    TempDir dir;
+    ProgramRun run = start(QUARVEN_TEST_DRIVER,
+                           {"--full", "--size", "1280", "720", "--timeout", "120", "FusionScreens", "settings"},
+                           {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+    const auto edit = placeOf(awaitDriverLine(run, "edit timeout ", 90), 13);
+    const auto ok = placeOf(awaitDriverLine(run, "Ok ", 10), 3);
+    ASSERT_GE(edit.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
+    ASSERT_GE(ok.first, 0);
+    std::string id;
+    ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: FusionScreens' | head -1", &id), 0);
+    const Window window = std::stoul(id.substr(0, id.find('\n')));
+
+    ASSERT_EQ(clickWindow(window, edit.first, edit.second, kQuickTap), 0);
+    const std::string w = std::to_string(window);
+    // Everything in the box selected, then replaced by the typed number; Return closes the keypad.
+    ASSERT_EQ(driverCommand("xdotool key --window " + w + " ctrl+a BackSpace BackSpace BackSpace BackSpace"), 0);
+    ASSERT_EQ(driverCommand("xdotool type --window " + w + " --delay 50 4321 && sleep 0.3 && xdotool key --window " +
+                            w + " Return"),
+              0);
+    driverCommand("sleep 0.5");
+    ASSERT_EQ(clickWindow(window, ok.first, ok.second, kQuickTap), 0);
+
+    EXPECT_FALSE(awaitDriverLine(run, "ok", 20).empty()) << TempDir::read(run.outFile);
+    EXPECT_EQ(awaitDriverLine(run, "timeout ", 10), "timeout 4321") << TempDir::read(run.outFile);
+    EXPECT_EQ(waitFor(run, 30), 0) << "the scene ends by itself";
+}
