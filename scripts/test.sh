@@ -24,6 +24,9 @@ export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # Every wire and file format reader is fuzzed for a few seconds on each run.
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 
+# The fusion service's thread under ThreadSanitizer (TSAN=0 skips it).
+[ "${TSAN:-1}" = 0 ] || bash scripts/tsan.sh build-tsan "$JOBS"
+
 # Drawing tests need an X server: start a private Xvfb unless one is already given.
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash scripts/ctest.sh "$BUILD_DIR" "$JOBS"
