@@ -11,9 +11,8 @@
 #include "gui/widgets/CMBox.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
-#include "panels/ManualWindow.h"
 #include "panels/MessageOverlay.h"
-#include "panels/PanelManager.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
@@ -118,12 +117,7 @@ DetailsPanel::DetailsPanel(Context* context, bool modal) : IPanel(context), moda
     setVisible(false);
 
     openLocation = [context](const ChartPosition& position) { context->gotoLocationApp(position); };
-    openHelp = [context](const std::string& page) {
-        PanelManager* shell = context->panelManager();
-        if (!shell) return;
-        shell->getManual().showPage(page);
-        shell->blockForManualExit();
-    };
+    openHelp = [context](const std::string& page) { context->panelEnvironment().showManualPageAndWait(page); };
 
     OnProcedureChanged();
     backPressedState = true;
@@ -312,7 +306,7 @@ void DetailsPanel::render(core::rect<s32> target) {
             auto* v = new CHyperTextElement(device, r, text, static_cast<int>(std::strlen(text)), 0, 0, folder.c_str(),
                                             gui->getRootGUIElement(), nullptr, -1);
             v->drop();  // the GUI root holds it
-            if (context->panelManager()) v->setFlexibleFont(context->panelManager()->getFlexibleFont());
+            v->setFlexibleFont(context->panelEnvironment().panelFont());
             return v;
         };
         descriptionView = view(core::rect<s32>(x0, y0 + H / 2 + B_h + 10, x0 + W / 2, bottom), kNoDestinationHTI);
