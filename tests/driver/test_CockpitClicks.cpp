@@ -300,6 +300,37 @@ protected:
         ASSERT_NE(awaitNew("menu closed", from, 20), "") << transcript();
     }
 
+    // The aircraft descending near Innsbruck without a target: once the map
+    // shows the airport (and the fields have settled) the window is captured,
+    // then the direct-to made, and the window captured again until the change
+    // from the first capture holds (30 s at most). The captures are kept under
+    // the names "<name>-before-direct-to" and "<name>-after-direct-to".
+    struct Captures {
+        std::optional<cockpit_probes::WindowCapture> before, after;
+        bool changed = false;
+    };
+    using Change = std::function<bool(const cockpit_probes::WindowCapture&, const cockpit_probes::WindowCapture&)>;
+    void directToDuringADescent(const std::string& name, const Change& change, Captures& out) {
+        FlightState descending = nearInnsbruck();
+        descending.verticalSpeedFpm = -500;
+        FlightFeed feed(port, descending);
+        ASSERT_TRUE(awaitAirportBesideTheShip(panel("2D-Map"))) << transcript();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        out.before.emplace(capture());
+        ASSERT_TRUE(out.before->valid());
+        ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
+        out.changed = awaitCondition(
+            [&] {
+                out.after.emplace(capture());
+                return change(*out.before, *out.after);
+            },
+            30);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+            out.before->save(std::string(folder) + "/" + name + "-before-direct-to.ppm");
+            if (out.after) out.after->save(std::string(folder) + "/" + name + "-after-direct-to.ppm");
+        }
+    }
+
     // Once the position is in, the map (which follows the aircraft) shows the airport east of its middle.
     bool awaitAirportBesideTheShip(const irr::core::rect<int>& map) const {
         const Place ship = centreOf(map);
@@ -356,33 +387,17 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndDirectToDrawTheCourseAndNam
 TEST_F(CockpitDirectToTest, AfterTheDirectToADescentShowsItsArrivalAltitudeInTheGlideField) {
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    FlightState descending = nearInnsbruck();
-    descending.verticalSpeedFpm = -500;
-    FlightFeed feed(port, descending);
-    const irr::core::rect<int> map = panel("2D-Map"), glide = panel("GlideInfo");
+    const irr::core::rect<int> glide = panel("GlideInfo");
     ASSERT_GT(glide.getArea(), 0) << "no glide information field\n" << transcript();
-    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
     // The lower row of the field: the arrival with the chosen and with the measured ratio.
     const irr::core::rect<int> arrival(glide.UpperLeftCorner.X + glide.getWidth() * 5 / 100,
                                        glide.UpperLeftCorner.Y + glide.getHeight() * 65 / 100,
                                        glide.UpperLeftCorner.X + glide.getWidth() * 65 / 100,
                                        glide.UpperLeftCorner.Y + glide.getHeight() * 95 / 100);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const cockpit_probes::WindowCapture before = capture();
-    ASSERT_TRUE(before.valid());
-    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
-    std::optional<cockpit_probes::WindowCapture> after;
-    EXPECT_TRUE(awaitCondition(
-        [&] {
-            after.emplace(capture());
-            return differing(before, *after, arrival) > 30;
-        },
-        30))
-        << "the arrival boxes kept their n/A after the direct-to\n" << transcript();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
-        before.save(std::string(folder) + "/glide-before-direct-to.ppm");
-        if (after) after->save(std::string(folder) + "/glide-after-direct-to.ppm");
-    }
+    Captures shots;
+    ASSERT_NO_FATAL_FAILURE(directToDuringADescent(
+        "glide", [&](const auto& before, const auto& after) { return differing(before, after, arrival) > 30; }, shots));
+    EXPECT_TRUE(shots.changed) << "the arrival boxes kept their n/A after the direct-to\n" << transcript();
 }
 
 // The details page from the map: a long press on Innsbruck's airport and its
@@ -562,34 +577,22 @@ protected:
 TEST_F(CockpitGliderPageTest, AfterTheDirectToADescentTheGlidersDestinationRowAndArrivalCellsFillIn) {
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    FlightState descending = nearInnsbruck();
-    descending.verticalSpeedFpm = -500;
-    FlightFeed feed(port, descending);
-    const irr::core::rect<int> map = panel("2D-Map"), glider = panel("GliderPanel");
+    const irr::core::rect<int> glider = panel("GliderPanel");
     ASSERT_GT(glider.getArea(), 0) << "no glide computer on page 1\n" << transcript();
-    ASSERT_GT(map.getArea(), 0) << transcript();
-    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
     // The destination row, and the arrival heights at the four levels with the three ratios.
     const irr::core::rect<int> destination = GliderPanel::cellRect(glider, 3, 0, 4);
     const irr::core::rect<int> arrival(GliderPanel::cellRect(glider, 5, 1, 1).UpperLeftCorner,
                                        GliderPanel::cellRect(glider, 8, 3, 1).LowerRightCorner);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const cockpit_probes::WindowCapture before = capture();
-    ASSERT_TRUE(before.valid());
-    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
-    std::optional<cockpit_probes::WindowCapture> after;
-    EXPECT_TRUE(awaitCondition(
-        [&] {
-            after.emplace(capture());
-            return differing(before, *after, destination) > 30 && differing(before, *after, arrival) > 100;
+    Captures shots;
+    ASSERT_NO_FATAL_FAILURE(directToDuringADescent(
+        "glider",
+        [&](const auto& before, const auto& after) {
+            return differing(before, after, destination) > 30 && differing(before, after, arrival) > 100;
         },
-        30))
-        << "destination row: " << differing(before, *after, destination) << " pixels changed, arrival cells: "
-        << differing(before, *after, arrival) << "\n" << transcript();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
-        before.save(std::string(folder) + "/glider-before-direct-to.ppm");
-        if (after) after->save(std::string(folder) + "/glider-after-direct-to.ppm");
-    }
+        shots));
+    EXPECT_TRUE(shots.changed) << "destination row: " << differing(*shots.before, *shots.after, destination)
+                               << " pixels changed, arrival cells: " << differing(*shots.before, *shots.after, arrival)
+                               << "\n" << transcript();
 }
 
 // The set-ups of a holding and of an intercept at the demo package's VOR EUR
