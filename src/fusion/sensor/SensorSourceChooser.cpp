@@ -8,6 +8,7 @@
 #include <IrrlichtDevice.h>
 
 #include <memory>
+#include <utility>
 
 #include "core/Context.h"
 #include "core/EventReceiver.h"
@@ -45,18 +46,16 @@ SensorSourceReport sensorSourceReport(const InternalSensorSet& found, bool rawGy
     report.allAvailable = found.gyro && found.acc && found.mag && found.gps;
     std::wstring& t = report.text;
     if (!found.gyro || rawGyro) t += L"Raw ";
-    t += L"Gyroscope:     ";
-    t += state(found.gyro);
-    t += L" available\n";
-    t += L"Raw Accelerometer: ";
-    t += state(found.acc);
-    t += L" available\n";
-    t += L"Raw Magnetometer:  ";
-    t += state(found.mag);
-    t += L" available\n";
-    t += L"GPS / GNSS:    ";
-    t += state(found.gps);
-    t += L" available";
+    const std::pair<const wchar_t*, bool> lines[] = {{L"Gyroscope:     ", found.gyro},
+                                                     {L"Raw Accelerometer: ", found.acc},
+                                                     {L"Raw Magnetometer:  ", found.mag},
+                                                     {L"GPS / GNSS:    ", found.gps}};
+    for (const auto& line : lines) {
+        if (&line != lines) t += L"\n";
+        t += line.first;
+        t += state(line.second);
+        t += L" available";
+    }
     report.colour = report.allAvailable ? irr::video::SColor(255, 0, 255, 0) : irr::video::SColor(255, 255, 0, 0);
     return report;
 }
