@@ -13,9 +13,12 @@
 #include "core/Context.h"
 #include "fusion/RadioClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
+#include "fusion/sensor/InternalSensorAvailability.h"
+#include "fusion/sensor/SensorSourceChooser.h"
 #include "gui/widgets/GUI.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/Compass.h"
+#include "sensors/manager/InternalSensorPresets.h"
 #include "sensors/manager/SensorManager.h"
 
 namespace {
@@ -96,11 +99,7 @@ FlightStateIMU::FlightStateIMU(ConfigMode configMode, Context* context, FlightSt
         const bool external = configMode == EXT_GNSS_AND_AHRS || configMode == EXT_GNSS_ONLY;
         // The setting as passed in, not the aircraft's speed.
         InternalFusionArguments a = internalFusionArguments(fallbackSpeed, attitude, false, external);
-        if (services.makeInternalFusion) {
-            sensorFusion = services.makeInternalFusion(a);
-        } else {
-            for (IRotationEstimation* estimator : a.estimators) delete estimator;
-        }
+        sensorFusion = makeInternalFusion(a);
         ahrsEnabled = attitude;
         break;
     }
@@ -194,7 +193,53 @@ void FlightStateIMU::loadCalibrationView() {
 
 void FlightStateIMU::initScreenRelated() {}
 
-bool FlightStateIMU::runSourceChooser() { return false; }
+ISensorFusion* FlightStateIMU::makeInternalFusion(InternalFusionArguments& arguments) {
+    if (services.makeInternalFusion) return services.makeInternalFusion(arguments);
+    for (IRotationEstimation* estimator : arguments.estimators) delete estimator;
+    return nullptr;
+}
+
+bool FlightStateIMU::runSourceChooser() {
+    if (!context || !device) return false;
+    InternalSensorSet found;
+    checkInternalSensorAvailability(context, factory, found.gyro, found.acc, found.mag, found.gps);
+    const bool rawGyro = !services.isRawGyro || services.isRawGyro();
+    SensorSourceChooser::Actions actions;
+    actions.connectVeltrin = [this] {
+        std::string address;
+        ISensorFusion* client = services.connectVeltrin ? services.connectVeltrin(fallbackSpeed, address) : nullptr;
+        if (!client) return false;
+        // Only the box has radios: their client is made once the box is chosen.
+        if (!radioClient && services.makeRadioClient) {
+            radioClient = services.makeRadioClient(address.empty() ? services.boxAddress : address);
+            if (radioClient && context->sensorManager()) context->sensorManager()->setActiveRadioManager(radioClient);
+        }
+        useVeltrinClient(client, address);
+        return true;
+    };
+    actions.openWifiSettings = [this] {
+        if (services.openWifiSettings) services.openWifiSettings();
+    };
+    actions.log = [this](const std::string& line) { log(line); };
+    actions.openShopPage = [this] {
+        if (services.openURL) services.openURL(MirdanZedozudiVeltrinConfig::productPageURL);
+    };
+
+    const SensorSourceChooser::Choice choice = SensorSourceChooser::run(context, found, rawGyro, actions);
+    if (choice == SensorSourceChooser::VELTRIN) {
+        if (builtinButton) builtinButton->setVisible(true);
+    } else if (choice == SensorSourceChooser::INTERNAL_AHRS || choice == SensorSourceChooser::GPS_ONLY) {
+        const bool attitude = choice == SensorSourceChooser::INTERNAL_AHRS;
+        // The field: the chosen aircraft's cruising speed where there is one.
+        // A service made here first asks the pilot where its GPS comes from.
+        InternalFusionArguments a = internalFusionArguments(fallbackSpeed, attitude, true, false);
+        sensorFusion = makeInternalFusion(a);
+        configMode = INTERNAL_AHRS;
+        if (builtinButton) builtinButton->setVisible(false);
+        ahrsEnabled = attitude;
+    }
+    return false;
+}
 
 bool FlightStateIMU::OnCalibrate() { return false; }
 

@@ -83,6 +83,12 @@ struct FlightStateIMUServices {
     std::function<void(void*, const std::string&, int, int)> message;
     // What the autopilot sentences are built from, the clock and the log of the sentences built.
     AutopilotEnvironment autopilot;
+    // The source chooser's outside world: whether the platform gives the
+    // gyroscope's rates as measured (empty: yes), the system's Wi-Fi
+    // settings, and a page opened in the desktop's browser.
+    std::function<bool()> isRawGyro;
+    std::function<void()> openWifiSettings;
+    std::function<void(const std::string& url)> openURL;
 };
 
 class FlightStateIMU : public ASensorWithAutopilot {
@@ -144,8 +150,10 @@ public:
 private:
     // Builds the calibration screen; it comes with the fusion screens.
     void initScreenRelated();
-    // The source chooser; it comes with the fusion screens. False: no choice made.
+    // The source chooser (SensorSourceChooser) and what its choice makes. False: no choice made.
     bool runSourceChooser();
+    // The on-device service of those arguments (null without a maker, the estimators then deleted).
+    ISensorFusion* makeInternalFusion(InternalFusionArguments& arguments);
     // The gyro-calibration prompt, run once: "Calibrate now" starts the gyro rate calibration.
     void runCalibrationPrompt();
     // The box client becomes the source: the radio client moves to its box.

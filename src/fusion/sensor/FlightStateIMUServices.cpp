@@ -10,6 +10,7 @@
 #include "fusion/SensorFusionClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "panels/MessageOverlay.h"
+#include "sensors/devices/WifiControl.h"
 
 FlightStateIMUServices flightStateIMUServicesOf(Context* context) {
     FlightStateIMUServices services;
@@ -40,5 +41,13 @@ FlightStateIMUServices flightStateIMUServicesOf(Context* context) {
     services.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     // No sentence log: the sentences leave only for the box, when this display is in command.
     services.autopilot.sources = autopilotSourcesOf(context);
+    // The sample sources of this platform hand over the rates as measured.
+    services.isRawGyro = [] { return true; };
+    services.openWifiSettings = [context] {
+        if (WifiControl* wifi = context ? context->wifiControl() : nullptr) wifi->gotoWifiSettings();
+    };
+    services.openURL = [context](const std::string& url) {
+        if (context) context->gotoURL(url);
+    };
     return services;
 }

@@ -99,6 +99,10 @@ struct FakeServices {
     // The autopilot sentences' clock (seconds).
     double autopilotNow = 100.0;
     FakeBoxWorld radio;
+    // The source chooser's outside world: its answer about raw rates, and what was opened.
+    bool rawGyro = true;
+    int wifiSettingsOpened = 0;
+    std::vector<std::string> urlsOpened;
 
     FlightStateIMUServices make(Context* context) {
         FlightStateIMUServices s;
@@ -130,6 +134,9 @@ struct FakeServices {
         };
         s.autopilot.sources.sensors = context ? context->sensorManager() : nullptr;
         s.autopilot.secs = [this] { return autopilotNow; };
+        s.isRawGyro = [this] { return rawGyro; };
+        s.openWifiSettings = [this] { ++wifiSettingsOpened; };
+        s.openURL = [this](const std::string& url) { urlsOpened.push_back(url); };
         return s;
     }
 
