@@ -10,8 +10,10 @@
 #include "fusion/FusionClock.h"
 #include "fusion/estimators/Acc_And_Mag_At_0_Velocity_RotationEstimation.h"
 #include "fusion/estimators/DeltaRotationEstimation.h"
+#include "fusion/estimators/DeltaRotationParticleEstimation.h"
 #include "fusion/estimators/FixedVelocityDeltaRotationEstimation.h"
 #include "fusion/estimators/Gyro_acc_mag_at_Vno_RotationEstimation.h"
+#include "fusion/estimators/NoDeltaRotationEstimation.h"
 #include "fusion/estimators/UnitMatrix_RotationEstimation.h"
 
 using Vec = irr::core::vector3d<double>;
@@ -78,6 +80,31 @@ void oneReference(benchmark::State& state) {
     }
 }
 } // namespace
+
+// The particle mode's step: the iteration's setters, the values prepared
+// once, and the 25 candidates of the grid (target at most 0.1 ms).
+static void BM_EstimatorParticleGrid(benchmark::State& state) {
+    FusionClock::SteppedScope clock(0.0);
+    DeltaRotationParticleEstimation e;
+    Pace pace(e);
+    pace.fill(30.0);
+    for (auto _ : state) {
+        pace.iteration();
+        for (int k = 0; k < DeltaRotationParticleEstimation::kGridSize; ++k) {
+            DeltaRotationParticleEstimation::Candidate c = DeltaRotationParticleEstimation::gridCandidate(k);
+            e.setCustomData(&c);
+            Matrix3x3 m;
+            benchmark::DoNotOptimize(e.calculateRotationMatrix(m));
+        }
+    }
+}
+BENCHMARK(BM_EstimatorParticleGrid);
+// One reference of the no-delta-rotation kind with its lists full (5750
+// vectors each, 57 ground speeds): target at most 0.1 ms.
+static void BM_EstimatorNoDeltaRotations(benchmark::State& state) {
+    oneReference<NoDeltaRotationEstimationFactory>(state);
+}
+BENCHMARK(BM_EstimatorNoDeltaRotations);
 
 static void BM_EstimatorUnitMatrix(benchmark::State& state) { oneReference<UnitMatrix_RotationEstimationFactory>(state); }
 BENCHMARK(BM_EstimatorUnitMatrix);

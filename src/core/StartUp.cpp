@@ -10,6 +10,7 @@
 #include "core/LogFileDialogs.h"
 #include "core/Logger.h"
 #include "core/PanelFactories.h"
+#include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/InputSystem.h"
 #include "map3d/MaterialManager.h"
 #include "navigation/NullProcedureFactory.h"
@@ -29,7 +30,6 @@
 #include "sensors/links/PositionSimulationSensorFactory.h"
 #include "sensors/links/UDPSensorFactory.h"
 #include "sensors/links/XPlaneSensorFactory.h"
-#include "sensors/manager/PlaceholderSensorFactory.h"
 #include "sensors/manager/SensorFactoryNames.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/manager/SensorPresets.h"
@@ -149,10 +149,8 @@ void registerSensorKinds(Context* context) {
     for (size_t type = 0; type < dataFactories.size(); ++type)
         sensors->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
 
-    // Sensor factories in their fixed registry order; kinds not built yet hold
-    // their place under their name, with the data types the presets rely on.
-    namespace names = sensor_factory_names;
-    sensors->addSensorFactory(new PlaceholderSensorFactory(names::kFusion, allSensorDataTypes()));
+    // Sensor factories in their fixed registry order.
+    sensors->addSensorFactory(new FlightStateIMUFactory(context));
     sensors->addSensorFactory(new LogFileSensorFactory(sensors, logFileEnvironmentOf(context)));
     sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new DozOzeSensorFactory(linkEnvironmentOf(context)));

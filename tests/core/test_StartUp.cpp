@@ -4,6 +4,7 @@
 #include "chart/render/ChartLook.h"
 #include "chart/store/ChartElementFactories.h"
 #include "core/StartUp.h"
+#include "fusion/sensor/FlightStateIMUFactory.h"
 #include "navigation/NullProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/IPanelFactory.h"
@@ -108,6 +109,7 @@ TEST_F(FullStartUpTest, EveryRegistryIsFilledInItsOrderBeforeTheConfigurationLoa
         EXPECT_EQ(sensorKinds[i]->getName(), sensorNames[i]) << i;
         EXPECT_EQ(sensorKinds[i]->getSupportedDataTypes().size(), supportedTypes[i]) << i;
     }
+    EXPECT_NE(dynamic_cast<FlightStateIMUFactory*>(sensorKinds[0]), nullptr) << "the internal sensors";
     EXPECT_NE(dynamic_cast<LogFileSensorFactory*>(sensorKinds[1]), nullptr) << "the flight log replay";
     EXPECT_NE(dynamic_cast<XPlaneSensorFactory*>(sensorKinds[5]), nullptr) << "the X-Plane link";
     EXPECT_NE(dynamic_cast<PositionSimulationSensorFactory*>(sensorKinds[7]), nullptr) << "the flight planning mode";

@@ -1,8 +1,9 @@
 // The cockpit page of the home's "data/config.ini" (full start-up) run frame
 // after frame as the program runs it, for real taps on its panels.
 //
-//   quarven-test-driver --full --home DIR [--size W H] Cockpit [LON LAT]
+//   quarven-test-driver --full --home DIR [--size W H] Cockpit [LON LAT [PAGE]]
 //
+// Shows the layout's page PAGE (default 0; the program itself starts on 0).
 // Says at the start "window <X11 id>" and "panel <x1> <y1> <x2> <y2> <name>"
 // for each panel of the shown page. Then, from a GUI element drawn in every
 // frame (so also inside the modal loops of the map's options form and the
@@ -232,6 +233,8 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     }
     video::IVideoDriver* driver = scene.device->getVideoDriver();
     driverSay("window %lu", static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
+    const int page = scene.args.size() >= 3 ? std::atoi(scene.args[2].c_str()) : 0;
+    for (int i = 0; i < page; ++i) panels->nextPage();
     Map2D* map = nullptr;
     Compass* compass = nullptr;
     GlideInfoPanel* glide = nullptr;

@@ -19,6 +19,7 @@
 #include "gdl90-flight/GDL90FlightFrames.h"
 #include "support/WindowClicks.h"
 #include "DozOzeStandIn.h"
+#include "panels/instruments/GliderPanel.h"
 
 #include <gtest/gtest.h>
 #include <rect.h>
@@ -477,6 +478,52 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     EXPECT_NE(awaitNew("plan 1", before, 10), "") << "the direct-to is in the plan\n" << transcript();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     keep("cockpit-after-procedures-direct");
+}
+
+// The demo layout's page 1: the map beside the glide computer.
+class CockpitGliderPageTest : public CockpitDirectToTest {
+protected:
+    std::vector<std::string> sceneArguments() const override {
+        std::vector<std::string> arguments = CockpitDirectToTest::sceneArguments();
+        arguments.push_back("1");
+        return arguments;
+    }
+};
+
+// During a descent the glide computer has measured values but no target: the
+// row of the destination and the arrival heights read "n/A" until the
+// direct-to Innsbruck, made on this page's map, gives them one.
+TEST_F(CockpitGliderPageTest, AfterTheDirectToADescentTheGlidersDestinationRowAndArrivalCellsFillIn) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightState descending = nearInnsbruck();
+    descending.verticalSpeedFpm = -500;
+    FlightFeed feed(port, descending);
+    const irr::core::rect<int> map = panel("2D-Map"), glider = panel("GliderPanel");
+    ASSERT_GT(glider.getArea(), 0) << "no glide computer on page 1\n" << transcript();
+    ASSERT_GT(map.getArea(), 0) << transcript();
+    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
+    // The destination row, and the arrival heights at the four levels with the three ratios.
+    const irr::core::rect<int> destination = GliderPanel::cellRect(glider, 3, 0, 4);
+    const irr::core::rect<int> arrival(GliderPanel::cellRect(glider, 5, 1, 1).UpperLeftCorner,
+                                       GliderPanel::cellRect(glider, 8, 3, 1).LowerRightCorner);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const cockpit_probes::WindowCapture before = capture();
+    ASSERT_TRUE(before.valid());
+    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
+    std::optional<cockpit_probes::WindowCapture> after;
+    EXPECT_TRUE(awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return differing(before, *after, destination) > 30 && differing(before, *after, arrival) > 100;
+        },
+        30))
+        << "destination row: " << differing(before, *after, destination) << " pixels changed, arrival cells: "
+        << differing(before, *after, arrival) << "\n" << transcript();
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        before.save(std::string(folder) + "/glider-before-direct-to.ppm");
+        if (after) after->save(std::string(folder) + "/glider-after-direct-to.ppm");
+    }
 }
 
 // The set-ups of a holding and of an intercept at the demo package's VOR EUR

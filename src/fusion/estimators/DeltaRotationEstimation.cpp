@@ -71,15 +71,7 @@ void DeltaRotationEstimation::setAverageGroundtrack(double* track, double t0, do
 
 void DeltaRotationEstimation::setWarningLevels(ISensor::WarningLevel* levels, ISensor::WarningLevel gpsLevel) {
     mGpsLevelGood = gpsLevel == ISensor::GOOD;
-    if (!levels) return;
-    levels[ISensorData::HEADING] = gpsLevel;
-    if (!mAccReceived) {
-        levels[ISensorData::ACCELERATION] = ISensor::WRONG;
-        levels[ISensorData::ATTITUDE] = ISensor::MAYBE_WRONG;
-        return;
-    }
-    levels[ISensorData::ACCELERATION] = ISensor::GOOD;
-    levels[ISensorData::ATTITUDE] = mGpsLevelGood && mDeltaReceived ? ISensor::GOOD : ISensor::MAYBE_WRONG;
+    writeDeltaRotationLevels(levels, gpsLevel, mAccReceived, mDeltaReceived);
 }
 
 bool DeltaRotationEstimation::calculateRotationMatrix(Matrix3x3& out) {

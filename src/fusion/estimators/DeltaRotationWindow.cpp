@@ -9,9 +9,13 @@
 using Vec = irr::core::vector3d<double>;
 
 DeltaRotationWindow DeltaRotationWindow::endingAt(double end, DeltaRotationList& rotations) {
+    return spanning(end - kLength, end, rotations);
+}
+
+DeltaRotationWindow DeltaRotationWindow::spanning(double start, double end, DeltaRotationList& rotations) {
     DeltaRotationWindow w;
     w.t1 = end;
-    w.t0 = end - kLength;
+    w.t0 = start;
     w.rotation = rotations.integrate(w.t0, w.t1, w.t0);
     w.turn = Quaternion(w.rotation);
     const Quaternion half = Quaternion::slerp(Quaternion(), w.turn, 0.5, 0.05);
@@ -61,4 +65,17 @@ double trackRateBetween(double fromTrack, double fromTime, double toTrack, doubl
     const double span = toTime - fromTime;
     if (span == 0.0) return previousRate;
     return Angle180(toTrack - fromTrack) / span;
+}
+
+void writeDeltaRotationLevels(ISensor::WarningLevel* levels, ISensor::WarningLevel gpsLevel, bool accReceived,
+                              bool deltaReceived) {
+    if (!levels) return;
+    levels[ISensorData::HEADING] = gpsLevel;
+    if (!accReceived) {
+        levels[ISensorData::ACCELERATION] = ISensor::WRONG;
+        levels[ISensorData::ATTITUDE] = ISensor::MAYBE_WRONG;
+        return;
+    }
+    levels[ISensorData::ACCELERATION] = ISensor::GOOD;
+    levels[ISensorData::ATTITUDE] = gpsLevel == ISensor::GOOD && deltaReceived ? ISensor::GOOD : ISensor::MAYBE_WRONG;
 }

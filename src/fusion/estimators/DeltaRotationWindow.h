@@ -7,6 +7,7 @@
 #pragma once
 
 #include "fusion/estimators/DeltaRotation.h"
+#include "sensors/manager/ISensor.h"
 #include "util/Quaternion.h"
 
 struct DeltaRotationWindow {
@@ -22,6 +23,8 @@ struct DeltaRotationWindow {
     // The window that ends at `end`; the rotations that ended before its
     // start leave the list.
     static DeltaRotationWindow endingAt(double end, DeltaRotationList& rotations);
+    // The same for a window of any length.
+    static DeltaRotationWindow spanning(double start, double end, DeltaRotationList& rotations);
 
     // The mean acceleration over the window, when the window is not empty and
     // the history has a sample in it; else `mean` keeps its value. The samples
@@ -45,3 +48,8 @@ Matrix3x3 yawOfTrackVector(const irr::core::vector3d<double>& w);
 // The track's rate of change from one track to the next, degrees per second
 // (positive clockwise); `previousRate` when both stand for the same time.
 double trackRateBetween(double fromTrack, double fromTime, double toTrack, double toTime, double previousRate);
+// The warning levels of the delta-rotation kinds: the heading at the GPS
+// level; the acceleration good once a sample arrived; the attitude good only
+// with good GPS, an acceleration and a delta rotation. A null array is left alone.
+void writeDeltaRotationLevels(ISensor::WarningLevel* levels, ISensor::WarningLevel gpsLevel, bool accReceived,
+                              bool deltaReceived);

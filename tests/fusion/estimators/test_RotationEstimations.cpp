@@ -69,6 +69,8 @@ TEST(RotationEstimationFactory, NamesTypesAndTheArrayWithItsNullEntries) {
         {IRotationEstimationFactory::GYRO_ACC_MAG_AT_VNO, 2, "gyro+acc+mag at Vno"},
         {IRotationEstimationFactory::DELTA_ROTATIONS, 4, "DeltaRotations: acc+gps+mag+gyro"},
         {IRotationEstimationFactory::FIXED_VELOCITY_DELTA_ROTATIONS, 7, "Fixed Velocity DeltaRotations: acc+gps+mag+gyro"},
+        {IRotationEstimationFactory::PARTICLE_DELTA_ROTATIONS, 8, "Particle DeltaRotations: acc+gps+mag+gyro"},
+        {IRotationEstimationFactory::NO_DELTA_ROTATIONS, 9, "No DeltaRotations"},
         {IRotationEstimationFactory::UNIT_MATRIX, 10, "unit matrix"},
     };
     ASSERT_EQ(factories.size(), std::size(expected));
@@ -90,7 +92,8 @@ TEST(RotationEstimationFactory, NamesTypesAndTheArrayWithItsNullEntries) {
 
     const RotationEstimations array = createRotationEstimations(factories);
     for (int type = 0; type < IRotationEstimationFactory::TYPE_COUNT; ++type) {
-        const bool built = type == 0 || type == 2 || type == 4 || type == 7 || type == 10;
+        const bool built = std::any_of(std::begin(expected), std::end(expected),
+                                       [type](const Expected& x) { return x.value == type; });
         EXPECT_EQ(array[static_cast<size_t>(type)] != nullptr, built) << "type " << type;
     }
     EXPECT_NE(dynamic_cast<UnitMatrix_RotationEstimation*>(array[10].get()), nullptr);
@@ -122,6 +125,7 @@ TEST(RotationEstimation, EveryKindIgnoresNullInputs) {
         feedEverything(*fed, true);
         fresh->setFallbackSpeed(40.0);
         fresh->setIterationTime(3.0);
+        fresh->calculateMultiPassConstants(); // as the fusion does after an iteration's setters
         Matrix3x3 a, b;
         EXPECT_EQ(fed->calculateRotationMatrix(a), fresh->calculateRotationMatrix(b)) << factory->getName();
         EXPECT_LT(degreesBetween(a, b), 1e-9) << factory->getName();

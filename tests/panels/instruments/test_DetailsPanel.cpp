@@ -6,9 +6,13 @@
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/GUI.h"
 #include "navigation/IProcedureFactory.h"
+#include "navigation/ProcedureManager.h"
+#include "navigation/ProceduresDialog.h"
 #include "panels/MessageOverlay.h"
 #include "panels/instruments/DetailsPanel.h"
+#include "util/utf8.h"
 
 #include <IGUIButton.h>
 #include <IGUICheckBox.h>
@@ -274,6 +278,32 @@ TEST_F(DetailsTest, TheModalButtonsEndTheViewAndOpenTheProcedures) {
     EXPECT_EQ(procedureCalls[0].element, context->chartStore()->getChartElement(0));
     EXPECT_EQ(procedureCalls[0].index, 0);
     EXPECT_TRUE(procedureCalls[0].keep);
+}
+
+// The page's own procedure button, with no stand-in for what it calls: the
+// flight plan's procedures dialog runs for the shown element (its search text
+// names it), and the view ends; the dialog's Cancel, queued before the tap,
+// closes the dialog again.
+TEST_F(DetailsTest, TheProcedureButtonRunsTheProceduresDialogForTheShownElement) {
+    plan->addProcedureFactory(new AirportProcedures);
+    auto view = std::make_unique<DetailsPanel>(context, true);
+    view->render(screen);
+    view->setChartElement(false, nullptr, 2);
+    view->render(screen);
+    ASSERT_TRUE(view->getProcedureButton()->isVisible());
+    ProceduresDialog* dialog = plan->getProceduresDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->getLayout(), nullptr) << "the procedures dialog was not built";
+    irr::gui::IGUIElement* search = dialog->getLayout()->getElement("edest");
+    ASSERT_NE(search, nullptr);
+    search->setText(L"");
+    device->postEventFromUser(click(dialog->getLayout()->getElement("bcancel")));
+    view->processEvent(click(view->getProcedureButton()));
+    EXPECT_TRUE(view->getBackPressedState()) << "the view ends";
+    EXPECT_FALSE(dialog->isVisible()) << "Cancel closed the dialog";
+    EXPECT_FALSE(context->getEventReceiver()->isEventAvailable()) << "the dialog's loop took the queued Cancel";
+    EXPECT_NE(std::wstring(search->getText()).find(L"LOWS"), std::wstring::npos)
+        << "opened for the shown element: " << convertWStringToUtf8String(search->getText());
 }
 
 TEST_F(DetailsTest, TheSelectionWindow) {

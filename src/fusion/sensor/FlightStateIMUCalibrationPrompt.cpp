@@ -1,0 +1,75 @@
+// The gyro-calibration prompt of the internal-sensors sensor: once in the
+// sensor's life, when the fusion first runs with attitude and no gyro rate
+// calibration was done, the pilot is offered one before the flight.
+#include <IGUIButton.h>
+#include <IGUIEnvironment.h>
+#include <IGUIWindow.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
+#include <memory>
+
+#include "core/Context.h"
+#include "core/EventReceiver.h"
+#include "fusion/sensor/FlightStateIMU.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/widgets/CMBox.h"
+#include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "util/timing.h"
+
+const wchar_t* const FlightStateIMU::calibrationPromptText =
+    L"Calibration:\nDO NOT TOUCH/MOVE YOUR DEVICE DURING CALIBRATION.\n\nFor enhanced precision it is recommended to "
+    L"perform a gyro rate calibration before each flight. This will take ~15 seconds. During that time the tablet "
+    L"must not be touched, moved or rotated. The gyro rate calibration must not be performed in flight or while "
+    L"moving.\n";
+
+namespace {
+
+constexpr unsigned kPassPauseMs = 5;
+
+}  // namespace
+
+void FlightStateIMU::runCalibrationPrompt() {
+    calibrationPromptShown = true;
+    if (!device || !guiEnvironment || !videoDriver || !context) return;
+
+    const irr::core::dimension2d<irr::u32> screen = videoDriver->getScreenSize();
+    irr::gui::IGUIWindow* window = guiEnvironment->addWindow(
+        irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)),
+        false, nullptr, nullptr, -1);
+    window->setDrawTitlebar(false);
+    window->getCloseButton()->setVisible(false);
+
+    Skin* skin = context->skin();
+    const int confirmation = skin ? skin->getButtonStyle(std::string("confirmation")) : -1;
+    const int cancellation = skin ? skin->getButtonStyle(std::string("cancellation")) : -1;
+    CMBox* box = new CMBox(device, calibrationPromptText, 0.75f, 0.75f, L"Calibrate now", L"Cancel", confirmation,
+                           cancellation, true, irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
+    window->addChild(box);
+    guiEnvironment->setFocus(box);
+
+    // The box removes itself once answered; the answer is kept here.
+    enum Answer { NONE, CALIBRATE, CANCEL };
+    auto answer = std::make_shared<Answer>(NONE);
+    box->setPositiveCallback([answer] { *answer = CALIBRATE; });
+    box->setNegativeCallback([answer] { *answer = CANCEL; });
+
+    while (*answer == NONE && device->run() && !context->shallExit()) {
+        EventReceiver* events = context->getEventReceiver();
+        PanelManager* panels = context->panelManager();
+        while (events && events->isEventAvailable()) {
+            const irr::SEvent event = events->popEvent();
+            if (panels) panels->processEvent(event);
+        }
+        context->yieldAndUpdate();
+        beginSceneClearColorAndDepth(videoDriver, irr::video::SColor(255, 128, 128, 128));
+        guiEnvironment->drawAll();
+        videoDriver->endScene();
+        delay(kPassPauseMs);
+    }
+    // The box goes with the window when it was not answered.
+    window->remove();
+    if (*answer == CALIBRATE && sensorFusion)
+        sensorFusion->OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
+}
