@@ -162,8 +162,8 @@ void FlightStateIMU::loadCalibrationView() {
         if (!cockpitTexture) log("The calibration view's picture " + texture + " is missing: none is shown.");
     }
     if (context) {
-        attitudeIndicator = new AttitudeIndicator(context);
-        compass = new Compass(context);
+        attitudeIndicator = new AttitudeIndicator(context->panelEnvironment());
+        compass = new Compass(context->panelEnvironment());
     }
     if (sceneManager && files) {
         const std::string mesh = context->getPath("media/tablet.b3d");
