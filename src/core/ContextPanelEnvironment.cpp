@@ -25,6 +25,8 @@ IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const
 AircraftManager* ContextPanelEnvironment::aircraftManager() const { return context.aircraftManager(); }
 bool ContextPanelEnvironment::isPortrait() const { return context.isPortrait(); }
 int ContextPanelEnvironment::yieldAndUpdate() { return context.yieldAndUpdate(); }
+EventReceiver* ContextPanelEnvironment::eventReceiver() const { return context.getEventReceiver(); }
+InputSystem* ContextPanelEnvironment::inputSystem() const { return context.inputSystem(); }
 
 FlexibleFont* ContextPanelEnvironment::panelFont() const {
     return context.panelManager() ? context.panelManager()->getFlexibleFont() : nullptr;

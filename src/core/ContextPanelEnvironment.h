@@ -25,6 +25,8 @@ public:
     AircraftManager* aircraftManager() const override;
     bool isPortrait() const override;
     int yieldAndUpdate() override;
+    EventReceiver* eventReceiver() const override;
+    InputSystem* inputSystem() const override;
     FlexibleFont* panelFont() const override;
     void drawPanelSeperator(irr::core::rect<irr::s32>& rect, irr::video::SColor color) override;
     void renderAfterGUI() override;

@@ -28,7 +28,7 @@ void openMap2DOptionsForm(Map2D* map) {
     IniEditor editor(context, section, int(keys.size()), keys.data(), labels.data(), defaults.data(), types.data(),
                      "Map2DOptions.hti");
     PanelSettingsDialog dialog;
-    if (!dialog.run(context, &editor, &form)) return;
+    if (!dialog.run(context->panelEnvironment(), &editor, &form)) return;
     Map2D::Options changed = map->getOptions();
     changed.read(form.getSection(section));
     map->setOptions(changed);

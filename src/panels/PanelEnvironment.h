@@ -1,7 +1,7 @@
 // What a panel draws with and reads, without the application around it: the
 // device, the drawer, the skin, the units, the sensors, the aircraft profiles,
 // the message overlay, the resize lock, the screen's orientation, the frame
-// housekeeping, the shell it lives in and the parts the map shares with it,
+// housekeeping, the input queue and the text input, the shell it lives in and the parts the map shares with it,
 // and the few things a panel kind asks of the shell (its font, separator
 // lines, the drawing above the GUI, the manual, the altimeter settings, the
 // maps' shared view state, the change lock, a panel's free column, the
@@ -19,9 +19,11 @@
 
 class AircraftManager;
 class Drawer2D;
+class EventReceiver;
 class FlexibleFont;
 class IChartElementRenderer;
 class IPanel;
+class InputSystem;
 class MessageOverlay;
 class PanelManager;
 class ProcedureManager;
@@ -58,8 +60,13 @@ public:
     virtual AircraftManager* aircraftManager() const = 0;
     // The screen's orientation as the last screen change measured it.
     virtual bool isPortrait() const = 0;
-    // The frame housekeeping between a panel's loading steps (see Context::yieldAndUpdate).
+    // The frame housekeeping between a panel's loading steps and in a dialog's
+    // own frames (see Context::yieldAndUpdate).
     virtual int yieldAndUpdate() = 0;
+    // The queue of the input events, for a dialog's own frames.
+    virtual EventReceiver* eventReceiver() const = 0;
+    // The text input of the current screen (its on-screen keyboard), drawn last in a dialog's frames.
+    virtual InputSystem* inputSystem() const = 0;
 
     // What a panel or its dialog asks of the shell without including it.
     // The panels' font as the settings scale it; null before it is loaded.

@@ -65,5 +65,5 @@ bool InstrumentPanelFactory::runSettingsDialog(IniFile* config, const std::strin
     std::unique_ptr<IniEditor> editor(newEditor(section, rows));
     PanelSettingsDialog dialog;
     dialog.drawEditorExtras = withExtras;
-    return dialog.run(context, editor.get(), config);
+    return dialog.run(panelEnvironment(), editor.get(), config);
 }

@@ -1,6 +1,5 @@
 #include "panels/instruments/PanelSettingsDialog.h"
 
-#include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "gui/draw/EngineCompat.h"
 #include "panels/menu/IniEditor.h"
@@ -14,20 +13,20 @@
 
 using namespace irr;
 
-bool PanelSettingsDialog::run(Context* context, IniEditor* editor, IniFile* config) const {
-    IrrlichtDevice* device = context->getIrrlichtDevice();
+bool PanelSettingsDialog::run(PanelEnvironment& environment, IniEditor* editor, IniFile* config) const {
+    IrrlichtDevice* device = environment.getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
     editor->edit(config);
     while (device->run() && editor->isVisible()) {
-        if (context->sensorManager()) context->sensorManager()->Update();
-        EventReceiver* events = context->getEventReceiver();
+        if (environment.sensorManager()) environment.sensorManager()->Update();
+        EventReceiver* events = environment.eventReceiver();
         while (events && events->isEventAvailable()) editor->processEvent(events->popEvent());
-        if (context->yieldAndUpdate() != 0 && cancelOnScreenChange) editor->cancelEdit();
+        if (environment.yieldAndUpdate() != 0 && cancelOnScreenChange) editor->cancelEdit();
         beginSceneClearColorAndDepth(driver, video::SColor(255, 128, 128, 128));
         device->getGUIEnvironment()->drawAll();
         if (drawEditorExtras) editor->render();
-        context->panelEnvironment().renderAfterGUI();
-        if (context->inputSystem()) context->inputSystem()->render();
+        environment.renderAfterGUI();
+        if (environment.inputSystem()) environment.inputSystem()->render();
         driver->endScene();
     }
     return editor->lastSuccess();

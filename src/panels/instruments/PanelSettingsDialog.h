@@ -4,9 +4,9 @@
 // frame loop waits.
 #pragma once
 
-class Context;
 class IniEditor;
 class IniFile;
+class PanelEnvironment;
 
 struct PanelSettingsDialog {
     // A change of the screen size closes the form without accepting it.
@@ -16,5 +16,5 @@ struct PanelSettingsDialog {
 
     // Opens the editor on the configuration and runs until it closes or the
     // device stops; true when the pilot confirmed (the editor wrote the rows).
-    bool run(Context* context, IniEditor* editor, IniFile* config) const;
+    bool run(PanelEnvironment& environment, IniEditor* editor, IniFile* config) const;
 };

@@ -233,7 +233,7 @@ bool SpeedIndicatorFactory::setup(IniFile* config, std::string section) {
     PanelSettingsDialog dialog;
     dialog.cancelOnScreenChange = false;
     dialog.drawEditorExtras = false;
-    const bool accepted = dialog.run(context, editor.get(), config);
+    const bool accepted = dialog.run(panelEnvironment(), editor.get(), config);
     config->set(section, "SensorCount", "0");
     return accepted;
 }

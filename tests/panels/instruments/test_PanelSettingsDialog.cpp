@@ -63,7 +63,7 @@ TEST_F(PanelSettingsDialogTest, QueuedInputReachesTheFormUntilItIsConfirmedOrCan
         ScriptedEditor editor(context);
         post(irr::KEY_KEY_A);
         post(c.closing);
-        EXPECT_EQ(PanelSettingsDialog().run(context, &editor, &config), c.accepted);
+        EXPECT_EQ(PanelSettingsDialog().run(context->panelEnvironment(), &editor, &config), c.accepted);
         EXPECT_EQ(editor.events, 2);
         EXPECT_EQ(editor.cancels, 0);
         EXPECT_FALSE(context->getEventReceiver()->isEventAvailable());
@@ -73,7 +73,7 @@ TEST_F(PanelSettingsDialogTest, QueuedInputReachesTheFormUntilItIsConfirmedOrCan
 TEST_F(PanelSettingsDialogTest, AScreenChangeClosesTheFormWithoutAcceptingUnlessTheKindSaysOtherwise) {
     ScriptedEditor closing(context);
     driver->OnResize(irr::core::dimension2d<irr::u32>(kWidth / 2, kHeight));
-    EXPECT_FALSE(PanelSettingsDialog().run(context, &closing, &config));
+    EXPECT_FALSE(PanelSettingsDialog().run(context->panelEnvironment(), &closing, &config));
     EXPECT_EQ(closing.cancels, 1);
 
     ScriptedEditor staying(context);
@@ -81,20 +81,20 @@ TEST_F(PanelSettingsDialogTest, AScreenChangeClosesTheFormWithoutAcceptingUnless
     driver->OnResize(irr::core::dimension2d<irr::u32>(kWidth, kHeight / 2));
     PanelSettingsDialog dialog;
     dialog.cancelOnScreenChange = false;
-    EXPECT_FALSE(dialog.run(context, &staying, &config));
+    EXPECT_FALSE(dialog.run(context->panelEnvironment(), &staying, &config));
     EXPECT_EQ(staying.cancels, 0);
     EXPECT_EQ(staying.renders, 3);
 
     ScriptedEditor plain(context);
     dialog.drawEditorExtras = false;
     post(irr::KEY_RETURN);
-    EXPECT_TRUE(dialog.run(context, &plain, &config));
+    EXPECT_TRUE(dialog.run(context->panelEnvironment(), &plain, &config));
     EXPECT_EQ(plain.renders, 0);
 }
 
 TEST_F(PanelSettingsDialogTest, AClosedWindowEndsTheFormWithoutAccepting) {
     ScriptedEditor editor(context);
     device->closeDevice();
-    EXPECT_FALSE(PanelSettingsDialog().run(context, &editor, &config));
+    EXPECT_FALSE(PanelSettingsDialog().run(context->panelEnvironment(), &editor, &config));
     EXPECT_EQ(editor.events, 0);
 }
