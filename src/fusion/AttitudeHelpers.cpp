@@ -30,3 +30,8 @@ double RotationAndMag2Heading(const Matrix3x3& r, const Vec& m) {
     const Vec w = r * m;
     return Angle0to360(180.0 - kDegreesPerRadian * std::atan2(w.X, w.Z));
 }
+
+Matrix3x3 installationMatrix(const irr::core::vector3d<double>& pitchYawRoll) {
+    return createYawMatrix(pitchYawRoll.Y / kDegreesPerRadian) * createPitchMatrix(pitchYawRoll.X / kDegreesPerRadian) *
+           createRollMatrix(pitchYawRoll.Z / kDegreesPerRadian);
+}

@@ -17,3 +17,7 @@ Matrix3x3 Acceleration2RotationMatrix(const irr::core::vector3d<double>& a);
 
 // Degrees in [0, 360) for the attitude r (device to level) and the reading m.
 double RotationAndMag2Heading(const Matrix3x3& r, const irr::core::vector3d<double>& m);
+
+// The device's installation as one rotation, yaw × pitch × roll, from the
+// angles in degrees (x pitch, y yaw, z roll, as the calibration stores them).
+Matrix3x3 installationMatrix(const irr::core::vector3d<double>& pitchYawRoll);

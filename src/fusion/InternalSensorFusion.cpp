@@ -12,6 +12,7 @@
 #include <sstream>
 #include <utility>
 
+#include "fusion/AttitudeHelpers.h"
 #include "fusion/FusionClock.h"
 #include "fusion/FusionThread.h"
 #include "fusion/InternalRawDataSource.h"
@@ -31,7 +32,6 @@ SampleList<double, double>* newTrackRateList() {
 
 // The magnetometer fit holds no more samples than this.
 constexpr int MAX_MAG_SAMPLES = 100;
-constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
 
 // Numbers as a text stream writes them by default (six significant digits).
 std::string numberText(double value) {
@@ -234,9 +234,7 @@ void InternalSensorFusion::start() {
         waitMs(10);
     }
 
-    const Matrix3x3 installation = createYawMatrix(mInstallationAngles.Y / DEGREES_PER_RADIAN) *
-                                   createPitchMatrix(mInstallationAngles.X / DEGREES_PER_RADIAN) *
-                                   createRollMatrix(mInstallationAngles.Z / DEGREES_PER_RADIAN);
+    const Matrix3x3 installation = installationMatrix(mInstallationAngles);
     setCalibration(installation);
     const int64_t recovered = static_cast<int64_t>(-mAutoCalibRecoveryTime);
     std::lock_guard<std::mutex> lock(mCalibrationMutex);

@@ -13,7 +13,9 @@
 #include "fusion/FusionClock.h"
 #include "fusion/InternalRawDataSource.h"
 #include "fusion/InternalSensorFusion.h"
+#include "fusion/AttitudeHelpers.h"
 #include "util/IniFile.h"
+#include "util/angles.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
@@ -22,7 +24,6 @@ namespace {
 
 using Vec = irr::core::vector3d<double>;
 
-constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
 constexpr double NOMINAL_GRAVITY = 9.81;
 constexpr int SAMPLING_MS = 10000;
 constexpr uint32_t SAMPLE_PAUSE_MS = 2;
@@ -38,11 +39,6 @@ constexpr int COUNTDOWN_STEPS = 5;
 constexpr int COUNTDOWN_PASSES_PER_STEP = 25;
 constexpr uint32_t COUNTDOWN_PASS_MS = 40;
 constexpr int SAVE_FAILURE_DISPLAY_MS = 8000;
-
-Matrix3x3 installationMatrix(double pitch, double yaw, double roll) {
-    return createYawMatrix(yaw / DEGREES_PER_RADIAN) * createPitchMatrix(pitch / DEGREES_PER_RADIAN) *
-           createRollMatrix(roll / DEGREES_PER_RADIAN);
-}
 
 Vec average(const std::vector<Vec>& samples) {
     Vec sum(0.0, 0.0, 0.0);
@@ -94,7 +90,7 @@ void InternalSensorFusion::gyroCalibration(double yaw, double pitch, double roll
     waitSeconds(L"The gyro rate calibration is");
 
     const uint32_t t0 = FusionClock::getMilliSecs();
-    const Matrix3x3 installation = installationMatrix(pitch, yaw, roll);
+    const Matrix3x3 installation = installationMatrix(Vec(pitch, yaw, roll));
     InternalRawDataSource* source = internalSource();
     if (source) {
         source->setCalibrationMatrix(mGuiThreadInfo, Matrix3x3());
@@ -170,7 +166,7 @@ irr::core::vector3d<double> InternalSensorFusion::getUnCalibratedAverageGyro(dou
         mGyroCalibrationRunning = true;
     }
     const double t0 = FusionClock::getSecs();
-    const Matrix3x3 installation = installationMatrix(mInstallationAngles.X, mInstallationAngles.Y, mInstallationAngles.Z);
+    const Matrix3x3 installation = installationMatrix(mInstallationAngles);
     std::vector<Vec> gyros;
     InternalRawDataSource* source = internalSource();
     if (source) {
@@ -229,10 +225,10 @@ std::wstring InternalSensorFusion::gyroQualityReport(const std::vector<irr::core
     // A negative variance gives NaN, which no limit test passes.
     const Vec deviation(std::sqrt(variance.X), std::sqrt(variance.Y), std::sqrt(variance.Z));
 
-    std::wstring text = L"Average Bias [°/s]: " + axes(mean, DEGREES_PER_RADIAN) + L"\n";
-    text += L"Max. Bias: " + axes(maximum, DEGREES_PER_RADIAN) + L"; Min. Bias: " +
-            axes(minimum, DEGREES_PER_RADIAN) + L"\n";
-    text += L"Bias Std. Deviation [°/s]: " + axes(deviation, DEGREES_PER_RADIAN) + L"\n";
+    std::wstring text = L"Average Bias [°/s]: " + axes(mean, kDegreesPerRadian) + L"\n";
+    text += L"Max. Bias: " + axes(maximum, kDegreesPerRadian) + L"; Min. Bias: " +
+            axes(minimum, kDegreesPerRadian) + L"\n";
+    text += L"Bias Std. Deviation [°/s]: " + axes(deviation, kDegreesPerRadian) + L"\n";
     const bool biasOk = within(std::fabs(mean.X), BIAS_LIMIT) && within(std::fabs(mean.Y), BIAS_LIMIT) &&
                         within(std::fabs(mean.Z), BIAS_LIMIT);
     const bool varianceOk = within(deviation.X, DEVIATION_LIMIT) && within(deviation.Y, DEVIATION_LIMIT) &&
@@ -268,7 +264,7 @@ void InternalSensorFusion::printMessage(const std::wstring& text) const {
 }
 
 void InternalSensorFusion::applyInstallationAngles(const irr::core::vector3d<double>& angles) {
-    setCalibration(installationMatrix(angles.X, angles.Y, angles.Z));
+    setCalibration(installationMatrix(angles));
 }
 
 InternalRawDataSource* InternalSensorFusion::internalSource() {

@@ -17,6 +17,7 @@
 #include "sensors/Position_Data.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
+#include "util/angles.h"
 #include "util/mathUtils.h"
 
 #include <cmath>
@@ -25,7 +26,6 @@ using namespace irr;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577950560105;
 constexpr double kLocalHalfSize = 10000.0;
 constexpr float kTiny = 1e-6f;
 // How far the arrow reaches back from the threshold, in its sizes (its pivot
