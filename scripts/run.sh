@@ -170,7 +170,8 @@ if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"
 fi
 
 if [ "$DEMO_SENSORS" = "internal" ]; then
-  export QUARVEN_INTERNAL_SENSORS="$(pwd)/tools/imu-flight/flights/demo.samples"
+  # Another sample file the pilot names (a recording, a flight without fixes) plays instead of the circuit.
+  export QUARVEN_INTERNAL_SENSORS="${QUARVEN_INTERNAL_SENSORS:-$(pwd)/tools/imu-flight/flights/demo.samples}"
 elif [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
   # The sender is on this machine: nothing from the network needs to reach the receiver.
   export QUARVEN_LINK_BIND_ADDRESS="${QUARVEN_LINK_BIND_ADDRESS:-127.0.0.1}"

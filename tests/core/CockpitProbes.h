@@ -209,6 +209,73 @@ inline bool horizonShows(const WindowCapture& s, const Gauge& g, const FlightSta
     return checked >= 6 && sky > 0 && sky < checked;
 }
 
+// The bank the attitude indicator shows, degrees, right wing down positive: the
+// slope of the line fitted through the sky-ground boundary, found in each
+// column of the dial inside the roll ring as the one place where sky meets
+// ground within a few pixels (the aircraft symbol, the ladder's marks and the
+// edges' blending are neither). NaN when the boundary shows on too few columns
+// either side of the centre.
+inline double shownBank(const WindowCapture& s, const Gauge& g) {
+    const int reach = static_cast<int>(0.66 * g.radius);
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int left = 0, right = 0;
+    for (int dx = -reach; dx <= reach; ++dx) {
+        const int x = static_cast<int>(std::lround(g.cx)) + dx;
+        const int half = static_cast<int>(std::sqrt(double(reach) * reach - double(dx) * dx));
+        constexpr int kNoSky = -(1 << 20);
+        int lastSky = kNoSky, found = 0;
+        double at = 0;
+        for (int dy = -half; dy <= half; ++dy) {
+            const Rgb c = s.at(x, static_cast<int>(std::lround(g.cy)) + dy);
+            if (near(c, kSky)) {
+                lastSky = dy;
+            } else if (near(c, kGround)) {
+                if (dy - lastSky <= 5) {
+                    at = 0.5 * (lastSky + dy);
+                    ++found;
+                }
+                lastSky = kNoSky;
+            }
+        }
+        if (found != 1) continue;
+        n += 1;
+        sx += dx;
+        sy += at;
+        sxx += double(dx) * dx;
+        sxy += dx * at;
+        (dx < 0 ? left : right) += std::abs(dx) > 0.3 * g.radius ? 1 : 0;
+    }
+    if (left < 8 || right < 8) return std::nan("");
+    // Screen y grows downwards: a right bank raises the line's right end.
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return -std::atan(slope) / kRadiansPerDegree;
+}
+
+// The heading the compass card shows, degrees: the card turns so that the
+// heading stands at the top, so its north mark lies at minus the heading. The
+// mark's place is the middle of the directions where most of it shows; NaN
+// when it does not show.
+inline double shownHeading(const WindowCapture& s, const Gauge& compass) {
+    int best = 0, bestAngle = 0;
+    std::vector<int> counts(360);
+    for (int angle = 0; angle < 360; ++angle) {
+        const auto [x, y] = compass.point(angle, 0.695);
+        counts[angle] = s.count(x, y, 3, northMark);
+        if (counts[angle] > best) best = counts[angle], bestAngle = angle;
+    }
+    if (best < 3) return std::nan("");
+    double sum = 0, weight = 0;
+    for (int d = -20; d <= 20; ++d) {
+        const int c = counts[(bestAngle + d + 360) % 360];
+        sum += d * c;
+        weight += c;
+    }
+    return std::fmod(720.0 - (bestAngle + sum / weight), 360.0);
+}
+
+// The smaller angle between two headings, degrees.
+inline double headingDifference(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
 // The map follows the own ship north-up: its gold arrow sits at the map's centre,
 // pointing along the heading, and not along the other moment's.
 inline bool ownShipShows(const WindowCapture& s, const Moment& m, const Moment& other, std::string* why) {

@@ -257,3 +257,34 @@ TEST(FusionThreadGps, DeadReckoningStopsAtAClimbNoAircraftMakes) {
         }
     }
 }
+
+TEST(FusionThreadGps, AnOutageIsBridgedByDeadReckoningUntilTheFixIsStaleThenTheLastFixIsHeldWithTheWarning) {
+    ThreadSettings s;
+    s.useGPSFilter = false;
+    const double knots = 100.0;
+    // The last fix is the one of 9.5 s.
+    FusionThreadRig rig(s, Estimators{}, deviceWithFixes(eastbound(knots, 0.0, 10.0)));
+    rig.runUntil(10.0);
+    const double lastFixLongitude = rig.thread->currentFix().longitude;
+    auto eastOfLastFix = [&] { return metresBetween(47.0, lastFixLongitude, 47.0, rig.work().gps.longitude); };
+
+    // Within the first two seconds the record moves on along the track, without a warning.
+    rig.runUntil(11.3);
+    ASSERT_EQ(rig.outcome().gpsRecord, Outcome::DEAD_RECKONED) << rig.outcome().debug;
+    EXPECT_NEAR(eastOfLastFix(), knots * kMetresPerSecondPerKnot * rig.outcome().dtMs / 1000.0, 3.0);
+    EXPECT_EQ(rig.outcome().gpsWarning, 0);
+
+    // Two seconds after the last new fix it is stale: the record goes back to the last fix, only its time
+    // moves on, and the warning is raised; the position is no longer carried forward, however long the gap.
+    for (const double t : {11.7, 15.0, 30.0}) {
+        rig.runUntil(t);
+        EXPECT_GT(rig.outcome().dtMs, 2000) << t;
+        EXPECT_EQ(rig.outcome().gpsRecord, Outcome::FROM_FIX) << t << rig.outcome().debug;
+        EXPECT_EQ(rig.outcome().gpsWarning, 1) << t;
+        EXPECT_TRUE(rig.outcome().gpsStale) << t;
+        EXPECT_NE(rig.outcome().messages.find("Warning: Bad gps / Low pose accuracy."), std::string::npos) << t;
+        EXPECT_LT(eastOfLastFix(), 3.0) << t;
+        EXPECT_EQ(rig.work().gps.timeStamp, rig.thread->currentFix().timeStamp + static_cast<uint32_t>(rig.outcome().dtMs))
+            << t;
+    }
+}

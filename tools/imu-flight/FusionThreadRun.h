@@ -39,14 +39,17 @@ std::unique_ptr<InternalSensorFusion> makeFusionService(const FusionServiceSetti
                                                         ThreadInfo* guiThread);
 
 struct AngleStat {
-    double sumSquares = 0.0, worst = 0.0;
+    double sum = 0.0, sumSquares = 0.0, worst = 0.0;
     long count = 0;
     void add(double e) {
+        sum += e;
         sumSquares += e * e;
         worst = std::fmax(worst, std::fabs(e));
         ++count;
     }
     double rms() const { return count ? std::sqrt(sumSquares / count) : 0.0; }
+    // The signed mean: a lean to one side that the rms alone does not tell.
+    double mean() const { return count ? sum / count : 0.0; }
 };
 struct AttitudeStat {
     AngleStat roll, pitch, heading; // degrees, published less true

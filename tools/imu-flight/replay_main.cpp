@@ -36,8 +36,9 @@ bool readInt(const char* text, int low, int high, int& out) {
 }
 
 void printStat(const char* what, const AttitudeStat& s) {
-    std::printf("%-22s %7ld | roll %6.2f %7.2f | pitch %6.2f %7.2f | heading %6.2f %7.2f\n", what, s.roll.count,
-                s.roll.rms(), s.roll.worst, s.pitch.rms(), s.pitch.worst, s.heading.rms(), s.heading.worst);
+    std::printf("%-22s %7ld | roll %6.2f %6.2f %6.2f | pitch %6.2f %6.2f %6.2f | heading %6.2f %6.2f %6.2f\n", what,
+                s.roll.count, s.roll.rms(), s.roll.worst, s.roll.mean(), s.pitch.rms(), s.pitch.worst, s.pitch.mean(),
+                s.heading.rms(), s.heading.worst, s.heading.mean());
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     if (setup.service.modeClass == 1 || setup.service.modeClass == 2)
         std::printf(" with estimator %d", setup.service.estimatorType);
     std::printf(", %ld iterations of %.0f ms\n", r.iterations, setup.stepSecs * 1000.0);
-    std::printf("errors in degrees, published less true, from %.0f s on: rms and worst\n", setup.judgeFrom);
+    std::printf("errors in degrees, published less true, from %.0f s on: rms, worst and mean\n", setup.judgeFrom);
     std::printf("%-22s %7s\n", "", "samples");
     printStat("all", r.all);
     printStat("steady level flight", r.level);
