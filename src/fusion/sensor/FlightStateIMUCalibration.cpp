@@ -29,7 +29,6 @@
 #include "gui/draw/font.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
-#include "gui/widgets/DialogLoop.h"
 #include "gui/widgets/GUI.h"
 #include "panels/Skin.h"
 #include "panels/instruments/AttitudeIndicator.h"
@@ -73,8 +72,8 @@ constexpr int kTakeAcceptedMs = 1000;
 // tilt the measured attitude; at most one sample per 10 ms.
 constexpr double kGravitySigmaSecs = 3.0;
 constexpr double kGravitySpacingSecs = 0.01;
-// One frame takes the loop pass (with its own millisecond) and this pause.
-constexpr unsigned kFramePauseMs = 9;
+// The pause that ends every frame.
+constexpr unsigned kFramePauseMs = 10;
 
 // Width / height of the tablet view.
 constexpr float kTabletViewRatio = 1.3333334f;
@@ -228,8 +227,7 @@ bool FlightStateIMU::OnCalibrate() {
     ISensorFusion* const fusion = sensorFusion;
     auto revert = [fusion] { fusion->OnCalibrationEvent(ISensorFusion::REVERT_INSTALLATION_ANGLES, nullptr, 0); };
 
-    DialogLoopPass pass;
-    pass.onEvent = [&](const irr::SEvent& event) {
+    auto onEvent = [&](const irr::SEvent& event) {
         if (event.EventType != irr::EET_GUI_EVENT || !calibGUI) return;
         calibGUI->Update(event.GUIEvent);
         irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
@@ -281,17 +279,8 @@ bool FlightStateIMU::OnCalibrate() {
             }
         }
     };
-    pass.onHousekeeping = [&](int said) {
-        // The layout was made for the screen that is going: back to the stored angles.
-        if (said == kDialogNothing || !running) return;
-        revert();
-        running = false;
-    };
-    pass.overGUI = [&] {
-        if (*inFront) drawCalibrationView();
-    };
-
-    while (running) {
+    // The end of the device leaves the angles neither stored nor reverted.
+    while (running && device->run()) {
         // The edit boxes and the service: while the pilot edits (or a button
         // changed a box), the boxes set the service's angles every frame;
         // otherwise the boxes follow the service.
@@ -318,14 +307,26 @@ bool FlightStateIMU::OnCalibrate() {
         if (accText) accText->setText(gravity.text().c_str());
         editsChanged = false;
 
-        if (runDialogLoopPass(*host, pass) == kDialogDeviceStopped) break;
+        // The pilot's input, the panels first; the sensors keep running, so the instruments move.
+        irr::SEvent event;
+        while (host->takeEvent(event)) onEvent(event);
         if (*gyroAnswer != NO_ANSWER) {
             *inFront = true;
             if (*gyroAnswer == YES) fusion->OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
             *gyroAnswer = NO_ANSWER;
             gyroCalibBox = nullptr;
         }
-        if (running) delay(kFramePauseMs);
+        host->pollSensors();
+        // A screen change waits for the resize lock: the layout was made for
+        // the screen that is going, so back to the stored angles and out.
+        if (host->yieldAndUpdate() != 0 && running) {
+            revert();
+            running = false;
+        }
+        host->drawDialogFrame([&] {
+            if (*inFront) drawCalibrationView();
+        });
+        delay(kFramePauseMs);
     }
 
     if (calibWindow) calibWindow->setVisible(false);
