@@ -161,15 +161,16 @@ public:
     irr::scene::IAnimatedMeshSceneNode* getTabletNode() const { return tabletNode; }
     AttitudeIndicator* getCalibrationAttitudeIndicator() const { return attitudeIndicator; }
     Compass* getCalibrationCompass() const { return compass; }
+    // One frame's drawing of the calibration screen over its GUI: the tablet
+    // model turned by the angles in the edit boxes in front of the cockpit,
+    // and the instruments.
+    void drawCalibrationView();
     // The owner key of the calibration screen's overlay messages.
     const void* getCalibrationMessageOwner() const { return &calibrationMessageOwner; }
 
 private:
     // Builds the calibration screen (hidden) from the layout of the screen's orientation.
     void initScreenRelated();
-    // One frame's drawing of the calibration screen over the GUI: the tablet
-    // model turned by the edited angles in front of the cockpit, the instruments.
-    void drawCalibrationView();
     // The angles the edit boxes hold (x pitch, y yaw, z roll); a text that is no number counts as 0.
     irr::core::vector3d<double> editedAngles() const;
     void showGyroRateQuestion();
