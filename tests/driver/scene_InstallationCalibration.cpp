@@ -40,7 +40,7 @@ CMBox* findBox(gui::IGUIElement* from) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QUARVEN_DRIVER_SCENE(InstallationCalibration) {
     SensorManager* sensors = scene.context->sensorManager();
@@ -68,10 +68,10 @@ QUARVEN_DRIVER_SCENE(InstallationCalibration) {
     std::string lastRoll;
     new FrameHook(scene.device->getGUIEnvironment(), [&](int) {
         if (CMBox* box = findBox(scene.device->getGUIEnvironment()->getRootGUIElement())) {
-            if (box->getPositiveButton()) places.say("prompt " + sayable(box->getPositiveButton()->getText()),
-                                                     box->getPositiveButton());
-            if (box->getNegativeButton()) places.say("prompt " + sayable(box->getNegativeButton()->getText()),
-                                                     box->getNegativeButton());
+            if (box->getPositiveButton())
+                places.say("prompt " + sayable(box->getPositiveButton()->getText()), box->getPositiveButton());
+            if (box->getNegativeButton())
+                places.say("prompt " + sayable(box->getNegativeButton()->getText()), box->getNegativeButton());
         }
         gui::IGUIElement* window = sensor->getCalibrationWindow();
         if (!window || !window->isVisible()) return;
@@ -82,7 +82,8 @@ QUARVEN_DRIVER_SCENE(InstallationCalibration) {
         if (roll != lastRoll) driverSay("roll %s", roll.c_str());
         lastRoll = roll;
     });
-    while (scene.device->run() && (!sensor->getSensorFusion() || sensor->getWarning(ISensorData::ATTITUDE) == ISensor::WRONG))
+    while (scene.device->run() &&
+           (!sensor->getSensorFusion() || sensor->getWarning(ISensorData::ATTITUDE) == ISensor::WRONG))
         driverRunProgramFrame(scene);
     driverSay("ready");
     sensor->OnCalibrate();

@@ -12,39 +12,28 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-std::pair<int, int> placeOf(const std::string& line, size_t prefixLength) {
-    int x = -1, y = -1;
-    if (line.size() > prefixLength) std::sscanf(line.c_str() + prefixLength, "%d %d", &x, &y);
-    return {x, y};
-}
-
-}  // namespace
-
 TEST(InstallationCalibrationClicksTest, TwoRollTapsAndOkStoreTwoDegreesOfRoll) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     TempDir dir;
-    ProgramRun run = start(QUARVEN_TEST_DRIVER, {"--full", "--size", "1280", "720", "--timeout", "150", "InstallationCalibration"},
-                           {{"LP_NUM_THREADS", "0"},
-                            {"MESA_SHADER_CACHE_DISABLE", "true"},
-                            {"QUARVEN_INTERNAL_SENSORS",
-                             std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"}},
-                           dir);
+    ProgramRun run = start(
+        QUARVEN_TEST_DRIVER, {"--full", "--size", "1280", "720", "--timeout", "150", "InstallationCalibration"},
+        {{"LP_NUM_THREADS", "0"},
+         {"MESA_SHADER_CACHE_DISABLE", "true"},
+         {"QUARVEN_INTERNAL_SENSORS", std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"}},
+        dir);
     std::string id;
-    ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: InstallationCalibration' | head -1",
-                            &id),
-              0);
+    ASSERT_EQ(
+        driverCommand("xdotool search --sync --name 'Quarven test driver: InstallationCalibration' | head -1", &id), 0);
     const Window window = std::stoul(id.substr(0, id.find('\n')));
     // The sensor offers the gyro rate calibration once: declined here.
-    const auto cancelPrompt = placeOf(awaitDriverLine(run, "prompt Cancel ", 90), 14);
+    const auto cancelPrompt = awaitDriverPlace(run, "prompt Cancel ", 90);
     ASSERT_GE(cancelPrompt.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
     ASSERT_EQ(clickWindow(window, cancelPrompt.first, cancelPrompt.second, kQuickTap), 0);
 
     ASSERT_FALSE(awaitDriverLine(run, "ready", 60).empty()) << TempDir::read(run.outFile);
-    const auto plus = placeOf(awaitDriverLine(run, "rollPlus ", 20), 9);
-    const auto ok = placeOf(awaitDriverLine(run, "okBut ", 10), 6);
+    const auto plus = awaitDriverPlace(run, "rollPlus ", 20);
+    const auto ok = awaitDriverPlace(run, "okBut ", 10);
     ASSERT_GE(plus.first, 0) << TempDir::read(run.outFile);
     ASSERT_GE(ok.first, 0);
     ASSERT_EQ(clickWindow(window, plus.first, plus.second, kQuickTap), 0);

@@ -78,15 +78,13 @@ constexpr unsigned kFramePauseMs = 10;
 // Width / height of the tablet view.
 constexpr float kTabletViewRatio = 1.3333334f;
 
-double numberIn(const irr::gui::IGUIElement* box) {
-    return box ? convertWStringTo<double>(box->getText()) : 0.0;
-}
+double numberIn(const irr::gui::IGUIElement* box) { return box ? convertWStringTo<double>(box->getText()) : 0.0; }
 
 void putNumber(irr::gui::IGUIElement* box, double value) {
     if (box) box->setText(convertToWString<double>(value).c_str());
 }
 
-}  // namespace
+} // namespace
 
 irr::gui::IGUIElement* FlightStateIMU::getCalibrationElement(const std::string& id) const {
     return calibGUI ? calibGUI->getElement(id) : nullptr;
@@ -95,11 +93,34 @@ irr::gui::IGUIElement* FlightStateIMU::getCalibrationElement(const std::string& 
 void FlightStateIMU::initScreenRelated() {
     calibGUI = nullptr;
     calibWindow = nullptr;
-    for (irr::gui::IGUIElement** e :
-         {&gyroCalibText, &builtinButton, &gyroRateButton, &calibText, &rollText, &rollEdit, &pitchText, &pitchEdit,
-          &yawText, &yawEdit, &explainText, &accText, &cancelButton, &helpButton, &okButton, &rollMinusButton,
-          &rollPlusButton, &pitchMinusButton, &pitchPlusButton, &yawMinusButton, &yawPlusButton, &takeButton})
-        *e = nullptr;
+    // The elements in the order they are fetched, with the style each button takes.
+    const struct {
+        irr::gui::IGUIElement** field;
+        const char* id;
+        const char* style;
+    } elements[] = {{&gyroCalibText, "gyroCalibText", nullptr},
+                    {&builtinButton, "bbuiltin", nullptr},
+                    {&gyroRateButton, "gyroRateBut", "confirmation"},
+                    {&calibText, "calibText", nullptr},
+                    {&rollText, "rollText", nullptr},
+                    {&rollEdit, "rollEdit", nullptr},
+                    {&pitchText, "pitchText", nullptr},
+                    {&pitchEdit, "pitchEdit", nullptr},
+                    {&yawText, "yawText", nullptr},
+                    {&yawEdit, "yawEdit", nullptr},
+                    {&explainText, "explainText", nullptr},
+                    {&accText, "accText", nullptr},
+                    {&cancelButton, "cancelBut", "cancellation"},
+                    {&helpButton, "helpBut", nullptr},
+                    {&okButton, "okBut", "confirmation"},
+                    {&rollMinusButton, "rollMinus", "roll_leftNormal"},
+                    {&rollPlusButton, "rollPlus", "roll_rightNormal"},
+                    {&pitchMinusButton, "pitchMinus", "pitch_downNormal"},
+                    {&pitchPlusButton, "pitchPlus", "pitch_upNormal"},
+                    {&yawMinusButton, "yawMinus", "yaw_rightNormal"},
+                    {&yawPlusButton, "yawPlus", "yaw_leftNormal"},
+                    {&takeButton, "takeBut", nullptr}};
+    for (const auto& e : elements) *e.field = nullptr;
     if (!device || !guiEnvironment || !videoDriver || !context) return;
 
     const irr::core::dimension2du screen = videoDriver->getScreenSize();
@@ -121,40 +142,16 @@ void FlightStateIMU::initScreenRelated() {
     auto styled = [&](irr::gui::IGUIElement* e, const char* style) {
         if (e && skin) e->setID(skin->getButtonStyle(std::string(style)));
     };
-    gyroCalibText = getCalibrationElement("gyroCalibText");
-    builtinButton = getCalibrationElement("bbuiltin");
-    if (builtinButton) builtinButton->setVisible(configMode == VELTRIN);
-    gyroRateButton = getCalibrationElement("gyroRateBut");
-    styled(gyroRateButton, "confirmation");
-    calibText = getCalibrationElement("calibText");
-    rollText = getCalibrationElement("rollText");
-    rollEdit = getCalibrationElement("rollEdit");
-    pitchText = getCalibrationElement("pitchText");
-    pitchEdit = getCalibrationElement("pitchEdit");
-    yawText = getCalibrationElement("yawText");
-    yawEdit = getCalibrationElement("yawEdit");
-    explainText = getCalibrationElement("explainText");
-    if (explainText) explainText->setText(calibrationExplanationText);
-    accText = getCalibrationElement("accText");
-    cancelButton = getCalibrationElement("cancelBut");
-    styled(cancelButton, "cancellation");
-    helpButton = getCalibrationElement("helpBut");
-    okButton = getCalibrationElement("okBut");
-    styled(okButton, "confirmation");
-    const struct {
-        irr::gui::IGUIElement** field;
-        const char* id;
-        const char* style;
-    } arrows[] = {{&rollMinusButton, "rollMinus", "roll_leftNormal"},   {&rollPlusButton, "rollPlus", "roll_rightNormal"},
-                  {&pitchMinusButton, "pitchMinus", "pitch_downNormal"}, {&pitchPlusButton, "pitchPlus", "pitch_upNormal"},
-                  {&yawMinusButton, "yawMinus", "yaw_rightNormal"},      {&yawPlusButton, "yawPlus", "yaw_leftNormal"}};
-    for (const auto& a : arrows) {
-        *a.field = getCalibrationElement(a.id);
-        styled(*a.field, a.style);
-        // The arrows are pictures of the skin's styles.
-        if (*a.field) (*a.field)->setText(L"");
+    for (const auto& e : elements) {
+        *e.field = getCalibrationElement(e.id);
+        if (e.style) styled(*e.field, e.style);
     }
-    takeButton = getCalibrationElement("takeBut");
+    if (builtinButton) builtinButton->setVisible(configMode == VELTRIN);
+    if (explainText) explainText->setText(calibrationExplanationText);
+    // The arrows are pictures of the skin's styles.
+    for (irr::gui::IGUIElement* arrow :
+         {rollMinusButton, rollPlusButton, pitchMinusButton, pitchPlusButton, yawMinusButton, yawPlusButton})
+        if (arrow) arrow->setText(L"");
     if (takeButton) {
         irr::gui::IGUIFont* font = guiEnvironment->getSkin() ? guiEnvironment->getSkin()->getFont() : nullptr;
         const irr::u32 width = static_cast<irr::u32>(0.9 * takeButton->getRelativePosition().getWidth());

@@ -173,10 +173,10 @@ TEST_F(CalibrationScreenTest, BothLayoutsGiveEveryElementItsStyleAndTheSpecialRe
         sensor->OnScreenChanged();
         const int w = static_cast<int>(c.width), h = static_cast<int>(c.height);
 
-        for (const char* id : {"gyroCalibText", "bbuiltin", "gyroRateBut", "calibText", "rollText", "rollEdit",
-                               "pitchText", "pitchEdit", "yawText", "yawEdit", "explainText", "accText", "cancelBut",
-                               "helpBut", "okBut", "rollMinus", "rollPlus", "pitchMinus", "pitchPlus", "yawMinus",
-                               "yawPlus", "takeBut"})
+        for (const char* id : {"gyroCalibText", "bbuiltin",  "gyroRateBut", "calibText", "rollText",    "rollEdit",
+                               "pitchText",     "pitchEdit", "yawText",     "yawEdit",   "explainText", "accText",
+                               "cancelBut",     "helpBut",   "okBut",       "rollMinus", "rollPlus",    "pitchMinus",
+                               "pitchPlus",     "yawMinus",  "yawPlus",     "takeBut"})
             EXPECT_NE(element(id), nullptr) << id;
         // The elements sit where this orientation's file puts them.
         EXPECT_EQ(element("okBut")->getAbsolutePosition(), layoutRect(c.file, "okBut", w, h));
@@ -184,10 +184,11 @@ TEST_F(CalibrationScreenTest, BothLayoutsGiveEveryElementItsStyleAndTheSpecialRe
         const struct {
             const char* id;
             const char* style;
-        } styles[] = {{"gyroRateBut", "confirmation"},    {"cancelBut", "cancellation"},   {"okBut", "confirmation"},
-                      {"takeBut", "confirmation"},        {"rollMinus", "roll_leftNormal"}, {"rollPlus", "roll_rightNormal"},
-                      {"pitchMinus", "pitch_downNormal"}, {"pitchPlus", "pitch_upNormal"}, {"yawMinus", "yaw_rightNormal"},
-                      {"yawPlus", "yaw_leftNormal"}};
+        } styles[] = {{"gyroRateBut", "confirmation"},    {"cancelBut", "cancellation"},
+                      {"okBut", "confirmation"},          {"takeBut", "confirmation"},
+                      {"rollMinus", "roll_leftNormal"},   {"rollPlus", "roll_rightNormal"},
+                      {"pitchMinus", "pitch_downNormal"}, {"pitchPlus", "pitch_upNormal"},
+                      {"yawMinus", "yaw_rightNormal"},    {"yawPlus", "yaw_leftNormal"}};
         for (const auto& s : styles) {
             EXPECT_NE(style(s.style), -1) << s.style;
             EXPECT_EQ(element(s.id)->getID(), style(s.style)) << s.id;
@@ -208,7 +209,8 @@ TEST_F(CalibrationScreenTest, BothLayoutsGiveEveryElementItsStyleAndTheSpecialRe
         while (start <= take.size()) {
             const size_t end = std::min(take.find(L'\n', start), take.size());
             const std::wstring line = take.substr(start, end - start);
-            EXPECT_LE(font->getDimension(line.c_str()).Width, 0.9 * element("takeBut")->getRelativePosition().getWidth())
+            EXPECT_LE(font->getDimension(line.c_str()).Width,
+                      0.9 * element("takeBut")->getRelativePosition().getWidth())
                 << std::string(line.begin(), line.end());
             start = end + 1;
         }
@@ -260,9 +262,9 @@ TEST_F(CalibrationScreenTest, AMissingLayoutOpensNothingAndSaysSo) {
 TEST_F(CalibrationScreenTest, EachStepButtonMovesItsAngleByOneDegreeAndCancelRevertsIt) {
     const struct {
         const char* button;
-        vector3d<double> change;  // pitch, yaw, roll
-    } cases[] = {{"rollPlus", {0, 0, 1}},   {"rollMinus", {0, 0, -1}}, {"pitchPlus", {1, 0, 0}},
-                 {"pitchMinus", {-1, 0, 0}}, {"yawPlus", {0, 1, 0}},   {"yawMinus", {0, -1, 0}}};
+        vector3d<double> change; // pitch, yaw, roll
+    } cases[] = {{"rollPlus", {0, 0, 1}},    {"rollMinus", {0, 0, -1}}, {"pitchPlus", {1, 0, 0}},
+                 {"pitchMinus", {-1, 0, 0}}, {"yawPlus", {0, 1, 0}},    {"yawMinus", {0, -1, 0}}};
     const vector3d<double> stored(2.5, -30, 4);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -360,10 +362,10 @@ TEST_F(CalibrationScreenTest, TakeIsAcceptedInsideTheGravityBandAndRefusedOutsid
     struct Case {
         const char* name;
         bool record;
-        vector3d<double> gravity;  // the service's acceleration record
+        vector3d<double> gravity; // the service's acceleration record
         vector3d<double> stored;
         bool accepted;
-        double pitch, roll;  // taken, when accepted
+        double pitch, roll; // taken, when accepted
     };
     const Case cases[] = {
         {"level", true, {0, -g, 0}, {0, 5, 0}, true, 0, 0},
@@ -407,7 +409,7 @@ TEST_F(CalibrationScreenTest, TakeIsAcceptedInsideTheGravityBandAndRefusedOutsid
             EXPECT_FALSE(logged);
             EXPECT_NEAR(afterTake.X, c.pitch, 1e-4);
             EXPECT_NEAR(afterTake.Z, c.roll, 1e-4);
-            EXPECT_EQ(afterTake.Y, c.stored.Y);  // yaw keeps its value
+            EXPECT_EQ(afterTake.Y, c.stored.Y); // yaw keeps its value
         } else {
             EXPECT_EQ(m[0].text,
                       "Pitch/Roll calibration error:\nPlease make sure your device is at rest.\nYou may also perform a "
@@ -447,9 +449,9 @@ TEST(InstallationGravity, TheBandEdgesAndTheDeviceOnItsBack) {
         vector3d<double> smoothed;
         bool usable;
     } cases[] = {
-        {{0, -8.0, 0}, true},   {{0, -11.0, 0}, true},   {{0, -7.9, 0}, false},          {{0, -11.1, 0}, false},
+        {{0, -8.0, 0}, true},       {{0, -11.0, 0}, true},       {{0, -7.9, 0}, false},  {{0, -11.1, 0}, false},
         {{0, -7.999999, 0}, false}, {{0, -11.000001, 0}, false}, {{0, 0, -9.81}, false}, {{0, 1e-9, 9.81}, false},
-        {{9.81, 0, 0}, false},  {{0, 0, 0}, false},      {{0, 9.81, 0}, true},
+        {{9.81, 0, 0}, false},      {{0, 0, 0}, false},          {{0, 9.81, 0}, true},
     };
     for (const auto& c : cases) {
         const InstallationGravity g = InstallationGravity::of(c.smoothed);
@@ -497,11 +499,12 @@ TEST_F(CalibrationScreenTest, EveryWayOutEndsWithTheRightEventAndClosesTheScreen
         EXPECT_LT(frames, 10);
         EXPECT_EQ(count(ISensorFusion::STORE_INSTALLATION_CALIBRATION), c.end == STORED ? 1 : 0);
         EXPECT_EQ(count(ISensorFusion::REVERT_INSTALLATION_ANGLES), c.end == REVERTED ? 1 : 0);
-        EXPECT_EQ(fakes.fusion->storedInstallation, c.end == STORED ? vector3d<double>(1, 2, 4) : vector3d<double>(1, 2, 3));
+        EXPECT_EQ(fakes.fusion->storedInstallation,
+                  c.end == STORED ? vector3d<double>(1, 2, 4) : vector3d<double>(1, 2, 3));
         if (c.end == REVERTED) EXPECT_EQ(fakes.fusion->installation, vector3d<double>(1, 2, 3));
         // The back key no longer presses the hidden Cancel.
         EXPECT_NE(context->getEventReceiver()->getBackButton(), element("cancelBut"));
-        if (c.end == NEITHER) break;  // the device is gone for the rest
+        if (c.end == NEITHER) break; // the device is gone for the rest
         driver->OnResize(irr::core::dimension2du(1280, 720));
         settleScreen();
     }
@@ -540,7 +543,7 @@ TEST_F(CalibrationScreenTest, AfterAScreenChangeAndTheRebuildTheScreenOpensAgain
     EXPECT_TRUE(run([&](int frame) {
         if (frame == 2) driver->OnResize(irr::core::dimension2du(720, 1280));
     }));
-    settleScreen();  // the change waited for the lock
+    settleScreen(); // the change waited for the lock
     const irr::core::recti portraitOk = layoutRect("media/GUI/calibration_portrait.gui", "okBut", 720, 1280);
     irr::core::recti okPlace;
     EXPECT_TRUE(run([&](int frame) {
@@ -660,7 +663,8 @@ TEST(TabletModelTurn, TheEngineRotationTurnsTheModelAsTheInstallationTurnsTheDev
         const Matrix3x3 r = installationMatrix(a);
         irr::core::matrix4 engine;
         engine.setRotationDegrees(Matrix3x32Matrix4x4(r).getRotationDegrees());
-        for (const vector3d<double>& v : {vector3d<double>(1, 0, 0), vector3d<double>(0, 1, 0), vector3d<double>(0, 0, 1)}) {
+        for (const vector3d<double>& v :
+             {vector3d<double>(1, 0, 0), vector3d<double>(0, 1, 0), vector3d<double>(0, 0, 1)}) {
             const vector3d<double> want = r * v;
             irr::core::vector3df got(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z));
             engine.rotateVect(got);
@@ -671,4 +675,4 @@ TEST(TabletModelTurn, TheEngineRotationTurnsTheModelAsTheInstallationTurnsTheDev
     }
 }
 
-}  // namespace
+} // namespace

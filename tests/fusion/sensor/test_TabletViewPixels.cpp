@@ -12,9 +12,8 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
-#include <filesystem>
 
-#include "core/Installation.h"
+#include "core/StartedFolder.h"
 #include "support/EngineFixtures.h"
 
 namespace {
@@ -45,12 +44,8 @@ protected:
         XMoveWindow(x11, data.OpenGLLinux.X11Window, 4000, 4000);
         XSync(x11, False);
 
-        const std::string root = home.path("");
-        std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
+        prepareStartedFolder(home, "");
         home.write("Logs/.keep", "");
-        home.write("data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root +
-                                        "\nData = " + root + "\nLogs = " + root + "\nSubId = \n");
-        home.write(firstStartMarkerPath(root).substr(root.size()), "");
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
         factory = std::make_unique<FlightStateIMUFactory>(context, fakes.make(context));
@@ -79,8 +74,8 @@ protected:
 
     struct Spread {
         int count = 0;
-        double meanY = 0;  // screen rows grow downwards
-        double leftY = 0, rightY = 0;  // mean rows left and right of the view's middle
+        double meanY = 0;             // screen rows grow downwards
+        double leftY = 0, rightY = 0; // mean rows left and right of the view's middle
     };
     Spread spread(const std::function<bool(SColor)>& of) const {
         Spread s;
@@ -119,14 +114,14 @@ protected:
 TEST_F(TabletViewPixelsTest, APositiveRollLiftsTheRightEdgeAndANegativeOneTheLeft) {
     const struct {
         double roll;
-        int side;  // +1: the right half higher on the screen, -1 the left, 0 level
+        int side; // +1: the right half higher on the screen, -1 the left, 0 level
     } cases[] = {{30, 1}, {-30, -1}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.roll);
         draw(0, 0, c.roll);
         const Spread s = spread(body);
         ASSERT_GT(s.count, 200) << "the tablet's edge is not in the view";
-        const double lift = s.leftY - s.rightY;  // > 0: the right half is higher
+        const double lift = s.leftY - s.rightY; // > 0: the right half is higher
         if (c.side == 0)
             EXPECT_LT(std::fabs(lift), 2.0);
         else
@@ -175,4 +170,4 @@ TEST_F(TabletViewPixelsTest, TheCockpitPictureFillsTheViewBehindTheModel) {
     EXPECT_TRUE(near(pixel(view.UpperLeftCorner.X - 4, view.getCenter().Y), 0, 0, 0, 2));
 }
 
-}  // namespace
+} // namespace
