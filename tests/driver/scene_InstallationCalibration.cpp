@@ -2,7 +2,7 @@
 // replayed device sensors (QUARVEN_INTERNAL_SENSORS names the sample file),
 // opened as the menu's calibration button opens it.
 //
-//   quarven-test-driver --full [--size W H] InstallationCalibration
+//   quarven-test-driver --full [--size W H] InstallationCalibration [attitude SECONDS]
 //
 // The internal-sensors sensor "S1" (attitude from the device's own sensors)
 // is written into the home's configuration as the source of every data type
@@ -12,6 +12,10 @@
 // "<id> x y" for its buttons and edit boxes and "roll <text>" whenever the roll
 // box changes. After the screen it says "closed pitch <p> yaw <y> roll <r>"
 // (the service's angles) and "stored <Roll of data/calibration.ini>" and ends.
+// With "attitude SECONDS" it opens no screen: after "ready" it says
+// "installation <p> <y> <r>" (the angles the fusion read at its start) and then,
+// every half second for that long, "attitude <pitch> <roll>" as the attitude
+// indicator reads the published attitude, and ends.
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
 
@@ -19,13 +23,16 @@
 #include "fusion/sensor/FlightStateIMU.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/CMBox.h"
+#include "panels/instruments/AttitudeIndicator.h"
 #include "sensors/manager/SensorManager.h"
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
+#include "util/timing.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace irr;
@@ -86,6 +93,22 @@ QUARVEN_DRIVER_SCENE(InstallationCalibration) {
            (!sensor->getSensorFusion() || sensor->getWarning(ISensorData::ATTITUDE) == ISensor::WRONG))
         driverRunProgramFrame(scene);
     driverSay("ready");
+    if (scene.args.size() == 2 && scene.args[0] == "attitude") {
+        const core::vector3d<double> a = sensor->getSensorFusion()->getInstallationCalibration();
+        driverSay("installation %g %g %g", a.X, a.Y, a.Z);
+        const double seconds = std::atof(scene.args[1].c_str());
+        const double start = getSecs();
+        double next = start;
+        while (scene.device->run() && getSecs() - start < seconds) {
+            driverRunProgramFrame(scene);
+            if (getSecs() < next) continue;
+            next += 0.5;
+            double pitch = 0.0, roll = 0.0;
+            AttitudeIndicator::readAttitude(sensors, pitch, roll);
+            driverSay("attitude %.2f %.2f", pitch, roll);
+        }
+        return 0;
+    }
     sensor->OnCalibrate();
     const core::vector3d<double> angles = sensor->getSensorFusion()->getInstallationCalibration();
     driverSay("closed pitch %g yaw %g roll %g", angles.X, angles.Y, angles.Z);
