@@ -21,6 +21,25 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+// The driver's window.
+Window sceneWindow() {
+    std::string id;
+    driverCommand("xdotool search --sync --name 'Quarven test driver: InstallationCalibration' | head -1", &id);
+    return static_cast<Window>(std::stoul(id.substr(0, id.find('\n'))));
+}
+
+// Declines the gyro rate calibration, which the sensor offers once, and waits
+// until the fusion delivers attitude; false when either does not come.
+bool declinePromptAndAwaitReady(const ProgramRun& run, Window window) {
+    const auto cancel = awaitDriverPlace(run, "prompt Cancel ", 90);
+    if (cancel.first < 0 || clickWindow(window, cancel.first, cancel.second, kQuickTap) != 0) return false;
+    return !awaitDriverLine(run, "ready", 60).empty();
+}
+
+} // namespace
+
 TEST(InstallationCalibrationClicksTest, TwoRollTapsAndOkStoreTwoDegreesOfRoll) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
@@ -31,16 +50,8 @@ TEST(InstallationCalibrationClicksTest, TwoRollTapsAndOkStoreTwoDegreesOfRoll) {
          {"MESA_SHADER_CACHE_DISABLE", "true"},
          {"QUARVEN_INTERNAL_SENSORS", std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"}},
         dir);
-    std::string id;
-    ASSERT_EQ(
-        driverCommand("xdotool search --sync --name 'Quarven test driver: InstallationCalibration' | head -1", &id), 0);
-    const Window window = std::stoul(id.substr(0, id.find('\n')));
-    // The sensor offers the gyro rate calibration once: declined here.
-    const auto cancelPrompt = awaitDriverPlace(run, "prompt Cancel ", 90);
-    ASSERT_GE(cancelPrompt.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
-    ASSERT_EQ(clickWindow(window, cancelPrompt.first, cancelPrompt.second, kQuickTap), 0);
-
-    ASSERT_FALSE(awaitDriverLine(run, "ready", 60).empty()) << TempDir::read(run.outFile);
+    const Window window = sceneWindow();
+    ASSERT_TRUE(declinePromptAndAwaitReady(run, window)) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
     const auto plus = awaitDriverPlace(run, "rollPlus ", 20);
     const auto ok = awaitDriverPlace(run, "okBut ", 10);
     ASSERT_GE(plus.first, 0) << TempDir::read(run.outFile);
@@ -73,26 +84,20 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
     const std::map<std::string, std::string> environment = {
         {"LP_NUM_THREADS", "0"},
         {"MESA_SHADER_CACHE_DISABLE", "true"},
-        {"QUARVEN_INTERNAL_SENSORS", std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/rest-takeoff.samples"}};
+        {"QUARVEN_INTERNAL_SENSORS",
+         std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/rest-takeoff.samples"}};
     auto startDriver = [&](const TempDir& dir, std::vector<std::string> extra) {
-        std::vector<std::string> args = {"--full", "--home", home.path(""), "--size", "1280", "720", "--timeout", "150",
-                                         "InstallationCalibration"};
+        std::vector<std::string> args = {
+            "--full", "--home", home.path(""), "--size", "1280", "720", "--timeout", "150", "InstallationCalibration"};
         args.insert(args.end(), extra.begin(), extra.end());
         return start(QUARVEN_TEST_DRIVER, args, environment, dir);
-    };
-    auto windowOf = [] {
-        std::string id;
-        driverCommand("xdotool search --sync --name 'Quarven test driver: InstallationCalibration' | head -1", &id);
-        return static_cast<Window>(std::stoul(id.substr(0, id.find('\n'))));
     };
     // The attitude the fusion publishes while the aircraft stands (the flight's
     // first 25 s): the mean of the last two seconds of an eight-second watch.
     auto standingAttitude = [&](double& meanPitch, double& meanRoll, std::string& installation) {
         TempDir dir;
         ProgramRun run = startDriver(dir, {"attitude", "8"});
-        const Window window = windowOf();
-        const auto cancel = awaitDriverPlace(run, "prompt Cancel ", 90);
-        if (cancel.first >= 0) clickWindow(window, cancel.first, cancel.second, kQuickTap);
+        EXPECT_TRUE(declinePromptAndAwaitReady(run, sceneWindow())) << TempDir::read(run.outFile);
         installation = awaitDriverLine(run, "installation ", 60);
         EXPECT_EQ(waitFor(run, 40), 0) << TempDir::read(run.outFile);
         const std::string out = TempDir::read(run.outFile);
@@ -117,11 +122,8 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
     {
         TempDir dir;
         ProgramRun run = startDriver(dir, {});
-        const Window window = windowOf();
-        const auto cancelPrompt = awaitDriverPlace(run, "prompt Cancel ", 90);
-        ASSERT_GE(cancelPrompt.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
-        ASSERT_EQ(clickWindow(window, cancelPrompt.first, cancelPrompt.second, kQuickTap), 0);
-        ASSERT_FALSE(awaitDriverLine(run, "ready", 60).empty()) << TempDir::read(run.outFile);
+        const Window window = sceneWindow();
+        ASSERT_TRUE(declinePromptAndAwaitReady(run, window)) << TempDir::read(run.outFile);
         const auto take = awaitDriverPlace(run, "takeBut ", 20);
         const auto yawPlus = awaitDriverPlace(run, "yawPlus ", 10);
         const auto ok = awaitDriverPlace(run, "okBut ", 10);
