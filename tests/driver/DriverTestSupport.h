@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 
 // Waits for a whole line of the driver's standard output that starts with
 // `prefix` and returns it (without its line end); empty after the timeout.
@@ -22,6 +23,15 @@ inline std::string awaitDriverLine(const ProgramRun& run, const std::string& pre
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return "";
+}
+
+// Waits for a line "<prefix>x y" (a place the scene says) and returns the
+// place; (-1, -1) after the timeout.
+inline std::pair<int, int> awaitDriverPlace(const ProgramRun& run, const std::string& prefix, int seconds = 60) {
+    const std::string line = awaitDriverLine(run, prefix, seconds);
+    int x = -1, y = -1;
+    if (line.size() > prefix.size()) std::sscanf(line.c_str() + prefix.size(), "%d %d", &x, &y);
+    return {x, y};
 }
 
 // Runs a shell command (xdotool steps, a window search) and returns its exit

@@ -11,16 +11,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-std::pair<int, int> placeOf(const std::string& line, size_t prefixLength) {
-    int x = -1, y = -1;
-    if (line.size() > prefixLength) std::sscanf(line.c_str() + prefixLength, "%d %d", &x, &y);
-    return {x, y};
-}
-
-}  // namespace
-
 TEST(FusionSettingsClicksTest, ATypedTimeoutAndOkLandInTheSection) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
@@ -28,8 +18,8 @@ TEST(FusionSettingsClicksTest, ATypedTimeoutAndOkLandInTheSection) {
     ProgramRun run = start(QUARVEN_TEST_DRIVER,
                            {"--full", "--size", "1280", "720", "--timeout", "120", "FusionScreens", "settings"},
                            {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
-    const auto edit = placeOf(awaitDriverLine(run, "edit timeout ", 90), 13);
-    const auto ok = placeOf(awaitDriverLine(run, "Ok ", 10), 3);
+    const auto edit = awaitDriverPlace(run, "edit timeout ", 90);
+    const auto ok = awaitDriverPlace(run, "Ok ", 10);
     ASSERT_GE(edit.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
     ASSERT_GE(ok.first, 0);
     std::string id;

@@ -179,6 +179,8 @@ void FlightStateIMU::loadCalibrationView() {
             tabletNode->setPosition(irr::core::vector3df(0, 0, 0));
             tabletNode->setScale(irr::core::vector3df(6, 6, 6));
             tabletNode->setVisible(false);
+            // The model shows its own colours, whatever lights the scene has.
+            tabletNode->setMaterialFlag(irr::video::EMF_LIGHTING, false);
         } else {
             log("The calibration view's tablet model " + mesh + " is missing: none is shown.");
         }
@@ -190,8 +192,6 @@ void FlightStateIMU::loadCalibrationView() {
         camera->setTarget(irr::core::vector3df(0, 0, 0));
     }
 }
-
-void FlightStateIMU::initScreenRelated() {}
 
 ISensorFusion* FlightStateIMU::makeInternalFusion(InternalFusionArguments& arguments) {
     if (services.makeInternalFusion) return services.makeInternalFusion(arguments);
@@ -240,10 +240,6 @@ bool FlightStateIMU::runSourceChooser() {
     }
     return false;
 }
-
-bool FlightStateIMU::OnCalibrate() { return false; }
-
-void FlightStateIMU::OnScreenChanged() {}
 
 void FlightStateIMU::useVeltrinClient(ISensorFusion* client, const std::string& address) {
     sensorFusion = client;

@@ -23,6 +23,7 @@
 #include "sensors/links/ASensorWithAutopilot.h"
 
 class AttitudeIndicator;
+class CMBox;
 class Compass;
 class Context;
 class FlightStateIMUFactory;
@@ -127,7 +128,8 @@ public:
     WarningLevel getWarning(ISensorData::Type type) override;
     void OnSetup() override;
     void OnSetupExit() override;
-    // The installation calibration screen comes with the fusion screens; until then nothing is done.
+    // The installation calibration screen, a modal loop of its own until the
+    // pilot leaves it; false at once without a fusion service.
     bool OnCalibrate() override;
     std::string getSensorDetails() override;
     void OnScreenChanged() override;
@@ -147,9 +149,31 @@ public:
     double getFallbackSpeed() const { return fallbackSpeed; }
     bool wasCalibrationPromptShown() const { return calibrationPromptShown; }
 
+    // The texts of the installation calibration screen.
+    static const wchar_t* const calibrationExplanationText;
+    static const wchar_t* const gyroRateQuestionText;
+    // The calibration screen's window and its element of the layout id (null when absent).
+    irr::gui::IGUIElement* getCalibrationWindow() const { return calibWindow; }
+    irr::gui::IGUIElement* getCalibrationElement(const std::string& id) const;
+    const irr::core::rect<int>& getTabletViewRect() const { return tabletViewRect; }
+    const irr::core::rect<int>& getAttitudePortRect() const { return attitudePortRect; }
+    const irr::core::rect<int>& getCompassPortRect() const { return compassPortRect; }
+    irr::scene::IAnimatedMeshSceneNode* getTabletNode() const { return tabletNode; }
+    AttitudeIndicator* getCalibrationAttitudeIndicator() const { return attitudeIndicator; }
+    Compass* getCalibrationCompass() const { return compass; }
+    // One frame's drawing of the calibration screen over its GUI: the tablet
+    // model turned by the angles in the edit boxes in front of the cockpit,
+    // and the instruments.
+    void drawCalibrationView();
+    // The owner key of the calibration screen's overlay messages.
+    const void* getCalibrationMessageOwner() const { return &calibrationMessageOwner; }
+
 private:
-    // Builds the calibration screen; it comes with the fusion screens.
+    // Builds the calibration screen (hidden) from the layout of the screen's orientation.
     void initScreenRelated();
+    // The angles the edit boxes hold (x pitch, y yaw, z roll); a text that is no number counts as 0.
+    irr::core::vector3d<double> editedAngles() const;
+    void showGyroRateQuestion();
     // The source chooser (SensorSourceChooser) and what its choice makes. False: no choice made.
     bool runSourceChooser();
     // The on-device service of those arguments (null without a maker, the estimators then deleted).
@@ -202,6 +226,31 @@ private:
     GUI* calibGUI = nullptr;
     irr::gui::IGUIElement* calibWindow = nullptr;
     irr::gui::IGUIElement* builtinButton = nullptr;
+    irr::gui::IGUIElement* gyroCalibText = nullptr;
+    irr::gui::IGUIElement* gyroRateButton = nullptr;
+    irr::gui::IGUIElement* calibText = nullptr;
+    irr::gui::IGUIElement* rollText = nullptr;
+    irr::gui::IGUIElement* rollEdit = nullptr;
+    irr::gui::IGUIElement* rollPlusButton = nullptr;
+    irr::gui::IGUIElement* rollMinusButton = nullptr;
+    irr::gui::IGUIElement* pitchText = nullptr;
+    irr::gui::IGUIElement* pitchEdit = nullptr;
+    irr::gui::IGUIElement* pitchPlusButton = nullptr;
+    irr::gui::IGUIElement* pitchMinusButton = nullptr;
+    irr::gui::IGUIElement* yawText = nullptr;
+    irr::gui::IGUIElement* yawEdit = nullptr;
+    irr::gui::IGUIElement* yawPlusButton = nullptr;
+    irr::gui::IGUIElement* yawMinusButton = nullptr;
+    irr::gui::IGUIElement* takeButton = nullptr;
+    irr::gui::IGUIElement* explainText = nullptr;
+    irr::gui::IGUIElement* accText = nullptr;
+    irr::gui::IGUIElement* cancelButton = nullptr;
+    irr::gui::IGUIElement* helpButton = nullptr;
+    irr::gui::IGUIElement* okButton = nullptr;
+    // The gyro rate question last opened on the calibration screen; the box removes itself.
+    CMBox* gyroCalibBox = nullptr;
+    // Owner key of the calibration screen's overlay messages, apart from the sensor's own.
+    char calibrationMessageOwner = 0;
     irr::core::rect<int> tabletViewRect{0, 0, 0, 0};
     irr::video::ITexture* cockpitTexture = nullptr;
     irr::scene::IAnimatedMeshSceneNode* tabletNode = nullptr;

@@ -28,10 +28,15 @@ struct FakeFusionState {
     std::vector<ISensorData::Type> supported;
     ISensor::WarningLevel warning = ISensor::MAYBE_WRONG;
     std::string details = "fake details";
+    // The installation angles (x pitch, y yaw, z roll): in use, and as last stored.
+    irr::core::vector3d<double> installation;
+    irr::core::vector3d<double> storedInstallation;
 
     // What it was asked.
     int updates = 0;
     std::vector<ISensorFusion::CALIBRATION_EVENT> calibrationEvents;
+    // The values handed with each event, in the same order.
+    std::vector<std::vector<double>> calibrationValues;
     struct Op {
         unsigned int operation;
         GenericOpArgument argument;
@@ -61,9 +66,15 @@ public:
     ISensor::WarningLevel getWarning(ISensorData::Type) override { return state->warning; }
     std::string getSensorDetails() override { return state->details; }
     int getCalibrationVersion() override { return 0; }
-    irr::core::vector3d<double> getInstallationCalibration() override { return {}; }
-    void OnCalibrationEvent(CALIBRATION_EVENT event, double*, unsigned int) override {
+    irr::core::vector3d<double> getInstallationCalibration() override { return state->installation; }
+    // Set, revert and store act on the angles as the on-device service does.
+    void OnCalibrationEvent(CALIBRATION_EVENT event, double* values, unsigned int count) override {
         state->calibrationEvents.push_back(event);
+        state->calibrationValues.emplace_back(values, values + (values ? count : 0));
+        if (event == SET_INSTALLATION_ANGLES && values && count >= 3)
+            state->installation = irr::core::vector3d<double>(values[0], values[1], values[2]);
+        if (event == REVERT_INSTALLATION_ANGLES) state->installation = state->storedInstallation;
+        if (event == STORE_INSTALLATION_CALIBRATION) state->storedInstallation = state->installation;
     }
     bool Update(std::string& message, int& displayTimeMs, bool& warning) override {
         ++state->updates;
