@@ -271,8 +271,20 @@ protected:
     void SetUp() override {
         PresetServicesTest::SetUp();
         setVeltrinClientMakerForTesting([this] { return new ScriptedBoxClient(world, device, script); });
+        // The engine's timer is shared by every device of the program, and a test before this one may
+        // have stopped it: it runs here at its normal speed, and is left afterwards as it was found.
+        ITimer* timer = device->getTimer();
+        savedSpeed = timer->getSpeed();
+        timer->setSpeed(1.0f);
+        while (timer->isStopped()) {
+            timer->start();
+            ++restarts;
+        }
     }
     void TearDown() override {
+        ITimer* timer = device->getTimer();
+        for (int i = 0; i < restarts; ++i) timer->stop();
+        timer->setSpeed(savedSpeed);
         setVeltrinClientMakerForTesting(nullptr);
         PresetServicesTest::TearDown();
     }
@@ -287,6 +299,8 @@ protected:
 
     FakeBoxWorld world;
     ScriptedAnswers script;
+    float savedSpeed = 1.0f;
+    int restarts = 0;
 };
 
 TEST_F(ScriptedVeltrinProbeTest, AnAnswerInTheCallAfterTheDeadlineStillCounts) {
