@@ -4,7 +4,8 @@
 # program itself through the test driver's DocPictures scene (build it first:
 # bash scripts/test.sh, or the quarven-test-driver target of a test build;
 # QUARVEN_TEST_DRIVER names another one); the way of GDL90 data from a receiver
-# to the cockpit; and a screen divided into panel slots. The PNG files are
+# to the cockpit; a screen divided into panel slots; and the source chooser of the device's sensors with
+# the GPS source dialog, as the driver's SourceChooser and FusionScreens scenes show them. The PNG files are
 # committed, so building and running never need this script or its packages:
 # librsvg2-bin (rsvg-convert) with the DejaVu fonts for the diagrams, and Xvfb
 # (xvfb-run) for the drawing. The test DocPictures.TheDemoPagePictureIsWhatTheProgramDrawsNow
@@ -39,6 +40,28 @@ render() {  # name width height: the SVG on standard input becomes media/doc/<na
 xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
   "$DRIVER" --size 1280 720 DocPictures "$OUT/demo-page.png" > "$TMP/driver.log" 2>&1 ||
   { cat "$TMP/driver.log" >&2; exit 1; }
+
+# A screen of a test driver's scene on a 1280 x 720 virtual display, taken once the scene has reported the
+# placed element `ready` (its line "<ready> x y"), scaled to 640 x 360 (ImageMagick's import and convert).
+scene_picture() {  # name ready scene [args...]
+  local name="$1" ready="$2"
+  shift 2
+  xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
+    bash -c 'log="$1"; shot="$2"; ready="$3"; shift 3
+      "$@" > "$log" 2>&1 &
+      pid=$!
+      for _ in $(seq 300); do grep -q "^$ready [0-9]* [0-9]*$" "$log" && break; sleep 0.1; done
+      sleep 1
+      import -window root "$shot"
+      kill "$pid"; wait "$pid" 2>/dev/null || true' \
+    _ "$TMP/$name.log" "$TMP/$name.png" "$ready" "$DRIVER" --size 1280 720 --timeout 60 "$@"
+  [ -s "$TMP/$name.png" ] || { cat "$TMP/$name.log" >&2; exit 1; }
+  convert "$TMP/$name.png" -resize 640x360 "$OUT/$name"
+}
+command -v import >/dev/null || { echo "missing import and convert: apt-get install imagemagick" >&2; exit 1; }
+# The chooser of the attitude and position source on a device with all four sensors, and the GPS source dialog.
+scene_picture source-chooser.png bbuy SourceChooser gamp
+scene_picture gps-source.png Ok FusionScreens gnss
 
 # A receiver sends over Wi-Fi to UDP port 4000 of the cockpit.
 render gdl90-link.png 640 200 <<SVG

@@ -6,6 +6,9 @@
 // "FlightGear" names its factory, listens on loopback and shows its notice;
 // "Custom" leads through the set-up window and the receiver's form to a new port;
 // "Mirdan Zedozudi Veltrin" with the fake box running on the loopback net writes its set-up.
+// With the device's sensors replayed (the README's replay of the simulator's demo circuit), the
+// tablet's preset is accepted, and a sensor that asks for its source shows the chooser in green; its
+// device sensors lead through the GPS source dialog and the calibration prompt to moving instruments.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "ChooserClicksFixture.h"
 #include "support/LoopbackPorts.h"
@@ -14,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "util/IniFile.h"
 #include "veltrin-box/CommandFrameText.h"
@@ -122,6 +127,10 @@ TEST_F(PresetClicksTest, TappingGenericGDL90WritesItsSetUpAndStartsTheReceiver) 
 namespace {
 
 TEST_F(PresetClicksTest, TheTabletSensorsPresetShowsTheMissingSensorsAndStaysInTheChooser) {
+    // No replay of the device's sensors, whatever the environment of the test run holds.
+    ScopedVariables noReplay;
+    noReplay.set("QUARVEN_INTERNAL_SENSORS", "");
+    unsetenv("QUARVEN_INTERNAL_SENSORS");
     startToChooser();
     ASSERT_FALSE(HasFatalFailure());
     const std::string path = home.dir.path("data/config.ini");
@@ -533,6 +542,185 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
     keepScreen(window, "posim-cockpit");
     const IniFile config(path);
     EXPECT_EQ(config.get("", "SensorCount"), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// The device's sensors played from the inertial simulator's demo circuit, as
+// the README's replay does it: the program inherits the variable.
+std::string demoSamples() { return std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"; }
+
+class ReplayedSensorsClicksTest : public PresetClicksTest {
+protected:
+    // No GDL90 receiver comes into play: port 4000 may be anyone's.
+    void SetUp() override { ChooserClicksTest::SetUp(); }
+
+    // A block of the window's pixels, read at once, row after row.
+    struct Block {
+        int x = 0, y = 0, w = 0, h = 0;
+        std::vector<unsigned long> p;
+        unsigned long at(int i, int j) const { return p[static_cast<size_t>(j - y) * w + (i - x)]; }
+    };
+    Block block(int x, int y, int w, int h) {
+        Block b{x, y, w, h, std::vector<unsigned long>(static_cast<size_t>(w) * h, 0)};
+        if (XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap)) {
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) b.p[static_cast<size_t>(j) * w + i] = XGetPixel(image, i, j);
+            XDestroyImage(image);
+        }
+        return b;
+    }
+
+    // The source chooser's layout window: a square (its layout's ratio) in the screen less 5 px, centred.
+    static void chooserPlace(double fx, double fy, int& x, int& y) {
+        const int side = static_cast<int>(std::min(kWidth, kHeight)) - 10;
+        const int left = (static_cast<int>(kWidth) - side) / 2, top = (static_cast<int>(kHeight) - side) / 2;
+        x = left + 10 + static_cast<int>(fx * (side - 30));
+        y = top + 10 + static_cast<int>(fy * (side - 30));
+    }
+    // Pure green pixels of the chooser's report of the device's sensors (its lines are green when all four are there).
+    int reportGreen() {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        chooserPlace(0.02, 0.58, x0, y0);
+        chooserPlace(0.98, 0.84, x1, y1);
+        const Block b = block(x0, y0, x1 - x0, y1 - y0);
+        int n = 0;
+        for (unsigned long p : b.p) n += ((p >> 8) & 255) > 200 && ((p >> 16) & 255) < 60 && (p & 255) < 60;
+        return n;
+    }
+    // The gyro calibration prompt: its red "Cancel" left of the middle beside the blue "Calibrate now"
+    // in the box's button row (the cockpit's red no-data bands have no blue beside them).
+    bool findPromptCancel(int& x, int& y) {
+        const int column = static_cast<int>(0.3 * kWidth), other = static_cast<int>(0.7 * kWidth);
+        const Block left = block(column, 0, 1, static_cast<int>(kHeight));
+        const Block right = block(other, 0, 1, static_cast<int>(kHeight));
+        int top = -1, bottom = -1;
+        for (int j = 0; j < static_cast<int>(kHeight); ++j)
+            if (red(left.at(column, j)) && blue(right.at(other, j))) {
+                if (top < 0) top = j;
+                bottom = j;
+            }
+        if (top < 0 || bottom - top < 15) return false;
+        x = column;
+        y = (top + bottom) / 2;
+        return true;
+    }
+    // Answers the prompt that offers the gyro rate calibration with "Cancel", as the README says to
+    // (the replayed device is not lying still).
+    void cancelCalibrationPrompt() {
+        int x = 0, y = 0;
+        ASSERT_TRUE(awaitCondition([&] { return findPromptCancel(x, y); }, 60))
+            << "the gyro calibration prompt\n" << TempDir::read(run.outFile);
+        keepScreen(window, "replay-prompt");
+        click(x, y);
+        ASSERT_TRUE(awaitCondition([&] { return !findPromptCancel(x, y); }, 30)) << "the prompt closed";
+    }
+    // A ring of pixels around a round gauge of the demo page's left half (6 by 3 cells above the
+    // button row): its dial's marks and needles, to tell one moment's reading from another's.
+    std::vector<unsigned long> gaugeRing(int column, int row) {
+        const double d = std::sqrt(double(kWidth) * kHeight);
+        const double band = kHeight - std::lround(0.049410625 * d);
+        const double cell = std::min(kWidth / 6.0, band / 3.0);
+        const double cx = (column + 0.5) * kWidth / 6.0, cy = (row + 0.5) * band / 3.0;
+        const int half = static_cast<int>(0.42 * cell);
+        const Block b = block(static_cast<int>(cx) - half, static_cast<int>(cy) - half, 2 * half, 2 * half);
+        std::vector<unsigned long> ring;
+        for (int a = 0; a < 360; a += 3) {
+            const double r = 0.7 * half, t = a * 0.017453292519943295;
+            ring.push_back(b.at(static_cast<int>(cx + r * std::sin(t)), static_cast<int>(cy - r * std::cos(t))));
+        }
+        return ring;
+    }
+    // The compass card (middle row, second) and the vertical speed (middle row, third) move with the circuit.
+    bool instrumentsMove(std::string& why) {
+        const auto compass = gaugeRing(1, 1), vario = gaugeRing(2, 1);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto compassLater = gaugeRing(1, 1), varioLater = gaugeRing(2, 1);
+        // The red no-data band across a gauge would make any change a false one.
+        const auto marked = [](const std::vector<unsigned long>& ring) {
+            return std::count_if(ring.begin(), ring.end(), [](unsigned long p) { return red(p); }) > 0;
+        };
+        const bool noData = marked(compass) || marked(compassLater);
+        why = std::string("compass ") + (compass != compassLater ? "moved" : "still") + ", vertical speed " +
+              (vario != varioLater ? "moved" : "still") + (noData ? ", no data" : "");
+        return compass != compassLater && !noData;
+    }
+};
+
+// "Tablet/Phone Sensors (AHRS)" with the replay: the preset's check of the
+// device's sensors finds the replayed ones, the set-up is written, and the
+// new sensor offers its gyro calibration before the cockpit runs on it.
+TEST_F(ReplayedSensorsClicksTest, TheTabletSensorsPresetIsAcceptedWithTheReplay) {
+    const ScopedVariables variables({{"QUARVEN_INTERNAL_SENSORS", demoSamples()}});
+    startToChooser();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string path = home.dir.path("data/config.ini");
+
+    int x = 0, y = 0;
+    iconPlace(2.0, 0.0, x, y);  // the first preset of the second group
+    click(x, y);
+    ASSERT_TRUE(awaitCondition([&] { return IniFile(path).get("S1", "configMode") == "INTERNAL_AHRS"; }, 60))
+        << TempDir::read(path) << TempDir::read(run.outFile);
+    const IniFile config(path);
+    EXPECT_EQ(config.get("S1", "FactoryName"), "Official SensorFusion");
+    EXPECT_EQ(config.get("S1", "FactoryIndex"), "0");
+    EXPECT_EQ(config.get("", "SensorCount"), "2");
+    const std::string out = TempDir::read(run.outFile);
+    const size_t probe = out.find("Device sensors: gyroscope 1, accelerometer 1, magnetometer 1, GPS 1");
+    EXPECT_NE(probe, std::string::npos) << out;
+    if (probe != std::string::npos) RecordProperty("probe", out.substr(probe, out.find('\n', probe) - probe));
+
+    cancelCalibrationPrompt();
+    if (HasFatalFailure()) return;
+    std::string why;
+    EXPECT_TRUE(awaitCondition([&] { return instrumentsMove(why); }, 60)) << why;
+    keepScreen(window, "replay-preset-cockpit");
+}
+
+// A sensor of the device's own sensors that does not know its source: the
+// chooser reports the replayed sensors in green; its "Tablet/Phone sensors
+// (AHRS)" asks for the GPS source, whose Ok (internal GPS) leads to the
+// calibration prompt and then to the instruments flying the circuit.
+TEST_F(ReplayedSensorsClicksTest, AnAskingSensorsChooserIsGreenAndItsDeviceSensorsFlyTheCockpit) {
+    IniFile config;
+    config.setFromString(TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini").c_str());
+    // Every data type from the one sensor, as the README's replay sets it up, but the source not chosen.
+    for (auto& [key, value] : config.sections[""])
+        if (key.size() > 1 && key[0] == 'D' && std::isdigit(static_cast<unsigned char>(key[1]))) value = "1";
+    config.removeSection("S1");
+    config.set("S1", "FactoryIndex", "0");
+    config.set("S1", "FactoryName", "Official SensorFusion");
+    config.set("S1", "configMode", "ASK_USER");
+    home.dir.write("data/config.ini", config.toString());
+    home.dir.write("data/builtInConfig.ini", "autoSensors = 1\n");
+    installDemoCharts(home.dir);
+    const ScopedVariables variables({{"QUARVEN_INTERNAL_SENSORS", demoSamples()}});
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(awaitCondition([&] { return reportGreen() > 200; }, 90))
+        << "the chooser's report in green\n" << TempDir::read(run.outFile);
+    keepScreen(window, "replay-chooser");
+    int x = 0, y = 0;
+    chooserPlace(0.5, 0.33, x, y);  // "butInternal"
+    click(x, y);
+
+    // The GPS source dialog: "Internal gps only" ticked, its Ok at the bottom of its window.
+    const std::string ext = home.dir.path("data/extSensorConfig.ini");
+    const int okX = static_cast<int>(kWidth) / 2, okY = static_cast<int>(0.905 * kHeight);
+    ASSERT_TRUE(awaitCondition([&] { return reportGreen() == 0 && buttonGrey(pixel(okX, okY)); }, 60))
+        << "the GPS source dialog\n" << TempDir::read(run.outFile);
+    keepScreen(window, "replay-gps-source");
+    click(okX, okY);
+    ASSERT_TRUE(awaitCondition([&] { return IniFile(ext).get("", "mode") == "0"; }, 30)) << TempDir::read(ext);
+
+    cancelCalibrationPrompt();
+    if (HasFatalFailure()) return;
+    std::string why;
+    EXPECT_TRUE(awaitCondition([&] { return instrumentsMove(why); }, 60)) << why;
+    keepScreen(window, "replay-chooser-cockpit");
 }
 
 }  // namespace

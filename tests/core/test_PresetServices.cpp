@@ -13,6 +13,7 @@
 #include "gui/widgets/CMBox.h"
 #include "support/InputEvents.h"
 #include "support/MessageBoxes.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/manager/SensorManager.h"
@@ -23,6 +24,7 @@
 #include "support/ScopedVariables.h"
 #include "util/IniFile.h"
 #include "util/PackedWriter.h"
+#include "util/timing.h"
 #include "util/utf8.h"
 #include "veltrin-box/FakeVeltrinBox.h"
 
@@ -30,6 +32,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 using namespace irr;
 
@@ -230,6 +234,127 @@ TEST_F(VeltrinProbeTest, TheGyroCalibrationCountdownRunsOnTheContextsDevice) {
     EXPECT_EQ(frames.back(), head + L"0 seconds remaining...");
     EXPECT_DOUBLE_EQ(world.clock->now - start, 15.0) << "it ends once 15 s have passed";
     EXPECT_TRUE(device->run()) << "the device goes on";
+}
+
+// A box client on fake links whose answers the test scripts by the time of
+// the call; each call records when it came (program clock) and the device's
+// timer, which moves only when the device processes its window events.
+struct ScriptedAnswers {
+    std::function<bool(double sinceFirstCall)> answer;
+    std::function<void(void* owner)> onCall;
+    std::vector<double> callSecs;
+    std::vector<u32> deviceTimes;
+    bool deleted = false;
+};
+
+class ScriptedBoxClient : public SensorFusionClient {
+public:
+    ScriptedBoxClient(const FakeBoxWorld& world, IrrlichtDevice* device, ScriptedAnswers& script)
+        : SensorFusionClient(world.environment(), "127.0.0.1", 8639, 5327, 65536, 2.0), device(device),
+          script(script) {}
+    ~ScriptedBoxClient() override { script.deleted = true; }
+    bool Update(std::string&, int&, bool&) override {
+        const double now = getSecs();
+        script.callSecs.push_back(now);
+        script.deviceTimes.push_back(device->getTimer()->getTime());
+        if (script.onCall) script.onCall(messageKey());
+        return script.answer(now - script.callSecs.front());
+    }
+
+private:
+    IrrlichtDevice* device;
+    ScriptedAnswers& script;
+};
+
+class ScriptedVeltrinProbeTest : public PresetServicesTest {
+protected:
+    void SetUp() override {
+        PresetServicesTest::SetUp();
+        setVeltrinClientMakerForTesting([this] { return new ScriptedBoxClient(world, device, script); });
+        // The engine's timer is shared by every device of the program, and a test before this one may
+        // have stopped it: it runs here at its normal speed, and is left afterwards as it was found.
+        ITimer* timer = device->getTimer();
+        savedSpeed = timer->getSpeed();
+        timer->setSpeed(1.0f);
+        while (timer->isStopped()) {
+            timer->start();
+            ++restarts;
+        }
+    }
+    void TearDown() override {
+        ITimer* timer = device->getTimer();
+        for (int i = 0; i < restarts; ++i) timer->stop();
+        timer->setSpeed(savedSpeed);
+        setVeltrinClientMakerForTesting(nullptr);
+        PresetServicesTest::TearDown();
+    }
+    // Between two calls the probe waited at least 10 ms and let the device run once.
+    void expectPacedCalls() {
+        ASSERT_GE(script.callSecs.size(), 2u);
+        for (size_t i = 1; i < script.callSecs.size(); ++i) {
+            EXPECT_GE(script.callSecs[i] - script.callSecs[i - 1], 0.0095) << "call " << i;
+            EXPECT_GT(script.deviceTimes[i], script.deviceTimes[i - 1]) << "no window events before call " << i;
+        }
+    }
+
+    FakeBoxWorld world;
+    ScriptedAnswers script;
+    float savedSpeed = 1.0f;
+    int restarts = 0;
+};
+
+TEST_F(ScriptedVeltrinProbeTest, AnAnswerInTheCallAfterTheDeadlineStillCounts) {
+    // Silent for 4 s, then the box answers in the very next call.
+    script.answer = [](double since) { return since >= 4.0; };
+    std::unique_ptr<SensorFusionClient> client(tryConnectToVeltrin(context, 88.0));
+    ASSERT_NE(client, nullptr) << "the late answer was not taken";
+    EXPECT_FALSE(script.deleted);
+    EXPECT_DOUBLE_EQ(client->getFallbackSpeed(), 88.0);
+    EXPECT_TRUE(boxes().empty());
+    expectPacedCalls();
+    // A pause of 10 ms per call bounds the count over 4 s.
+    EXPECT_LE(script.callSecs.size(), 402u);
+    EXPECT_GE(script.callSecs.back() - script.callSecs.front(), 4.0);
+}
+
+TEST_F(ScriptedVeltrinProbeTest, SilenceEndsAfterFourSecondsWithTheBoxAndNoMessageOfTheClientLeft) {
+    MessageOverlay* messages = context->messageOverlay();
+    ASSERT_NE(messages, nullptr);
+    bool shownWhileWaiting = false;
+    script.answer = [](double) { return false; };
+    script.onCall = [&](void* owner) {
+        messages->setMessage(owner, std::wstring(L"Connecting to the Veltrin box"), 0, 60000);
+        if (script.callSecs.size() == 1) {
+            messages->render();
+            shownWhileWaiting = messages->getMessageBoxText().find(L"Connecting") != std::wstring::npos;
+        }
+    };
+    const double start = getSecs();
+    EXPECT_EQ(tryConnectToVeltrin(context, 120.0), nullptr);
+    const double took = getSecs() - start;
+    EXPECT_TRUE(script.deleted) << "the silent client is deleted";
+    EXPECT_GE(took, 4.0);
+    EXPECT_LT(took, 6.0);
+    expectPacedCalls();
+    EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Error: Veltrin not connected.\nPlease check your wifi settings "
+                                                 L"and\nmake sure the Veltrin is turned on."});
+    ASSERT_TRUE(shownWhileWaiting) << "the client's message reaches the overlay while it is awaited";
+    // The next message on the overlay shows alone: the deleted client's is no longer among them.
+    int other = 0;
+    messages->setMessage(&other, std::wstring(L"Another sensor's message"), 0, 60000);
+    messages->render();
+    EXPECT_EQ(messages->getMessageBoxText(), L"Another sensor's message") << "the deleted client's message outlives it";
+}
+
+TEST_F(ScriptedVeltrinProbeTest, AnEarlyAnswerEndsTheWaitAtOnce) {
+    script.answer = [this](double) { return script.callSecs.size() >= 3; };
+    const double start = getSecs();
+    std::unique_ptr<SensorFusionClient> client(tryConnectToVeltrin(context, 120.0));
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(script.callSecs.size(), 3u);
+    EXPECT_LT(getSecs() - start, 2.0);
+    expectPacedCalls();
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(PresetServicesTest, TheDeviceSensorsAreAbsentHereAndMeasuredOnce) {

@@ -7,6 +7,7 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
+#include <cmath>
 #include <memory>
 
 #include "core/Context.h"
@@ -28,6 +29,20 @@ namespace {
 
 constexpr unsigned kPassPauseMs = 5;
 
+// The skin's window frame takes about a box margin of the window's edge, and
+// the prompt's left-aligned lines fill the box's width: without more room they
+// would touch the frame. The window grows by `pad` on either side and half of
+// it at the top and bottom; its contents move with it.
+void padBox(CMBox* box, irr::s32 pad) {
+    irr::gui::IGUIWindow* window = box->getWindow();
+    if (!window) return;
+    const irr::core::rect<irr::s32> r = window->getRelativePosition();
+    window->setRelativePosition(irr::core::rect<irr::s32>(r.UpperLeftCorner.X - pad, r.UpperLeftCorner.Y - pad / 2,
+                                                          r.LowerRightCorner.X + pad,
+                                                          r.LowerRightCorner.Y + pad - pad / 2));
+    for (irr::gui::IGUIElement* child : window->getChildren()) child->move(irr::core::vector2d<irr::s32>(pad, pad / 2));
+}
+
 }  // namespace
 
 void FlightStateIMU::runCalibrationPrompt() {
@@ -47,6 +62,8 @@ void FlightStateIMU::runCalibrationPrompt() {
     CMBox* box = new CMBox(device, calibrationPromptText, 0.75f, 0.75f, L"Calibrate now", L"Cancel", confirmation,
                            cancellation, true, irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
     window->addChild(box);
+    const double diagonal = std::sqrt(static_cast<double>(screen.Width) * screen.Height);
+    padBox(box, static_cast<irr::s32>(std::lround(diagonal * 0.01)));
     guiEnvironment->setFocus(box);
 
     // The box removes itself once answered; the answer is kept here.

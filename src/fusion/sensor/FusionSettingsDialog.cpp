@@ -50,8 +50,18 @@ FusionSettingsDialog::FusionSettingsDialog(IDialogLoopHost& host, const std::vec
     window->setDrawTitlebar(false);
 
     const s32 b = app->getRecommendedButtonHeight();
-    const s32 u = rowHeight = std::min((H - 65) / 11, (3 * b) / 2);
-    auto row = [u](int n) { return n == 0 ? core::vector2di(10, u + 10) : core::vector2di((n + 1) * u + 5 * n + 5, (n + 2) * u + 5 * n + 5); };
+    // Eleven rows' worth of height, unless the rows would outgrow a finger's
+    // button; then the rows keep that height and spread down the screen (a
+    // tall portrait screen), so they do not crowd into its top half.
+    const s32 fill = (H - 65) / 11;
+    const s32 u = rowHeight = std::min(fill, (3 * b) / 2);
+    const s32 firstTop = 2 * u + 10;
+    const s32 pitch = u < fill ? std::max(u + 5, (H - 20 - u - firstTop - u) / 7) : u + 5;
+    auto row = [u, firstTop, pitch](int n) {
+        if (n == 0) return core::vector2di(10, u + 10);
+        const s32 top = firstTop + (n - 1) * pitch;
+        return core::vector2di(top, top + u);
+    };
     auto rect = [&](int n, s32 left, s32 right) {
         if (n < 0) return core::rect<s32>(left, H - 10 - u, right, H - 10);
         const core::vector2di r = row(n);

@@ -1,12 +1,15 @@
 #include "fusion/sensor/InternalSensorAvailability.h"
 
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/Context.h"
 #include "core/InternalSensorFusionEnvironment.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
+#include "util/timing.h"
 
 namespace {
 
@@ -19,6 +22,10 @@ InternalSensorSet probeInternalSensors(InternalSensorFusion::Environment environ
     std::array<IRotationEstimation*, IRotationEstimationFactory::TYPE_COUNT> estimators{};
     if (factory) estimators = factory->createEstimators();
     ThreadInfo* mainThread = environment.mainThread;
+    // The probe holds up the first chooser: its log line says for how long.
+    const std::function<void(const std::string&)> log = environment.log;
+    const std::function<double()> secs = environment.secs ? environment.secs : std::function<double()>(getSecs);
+    const double begun = secs();
     // Fixed settings: the probe only starts the source and asks it, so a
     // pilot's fusion settings play no part in the answer.
     auto probe = std::make_unique<InternalSensorFusion>(
@@ -29,8 +36,20 @@ InternalSensorSet probeInternalSensors(InternalSensorFusion::Environment environ
     int displayTimeMs = 0;
     bool warning = false;
     probe->Update(message, displayTimeMs, warning);
+    const double started = secs();
     InternalSensorSet found;
     probe->checkAvailable(found.gyro, found.acc, found.mag, found.gps);
+    const double checked = secs();
+    probe.reset();
+    if (log) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "Device sensors: gyroscope %d, accelerometer %d, magnetometer %d, GPS %d (probe: start %.0f ms, "
+                      "check %.0f ms, stop %.0f ms)\n",
+                      found.gyro, found.acc, found.mag, found.gps, (started - begun) * 1000.0,
+                      (checked - started) * 1000.0, (secs() - checked) * 1000.0);
+        log(line);
+    }
     return found;
 }
 

@@ -57,6 +57,8 @@ protected:
         std::wstring positive, negative;
         int positiveStyle = -2, negativeStyle = -2;
         bool focused = false;
+        // The text's and the buttons' room inside the box's window.
+        irr::core::rect<irr::s32> window, textRect, positiveButton, negativeButton;
     };
     // Answers with the positive (true) or negative button on the second frame.
     FrameHook* answerOnSecondFrame(bool positive, Seen& seen) {
@@ -70,6 +72,10 @@ protected:
             seen.negative = box->getNegativeButton()->getText();
             seen.positiveStyle = box->getPositiveButton()->getID();
             seen.negativeStyle = box->getNegativeButton()->getID();
+            seen.window = box->getWindow()->getAbsolutePosition();
+            seen.textRect = box->getTextElement()->getAbsolutePosition();
+            seen.positiveButton = box->getPositiveButton()->getAbsolutePosition();
+            seen.negativeButton = box->getNegativeButton()->getAbsolutePosition();
             for (IGUIElement* f = device->getGUIEnvironment()->getFocus(); f; f = f->getParent())
                 seen.focused = seen.focused || f == box;
             tap(positive ? static_cast<IGUIElement*>(box->getPositiveButton()) : box->getNegativeButton());
@@ -92,6 +98,18 @@ TEST_F(FlightStateIMUPromptTest, CalibrateNowStartsTheGyroRateCalibrationOnce) {
     EXPECT_EQ(seen.positiveStyle, context->skin()->getButtonStyle(std::string("confirmation")));
     EXPECT_EQ(seen.negativeStyle, context->skin()->getButtonStyle(std::string("cancellation")));
     EXPECT_TRUE(seen.focused);
+    // The lines fill the box's width: two box margins (10 px each here) keep them clear of the skin's
+    // frame on both sides, less the text distance the static text indents by itself.
+    const irr::s32 dX = device->getGUIEnvironment()->getSkin()->getSize(irr::gui::EGDS_TEXT_DISTANCE_X);
+    EXPECT_GE(seen.textRect.UpperLeftCorner.X - seen.window.UpperLeftCorner.X, 20 - dX);
+    EXPECT_GE(seen.window.LowerRightCorner.X - seen.textRect.LowerRightCorner.X, 20 - dX);
+    EXPECT_GE(seen.textRect.UpperLeftCorner.Y - seen.window.UpperLeftCorner.Y, 15);
+    for (const auto& b : {seen.positiveButton, seen.negativeButton}) {
+        EXPECT_TRUE(seen.window.isRectCollided(b) && b.UpperLeftCorner.X >= seen.window.UpperLeftCorner.X + 20 &&
+                    b.LowerRightCorner.X <= seen.window.LowerRightCorner.X - 20 &&
+                    b.LowerRightCorner.Y <= seen.window.LowerRightCorner.Y - 10)
+            << "a button inside the padded box";
+    }
     EXPECT_EQ(fakes.fusion->calibrationEvents,
               std::vector<ISensorFusion::CALIBRATION_EVENT>{ISensorFusion::GYRO_RATE_CALIBRATION});
     EXPECT_TRUE(sensor->wasCalibrationPromptShown());

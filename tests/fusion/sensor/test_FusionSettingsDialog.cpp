@@ -67,9 +67,11 @@ TEST(FusionSettingsDialog, RowsAtTwoScreenSizes) {
     struct Case {
         irr::u32 w, h;
         int u;
+        int pitch;  // from the top of one row below the heading to the next
     };
-    // u = min((H - 65) / 11, 3b / 2) with b = 40.
-    const Case cases[] = {{1280, 720, 59}, {720, 1280, 60}, {800, 480, 37}};
+    // u = min((H - 65) / 11, 3b / 2) with b = 40. Where the button height
+    // bounds u (portrait), the rows spread down to 10 px above the buttons.
+    const Case cases[] = {{1280, 720, 59, 64}, {720, 1280, 60, 144}, {800, 480, 37, 42}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Page page(c.w, c.h);
@@ -79,7 +81,7 @@ TEST(FusionSettingsDialog, RowsAtTwoScreenSizes) {
         EXPECT_FALSE(d.window->isVisible()) << "built hidden";
         EXPECT_EQ(d.getRowHeight(), u);
         EXPECT_EQ(d.window->getRelativePosition(), rect<irr::s32>(0, 0, W, H));
-        auto top = [u](int n) { return (n + 1) * u + 5 * n + 5; };
+        auto top = [u, &c](int n) { return 2 * u + 10 + (n - 1) * c.pitch; };
         const struct {
             const char* what;
             irr::gui::IGUIElement* e;
@@ -107,6 +109,9 @@ TEST(FusionSettingsDialog, RowsAtTwoScreenSizes) {
         EXPECT_LE(d.autoCalibTimeEdit->getRelativePosition().LowerRightCorner.Y,
                   d.okButton->getRelativePosition().UpperLeftCorner.Y)
             << "the last row stays above the buttons";
+        EXPECT_GE(d.autoCalibTimeEdit->getRelativePosition().LowerRightCorner.Y,
+                  d.okButton->getRelativePosition().UpperLeftCorner.Y - 10 - c.pitch)
+            << "the rows reach down to the buttons";
     }
     Page landscape(1280, 720);
     EXPECT_EQ(landscape.dialog->okButton->getRelativePosition().UpperLeftCorner.Y, 651);

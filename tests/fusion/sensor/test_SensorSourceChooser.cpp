@@ -16,6 +16,9 @@
 #include "fusion/sensor/SensorSourceChooser.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "panels/ManualWindow.h"
+#include "panels/PanelManager.h"
 #include "sensors/manager/InternalSensorPresets.h"
 #include "support/FrameHook.h"
 #include "support/InputEvents.h"
@@ -230,6 +233,50 @@ TEST_F(SensorSourceChooserTest, WifiAndTheShopPageAreOpenedAndTheChooserStays) {
     EXPECT_GE(seen.frames, 5) << "the chooser stayed";
     EXPECT_EQ(sensor->getSensorFusion(), nullptr);
     EXPECT_TRUE(fakes.internal.empty());
+}
+
+// Help opens the manual at the accuracy page over the chooser and waits for
+// its "Ok"; the chooser is still there afterwards and takes a choice.
+TEST_F(SensorSourceChooserTest, HelpOpensTheAccuracyPageAndTheChooserStays) {
+    home.write("media/doc/index.hti", "The manual's start page.");
+    home.write("media/doc/Accuracy.hti",
+               TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/media/doc/Accuracy.hti"));
+    PanelManager* panels = context->panelManager();
+    ASSERT_NE(panels, nullptr);
+    panels->initScreenRelated();
+    ASSERT_NE(panels->getManual().text(), nullptr);
+    ManualWindow& manual = panels->getManual();
+    std::string pageShown;
+    bool chooserBehind = false;
+    int okFrame = -1;
+    run([&](int frame) {
+        // The shell built for the manual has buttons of its own: the chooser's Help is the box button's sibling.
+        if (frame == 2) {
+            IGUIElement* box = findByText(root(), L"Veltrin sensor box");
+            ASSERT_NE(box, nullptr);
+            IGUIElement* help = findByText(box->getParent(), L"Help");
+            ASSERT_NE(help, nullptr);
+            device->postEventFromUser(buttonClickEvent(help));
+        }
+        if (okFrame < 0 && manual.isVisible()) {
+            pageShown = manual.text()->getDocument().getCurrentFile();
+            chooserBehind = findByText(root(), L"Tablet/Phone GPS only (no attitude)") != nullptr;
+            IGUIElement* ok = findByText(manual.text()->getParent(), L"Ok");
+            ASSERT_NE(ok, nullptr);
+            device->postEventFromUser(buttonClickEvent(ok));
+            okFrame = frame;
+        }
+        if (okFrame > 0 && frame == okFrame + 2) {
+            EXPECT_FALSE(manual.isVisible()) << "Ok closed the manual";
+            click(L"Tablet/Phone GPS only (no attitude)");
+        }
+    });
+    EXPECT_EQ(pageShown, "Accuracy.hti");
+    EXPECT_TRUE(chooserBehind);
+    EXPECT_GT(okFrame, 2);
+    ASSERT_EQ(fakes.internal.size(), 1u) << "the chooser took a choice after the manual";
+    EXPECT_FALSE(fakes.internal[0].attitudeEnabled);
+    EXPECT_FALSE(manual.isVisible());
 }
 
 TEST_F(SensorSourceChooserTest, TheBackKeyActsAsTheInternalSensorsButton) {
