@@ -11,6 +11,7 @@
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/ConstantLanguagePhrases.h"
 #include "gui/widgets/GUI.h"
+#include "gui/widgets/InputSystem.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "util/utf8.h"
@@ -181,6 +182,7 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(ILoadSaveSettingsCallback* callba
     gui::IGUIWindow* w = addWindowForRatio(Environment, &layout, screenOf(device), modal, this, -1);
     w->setDraggable(false);
     window = w;
+    windowPlace = w->getRelativePosition();
     const core::rect<s32> inside(0, 0, w->getRelativePosition().getWidth(), w->getRelativePosition().getHeight());
     gui = new GUI(Environment, &layout, inside, window, true);
 
@@ -638,6 +640,10 @@ bool LoadSaveSettingsDialog::OnEvent(const SEvent& event) {
 
 void LoadSaveSettingsDialog::OnPostRender(u32 timeMs) {
     gui::IGUIElement::OnPostRender(timeMs);
+    // While the on-screen keyboard shows, the window stands above it, so that
+    // Save, Open and Close stay in reach; as high as the screen, its title and
+    // name field go above the top meanwhile.
+    if (freeBottom) window->setRelativePosition(windowPlace + core::vector2di(0, liftAboveKeyboard(windowPlace, freeBottom(), true)));
     if (refillPending) {
         refillPending = false;
         fillList(nullptr);

@@ -246,6 +246,32 @@ TEST_F(LoadSaveDialogTest, TheMainButtonFollowsTheCapabilities) {
     }
 }
 
+// The dialog is as high as the landscape screen: while the on-screen keyboard
+// shows (its top given as the free bottom), the window stands above it so that
+// the bottom row takes the pilot's taps; the keyboard gone, it is back in place.
+TEST_F(LoadSaveDialogTest, WhileTheKeyboardShowsTheButtonRowStandsAboveIt) {
+    int free = static_cast<int>(kHeight);
+    open(LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN, nullptr, L"new");
+    const irr::core::rect<irr::s32> placed = dialog->getWindow()->getAbsolutePosition();
+    dialog->setFreeBottom([&free] { return free; });
+    for (int keyboardTop : {300, 420, static_cast<int>(kHeight)}) {
+        SCOPED_TRACE(keyboardTop);
+        free = keyboardTop;
+        frame();
+        frame();
+        for (const char* id : {"bcancel", "bload", "bsaveload"})
+            EXPECT_LE(dialog->getLayoutElement(id)->getAbsolutePosition().LowerRightCorner.Y, keyboardTop) << id;
+        EXPECT_EQ(dialog->getWindow()->getAbsolutePosition().getHeight(), placed.getHeight());
+    }
+    EXPECT_EQ(dialog->getWindow()->getAbsolutePosition(), placed) << "not back in place without the keyboard";
+    free = 300;
+    frame();
+    click("bsaveload");
+    ASSERT_EQ(owner.reports.size(), 1u) << "the tap on the lifted Save did not reach it";
+    EXPECT_EQ(owner.reports[0].action, Action::SAVE);
+    EXPECT_EQ(owner.reports[0].name, "/new");
+}
+
 TEST_F(LoadSaveDialogTest, CancelByButtonAndByTheReleasedBackKey) {
     addRecords({"/x"});
     open();
