@@ -15,6 +15,7 @@
 #include "util/IniFile.h"
 
 #include <IGUIElement.h>
+#include <IGUIFont.h>
 #include <irrArray.h>
 
 #include <functional>
@@ -171,6 +172,8 @@ private:
     irr::gui::IGUIElement* window = nullptr;
     irr::core::rect<irr::s32> windowPlace;
     std::function<int()> freeBottom;
+    // Every button's override font (the buttons hold it; the dialog its own reference).
+    irr::gui::IGUIFont* paddedFont = nullptr;
     irr::gui::IGUIElement* titleText = nullptr;
     irr::gui::IGUIElement* cancelButton = nullptr;
     irr::gui::IGUIElement* saveLoadButton = nullptr;
