@@ -6,6 +6,7 @@
 #include <irrlicht/IVideoDriver.h>
 #include <irrlicht/IrrlichtDevice.h>
 
+#include "chart/elements/IChartElement.h"
 #include "chart/store/IChart.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/DialogLoop.h"
@@ -121,4 +122,18 @@ int GeneralProcedureFactory::runSetupDialog(irr::gui::IGUIWindow* window, irr::g
         // A screen change ends the dialog; OnScreenChanged rebuilds it for the new screen.
         if (result != kDialogNothing) return 0;
     }
+}
+
+bool GeneralProcedureFactory::isNavaid(const IChartElement* element) {
+    if (!element) return false;
+    const IChartElement::Type type = element->getType();
+    return type == IChartElement::WAYPOINT || type == IChartElement::NDB || type == IChartElement::VOR;
+}
+
+IndicatedProcedure GeneralProcedureFactory::offerFor(int elementIndex, const std::string& label) {
+    IndicatedProcedure offer;
+    offer.elementIndex = elementIndex;
+    offer.label = label;
+    offer.factory = this;
+    return offer;
 }

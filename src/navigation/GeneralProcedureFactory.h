@@ -6,10 +6,12 @@
 #pragma once
 
 #include "navigation/IProcedureFactory.h"
+#include "navigation/IndicatedProcedure.h"
 
 #include <functional>
 #include <string>
 
+class IChartElement;
 class IniFile;
 class IProcedureManagerHost;
 namespace irr {
@@ -40,6 +42,11 @@ public:
     virtual void fillAltAndPos(double& latitude, double& longitude, int& altitudeFeet);
     // Reads the screen size of the video driver.
     void initScreenRelated();
+
+    // A fix a holding or an intercept is flown at: a waypoint, an NDB or a VOR.
+    static bool isNavaid(const IChartElement* element);
+    // The kind's one offer for the element at the index, under the label.
+    IndicatedProcedure offerFor(int elementIndex, const std::string& label);
 
     // The kinds' set-up dialogs share these. A hidden window over the whole
     // screen without title bar or close button, not draggable (null without a GUI).

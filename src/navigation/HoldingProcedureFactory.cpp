@@ -95,19 +95,13 @@ void HoldingProcedureFactory::OnScreenChanged() {
 
 std::list<IndicatedProcedure> HoldingProcedureFactory::getPossibleProcedures(IChartElement* element, int elementIndex) {
     if (!areProceduresPossible(element)) return {};
-    IndicatedProcedure offer;
-    offer.elementIndex = elementIndex;
-    offer.label = "Holding";
-    offer.factory = this;
+    IndicatedProcedure offer = offerFor(elementIndex, "Holding");
     offer.parameters["cpos"] = element ? "0" : "1";
     return {offer};
 }
 
-bool HoldingProcedureFactory::areProceduresPossible(IChartElement* element) {
-    if (!element) return true;
-    const IChartElement::Type type = element->getType();
-    return type == IChartElement::WAYPOINT || type == IChartElement::NDB || type == IChartElement::VOR;
-}
+// Also at the present position (no element).
+bool HoldingProcedureFactory::areProceduresPossible(IChartElement* element) { return !element || isNavaid(element); }
 
 IProcedure* HoldingProcedureFactory::Create() {
     if (atPresentPosition) {

@@ -149,18 +149,10 @@ void InterceptProcedureFactory::updateGuiVisibility() {
 std::list<IndicatedProcedure> InterceptProcedureFactory::getPossibleProcedures(IChartElement* element,
                                                                                int elementIndex) {
     if (!areProceduresPossible(element)) return {};
-    IndicatedProcedure offer;
-    offer.elementIndex = elementIndex;
-    offer.label = "Intercept Airway/Radial";
-    offer.factory = this;
-    return {offer};
+    return {offerFor(elementIndex, "Intercept Airway/Radial")};
 }
 
-bool InterceptProcedureFactory::areProceduresPossible(IChartElement* element) {
-    if (!element) return false;
-    const IChartElement::Type type = element->getType();
-    return type == IChartElement::WAYPOINT || type == IChartElement::NDB || type == IChartElement::VOR;
-}
+bool InterceptProcedureFactory::areProceduresPossible(IChartElement* element) { return isNavaid(element); }
 
 IProcedure* InterceptProcedureFactory::Create() {
     return new InterceptProcedure(host ? host->getChart() : nullptr, elementIndex, courseToElement, interceptOffset, to,

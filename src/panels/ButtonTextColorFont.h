@@ -4,11 +4,11 @@
 // (or, with none, the skin's current button font).
 #pragma once
 
-#include <IGUIFont.h>
+#include "gui/widgets/ForwardingFont.h"
 
 namespace irr { namespace gui { class IGUIEnvironment; } }
 
-class ButtonTextColorFont : public irr::gui::IGUIFont {
+class ButtonTextColorFont : public ForwardingFont {
 public:
     // wrapped may be null; it is grabbed.
     ButtonTextColorFont(irr::gui::IGUIEnvironment* env, irr::gui::IGUIFont* wrapped, irr::video::SColor color);
@@ -23,17 +23,9 @@ public:
 
     void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position, irr::video::SColor ignored,
               bool hcenter = false, bool vcenter = false, const irr::core::rect<irr::s32>* clip = 0) override;
-    irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override;
-    irr::s32 getCharacterFromPos(const wchar_t* text, irr::s32 pixel_x) const override;
-    void setKerningWidth(irr::s32 kerning) override;
-    void setKerningHeight(irr::s32 kerning) override;
-    irr::s32 getKerningWidth(const wchar_t* thisLetter = 0, const wchar_t* previousLetter = 0) const override;
-    irr::s32 getKerningHeight() const override;
-    void setInvisibleCharacters(const wchar_t* s) override;
 
 private:
-    // The font that does the work; null when there is none.
-    irr::gui::IGUIFont* target() const;
+    irr::gui::IGUIFont* target() const override;
 
     irr::gui::IGUIEnvironment* env;
     irr::gui::IGUIFont* wrapped;

@@ -102,6 +102,7 @@ public:
             this, scene.device, c->getDrawer(), store, L"Saved Flight Plans", capabilities, 0, 5, 4, 8, c->skin() ? c->skin()->iconSource : nullptr, exportPath.c_str(), true, -1, -1, L"FlightPlan", nullptr);
         if (c->languageManager() && c->languageManager()->getPhrases())
             dialog->setLanguage(c->languageManager()->getPhrases());
+        if (InputSystem* input = c->inputSystem()) dialog->setFreeBottom([input] { return input->getFreeBottom(); });
     }
 
     // Says what changed since the last frame.

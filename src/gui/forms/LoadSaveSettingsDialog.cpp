@@ -11,6 +11,8 @@
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/ConstantLanguagePhrases.h"
 #include "gui/widgets/GUI.h"
+#include "gui/widgets/InputSystem.h"
+#include "gui/widgets/PaddedButtonFont.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "util/utf8.h"
@@ -86,6 +88,8 @@ const char kLayout[] =
     "HAlign = Center\nVAlign = Center\nVisibilityDomain = 0\n";
 
 const core::rect<s32> kNoArea(0, 0, 0, 0);
+// Pixels a button's label keeps from the button's left and right edges.
+constexpr s32 kLabelMargin = 6;
 
 core::rect<s32> screenOf(IrrlichtDevice* device) {
     const core::dimension2d<u32> s = device->getVideoDriver()->getScreenSize();
@@ -181,6 +185,7 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(ILoadSaveSettingsCallback* callba
     gui::IGUIWindow* w = addWindowForRatio(Environment, &layout, screenOf(device), modal, this, -1);
     w->setDraggable(false);
     window = w;
+    windowPlace = w->getRelativePosition();
     const core::rect<s32> inside(0, 0, w->getRelativePosition().getWidth(), w->getRelativePosition().getHeight());
     gui = new GUI(Environment, &layout, inside, window, true);
 
@@ -197,6 +202,11 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(ILoadSaveSettingsCallback* callba
     importButton->setVisible(importExportFile != nullptr);
     exportButton->setVisible(importExportFile != nullptr);
     loadButton->setVisible(capabilities == CAN_SAVE_AND_OPEN);
+    // Long labels ("Create Folder", "Delete") would run to their buttons' edges.
+    paddedFont = new PaddedButtonFont(Environment, kLabelMargin);
+    for (gui::IGUIElement* b : {cancelButton, saveLoadButton, createFolderButton, importButton, exportButton,
+                                deleteAllButton, loadButton})
+        if (auto* button = dynamic_cast<gui::IGUIButton*>(b)) button->setOverrideFont(paddedFont);
     listRect = gui->getSpecialRectangle("slist");
 
     fillList(initialName);
@@ -208,6 +218,7 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(ILoadSaveSettingsCallback* callba
 LoadSaveSettingsDialog::~LoadSaveSettingsDialog() {
     delete gui;
     delete nameEditCallback;
+    if (paddedFont) paddedFont->drop();
 }
 
 gui::IGUIElement* LoadSaveSettingsDialog::getLayoutElement(const std::string& id) const { return gui->getElement(id); }
@@ -307,6 +318,7 @@ void LoadSaveSettingsDialog::addRowToList(video::ITexture* icon, const std::stri
         for (const auto& [id, label] : buttons) {
             // A non-negative id lets the skin draw the button as an icon.
             gui::IGUIButton* button = Environment->addButton(kNoArea, nullptr, id, id < 0 ? label : L"", nullptr);
+            button->setOverrideFont(paddedFont);
             adopt(row, new AggregatableGUIElementAdapter(Environment, 0.2f, 1.75f, false, button, false, aggregatableID,
                                                          nullptr, nullptr, kNoArea));
         }
@@ -638,6 +650,10 @@ bool LoadSaveSettingsDialog::OnEvent(const SEvent& event) {
 
 void LoadSaveSettingsDialog::OnPostRender(u32 timeMs) {
     gui::IGUIElement::OnPostRender(timeMs);
+    // While the on-screen keyboard shows, the window stands above it, so that
+    // Save, Open and Close stay in reach; as high as the screen, its title and
+    // name field go above the top meanwhile.
+    if (freeBottom) window->setRelativePosition(windowPlace + core::vector2di(0, liftAboveKeyboard(windowPlace, freeBottom(), true)));
     if (refillPending) {
         refillPending = false;
         fillList(nullptr);

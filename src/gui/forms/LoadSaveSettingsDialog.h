@@ -15,6 +15,7 @@
 #include "util/IniFile.h"
 
 #include <IGUIElement.h>
+#include <IGUIFont.h>
 #include <irrArray.h>
 
 #include <functional>
@@ -72,6 +73,9 @@ public:
 
     // Keeps the phrase set (built-in English for anything it lacks) and sets the button texts.
     void setLanguage(const ILanguagePhrases* phrases);
+    // The lowest screen row the window may reach while it is shown (the top of
+    // the on-screen keyboard); without it the window stays where it opened.
+    void setFreeBottom(std::function<int()> freeBottom) { this->freeBottom = std::move(freeBottom); }
     // Used by rows built from the next refill on.
     void setIndicationOverideFunction(const IndicationFunction& function);
     // Rebuilds the rows of the current folder; the name field gets nameText (empty when null).
@@ -166,6 +170,10 @@ private:
     IndicationFunction indicationOverride;
     IItemSelectIconSource* iconSource;
     irr::gui::IGUIElement* window = nullptr;
+    irr::core::rect<irr::s32> windowPlace;
+    std::function<int()> freeBottom;
+    // Every button's override font (the buttons hold it; the dialog its own reference).
+    irr::gui::IGUIFont* paddedFont = nullptr;
     irr::gui::IGUIElement* titleText = nullptr;
     irr::gui::IGUIElement* cancelButton = nullptr;
     irr::gui::IGUIElement* saveLoadButton = nullptr;

@@ -42,9 +42,10 @@ bool isShownInGUI(const gui::IGUIElement* element, const gui::IGUIElement* root)
 
 }  // namespace
 
-int liftAboveKeyboard(const core::recti& window, int freeBottom) {
+int liftAboveKeyboard(const core::recti& window, int freeBottom, bool pastTheTop) {
     if (window.LowerRightCorner.Y <= freeBottom) return 0;
-    return -std::min(window.LowerRightCorner.Y - freeBottom, std::max(0, window.UpperLeftCorner.Y));
+    const int overlap = window.LowerRightCorner.Y - freeBottom;
+    return -(pastTheTop ? overlap : std::min(overlap, std::max(0, window.UpperLeftCorner.Y)));
 }
 
 InputSystem::InputSystem(ICommonAppContext* context, const std::vector<KeyboardDefinition>& keyboards,

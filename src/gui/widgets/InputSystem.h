@@ -29,10 +29,11 @@ namespace video { class IVideoDriver; }
 }
 
 // How far a window moves up so that its bottom is at most freeBottom (the top
-// of the on-screen keyboard), never past the top of the screen: 0 or negative.
-// A dialog whose buttons the keyboard would cover stands above it this way
-// while the keyboard shows.
-int liftAboveKeyboard(const irr::core::recti& window, int freeBottom);
+// of the on-screen keyboard), never past the top of the screen unless
+// pastTheTop: 0 or negative. A dialog whose buttons the keyboard would cover
+// stands above it this way while the keyboard shows; one as high as the
+// screen leaves its top behind (the keyboard previews the typed text).
+int liftAboveKeyboard(const irr::core::recti& window, int freeBottom, bool pastTheTop = false);
 
 class InputSystem : public irr::IEventReceiver {
 public:

@@ -4,6 +4,7 @@
 #include "gui/draw/FlexibleFont.h"
 #include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
+#include "panels/instruments/GaugeMiddleText.h"
 #include "panels/instruments/InstrumentReadings.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/UnitConverter.h"
@@ -24,17 +25,12 @@ const video::SColor kWhite(255, 255, 255, 255);
 constexpr double kFreeMiddle = 0.55;
 }  // namespace
 
+GaugeMiddleText Altimeter::settingPlace(const GaugeGeometry& gauge) {
+    return GaugeMiddleText{kFreeMiddle, gauge.height / 6.0, 0.5};
+}
+
 float Altimeter::settingTextShare(core::dimension2d<u32> text, const GaugeGeometry& gauge) {
-    // The text's corners (s tw / 2, below + s th / 2) inside the free middle:
-    // (s tw / 2)^2 + (below + s th / 2)^2 <= r^2, a quadratic in s.
-    const double tw = text.Width, th = text.Height;
-    const double below = gauge.height / 6.0;
-    const double r = kFreeMiddle * 0.5 * gauge.dialSize.Width;
-    const double a = 0.25 * (tw * tw + th * th), b = below * th, c = below * below - r * r;
-    if (a <= 0.0) return 1.0f;
-    if (c >= 0.0) return 0.0f;
-    const double s = (-b + std::sqrt(b * b - 4.0 * a * c)) / (2.0 * a);
-    return static_cast<float>(std::min(1.0, s));
+    return settingPlace(gauge).share(text, gauge);
 }
 
 Altimeter::Altimeter(PanelEnvironment& environment)
@@ -71,17 +67,7 @@ void Altimeter::render(core::rect<s32> target) {
     if (FlexibleFont* font = environment.panelFont()) {
         // The panel font is sized for buttons: on a small dial it would cover
         // the numerals, so it is drawn smaller where the middle cannot hold it.
-        const core::vector2d<f32> kept = font->getDefaultScale();
-        font->setDefaultScale(kept * settingTextShare(font->getDimension(setting.c_str()), gauge));
-        const core::dimension2d<u32> size = font->getDimension(setting.c_str());
-        const core::rect<s32>& q = gauge.square;
-        const s32 x = (q.UpperLeftCorner.X + q.LowerRightCorner.X) / 2;
-        const s32 y = (q.UpperLeftCorner.Y + q.LowerRightCorner.Y) / 2 + gauge.height / 6;
-        const s32 halfW = static_cast<s32>(size.Width / 2);
-        const s32 halfH = static_cast<s32>(size.Height / 2);
-        settingTextRect = core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH);
-        font->draw(setting.c_str(), settingTextRect, kWhite, true, true, &gauge.square);
-        font->setDefaultScale(kept);
+        settingTextRect = settingPlace(gauge).draw(*font, setting, gauge, kWhite);
     }
 
     driver->setViewPort(gauge.square);

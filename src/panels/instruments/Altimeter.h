@@ -8,6 +8,7 @@
 
 namespace irr { namespace video { class ITexture; } }
 struct GaugeGeometry;
+struct GaugeMiddleText;
 
 class Altimeter : public GaugePanel {
 public:
@@ -35,6 +36,8 @@ public:
     // font's scale) is drawn as the setting: at most 1, and small enough that
     // it stays clear of the dial's numerals.
     static float settingTextShare(irr::core::dimension2d<irr::u32> text, const GaugeGeometry& gauge);
+    // Where the setting goes: centred a sixth of the gauge below its middle.
+    static GaugeMiddleText settingPlace(const GaugeGeometry& gauge);
     // The setting text's rectangle as last drawn (screen pixels).
     const irr::core::rect<irr::s32>& getSettingTextRect() const { return settingTextRect; }
 

@@ -1,6 +1,8 @@
 #include "panels/instruments/SlipIndicator.h"
 
+
 #include "gui/draw/Drawer2D.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelEnvironment.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/InstrumentReadings.h"
@@ -84,6 +86,9 @@ void SlipIndicator::render(core::rect<s32> target) {
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     const core::dimension2d<u32> textSize = font ? font->getDimension(text.c_str()) : core::dimension2d<u32>(0, 0);
     const Layout l = layout(target, q, rate, textSize);
+    // The strip is read at a glance in a turn: the message box keeps off its rows.
+    if (MessageOverlay* messages = environment.messageOverlay())
+        messages->updateNonMessageYArea(l.strip.UpperLeftCorner.Y, l.strip.LowerRightCorner.Y);
 
     driver->draw2DRectangle(backgroundColor, l.strip);
     driver->setViewPort(target);

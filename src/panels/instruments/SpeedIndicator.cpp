@@ -20,6 +20,7 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,10 @@ using namespace irr;
 namespace {
 
 constexpr int kDialTextureSize = 256;
+// The needle's hub, as a share of the dial's radius: the caption starts below it.
+constexpr double kHubShare = 0.1;
+// The caption keeps this share of the free middle's radius, a gap to the numbers.
+constexpr double kCaptionMargin = 0.92;
 // Options past these make no readable dial: ticks all at one end, or one label at most.
 constexpr double kMaxFallOff = 10.0;
 constexpr int kMaxLabelStep = 1000;
@@ -139,6 +144,7 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
 
     const Speeds& s = speeds;
     core::rect<s32> lastLabel(0, 0, 0, 0);
+    double nearestLabel = 1.0;
     // 64-bit steps: a dial maximum near the integer limit must not wrap around.
     for (long long v = s.dialMinimum; v <= s.dialMaximum; v += 5) {
         if (v != s.vne && v != s.vsse) {
@@ -158,6 +164,10 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
         if (overlaps(box, lastLabel)) continue;
         font->draw(label.c_str(), box, kWhite, true, true, &face);
         lastLabel = box;
+        // The box's point nearest the centre bounds the dial's free middle.
+        const double nx = std::clamp(faceCentre.X, box.UpperLeftCorner.X, box.LowerRightCorner.X) - faceCentre.X;
+        const double ny = std::clamp(faceCentre.Y, box.UpperLeftCorner.Y, box.LowerRightCorner.Y) - faceCentre.Y;
+        nearestLabel = std::min(nearestLabel, std::sqrt(nx * nx + ny * ny) / r);
     }
     if (s.vne > 0) {
         drawer->setColor(video::SColor(255, 200, 0, 40));
@@ -168,6 +178,7 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
         drawTick(s.vsse, 0.75);
     }
     if (font) font->setDefaultScale(savedScale);
+    if (nearestLabel < 1.0) freeMiddle = nearestLabel;
 
     // The arc drawing measures its angles from 9 o'clock, the dial from 12 o'clock.
     auto arc = [&](int from, int to, video::SColor colour, double widthFactor) {
@@ -181,6 +192,10 @@ void SpeedIndicator::renderGauge(core::rect<s32> target) {
     arc(s.vno, s.vne, video::SColor(255, 255, 225, 31), 0.1171875);
     drawer->setColor(kWhite);
     driver->setViewPort(savedViewport);
+}
+
+GaugeMiddleText SpeedIndicator::captionPlace(const GaugeGeometry& gauge) const {
+    return GaugeMiddleText{kCaptionMargin * freeMiddle, kHubShare * 0.5 * gauge.dialSize.Width, 1.0};
 }
 
 SpeedIndicator::ShownSpeed SpeedIndicator::shownSpeed(SensorManager* sensors) {
@@ -199,8 +214,10 @@ void SpeedIndicator::render(core::rect<s32> target) {
     layers.drawFixed(gauge, 0, dialTarget, kWhite, GaugeLayers::ON_DIAL);
     if (shown.groundSpeed) {
         setViewportToScreen(driver);
+        // Below the needle's hub, inside the numbers: the panel font across the
+        // dial's middle would hide the speeds the needle points at.
         if (FlexibleFont* font = environment.panelFont())
-            font->draw(L"GroundSpeed", gauge.square, video::SColor(255, 255, 0, 0), true, true);
+            captionPlace(gauge).draw(*font, L"GroundSpeed", gauge, video::SColor(255, 255, 0, 0));
         driver->setViewPort(gauge.square);
     }
     drawer->setColor(kWhite);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "panels/instruments/GaugePanel.h"
+#include "panels/instruments/GaugeMiddleText.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
 
 #include <SColor.h>
@@ -42,6 +43,10 @@ public:
     const Speeds& getSpeeds() const { return speeds; }
     int getLabelStep() const { return labelStep; }
     irr::video::ITexture* getDialTexture() const { return dialTarget; }
+    // The radius of the disc inside the dial's numbers, as a share of the dial's radius.
+    double getFreeMiddle() const { return freeMiddle; }
+    // Where the "GroundSpeed" caption goes: below the hub, inside the numbers.
+    GaugeMiddleText captionPlace(const GaugeGeometry& gauge) const;
 
 private:
     void drawTick(double speed, double innerFactor);
@@ -55,6 +60,8 @@ private:
     Speeds speeds;
     double fallOff;
     int labelStep;
+    // Until the numbers are drawn: the share inside which they stay on the usual dials.
+    double freeMiddle = 0.4;
     irr::video::SColor bezelTint;
     // Centre and radius of the dial face being drawn by renderGauge.
     irr::core::vector2d<irr::s32> faceCentre;

@@ -2,6 +2,9 @@
 // rows (with the double tap timed by a stepped clock), open and save with
 // their refusals and the overwrite question, Cancel, the buttons and texts.
 #include "LoadSaveDialogTestSupport.h"
+#include "gui/widgets/PaddedButtonFont.h"
+
+#include <functional>
 
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/ConstantLanguagePhrases.h"
@@ -244,6 +247,51 @@ TEST_F(LoadSaveDialogTest, TheMainButtonFollowsTheCapabilities) {
         EXPECT_EQ(owner.reports[1].action, Action::OPEN);
         frame();
     }
+}
+
+// The dialog is as high as the landscape screen: while the on-screen keyboard
+// shows (its top given as the free bottom), the window stands above it so that
+// the bottom row takes the pilot's taps; the keyboard gone, it is back in place.
+TEST_F(LoadSaveDialogTest, WhileTheKeyboardShowsTheButtonRowStandsAboveIt) {
+    int free = static_cast<int>(kHeight);
+    open(LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN, nullptr, L"new");
+    const irr::core::rect<irr::s32> placed = dialog->getWindow()->getAbsolutePosition();
+    dialog->setFreeBottom([&free] { return free; });
+    for (int keyboardTop : {300, 420, static_cast<int>(kHeight)}) {
+        SCOPED_TRACE(keyboardTop);
+        free = keyboardTop;
+        frame();
+        frame();
+        for (const char* id : {"bcancel", "bload", "bsaveload"})
+            EXPECT_LE(dialog->getLayoutElement(id)->getAbsolutePosition().LowerRightCorner.Y, keyboardTop) << id;
+        EXPECT_EQ(dialog->getWindow()->getAbsolutePosition().getHeight(), placed.getHeight());
+    }
+    EXPECT_EQ(dialog->getWindow()->getAbsolutePosition(), placed) << "not back in place without the keyboard";
+    free = 300;
+    frame();
+    click("bsaveload");
+    ASSERT_EQ(owner.reports.size(), 1u) << "the tap on the lifted Save did not reach it";
+    EXPECT_EQ(owner.reports[0].action, Action::SAVE);
+    EXPECT_EQ(owner.reports[0].name, "/new");
+}
+
+// Long labels ("Create Folder", a row's "Delete") keep off their buttons' edges:
+// every button of the dialog and of its rows draws through the padded font.
+TEST_F(LoadSaveDialogTest, EveryButtonLabelKeepsAMarginFromItsEdges) {
+    addRecords({"/x", "/f/y"});
+    open(LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN, "exports.ini");
+    frame();
+    std::vector<irr::gui::IGUIButton*> buttons;
+    std::function<void(irr::gui::IGUIElement*)> walk = [&](irr::gui::IGUIElement* e) {
+        // The window's own close, minimise and restore buttons are hidden.
+        if (auto* b = dynamic_cast<irr::gui::IGUIButton*>(e); b && e->getType() == irr::gui::EGUIET_BUTTON && e->getText()[0])
+            buttons.push_back(b);
+        for (irr::gui::IGUIElement* child : e->getChildren()) walk(child);
+    };
+    walk(dialog->getWindow());
+    ASSERT_GE(buttons.size(), 7u + 4u) << "seven dialog buttons and two for each row";
+    for (irr::gui::IGUIButton* b : buttons)
+        EXPECT_NE(dynamic_cast<PaddedButtonFont*>(b->getOverrideFont()), nullptr) << irr::core::stringc(b->getText()).c_str();
 }
 
 TEST_F(LoadSaveDialogTest, CancelByButtonAndByTheReleasedBackKey) {

@@ -3,7 +3,9 @@
 #include "gui/widgets/BeautifulGUIButton.h"
 
 #include "ToolkitTestSupport.h"
+#include "gui/draw/FlexibleFont.h"
 #include "gui/widgets/BeautifulGUIImage.h"
+#include "gui/widgets/PaddedButtonFont.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +182,34 @@ TEST_F(ButtonTest, AnActivatedButtonShowsItsActiveChildren) {
     drawFrame();
     EXPECT_TRUE(skin->callsFor(DrawCall::Rectangle, normal).empty());
     EXPECT_EQ(skin->callsFor(DrawCall::Rectangle, activeChild).size(), 1u);
+}
+
+// A button's label keeps its margin from the button's left and right edges:
+// one that fits is drawn at the font's size, a longer one smaller, and the
+// font's size is the same afterwards for every other text.
+TEST_F(ToolkitTest, APaddedButtonFontKeepsLongLabelsOffTheEdges) {
+    auto* font = dynamic_cast<FlexibleFont*>(recorder->getFont(irr::gui::EGDF_BUTTON));
+    ASSERT_NE(font, nullptr);
+    const irr::core::vector2d<irr::f32> kept = font->getDefaultScale();
+    const irr::u32 wide = font->getDimension(L"Create Folder").Width;
+    ASSERT_GT(wide, 20u);
+    const struct {
+        irr::s32 width;
+        bool smaller;
+    } cases[] = {{static_cast<irr::s32>(wide) + 40, false}, {static_cast<irr::s32>(wide) + 12, false},
+                 {static_cast<irr::s32>(wide) + 4, true}, {static_cast<irr::s32>(wide) / 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const float s = PaddedButtonFont::share(wide, c.width, 6);
+        EXPECT_EQ(s < 1.0f, c.smaller);
+        EXPECT_LE(static_cast<double>(wide) * s, c.width - 12 + 0.5);
+    }
+    irr::gui::IGUIButton* button = env->addButton(R(10, 10, 10 + static_cast<irr::s32>(wide), 50), nullptr, -1,
+                                                  L"Create Folder");
+    PaddedButtonFont* padded = new PaddedButtonFont(env, 6);
+    button->setOverrideFont(padded);
+    padded->drop();
+    EXPECT_EQ(padded->getDimension(L"Create Folder").Width, wide) << "measures as the skin's button font";
+    drawFrame();
+    EXPECT_EQ(font->getDefaultScale(), kept);
 }

@@ -2,6 +2,7 @@
 // dial face land in pixels. Set QUARVEN_TEST_FRAMES to a folder to keep the frames.
 #include "InstrumentPixelTest.h"
 
+#include "gui/draw/FlexibleFont.h"
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/SpeedIndicator.h"
@@ -138,3 +139,38 @@ INSTANTIATE_TEST_SUITE_P(Rates, VerticalSpeedPixelTest, testing::ValuesIn(kVerti
                              return fpm == 0 ? std::string("Level")
                                              : (fpm > 0 ? "Climb" : "Sink") + std::to_string(std::abs(fpm));
                          });
+
+// Without an airspeed the dial shows the ground speed under a red caption. At
+// the panel font's size on a cockpit screen the caption is about as wide as the
+// dial: it must stay inside the numbers, and still be there.
+TEST_F(InstrumentPixelTest, TheGroundSpeedCaptionLeavesTheDialNumbersClear) {
+    SpeedIndicatorFactory factory(context);
+    std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
+    auto* indicator = static_cast<SpeedIndicator*>(panel.get());
+    sensor->records.erase(ISensorData::AIR_SPEED);
+    setValue(ISensorData::GROUND_SPEED, 90);
+    FlexibleFont* font = context->getFlexibleFont();
+    ASSERT_NE(font, nullptr);
+    const irr::core::vector2d<irr::f32> kept = font->getDefaultScale();
+    const double wide = font->getDimension(L"GroundSpeed").Width;
+    ASSERT_GT(wide, 0.0);
+    font->setDefaultScale(kept * static_cast<irr::f32>(170.0 / wide));
+    draw(panel.get(), "speed-ground");
+    font->setDefaultScale(kept);
+    auto isRed = [](SColor c) { return c.getRed() > 150 && c.getGreen() < 80 && c.getBlue() < 80; };
+    // Dial radius 100: the numbers lie between the free middle and 0.75 of it
+    // (the red line beyond belongs to the dial).
+    const double inner = 100.0 * indicator->getFreeMiddle();
+    ASSERT_GT(inner, 20.0);
+    ASSERT_LT(inner, 70.0);
+    int onNumbers = 0, inside = 0;
+    for (int y = cy - 75; y <= cy + 75; ++y)
+        for (int x = cx - 75; x <= cx + 75; ++x) {
+            if (!isRed(pixel(x, y))) continue;
+            const double r = std::hypot(x - cx, y - cy);
+            if (r < inner) ++inside;
+            else if (r <= 70) ++onNumbers;
+        }
+    EXPECT_EQ(onNumbers, 0) << "the caption lies over the dial's numbers";
+    EXPECT_GT(inside, 20) << "no caption";
+}

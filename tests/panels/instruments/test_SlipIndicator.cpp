@@ -1,6 +1,10 @@
 #include "InstrumentTestSupport.h"
 
+#include "navigation/IApproach.h"
+#include "panels/MessageOverlay.h"
 #include "panels/instruments/SlipIndicator.h"
+
+#include <memory>
 
 using irr::core::dimension2d;
 using irr::core::rect;
@@ -74,4 +78,47 @@ TEST_F(NullInstrumentTest, SlipStripFactoryOptionsPreviewAndDrawing) {
     panel->render(rect<irr::s32>(0, 0, 800, 100));
     sensor->records.erase(ISensorData::ACCELERATION);
     panel->render(rect<irr::s32>(0, 0, 800, 100));
+}
+
+// A warning of two lines (an approach of medium accuracy) comes up while the
+// strip lies along the bottom of the panels: the message box keeps off the
+// strip's rows, on the landscape cockpit and on the portrait one, and stays
+// where it was when the strip is elsewhere.
+TEST_F(NullInstrumentTest, TheMessageBoxKeepsOffTheSlipStrip) {
+    MessageOverlay* overlay = context->messageOverlay();
+    ASSERT_NE(overlay, nullptr);
+    SlipIndicatorFactory factory(context);
+    std::unique_ptr<IPanel> panel(factory.Create());
+    auto* slip = static_cast<SlipIndicator*>(panel.get());
+    const int b = context->getRecommendedButtonHeight();
+    struct Case {
+        const char* what;
+        MessageOverlay::Screen screen;
+        rect<irr::s32> panelRect;
+        bool moved;
+    } cases[] = {
+        {"landscape, bottom of the left column", {1280, 720, b, false, 720 - b}, rect<irr::s32>(213, 553, 640, 637), true},
+        {"portrait, bottom of the band", {720, 1280, b, true, 1280 - b}, rect<irr::s32>(0, 1280 - b - 90, 720, 1280 - b),
+         true},
+        {"landscape, top row", {1280, 720, b, false, 720 - b}, rect<irr::s32>(213, 0, 640, 84), false},
+    };
+    int owner = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        overlay->setScreen(c.screen);
+        overlay->setMessage(&owner, IApproach::accuracyText(2), 2, -1);
+        overlay->render();
+        const rect<irr::s32> alone = overlay->getMessageBoxRect();
+        overlay->setScreen(c.screen);
+        panel->render(c.panelRect);
+        overlay->setMessage(&owner, IApproach::accuracyText(2), 2, -1);
+        overlay->render();
+        ASSERT_TRUE(overlay->isMessageBoxShown());
+        const rect<irr::s32> box = overlay->getMessageBoxRect();
+        EXPECT_FALSE(box.isRectCollided(slip->getStrip())) << "the box covers the strip";
+        EXPECT_EQ(alone.isRectCollided(slip->getStrip()), c.moved) << "the case does not show the fault";
+        if (!c.moved) EXPECT_EQ(box, alone);
+        EXPECT_GE(box.UpperLeftCorner.Y, 0);
+        overlay->clear();
+    }
 }
