@@ -124,21 +124,8 @@ bool EventReceiver::OnEvent(const SEvent& event) {
     queue.push_back(event);
     ++queuedCount;
 
-    // The box keeps its taps from the panels' GUI; over a modal window (the
-    // sensor preset chooser, the welcome box, a message box) the tap that
-    // dismisses the box reaches the window's buttons too, so the pilot's first
-    // tap on a button the box hides is not lost.
     return messageOverlayVisible && messageOverlayBoxSet && event.EventType == EET_MOUSE_INPUT_EVENT &&
-           messageOverlayBox.isPointInside(core::position2d<s32>(event.MouseInput.X, event.MouseInput.Y)) &&
-           !modalWindowOpen();
-}
-
-bool EventReceiver::modalWindowOpen() const {
-    gui::IGUIEnvironment* gui = device ? device->getGUIEnvironment() : nullptr;
-    if (!gui) return false;
-    for (const gui::IGUIElement* child : gui->getRootGUIElement()->getChildren())
-        if (child->getType() == gui::EGUIET_MODAL_SCREEN && child->isVisible()) return true;
-    return false;
+           messageOverlayBox.isPointInside(core::position2d<s32>(event.MouseInput.X, event.MouseInput.Y));
 }
 
 void EventReceiver::addSubEventReceiver(IEventReceiver* receiver) { subReceivers.push_back(receiver); }

@@ -59,8 +59,6 @@ private:
     void handleJoystick(const irr::SEvent::SJoystickEvent& joystick);
     // Browser-back released; true when consumed.
     bool handleBackKey();
-    // An engine modal window is shown: taps on the message box reach it too.
-    bool modalWindowOpen() const;
 
     Context* context;
     irr::IrrlichtDevice* device;

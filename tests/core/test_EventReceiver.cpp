@@ -4,7 +4,6 @@
 #include "util/timing.h"
 
 #include <IGUIButton.h>
-#include <IGUIWindow.h>
 #include <IGUIEditBox.h>
 #include <IGUIEnvironment.h>
 #include <ITimer.h>
@@ -230,49 +229,6 @@ TEST_F(EventReceiverTest, MouseOnTheVisibleOverlayIsKeptFromTheGUIButQueued) {
     EXPECT_TRUE(events->OnEvent(mouseEvent(50, 50)));
     events->setMessageOverlayBox(nullptr);
     EXPECT_FALSE(events->OnEvent(mouseEvent(50, 50)));
-}
-
-// A start-up notice lies over a modal window's button (the sensor preset
-// chooser's, a message box's Ok): the pilot's tap on it dismisses the notice
-// through the queue and also presses the button; without a modal window the
-// box keeps the tap from the GUI as before.
-TEST_F(EventReceiverTest, OverAModalWindowATapOnTheBoxAlsoReachesTheWindow) {
-    irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
-    irr::gui::IGUIWindow* window = gui->addWindow(irr::core::rect<irr::s32>(0, 0, 400, 300), true, L"");
-    irr::gui::IGUIButton* ok = gui->addButton(irr::core::rect<irr::s32>(100, 200, 300, 260), window, -1, L"Ok");
-    const irr::core::rect<irr::s32> box(50, 180, 350, 240);  // over the button's upper half
-    events->setMessageOverlayBox(&box);
-    drain(events);
-    irr::SEvent up = mouseEvent(200, 220);
-    up.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
-    EXPECT_FALSE(events->OnEvent(mouseEvent(200, 220))) << "the box kept the tap from the modal window";
-    EXPECT_FALSE(events->OnEvent(up));
-    EXPECT_EQ(drain(events).size(), 2u) << "the tap still reaches the queue, where it dismisses the box";
-    // Through the engine: the button under the box is pressed.
-    bool pressed = false;
-    struct Catcher : irr::IEventReceiver {
-        irr::gui::IGUIElement* button;
-        bool* pressed;
-        bool OnEvent(const irr::SEvent& e) override {
-            if (e.EventType == irr::EET_GUI_EVENT && e.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED &&
-                e.GUIEvent.Caller == button)
-                *pressed = true;
-            return false;
-        }
-    } catcher;
-    catcher.button = ok;
-    catcher.pressed = &pressed;
-    events->addSubEventReceiver(&catcher);
-    device->postEventFromUser(mouseEvent(200, 220));
-    device->postEventFromUser(up);
-    events->removeSubEventReceiver(&catcher);
-    EXPECT_TRUE(pressed) << "the button under the box was not pressed";
-    drain(events);
-
-    window->remove();
-    EXPECT_TRUE(events->OnEvent(mouseEvent(200, 220))) << "without a modal window the box keeps its taps";
-    events->setMessageOverlayBox(nullptr);
-    drain(events);
 }
 
 TEST_F(EventReceiverTest, BackKeyLeavesAFocusedEditBox) {
