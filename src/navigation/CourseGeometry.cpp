@@ -1,6 +1,8 @@
 #include "navigation/CourseGeometry.h"
 
 #include "util/mathUtils.h"
+#include "util/units.h"
+#include "util/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +64,7 @@ ChartPosition fromFlat(const ChartPosition& origin, Flat f) {
 }
 
 Flat direction(double degrees) {
-    const double r = degrees / 57.29577950560105;
+    const double r = degrees / kDegreesPerRadian;
     return {std::sin(r), std::cos(r)};
 }
 
@@ -173,7 +175,7 @@ int calcAutomaticLevel(ChartPosition from, ChartPosition to) {
     const vector3d<double> b = calcVectorFromChartPositionf64(to.longitude, to.latitude);
     const double dot = a.dotProduct(b);
     if (dot < -1.0) return 9;
-    return levelForArc(std::acos(std::min(dot, 1.0)) * 57.29577950560105);
+    return levelForArc(std::acos(std::min(dot, 1.0)) * kDegreesPerRadian);
 }
 
 int calcAutomaticLevelForLength(double metres) { return levelForArc(metres / kEarthCircumference * 360.0); }
@@ -191,16 +193,16 @@ std::list<CourseElement> calcLine(ChartPosition from, ChartPosition to, double a
 
 std::list<CourseElement> calcLine(ChartPosition from, double bearing, double lengthNM, double a0, double a1, int level,
                                   bool flag) {
-    const double d = lengthNM * 1852.0;
-    const double r = bearing / 57.29577950560105;
+    const double d = lengthNM * kMetresPerNM;
+    const double r = bearing / kDegreesPerRadian;
     const vector3d<float> offset(float(d * std::sin(r)), float(a0), float(d * std::cos(r)));
     return calcLine(from, Vector3df2ChartPosition(from, offset), a0, a1, level, flag);
 }
 
 std::list<CourseElement> calcTurn(ChartPosition start, double c0, double c1, double rate, double gs, float a0,
                                   float a1, bool flag, double step, bool reversalPreference) {
-    const double omega = std::fabs(rate) > 1.0 ? std::fabs(rate) * 3.141592654 / 180.0 : 0.017453292522222223;
-    const double radius = std::fabs(gs) * 0.514444444 / omega;
+    const double omega = std::fabs(rate) > 1.0 ? std::fabs(rate) * kRadiansPerDegree : kRadiansPerDegree;
+    const double radius = std::fabs(gs) * kMetresPerSecondPerKnot / omega;
     const double c = Angle0to360(c0), f = Angle0to360(c1);
     bool clockwise = (f > c && f - c < 180.0) || (c > f && c - f >= 180.0);
     if (std::fabs(std::fabs(AngleDiff(f, c)) - 180.0) < 1.0) clockwise = !reversalPreference;
@@ -208,12 +210,12 @@ std::list<CourseElement> calcTurn(ChartPosition start, double c0, double c1, dou
     const double sign = clockwise ? 1.0 : -1.0;
     const double s = std::fabs(step);
 
-    const float cr = float(c / 57.29577950560105);
+    const float cr = float(c / kDegreesPerRadian);
     const vector3d<float> centre = vector3d<float>(float(radius) * std::cos(cr), 0.0f, -float(radius) * std::sin(cr)) *
                                    float(sign);
     // Clockwise as the compass turns, in single precision like the frame.
     auto rotated = [&](vector3d<float> p, double degrees) {
-        const float a = float(sign * degrees / 57.29577950560105), sa = std::sin(a), ca = std::cos(a);
+        const float a = float(sign * degrees / kDegreesPerRadian), sa = std::sin(a), ca = std::cos(a);
         const vector3d<float> r = p - centre;
         return centre + vector3d<float>(r.X * ca + r.Z * sa, 0.0f, r.Z * ca - r.X * sa);
     };
@@ -235,11 +237,11 @@ std::list<CourseElement> calcDirectWithStartingTurn(const ChartPosition& from, d
                                                     bool flag) {
     gs = floored(gs, kMinGroundSpeed);
     rate = floored(rate, kMinTurnRate);
-    const double radius = gs * 0.514444444 / (rate / 57.29577950560105);
+    const double radius = gs * kMetresPerSecondPerKnot / (rate / kDegreesPerRadian);
     if (calcDistance2(from, to) < 2.0 * radius) return calcLine(from, to, a0, a1, flag);
 
     // Five seconds straight ahead (at most one radius) before the turn begins.
-    const double straight = std::min(5.0 * gs / 3600.0, radius / 1852.0) * 1852.0;
+    const double straight = std::min(5.0 * gs / kSecondsPerHour, radius / kMetresPerNM) * kMetresPerNM;
     const Flat ahead = direction(track);
     const ChartPosition turnStart =
         Vector3df2ChartPosition(from, vector3d<float>(float(straight * ahead.x), float(a0), float(straight * ahead.z)));
@@ -251,7 +253,7 @@ std::list<CourseElement> calcDirectWithStartingTurn(const ChartPosition& from, d
     const double sign = clockwise ? 1.0 : -1.0;
     const double s = std::fabs(step);
     const Flat centre = Flat{ahead.z, -ahead.x} * (radius * sign);
-    const double sr = std::sin(s / 57.29577950560105), cr = std::cos(s / 57.29577950560105);
+    const double sr = std::sin(s / kDegreesPerRadian), cr = std::cos(s / kDegreesPerRadian);
     double heading = track;
     Flat p;
     // A target inside the turn circle never comes ahead: one circle at most.
@@ -285,7 +287,7 @@ std::list<CourseElement> calcPerfectEntry(ChartPosition start, double a0, double
         a0 = aP;
     }
 
-    const double radius = gs * 1852.0 / 3600.0 / (rate / 57.29577950560105);
+    const double radius = gs * kMetresPerSecondPerKnot / (rate / kDegreesPerRadian);
     const Flat e = toFlat(start, end);
     const Flat s0 = direction(c0), s1 = direction(c1);
     // Start-right, start-left, end-right, end-left; right circles are flown clockwise.

@@ -14,6 +14,7 @@
 #include "sensors/manager/SensorManager.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 
 #include <cmath>
 
@@ -135,7 +136,7 @@ double HoldingProcedureFactory::proposedCourse(IChartElement* element, bool have
         const double distance = calcDistance2(here, element->getPosition());
         int vno = -1;
         const double diameter = host->getCurrentAircraftVno(vno) && vno >= 0
-                                    ? vno * 1852.0 / 3600.0 * 2.0 / kStandardRate
+                                    ? vno * kMetresPerSecondPerKnot * 2.0 / kStandardRate
                                     : kStandardTurnDiameter;
         // Too close to turn onto the bearing: the holding starts along the present heading.
         if (diameter <= distance) return calcBearing2(here, element->getPosition());

@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kCircuitRate = 3.0;           // degrees per second
 constexpr double kCircuitRateRad = 0.052359877566666664;
-constexpr double kKnot = 0.514444444;          // metres per second
 constexpr double kQuarter = 1.570796327;       // radians of a quarter circle
 constexpr double kTurnStep = 15.0;
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
@@ -88,7 +87,7 @@ void TrafficPatternApproach::calculateCourseList(ChartPosition start, double sta
     std::list<CourseElement> upwind = line(far, D, length, upwindStart, fafAlt, true);
     const CourseElement E = upwind.back();
 
-    const double v = gs * kKnot;
+    const double v = gs * kMetresPerSecondPerKnot;
     const double r = v / kCircuitRateRad;
     const double q = kQuarter * r;
     const double g = std::max((fafAlt - thresholdElevation) / length, kLeastGradient);

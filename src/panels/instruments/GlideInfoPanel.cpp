@@ -22,6 +22,7 @@
 #include "util/StringHelpers.h"
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 #include "util/timing.h"
 
 #include <IGUIButton.h>
@@ -40,7 +41,6 @@ using namespace irr;
 namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 const wchar_t* const kNoValue = L"n/A";
-constexpr double kKnotsToMetresPerSecond = 0.514444444;
 constexpr s32 kFirstDialogId = 708639;
 
 ISensorData* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
@@ -131,7 +131,7 @@ GlideInfoPanel::Readings GlideInfoPanel::update() {
     r.ratio = chosenRatio();
     double gs = 0.0, vs = 0.0;
     if (groundSpeed && verticalSpeed) {
-        gs = oneValue(groundSpeed) * kKnotsToMetresPerSecond;
+        gs = oneValue(groundSpeed) * kMetresPerSecondPerKnot;
         vs = oneValue(verticalSpeed);
     }
     const double now = clock();

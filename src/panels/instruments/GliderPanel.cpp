@@ -13,6 +13,7 @@
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "util/mathUtils.h"
+#include "util/units.h"
 #include "util/utf8.h"
 
 #include <IGUIEnvironment.h>
@@ -43,7 +44,7 @@ bool reading(SensorManager* sensors, ISensorData::Type type, double& value) {
 }
 
 std::wstring verticalSpeedText(double metresPerSecond, bool metric) {
-    return metric ? roundToString<wchar_t>(metresPerSecond, 1) : roundToString<wchar_t>(metresPerSecond / 0.3048 * 60, 0);
+    return metric ? roundToString<wchar_t>(metresPerSecond, 1) : roundToString<wchar_t>(metresPerSecond / kMetresPerSecondPerFootPerMinute, 0);
 }
 
 std::wstring ratioText(const wchar_t* prefix, double r) {
@@ -54,7 +55,7 @@ std::wstring ratioText(const wchar_t* prefix, double r) {
 
 std::wstring speedText(const Aircraft* profile, int knots, bool metric) {
     if (!profile || knots <= 0) return kNoValue;
-    return std::to_wstring(metric ? std::lround(knots * 1852.0 / 1000.0) : knots);
+    return std::to_wstring(metric ? std::lround(knots * kMetresPerNM / 1000.0) : knots);
 }
 }  // namespace
 
@@ -73,7 +74,7 @@ double GliderPanel::updateAverage(Samples& samples, double value, uint32_t tick)
 std::wstring GliderPanel::calcAltAboveString(bool valid, UNITS units, double height) {
     if (!valid || height < -999000) return kNoValue;
     int whole = static_cast<int>(height);
-    if (units != METRIC) whole = static_cast<int>(whole / 0.3048);
+    if (units != METRIC) whole = static_cast<int>(whole / kMetresPerFoot);
     return convertToWString<int>(whole);
 }
 
@@ -147,7 +148,7 @@ GliderPanel::Table GliderPanel::update() {
             t.cell[5 + row][c + 1] =
                 r == kTooSlow || g < 0.001
                     ? kNoValue
-                    : calcAltAboveString(valid, units, altitude - length * 1852 * g - elevationFeet * 0.3048);
+                    : calcAltAboveString(valid, units, altitude - length * kMetresPerNM * g - elevationFeet * kMetresPerFoot);
         }
     }
     return t;
