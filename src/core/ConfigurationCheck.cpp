@@ -1,6 +1,6 @@
 #include "core/ConfigurationCheck.h"
 
-#include "core/Context.h"
+#include "core/SettingsFile.h"
 #include "core/Installation.h"
 #include "util/CheckedIniReader.h"
 #include "util/FileBackup.h"

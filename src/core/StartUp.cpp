@@ -5,6 +5,7 @@
 #include "chart/store/ChartElementFactories.h"
 #include "core/BackgroundReindex.h"
 #include "core/Context.h"
+#include "core/SettingsFile.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/IProgressCallback.h"
 #include "core/LogFileDialogs.h"
@@ -209,7 +210,7 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
 
     // Before the sensor presets are offered: choosing one saves the settings,
     // and the pilot must know first what the start-up found.
-    context->postStartupNotices();
+    context->settingsFile().postStartupNotices();
     context->sensorManager()->loadSensorSettingsFromIni(
         config, !Context::keepSensorsWithoutOffer &&
                     shouldOfferSensorPresets(context->hwInputManager()->shouldAutoSelectPreviousSensors(), config));
@@ -219,8 +220,8 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
     context->panelManager()->loadPanelSettingsFromIni(config, loading, true, false);
     loading->nextStep();
 
-    if (!context->getUpdateMessage().empty())
-        context->messageOverlay()->setMessage(context, context->getUpdateMessage(), 1, Context::kUpdateMessageMillis);
+    if (!context->settingsFile().updateMessage().empty())
+        context->messageOverlay()->setMessage(context, context->settingsFile().updateMessage(), 1, Context::kUpdateMessageMillis);
     // Again over the cockpit, for as long: the offer may have taken the pilot a while.
-    context->postStartupNotices();
+    context->settingsFile().postStartupNotices();
 }

@@ -143,7 +143,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     };
     // Panels run housekeeping between their loading steps; no frame is shown
     // until the layout is loaded, so there is nothing to pace.
-    context->holdFramePacing();
+    context->frames().holdFramePacing();
     pageCount = 1;
     std::map<int, int> onPage;
     int leftOut = 0;
@@ -186,7 +186,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         sectionOf[panel] = i;
         ++pagePanels;
     }
-    context->releaseFramePacing();
+    context->frames().releaseFramePacing();
     tellLeftOutPanels(leftOut);
     buildOverlapLists();
     instrumentOverlays.create(context->panelEnvironment());
