@@ -179,6 +179,8 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     services.blockingCaller = std::make_unique<BlockingProcedureCaller>(
         rpc(), device, getDrawer(), driver->getTexture(getPath("media/waiting.png").c_str()));
     services.appTracker = std::make_unique<QuarvenAppTracker>();
+    // The tables are empty until the kinds are made, last.
+    kinds.tables = std::make_unique<ChartKinds>();
 
 
     log3("cpp: Create Managers");
@@ -224,7 +226,6 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     // Last, since the renderers' look points at the panel manager's blacklist,
     // the flight plan and the material manager's alpha material.
     log3("cpp: Set Up Factories");
-    chartKinds.weatherRenderer = std::make_unique<WeatherRenderer>();
     createChartElementKinds(this);
     loading->nextStep();
 
@@ -240,18 +241,6 @@ Context::~Context() {
     if (sensorManager() && fisDataManager()) sensorManager()->unregisterSensorDataReceiver(fisDataManager());
     lmgr = nullptr;
 }
-
-void Context::setChartElementFactory(int type, std::unique_ptr<IChartElementFactory> factory) {
-    chartKinds.factoryTable[type] = factory.get();
-    chartKinds.factories[type] = std::move(factory);
-}
-
-void Context::setChartElementRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer) {
-    chartKinds.rendererTable[type] = renderer.get();
-    chartKinds.renderers[type] = std::move(renderer);
-}
-
-void Context::setChartLook(std::unique_ptr<ChartLook> look) { chartKinds.look = std::move(look); }
 
 SystemManager* Context::systemManager() const {
     return foundation.systemManager ? foundation.systemManager.get() : systemManagerInConstruction;
@@ -340,10 +329,6 @@ void Context::setInputSystem(std::unique_ptr<InputSystem> router) { managers.inp
 
 void Context::setAircraftManager(std::unique_ptr<AircraftManager> manager) {
     managers.aircraftManager = std::move(manager);
-}
-
-void Context::setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer) {
-    chartKinds.weatherRenderer = std::move(renderer);
 }
 
 void Context::calculateScreenDependentParams() {

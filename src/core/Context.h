@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/render/IChartElementRenderer.h"
+#include "core/ChartKinds.h"
 #include "core/FrameHousekeeping.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "gui/widgets/KeyboardDefinition.h"
@@ -66,7 +67,7 @@ extern std::vector<KeyboardDefinition> keyBoardDefs;
 
 class Context : public ICommonAppContext {
 public:
-    static constexpr int kChartElementTypeCount = 10;
+    static constexpr int kChartElementTypeCount = ChartKinds::kTypeCount;
 
     // The account server's JSON-RPC endpoint; set before construction to use another.
     static std::string accountServerURL;
@@ -143,16 +144,11 @@ public:
     // the start-up.
     SettingsFile& settingsFile() const { return *foundation.settings; }
 
-    // The chart element kinds by type (0 to kChartElementTypeCount - 1): the
-    // tables the store and the map look them up in, which own nothing; tests
-    // may put a kind of their own in and must put the old one back.
-    IChartElementFactory** getChartElementFactories() { return chartKinds.factoryTable; }
-    IChartElementRenderer** getChartElementRenderer() { return chartKinds.rendererTable; }
-    // The context owns the kinds made at start-up.
-    void setChartElementFactory(int type, std::unique_ptr<IChartElementFactory> factory);
-    void setChartElementRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer);
-    // Set before the first renderer is made; the renderers keep a pointer to it.
-    void setChartLook(std::unique_ptr<ChartLook> look);
+    // The chart element kinds with their look and the weather symbols; the
+    // tables stay empty until the managers the look points at exist.
+    ChartKinds& chartKinds() const { return *kinds.tables; }
+    // The renderers by type (ChartKinds::renderers), which the map and the details page draw with.
+    IChartElementRenderer** getChartElementRenderer() { return chartKinds().renderers(); }
 
     // Recomputes the screen-dependent sizes from the video driver's screen size.
     void calculateScreenDependentParams();
@@ -189,12 +185,6 @@ public:
     MessageOverlay* messageOverlay() const { return panelParts.messageOverlay.get(); }
     // The render textures and meshes the panels share.
     SharedRenderTargets* renderTargets() const { return panelParts.renderTargets.get(); }
-    // The one weather symbol renderer the airport renderer asks and queues.
-    WeatherRenderer* weatherRenderer() const { return chartKinds.weatherRenderer.get(); }
-    // What the renderers draw with; null until the chart element kinds are made.
-    ChartLook* chartLook() const { return chartKinds.look.get(); }
-    // For fakes in tests until the weather cache exists.
-    void setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer);
     FISDataManager* fisDataManager() const { return panelParts.fisDataManager.get(); }
     // The chart store; null until the first layout load opened it.
     ExtendedChart* chartStore() const { return panelParts.chartStore.get(); }
@@ -235,7 +225,8 @@ private:
     };
 
     // The members below are built in the order they are declared (but for the
-    // chart kinds, made once the managers their look points at exist) and the
+    // chart kinds' contents, made once the managers their look points at
+    // exist) and the
     // compiler destroys them in reverse, so that whatever another part uses
     // while it goes is declared before it: the panels go before everything
     // they draw with, the logger after every owner of a thread that may log.
@@ -261,14 +252,8 @@ private:
         std::unique_ptr<QuarvenAppTracker> appTracker;
     };
     // The chart element kinds and the weather symbols the airport renderer asks.
-    struct ChartKinds {
-        std::unique_ptr<WeatherRenderer> weatherRenderer;
-        // Made before the renderers that keep a pointer to it, gone after them.
-        std::unique_ptr<ChartLook> look;
-        std::unique_ptr<IChartElementFactory> factories[kChartElementTypeCount];
-        std::unique_ptr<IChartElementRenderer> renderers[kChartElementTypeCount];
-        IChartElementFactory* factoryTable[kChartElementTypeCount] = {};
-        IChartElementRenderer* rendererTable[kChartElementTypeCount] = {};
+    struct Kinds {
+        std::unique_ptr<ChartKinds> tables;
     };
     // What the panels take their input from, draw on, share and read. The
     // chart store is opened by the first layout load; its place here keeps it
@@ -322,7 +307,7 @@ private:
 
     Foundation foundation;
     Services services;
-    ChartKinds chartKinds;
+    Kinds kinds;
     PanelParts panelParts;
     Shell shell;
     Managers managers;

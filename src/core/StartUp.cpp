@@ -126,7 +126,7 @@ ChartLook makeChartLook(Context* context) {
     look.flightPlan = context->procedureManager();
     if (context->panelManager()) look.blacklist = &context->panelManager()->getViewState().blacklist;
     look.path = [context](const std::string& relativePath) { return context->getPath(relativePath); };
-    look.weather = [context]() -> WeatherRenderer* { return context->weatherRenderer(); };
+    look.weather = [context]() -> WeatherRenderer* { return context->chartKinds().weather(); };
     look.panelFont = [context] { return context->getFlexibleFont(); };
     look.mesh = [context](const std::string& path) -> irr::scene::IMesh* {
         return context->renderTargets() ? context->renderTargets()->getMeshHWMapped(path.c_str()) : nullptr;
@@ -136,12 +136,12 @@ ChartLook makeChartLook(Context* context) {
 }
 
 void createChartElementKinds(Context* context) {
+    ChartKinds& kinds = context->chartKinds();
     for (const ChartElementFactoryKind& kind : kFactories)
-        context->setChartElementFactory(kind.type, std::unique_ptr<IChartElementFactory>(kind.make()));
-    context->setChartLook(std::make_unique<ChartLook>(makeChartLook(context)));
+        kinds.setFactory(kind.type, std::unique_ptr<IChartElementFactory>(kind.make()));
+    kinds.setLook(std::make_unique<ChartLook>(makeChartLook(context)));
     for (const ChartElementRendererKind& kind : kRenderers)
-        context->setChartElementRenderer(kind.type,
-                                         std::unique_ptr<IChartElementRenderer>(kind.make(*context->chartLook())));
+        kinds.setRenderer(kind.type, std::unique_ptr<IChartElementRenderer>(kind.make(*kinds.look())));
 }
 
 void registerSensorKinds(Context* context) {
