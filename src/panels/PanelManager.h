@@ -147,9 +147,9 @@ public:
     // The manager's own phrases, the fallback of the current language's table.
     static const ConstantLanguagePhrases defaultPhrases;
 
-    // The menu panel; owned, deleted with the layout. Null while the program has no menu.
-    Menu* getMenu() const { return menu; }
-    Menu* menu = nullptr;
+    // The menu panel, deleted with the layout. Null while the program has no menu.
+    Menu* getMenu() const { return menu.get(); }
+    void setMenu(std::unique_ptr<Menu> panel);
 
     // Read by the frame loop: draw the frame rate.
     bool drawFPS = false;
@@ -207,6 +207,7 @@ private:
     std::vector<PanelQueueElement> panelQueue;
     // A faulty panel's endless top passes are reported once per layout.
     bool topPassLimitReported = false;
+    std::unique_ptr<Menu> menu;
 };
 
 // Whether the element or one of its children (which may lie outside it) is
