@@ -179,8 +179,6 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     services.blockingCaller = std::make_unique<BlockingProcedureCaller>(
         rpc(), device, getDrawer(), driver->getTexture(getPath("media/waiting.png").c_str()));
     services.appTracker = std::make_unique<QuarvenAppTracker>();
-    // The tables are empty until the kinds are made, last.
-    kinds.tables = std::make_unique<ChartKinds>();
 
 
     log3("cpp: Create Managers");

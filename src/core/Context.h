@@ -146,7 +146,7 @@ public:
 
     // The chart element kinds with their look and the weather symbols; the
     // tables stay empty until the managers the look points at exist.
-    ChartKinds& chartKinds() const { return *kinds.tables; }
+    ChartKinds& chartKinds() { return kinds; }
     // The renderers by type (ChartKinds::renderers), which the map and the details page draw with.
     IChartElementRenderer** getChartElementRenderer() { return chartKinds().renderers(); }
 
@@ -226,10 +226,10 @@ private:
 
     // The members below are built in the order they are declared (but for the
     // chart kinds' contents, made once the managers their look points at
-    // exist) and the
-    // compiler destroys them in reverse, so that whatever another part uses
-    // while it goes is declared before it: the panels go before everything
-    // they draw with, the logger after every owner of a thread that may log.
+    // exist) and the compiler destroys them in reverse, so that whatever
+    // another part uses while it goes is declared before it: the panels go
+    // before everything they draw with, the logger after every owner of a
+    // thread that may log.
 
     // The settings file, the device's helpers, the home with the skin, the
     // log, units and languages: built first, gone last.
@@ -250,10 +250,6 @@ private:
         std::unique_ptr<IRPC> rpc;
         std::unique_ptr<BlockingProcedureCaller> blockingCaller;
         std::unique_ptr<QuarvenAppTracker> appTracker;
-    };
-    // The chart element kinds and the weather symbols the airport renderer asks.
-    struct Kinds {
-        std::unique_ptr<ChartKinds> tables;
     };
     // What the panels take their input from, draw on, share and read. The
     // chart store is opened by the first layout load; its place here keeps it
@@ -307,7 +303,9 @@ private:
 
     Foundation foundation;
     Services services;
-    Kinds kinds;
+    // The chart element kinds and the weather symbols the airport renderer
+    // asks: empty tables from the start, filled last.
+    ChartKinds kinds;
     PanelParts panelParts;
     Shell shell;
     Managers managers;

@@ -4,7 +4,6 @@
 
 #include "core/ConfigurationCheck.h"
 #include "core/Installation.h"
-#include "core/LeadingNumber.h"
 #include "core/Logger.h"
 #include "core/StandardConfig.h"
 #include "panels/MessageOverlay.h"
@@ -12,12 +11,6 @@
 #include "util/IniFile.h"
 
 #include <utility>
-
-bool isOutdatedConfiguration(const IniFile& config) {
-    const unsigned long major = readLeadingUnsigned(config.get("", "major"));
-    const unsigned long minor = readLeadingUnsigned(config.get("", "minor"));
-    return major <= 2 || (major == 3 && minor == 0);
-}
 
 namespace {
 

@@ -66,8 +66,3 @@ private:
     // The notice about a damaged settings file found at the start-up; -1 without one.
     int damageNotice = -1;
 };
-
-// Whether a configuration of this version ("major", "minor" of the top
-// section, each an unsigned number; missing or malformed reads as 0) is
-// replaced by the standard one: anything older than 3.1.
-bool isOutdatedConfiguration(const IniFile& config);

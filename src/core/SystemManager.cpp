@@ -359,7 +359,7 @@ int SystemManager::getCPUCoreCount() const { return getProcessorCount(); }
 
 int64_t SystemManager::getFreeSpace(const char* path) const { return getFreeSpaceOf(path); }
 
-bool SystemManager::mkdir(const std::string& path) { return ::mkdir(path.c_str(), 0770) == 0; }
+bool SystemManager::mkdir(const std::string& path) { return makeFolder(path); }
 
 void SystemManager::setScreenModePreference(ScreenModePreference preference) {
     if (preference == SCREEN_MODE_AUTO) return;

@@ -1,5 +1,6 @@
 #include "StartUpFixture.h"
 
+#include "core/ConfigurationCheck.h"
 #include "core/SettingsFile.h"
 #include "panels/PanelManager.h"
 #include "sensors/manager/SensorManager.h"
