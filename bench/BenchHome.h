@@ -94,7 +94,7 @@ struct BenchMap {
         map->setLatitudeSpan(1.0);
     }
     // What the renderers draw with: the context's chart look.
-    const ChartLook& look() const { return *context->chartLook(); }
+    const ChartLook& look() const { return *context->chartKinds().look(); }
     // The pass over the panel with the map's values as they are now: take it
     // after setting the zoom measure or the view.
     MapPass pass() { return map->panelPass(); }

@@ -36,7 +36,7 @@ void BM_GLObstacles3DInOneFrame(benchmark::State& state) {
     {
         irr::video::IVideoDriver* driver = device->getVideoDriver();
         auto home = std::make_unique<BenchHome>(device);
-        ObstructionRenderer renderer(*home->context->chartLook());
+        ObstructionRenderer renderer(*home->context->chartKinds().look());
         irr::video::ITexture* target =
             driver->addRenderTargetTexture({1280, 720}, "obstacles3d", irr::video::ECF_A8R8G8B8);
         Map3D view(device, 10000.0);

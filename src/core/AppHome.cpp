@@ -40,6 +40,8 @@ bool fileExist(std::string path) {
     return in.is_open();
 }
 
+bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0770) == 0; }
+
 std::string resolvedProgramFolder() {
     char resolved[PATH_MAX];
     if (!realpath("/proc/self/exe", resolved)) return std::string();

@@ -12,6 +12,10 @@ std::string getAppHomePathFromArgV0(const char* argv0);
 // True when the path can be opened for reading.
 bool fileExist(std::string path);
 
+// Creates the folder, readable and writable by its owner and group; false
+// when it was not made (it may exist already).
+bool makeFolder(const std::string& path);
+
 // Where the program's assets are looked for, and what is wrong with them.
 struct InstallationHome {
     std::string home;     // ends with "/"

@@ -1,12 +1,18 @@
 #include "core/ConfigurationCheck.h"
 
-#include "core/Context.h"
 #include "core/Installation.h"
+#include "core/LeadingNumber.h"
 #include "util/CheckedIniReader.h"
 #include "util/FileBackup.h"
 #include "util/TextFileCheck.h"
 
 #include <sys/stat.h>
+
+bool isOutdatedConfiguration(const IniFile& config) {
+    const unsigned long major = readLeadingUnsigned(config.get("", "major"));
+    const unsigned long minor = readLeadingUnsigned(config.get("", "minor"));
+    return major <= 2 || (major == 3 && minor == 0);
+}
 
 namespace {
 

@@ -46,3 +46,8 @@ struct ConfigurationWrite {
     std::string failure;  // why nothing was saved; empty when it was
 };
 ConfigurationWrite saveOverConfiguration(const std::string& path, const IniFile& config);
+
+// Whether a configuration of this version ("major", "minor" of the top
+// section, each an unsigned number; missing or malformed reads as 0) is
+// replaced by the standard one: anything older than 3.1.
+bool isOutdatedConfiguration(const IniFile& config);

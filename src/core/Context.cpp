@@ -11,6 +11,7 @@
 #include "chart/render/WeatherRenderer.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "core/ContextChartStore.h"
+#include "core/ContextLayoutEditorHost.h"
 #include "core/ContextPanelEnvironment.h"
 #include "core/ContextProcedureHost.h"
 #include "core/EventReceiver.h"
@@ -44,6 +45,7 @@
 #include "panels/PanelManager.h"
 #include "panels/SharedRenderTargets.h"
 #include "panels/Skin.h"
+#include "core/SettingsFile.h"
 #include "core/StartUp.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
@@ -130,20 +132,18 @@ std::string Context::accountServerURL = "https://account.quarven.example.com/rpc
 std::string Context::storePageURL = "https://play.google.com/store/apps/details?id=com.MirdanZedozudi.Quarven";
 bool Context::keepSensorsWithoutOffer = false;
 
-unsigned int framePacingDelay(u32 nowMillis, u32 lastMillis) {
-    const int wait = static_cast<int>(Context::kMinFrameMillis) - TimeDiff(nowMillis, lastMillis);
-    return wait > 0 ? std::min(static_cast<unsigned int>(wait), Context::kMinFrameMillis) : 0u;
-}
-
 Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStartUp, IProgressCallback* progress)
-    : device(device) {
+    : device(device),
+      housekeeping([device] { return device->getVideoDriver()->getScreenSize(); }, [this] { updateServices(); },
+                   [this] { processScreenChange(); }) {
     video::IVideoDriver* driver = device->getVideoDriver();
     Drawer2D::initStaticVars();
-    timing.lastScreenSize = driver->getScreenSize();
     calculateScreenDependentParams();
-    timing.lastFrameMillis = static_cast<u32>(getMilliSecs());
 
     // The parts in the order of their declaration.
+    foundation.settings = std::make_unique<SettingsFile>(
+        [this] { return getPath("data/config.ini"); }, [this] { systemManager()->writeStandardConfig(); },
+        [this] { return messageOverlay(); });
     foundation.fontManager.reset(new FlexibleFontManager(device));
     BMFontLoader* fontLoader = new BMFontLoader(fontManager());
     fontManager()->addFontLoader(fontLoader);
@@ -160,13 +160,13 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     IProgressCallback* loading = progress ? progress : ownLoading.get();
     loading->nextStep();
 
-    const std::unique_ptr<IniFile> config = openConfiguration();
+    const std::unique_ptr<IniFile> config = settingsFile().open();
 
     foundation.logger = std::make_unique<Logger>(getPath("Logs/"));
     // The configuration was checked before the logger existed.
+    const std::string pendingLogLine = settingsFile().takePendingLogLine();
     if (!pendingLogLine.empty()) log3(pendingLogLine.c_str());
-    pendingLogLine.clear();
-    for (const std::string& notice : startupNotices) log3((notice + "\n").c_str());
+    for (const std::string& notice : settingsFile().startupNotices()) log3((notice + "\n").c_str());
     foundation.unitConverter = std::make_unique<units::UnitConverter>(true);
     foundation.languageManager =
         std::make_unique<LanguageManager>(this, getPath("media/GUI/lang"), getPath("data/language.ini"), 0);
@@ -193,7 +193,9 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     panelParts.fisDataManager = std::make_unique<FISDataManager>();
     panelParts.searchBox = createSearchBox(this);
     shell.panelManager = std::make_unique<PanelManager>(this, *messageOverlay());
-    shell.layoutEditor = std::make_unique<LayoutEditor>(this, *panelManager(), *messageOverlay());
+    shell.layoutEditorHost = std::make_unique<ContextLayoutEditorHost>(*this, *panelManager());
+    shell.layoutEditor =
+        std::make_unique<LayoutEditor>(panelEnvironment(), *shell.layoutEditorHost, *messageOverlay());
     log3("cpp: Load Font");
     panelManager()->loadFontSettingsFromIni(config.get());
     managers.sensorManager = std::make_unique<SensorManager>(std::make_unique<ContextSensorManagerHost>(this), device);
@@ -222,7 +224,6 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     // Last, since the renderers' look points at the panel manager's blacklist,
     // the flight plan and the material manager's alpha material.
     log3("cpp: Set Up Factories");
-    chartKinds.weatherRenderer = std::make_unique<WeatherRenderer>();
     createChartElementKinds(this);
     loading->nextStep();
 
@@ -238,18 +239,6 @@ Context::~Context() {
     if (sensorManager() && fisDataManager()) sensorManager()->unregisterSensorDataReceiver(fisDataManager());
     lmgr = nullptr;
 }
-
-void Context::setChartElementFactory(int type, std::unique_ptr<IChartElementFactory> factory) {
-    chartKinds.factoryTable[type] = factory.get();
-    chartKinds.factories[type] = std::move(factory);
-}
-
-void Context::setChartElementRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer) {
-    chartKinds.rendererTable[type] = renderer.get();
-    chartKinds.renderers[type] = std::move(renderer);
-}
-
-void Context::setChartLook(std::unique_ptr<ChartLook> look) { chartKinds.look = std::move(look); }
 
 SystemManager* Context::systemManager() const {
     return foundation.systemManager ? foundation.systemManager.get() : systemManagerInConstruction;
@@ -340,10 +329,6 @@ void Context::setAircraftManager(std::unique_ptr<AircraftManager> manager) {
     managers.aircraftManager = std::move(manager);
 }
 
-void Context::setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer) {
-    chartKinds.weatherRenderer = std::move(renderer);
-}
-
 void Context::calculateScreenDependentParams() {
     screen.size = device->getVideoDriver()->getScreenSize();
     screen.pixels = static_cast<int>(screen.size.Width * screen.size.Height);
@@ -355,53 +340,23 @@ void Context::calculateScreenDependentParams() {
     if (keyBoardDefs.size() > 1) keyBoardDefs[1].sideMargin = screen.portrait ? 1.0 : 2.0;
 }
 
-int Context::yieldAndUpdate() {
+void Context::updateServices() {
     // Until the context is complete (the system manager's first start) some services do not exist yet.
     if (appTracker()) appTracker()->update();
     if (rpc()) rpc()->update();
     if (hwInputManager()) hwInputManager()->update();
     if (imageLoader()) imageLoader()->update();
-
-    const unsigned int wait = framePacingDelay(static_cast<u32>(getMilliSecs()), timing.lastFrameMillis);
-    if (wait > 0 && timing.framePacingHolds == 0) delay(wait);
-    timing.lastFrameMillis = static_cast<u32>(getMilliSecs());
-
-    const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();
-    if (size != timing.lastScreenSize) {
-        log3("screen change detected");
-        timing.lastScreenSize = size;
-        timing.screenChangePending = true;
-        timing.screenChangeTime = getSecs();
-    } else if (!timing.screenChangePending) {
-        return 0;
-    }
-    if (resizeLockCount != 0) return 2;
-    if (getSecs() - timing.screenChangeTime > 1.0) {
-        processScreenChange();
-        return 1;
-    }
-    return 2;
 }
 
 void Context::processScreenChange() {
-    timing.screenChangePending = false;
     calculateScreenDependentParams();
     log3("processing screen change");
     showState(device, L"Please wait...");
     if (skin()) skin()->OnScreenChanged();
 
-    // A callback may add or remove callbacks: run those registered now, in key
-    // order, each only while it is still registered. Empty ones are skipped.
-    std::vector<int> keys;
-    for (const auto& entry : resizeCallbacks) keys.push_back(entry.first);
-    for (int key : keys) {
-        auto it = resizeCallbacks.find(key);
-        if (it == resizeCallbacks.end() || !it->second) continue;
-        const std::function<void()> callback = it->second;
-        callback();
-    }
+    housekeeping.runResizeCallbacks();
 
-    const std::unique_ptr<IniFile> config = readConfiguration();
+    const std::unique_ptr<IniFile> config = settingsFile().read();
     if (fisDataManager()) fisDataManager()->OnScreenChanged();
     if (panelManager()) panelManager()->OnScreenChanged(config.get());
     if (procedureManager()) procedureManager()->OnScreenChanged();
@@ -413,20 +368,4 @@ void Context::processScreenChange() {
     if (sensorManager()) sensorManager()->OnScreenChanged();
     if (aircraftManager()) aircraftManager()->OnScreenChanged();
     if (updateManager()) updateManager()->OnScreenChanged();
-}
-
-int Context::addResizeCallback(const std::function<void()>& callback) {
-    int key;
-    if (!freeResizeCallbackKeys.empty()) {
-        key = freeResizeCallbackKeys.front();
-        freeResizeCallbackKeys.pop_front();
-    } else {
-        key = nextResizeCallbackKey++;
-    }
-    resizeCallbacks[key] = callback;
-    return key;
-}
-
-void Context::removeResizeCallback(int key) {
-    if (resizeCallbacks.erase(key) > 0) freeResizeCallbackKeys.push_back(key);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "chart/render/IChartElementRenderer.h"
+#include "core/ChartKinds.h"
+#include "core/FrameHousekeeping.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "gui/widgets/KeyboardDefinition.h"
 #include "util/ChartPosition.h"
@@ -13,8 +15,6 @@
 #include <dimension2d.h>
 
 #include <functional>
-#include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +38,7 @@ class IRPC;
 class InputSystem;
 class LanguageManager;
 class LayoutEditor;
+class LayoutEditorHost;
 class LogbookManager;
 class Logger;
 class MaterialManager;
@@ -50,6 +51,7 @@ class QuarvenAppTracker;
 class RateMeManager;
 class SearchBoxHandler;
 class SensorManager;
+class SettingsFile;
 class SharedRenderTargets;
 class ShortcutManager;
 class Skin;
@@ -65,9 +67,7 @@ extern std::vector<KeyboardDefinition> keyBoardDefs;
 
 class Context : public ICommonAppContext {
 public:
-    static constexpr int kChartElementTypeCount = 10;
-    // The shortest frame: at most about 28 frames per second.
-    static constexpr unsigned int kMinFrameMillis = 36;
+    static constexpr int kChartElementTypeCount = ChartKinds::kTypeCount;
 
     // The account server's JSON-RPC endpoint; set before construction to use another.
     static std::string accountServerURL;
@@ -80,9 +80,6 @@ public:
 
     // How long the pilot is told that an outdated configuration was replaced.
     static constexpr int kUpdateMessageMillis = 30000;
-    // How long the start-up's notices (a damaged settings file, a folder that
-    // cannot be written) stay on the message overlay.
-    static constexpr int kStartupNoticeMillis = 60000;
 
     // The sizes that follow the screen, recomputed with every screen change.
     struct ScreenMetrics {
@@ -92,17 +89,6 @@ public:
         int buttonHeight = 0;
         int wideWidth = 0;
         bool portrait = false;
-    };
-    // The frame pacing and screen change clock of the housekeeping; tests step it.
-    struct FrameTiming {
-        irr::u32 lastFrameMillis = 0;
-        // While positive, housekeeping does not wait for the next frame's time:
-        // the layout loader holds it, since panels run housekeeping between their
-        // loading steps and no frame is shown until the layout is complete.
-        int framePacingHolds = 0;
-        irr::core::dimension2d<irr::u32> lastScreenSize;
-        double screenChangeTime = 0.0;
-        bool screenChangePending = false;
     };
 
     // fullStartUp false: everything up to the chart element factories and
@@ -147,35 +133,22 @@ public:
     // settings, panels and sensors rebuilt, input settings. The caller owns
     // and saves the configuration; offer lets the sensor set-up start with the presets.
     void reloadAllSettings(IniFile* config, bool offer);
-    // The main configuration to change and save again: the file as it is (a
-    // missing one empty), or the standard settings the cockpit then runs on
-    // when the file is damaged.
+    // The main configuration to change and save again, and its save as
+    // "data/config.ini" (see SettingsFile::toEdit and SettingsFile::save);
+    // other failures than the file's are the caller's to tell.
     IniFile configurationToEdit();
-    // Saves the configuration as "data/config.ini". A file damaged on disk is
-    // kept aside first and the pilot is told where (the message overlay and
-    // the log); one that cannot be kept is not saved over, and told as well.
-    // change names what is saved ("the chosen sensor set-up"). False when
-    // nothing was saved; other failures are the caller's to tell.
     bool saveConfiguration(const IniFile& config, const std::string& change);
-    // What the start-up could not do as usual, one sentence each: logged once the
-    // logger exists and shown on the message overlay once the layout is loaded.
-    void addStartupNotice(const std::string& notice) { startupNotices.push_back(notice); }
-    const std::vector<std::string>& getStartupNotices() const { return startupNotices; }
-    // The start-up notices on the message overlay, in the warning class.
-    void postStartupNotices();
-    // Prepared when an outdated configuration was replaced; posted at the end of the start-up.
-    const std::wstring& getUpdateMessage() const { return updateMessage; }
+    // "data/config.ini" with what the start-up could not do as usual (its
+    // notices, logged once the logger exists and shown on the message overlay
+    // once the layout is loaded) and the update message, posted at the end of
+    // the start-up.
+    SettingsFile& settingsFile() const { return *foundation.settings; }
 
-    // The chart element kinds by type (0 to kChartElementTypeCount - 1): the
-    // tables the store and the map look them up in, which own nothing; tests
-    // may put a kind of their own in and must put the old one back.
-    IChartElementFactory** getChartElementFactories() { return chartKinds.factoryTable; }
-    IChartElementRenderer** getChartElementRenderer() { return chartKinds.rendererTable; }
-    // The context owns the kinds made at start-up.
-    void setChartElementFactory(int type, std::unique_ptr<IChartElementFactory> factory);
-    void setChartElementRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer);
-    // Set before the first renderer is made; the renderers keep a pointer to it.
-    void setChartLook(std::unique_ptr<ChartLook> look);
+    // The chart element kinds with their look and the weather symbols; the
+    // tables stay empty until the managers the look points at exist.
+    ChartKinds& chartKinds() { return kinds; }
+    // The renderers by type (ChartKinds::renderers), which the map and the details page draw with.
+    IChartElementRenderer** getChartElementRenderer() { return chartKinds().renderers(); }
 
     // Recomputes the screen-dependent sizes from the video driver's screen size.
     void calculateScreenDependentParams();
@@ -183,19 +156,16 @@ public:
     // Tests set a size class without resizing the window.
     ScreenMetrics& screenMetrics() { return screen; }
     bool isPortrait() const { return screen.portrait; }
-    // Per-frame housekeeping and pacing. 0: no screen change; 1: a screen change
-    // was processed in this call (rebuild what was laid out for the old size);
-    // 2: a change is pending (skip drawing this frame).
-    int yieldAndUpdate();
-    FrameTiming& frameTiming() { return timing; }
-    void holdFramePacing() { ++timing.framePacingHolds; }
-    void releaseFramePacing() { --timing.framePacingHolds; }
-    // Called while a screen change is processed; the answer is the key for removal.
-    int addResizeCallback(const std::function<void()>& callback);
-    void removeResizeCallback(int key);
-    void grabResizeLock() { ++resizeLockCount; }
-    void dropResizeLock() { --resizeLockCount; }
-    bool isResizeLocked() const { return resizeLockCount != 0; }
+    // Per-frame housekeeping and pacing (FrameHousekeeping::yieldAndUpdate):
+    // the services' updates, and a processed screen change rebuilds every part
+    // laid out for the old size.
+    int yieldAndUpdate() { return housekeeping.yieldAndUpdate(); }
+    // Its clock, the frame pacing holds and the callbacks a screen change runs.
+    FrameHousekeeping& frames() { return housekeeping; }
+    // While held, a screen change waits.
+    void grabResizeLock() { housekeeping.grabResizeLock(); }
+    void dropResizeLock() { housekeeping.dropResizeLock(); }
+    bool isResizeLocked() const { return housekeeping.isResizeLocked(); }
 
     // The parts, each null until it is built and (the chart store) opened.
     FlexibleFontManager* fontManager() const { return foundation.fontManager.get(); }
@@ -215,12 +185,6 @@ public:
     MessageOverlay* messageOverlay() const { return panelParts.messageOverlay.get(); }
     // The render textures and meshes the panels share.
     SharedRenderTargets* renderTargets() const { return panelParts.renderTargets.get(); }
-    // The one weather symbol renderer the airport renderer asks and queues.
-    WeatherRenderer* weatherRenderer() const { return chartKinds.weatherRenderer.get(); }
-    // What the renderers draw with; null until the chart element kinds are made.
-    ChartLook* chartLook() const { return chartKinds.look.get(); }
-    // For fakes in tests until the weather cache exists.
-    void setWeatherRenderer(std::unique_ptr<WeatherRenderer> renderer);
     FISDataManager* fisDataManager() const { return panelParts.fisDataManager.get(); }
     // The chart store; null until the first layout load opened it.
     ExtendedChart* chartStore() const { return panelParts.chartStore.get(); }
@@ -261,14 +225,16 @@ private:
     };
 
     // The members below are built in the order they are declared (but for the
-    // chart kinds, made once the managers their look points at exist) and the
-    // compiler destroys them in reverse, so that whatever another part uses
-    // while it goes is declared before it: the panels go before everything
-    // they draw with, the logger after every owner of a thread that may log.
+    // chart kinds' contents, made once the managers their look points at
+    // exist) and the compiler destroys them in reverse, so that whatever
+    // another part uses while it goes is declared before it: the panels go
+    // before everything they draw with, the logger after every owner of a
+    // thread that may log.
 
-    // The device's helpers, the home with the skin, the log, units and
-    // languages: built first, gone last.
+    // The settings file, the device's helpers, the home with the skin, the
+    // log, units and languages: built first, gone last.
     struct Foundation {
+        std::unique_ptr<SettingsFile> settings;
         // Its shader materials may still hold references: dropped, not deleted.
         std::unique_ptr<FlexibleFontManager, Drop> fontManager;
         std::unique_ptr<Drawer2D> drawer;
@@ -285,16 +251,6 @@ private:
         std::unique_ptr<BlockingProcedureCaller> blockingCaller;
         std::unique_ptr<QuarvenAppTracker> appTracker;
     };
-    // The chart element kinds and the weather symbols the airport renderer asks.
-    struct ChartKinds {
-        std::unique_ptr<WeatherRenderer> weatherRenderer;
-        // Made before the renderers that keep a pointer to it, gone after them.
-        std::unique_ptr<ChartLook> look;
-        std::unique_ptr<IChartElementFactory> factories[kChartElementTypeCount];
-        std::unique_ptr<IChartElementRenderer> renderers[kChartElementTypeCount];
-        IChartElementFactory* factoryTable[kChartElementTypeCount] = {};
-        IChartElementRenderer* rendererTable[kChartElementTypeCount] = {};
-    };
     // What the panels take their input from, draw on, share and read. The
     // chart store is opened by the first layout load; its place here keeps it
     // beyond the panels.
@@ -307,9 +263,11 @@ private:
         std::unique_ptr<SearchBoxHandler> searchBox;
         std::unique_ptr<ExtendedChart> chartStore;
     };
-    // The panel shell and what works on its layout.
+    // The panel shell and what works on its layout: the editor reaches the
+    // shell and the settings file through its host.
     struct Shell {
         std::unique_ptr<PanelManager> panelManager;
+        std::unique_ptr<LayoutEditorHost> layoutEditorHost;
         std::unique_ptr<LayoutEditor> layoutEditor;
     };
     // The managers beside the shell; they go first. The sensor manager stops
@@ -328,51 +286,28 @@ private:
         std::unique_ptr<WifiControl> wifiControl;
     };
 
-    // Reads "data/config.ini", replacing it by the standard configuration
-    // (after a backup) when its version is too old or writing it when it is
-    // missing. A file that cannot be used as it is (unreadable, empty, binary,
-    // its layout cut short) is left alone and the standard configuration is
-    // used from memory. Either way the pilot is told (startupNotices).
-    std::unique_ptr<IniFile> openConfiguration();
-    // The configuration as it stands now: the file when it is usable, else the
-    // standard configuration in memory (the damaged file is left alone).
-    std::unique_ptr<IniFile> readConfiguration();
+    // The services' per-frame updates; those not built yet are left out.
+    void updateServices();
     void processScreenChange();
     void sendClientStats();
     bool sendFeedback(const std::string& text);
 
     irr::IrrlichtDevice* device;
     ScreenMetrics screen;
-    FrameTiming timing;
+    FrameHousekeeping housekeeping;
     IChartElementRenderer::Style2D style2D = IChartElementRenderer::STYLE_DARK;
     std::wstring preLandingReminder;
-    std::wstring updateMessage;
-    // A line for the log found before the logger existed.
-    std::string pendingLogLine;
-    std::vector<std::string> startupNotices;
-    // The notice about a damaged settings file found at the start-up; -1 without one.
-    int damageNotice = -1;
     bool exitRequested = false;
-    int resizeLockCount = 0;
-    std::map<int, std::function<void()>> resizeCallbacks;
-    int nextResizeCallbackKey = 0;
-    std::list<int> freeResizeCallbackKeys;
     OSMTileUpdater* tileUpdater = nullptr;
     SystemManager* systemManagerInConstruction = nullptr;
 
     Foundation foundation;
     Services services;
-    ChartKinds chartKinds;
+    // The chart element kinds and the weather symbols the airport renderer
+    // asks: empty tables from the start, filled last.
+    ChartKinds kinds;
     PanelParts panelParts;
     Shell shell;
     Managers managers;
 };
 
-// Milliseconds to sleep so that at least Context::kMinFrameMillis pass between
-// the previous frame's end (lastMillis) and the next (now); never more than that.
-unsigned int framePacingDelay(irr::u32 nowMillis, irr::u32 lastMillis);
-
-// Whether a configuration of this version ("major", "minor" of the top
-// section, each an unsigned number; missing or malformed reads as 0) is
-// replaced by the standard one: anything older than 3.1.
-bool isOutdatedConfiguration(const IniFile& config);

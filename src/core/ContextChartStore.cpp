@@ -45,7 +45,7 @@ ChartStoreSetup chartStoreSetup(Context* context, IProgressCallback* progress, i
     setup.home = dataFolder.substr(0, dataFolder.rfind('/'));
     setup.chartData = withoutTrailingSlash(context->getPath("ChartData/"));
     setup.images = withoutTrailingSlash(context->getPath("Images/"));
-    setup.factories = context->getChartElementFactories();
+    setup.factories = context->chartKinds().factories();
     setup.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     if (progress) setup.nextStep = [progress] { progress->nextStep(); };
     setup.chartChanged = [context] {

@@ -1,151 +1,20 @@
-// The context's settings: the configuration version check of the start-up,
-// its own general settings, and re-applying a changed configuration.
+// The context's own general settings and re-applying a changed configuration.
 #include "core/Context.h"
 
-#include "core/ConfigurationCheck.h"
-#include "core/Installation.h"
-#include "core/LeadingNumber.h"
-#include "core/Logger.h"
-#include "core/StandardConfig.h"
-#include "core/SystemManager.h"
+#include "core/SettingsFile.h"
 #include "gui/widgets/InputSystem.h"
-#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "sensors/manager/SensorManager.h"
-#include "util/CheckedIniReader.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 #include "util/utf8.h"
 
 #include <IrrlichtDevice.h>
 
-bool isOutdatedConfiguration(const IniFile& config) {
-    const unsigned long major = readLeadingUnsigned(config.get("", "major"));
-    const unsigned long minor = readLeadingUnsigned(config.get("", "minor"));
-    return major <= 2 || (major == 3 && minor == 0);
-}
-
-namespace {
-
-// A version key that is there but holds no version number ("nan", "-1",
-// "3.1"), as it stands in the file; empty when both are numbers or missing.
-std::string unreadableVersion(const IniFile& config) {
-    for (const char* key : {"major", "minor"}) {
-        if (!config.isAvailable("", key)) continue;
-        const std::string& value = config.get("", key);
-        long long number = 0;
-        if (!parseWholeNumber(value, number) || number < 0) return "\"" + std::string(key) + " = " + value + "\"";
-    }
-    return std::string();
-}
-
-// The owner of the message about a settings file damaged while the cockpit ran.
-char laterDamageMessage;
-
-}  // namespace
-
-std::unique_ptr<IniFile> Context::openConfiguration() {
-    const std::string path = getPath("data/config.ini");
-    ConfigurationCheck check = checkConfiguration(path);
-    if (check.state == ConfigurationCheck::CURRENT) return std::make_unique<IniFile>(std::move(check.contents));
-    const std::string file = "The settings file " + path;
-    if (check.state == ConfigurationCheck::DAMAGED) {
-        // Replacing the file would destroy what the pilot may still repair:
-        // it stays, and the cockpit runs on the standard set-up meanwhile.
-        damageNotice = static_cast<int>(startupNotices.size());
-        startupNotices.push_back(file + " " + check.reason +
-                                 ". Quarven runs with the standard settings; the file is left unchanged.");
-        return std::make_unique<IniFile>(standardConfiguration());
-    }
-
-    // A version that is no number was not written by an older program: the
-    // file is damaged, and the pilot must learn that the layout was replaced.
-    const std::string unreadable =
-        check.state == ConfigurationCheck::OUTDATED ? unreadableVersion(check.contents) : std::string();
-    std::string keptAs;
-    if (!unreadable.empty()) {
-        std::string failure;
-        keptAs = keepAside(path, failure);
-        if (keptAs.empty()) {
-            damageNotice = static_cast<int>(startupNotices.size());
-            startupNotices.push_back(file + " has " + unreadable + ", which is no version number, and could not be "
-                                     "kept aside (" + failure + "). Quarven runs with the standard settings; the "
-                                     "file is left unchanged.");
-            return std::make_unique<IniFile>(standardConfiguration());
-        }
-    } else if (check.state == ConfigurationCheck::OUTDATED) {
-        // The pilot's old layout is kept beside the new one, so nothing is lost for good.
-        const std::string failure = backUpFile(path);
-        if (!failure.empty()) pendingLogLine = "could not back up " + path + ": " + failure + "\n";
-    }
-    systemManager()->writeStandardConfig();
-    auto config = std::make_unique<IniFile>(path);
-    const bool missing = check.state == ConfigurationCheck::MISSING;
-    const std::string subject = file + (missing ? " was missing" : "");
-    const bool written = !isOutdatedConfiguration(*config);
-    if (!written) {
-        // Not written (a folder that refuses it): the same settings, from memory.
-        *config = standardConfiguration();
-        startupNotices.push_back(cannotBeWritten(subject + (missing ? " and" : ""),
-                                                 path.substr(0, path.rfind('/') + 1)) +
-                                 ". Quarven runs with the standard settings; changes are not saved.");
-    } else if (missing) {
-        startupNotices.push_back(subject + ". The standard settings were written in its place.");
-    } else if (!unreadable.empty()) {
-        startupNotices.push_back(file + " had " + unreadable + ", which is no version number. It was kept as " +
-                                 keptAs + ", and the standard settings were written in its place.");
-    } else {
-        updateMessage = L"Quarven has been updated to version " + std::to_wstring(kConfigMajorVersion) + L"." +
-                        std::to_wstring(kConfigMinorVersion) + L".";
-    }
-    return config;
-}
-
-std::unique_ptr<IniFile> Context::readConfiguration() {
-    ConfigurationCheck check = checkConfiguration(getPath("data/config.ini"));
-    if (check.state == ConfigurationCheck::CURRENT) return std::make_unique<IniFile>(std::move(check.contents));
-    return std::make_unique<IniFile>(standardConfiguration());
-}
-
-IniFile Context::configurationToEdit() {
-    ConfigurationCheck check = checkConfiguration(getPath("data/config.ini"));
-    if (check.state == ConfigurationCheck::DAMAGED) return standardConfiguration();
-    return std::move(check.contents);
-}
+IniFile Context::configurationToEdit() { return foundation.settings->toEdit(); }
 
 bool Context::saveConfiguration(const IniFile& config, const std::string& change) {
-    const std::string path = getPath("data/config.ini");
-    const ConfigurationWrite write = saveOverConfiguration(path, config);
-    if (write.damage.empty()) return write.saved;
-    const std::string file = "The settings file " + path + " " + write.damage;
-    std::string notice;
-    if (write.saved) {
-        notice = file + ". It was kept as " + write.keptAs + ", and the settings in use with " + change +
-                 " were saved in its place.";
-    } else if (!write.keptAs.empty()) {
-        notice = file + ". It was kept as " + write.keptAs + ", but " + change + " could not be saved.";
-    } else {
-        notice = file + ", and " + change + " was not saved: " + write.failure + ".";
-    }
-    writeLog(notice + "\n", Logger::kToBoth, 0);
-    if (damageNotice >= 0) {
-        // What the start-up said about the file is no longer true.
-        startupNotices[static_cast<size_t>(damageNotice)] = notice;
-        postStartupNotices();
-    } else if (MessageOverlay* messages = messageOverlay()) {
-        messages->setMessage(&laterDamageMessage, notice, 2, kStartupNoticeMillis);
-    }
-    // Saved over once, the file is whole; a damage found later is a new one.
-    if (write.saved) damageNotice = -1;
-    return write.saved;
-}
-
-void Context::postStartupNotices() {
-    if (!messageOverlay() || startupNotices.empty()) return;
-    std::string notices;
-    for (const std::string& notice : startupNotices) notices += (notices.empty() ? "" : "\n") + notice;
-    // The warning class: the pilot must learn that the settings are not the usual ones.
-    messageOverlay()->setMessage(&startupNotices, notices, 2, kStartupNoticeMillis);
+    return foundation.settings->save(config, change);
 }
 
 void Context::loadSettingFromIni(IniFile* config) {

@@ -1,7 +1,6 @@
 #include "core/FileTree.h"
 #include "util/misc.h"
 
-#include "core/Context.h"
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
 #include "util/DebugOutput.h"
@@ -180,9 +179,6 @@ uint64_t countFileSize(io::IFileSystem* fileSystem, const std::string& folder, u
     return counter.entries;
 }
 
-FileCopyList copyFiles(Context* context, const std::string& source, const std::string& destination, bool* ok) {
-    return copyFiles(context ? context->getIrrlichtDevice() : nullptr, source, destination, ok);
-}
 
 FileCopyList copyFiles(IrrlichtDevice* device, const std::string& source, const std::string& destination, bool* ok) {
     if (ok) *ok = false;

@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-class Context;
 namespace irr {
 class IrrlichtDevice;
 namespace io { class IFileSystem; }
@@ -72,8 +71,6 @@ using FileCopyList = std::list<std::pair<std::string, std::string>>;
 // anything failed (a folder that could not be read, a failed read or write, a
 // copy of the wrong size), so that no original is scheduled for deletion after
 // a failed copy. ok, when given, tells a failure from an empty source.
-FileCopyList copyFiles(Context* context, const std::string& source, const std::string& destination,
-                       bool* ok = nullptr);
 FileCopyList copyFiles(irr::IrrlichtDevice* device, const std::string& source, const std::string& destination,
                        bool* ok = nullptr);
 

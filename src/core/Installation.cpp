@@ -4,7 +4,6 @@
 #include "core/FileTree.h"
 #include "core/Logger.h"
 #include "core/StandardConfig.h"
-#include "core/SystemManager.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 
@@ -55,7 +54,7 @@ std::string writeDefaultDataSet(const std::string& appHome) {
         }
     };
     for (const char* folder : {"data", "customElements", "Screenshots", "data/Packages"}) {
-        SystemManager::mkdir(appHome + folder);
+        makeFolder(appHome + folder);
     }
     std::remove((appHome + "data/recent").c_str());
     if (!writeStringToFile(appHome + "data/calibration.ini", standardCalibrationINI)) failed("calibration.ini");

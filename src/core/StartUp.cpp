@@ -5,6 +5,7 @@
 #include "chart/store/ChartElementFactories.h"
 #include "core/BackgroundReindex.h"
 #include "core/Context.h"
+#include "core/SettingsFile.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/IProgressCallback.h"
 #include "core/LogFileDialogs.h"
@@ -125,7 +126,7 @@ ChartLook makeChartLook(Context* context) {
     look.flightPlan = context->procedureManager();
     if (context->panelManager()) look.blacklist = &context->panelManager()->getViewState().blacklist;
     look.path = [context](const std::string& relativePath) { return context->getPath(relativePath); };
-    look.weather = [context]() -> WeatherRenderer* { return context->weatherRenderer(); };
+    look.weather = [context]() -> WeatherRenderer* { return context->chartKinds().weather(); };
     look.panelFont = [context] { return context->getFlexibleFont(); };
     look.mesh = [context](const std::string& path) -> irr::scene::IMesh* {
         return context->renderTargets() ? context->renderTargets()->getMeshHWMapped(path.c_str()) : nullptr;
@@ -135,12 +136,12 @@ ChartLook makeChartLook(Context* context) {
 }
 
 void createChartElementKinds(Context* context) {
+    ChartKinds& kinds = context->chartKinds();
     for (const ChartElementFactoryKind& kind : kFactories)
-        context->setChartElementFactory(kind.type, std::unique_ptr<IChartElementFactory>(kind.make()));
-    context->setChartLook(std::make_unique<ChartLook>(makeChartLook(context)));
+        kinds.setFactory(kind.type, std::unique_ptr<IChartElementFactory>(kind.make()));
+    kinds.setLook(std::make_unique<ChartLook>(makeChartLook(context)));
     for (const ChartElementRendererKind& kind : kRenderers)
-        context->setChartElementRenderer(kind.type,
-                                         std::unique_ptr<IChartElementRenderer>(kind.make(*context->chartLook())));
+        kinds.setRenderer(kind.type, std::unique_ptr<IChartElementRenderer>(kind.make(*kinds.look())));
 }
 
 void registerSensorKinds(Context* context) {
@@ -209,7 +210,7 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
 
     // Before the sensor presets are offered: choosing one saves the settings,
     // and the pilot must know first what the start-up found.
-    context->postStartupNotices();
+    context->settingsFile().postStartupNotices();
     context->sensorManager()->loadSensorSettingsFromIni(
         config, !Context::keepSensorsWithoutOffer &&
                     shouldOfferSensorPresets(context->hwInputManager()->shouldAutoSelectPreviousSensors(), config));
@@ -219,8 +220,8 @@ void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* lo
     context->panelManager()->loadPanelSettingsFromIni(config, loading, true, false);
     loading->nextStep();
 
-    if (!context->getUpdateMessage().empty())
-        context->messageOverlay()->setMessage(context, context->getUpdateMessage(), 1, Context::kUpdateMessageMillis);
+    if (!context->settingsFile().updateMessage().empty())
+        context->messageOverlay()->setMessage(context, context->settingsFile().updateMessage(), 1, Context::kUpdateMessageMillis);
     // Again over the cockpit, for as long: the offer may have taken the pilot a while.
-    context->postStartupNotices();
+    context->settingsFile().postStartupNotices();
 }

@@ -1,6 +1,6 @@
 #include "core/StorageLocations.h"
 
-#include "core/SystemManager.h"
+#include "core/AppHome.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 
@@ -139,12 +139,12 @@ StorageFolders readStorageFolders(const IniFile& storage, const std::string& app
 void createStorageFolders(const StorageFolders& folders) {
     auto withoutSlash = [](const std::string& folder) { return folder.substr(0, folder.size() - 1); };
     for (const std::string* folder : {&folders.image, &folders.terrain, &folders.data, &folders.log}) {
-        SystemManager::mkdir(withoutSlash(*folder));
+        makeFolder(withoutSlash(*folder));
     }
-    SystemManager::mkdir(folders.image + "Images");
-    SystemManager::mkdir(folders.terrain + "Terrain");
-    SystemManager::mkdir(folders.data + "ChartData");
-    SystemManager::mkdir(folders.log + "Logs");
+    makeFolder(folders.image + "Images");
+    makeFolder(folders.terrain + "Terrain");
+    makeFolder(folders.data + "ChartData");
+    makeFolder(folders.log + "Logs");
 }
 
 void fillStorageChoice(IniFile& storage, const std::string& imageLocation, const std::string& terrainLocation,

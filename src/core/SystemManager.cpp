@@ -2,6 +2,7 @@
 
 #include "core/AppHome.h"
 #include "core/Context.h"
+#include "core/SettingsFile.h"
 #include "core/EventReceiver.h"
 #include "core/FileTree.h"
 #include "core/Installation.h"
@@ -120,7 +121,7 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
                       ": the first-start data set is not saved.";
         }
         // Said once per start, on the overlay and in the log, however many files failed.
-        if (!problem.empty()) context->addStartupNotice(problem);
+        if (!problem.empty()) context->settingsFile().addStartupNotice(problem);
     }
     if (!fileExist(marker)) showDataCreationError();
 
@@ -358,7 +359,7 @@ int SystemManager::getCPUCoreCount() const { return getProcessorCount(); }
 
 int64_t SystemManager::getFreeSpace(const char* path) const { return getFreeSpaceOf(path); }
 
-bool SystemManager::mkdir(const std::string& path) { return ::mkdir(path.c_str(), 0770) == 0; }
+bool SystemManager::mkdir(const std::string& path) { return makeFolder(path); }
 
 void SystemManager::setScreenModePreference(ScreenModePreference preference) {
     if (preference == SCREEN_MODE_AUTO) return;

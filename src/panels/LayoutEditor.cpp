@@ -3,9 +3,10 @@
 // an empty page, and storing the loaded panels' current settings.
 #include "panels/LayoutEditor.h"
 
-#include "core/Context.h"
 #include "core/Logger.h"
-#include "panels/PanelManager.h"
+#include "panels/IPanel.h"
+#include "panels/LayoutEditorHost.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/PanelSetupWindow.h"
 #include "util/CheckedIniReader.h"
 #include "util/IniFile.h"
@@ -49,7 +50,7 @@ std::vector<int> LayoutEditor::settings_readCurrentPagePanels(IniFile* config, i
     for (const int i : layoutSections(config).numbers) {
         const std::string section = panelSection(i);
         if (readLayoutInt(config, section, "Page") != page) continue;
-        if ((readLayoutInt(config, section, "Portrait") != 0) != context->isPortrait()) continue;
+        if ((readLayoutInt(config, section, "Portrait") != 0) != environment.isPortrait()) continue;
         writeLog("sec: " + section + " Page: " + config->get(section, "Page") +
                      " Portrait: " + config->get(section, "Portrait") + "\n",
                  Logger::kToFile, 0);
@@ -62,8 +63,8 @@ std::vector<int> LayoutEditor::settings_readCurrentPagePanels(IniFile* config, i
 std::vector<core::rect<double>> LayoutEditor::settings_readCurrentRectangles(IniFile* config,
                                                                                std::vector<int>& sections) {
     const double H = screenHeight;
-    const double top = shell.getPanelBandTop() / H;
-    const double band = (shell.getPanelBandBottom() - shell.getPanelBandTop()) / H;
+    const double top = host.panelBandTop() / H;
+    const double band = (host.panelBandBottom() - host.panelBandTop()) / H;
     std::vector<core::rect<double>> result;
     result.reserve(sections.size());
     for (const int s : sections) {
@@ -89,11 +90,11 @@ bool LayoutEditor::cleanPage(IniFile* config, int page) {
 }
 
 void LayoutEditor::applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) {
-    const std::string path = context->getPath("data/config.ini");
+    const std::string path = environment.getPath("data/config.ini");
     // The panels' sections are those of the layout on the screen, also when the file is damaged.
-    IniFile file = context->configurationToEdit();
-    for (IPanel* panel : shell.getPanels()) {
-        std::string section = panelSection(shell.getPanelSectionNumber(panel));
+    IniFile file = host.configurationToEdit();
+    for (IPanel* panel : host.loadedPanels()) {
+        std::string section = panelSection(host.sectionOf(panel));
         panel->applyCurrentConfiguration(&file, section);
     }
     // The edit may add or remove sections: walk the names as they were.
@@ -110,8 +111,8 @@ void LayoutEditor::applyToConfiguration(const LayoutSelectors& selectors, const 
         }
         if (match) edit(&file, name);
     }
-    if (!context->saveConfiguration(file, "the panels' settings")) writeLog("The layout could not be saved to " + path + "\n", Logger::kToBoth, 0);
-    if (reload) shell.OnScreenChanged(&file);
+    if (!host.saveConfiguration(file, "the panels' settings")) writeLog("The layout could not be saved to " + path + "\n", Logger::kToBoth, 0);
+    if (reload) host.rebuildLayout(&file);
 }
 
 void LayoutEditor::applyToConfiguration() {

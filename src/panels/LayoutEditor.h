@@ -4,7 +4,10 @@
 // of chosen sections, and runs the panel setup window over a working copy of
 // the file. The context owns it beside the panel shell, whose layout it
 // rebuilds after a saved edit; it builds its window for every screen the shell
-// sets up. Everything runs on the main thread.
+// sets up. It reaches the shell and the settings file through its host and
+// draws, reads the sensors and runs its frames through the panels'
+// environment, so it includes neither the shell nor the context. Everything
+// runs on the main thread.
 #pragma once
 
 #include "util/CheckedIniReader.h"
@@ -13,14 +16,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-class Context;
 class IniFile;
+class LayoutEditorHost;
 class MessageOverlay;
-class PanelManager;
+class PanelEnvironment;
 struct PanelSetupWindow;
 namespace irr {
 class IrrlichtDevice;
@@ -32,7 +36,7 @@ class LayoutEditor {
 public:
     // Builds the setup window (hidden) for the shell's screen and again with
     // every later screen the shell sets up.
-    LayoutEditor(Context* context, PanelManager& shell, MessageOverlay& overlay);
+    LayoutEditor(PanelEnvironment& environment, LayoutEditorHost& host, MessageOverlay& overlay);
     ~LayoutEditor();
     LayoutEditor(const LayoutEditor&) = delete;
     LayoutEditor& operator=(const LayoutEditor&) = delete;
@@ -62,7 +66,7 @@ public:
     // the pilot closes it; true when "Ok" saved it and the layout was rebuilt.
     bool selectPanelSettings();
     // The window's elements (hidden while closed); null only during a screen change.
-    PanelSetupWindow* getSetupWindow() const { return setupWindow; }
+    PanelSetupWindow* getSetupWindow() const { return setupWindow.get(); }
     // The working copy while the window is open, else null.
     IniFile* getSetupWorkingCopy() const { return setupCopy; }
     // The editor's clock in ms (the setup window's pointer); getMilliSecs
@@ -82,8 +86,8 @@ private:
     // True (and the pilot told) when a new panel would not be shown.
     bool layoutIsFull(SetupSession& session, const std::vector<int>& sections);
 
-    Context* context;
-    PanelManager& shell;
+    PanelEnvironment& environment;
+    LayoutEditorHost& host;
     MessageOverlay& overlay;
     irr::IrrlichtDevice* device;
     irr::gui::IGUIEnvironment* guiEnvironment;
@@ -91,7 +95,7 @@ private:
     // The screen the window was built for, the one the shell set up.
     int screenWidth = 0;
     int screenHeight = 0;
-    PanelSetupWindow* setupWindow = nullptr;
+    std::unique_ptr<PanelSetupWindow> setupWindow;
     IniFile* setupCopy = nullptr;
     std::function<std::uint32_t()> clock;
 };

@@ -4,7 +4,6 @@
 #include "panels/LayoutEditor.h"
 
 #include "core/ConfigReader.h"
-#include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "gui/docs/CHyperTextElement.h"
@@ -14,7 +13,10 @@
 #include "gui/widgets/InputSystem.h"
 #include "panels/IPanelFactory.h"
 #include "panels/MessageOverlay.h"
-#include "panels/PanelManager.h"
+#include "panels/IPanel.h"
+#include "panels/LayoutEditorHost.h"
+#include "panels/LayoutLimits.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/PanelSetupWindow.h"
 #include "panels/SetupPointer.h"
 #include "panels/Skin.h"
@@ -66,50 +68,49 @@ struct LayoutEditor::SetupSession {
     std::set<int> reported;
 };
 
-LayoutEditor::LayoutEditor(Context* context, PanelManager& shell, MessageOverlay& overlay)
-    : context(context),
-      shell(shell),
+LayoutEditor::LayoutEditor(PanelEnvironment& environment, LayoutEditorHost& host, MessageOverlay& overlay)
+    : environment(environment),
+      host(host),
       overlay(overlay),
-      device(context->getIrrlichtDevice()),
+      device(environment.getIrrlichtDevice()),
       guiEnvironment(device->getGUIEnvironment()),
       driver(device->getVideoDriver()),
       clock([] { return static_cast<std::uint32_t>(getMilliSecs()); }) {
     createSetupWindow();
-    shell.setScreenSetUpHook([this] {
+    host.setScreenSetUpHook([this] {
         removeSetupWindow();
         createSetupWindow();
     });
 }
 
 LayoutEditor::~LayoutEditor() {
-    shell.setScreenSetUpHook(nullptr);
+    host.setScreenSetUpHook(nullptr);
     removeSetupWindow();
 }
 
 void LayoutEditor::createSetupWindow() {
-    const s32 cancelStyle = context->skin() ? context->skin()->getButtonStyle(std::string("cancellation")) : -1;
-    const s32 okStyle = context->skin() ? context->skin()->getButtonStyle(std::string("confirmation")) : -1;
+    const s32 cancelStyle = environment.skin() ? environment.skin()->getButtonStyle(std::string("cancellation")) : -1;
+    const s32 okStyle = environment.skin() ? environment.skin()->getButtonStyle(std::string("confirmation")) : -1;
     const core::dimension2d<u32> screen = driver->getScreenSize();
     screenWidth = static_cast<int>(screen.Width);
     screenHeight = static_cast<int>(screen.Height);
-    setupWindow = new PanelSetupWindow(guiEnvironment, screenWidth, screenHeight, context->getRecommendedButtonHeight(),
-                                       cancelStyle, okStyle);
+    setupWindow = std::make_unique<PanelSetupWindow>(guiEnvironment, screenWidth, screenHeight, host.buttonHeight(),
+                                                     cancelStyle, okStyle);
 }
 
 void LayoutEditor::removeSetupWindow() {
     if (!setupWindow) return;
     // The event queue must not click a removed button on the back key.
-    EventReceiver* receiver = context->getEventReceiver();
+    EventReceiver* receiver = environment.eventReceiver();
     if (receiver && receiver->getBackButton() == setupWindow->cancel) receiver->setBackButton(nullptr);
     setupWindow->remove();
-    delete setupWindow;
-    setupWindow = nullptr;
+    setupWindow.reset();
 }
 
 bool LayoutEditor::selectPanelSettings() {
     if (!setupWindow) return false;
     PanelSetupWindow& ui = *setupWindow;
-    EventReceiver* events = context->getEventReceiver();
+    EventReceiver* events = environment.eventReceiver();
     SetupSession session(clock());
 
     ui.fitTexts(guiEnvironment->getSkin() ? guiEnvironment->getSkin()->getFont() : nullptr);
@@ -122,27 +123,27 @@ bool LayoutEditor::selectPanelSettings() {
     ui.window->setRelativePosition(core::rect<s32>(0, 0, ui.width, screenHeight - 1));
 
     ui.kinds->clear();
-    for (IPanelFactory* factory : shell.getPanelFactories()) ui.kinds->addItem(convertUtf8ToWString(factory->getName()).c_str());
+    for (IPanelFactory* factory : host.panelFactories()) ui.kinds->addItem(convertUtf8ToWString(factory->getName()).c_str());
     ui.pageLabel->setText(L"Page:0");
 
-    session.pageCount = shell.getPageCount();
+    session.pageCount = host.pageCount();
     // A damaged file is not edited: the layout on the screen is.
-    session.copy = context->configurationToEdit();
+    session.copy = host.configurationToEdit();
     setupCopy = &session.copy;
     refreshSetupPage(session, -1);
-    session.background = context->skin() ? context->skin()->getColor(std::string("bg")) : video::SColor(0xFF000000);
+    session.background = environment.skin() ? environment.skin()->getColor(std::string("bg")) : video::SColor(0xFF000000);
 
     session.accepted = overlay.isAcceptMessagesEnabled();
     overlay.setAcceptMessagesEnabled(false);
-    shell.setLock(true);
+    host.setInputLock(true);
     overlay.setSuppressed(true);
 
     while (device->run() && session.running) {
-        if (context->sensorManager()) context->sensorManager()->Update();
+        if (SensorManager* sensors = environment.sensorManager()) sensors->Update();
         session.pointer.startFrame();
         while (events && events->isEventAvailable()) {
             const SEvent event = events->popEvent();
-            shell.processEvent(event);
+            host.routeEvent(event);
             if (event.EventType == EET_MOUSE_INPUT_EVENT) {
                 session.pointer.track(event, clock());
             } else if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) {
@@ -153,12 +154,12 @@ bool LayoutEditor::selectPanelSettings() {
         }
         // A screen change (pending or processed) ends the window unsaved; its
         // processing builds the window again for the new screen.
-        if (context->yieldAndUpdate() != 0) break;
+        if (environment.yieldAndUpdate() != 0) break;
         beginSceneClearColorAndDepth(driver, session.background);
         renderSetupPreview(session);
         guiEnvironment->drawAll();
-        shell.RenderAfterGUI();
-        if (context->inputSystem()) context->inputSystem()->render();
+        environment.renderAfterGUI();
+        if (InputSystem* input = environment.inputSystem()) input->render();
         driver->endScene();
     }
     closeSetupWindow(session);
@@ -170,11 +171,11 @@ void LayoutEditor::closeSetupWindow(SetupSession& session) {
     if (setupWindow) {
         setupWindow->window->setVisible(false);
         // The window's cancel button stops being the back button with the window.
-        EventReceiver* events = context->getEventReceiver();
+        EventReceiver* events = environment.eventReceiver();
         if (events && events->getBackButton() == setupWindow->cancel) events->setBackButton(session.previousBackButton);
     }
     setupCopy = nullptr;
-    shell.setLock(false);
+    host.setInputLock(false);
     overlay.setSuppressed(false);
 }
 
@@ -190,9 +191,9 @@ void LayoutEditor::refreshSetupPage(SetupSession& session, int selectSection) {
 void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* button) {
     PanelSetupWindow& ui = *setupWindow;
     IniFile& copy = session.copy;
-    EventReceiver* events = context->getEventReceiver();
+    EventReceiver* events = environment.eventReceiver();
     const CheckedIniReader::Sections sections = layoutSections(&copy);
-    const std::vector<IPanelFactory*>& factories = shell.getPanelFactories();
+    const std::vector<IPanelFactory*>& factories = host.panelFactories();
     const int n = sections.count;
     const int selected = ui.pagePanels->getSelected();
     const bool hasSelection = selected >= 0 && selected < static_cast<int>(session.pagePanels.size());
@@ -202,9 +203,9 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     // A kind's dialog must not have the window rebuilt under it; a screen
     // change waits and then ends the window's loop.
     auto runKindSetup = [&](IPanelFactory* factory, const std::string& section) {
-        context->grabResizeLock();
+        environment.grabResizeLock();
         const bool accepted = factory->setup(&copy, section);
-        context->dropResizeLock();
+        environment.dropResizeLock();
         return accepted;
     };
     auto reshow = [&] {
@@ -229,7 +230,7 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
                 copy.set(section, "FactoryName", factories[k]->getName());
                 copy.set(section, "FactoryIndex", convertToString(k));
                 copy.set(section, "Page", "0");
-                copy.set(section, "Portrait", context->isPortrait() ? "1" : "0");
+                copy.set(section, "Portrait", environment.isPortrait() ? "1" : "0");
                 copy.set(section, "ViewPortSX", "0.0");
                 copy.set(section, "ViewPortSY", "0.0");
                 copy.set(section, "ViewPortTX", "0.5");
@@ -296,21 +297,19 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
         label();
         refreshSetupPage(session, s);
     } else if (button == ui.help) {
-        shell.getManual().showPage("PanelSetup.hti");
-        shell.blockForManualExit();
+        environment.showManualPageAndWait("PanelSetup.hti");
     } else if (button == ui.cancel) {
         session.running = false;
     } else if (button == ui.ok) {
         showState(device, L"Please wait...");
-        const std::string path = context->getPath("data/config.ini");
-        if (!context->saveConfiguration(copy, "the changed screen layout")) {
+        const std::string path = environment.getPath("data/config.ini");
+        if (!host.saveConfiguration(copy, "the changed screen layout")) {
             // The pilot keeps the edits and may try again or cancel.
             new CMBox(device, L"The layout could not be saved to " + convertUtf8ToWString(path), 0.5f, 0.3f, L"Ok",
                       nullptr, -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
             return;
         }
-        shell.unload();
-        shell.loadPanelSettingsFromIni(&copy, nullptr, false, true);
+        host.replaceLayout(&copy);
         session.result = true;
         session.running = false;
     }
@@ -321,14 +320,14 @@ bool LayoutEditor::layoutIsFull(SetupSession& session, const std::vector<int>& s
     int inOrientation = 0, onFirstPage = 0;
     for (const int i : sections) {
         const std::string section = panelSection(i);
-        if ((readInt(session.copy, section, "Portrait") != 0) != context->isPortrait()) continue;
+        if ((readInt(session.copy, section, "Portrait") != 0) != environment.isPortrait()) continue;
         ++inOrientation;
         onFirstPage += readInt(session.copy, section, "Page") == 0;
     }
-    if (inOrientation < PanelManager::kMaxPanels && onFirstPage < PanelManager::kMaxPanelsPerPage) return false;
+    if (inOrientation < LayoutLimits::kMaxPanels && onFirstPage < LayoutLimits::kMaxPanelsPerPage) return false;
     new CMBox(device,
-              L"A page holds at most " + std::to_wstring(PanelManager::kMaxPanelsPerPage) + L" panels and a layout " +
-                  std::to_wstring(PanelManager::kMaxPanels) + L" in each orientation. Remove a panel of page 0 (or another) first.",
+              L"A page holds at most " + std::to_wstring(LayoutLimits::kMaxPanelsPerPage) + L" panels and a layout " +
+                  std::to_wstring(LayoutLimits::kMaxPanels) + L" in each orientation. Remove a panel of page 0 (or another) first.",
               0.5f, 0.3f, L"Ok", nullptr, -1, -1, true, gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     return true;
 }
@@ -338,7 +337,7 @@ void LayoutEditor::renderSetupPreview(SetupSession& session) {
     driver->setViewPort(core::rect<s32>(0, 0, W, H));
     // Every frame loads the panels' settings again: their refused values are not logged each time.
     QuietConfigReports quiet;
-    const std::vector<IPanelFactory*>& factories = shell.getPanelFactories();
+    const std::vector<IPanelFactory*>& factories = host.panelFactories();
     for (size_t i = 0; i < session.pagePanels.size(); ++i) {
         const int s = session.pagePanels[i];
         const std::string section = panelSection(s);
@@ -388,8 +387,8 @@ void LayoutEditor::renderSetupPreview(SetupSession& session) {
 
 void LayoutEditor::writeBackSetupRect(SetupSession& session, int section, const core::rect<double>& r) {
     const double H = screenHeight;
-    const double top = shell.getPanelBandTop() / H;
-    const double band = (shell.getPanelBandBottom() - shell.getPanelBandTop()) / H;
+    const double top = host.panelBandTop() / H;
+    const double band = (host.panelBandBottom() - host.panelBandTop()) / H;
     const std::string name = panelSection(section);
     // convertToString gives six significant digits in the classic locale, whatever the pilot's locale.
     session.copy.set(name, "ViewPortSX", convertToString(r.UpperLeftCorner.X));

@@ -66,7 +66,7 @@ PanelManager::PanelManager(Context* context, MessageOverlay& overlay)
       manual(device, [context] { return context->getEventReceiver(); }),
       instrumentOverlays(guiEnvironment, [this] { return manual.isVisible(); }),
       detailsView(context, instrumentOverlays,
-                  {[this] { hideAllPanelGUI(); }, [this] { return menu; },
+                  {[this] { hideAllPanelGUI(); }, [this] { return menu.get(); },
                    [this](const SEvent& event) { routeEvent(event, false); }, [this] { RenderAfterGUI(); }}),
       panelNotices(
           panels, [this](IPanel* panel) { return pageOf[panel] == currentPage; },
@@ -143,7 +143,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     };
     // Panels run housekeeping between their loading steps; no frame is shown
     // until the layout is loaded, so there is nothing to pace.
-    context->holdFramePacing();
+    context->frames().holdFramePacing();
     pageCount = 1;
     std::map<int, int> onPage;
     int leftOut = 0;
@@ -186,7 +186,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         sectionOf[panel] = i;
         ++pagePanels;
     }
-    context->releaseFramePacing();
+    context->frames().releaseFramePacing();
     tellLeftOutPanels(leftOut);
     buildOverlapLists();
     instrumentOverlays.create(context->panelEnvironment());
@@ -227,6 +227,8 @@ void PanelManager::buildOverlapLists() {
     }
 }
 
+void PanelManager::setMenu(std::unique_ptr<Menu> panel) { menu = std::move(panel); }
+
 void PanelManager::unload() {
     fullScreenPanel = nullptr;
     detailsView.destroy();
@@ -234,8 +236,7 @@ void PanelManager::unload() {
     for (IPanel* panel : panels) delete panel;
     panels.clear();
     pageOf.clear();
-    delete menu;
-    menu = nullptr;
+    menu.reset();
     currentPage = 0;
     rectangles.clear();
     overlapLists.clear();

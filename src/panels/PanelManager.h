@@ -10,6 +10,7 @@
 #include "panels/DetailsView.h"
 #include "panels/IPanel.h"
 #include "panels/InstrumentOverlays.h"
+#include "panels/LayoutLimits.h"
 #include "panels/ManualWindow.h"
 #include "panels/PanelNotices.h"
 #include "util/ChartPosition.h"
@@ -60,12 +61,10 @@ public:
     void addPanelFactory(IPanelFactory* factory) { factories.push_back(factory); }
     const std::vector<IPanelFactory*>& getPanelFactories() const { return factories; }
 
-    // What a layout holds at most, in each orientation: a page shows no more
-    // panels than stay readable on a screen, and every panel costs the
-    // start-up time and memory. Panels beyond are left out (in section order)
-    // and the pilot is told.
-    static constexpr int kMaxPanelsPerPage = 64;
-    static constexpr int kMaxPanels = 256;
+    // What a layout holds at most; panels beyond are left out (in section
+    // order) and the pilot is told.
+    static constexpr int kMaxPanelsPerPage = LayoutLimits::kMaxPanelsPerPage;
+    static constexpr int kMaxPanels = LayoutLimits::kMaxPanels;
 
     // Loads the layout of the current orientation; the first load has the
     // context open the chart store between its steps. Null progress: the
@@ -148,9 +147,9 @@ public:
     // The manager's own phrases, the fallback of the current language's table.
     static const ConstantLanguagePhrases defaultPhrases;
 
-    // The menu panel; owned, deleted with the layout. Null while the program has no menu.
-    Menu* getMenu() const { return menu; }
-    Menu* menu = nullptr;
+    // The menu panel, deleted with the layout. Null while the program has no menu.
+    Menu* getMenu() const { return menu.get(); }
+    void setMenu(std::unique_ptr<Menu> panel);
 
     // Read by the frame loop: draw the frame rate.
     bool drawFPS = false;
@@ -208,6 +207,7 @@ private:
     std::vector<PanelQueueElement> panelQueue;
     // A faulty panel's endless top passes are reported once per layout.
     bool topPassLimitReported = false;
+    std::unique_ptr<Menu> menu;
 };
 
 // Whether the element or one of its children (which may lie outside it) is

@@ -30,7 +30,7 @@ protected:
     std::string logText() const { return TempDir::read(logFolder + "log.txt"); }
 
     // As if the previous frame ended long ago: the next housekeeping call does not sleep.
-    void skipPacing() { context->frameTiming().lastFrameMillis -= 1000; }
+    void skipPacing() { context->frames().timing().lastFrameMillis -= 1000; }
 
     TempDir home;
     std::string program;

@@ -4,6 +4,8 @@
 // and leaves the file's bytes alone.
 #include "StartUpFixture.h"
 
+#include "core/SettingsFile.h"
+
 #include "core/ConfigurationCheck.h"
 #include "core/Installation.h"
 #include "core/StandardConfig.h"
@@ -163,7 +165,7 @@ TEST_F(BrokenConfigurationTest, TheCockpitStartsOnTheStandardSetUpSaysWhyAndKeep
         // The colour of the warning class; its alpha starts fading at once (the box lives one second a frame).
         const irr::video::SColor box = context->messageOverlay()->getMessageBoxBackground();
         EXPECT_EQ(box.color & 0x00FFFFFFu, kWarningBox.color & 0x00FFFFFFu) << "the warning class";
-        EXPECT_EQ(context->getUpdateMessage(), L"") << "nothing was updated";
+        EXPECT_EQ(context->settingsFile().updateMessage(), L"") << "nothing was updated";
         const std::string logged = log();
         EXPECT_NE(logged.find(notice), std::string::npos) << logged;
         EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
@@ -178,10 +180,10 @@ TEST_F(BrokenConfigurationTest, TheCockpitStartsOnTheStandardSetUpSaysWhyAndKeep
 
         // A screen change lays the panels out again from the same stand-in, not from the damaged file.
         context->getIrrlichtDevice()->getVideoDriver()->OnResize(irr::core::dimension2d<irr::u32>(700, 500));
-        context->frameTiming().lastFrameMillis -= 1000;
+        context->frames().timing().lastFrameMillis -= 1000;
         context->yieldAndUpdate();
-        context->frameTiming().screenChangeTime -= 2.0;
-        context->frameTiming().lastFrameMillis -= 1000;
+        context->frames().timing().screenChangeTime -= 2.0;
+        context->frames().timing().lastFrameMillis -= 1000;
         EXPECT_EQ(context->yieldAndUpdate(), 1);
         EXPECT_EQ(cockpit().panels, standard.panels);
     }

@@ -81,15 +81,15 @@ TEST_F(ContextTest, ScreenDependentSizes) {
 
 TEST_F(ContextTest, ResizeCallbackKeysAreReusedOldestFirst) {
     std::vector<int> keys;
-    for (int i = 0; i < 3; ++i) keys.push_back(context->addResizeCallback([] {}));
+    for (int i = 0; i < 3; ++i) keys.push_back(context->frames().addResizeCallback([] {}));
     EXPECT_EQ(keys, (std::vector<int>{0, 1, 2}));
-    context->removeResizeCallback(1);
-    context->removeResizeCallback(0);
-    context->removeResizeCallback(7);  // not registered: frees nothing
-    context->removeResizeCallback(1);  // already removed: not freed twice
-    EXPECT_EQ(context->addResizeCallback([] {}), 1);
-    EXPECT_EQ(context->addResizeCallback([] {}), 0);
-    EXPECT_EQ(context->addResizeCallback([] {}), 3);
+    context->frames().removeResizeCallback(1);
+    context->frames().removeResizeCallback(0);
+    context->frames().removeResizeCallback(7);  // not registered: frees nothing
+    context->frames().removeResizeCallback(1);  // already removed: not freed twice
+    EXPECT_EQ(context->frames().addResizeCallback([] {}), 1);
+    EXPECT_EQ(context->frames().addResizeCallback([] {}), 0);
+    EXPECT_EQ(context->frames().addResizeCallback([] {}), 3);
 }
 
 TEST(FramePacing, WaitsForTheRestOfThirtySixMilliseconds) {
@@ -114,7 +114,7 @@ TEST_F(ContextTest, HousekeepingCallsAreAtLeastOneFrameApart) {
 
 TEST_F(ContextTest, ScreenChangeIsProcessedAfterOneStableSecond) {
     int calls = 0;
-    context->addResizeCallback([&calls] { ++calls; });
+    context->frames().addResizeCallback([&calls] { ++calls; });
     InputSystem* oldInput = context->inputSystem();
 
     skipPacing();
@@ -127,7 +127,7 @@ TEST_F(ContextTest, ScreenChangeIsProcessedAfterOneStableSecond) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(context->getScreenMetrics().size.Width, 1280u) << "sizes change only when the change is processed";
 
-    context->frameTiming().screenChangeTime -= 1.01;  // a second has passed
+    context->frames().timing().screenChangeTime -= 1.01;  // a second has passed
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 1);
     EXPECT_EQ(calls, 1);
@@ -146,14 +146,14 @@ TEST_F(ContextTest, ANewSizeWhilePendingRestartsTheSecond) {
     driver->OnResize(irr::core::dimension2d<irr::u32>(1000, 700));
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 2);
-    context->frameTiming().screenChangeTime -= 0.9;
+    context->frames().timing().screenChangeTime -= 0.9;
     driver->OnResize(irr::core::dimension2d<irr::u32>(900, 700));
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 2);
-    context->frameTiming().screenChangeTime -= 0.5;  // 1.4 s after the first change, 0.5 s after the second
+    context->frames().timing().screenChangeTime -= 0.5;  // 1.4 s after the first change, 0.5 s after the second
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 2);
-    context->frameTiming().screenChangeTime -= 0.6;
+    context->frames().timing().screenChangeTime -= 0.6;
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 1);
     EXPECT_EQ(context->getScreenMetrics().size.Width, 900u);
@@ -161,12 +161,12 @@ TEST_F(ContextTest, ANewSizeWhilePendingRestartsTheSecond) {
 
 TEST_F(ContextTest, ResizeLockHoldsTheChangeUntilDropped) {
     int calls = 0;
-    context->addResizeCallback([&calls] { ++calls; });
+    context->frames().addResizeCallback([&calls] { ++calls; });
     context->grabResizeLock();
     EXPECT_TRUE(context->isResizeLocked());
     driver->OnResize(irr::core::dimension2d<irr::u32>(1000, 700));
     for (int i = 0; i < 3; ++i) {
-        context->frameTiming().screenChangeTime -= 5.0;  // many seconds pass
+        context->frames().timing().screenChangeTime -= 5.0;  // many seconds pass
         skipPacing();
         EXPECT_EQ(context->yieldAndUpdate(), 2);
     }
@@ -181,21 +181,21 @@ TEST_F(ContextTest, ResizeLockHoldsTheChangeUntilDropped) {
 TEST_F(ContextTest, ResizeCallbacksRunInKeyOrderAndMayChangeTheList) {
     std::vector<int> order;
     int third = -1;
-    context->addResizeCallback([&] { order.push_back(0); });
-    const int second = context->addResizeCallback([&] { order.push_back(1); });
-    context->addResizeCallback(std::function<void()>());  // empty: skipped
-    third = context->addResizeCallback([&] { order.push_back(3); });
+    context->frames().addResizeCallback([&] { order.push_back(0); });
+    const int second = context->frames().addResizeCallback([&] { order.push_back(1); });
+    context->frames().addResizeCallback(std::function<void()>());  // empty: skipped
+    third = context->frames().addResizeCallback([&] { order.push_back(3); });
     // The first callback removes the last one and adds one more while they run.
-    context->removeResizeCallback(second);
-    context->addResizeCallback([&] {
+    context->frames().removeResizeCallback(second);
+    context->frames().addResizeCallback([&] {
         order.push_back(10);
-        context->removeResizeCallback(third);
-        context->addResizeCallback([&] { order.push_back(99); });
+        context->frames().removeResizeCallback(third);
+        context->frames().addResizeCallback([&] { order.push_back(99); });
     });
     driver->OnResize(irr::core::dimension2d<irr::u32>(1000, 700));
     skipPacing();
     context->yieldAndUpdate();
-    context->frameTiming().screenChangeTime -= 2.0;
+    context->frames().timing().screenChangeTime -= 2.0;
     skipPacing();
     EXPECT_EQ(context->yieldAndUpdate(), 1);
     // Key 1 went to the remover (the freed key), so it runs second; it removes

@@ -123,7 +123,7 @@ TEST_F(PlanInTheContextTest, ADirectToAnAirportShowsAsTheNextWaypointAndTheRende
 
     // The airport renderer lets a private field through as the target only.
     // Both are made with the context's chart look, as the context makes its own.
-    AirportRenderer airports(*context->chartLook());
+    AirportRenderer airports(*context->chartKinds().look());
     Map2D::Options options = map->getOptions();
     options.privateAirports = false;
     map->setOptions(options);
@@ -132,7 +132,7 @@ TEST_F(PlanInTheContextTest, ADirectToAnAirportShowsAsTheNextWaypointAndTheRende
     EXPECT_TRUE(airports.isPotentiallyRenderable(kAirport, map->panelPass(), privateField));
     EXPECT_FALSE(airports.isPotentiallyRenderable(kWaypoint, map->panelPass(), privateField));
     // The waypoint renderer draws a non-public waypoint zoomed out only as the target.
-    WaypointRenderer waypoints(*context->chartLook());
+    WaypointRenderer waypoints(*context->chartKinds().look());
     auto drawsWaypoint = [&](int id) {
         map->currentDegAreaOverScreenArea = 5.0;
         return waypoints.shallDrawWaypoint(id, map->panelPass(), id, false, false, false, false, false);

@@ -1,5 +1,7 @@
 #include "StartUpFixture.h"
 
+#include "core/ConfigurationCheck.h"
+#include "core/SettingsFile.h"
 #include "panels/PanelManager.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
@@ -51,7 +53,7 @@ TEST_F(ConfigurationVersionTest, AnOutdatedFileIsBackedUpAndReplacedAndThePilotI
     EXPECT_EQ(now.get("", "minor"), "2");
     EXPECT_EQ(now.get("", "marker"), "");
     EXPECT_GT(context->panelManager()->getPanels().size(), 0u) << "the standard layout is loaded, not the old one";
-    EXPECT_EQ(context->getUpdateMessage(), L"Quarven has been updated to version 3.2.");
+    EXPECT_EQ(context->settingsFile().updateMessage(), L"Quarven has been updated to version 3.2.");
 
     // Posted in the information class for 30 seconds.
     context->messageOverlay()->setMessageClock([before] { return before + 29990; });
@@ -75,7 +77,7 @@ TEST_F(ConfigurationVersionTest, ACurrentFileIsLeftAsItIsWithoutAMessage) {
     start(true);
     EXPECT_EQ(readConfig(), bytes);
     EXPECT_FALSE(std::filesystem::exists(backupPath()));
-    EXPECT_EQ(context->getUpdateMessage(), L"");
+    EXPECT_EQ(context->settingsFile().updateMessage(), L"");
     context->messageOverlay()->render();
     EXPECT_FALSE(context->messageOverlay()->isMessageBoxShown());
 }
@@ -86,9 +88,9 @@ TEST_F(ConfigurationVersionTest, AMissingFileIsWrittenWithoutABackup) {
     EXPECT_EQ(IniFile(configPath).get("", "major"), "3");
     EXPECT_FALSE(std::filesystem::exists(backupPath()));
     // Nothing was updated: the pilot is told what happened instead.
-    EXPECT_EQ(context->getUpdateMessage(), L"");
-    ASSERT_EQ(context->getStartupNotices().size(), 1u);
-    EXPECT_EQ(context->getStartupNotices()[0],
+    EXPECT_EQ(context->settingsFile().updateMessage(), L"");
+    ASSERT_EQ(context->settingsFile().startupNotices().size(), 1u);
+    EXPECT_EQ(context->settingsFile().startupNotices()[0],
               "The settings file " + configPath + " was missing. The standard settings were written in its place.");
 }
 
@@ -132,12 +134,12 @@ TEST_F(ConfigurationVersionTest, AVersionThatIsNoNumberIsKeptAsideReplacedAndSai
         const IniFile now(configPath);
         EXPECT_EQ(now.get("", "minor"), "2");
         EXPECT_EQ(now.get("", "marker"), "");
-        EXPECT_EQ(context->getUpdateMessage(), L"") << "nothing was updated";
+        EXPECT_EQ(context->settingsFile().updateMessage(), L"") << "nothing was updated";
         const std::string told = "The settings file " + configPath + " had " + c.named +
                                  ", which is no version number. It was kept as " + backupPath() +
                                  ".1, and the standard settings were written in its place.";
-        ASSERT_EQ(context->getStartupNotices().size(), 1u);
-        EXPECT_EQ(context->getStartupNotices()[0], told);
+        ASSERT_EQ(context->settingsFile().startupNotices().size(), 1u);
+        EXPECT_EQ(context->settingsFile().startupNotices()[0], told);
             context->messageOverlay()->render();
         ASSERT_TRUE(context->messageOverlay()->isMessageBoxShown());
         std::wstring shown = context->messageOverlay()->getMessageBoxText();

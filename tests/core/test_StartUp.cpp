@@ -39,7 +39,7 @@ struct Stage {
 
 Stage stageOf(Context& c) {
     Stage s;
-    s.chartTables = c.getChartElementFactories()[9] != nullptr && c.getChartElementRenderer()[9] != nullptr;
+    s.chartTables = c.chartKinds().factories()[9] != nullptr && c.getChartElementRenderer()[9] != nullptr;
     if (c.sensorManager()) {
         s.sensorFactories = c.sensorManager()->getSensorFactories().size();
         s.presets = c.sensorManager()->getSensorConfigOverrides().size();
@@ -186,14 +186,14 @@ TEST_F(FullStartUpTest, ChartElementTablesHoldEachKindAtItsType) {
         &typeid(MarkRenderer),     &typeid(NDBRenderer),    &typeid(VORRenderer),         &typeid(AirportRenderer),
         &typeid(GroundGeometryRenderer), &typeid(POIRenderer)};
     for (int type = 0; type < Context::kChartElementTypeCount; ++type) {
-        ASSERT_NE(context->getChartElementFactories()[type], nullptr);
+        ASSERT_NE(context->chartKinds().factories()[type], nullptr);
         ASSERT_NE(context->getChartElementRenderer()[type], nullptr);
-        const auto& factory = *context->getChartElementFactories()[type];
+        const auto& factory = *context->chartKinds().factories()[type];
         const auto& renderer = *context->getChartElementRenderer()[type];
         EXPECT_EQ(typeid(factory), *factories[type]) << type;
-        EXPECT_EQ(context->getChartElementFactories()[type]->getName(), convertStringToWString(elementTypeName(type)));
+        EXPECT_EQ(context->chartKinds().factories()[type]->getName(), convertStringToWString(elementTypeName(type)));
         EXPECT_EQ(typeid(renderer), *renderers[type]) << type;
-        std::unique_ptr<IChartElement> element(context->getChartElementFactories()[type]->createChartElement());
+        std::unique_ptr<IChartElement> element(context->chartKinds().factories()[type]->createChartElement());
         ASSERT_NE(element, nullptr) << type << ": a real factory";
         EXPECT_EQ(element->getType(), type);
     }
@@ -206,8 +206,8 @@ TEST_F(FullStartUpTest, ChartElementTablesHoldEachKindAtItsType) {
 // load's blacklist and a theme switch reach every renderer without a rebuild.
 TEST_F(FullStartUpTest, TheRenderersLookIsTheContextsOwnAndFollowsItsChanges) {
     start(false);
-    ASSERT_NE(context->chartLook(), nullptr);
-    const ChartLook& look = *context->chartLook();
+    ASSERT_NE(context->chartKinds().look(), nullptr);
+    const ChartLook& look = *context->chartKinds().look();
     EXPECT_EQ(look.driver, device->getVideoDriver());
     EXPECT_EQ(look.scene, device->getSceneManager());
     EXPECT_EQ(look.gui, device->getGUIEnvironment());
@@ -216,8 +216,8 @@ TEST_F(FullStartUpTest, TheRenderersLookIsTheContextsOwnAndFollowsItsChanges) {
     EXPECT_EQ(look.flightPlan, context->procedureManager());
     EXPECT_EQ(look.getPath("media/white.png"), context->getPath("media/white.png"));
     EXPECT_EQ(look.getPanelFont(), context->getFlexibleFont());
-    ASSERT_NE(context->weatherRenderer(), nullptr);
-    EXPECT_EQ(look.weatherSymbols(), context->weatherRenderer());
+    ASSERT_NE(context->chartKinds().weather(), nullptr);
+    EXPECT_EQ(look.weatherSymbols(), context->chartKinds().weather());
 
     EXPECT_FALSE(look.isIrrelevantAirspace("FIR"));
     IniFile layout;

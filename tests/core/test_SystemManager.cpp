@@ -5,6 +5,7 @@
 
 #include "DefaultFiles.h"
 #include "core/Context.h"
+#include "core/SettingsFile.h"
 #include "core/DesktopOpener.h"
 #include "core/Installation.h"
 #include "core/Logger.h"
@@ -231,7 +232,7 @@ TEST_F(SystemManagerTest, ALostMarkerKeepsThePilotsSetUpAsTheBackup) {
     const IniFile now(home.path("data/config.ini"));
     EXPECT_EQ(now.get("", "marker"), "");
     EXPECT_EQ(now.toString(), standardConfiguration().toString()) << "the defaults, as before";
-    EXPECT_TRUE(context->getStartupNotices().empty());
+    EXPECT_TRUE(context->settingsFile().startupNotices().empty());
 }
 
 TEST_F(SystemManagerTest, ASetUpThatCannotBeBackedUpIsNotReplaced) {
@@ -241,10 +242,10 @@ TEST_F(SystemManagerTest, ASetUpThatCannotBeBackedUpIsNotReplaced) {
     std::filesystem::remove(home.path("data/3.2_data_created"));
     start();
     EXPECT_EQ(IniFile(home.path("data/config.ini")).get("", "marker"), "mine");
-    ASSERT_EQ(context->getStartupNotices().size(), 1u);
-    EXPECT_NE(context->getStartupNotices()[0].find("was kept as it is"), std::string::npos) << context->getStartupNotices()[0];
+    ASSERT_EQ(context->settingsFile().startupNotices().size(), 1u);
+    EXPECT_NE(context->settingsFile().startupNotices()[0].find("was kept as it is"), std::string::npos) << context->settingsFile().startupNotices()[0];
     const std::string log = TempDir::read(context->getPath("Logs/log.txt"));
-    EXPECT_NE(log.find(context->getStartupNotices()[0]), std::string::npos) << log;
+    EXPECT_NE(log.find(context->settingsFile().startupNotices()[0]), std::string::npos) << log;
 }
 
 TEST_F(SystemManagerTest, AReadOnlyDataFolderIsSaidOnce) {
@@ -258,8 +259,8 @@ TEST_F(SystemManagerTest, AReadOnlyDataFolderIsSaidOnce) {
     chmod(home.path("data").c_str(), 0770);
     EXPECT_EQ(TempDir::read(home.path("data/config.ini")), config);
     EXPECT_FALSE(std::filesystem::exists(home.path("data/config.ini.bak")));
-    ASSERT_EQ(context->getStartupNotices().size(), 1u);
-    EXPECT_NE(context->getStartupNotices()[0].find("data/ cannot be written (Permission denied)"), std::string::npos);
+    ASSERT_EQ(context->settingsFile().startupNotices().size(), 1u);
+    EXPECT_NE(context->settingsFile().startupNotices()[0].find("data/ cannot be written (Permission denied)"), std::string::npos);
 }
 
 TEST_F(SystemManagerTest, ScheduledDeletionsRunAtStartAndStayInsideTheInstallation) {

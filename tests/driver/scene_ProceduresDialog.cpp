@@ -106,7 +106,7 @@ QUARVEN_DRIVER_SCENE(ProceduresDialog) {
     // A few frames of the cockpit first, so that the sensors and the overlays have their data.
     for (int i = 0; i < 10 && scene.device->run(); ++i) driverRunProgramFrame(scene);
     if (frames > 0) {
-        context->holdFramePacing();
+        context->frames().holdFramePacing();
         const double start = getSecs();
         for (int i = 0; i < frames && scene.device->run(); ++i) driverRunProgramFrame(scene);
         driverSay("frame page %.2f", (getSecs() - start) * 1000.0 / frames);
@@ -115,7 +115,7 @@ QUARVEN_DRIVER_SCENE(ProceduresDialog) {
                                         scene.args.size() >= 3 ? scene.args[2] : std::string());
     reporter->drop(); // the GUI root holds it
     context->procedureManager()->newProcedure(element, found.front(), true);
-    if (frames > 0) context->releaseFramePacing();
+    if (frames > 0) context->frames().releaseFramePacing();
     driverSay("procedures done");
     while (scene.device->run() && !context->shallExit()) driverRunProgramFrame(scene);
     return 0;

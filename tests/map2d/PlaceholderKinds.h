@@ -11,8 +11,8 @@ class PlaceholderKinds {
 public:
     explicit PlaceholderKinds(Context* context)
         : context(context),
-          waypoints(*context->chartLook(), 800, 0, 0xff40d0d0),
-          vors(*context->chartLook(), 1000, 102410, 0xff40a0ff) {
+          waypoints(*context->chartKinds().look(), 800, 0, 0xff40d0d0),
+          vors(*context->chartKinds().look(), 1000, 102410, 0xff40a0ff) {
         kept[0] = context->getChartElementRenderer()[3];
         kept[1] = context->getChartElementRenderer()[6];
         context->getChartElementRenderer()[3] = &waypoints;

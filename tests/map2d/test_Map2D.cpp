@@ -476,7 +476,7 @@ TEST_F(Map2DTest, LabelsNeverOverlapAndCalloutsGetTheirRectangle) {
             pass.addRGDCallback(callout, id, e->getPosition(), 180, 10, 10, {30, 20});
         }
         RecordingCallout* callout;
-    } renderer(*context->chartLook(), &callout);
+    } renderer(*context->chartKinds().look(), &callout);
     IChartElementRenderer* previous = context->getChartElementRenderer()[3];
     context->getChartElementRenderer()[3] = &renderer;
     setPosition(11.0, 47.0);
@@ -546,7 +546,7 @@ TEST_F(Map2DTest, SelectedOwnElementsAreDrawnHighlighted) {
             PlaceholderChartRenderer::render2D(e, pass, id, highlighted);
         }
         std::vector<int> ids;
-    } renderer(*context->chartLook());
+    } renderer(*context->chartKinds().look());
     IChartElementRenderer* previous = context->getChartElementRenderer()[3];
     context->getChartElementRenderer()[3] = &renderer;
     setPosition(11.0, 47.0);
@@ -686,7 +686,7 @@ public:
 };
 
 TEST_F(Map2DTest, ALongTapEntryIsItsTitleAndSubtitleWithoutAnEmptyLastLine) {
-    TitledRenderer titled(*context->chartLook(), 1000, 102410, irr::video::SColor(0xff40a0ff));
+    TitledRenderer titled(*context->chartKinds().look(), 1000, 102410, irr::video::SColor(0xff40a0ff));
     IChartElementRenderer* kept = context->getChartElementRenderer()[6];
     context->getChartElementRenderer()[6] = &titled;
     setPosition(11.0, 47.0);

@@ -319,7 +319,7 @@ protected:
     void SetUp() override {
         Map2DPixelTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        renderer = std::make_unique<BoxedRenderer>(*context->chartLook());
+        renderer = std::make_unique<BoxedRenderer>(*context->chartKinds().look());
         kept = context->getChartElementRenderer()[3];
         context->getChartElementRenderer()[3] = renderer.get();
         source.forget(1);

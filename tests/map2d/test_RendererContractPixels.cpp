@@ -57,7 +57,7 @@ TEST_P(RendererContractPixelTest, DirectAndTilePassesKeepTheContract) {
     ASSERT_LT(border, float(kWidth)) << "the panel shows no tile border";
     const ChartPosition centre = map->calcChartPositionFromScreenCoordinates({border, kHeight / 2.0f}, false);
 
-    spy = std::make_unique<contract::SpyInTable>(context->getChartElementRenderer(), context->chartLook(), line());
+    spy = std::make_unique<contract::SpyInTable>(context->getChartElementRenderer(), context->chartKinds().look(), line());
     ASSERT_TRUE(spy->attached) << "the context's table holds another class for " << line().name;
     ids = line().fixture(*store, centre, 0.004);
     doubled = contract::DoublingSource(store);

@@ -169,7 +169,7 @@ TEST_F(ModalViewsTest, ManualLoopEndsOnAnExitRequest) {
 }
 
 TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack) {
-    pm->menu = new FakeMenu(&calls);
+    pm->setMenu(std::make_unique<FakeMenu>(&calls));
     ASSERT_NE(pm->details().getDetailsView(), nullptr);
     EXPECT_TRUE(pm->details().getDetailsView()->getBackPressedState()) << "idle";
     const s32 y = 720 - context->getRecommendedButtonHeight() - 15;
@@ -217,7 +217,7 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
 }
 
 TEST_F(ModalViewsTest, DetailsViewEndsAtOnceOnAnExitRequest) {
-    pm->menu = new FakeMenu(&calls);
+    pm->setMenu(std::make_unique<FakeMenu>(&calls));
     new FrameHook(env(), [&](int frame) {
         if (frame == 2) context->setShallExit(true);
     });

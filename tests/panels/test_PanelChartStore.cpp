@@ -25,7 +25,7 @@ protected:
 TEST_F(PanelChartStoreTest, CustomElementChangesAndATakenInPackageReachEveryPanelOnce) {
     ExtendedChart* chart = context->chartStore();
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->getChartElementFactory(IChartElement::MARK), context->getChartElementFactories()[4]);
+    EXPECT_EQ(chart->getChartElementFactory(IChartElement::MARK), context->chartKinds().factories()[4]);
 
     MarkElement mark;
     mark.name = "HOME";

@@ -48,7 +48,7 @@ TEST_F(NullInstrumentTest, AltitudeIsShownInThePilotsUnit) {
 
 TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPassesOn) {
     int opened = 0;
-    context->panelManager()->menu = new FakeMenu(&opened);
+    context->panelManager()->setMenu(std::make_unique<FakeMenu>(&opened));
     AltimeterFactory factory(context);
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     panel->render(rect<irr::s32>(100, 50, 500, 250));  // the square is (200, 50)-(400, 250)
@@ -84,8 +84,7 @@ TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPa
     EXPECT_EQ(opened, 1);
 
     // Without a menu a tap does nothing.
-    delete context->panelManager()->menu;
-    context->panelManager()->menu = nullptr;
+    context->panelManager()->setMenu(nullptr);
     EXPECT_TRUE(panel->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 300, 150)));
 }
 

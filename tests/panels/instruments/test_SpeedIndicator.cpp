@@ -155,7 +155,7 @@ TEST_F(SpeedIndicatorTest, FactoryOptionsAndSetup) {
 
 TEST_F(SpeedIndicatorTest, BuildingTheDialNeverProcessesAScreenChangeInTheMiddleOfALayoutLoad) {
     // A change that waited long enough would rebuild every panel right here.
-    Context::FrameTiming& timing = context->frameTiming();
+    FrameHousekeeping::Timing& timing = context->frames().timing();
     timing.screenChangePending = true;
     timing.screenChangeTime = getSecs() - 10.0;
     timing.lastScreenSize = driver->getScreenSize();
