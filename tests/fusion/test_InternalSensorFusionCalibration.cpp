@@ -77,6 +77,18 @@ Matrix3x3 installation(double pitch, double yaw, double roll) {
     return createYawMatrix(yaw / DEG) * createPitchMatrix(pitch / DEG) * createRollMatrix(roll / DEG);
 }
 
+// A save that failed: a line in the log and a warning on the overlay for a while.
+void expectSaveFailureReported(FusionServiceRig& rig, InternalSensorFusion& service) {
+    EXPECT_NE(rig.allLog().find("could not be saved"), std::string::npos) << rig.allLog();
+    std::string message;
+    int ms = 0;
+    bool warning = false;
+    service.publish(message, ms, warning);
+    EXPECT_NE(message.find("Calibration not saved"), std::string::npos) << message;
+    EXPECT_TRUE(warning);
+    EXPECT_GT(ms, 0);
+}
+
 }  // namespace
 
 TEST(InternalSensorFusionCalibration, GyroRateCalibrationHandsOverAndStoresTheMeasuredBias) {
@@ -233,14 +245,7 @@ TEST(InternalSensorFusionCalibration, AFailedSaveGoesToTheOverlayAndTheLogAndKee
     service->OnCalibrationEvent(ISensorFusion::SET_INSTALLATION_ANGLES, angles, 3);
     service->OnCalibrationEvent(ISensorFusion::STORE_INSTALLATION_CALIBRATION, nullptr, 0);
 
-    EXPECT_NE(rig.allLog().find("could not be saved"), std::string::npos) << rig.allLog();
-    std::string message;
-    int ms = 0;
-    bool warning = false;
-    service->publish(message, ms, warning);
-    EXPECT_NE(message.find("Calibration not saved"), std::string::npos) << message;
-    EXPECT_TRUE(warning);
-    EXPECT_GT(ms, 0);
+    expectSaveFailureReported(rig, *service);
     EXPECT_EQ(service->getInstallationCalibration(), Vec(1, 2, 3));
     EXPECT_EQ(InternalSensorFusionTestPeer(*service).storedInstallationAngles(), Vec(1, 2, 3));
 }
@@ -256,14 +261,7 @@ TEST(InternalSensorFusionCalibration, AFailedSaveOfTheRateCalibrationIsReportedA
 
     service->OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
 
-    EXPECT_NE(rig.allLog().find("could not be saved"), std::string::npos) << rig.allLog();
-    std::string message;
-    int ms = 0;
-    bool warning = false;
-    service->publish(message, ms, warning);
-    EXPECT_NE(message.find("Calibration not saved"), std::string::npos) << message;
-    EXPECT_TRUE(warning);
-    EXPECT_GT(ms, 0);
+    expectSaveFailureReported(rig, *service);
     EXPECT_TRUE(rig.boxes.empty()) << "the measurement itself succeeded";
     // Measured and handed to the thread all the same.
     expectVec(peer.gyroBias(), -rate, 1e-12, "gyro bias");
