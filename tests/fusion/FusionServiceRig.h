@@ -39,6 +39,11 @@ public:
     irr::core::vector3d<double> storedInstallationAngles() { return s.mStoredInstallationAngles; }
     bool exitFlag() { return s.mExit; }
     bool gyroCalibrationRunning() { return s.mGyroCalibrationRunning; }
+    // What a rate calibration on the main thread sets while it samples.
+    void setGyroCalibrationRunning(bool running) {
+        std::lock_guard<std::mutex> lock(s.mCalibrationMutex);
+        s.mGyroCalibrationRunning = running;
+    }
     // What the thread's set-up does with the source it makes.
     void setInternalSource(InternalRawDataSource* source) {
         std::lock_guard<std::mutex> lock(s.mMessageMutex);

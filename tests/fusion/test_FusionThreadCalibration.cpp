@@ -2,7 +2,8 @@
 // standing device (one iteration without fusion, the convergence adaptation
 // suspended for 5 s), and the magnetometer's offsets, fitted when a sample
 // leaves the current sphere, started from the stored samples and given back
-// to the service at the end.
+// to the service at the end; and how it holds back, fusing and handing over
+// nothing, while the main thread's rate calibration samples the source.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +59,64 @@ TEST(FusionThreadCalibration, ARestWindowsBiasReachesTheSourceAndPausesTheFusion
     EXPECT_NEAR((peer.gyroBias() + bias).getLength(), 0.0, 2e-4);
     EXPECT_TRUE(peer.calibrationBiasChanged() == false) << "handed over";
     EXPECT_EQ(restTime, static_cast<int64_t>(handOver));
+}
+
+TEST(FusionThreadCalibration, WhileTheMainThreadCalibratesTheThreadNeitherFusesNorHandsOverButStillPublishes) {
+    // What reached the source before each read: a fused attitude, and the corrections it holds.
+    InternalRawDataSource::HandedBack seen;
+    FusionThreadRig rig(ThreadSettings(), realEstimators(),
+                        std::make_unique<ScriptedFeeder>([&](InternalRawDataSource& s, double) {
+                            seen = s.takeHandedBack();
+                            if (seen.attitudeNew) s.writeIntegratedMatrix(seen.attitude);
+                            s.writeAcc(Vec(0.0, -9.81, 0.0));
+                            s.writeGyro(Vec(0.002, -0.001, 0.0005));
+                            s.writeMag(kField, kField);
+                        }));
+    InternalSensorFusionTestPeer peer(*rig.service);
+    int fused = 0;
+    rig.runUntil(3.0, 0.01, [&] { fused += rig.outcome().fused; });
+    ASSERT_GT(fused, 50) << "a standing device is fused before the calibration";
+
+    // The calibration starts; the main thread's installation and bias wait for its end.
+    peer.setGyroCalibrationRunning(true);
+    const Matrix3x3 installation = createRollMatrix(0.2) * createPitchMatrix(-0.1);
+    const Vec bias(-0.004, 0.003, 0.001);
+    rig.service->setCalibration(installation);
+    rig.service->setCalibrationBias(bias.X, bias.Y, bias.Z, 0.05, 3, -30);
+    const Vec correctionBefore = seen.gyroCorrection;
+    int fusedWhileHeld = 0, attitudesWhileHeld = 0, handedOverWhileHeld = 0;
+    uint32_t stamp = rig.work().attitude.timeStamp;
+    bool publishedEachIteration = true;
+    rig.runUntil(5.0, 0.01, [&] {
+        fusedWhileHeld += rig.outcome().fused;
+        attitudesWhileHeld += seen.attitudeNew;
+        handedOverWhileHeld += seen.gyroCorrection != correctionBefore;
+        for (const Vec& p : {Vec(1, 0, 0), Vec(0, 0, 1)})
+            handedOverWhileHeld += (seen.installation * p - p).getLength() > 1e-12;
+        publishedEachIteration = publishedEachIteration && rig.work().attitude.timeStamp > stamp;
+        stamp = rig.work().attitude.timeStamp;
+    });
+    EXPECT_EQ(fusedWhileHeld, 0);
+    EXPECT_LE(attitudesWhileHeld, 1) << "at most the one fused just before the calibration";
+    EXPECT_EQ(handedOverWhileHeld, 0);
+    EXPECT_TRUE(publishedEachIteration) << "the instruments keep their records";
+    EXPECT_TRUE(peer.calibrationMatrixChanged()) << "still pending";
+    EXPECT_TRUE(peer.calibrationBiasChanged()) << "still pending";
+
+    // Its end: the next iteration hands both over, without fusing; fusion then resumes.
+    peer.setGyroCalibrationRunning(false);
+    rig.step();
+    EXPECT_FALSE(rig.outcome().fused);
+    EXPECT_FALSE(peer.calibrationMatrixChanged());
+    EXPECT_FALSE(peer.calibrationBiasChanged());
+    rig.step();
+    EXPECT_NEAR((seen.gyroCorrection - bias).getLength(), 0.0, 1e-12);
+    EXPECT_NEAR(seen.accLengthCorrection, 0.05, 1e-12);
+    for (const Vec& p : {Vec(1, 0, 0), Vec(0, 1, 0), Vec(0, 0, 1)})
+        EXPECT_NEAR((seen.installation * p - installation * p).getLength(), 0.0, 1e-12);
+    int fusedAfter = 0;
+    rig.runUntil(6.5, 0.01, [&] { fusedAfter += rig.outcome().fused; });
+    EXPECT_GT(fusedAfter, 40) << "one iteration in three, as before";
 }
 
 TEST(FusionThreadCalibration, TheMagnetometerFitStartsFromTheStoredSamplesAndRefitsOnlyOutsideTheSphere) {

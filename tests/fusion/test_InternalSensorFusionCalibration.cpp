@@ -2,8 +2,9 @@
 // that each of their pauses moves on: the gyro rate calibration of a source at
 // rest with a known rate (what is handed to the thread and written, the
 // screens, the thread held back meanwhile), the calibrations that get too few
-// samples, the installation-angle events with the file, a failed save, and the
-// verdicts of the gyro quality measurement from block means.
+// samples, the installation-angle events with the file, a failed save of
+// either, and the verdicts of the gyro quality measurement from block means,
+// computed alone and measured from a fed source.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "fusion/InternalRawDataSource.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
+#include "util/utf8.h"
 
 using Vec = irr::core::vector3d<double>;
 
@@ -73,6 +75,18 @@ void expectMatrix(const Matrix3x3& a, const Matrix3x3& b, const std::string& wha
 
 Matrix3x3 installation(double pitch, double yaw, double roll) {
     return createYawMatrix(yaw / DEG) * createPitchMatrix(pitch / DEG) * createRollMatrix(roll / DEG);
+}
+
+// A save that failed: a line in the log and a warning on the overlay for a while.
+void expectSaveFailureReported(FusionServiceRig& rig, InternalSensorFusion& service) {
+    EXPECT_NE(rig.allLog().find("could not be saved"), std::string::npos) << rig.allLog();
+    std::string message;
+    int ms = 0;
+    bool warning = false;
+    service.publish(message, ms, warning);
+    EXPECT_NE(message.find("Calibration not saved"), std::string::npos) << message;
+    EXPECT_TRUE(warning);
+    EXPECT_GT(ms, 0);
 }
 
 }  // namespace
@@ -231,16 +245,30 @@ TEST(InternalSensorFusionCalibration, AFailedSaveGoesToTheOverlayAndTheLogAndKee
     service->OnCalibrationEvent(ISensorFusion::SET_INSTALLATION_ANGLES, angles, 3);
     service->OnCalibrationEvent(ISensorFusion::STORE_INSTALLATION_CALIBRATION, nullptr, 0);
 
-    EXPECT_NE(rig.allLog().find("could not be saved"), std::string::npos) << rig.allLog();
-    std::string message;
-    int ms = 0;
-    bool warning = false;
-    service->publish(message, ms, warning);
-    EXPECT_NE(message.find("Calibration not saved"), std::string::npos) << message;
-    EXPECT_TRUE(warning);
-    EXPECT_GT(ms, 0);
+    expectSaveFailureReported(rig, *service);
     EXPECT_EQ(service->getInstallationCalibration(), Vec(1, 2, 3));
     EXPECT_EQ(InternalSensorFusionTestPeer(*service).storedInstallationAngles(), Vec(1, 2, 3));
+}
+
+TEST(InternalSensorFusionCalibration, AFailedSaveOfTheRateCalibrationIsReportedAndTheMeasuredBiasStaysInUse) {
+    CalibrationRig rig;
+    const Vec rate(0.01, -0.02, 0.003);
+    InternalRawDataSource source(nullptr, 0);
+    source.setFeeder(std::make_unique<StillDevice>(rate, Vec(0.0, -9.79, 0.0)));
+    auto service = rig.started(&source);
+    InternalSensorFusionTestPeer peer(*service);
+    std::filesystem::remove_all(rig.home.path("data"));
+
+    service->OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
+
+    expectSaveFailureReported(rig, *service);
+    EXPECT_TRUE(rig.boxes.empty()) << "the measurement itself succeeded";
+    // Measured and handed to the thread all the same.
+    expectVec(peer.gyroBias(), -rate, 1e-12, "gyro bias");
+    EXPECT_NEAR(peer.accLenBias(), 0.02, 1e-9);
+    EXPECT_TRUE(peer.calibrationBiasChanged());
+    EXPECT_FALSE(peer.gyroCalibrationRunning());
+    EXPECT_TRUE(service->manualGyroCalibrationDone());
 }
 
 TEST(InternalSensorFusionCalibration, UncalibratedAverageGyroSamplesTheRawRateAndGivesTheSourceBack) {
@@ -260,40 +288,106 @@ TEST(InternalSensorFusionCalibration, UncalibratedAverageGyroSamplesTheRawRateAn
     EXPECT_EQ(without->getUnCalibratedAverageGyro(20.0), Vec(0, 0, 0));
 }
 
-TEST(InternalSensorFusionCalibration, QualityVerdictsFromBlockMeans) {
-    // Block means alternating μ ± σ per axis: exactly that mean and deviation.
-    auto blocks = [](Vec meanDeg, Vec sigmaDeg) {
-        std::vector<Vec> means;
-        for (int k = 0; k < 1440; ++k) means.push_back((meanDeg + sigmaDeg * (k % 2 ? 1.0 : -1.0)) / DEG);
-        return means;
-    };
-    const std::wstring good = L"Result: Sensors are likely good enough for AHRS.\n";
-    const std::wstring bad = L"Result: Your sensors may cause an inaccurate attitude estimation. Although it may "
-                             L"still be sufficient.\n";
-    const std::wstring biasOut = L"Average Bias is outside predefined limits.\n";
-    const std::wstring varianceOut = L"Variance is outside predefined limits.\n";
-    struct Case {
-        const char* what;
-        Vec meanDeg, sigmaDeg;
-        std::wstring verdict;
-    };
-    const Case cases[] = {
-        {"within both", Vec(0.5, 0.5, 0.5), Vec(0.05, 0.05, 0.05), good},
-        {"negative bias within", Vec(-0.9, 0.2, -0.1), Vec(0.1, 0.12, 0.01), good},
-        {"a sensor that reads exactly zero", Vec(0.5, 0.0, 0.5), Vec(0.05, 0.0, 0.05), biasOut + varianceOut + bad},
-        {"bias just over 1 deg/s", Vec(1.001, 0.5, 0.5), Vec(0.05, 0.05, 0.05), biasOut + bad},
-        {"noisy", Vec(0.5, 0.5, 0.5), Vec(0.05, 0.2, 0.05), varianceOut + bad},
-        {"both", Vec(2.0, 0.5, 0.5), Vec(0.05, 0.05, 0.5), biasOut + varianceOut + bad},
-    };
-    for (const Case& c : cases) {
-        const std::wstring report = InternalSensorFusion::gyroQualityReport(blocks(c.meanDeg, c.sigmaDeg));
-        const std::wstring tail = c.verdict + L"Please keep in mind that you get a better accuracy with calibrated sensors.\n";
-        ASSERT_GE(report.size(), tail.size()) << c.what;
-        EXPECT_EQ(report.substr(report.size() - tail.size()), tail) << c.what;
+namespace {
+
+// Block means alternating μ ± σ per axis: exactly that mean and deviation.
+std::vector<Vec> qualityBlocks(Vec meanDeg, Vec sigmaDeg) {
+    std::vector<Vec> means;
+    for (int k = 0; k < 1440; ++k) means.push_back((meanDeg + sigmaDeg * (k % 2 ? 1.0 : -1.0)) / DEG);
+    return means;
+}
+
+const std::wstring kGood = L"Result: Sensors are likely good enough for AHRS.\n";
+const std::wstring kBad = L"Result: Your sensors may cause an inaccurate attitude estimation. Although it may "
+                          L"still be sufficient.\n";
+const std::wstring kBiasOut = L"Average Bias is outside predefined limits.\n";
+const std::wstring kVarianceOut = L"Variance is outside predefined limits.\n";
+const std::wstring kClosing = L"Please keep in mind that you get a better accuracy with calibrated sensors.\n";
+
+struct QualityCase {
+    const char* what;
+    Vec meanDeg, sigmaDeg;
+    std::wstring verdict;
+};
+const QualityCase kQualityCases[] = {
+    {"within both", Vec(0.5, 0.5, 0.5), Vec(0.05, 0.05, 0.05), kGood},
+    {"negative bias within", Vec(-0.9, 0.2, -0.1), Vec(0.1, 0.12, 0.01), kGood},
+    {"a sensor that reads exactly zero", Vec(0.5, 0.0, 0.5), Vec(0.05, 0.0, 0.05), kBiasOut + kVarianceOut + kBad},
+    {"bias just over 1 deg/s", Vec(1.001, 0.5, 0.5), Vec(0.05, 0.05, 0.05), kBiasOut + kBad},
+    {"noisy", Vec(0.5, 0.5, 0.5), Vec(0.05, 0.2, 0.05), kVarianceOut + kBad},
+    {"both", Vec(2.0, 0.5, 0.5), Vec(0.05, 0.05, 0.5), kBiasOut + kVarianceOut + kBad},
+};
+
+bool endsWith(const std::wstring& text, const std::wstring& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A device whose rate is the mean of the block being measured, each block
+// counted from its progress screen; every read moves the fusion clock on by
+// `secondsPerRead`, so a twenty-second block takes a few reads.
+class BlockMeanDevice : public InternalRawDataSource::Feeder {
+public:
+    BlockMeanDevice(const std::vector<Vec>& means, const int& block, double secondsPerRead)
+        : means(means), block(block), secondsPerRead(secondsPerRead) {}
+    void writeDue(InternalRawDataSource& source, double) override {
+        if (block >= 0 && block < static_cast<int>(means.size())) source.writeGyro(means[block]);
+        source.writeAcc(Vec(0.0, -9.81, 0.0));
+        FusionClock::step(secondsPerRead);
     }
-    EXPECT_EQ(InternalSensorFusion::gyroQualityReport(blocks(Vec(0.5, 0.5, 0.5), Vec(0.05, 0.05, 0.05))),
+
+private:
+    const std::vector<Vec>& means;
+    const int& block;
+    double secondsPerRead;
+};
+
+}  // namespace
+
+TEST(InternalSensorFusionCalibration, QualityVerdictsFromBlockMeans) {
+    for (const QualityCase& c : kQualityCases) {
+        const std::wstring report = InternalSensorFusion::gyroQualityReport(qualityBlocks(c.meanDeg, c.sigmaDeg));
+        EXPECT_TRUE(endsWith(report, c.verdict + kClosing)) << c.what;
+    }
+    EXPECT_EQ(InternalSensorFusion::gyroQualityReport(qualityBlocks(Vec(0.5, 0.5, 0.5), Vec(0.05, 0.05, 0.05))),
               L"Average Bias [°/s]: 0.5, 0.5, 0.5\n"
               L"Max. Bias: 0.55, 0.55, 0.55; Min. Bias: 0.45, 0.45, 0.45\n"
               L"Bias Std. Deviation [°/s]: 0.05, 0.05, 0.05\n" +
-                  good + L"Please keep in mind that you get a better accuracy with calibrated sensors.\n");
+                  kGood + kClosing);
+}
+
+TEST(InternalSensorFusionCalibration, TheQualityMeasurementSamplesEveryBlockAndShowsAndLogsItsVerdict) {
+    for (const QualityCase& c : kQualityCases) {
+        SCOPED_TRACE(c.what);
+        CalibrationRig rig;
+        const std::vector<Vec> means = qualityBlocks(c.meanDeg, c.sigmaDeg);
+        int block = -1;
+        InternalRawDataSource source(nullptr, 0);
+        source.setFeeder(std::make_unique<BlockMeanDevice>(means, block, 7.0));
+        auto service = rig.started(&source);
+        InternalSensorFusionTestPeer peer(*service);
+        bool releasedBetweenBlocks = true;
+        int blockScreens = 0;
+        rig.onScreen = [&](const std::wstring& text) {
+            if (text.rfind(L"Quality measurements in progress...\nTime remaining: ", 0) != 0) return;
+            ++block;
+            ++blockScreens;
+            releasedBetweenBlocks = releasedBetweenBlocks && !peer.gyroCalibrationRunning();
+        };
+        const double startSecs = FusionClock::getSecs();
+
+        service->measureGyroQuality();
+
+        EXPECT_EQ(blockScreens, 1440);
+        EXPECT_TRUE(releasedBetweenBlocks) << "the thread is let go between the blocks";
+        ASSERT_GE(rig.screens.size(), 5u + 1440u);
+        EXPECT_EQ(rig.screens[0], L"The quality measurements are starting in 5 seconds...");
+        EXPECT_EQ(rig.screens[5], L"Quality measurements in progress...\nTime remaining: 480.0min");
+        EXPECT_EQ(rig.screens.back(), L"Quality measurements in progress...\nTime remaining: 0.3min");
+        EXPECT_GE(FusionClock::getSecs() - startSecs, 5.0 + 1440 * 20.0) << "every block ran its twenty seconds";
+        ASSERT_EQ(rig.boxes.size(), 1u);
+        EXPECT_EQ(rig.boxes[0], InternalSensorFusion::gyroQualityReport(means)) << "the block means as fed";
+        EXPECT_TRUE(endsWith(rig.boxes[0], c.verdict + kClosing));
+        EXPECT_NE(rig.allLog().find(convertWStringToUtf8String(c.verdict)), std::string::npos) << rig.allLog();
+        EXPECT_FALSE(peer.gyroCalibrationRunning());
+    }
 }

@@ -1,14 +1,18 @@
 // The internal-sensors factory: the rule from the stored fusion mode to the
 // fusion's mode class and estimator, the parsing of every key, the defaults
 // of missing keys and the clamps with their log lines, both data-type lists,
-// the estimator list by position and type, and what Create hands on.
+// the estimator list by position and type, what Create hands on, and the
+// settings page over the context (Ok, Cancel, the back key as it arrives).
 #include "FlightStateIMUTestSupport.h"
 
 #include <cmath>
 
 #include "fusion/InternalSensorFusion.h"
+#include "gui/draw/EngineCompat.h"
 #include "sensors/manager/PresetFunctions.h"
 #include "sensors/manager/SensorFactoryNames.h"
+#include "support/FrameHook.h"
+#include "support/InputEvents.h"
 
 namespace {
 
@@ -374,6 +378,55 @@ TEST_F(FlightStateIMUFactoryTest, TheSettingsPageRunsOverTheContextAndOnlyOkWrit
     // A new screen: a new page.
     factory->OnScreenChanged();
     EXPECT_NE(factory->getSettingsDialog()->window, nullptr);
+}
+
+TEST_F(FlightStateIMUFactoryTest, TheBackKeyAsTheCockpitGetsItClosesTheSettingsPageWritingNothing) {
+    // The platform's back key acts when it is released.
+    auto backKey = [this] {
+        device->postEventFromUser(keyDownEvent(kKeyBrowserBack));
+        irr::SEvent up = keyDownEvent(kKeyBrowserBack);
+        up.KeyInput.PressedDown = false;
+        device->postEventFromUser(up);
+    };
+    struct Case {
+        const char* what;
+        bool typing;  // a field has the focus: the first release only ends the typing
+    };
+    for (const Case c : {Case{"nothing focused", false}, Case{"typing into a field", true}}) {
+        SCOPED_TRACE(c.what);
+        FusionSettingsDialog* page = factory->getSettingsDialog();
+        ASSERT_NE(page, nullptr);
+        IniFile edited;
+        edited.set("S1", "timeout", "1234");
+        edited.set("S1", "MaxAcc", "2");
+        const std::string before = edited.toString();
+        int closedOnFrame = 0;
+        bool openAfterFirstRelease = false;
+        auto* hook = new FrameHook(device->getGUIEnvironment(), [&](int frame) {
+            if (frame == 2) {
+                page->maxAccEdit->setText(L"9");
+                if (c.typing) device->getGUIEnvironment()->setFocus(page->maxAccEdit);
+                backKey();
+            }
+            if (frame == 4 && c.typing) {
+                openAfterFirstRelease = page->window->isVisible();
+                backKey();
+            }
+            if (frame > 20 && !closedOnFrame) {
+                closedOnFrame = frame;
+                device->closeDevice();
+            }
+        });
+        EXPECT_FALSE(factory->setup(&edited, "S1"));
+        const int frames = hook->frames;
+        hook->remove();
+        ASSERT_EQ(closedOnFrame, 0) << "the page did not close";
+        EXPECT_LT(frames, c.typing ? 6 : 4);
+        if (c.typing) EXPECT_TRUE(openAfterFirstRelease);
+        EXPECT_EQ(edited.toString(), before);
+        EXPECT_FALSE(page->window->isVisible());
+        EXPECT_EQ(context->getEventReceiver()->getBackButton(), nullptr) << "the hidden Cancel is no longer pressed";
+    }
 }
 
 }  // namespace

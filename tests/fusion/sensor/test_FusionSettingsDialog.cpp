@@ -1,7 +1,8 @@
 // The fusion settings page on EDT_NULL devices with queued events: its rows
 // at two screen sizes, the filling from a section (defaults, reformatting, a
 // mode out of the list), the mode list, the GPS filter box and the Max. acc.
-// box, what Ok writes, and the exits that write nothing.
+// box, what Ok writes (the fifteen keys and their format), and the exits
+// that write nothing.
 #include "sensors/manager/ModalHostTestSupport.h"
 
 #include <irrlicht.h>
@@ -222,6 +223,59 @@ TEST(FusionSettingsDialog, TheGPSFilterBoxSwitchesOnlyMaxAccAndTypedTextIsReadAs
     EXPECT_EQ(config.get("S1", "AccSigma"), "0");
     EXPECT_EQ(config.get("S1", "timeout"), "0");
     EXPECT_EQ(config.get("S1", "autoCalibRecoveryTime"), "7200.5");
+}
+
+TEST(FusionSettingsDialog, OkWritesTheFifteenKeysInTheirFormatBesideTheSectionsOwn) {
+    Page page(1280, 720);
+    FusionSettingsDialog& d = *page.dialog;
+    auto typed = [](irr::gui::IGUIEditBox* box, const wchar_t* text) { return [box, text] { box->setText(text); }; };
+    // What the pilot sets, in the order the page writes the keys. Real numbers
+    // go out in a stream's default form (six significant digits), integers as
+    // they are.
+    const std::function<void()> edits[] = {
+        [&] { d.gpsFilterCheckBox->setChecked(false); },  // UseGPSFilter
+        typed(d.maxAccEdit, L"2.50"),
+        typed(d.gpsSigmaEdit, L"0.000012"),
+        typed(d.gyroRecoveryEdit, L"1.0"),           // slerpPerSecond
+        typed(d.rollContributionEdit, L"0.1"),
+        typed(d.fallbackSpeedEdit, L"95"),
+        typed(d.accSigmaEdit, L".5"),
+        typed(d.magSigmaEdit, L"0.333333333"),
+        typed(d.angularSigmaEdit, L"-2"),
+        [&] { d.modeComboBox->setSelected(25); },   // lmodeSelected
+        typed(d.timeoutEdit, L"1500"),
+        typed(d.autoCalibFactorEdit, L"1234567"),
+        typed(d.restAccEdit, L"1e-3"),
+        typed(d.restGyrEdit, L"0.24"),
+        typed(d.autoCalibTimeEdit, L"36000.0"),      // autoCalibRecoveryTime
+    };
+    ASSERT_EQ(std::size(edits), 15u);
+    IniFile config = sectionOf("configMode = INTERNAL_AHRS\n");
+    ASSERT_TRUE(page.run(config, {[&] {
+        for (const auto& edit : edits) edit();
+        page.ok();
+    }}));
+    // The section as the file holds it (its keys sorted byte-wise): the
+    // fifteen beside the section's own key, none more, none misspelt.
+    EXPECT_EQ(config.toString(),
+              "[S1]\n"
+              "AccSigma = 0.5\n"
+              "AngularSigma = -2\n"
+              "FallbackSpeed = 95\n"
+              "MagSigma = 0.333333\n"
+              "MaxAcc = 2.5\n"
+              "RollContribution = 0.1\n"
+              "UseGPSFilter = 0\n"
+              "autoCalibFactor = 1.23457e+06\n"
+              "autoCalibRecoveryTime = 36000\n"
+              "configMode = INTERNAL_AHRS\n"
+              "gpsK = 1.2e-05\n"
+              "lmodeSelected = 25\n"
+              "restAccThreshhold = 0.001\n"
+              "restGyrThreshhold = 0.24\n"
+              "slerpPerSecond = 1\n"
+              "timeout = 1500\n"
+              "\n");
 }
 
 TEST(FusionSettingsDialog, CancelTheBackKeyAScreenChangeAndAStoppedDeviceWriteNothing) {
