@@ -82,7 +82,7 @@ TEST(FusionThreadFlights, TheStoredMountLevelsTheLevelLegAfterTheTakeOff) {
     const Case cases[] = {{"the mount stored", {-3.0, 1.0, 2.0}}, {"nothing stored", {0.0, 0.0, 0.0}}};
     for (const Case& c : cases) {
         FusionRunSetup setup;
-        setup.stepSecs = 0.02;
+        setup.stepSecs = 0.04; // coarser than the thread's pace, to keep the test short
         setup.serviceInstallation = c.stored;
         setup.judgeFrom = levelFrom; // the truth is the aircraft's: the installation stays the identity
         const FusionRunResult r = runFusionThread(file, setup);
