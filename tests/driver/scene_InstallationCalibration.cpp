@@ -14,8 +14,9 @@
 // (the service's angles) and "stored <Roll of data/calibration.ini>" and ends.
 // With "attitude SECONDS" it opens no screen: after "ready" it says
 // "installation <p> <y> <r>" (the angles the fusion read at its start) and then,
-// every half second for that long, "attitude <pitch> <roll>" as the attitude
-// indicator reads the published attitude, and ends.
+// every half second for that long, "attitude <pitch> <roll> <fix time>" as the
+// attitude indicator reads the published attitude, beside the time of day of
+// the published fix in seconds (-1 without one), and ends.
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
 
@@ -24,6 +25,7 @@
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/CMBox.h"
 #include "panels/instruments/AttitudeIndicator.h"
+#include "sensors/GPS_Data.h"
 #include "sensors/manager/SensorManager.h"
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
@@ -45,6 +47,14 @@ CMBox* findBox(gui::IGUIElement* from) {
         if (CMBox* box = findBox(child)) return box;
     }
     return nullptr;
+}
+
+// The time of day (s) of the fix the default GPS sensor publishes; -1 without one.
+double fixTimeOfDay(SensorManager* sensors) {
+    ISensor* sensor = sensors->getDefaultSensor(ISensorData::GPS);
+    auto* fix = sensor ? dynamic_cast<GPS_Data*>(sensor->getData(ISensorData::GPS)) : nullptr;
+    if (!fix || !fix->timeAvailable) return -1.0;
+    return fix->hour * 3600.0 + fix->minute * 60.0 + fix->second + fix->millisecond / 1000.0;
 }
 
 } // namespace
@@ -105,7 +115,7 @@ QUARVEN_DRIVER_SCENE(InstallationCalibration) {
             next += 0.5;
             double pitch = 0.0, roll = 0.0;
             AttitudeIndicator::readAttitude(sensors, pitch, roll);
-            driverSay("attitude %.2f %.2f", pitch, roll);
+            driverSay("attitude %.2f %.2f %.2f", pitch, roll, fixTimeOfDay(sensors));
         }
         return 0;
     }

@@ -3,10 +3,12 @@
 // replayed device sensors: the gyro-calibration prompt is declined, two taps
 // on roll + show 2 in the roll box, and OK leaves roll 2 in the fusion and in
 // data/calibration.ini; and a crooked mount taken from gravity at rest is
-// stored and levels the attitude after a restart.
+// stored and levels the attitude after a restart, at rest and in level flight.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 #include "core/StartedFolder.h"
+#include "imu-flight/ImuFlights.h"
+#include "imu-flight/ImuSimulator.h"
 #include "util/IniFile.h"
 #include "support/WindowClicks.h"
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +39,45 @@ bool declinePromptAndAwaitReady(const ProgramRun& run, Window window) {
     const auto cancel = awaitDriverPlace(run, "prompt Cancel ", 90);
     if (cancel.first < 0 || clickWindow(window, cancel.first, cancel.second, kQuickTap) != 0) return false;
     return !awaitDriverLine(run, "ready", 60).empty();
+}
+
+// The screen being open: waits until gravity has settled, taps take, yaw +
+// and OK, and reads the angles the service holds once the screen closed.
+struct TakenMount {
+    double pitch = 99, yaw = 99, roll = 99;
+};
+TakenMount takeYawPlusAndOk(const ProgramRun& run, Window window) {
+    TakenMount m;
+    const auto take = awaitDriverPlace(run, "takeBut ", 20);
+    const auto yawPlus = awaitDriverPlace(run, "yawPlus ", 10);
+    const auto ok = awaitDriverPlace(run, "okBut ", 10);
+    EXPECT_GE(ok.first, 0) << TempDir::read(run.outFile);
+    if (ok.first < 0) return m;
+    // Gravity is smoothed over seconds: let it settle before the tap.
+    driverCommand("sleep 4");
+    EXPECT_EQ(clickWindow(window, take.first, take.second, kQuickTap), 0);
+    driverCommand("sleep 0.5");
+    EXPECT_EQ(clickWindow(window, yawPlus.first, yawPlus.second, kQuickTap), 0);
+    driverCommand("sleep 0.5");
+    EXPECT_EQ(clickWindow(window, ok.first, ok.second, kQuickTap), 0);
+    const std::string closed = awaitDriverLine(run, "closed ", 20);
+    EXPECT_EQ(std::sscanf(closed.c_str(), "closed pitch %lf yaw %lf roll %lf", &m.pitch, &m.yaw, &m.roll), 3)
+        << TempDir::read(run.outFile);
+    return m;
+}
+
+// The "attitude <pitch> <roll> <fix time>" lines of a watch, in order.
+struct SeenAttitude {
+    double pitch, roll, fixTime;
+};
+std::vector<SeenAttitude> attitudeLines(const std::string& out) {
+    std::vector<SeenAttitude> seen;
+    for (size_t at = out.find("\nattitude "); at != std::string::npos; at = out.find("\nattitude ", at + 1)) {
+        SeenAttitude a{0, 0, -1};
+        if (std::sscanf(out.c_str() + at, "\nattitude %lf %lf %lf", &a.pitch, &a.roll, &a.fixTime) >= 2)
+            seen.push_back(a);
+    }
+    return seen;
 }
 
 } // namespace
@@ -101,16 +143,12 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
         installation = awaitDriverLine(run, "installation ", 60);
         EXPECT_EQ(waitFor(run, 40), 0) << TempDir::read(run.outFile);
         const std::string out = TempDir::read(run.outFile);
-        std::vector<std::pair<double, double>> seen;
-        for (size_t at = out.find("\nattitude "); at != std::string::npos; at = out.find("\nattitude ", at + 1)) {
-            double pitch = 0, roll = 0;
-            if (std::sscanf(out.c_str() + at, "\nattitude %lf %lf", &pitch, &roll) == 2) seen.emplace_back(pitch, roll);
-        }
+        const std::vector<SeenAttitude> seen = attitudeLines(out);
         ASSERT_GE(seen.size(), 10u) << out;
         meanPitch = meanRoll = 0.0;
         for (size_t i = seen.size() - 4; i < seen.size(); ++i) {
-            meanPitch += seen[i].first / 4;
-            meanRoll += seen[i].second / 4;
+            meanPitch += seen[i].pitch / 4;
+            meanRoll += seen[i].roll / 4;
         }
     };
 
@@ -124,21 +162,8 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
         ProgramRun run = startDriver(dir, {});
         const Window window = sceneWindow();
         ASSERT_TRUE(declinePromptAndAwaitReady(run, window)) << TempDir::read(run.outFile);
-        const auto take = awaitDriverPlace(run, "takeBut ", 20);
-        const auto yawPlus = awaitDriverPlace(run, "yawPlus ", 10);
-        const auto ok = awaitDriverPlace(run, "okBut ", 10);
-        ASSERT_GE(ok.first, 0) << TempDir::read(run.outFile);
-        // Gravity is smoothed over seconds: let it settle before the tap.
-        driverCommand("sleep 4");
-        ASSERT_EQ(clickWindow(window, take.first, take.second, kQuickTap), 0);
-        driverCommand("sleep 0.5");
-        ASSERT_EQ(clickWindow(window, yawPlus.first, yawPlus.second, kQuickTap), 0);
-        driverCommand("sleep 0.5");
-        ASSERT_EQ(clickWindow(window, ok.first, ok.second, kQuickTap), 0);
-        const std::string closed = awaitDriverLine(run, "closed ", 20);
-        double pitch = 99, yaw = 99, roll = 99;
-        ASSERT_EQ(std::sscanf(closed.c_str(), "closed pitch %lf yaw %lf roll %lf", &pitch, &yaw, &roll), 3)
-            << TempDir::read(run.outFile);
+        const TakenMount taken = takeYawPlusAndOk(run, window);
+        const double pitch = taken.pitch, yaw = taken.yaw, roll = taken.roll;
         EXPECT_NEAR(pitch, -3.0, 0.5);
         EXPECT_EQ(yaw, 1.0);
         EXPECT_NEAR(roll, 2.0, 0.5);
@@ -162,4 +187,97 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
         << "roll " << uncalibratedRoll << " without, " << calibratedRoll << " with the calibration";
     // The roll, which the fusion already finds at rest, comes out level.
     EXPECT_LT(std::fabs(calibratedRoll), 0.8);
+}
+
+// The rest-level flight, flown by the simulator into the test's folder: the
+// device mounted crooked as in the test above, standing still for 25 s, then
+// taxi, take-off, climb and from 54 s a level leg of 40 s. The mount is taken
+// at rest and stored; after a restart the attitude the indicator reads in the
+// level leg (from 62 s, once the leg's blend out of the climb has settled) is
+// the aircraft's: roll and pitch within 2 degrees rms of the truth and 5 at
+// worst. No gyro rate calibration is run in either start. The flight time of
+// each reading comes from the published fix (the simulator's fixes are
+// stamped 10:00:00 plus the flight time).
+TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndLevelFlightAfterTheRestartIsPublishedLevel) {
+    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const ImuFlight flight = imuFlightByName("rest-level");
+    ImuRates rates;
+    rates.imuHz = 50.0; // as the committed flights: light enough for the replay in real time
+    rates.magHz = 25.0;
+    ImuSimulator simulator(ImuTrajectory(flight.segments, flight.startTrackDeg, flight.startAltitudeM), ImuErrors(),
+                           rates, flight.latitude, flight.longitude);
+    const SampleFile file = simulator.fly();
+    TempDir samples;
+    {
+        std::ofstream out(samples.path("rest-level.samples"));
+        file.write(out);
+        ASSERT_TRUE(out.good());
+    }
+    TempDir home;
+    prepareStartedFolder(home, "");
+    const std::map<std::string, std::string> environment = {{"LP_NUM_THREADS", "0"},
+                                                            {"MESA_SHADER_CACHE_DISABLE", "true"},
+                                                            {"QUARVEN_INTERNAL_SENSORS", samples.path("rest-level.samples")}};
+    auto startDriver = [&](const TempDir& dir, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--full", "--home", home.path(""), "--size", "1280", "720", "--timeout", "200",
+                                         "InstallationCalibration"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return start(QUARVEN_TEST_DRIVER, args, environment, dir);
+    };
+    {
+        TempDir dir;
+        ProgramRun run = startDriver(dir, {});
+        const Window window = sceneWindow();
+        ASSERT_TRUE(declinePromptAndAwaitReady(run, window)) << TempDir::read(run.outFile);
+        const TakenMount taken = takeYawPlusAndOk(run, window);
+        EXPECT_NEAR(taken.pitch, -3.0, 0.5);
+        EXPECT_EQ(taken.yaw, 1.0);
+        EXPECT_NEAR(taken.roll, 2.0, 0.5);
+        EXPECT_EQ(waitFor(run, 30), 0);
+        const IniFile stored(home.path("data/calibration.ini"));
+        EXPECT_NEAR(std::atof(stored.get("", "Pitch").c_str()), taken.pitch, 1e-3);
+        EXPECT_NEAR(std::atof(stored.get("", "Roll").c_str()), taken.roll, 1e-3);
+        EXPECT_EQ(stored.get("", "Yaw"), "1");
+    }
+
+    TempDir dir;
+    // The watch runs past the end of the level leg however long the start took.
+    ProgramRun run = startDriver(dir, {"attitude", "100"});
+    ASSERT_TRUE(declinePromptAndAwaitReady(run, sceneWindow())) << TempDir::read(run.outFile);
+    const std::string installation = awaitDriverLine(run, "installation ", 60);
+    double p = 0, y = 0, r = 0;
+    ASSERT_EQ(std::sscanf(installation.c_str(), "installation %lf %lf %lf", &p, &y, &r), 3) << installation;
+    EXPECT_NEAR(p, -3.0, 0.5);
+    EXPECT_EQ(y, 1.0);
+    EXPECT_NEAR(r, 2.0, 0.5);
+    EXPECT_EQ(waitFor(run, 150), 0) << TempDir::read(run.outFile);
+    const std::string out = TempDir::read(run.outFile);
+
+    constexpr double kFixClock = 36000.0, kJudgeFrom = 62.0, kLevelEnd = 94.0;
+    double rollSquares = 0, pitchSquares = 0, rollWorst = 0, pitchWorst = 0;
+    int count = 0;
+    size_t nextRef = 0;
+    for (const SeenAttitude& a : attitudeLines(out)) {
+        const double t = a.fixTime - kFixClock;
+        if (a.fixTime < 0 || t < kJudgeFrom || t > kLevelEnd) continue;
+        // The truth at that flight time (references come every 0.1 s, in order).
+        while (nextRef + 1 < file.references.size() && file.references[nextRef + 1].t <= t) ++nextRef;
+        while (nextRef > 0 && file.references[nextRef].t > t) --nextRef;
+        const ReferenceSample& truth = file.references[nextRef];
+        const double roll = a.roll - truth.rollDeg, pitch = a.pitch - truth.pitchDeg;
+        rollSquares += roll * roll;
+        pitchSquares += pitch * pitch;
+        rollWorst = std::max(rollWorst, std::fabs(roll));
+        pitchWorst = std::max(pitchWorst, std::fabs(pitch));
+        ++count;
+    }
+    ASSERT_GE(count, 40) << "readings in the level leg\n" << out;
+    const double rollRms = std::sqrt(rollSquares / count), pitchRms = std::sqrt(pitchSquares / count);
+    std::printf("level leg, %d readings: roll rms %.2f worst %.2f, pitch rms %.2f worst %.2f\n", count, rollRms,
+                rollWorst, pitchRms, pitchWorst);
+    EXPECT_LE(rollRms, 2.0) << out;
+    EXPECT_LE(pitchRms, 2.0) << out;
+    EXPECT_LT(rollWorst, 5.0) << out;
+    EXPECT_LT(pitchWorst, 5.0) << out;
 }

@@ -61,3 +61,40 @@ TEST(FusionThreadFlights, TheTurnsFlightInEachModeClassWithGpsBanksOnTheRightSid
         }
     }
 }
+
+// The device of the rest-level flight is mounted crooked (the simulator's
+// default installation). With the mount's angles in the service, as the
+// installation screen stores them and a restarted service reads them, the
+// level leg is published as the aircraft flies it: roll and pitch within 2
+// degrees rms and 5 at worst. Without them the published pitch keeps the
+// mount's 3 degrees, which these bounds see. No gyro rate calibration is run.
+TEST(FusionThreadFlights, TheStoredMountLevelsTheLevelLegAfterTheTakeOff) {
+    const ImuFlight flight = imuFlightByName("rest-level");
+    ImuSimulator simulator(ImuTrajectory(flight.segments, flight.startTrackDeg, flight.startAltitudeM), ImuErrors(),
+                           ImuRates(), flight.latitude, flight.longitude);
+    const SampleFile file = simulator.fly();
+    // The level leg begins 54 s in; its first seconds blend out of the climb.
+    const double levelFrom = 60.0;
+    struct Case {
+        const char* what;
+        irr::core::vector3d<double> stored; // pitch, yaw, roll
+    };
+    const Case cases[] = {{"the mount stored", {-3.0, 1.0, 2.0}}, {"nothing stored", {0.0, 0.0, 0.0}}};
+    for (const Case& c : cases) {
+        FusionRunSetup setup;
+        setup.stepSecs = 0.04; // coarser than the thread's pace, to keep the test short
+        setup.serviceInstallation = c.stored;
+        setup.judgeFrom = levelFrom; // the truth is the aircraft's: the installation stays the identity
+        const FusionRunResult r = runFusionThread(file, setup);
+        print((std::string(c.what) + ", level leg").c_str(), r.level);
+        ASSERT_GT(r.level.roll.count, 250) << c.what;
+        if (c.stored.X != 0.0) {
+            EXPECT_LE(r.level.roll.rms(), 2.0) << c.what;
+            EXPECT_LE(r.level.pitch.rms(), 2.0) << c.what;
+            EXPECT_LT(r.level.roll.worst, 5.0) << c.what;
+            EXPECT_LT(r.level.pitch.worst, 5.0) << c.what;
+        } else {
+            EXPECT_GT(r.level.pitch.rms(), 2.0) << c.what << ": the mount's pitch stays in the published attitude";
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "fusion/AttitudeHelpers.h"
 #include "fusion/FusionClock.h"
 #include "fusion/FusionThread.h"
 #include "fusion/InternalRawDataSource.h"
@@ -97,6 +98,7 @@ FusionRunResult runFusionThread(const SampleFile& file, const FusionRunSetup& se
     };
     FusionThread thread(*service, seams);
     thread.setUp();
+    if (setup.serviceInstallation != Vec()) service->setCalibration(installationMatrix(setup.serviceInstallation));
 
     const std::vector<std::pair<double, double>> gaps = fixGaps(file);
     size_t nextRef = 0;

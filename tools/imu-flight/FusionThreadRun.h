@@ -61,6 +61,10 @@ struct FusionRunSetup {
     // Device axes to aircraft axes (the simulator's installation): the truth
     // is the aircraft's, the published attitude the device's.
     Matrix3x3 installation;
+    // The installation angles (pitch, yaw, roll, degrees) the service holds,
+    // handed to the thread as a started service hands over those of its
+    // calibration file. Zero: none handed over.
+    irr::core::vector3d<double> serviceInstallation;
     // Attitude errors count from this time on (the start settles).
     double judgeFrom = 20.0;
     // Sees every iteration (the thread, the time).

@@ -45,7 +45,7 @@ double turnRateForBank(double bankDeg, double speedKnots) {
     return 9.81 * std::tan(bankDeg * kRadiansPerDegree) / (speedKnots * kMetresPerSecondPerKnot) * kDegreesPerRadian;
 }
 
-std::vector<std::string> imuFlightNames() { return {"demo", "rest-takeoff", "turns", "drift", "ten-minutes"}; }
+std::vector<std::string> imuFlightNames() { return {"demo", "rest-takeoff", "rest-level", "turns", "drift", "ten-minutes"}; }
 
 ImuFlight imuFlightByName(const std::string& name) {
     ImuFlight f;
@@ -61,6 +61,13 @@ ImuFlight imuFlightByName(const std::string& name) {
         ImuSegment climb = air(10, 70, 700);
         climb.ramp = 4.0;
         f.segments = {ground(25, 0), ground(4, 12, 0, 3), ground(8, 12, 10.0), ground(4, 12), roll, climb};
+        f.startTrackDeg = 260.0;
+        f.startAltitudeM = 580.0;
+    } else if (name == "rest-level") {
+        ImuSegment roll = ground(15, 65, 0.0, 15.0);
+        ImuSegment climb = air(10, 70, 700);
+        climb.ramp = 4.0;
+        f.segments = {ground(25, 0), ground(4, 12), roll, climb, air(40, 80)};
         f.startTrackDeg = 260.0;
         f.startAltitudeM = 580.0;
     } else if (name == "turns") {

@@ -3,6 +3,8 @@
 //                   and as it began (a climb, a slip, a descent, four turns),
 //                   so a looping replay has no jump
 //   "rest-takeoff"  standing still, taxi with a turn, take-off and climb
+//   "rest-level"    standing still (long enough to take the mount from
+//                   gravity), taxi, take-off, climb and a level leg of 40 s
 //   "turns"         coordinated turns at 15, 30 and 45 degrees of bank, a
 //                   slip, a climb and a descent, and a GPS outage
 //   "drift"         150 s of straight flight with gentle turns, for the gyro
