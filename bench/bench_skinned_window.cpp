@@ -1,12 +1,14 @@
 // One frame of a full-screen dialog window under the skin on the OpenGL driver
 // (1280 x 720): the window without a title bar, a list box filling most of it
 // and a row of buttons, drawn through the GUI environment as a dialog frame is.
-// Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24" for llvmpipe).
+// Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24" for llvmpipe); the window is
+// opened as the program opens it, and each frame waits for the rasterization.
 // Reports time per frame and the engine's primitive count per frame; the
 // window's background is the most expensive part under a software renderer,
 // so a second fill of it shows in both figures.
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
+#include "PageBench.h"
 #include "panels/Skin.h"
 
 #include <benchmark/benchmark.h>
@@ -24,18 +26,9 @@ constexpr u32 kWindowHeight = 720;
 
 void BM_SkinnedDialogWindowFrame(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
-    SIrrlichtCreationParameters p;
-    p.DriverType = video::EDT_OPENGL;
-    p.WindowSize = core::dimension2d<u32>(kWindowWidth, kWindowHeight);
-    p.Vsync = false;
-    p.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(p);
+    IrrlichtDevice* device = display && *display ? openPageDevice(kWindowWidth, kWindowHeight) : nullptr;
     if (!device) {
-        state.SkipWithError("no OpenGL device");
+        state.SkipWithError("no OpenGL window: run under xvfb-run");
         return;
     }
     video::IVideoDriver* driver = device->getVideoDriver();
@@ -64,6 +57,7 @@ void BM_SkinnedDialogWindowFrame(benchmark::State& state) {
             beginSceneClearColorAndDepth(driver, video::SColor(255, 128, 128, 128));
             env->drawAll();
             driver->endScene();
+            finishDrawing();
             primitives += driver->getPrimitiveCountDrawn();
         }
         const double frames = static_cast<double>(state.iterations());
