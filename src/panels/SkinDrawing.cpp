@@ -144,12 +144,20 @@ core::rect<s32> Skin::draw3DWindowBackground(gui::IGUIElement* element, bool dra
     const s32 offset = static_cast<s32>(c / 0.4 * 0.063477);
     const core::rect<s32> shadow(rect.UpperLeftCorner, rect.LowerRightCorner + core::vector2d<s32>(offset, offset));
 
+    // With checkClientArea the engine's window only asks where its client area lies
+    // (every frame, just before it draws the background itself): drawing here as
+    // well would lay the shadow twice and fill the whole window twice per frame.
+    if (checkClientArea) {
+        if (drawTitleBar)
+            return getParentSkin()->draw3DWindowBackground(element, true, titleBarColor, rect, clip, checkClientArea);
+        *checkClientArea = rect;
+        return core::rect<s32>(0, 0, 0, 0);
+    }
     // The shadow alone is left out when its image is missing.
     if (drawTitleBar) {
         windowShadow->drawButton(shadow, nullptr, nullptr, false);
         return getParentSkin()->draw3DWindowBackground(element, true, titleBarColor, rect, clip, checkClientArea);
     }
-    if (checkClientArea) *checkClientArea = rect;
     windowShadow->drawButton(shadow, nullptr, nullptr, false);
     drawPane(mode == Light ? windowBgBright : windowBg, rect, clip, &windowTint[mode]);
     return core::rect<s32>(0, 0, 0, 0);

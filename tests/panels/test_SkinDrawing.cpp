@@ -247,9 +247,7 @@ TEST_F(SkinDrawingTest, WindowWithTitleBarGetsAShadowAndTheClassicWindow) {
     // 400 x 300 on 1280 x 800: a = 80, b = 120, c = 80, offset 12.
     gui::IGUIWindow* window = holder->env->addWindow(core::rect<s32>(100, 100, 500, 400));
     const core::rect<s32> r = window->getAbsolutePosition();
-    core::rect<s32> client(1, 2, 3, 4);
-    const core::rect<s32> got =
-        skin->draw3DWindowBackground(window, true, SColor(0xff0000ff), r, nullptr, &client);
+    const core::rect<s32> got = skin->draw3DWindowBackground(window, true, SColor(0xff0000ff), r, nullptr, nullptr);
     const DrawnMesh shadow = lastPolygon(*drawer);
     EXPECT_EQ(shadow.texture, media("media/windowShadow.png"));
     EXPECT_EQ(shadow.left(), 100);
@@ -257,11 +255,19 @@ TEST_F(SkinDrawingTest, WindowWithTitleBarGetsAShadowAndTheClassicWindow) {
     EXPECT_EQ(shadow.right(), 512);
     EXPECT_EQ(shadow.bottom(), 412);
     EXPECT_EQ(shadow.colors, std::set<u32>{0xffffffff});
+    EXPECT_EQ(got, parent->draw3DWindowBackground(window, true, SColor(0xff0000ff), r, nullptr, nullptr));
 
+    // Asked for the client area only (as the engine's window asks every frame
+    // before it draws): the classic answer, and nothing drawn.
+    forgetDrawn(*drawer);
+    core::rect<s32> client(1, 2, 3, 4);
+    const core::rect<s32> asked = skin->draw3DWindowBackground(window, true, SColor(0xff0000ff), r, nullptr, &client);
+    EXPECT_TRUE(lastPolygon(*drawer).empty());
+    EXPECT_TRUE(lastQuad(*drawer).empty());
     core::rect<s32> classicClient(1, 2, 3, 4);
     const core::rect<s32> classic =
         parent->draw3DWindowBackground(window, true, SColor(0xff0000ff), r, nullptr, &classicClient);
-    EXPECT_EQ(got, classic);
+    EXPECT_EQ(asked, classic);
     EXPECT_EQ(client, classicClient);
 }
 
@@ -269,17 +275,22 @@ TEST_F(SkinDrawingTest, WindowWithoutTitleBarIsANinePatchOfTheMode) {
     const core::rect<s32> r(100, 100, 500, 400);
     for (Skin::Mode mode : {Skin::Dark, Skin::Light}) {
         skin->setMode(mode);
-        core::rect<s32> client(1, 2, 3, 4);
-        const core::rect<s32> got = skin->draw3DWindowBackground(nullptr, false, SColor(0), r, nullptr, &client);
+        const core::rect<s32> got = skin->draw3DWindowBackground(nullptr, false, SColor(0), r, nullptr, nullptr);
         EXPECT_EQ(got, core::rect<s32>(0, 0, 0, 0));
-        EXPECT_EQ(client, r);
         const DrawnMesh m = lastPolygon(*drawer);  // the window, drawn after its shadow
         EXPECT_EQ(m.texture, media(mode == Skin::Light ? "media/windowBgBright.png" : "media/windowBg.png"));
         EXPECT_EQ(m.colors, std::set<u32>{mode == Skin::Light ? 0xffffffffu : 0xff283c4eu});
         expectNinePatch(m, r, 80, "window");
+
+        // Asked for the client area only: the whole rectangle, and nothing drawn.
+        forgetDrawn(*drawer);
+        core::rect<s32> client(1, 2, 3, 4);
+        EXPECT_EQ(skin->draw3DWindowBackground(nullptr, false, SColor(0), r, nullptr, &client),
+                  core::rect<s32>(0, 0, 0, 0));
+        EXPECT_EQ(client, r);
+        EXPECT_TRUE(lastPolygon(*drawer).empty());
+        EXPECT_TRUE(lastQuad(*drawer).empty());
     }
-    // No client area asked for.
-    skin->draw3DWindowBackground(nullptr, false, SColor(0), r, nullptr, nullptr);
 }
 
 TEST_F(SkinDrawingTest, ShadowOffsetFollowsTheSmallerLimit) {
