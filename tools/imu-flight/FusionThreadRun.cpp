@@ -81,13 +81,16 @@ FusionRunResult runFusionThread(const SampleFile& file, const FusionRunSetup& se
     FusionRunResult result;
     result.duration = file.duration();
 
-    static const RotationEstimationFactories factories = createRotationEstimationFactories();
-    RotationEstimations made = createRotationEstimations(factories);
-    IRotationEstimation* estimators[IRotationEstimationFactory::TYPE_COUNT] = {};
-    for (size_t i = 0; i < made.size(); ++i) estimators[i] = made[i].release();
     ThreadInfo gui(nullptr);
-    std::unique_ptr<InternalSensorFusion> service =
-        makeFusionService(setup.service, estimators, InternalSensorFusion::Environment(), &gui);
+    std::unique_ptr<InternalSensorFusion> own;
+    if (!setup.madeService) {
+        static const RotationEstimationFactories factories = createRotationEstimationFactories();
+        RotationEstimations made = createRotationEstimations(factories);
+        IRotationEstimation* estimators[IRotationEstimationFactory::TYPE_COUNT] = {};
+        for (size_t i = 0; i < made.size(); ++i) estimators[i] = made[i].release();
+        own = makeFusionService(setup.service, estimators, InternalSensorFusion::Environment(), &gui);
+    }
+    InternalSensorFusion& service = setup.madeService ? *setup.madeService : *own;
 
     FusionThread::Seams seams;
     seams.pauseMs = 0;
@@ -96,7 +99,7 @@ FusionRunResult runFusionThread(const SampleFile& file, const FusionRunSetup& se
         source->setFeeder(std::make_unique<SampleReplay>(file, 0.0, false));
         return source;
     };
-    FusionThread thread(*service, seams);
+    FusionThread thread(service, seams);
     thread.setUp();
     if (setup.serviceInstallation != Vec()) service->setCalibration(installationMatrix(setup.serviceInstallation));
 

@@ -69,6 +69,10 @@ struct FusionRunSetup {
     double judgeFrom = 20.0;
     // Sees every iteration (the thread, the time).
     std::function<void(const FusionThread&, double)> each;
+    // A service made elsewhere (a sensor's, as its factory set it up), never
+    // started, to run instead of one of `service`'s settings; it keeps its
+    // own estimators and stays its owner's.
+    InternalSensorFusion* madeService = nullptr;
 };
 
 struct FusionRunResult {
