@@ -101,7 +101,7 @@ FusionRunResult runFusionThread(const SampleFile& file, const FusionRunSetup& se
     };
     FusionThread thread(service, seams);
     thread.setUp();
-    if (setup.serviceInstallation != Vec()) service->setCalibration(installationMatrix(setup.serviceInstallation));
+    if (setup.serviceInstallation != Vec()) service.setCalibration(installationMatrix(setup.serviceInstallation));
 
     const std::vector<std::pair<double, double>> gaps = fixGaps(file);
     size_t nextRef = 0;
