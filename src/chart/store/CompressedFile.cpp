@@ -38,30 +38,30 @@ int compressBufferToFile(std::ostream& out, unsigned char* data, int size) {
         if (result == Z_STREAM_END || result == Z_STREAM_ERROR) break;
     }
     deflateEnd(&stream);
-    return 0;
+    return out ? 0 : Z_ERRNO;
 }
 
-unsigned char* compressedFileToBuffer(std::istream& in, int& size, unsigned char* buffer) {
+unsigned char* compressedFileToBuffer(std::istream& in, int& size, unsigned char* buffer, int expectedSize) {
     unsigned char header[4];
     size = 0;
     if (!in.read(reinterpret_cast<char*>(header), 4)) return nullptr;
     size = static_cast<int>(static_cast<uint32_t>(header[0]) | static_cast<uint32_t>(header[1]) << 8 |
                             static_cast<uint32_t>(header[2]) << 16 | static_cast<uint32_t>(header[3]) << 24);
-    if (size <= 0) return nullptr;
+    if (size <= 0 || size != expectedSize) return nullptr;
     const bool lent = buffer != nullptr;
-    if (!lent) buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size)];
-    if (!buffer) return nullptr;
+    unsigned char* target = lent ? buffer : new (std::nothrow) unsigned char[static_cast<size_t>(size)];
+    if (!target) return nullptr;
 
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
-        if (!lent) delete[] buffer; // ours: it would be lost
+        if (!lent) delete[] target;
         return nullptr;
     }
-    stream.next_out = buffer;
+    stream.next_out = target;
     stream.avail_out = static_cast<uInt>(size);
     std::vector<unsigned char> chunk(kChunk);
     bool failed = false;
-    while (!failed && in) {
+    while (!failed && stream.avail_out > 0 && in) {
         in.read(reinterpret_cast<char*>(chunk.data()), kChunk);
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
@@ -71,10 +71,13 @@ unsigned char* compressedFileToBuffer(std::istream& in, int& size, unsigned char
         failed = result == Z_MEM_ERROR || result == Z_DATA_ERROR || result == Z_NEED_DICT;
         if (result == Z_STREAM_END) break;
     }
+    // Fewer bytes than the size field promises: the rest of the buffer would
+    // hold whatever it held before (another tile's heights).
+    const bool complete = stream.avail_out == 0;
     inflateEnd(&stream);
-    if (failed) {
-        delete[] buffer;
+    if (failed || !complete) {
+        if (!lent) delete[] target;
         return nullptr;
     }
-    return buffer;
+    return target;
 }

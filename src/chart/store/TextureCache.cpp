@@ -2,18 +2,21 @@
 
 #include <irrlicht/IVideoDriver.h>
 
+#include <climits>
+
 TextureCache::~TextureCache() { clear(); }
 
-void TextureCache::setCapacity(std::size_t entries) {
-    capacity = entries;
-    trim();
+void TextureCache::RemoveTexture::operator()(const Entry& entry) const { entry.driver->removeTexture(entry.texture); }
+
+int TextureCache::clampCapacity(std::size_t capacity) {
+    return capacity > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(capacity);
 }
 
+void TextureCache::setCapacity(std::size_t capacity) { entries.setCapacity(clampCapacity(capacity)); }
+
 TextureCache::State TextureCache::lookup(const std::string& name, irr::video::ITexture** texture) {
-    const auto it = byName.find(name);
-    if (it != byName.end()) {
-        entries.splice(entries.begin(), entries, it->second);
-        if (texture) *texture = it->second->texture;
+    if (const Entry* entry = entries.lookup(name)) {
+        if (texture) *texture = entry->texture;
         return State::READY;
     }
     if (loading.count(name)) return State::LOADING;
@@ -25,15 +28,7 @@ void TextureCache::setLoading(const std::string& name) { loading.insert(name); }
 
 void TextureCache::put(const std::string& name, irr::video::ITexture* texture, irr::video::IVideoDriver* driver) {
     loading.erase(name);
-    const auto it = byName.find(name);
-    if (it != byName.end()) {
-        if (it->second->texture != texture) it->second->driver->removeTexture(it->second->texture);
-        entries.erase(it->second);
-        byName.erase(it);
-    }
-    entries.push_front(Entry{name, texture, driver});
-    byName[name] = entries.begin();
-    trim();
+    entries.addElement(name, Entry{texture, driver});
 }
 
 void TextureCache::fail(const std::string& name) {
@@ -42,18 +37,7 @@ void TextureCache::fail(const std::string& name) {
 }
 
 void TextureCache::clear() {
-    for (const Entry& e : entries) e.driver->removeTexture(e.texture);
     entries.clear();
-    byName.clear();
     loading.clear();
     failed.clear();
-}
-
-void TextureCache::trim() {
-    while (entries.size() > capacity) {
-        const Entry& last = entries.back();
-        last.driver->removeTexture(last.texture);
-        byName.erase(last.name);
-        entries.pop_back();
-    }
 }

@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+
+#include "util/LRUCache.h"
 
 namespace irr::video { class ITexture; class IVideoDriver; }
 
@@ -20,15 +20,15 @@ class TextureCache {
 public:
     enum class State { MISSING, LOADING, READY, FAILED };
 
-    explicit TextureCache(std::size_t capacity = 0) : capacity(capacity) {}
+    explicit TextureCache(std::size_t capacity = 0) : entries(clampCapacity(capacity)) {}
     // Removes every cached texture from its driver.
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     void setCapacity(std::size_t entries);
-    std::size_t getCapacity() const { return capacity; }
-    std::size_t size() const { return entries.size(); }
+    std::size_t getCapacity() const { return static_cast<std::size_t>(entries.getCapacity()); }
+    std::size_t size() const { return static_cast<std::size_t>(entries.size()); }
     std::size_t loadingCount() const { return loading.size(); }
 
     // The state of a name; a READY lookup makes it the most recently used.
@@ -47,15 +47,17 @@ public:
 
 private:
     struct Entry {
-        std::string name;
         irr::video::ITexture* texture;
         irr::video::IVideoDriver* driver;
+        bool operator==(const Entry& other) const { return texture == other.texture; }
     };
-    void trim();
+    // An evicted texture leaves its driver.
+    struct RemoveTexture {
+        void operator()(const Entry& entry) const;
+    };
+    static int clampCapacity(std::size_t capacity);
 
-    std::size_t capacity;
-    std::list<Entry> entries; // most recently used first
-    std::unordered_map<std::string, std::list<Entry>::iterator> byName;
+    LRUCache<std::string, Entry, RemoveTexture> entries;
     std::unordered_set<std::string> loading;
     std::unordered_set<std::string> failed;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
