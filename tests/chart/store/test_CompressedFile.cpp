@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <streambuf>
 #include <random>
 #include <sstream>
 #include <string>
@@ -62,7 +64,7 @@ TEST(CompressedFile, RoundTripsSizesAroundTheChunk) {
 
             std::istringstream in(file);
             int readSize = 0;
-            unsigned char* buffer = compressedFileToBuffer(in, readSize, nullptr);
+            unsigned char* buffer = compressedFileToBuffer(in, readSize, nullptr, size);
             ASSERT_NE(buffer, nullptr) << size;
             EXPECT_EQ(readSize, size);
             EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer)) << size << (random ? " random" : "");
@@ -73,30 +75,42 @@ TEST(CompressedFile, RoundTripsSizesAroundTheChunk) {
 
 TEST(CompressedFile, ReadsAStockStreamIntoALentBufferUpToItsSize) {
     const std::vector<unsigned char> data = sample(kChunk + 500, 3);
-    std::istringstream in(stockFile(data, static_cast<int32_t>(data.size())));
+    const int whole = static_cast<int>(data.size());
+    std::istringstream in(stockFile(data, whole));
     std::vector<unsigned char> lent(data.size());
     int size = 0;
-    EXPECT_EQ(compressedFileToBuffer(in, size, lent.data()), lent.data());
+    EXPECT_EQ(compressedFileToBuffer(in, size, lent.data(), whole), lent.data());
     EXPECT_EQ(lent, data);
 
     // A size field smaller than the data: the buffer holds its first bytes, nothing more is written.
     std::istringstream shorter(stockFile(data, 1000));
-    unsigned char* part = compressedFileToBuffer(shorter, size, nullptr);
-    ASSERT_NE(part, nullptr);
+    std::vector<unsigned char> small(1000 + 64, 0xEE);
+    ASSERT_EQ(compressedFileToBuffer(shorter, size, small.data(), 1000), small.data());
     EXPECT_EQ(size, 1000);
-    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 1000, part));
-    delete[] part;
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 1000, small.begin()));
+    EXPECT_EQ(small[1000], 0xEE);
 
-    // A cut-off stream gives what it holds: its end is not required.
-    const std::string whole = stockFile(data, static_cast<int32_t>(data.size()));
-    std::istringstream cut(whole.substr(0, whole.size() / 2));
-    unsigned char* head = compressedFileToBuffer(cut, size, nullptr);
-    ASSERT_NE(head, nullptr);
-    EXPECT_EQ(head[0], data[0]);
-    delete[] head;
+    // A stream without its final block and check value (ended at a full flush) is complete enough.
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    std::vector<unsigned char> packed(compressBound(data.size()) + 64);
+    z.next_in = const_cast<unsigned char*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    ASSERT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    const std::string flushed = sizeField(whole) + std::string(packed.begin(), packed.begin() + z.total_out);
+    deflateEnd(&z);
+    std::istringstream atFlush(flushed);
+    unsigned char* read = compressedFileToBuffer(atFlush, size, nullptr, whole);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), read));
+    delete[] read;
 }
 
 TEST(CompressedFile, RefusesBadSizesAndDamagedStreams) {
+    const std::vector<unsigned char> data = sample(5000, 4);
+    const std::string good = stockFile(data, 5000);
     const struct {
         const char* name;
         std::string file;
@@ -104,18 +118,58 @@ TEST(CompressedFile, RefusesBadSizesAndDamagedStreams) {
                  {"cut-off size", std::string("\x10\0", 2)},
                  {"size 0", sizeField(0) + "x"},
                  {"negative size", sizeField(-5) + "x"},
-                 {"not a zlib stream", sizeField(100) + std::string(50, '\x55')},
-                 {"preset dictionary", sizeField(100) + std::string("\x78\xbb\0\0\0\0", 6)}};
+                 {"size other than expected", stockFile(data, 4999)},
+                 {"huge size", sizeField(0x7fffffff) + good.substr(4)},
+                 {"stream cut in half", good.substr(0, good.size() / 2)},
+                 {"stream without data", sizeField(5000)},
+                 {"not a zlib stream", sizeField(5000) + std::string(50, '\x55')},
+                 {"preset dictionary", sizeField(5000) + std::string("\x78\xbb\0\0\0\0", 6)}};
     for (const auto& c : cases) {
+        {
+            std::istringstream in(c.file);
+            int size = 1;
+            EXPECT_EQ(compressedFileToBuffer(in, size, nullptr, 5000), nullptr) << c.name;
+        }
+        // A lent buffer stays the caller's (the sanitizer build would see a free), and a
+        // refused size writes nothing into it.
         std::istringstream in(c.file);
-        int size = 1;
-        EXPECT_EQ(compressedFileToBuffer(in, size, nullptr), nullptr) << c.name;
+        int size = 0;
+        std::vector<unsigned char> lent(5000, 0xEE);
+        EXPECT_EQ(compressedFileToBuffer(in, size, lent.data(), 5000), nullptr) << c.name;
+        if (size != 5000) {
+            EXPECT_EQ(lent, std::vector<unsigned char>(5000, 0xEE)) << c.name;
+        }
     }
-    // A damaged stream releases a lent buffer too (it must come from new[]; the sanitizer build checks it).
-    std::istringstream in(sizeField(100) + std::string(50, '\x55'));
-    int size = 0;
-    EXPECT_EQ(compressedFileToBuffer(in, size, new unsigned char[100]), nullptr);
-    EXPECT_EQ(size, 100);
+}
+
+// Takes `room` bytes, then fails like a full disk.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(size_t room) : room(room) {}
+    size_t taken = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        const std::streamsize ok = std::min<std::streamsize>(n, static_cast<std::streamsize>(room - taken));
+        taken += static_cast<size_t>(ok);
+        return ok;
+    }
+    int overflow(int c) override { return taken < room ? (++taken, c) : traits_type::eof(); }
+
+private:
+    size_t room;
+};
+
+TEST(CompressedFile, ReportsWriteErrors) {
+    const std::vector<unsigned char> data = sample(3 * kChunk, 5);
+    for (size_t room : {size_t{0}, size_t{2}, size_t{4}, size_t{1000}, size_t{kChunk + 10}}) {
+        FullDisk disk(room);
+        std::ostream out(&disk);
+        EXPECT_EQ(compressBufferToFile(out, const_cast<unsigned char*>(data.data()), 3 * kChunk), Z_ERRNO) << room;
+    }
+    FullDisk roomy(10 * kChunk);
+    std::ostream out(&roomy);
+    EXPECT_EQ(compressBufferToFile(out, const_cast<unsigned char*>(data.data()), 3 * kChunk), 0);
 }
 
 } // namespace
