@@ -10,6 +10,8 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick libxml2-utils
   clang libclang-rt-14-dev socat python3 python3-shapely ninja-build
   locales-all
+  # Reference readers of the terrain tests: GDAL's SRTM writer and GeographicLib's areas.
+  gdal-bin geographiclib-tools
 )
 
 missing=()

@@ -71,7 +71,7 @@ start_virtual_display() {
 if [ "${QUARVEN_SKIP_BUILD:-0}" != "1" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=OFF \
     -DQUARVEN_BENCH=OFF -DQUARVEN_TESTS=OFF
-  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight quarven-flightgear-flight quarven-xplane-flight quarven-veltrin-box quarven-dozoze-device
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target quarven quarven-gdl90-flight quarven-flightgear-flight quarven-xplane-flight quarven-veltrin-box quarven-dozoze-device quarven-terrain
 fi
 
 VIRTUAL=0
@@ -169,49 +169,22 @@ if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"
   printf 'dirty = 1\n' > "$CHART_DATA/DemoAlps/dirty.ini"
 fi
 
-if [ "$DEMO_SENSORS" = "internal" ]; then
-  # Another sample file the pilot names (a recording, a flight without fixes) plays instead of the circuit.
-  export QUARVEN_INTERNAL_SENSORS="${QUARVEN_INTERNAL_SENSORS:-$(pwd)/tools/imu-flight/flights/demo.samples}"
-elif [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
-  # The sender is on this machine: nothing from the network needs to reach the receiver.
-  export QUARVEN_LINK_BIND_ADDRESS="${QUARVEN_LINK_BIND_ADDRESS:-127.0.0.1}"
-  export QUARVEN_LEVIL_TARGET="${QUARVEN_LEVIL_TARGET:-127.0.0.1:2000}"
-  "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
-  PIDS+=($!)
+# The real elevation tiles of the demo flight (scripts/demo/terrain/) go into the terrain folder of the
+# "Terrain" storage location as leaf tiles of the terrain tree, once: a start that finds their leaves
+# there runs nothing. A tile that cannot be imported is named by the tool and the demo runs without it.
+TERRAIN_LOCATION="$(sed -n 's/^[[:space:]]*Terrain[[:space:]]*=[[:space:]]*//p' "$APP_HOME/data/data.ini" | head -n 1)"
+case "$TERRAIN_LOCATION" in
+  /*) ;;
+  *) TERRAIN_LOCATION="$APP_HOME/$TERRAIN_LOCATION" ;;
+esac
+TERRAIN_DIR="${TERRAIN_LOCATION%/}/.Quarven/Terrain"
+mkdir -p "$TERRAIN_DIR"
+declare -A DEMO_TERRAIN_LEAVES=([N46E010]=27869 [N46E011]=27870 [N47E010]=27863 [N47E011]=27864 [N47E012]=27873)
+DEMO_TERRAIN_NEW=()
+for tile in N46E010 N46E011 N47E010 N47E011 N47E012; do
+  [ -f "$TERRAIN_DIR/${DEMO_TERRAIN_LEAVES[$tile]}.terr" ] || DEMO_TERRAIN_NEW+=("scripts/demo/terrain/$tile.hgt.gz")
+done
+if [ ${#DEMO_TERRAIN_NEW[@]} -gt 0 ]; then
+  "$APP_HOME/quarven-terrain" import "${DEMO_TERRAIN_NEW[@]}" "$TERRAIN_DIR" ||
+    echo "run.sh: not every demo terrain tile was imported; the demo runs without the missing ones" >&2
 fi
-
-# The demo cockpit looks for the Veltrin sensor box on this machine, never at the box's own address on a
-# network: the box preset finds the stand-in "$APP_HOME/quarven-veltrin-box" when that runs.
-export QUARVEN_VELTRIN_ADDRESS=${QUARVEN_VELTRIN_ADDRESS:-127.0.0.1}
-# The same for the Dozoze autopilot: only its stand-in on this machine ("$APP_HOME/quarven-dozoze-device").
-export QUARVEN_DOZOZE_ADDRESSES=${QUARVEN_DOZOZE_ADDRESSES:-127.0.0.1:9876}
-
-echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
-if [ "$VIRTUAL" = 1 ]; then
-  # The engine's own screenshot is black on a virtual display: ImageMagick reads the X screen instead.
-  # Each picture is written beside the last and renamed over it, so a viewer never sees half a file.
-  SCREEN="$(cd "$BUILD_DIR" && pwd)/cockpit-screen.png"
-  echo "run.sh: the virtual display $DISPLAY is not shown anywhere. To see the cockpit, open"
-  echo "run.sh:   $SCREEN"
-  echo "run.sh: a picture of that screen, renewed every $SCREENSHOT_SECONDS seconds. Stop with Ctrl+C."
-  (
-    pause=""
-    trap 'kill "$pause" 2>/dev/null; exit 0' TERM
-    while :; do
-      sleep "$SCREENSHOT_SECONDS" &
-      pause=$!
-      wait "$pause"
-      if import -window root "png:$SCREEN.part" 2>/dev/null; then mv -f "$SCREEN.part" "$SCREEN"; fi
-    done
-  ) &
-  PIDS+=($!)
-fi
-# Nothing else shows the virtual display: without a size of its own the cockpit fills it, where the
-# desktop rule (16:9 inside 90 % of the screen) would leave black strips in the pictures.
-if [ "$VIRTUAL" = 1 ] && [ "$#" -eq 0 ]; then
-  set -- "$VIRTUAL_WIDTH" "$VIRTUAL_HEIGHT"
-fi
-# In the background, so that a signal to this script ends it at once (see the traps above).
-"$APP_HOME/quarven" "$@" &
-PIDS+=($!)
-wait "$!"
