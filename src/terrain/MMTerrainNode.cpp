@@ -1,5 +1,7 @@
 #include "terrain/MMTerrainNode.h"
 
+#include <irrlicht/IImage.h>
+#include <irrlicht/IVideoDriver.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -146,6 +148,30 @@ short MMTerrainNode::answer(const ChartPosition& p, bool interpolate) {
     }
     const float value = bottom * wB + top * wT;
     return static_cast<short>(std::lround(static_cast<double>(value)));
+}
+
+irr::video::IImage* MMTerrainNode::calculateTestImage(irr::video::IVideoDriver* driver) {
+    const MMData* data = static_cast<const MMData*>(manager->requestCachedTerrainData(this));
+    irr::video::IImage* image =
+        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(kTerrainGridSide, kTerrainGridSide));
+    if (!image) return nullptr;
+    const irr::video::SColor red(255, 255, 0, 0), black(255, 0, 0, 0);
+    for (int r = 0; r < kTerrainGridSide; ++r) {
+        for (int c = 0; c < kTerrainGridSide; ++c) {
+            irr::video::SColor colour = red;
+            if (data && data->data) {
+                const short h = sample(data->data, r, c);
+                if (h == kTerrainVoid)
+                    colour = red;
+                else if (h < 0)
+                    colour = black;
+                else
+                    colour = irr::video::SColor(255, 0, static_cast<irr::u32>(h / 256), static_cast<irr::u32>(h % 256));
+            }
+            image->setPixel(static_cast<irr::u32>(c), static_cast<irr::u32>(r), colour, false);
+        }
+    }
+    return image;
 }
 
 ITerrainData* MMTerrainNode::loadCorrespondingData(const char* path) {

@@ -11,6 +11,7 @@
 #include "terrain/MMData.h"
 
 class TerrainManager;
+namespace irr::video { class IImage; class IVideoDriver; }
 
 class MMTerrainNode : public ITerrainNode {
 public:
@@ -43,6 +44,10 @@ public:
     bool isLoadable() const { return loadable; }
     // Loads the tile into `data` (inflating into `array` when one is lent).
     MMData* loadCorrespondingData(const char* path, MMData* data, short* array);
+    // A new 1201 × 1201 picture of the node's heights for inspection, owned by
+    // the caller (drop it): height / 256 in green, height % 256 in blue, black
+    // below sea level, red for voids and everywhere without data.
+    irr::video::IImage* calculateTestImage(irr::video::IVideoDriver* driver);
     // False when the tile could not be written whole (the caller decides).
     bool saveTile(const char* path, const MMData* data);
 

@@ -8,6 +8,7 @@
 
 #include "TerrainFixture.h"
 #include "support/CommandOutput.h"
+#include "support/EngineFixtures.h"
 
 namespace {
 
@@ -179,6 +180,37 @@ TEST(TerrainTiles, WriteErrorsReachTheCaller) {
         EXPECT_FALSE(nodeById(linked.getTerrainTree(), 27869)->saveTile(linked.getTerrainPath().c_str(), &data));
         EXPECT_EQ(home.logLines.back(), "Error writing file: " + linkHome.path("27869.terr"));
     }
+}
+
+} // namespace
+
+namespace {
+
+struct TestImage : NullDeviceTest {};
+
+TEST_F(TestImage, ShowsHeightsVoidsAndMissingData) {
+    TerrainHome home;
+    ASSERT_TRUE(home.writeTile(27869, patterned([](int r, int c) {
+        return r == 0 && c == 1 ? kTerrainVoid : r == 0 && c == 2 ? -5 : r * 1000 + c;
+    })));
+    irr::video::IImage* image = home.node(27869)->calculateTestImage(driver);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getDimension(), (irr::core::dimension2d<irr::u32>(1201, 1201)));
+    EXPECT_EQ(image->getColorFormat(), irr::video::ECF_A8R8G8B8);
+    // (column, row) → ARGB: a void red, a negative height black, else height / 256 green, height % 256 blue.
+    const struct {
+        irr::u32 x, y, argb;
+    } pixels[] = {{0, 0, 0xFF000000},     {1, 0, 0xFFFF0000},     {2, 0, 0xFF000000},
+                  {3, 0, 0xFF000003},     {7, 1, 0xFF0003EF},     // 1007 = 3 × 256 + 239
+                  {1200, 30, 0xFF0079E0}};                        // 31200 = 121 × 256 + 224
+    for (const auto& p : pixels) EXPECT_EQ(image->getPixel(p.x, p.y).color, p.argb) << p.x << "," << p.y;
+    image->drop();
+
+    // Without a tile every pixel is red.
+    irr::video::IImage* empty = home.node(27870)->calculateTestImage(driver);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getPixel(600, 600).color, 0xFFFF0000u);
+    empty->drop();
 }
 
 } // namespace
