@@ -33,15 +33,22 @@ public:
     }
 
 protected:
-    // A pooled item, or null after counting and announcing a new one.
-    T* takePooled() {
+    // A pooled item, or a new one from `make` after counting and announcing it.
+    template <class Make>
+    T* obtainWith(const char* kind, Make make) {
+        std::lock_guard<std::mutex> hold(mutex);
+        T* item = nullptr;
         if (items.empty()) {
             ++counter;
             std::printf("%s counter: %u\n", name, counter);
-            return nullptr;
+        } else {
+            item = items.front();
+            items.pop_front();
         }
-        T* item = items.front();
-        items.pop_front();
+        if (!item) {
+            std::printf("%s create %s\n", name, kind);
+            item = make();
+        }
         return item;
     }
 
@@ -58,13 +65,7 @@ public:
     ~ArrayAllocationCollector() override { clear(); }
 
     T* obtain() {
-        std::lock_guard<std::mutex> hold(this->mutex);
-        T* item = this->takePooled();
-        if (!item) {
-            std::printf("%s create Array\n", this->name);
-            item = new T[N];
-        }
-        return item;
+        return this->obtainWith("Array", [] { return new T[N]; });
     }
     void clear() override {
         std::lock_guard<std::mutex> hold(this->mutex);
@@ -80,13 +81,7 @@ public:
     ~ObjectAllocationCollector() override { clear(); }
 
     T* obtain() {
-        std::lock_guard<std::mutex> hold(this->mutex);
-        T* item = this->takePooled();
-        if (!item) {
-            std::printf("%s create Object\n", this->name);
-            item = new T();
-        }
-        return item;
+        return this->obtainWith("Object", [] { return new T(); });
     }
     void clear() override {
         std::lock_guard<std::mutex> hold(this->mutex);

@@ -28,6 +28,18 @@ constexpr int kLastSample = kTerrainGridSide - 1;
 double clampTo(double v, double low, double high) { return std::min(std::max(v, low), high); }
 int clampIndex(long v) { return static_cast<int>(std::min<long>(std::max<long>(v, 0), kLastSample)); }
 
+// Two weights that sum to 1; on a sample (both near 0) the first takes it all.
+void normaliseWeights(float& first, float& second) {
+    const float sum = first + second;
+    if (sum < 0.01f) {
+        first = 1.0f;
+        second = 0.0f;
+    } else {
+        first /= sum;
+        second /= sum;
+    }
+}
+
 std::string tileName(const char* path, int id) { return std::string(path) + std::to_string(id) + ".terr"; }
 
 } // namespace
@@ -127,25 +139,11 @@ short MMTerrainNode::answer(const ChartPosition& p, bool interpolate) {
     if (tr == kTerrainVoid || bl == kTerrainVoid || br == kTerrainVoid) return tl;
 
     float wL = std::fabs(static_cast<float>(x1) - x), wR = std::fabs(x - static_cast<float>(x0));
-    if (wL + wR < 0.01f) {
-        wL = 1.0f;
-        wR = 0.0f;
-    } else {
-        const float sum = wL + wR;
-        wL /= sum;
-        wR /= sum;
-    }
+    normaliseWeights(wL, wR);
     const float top = tr * wR + tl * wL;
     const float bottom = br * wR + bl * wL;
     float wT = std::fabs(static_cast<float>(y1) - y), wB = std::fabs(y - static_cast<float>(y0));
-    if (wT + wB < 0.01f) {
-        wT = 1.0f;
-        wB = 0.0f;
-    } else {
-        const float sum = wT + wB;
-        wT /= sum;
-        wB /= sum;
-    }
+    normaliseWeights(wT, wB);
     const float value = bottom * wB + top * wT;
     return static_cast<short>(std::lround(static_cast<double>(value)));
 }
