@@ -1,12 +1,15 @@
 #include "terrain/TerrainManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 
 #include "terrain/MMTerrainNode.h"
 
 TerrainManager::TerrainManager(const std::string& path, TerrainTreeType type, int cacheSize, ChartLogSink log)
-    : treeType(type), minimumCacheCapacity(static_cast<int>(cacheSize * 0.45)), tileCache(cacheSize),
+    // At least one tile: the data a lookup is handed must survive their own insertion.
+    : treeType(type), minimumCacheCapacity(std::max(1, static_cast<int>(cacheSize * 0.45))),
+      tileCache(std::max(1, cacheSize)),
       terrainPath(path), logSink(std::move(log)) {
     if (terrainPath.empty() || terrainPath.back() != '/') terrainPath += '/';
     if (treeType == WORLD_TREE) {

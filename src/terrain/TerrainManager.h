@@ -16,8 +16,8 @@ public:
     enum TerrainTreeType { WORLD_TREE = 0 };
 
     // `terrainPath` gets a trailing "/" when it lacks one. The cache keeps at
-    // most `cacheSize` tiles, never fewer than 0.45 of it after memory
-    // pressure. Lines for the pilot's log go to `log` (standard output when
+    // most `cacheSize` tiles, never fewer than 0.45 of it (and never none)
+    // after memory pressure. Lines for the pilot's log go to `log` (standard output when
     // none is given).
     TerrainManager(const std::string& terrainPath, TerrainTreeType type, int cacheSize, ChartLogSink log = {});
     ~TerrainManager();

@@ -97,6 +97,19 @@ TEST(TerrainManager, MemoryPressureEmptiesTheCacheAndShrinksItToTheMinimum) {
     EXPECT_EQ(static_cast<int>(deleted.ids.size()), loads);
 }
 
+TEST(TerrainManager, SmallCachesNeverShrinkToNothing) {
+    // A cache of none would delete the tile it has just handed out: the lookup would read freed memory.
+    for (int size : {0, 1, 2, 3}) {
+        TerrainHome home(size);
+        ASSERT_TRUE(home.writeTile(27869, patterned([](int r, int c) { return r + c; })));
+        for (int round = 0; round < 4; ++round) {
+            home.manager->OnMustFreeMemory();
+            EXPECT_GE(home.manager->getTileCache().getCapacity(), 1) << size;
+            EXPECT_EQ(home.height(10.5, 46.5, kFinest, false), 1200) << size;
+        }
+    }
+}
+
 TEST(TerrainManager, RealTilesThroughTheCache) {
     TerrainHome home(2);
     ASSERT_TRUE(home.writeTile(27869, patterned([](int r, int c) { return r + c; })));
