@@ -188,3 +188,50 @@ if [ ${#DEMO_TERRAIN_NEW[@]} -gt 0 ]; then
   "$APP_HOME/quarven-terrain" import "${DEMO_TERRAIN_NEW[@]}" "$TERRAIN_DIR" ||
     echo "run.sh: not every demo terrain tile was imported; the demo runs without the missing ones" >&2
 fi
+
+if [ "$DEMO_SENSORS" = "internal" ]; then
+  # Another sample file the pilot names (a recording, a flight without fixes) plays instead of the circuit.
+  export QUARVEN_INTERNAL_SENSORS="${QUARVEN_INTERNAL_SENSORS:-$(pwd)/tools/imu-flight/flights/demo.samples}"
+elif [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
+  # The sender is on this machine: nothing from the network needs to reach the receiver.
+  export QUARVEN_LINK_BIND_ADDRESS="${QUARVEN_LINK_BIND_ADDRESS:-127.0.0.1}"
+  export QUARVEN_LEVIL_TARGET="${QUARVEN_LEVIL_TARGET:-127.0.0.1:2000}"
+  "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
+  PIDS+=($!)
+fi
+
+# The demo cockpit looks for the Veltrin sensor box on this machine, never at the box's own address on a
+# network: the box preset finds the stand-in "$APP_HOME/quarven-veltrin-box" when that runs.
+export QUARVEN_VELTRIN_ADDRESS=${QUARVEN_VELTRIN_ADDRESS:-127.0.0.1}
+# The same for the Dozoze autopilot: only its stand-in on this machine ("$APP_HOME/quarven-dozoze-device").
+export QUARVEN_DOZOZE_ADDRESSES=${QUARVEN_DOZOZE_ADDRESSES:-127.0.0.1:9876}
+
+echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
+if [ "$VIRTUAL" = 1 ]; then
+  # The engine's own screenshot is black on a virtual display: ImageMagick reads the X screen instead.
+  # Each picture is written beside the last and renamed over it, so a viewer never sees half a file.
+  SCREEN="$(cd "$BUILD_DIR" && pwd)/cockpit-screen.png"
+  echo "run.sh: the virtual display $DISPLAY is not shown anywhere. To see the cockpit, open"
+  echo "run.sh:   $SCREEN"
+  echo "run.sh: a picture of that screen, renewed every $SCREENSHOT_SECONDS seconds. Stop with Ctrl+C."
+  (
+    pause=""
+    trap 'kill "$pause" 2>/dev/null; exit 0' TERM
+    while :; do
+      sleep "$SCREENSHOT_SECONDS" &
+      pause=$!
+      wait "$pause"
+      if import -window root "png:$SCREEN.part" 2>/dev/null; then mv -f "$SCREEN.part" "$SCREEN"; fi
+    done
+  ) &
+  PIDS+=($!)
+fi
+# Nothing else shows the virtual display: without a size of its own the cockpit fills it, where the
+# desktop rule (16:9 inside 90 % of the screen) would leave black strips in the pictures.
+if [ "$VIRTUAL" = 1 ] && [ "$#" -eq 0 ]; then
+  set -- "$VIRTUAL_WIDTH" "$VIRTUAL_HEIGHT"
+fi
+# In the background, so that a signal to this script ends it at once (see the traps above).
+"$APP_HOME/quarven" "$@" &
+PIDS+=($!)
+wait "$!"

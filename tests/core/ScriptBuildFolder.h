@@ -14,5 +14,6 @@ inline void prepareScriptBuildFolder(const TempDir& build) {
     fs::create_directories(build.path("tmp"));
     fs::create_symlink(QUARVEN_PROGRAM, build.path("app/quarven"));
     fs::create_symlink(QUARVEN_GDL90_FLIGHT, build.path("app/quarven-gdl90-flight"));
+    fs::create_symlink(QUARVEN_TERRAIN_TOOL, build.path("app/quarven-terrain"));
     fs::create_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", build.path("app/media"));
 }

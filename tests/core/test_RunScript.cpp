@@ -118,6 +118,12 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
         << out;
     EXPECT_NE(out.find("To see the cockpit, open\nrun.sh:   " + screen + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("the log file is " + log + " (the previous start's: log.txt.1)\n"), std::string::npos) << out;
+    // The demo's elevation tiles went into the terrain folder of the demo home.
+    EXPECT_NE(out.find("quarven-terrain: 5 leaf tiles written to " + build.path("app") + "/.Quarven/Terrain/\n"),
+              std::string::npos)
+        << out;
+    for (int leaf : {27863, 27864, 27869, 27870, 27873})
+        EXPECT_TRUE(fs::exists(build.path("app/.Quarven/Terrain/" + std::to_string(leaf) + ".terr"))) << leaf;
     // The developer's diagnostics stay out of a normal run (the map's tiles are lent render textures).
     EXPECT_EQ(out.find("new count (rtts)"), std::string::npos) << out;
     EXPECT_EQ(TempDir::read(build.path("app/data/config.ini.bak")), pilots);
