@@ -44,6 +44,11 @@ inline void decodeChartPackage(benchmark::State& state, const PackedRecordSet& p
             const unsigned length = package.offsets[i + 1] - start - 4;
             int32_t type;
             std::memcpy(&type, package.data.data() + start, 4);
+            // A kind the table lacks ends the benchmark with an error, not the whole benchmark program.
+            if (type < 0 || type >= IChartElement::kKindCount || !factories[type]) {
+                state.SkipWithError("a record of a kind without factory");
+                return;
+            }
             std::unique_ptr<IChartElement> element(factories[type]->createChartElement());
             unsigned offset = 0;
             decoded += element->readFromBuffer(package.data.data() + start + 4, offset, length);

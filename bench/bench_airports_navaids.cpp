@@ -19,6 +19,7 @@
 #include "chart/store/ChartElementFactories.h"
 // After the element headers: it uses IChartElement without including it.
 #include "ChartPackageBench.h"
+#include "SmokeRun.h"
 
 namespace {
 
@@ -58,17 +59,8 @@ std::vector<std::unique_ptr<IChartElement>> decode(const PackedRecordSet& packag
 }
 
 void BM_DecodeFixtureMix(benchmark::State& state) {
-    const PackedRecordSet package = fixturePackage(100000);
-    WaypointFactory waypoints;
-    NDBFactory ndbs;
-    VORFactory vors;
-    AirportFactory airports;
-    IChartElementFactory* factories[IChartElement::kKindCount] = {};
-    factories[IChartElement::WAYPOINT] = &waypoints;
-    factories[IChartElement::NDB] = &ndbs;
-    factories[IChartElement::VOR] = &vors;
-    factories[IChartElement::AIRPORT] = &airports;
-    decodeChartPackage(state, package, factories);
+    // Every kind the fixture holds, from the chart store's own table.
+    decodeChartPackage(state, fixturePackage(100000));
 }
 BENCHMARK(BM_DecodeFixtureMix)->Unit(benchmark::kMillisecond);
 
@@ -107,6 +99,6 @@ void BM_SearchNames(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_SearchNames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchNames)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(5, 1));
 
 }  // namespace

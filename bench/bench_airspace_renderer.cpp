@@ -10,6 +10,7 @@
 // The pre-test over static records (target: 10 million records per second),
 // and the side view: 100 airspaces of 200 samples per limit against the bare
 // fill and band calls (target 1.3 x).
+#include "SmokeRun.h"
 #include "ChartRendererFixtures.h"
 #include "GLMapBench.h"
 #include "NullMapBench.h"
@@ -172,7 +173,7 @@ void BM_AirspacesAgainstBareCalls(benchmark::State& state) {
     state.counters["bare_cpu_ms"] = bare.cpu / n * 1e3;
     state.counters["renderer_cpu_ms"] = rendered.cpu / n * 1e3;
 }
-BENCHMARK(BM_AirspacesAgainstBareCalls)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AirspacesAgainstBareCalls)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
 
 void BM_GLAirspacesAgainstBareCalls(benchmark::State& state) {
     GLMapBench m({});
@@ -191,7 +192,7 @@ void BM_GLAirspacesAgainstBareCalls(benchmark::State& state) {
         },
         [&] { barePass(*m.context->getDrawer(), renderer, shapes, white); }, int(all.size()));
 }
-BENCHMARK(BM_GLAirspacesAgainstBareCalls)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_GLAirspacesAgainstBareCalls)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(4.0));
 
 void BM_AirspacePreTest(benchmark::State& state) {
     NullMapBench m;
@@ -251,6 +252,6 @@ void BM_AirspaceSideAgainstBareCalls(benchmark::State& state) {
     state.counters["bare_us"] = bare / n * 1e6;
     state.counters["ratio"] = bare > 0 ? rendered / bare : 0;
 }
-BENCHMARK(BM_AirspaceSideAgainstBareCalls)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AirspaceSideAgainstBareCalls)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(1.0));
 
 } // namespace

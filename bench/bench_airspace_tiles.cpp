@@ -17,6 +17,7 @@
 // idle machine). The "map_" counters take a frame's element time as the span
 // of the map's own clock readings in it (its loop over the tiles, exactly).
 #include "GLMapBench.h"
+#include "SmokeRun.h"
 
 #include "chart/elements/AirspaceElement.h"
 #include "chart/render/AirspaceRenderer.h"
@@ -110,9 +111,16 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     rtt["useRTT"] = "1";
     GLMapBench m(rtt);
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
-    // A context without start-up has no renderer table: the context owns what it holds.
-    auto* renderer = new AirspaceRenderer(m.look());
-    m.context->getChartElementRenderer()[0] = renderer;
+    // A context without start-up has no airspace renderer, and its table owns
+    // nothing: the benchmark's own renderer is put in for the run and taken out
+    // again before it goes.
+    const auto renderer = std::make_unique<AirspaceRenderer>(m.look());
+    struct PutBack {
+        IChartElementRenderer** slot;
+        IChartElementRenderer* kept;
+        ~PutBack() { *slot = kept; }
+    } putBack{&m.context->getChartElementRenderer()[0], m.context->getChartElementRenderer()[0]};
+    *putBack.slot = renderer.get();
     AirspaceGridSource source;
     m.map->setChartSource(source);
     // The map's own clock, watched: the span between its first and last
@@ -227,6 +235,6 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     state.counters["largest_gap_between_map_clock_reads_ms"] = largestGap * 1e3;
     m.map->setChartSource(Map2DFactory::chartSourceOf(m.context)); // the grid goes first
 }
-BENCHMARK(BM_AirspaceTileRedraw)->ArgName("cpu_clock")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AirspaceTileRedraw)->ArgName("cpu_clock")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(3, 1));
 
 } // namespace

@@ -5,6 +5,7 @@
 // renderer's pass drew (recorded once through the renderers' canvas seam; the
 // mark's flag as the map places it). Target: the renderer's pass at most
 // 1.25 x the bare pass ("ratio"). Needs an X display (see GLMapBench.h).
+#include "SmokeRun.h"
 #include "ChartRendererFixtures.h"
 #include "GLMapBench.h"
 
@@ -87,7 +88,7 @@ void BM_GLMarksAgainstBareDraws(benchmark::State& state) {
         int(marks.size()));
 }
 // A frame of 10,000 symbols takes about a second on llvmpipe.
-BENCHMARK(BM_GLMarksAgainstBareDraws)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GLMarksAgainstBareDraws)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(5, 1));
 
 void compareAirports(benchmark::State& state, GLMapBench& m, int count, double metres) {
     AirportRenderer renderer(m.look());
@@ -113,7 +114,7 @@ void BM_GLAirportIconsAgainstBareDraws(benchmark::State& state) {
     m.map->currentDegAreaOverScreenArea = 0.5;
     compareAirports(state, m, 10000, 800);
 }
-BENCHMARK(BM_GLAirportIconsAgainstBareDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GLAirportIconsAgainstBareDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(5, 1));
 
 void BM_GLAirportRunwayLayoutsAgainstBareDraws(benchmark::State& state) {
     GLMapBench m(IniFile::Section{});
@@ -122,6 +123,6 @@ void BM_GLAirportRunwayLayoutsAgainstBareDraws(benchmark::State& state) {
     m.map->currentDegAreaOverScreenArea = 0.01;
     compareAirports(state, m, 1000, 3000);
 }
-BENCHMARK(BM_GLAirportRunwayLayoutsAgainstBareDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GLAirportRunwayLayoutsAgainstBareDraws)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
 
 } // namespace

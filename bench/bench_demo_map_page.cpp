@@ -8,9 +8,20 @@
 // main thread too). BM_DemoPageGlidePanels/<page> draws page 0 (the glide
 // information field) or page 1 (the glide computer) of the same run first with
 // the glide panels moved to a page never shown, then with them in place, and
-// reports the main thread's CPU per frame of both.
+// reports the main thread's CPU per frame of both. Those two wait for the
+// rasterizer after each frame (back to back), which charges the main thread
+// with the waiting driver's work. BM_DemoPageAtCockpitPace/<page> draws the
+// page as the cockpit does instead: one frame per 36 ms, never waiting for the
+// rasterizer, and reports the CPU per frame of the main thread and of the whole
+// process (the rasterizer's threads included), and the process's CPU per second
+// of flight. The glide panels' cost is judged by its main-thread figure: that is
+// what the cockpit's thread spends. Goals (Release, Xvfb 1280 x 720, llvmpipe):
+// page 0 at most 25 ms of the process and 2 ms of the main thread a frame,
+// 0.6 s of the process a second; page 1 at most 18 and 1.5 ms a frame.
 //   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoMapPage
 //   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoPageGlidePanels
+//   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoPageAtCockpitPace
+#include "SmokeRun.h"
 #include "BenchHome.h"
 #include "PageBench.h"
 #include "core/Context.h"
@@ -25,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -35,6 +47,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace irr;
 
@@ -46,6 +59,14 @@ double threadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The whole process's CPU seconds: the main thread and the rasterizer's threads.
+double processSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 // The live sensor whose own ship flies east and back west at about 100
@@ -155,7 +176,7 @@ void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
         finishDrawing();
     };
     // Textures, shaders, the gauges' pictures and the map's first complete tiles.
-    for (int i = 0; i < 30; ++i) draw(true);
+    for (int i = 0; i < countOutsideSmokeRun(30); ++i) draw(true);
     for (auto _ : state) {
         for (int kept = 0; kept < 2; ++kept) {
             const double cpuStart = threadSeconds();
@@ -172,7 +193,7 @@ void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
     state.counters["after_per_before"] = benchmark::Counter(cpu[0] > 0.0 ? cpu[1] / cpu[0] : 0.0);
     state.SetLabel("time: the page as it is; counters: CPU per frame of each, in turn");
 }
-BENCHMARK(BM_DemoMapPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DemoMapPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(3.0));
 
 // The demo layout with the glide panels (kinds 14 and 17) on a page that is never shown.
 std::string withoutGlidePanels(std::string layout) {
@@ -190,7 +211,7 @@ void BM_DemoPageGlidePanels(benchmark::State& state) {
     if (!pageReady(state, page)) return;
     const std::string demo = readFile(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
     const std::string layouts[2] = {withoutGlidePanels(demo), demo};
-    constexpr int kFrames = 150;
+    const int kFrames = countOutsideSmokeRun(150);
     double cpu[2] = {0.0, 0.0};
     for (auto _ : state) {
         // Each layout twice, in turn, so that neither gains from coming second.
@@ -198,7 +219,7 @@ void BM_DemoPageGlidePanels(benchmark::State& state) {
             const int with = pass % 2;
             page.load(layouts[with]);
             for (int p = 0; p < state.range(0); ++p) page.context->panelManager()->nextPage();
-            for (int i = 0; i < 30; ++i) page.frame();  // textures and the map's first tiles
+            for (int i = 0; i < countOutsideSmokeRun(30); ++i) page.frame();  // textures and the map's first tiles
             finishDrawing();
             const double start = threadSeconds();
             for (int i = 0; i < kFrames; ++i) {
@@ -213,5 +234,42 @@ void BM_DemoPageGlidePanels(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "page 0: the glide information field" : "page 1: the glide computer");
 }
 BENCHMARK(BM_DemoPageGlidePanels)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// The page drawn as the cockpit's frame loop draws it: a frame every 36 ms
+// (the loop's pacing), the driver never waited for, so the rasterizer's
+// threads work while the main thread waits for the next frame.
+void BM_DemoPageAtCockpitPace(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    DemoMapPage page;
+    if (!pageReady(state, page)) return;
+    for (int p = 0; p < state.range(0); ++p) page.context->panelManager()->nextPage();
+    for (int i = 0; i < countOutsideSmokeRun(30); ++i) page.frame();  // textures and the map's first tiles
+    finishDrawing();
+    const int frames = countOutsideSmokeRun(250);
+    constexpr auto kFramePeriod = std::chrono::milliseconds(36);
+    double main = 0.0, process = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        const double mainStart = threadSeconds();
+        const double processStart = processSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        for (int i = 0; i < frames; ++i) {
+            page.frame();
+            next += kFramePeriod;
+            std::this_thread::sleep_until(next);
+        }
+        main += threadSeconds() - mainStart;
+        process += processSeconds() - processStart;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double drawn = static_cast<double>(frames) * static_cast<double>(state.iterations());
+    state.counters["cpu_ms_main"] = benchmark::Counter(1000.0 * main / drawn);
+    state.counters["cpu_ms_process"] = benchmark::Counter(1000.0 * process / drawn);
+    state.counters["cpu_s_per_s"] = benchmark::Counter(seconds > 0.0 ? process / seconds : 0.0);
+    state.SetLabel(state.range(0) == 0 ? "page 0 (goal: 25 ms process, 2 ms main, 0.6 s/s)"
+                                       : "page 1 (goal: 18 ms process, 1.5 ms main)");
+}
+BENCHMARK(BM_DemoPageAtCockpitPace)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

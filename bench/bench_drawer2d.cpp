@@ -3,6 +3,7 @@
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24" for llvmpipe).
 // Reports time per frame, the engine's primitive count and the OpenGL draw
 // calls per frame (counted by wrapping the driver's glDraw* entry points).
+#include "SmokeRun.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
 
@@ -133,4 +134,4 @@ void BM_Drawer2DFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Drawer2DFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Drawer2DFrame)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(3.0));

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "imu-flight/ImuFlights.h"
 #include "imu-flight/ImuSimulator.h"
 #include "util/timing.h"
+#include "SmokeRun.h"
 
 namespace {
 struct Flown {
@@ -128,7 +130,8 @@ static void BM_FusionThreadDemoCircuitAccuracy(benchmark::State& state) {
     FusionRunResult r;
     for (auto _ : state) {
         FusionRunSetup setup;
-        setup.stepSecs = 0.001 * static_cast<double>(state.range(0));
+        // The smoke run flies the circuit at the coarse pace only: the fine one takes minutes when sanitized.
+        setup.stepSecs = 0.001 * static_cast<double>(isBenchSmokeRun() ? std::max<int64_t>(state.range(0), 10) : state.range(0));
         setup.installation = flown.simulator->installation();
         setup.service.modeClass = static_cast<int>(state.range(1));
         setup.service.estimatorType = IRotationEstimationFactory::DELTA_ROTATIONS;

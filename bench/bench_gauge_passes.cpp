@@ -19,6 +19,7 @@
 // (its clear and presentation, no gauge) shows the part no gauge can change.
 // BM_DemoPageBeforeAndAfter draws the page as it was, as it is and the frame
 // alone in turn and reports their CPU per frame and the ratio of the first two.
+#include "SmokeRun.h"
 #include "BenchHome.h"
 #include "PageBench.h"
 #include "core/Context.h"
@@ -225,7 +226,7 @@ BENCHMARK(BM_GaugePagePass)
     ->ArgsProduct({{CLEAR, LAYER, LAYER_NO_ANISOTROPY, TURNED_LAYER, PRESENT, CLEAR_COLOUR_ONLY, COPIED_LAYER}, {16, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(minTimeOutsideSmokeRun(1.0));
 
 }  // namespace
 
@@ -351,7 +352,7 @@ BENCHMARK(BM_DemoPageFrame)
     ->Args({1, 0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(minTimeOutsideSmokeRun(2.0));
 
 // The page as it was and as it is (and the frame alone) in turn, frame by
 // frame on one device: each sees the same load of the machine, so their ratio
@@ -392,6 +393,6 @@ void BM_DemoPageBeforeAndAfter(benchmark::State& state) {
     state.counters["after_per_before"] = benchmark::Counter(kinds[AFTER].cpu / kinds[BEFORE].cpu);
     state.SetLabel("time: the page as it is; counters: CPU per frame of each, in turn");
 }
-BENCHMARK(BM_DemoPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DemoPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(3.0));
 
 }  // namespace

@@ -12,6 +12,7 @@
 // driver, each pass in one frame, against the bare calls in the same run.
 // Target: at most 1.25 x. Run them under
 //   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=GLGround
+#include "SmokeRun.h"
 #include "ChartRendererFixtures.h"
 #include "GLMapBench.h"
 #include "NullMapBench.h"
@@ -258,7 +259,7 @@ void BM_GroundFeaturesAgainstBareDrawer(benchmark::State& state) {
     compareOnNull(state, m, rendererPass(renderer, *m.map, features),
                   [&] { drawBareGround(*m.context->getDrawer(), white, shapes); });
 }
-BENCHMARK(BM_GroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
 
 void BM_AirwaysAgainstBareDrawer(benchmark::State& state) {
     NullMapBench m(IniFile::Section{{"airways", "1"}});
@@ -267,7 +268,7 @@ void BM_AirwaysAgainstBareDrawer(benchmark::State& state) {
     std::vector<AirwayElement> segments = airwaySegments();
     compareOnNull(state, m, rendererPass(renderer, *m.map, segments), bareAirwayPass(m, renderer, segments));
 }
-BENCHMARK(BM_AirwaysAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AirwaysAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
 
 void BM_PlacesAgainstBareDrawer(benchmark::State& state) {
     NullMapBench m;
@@ -283,7 +284,7 @@ void BM_PlacesAgainstBareDrawer(benchmark::State& state) {
     }
     compareOnNull(state, m, rendererPass(renderer, *m.map, pois), [&] { drawBareQuads(*m.context->getDrawer(), quads); });
 }
-BENCHMARK(BM_PlacesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlacesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
 
 void BM_ObstaclesAgainstBareDrawer(benchmark::State& state) {
     NullMapBench m;
@@ -298,7 +299,7 @@ void BM_ObstaclesAgainstBareDrawer(benchmark::State& state) {
                          float(std::lround(m.map->getElementSize() * 0.6)), ObstructionRenderer::calcColor(0.0)});
     compareOnNull(state, m, rendererPass(renderer, *m.map, masts), [&] { drawBareQuads(*m.context->getDrawer(), quads); });
 }
-BENCHMARK(BM_ObstaclesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObstaclesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
 
 // Argument: 8 ground geometry, 1 airway, 9 POI, 2 obstruction. The records
 // come from the benchmark's elements, so the rules read real bytes.

@@ -2,6 +2,7 @@
 // of the tile layer with every covering tile loaded against the same frame
 // with no background. The frame needs an X display (xvfb-run -a -s "-screen 0
 // 1280x720x24" for llvmpipe).
+#include "SmokeRun.h"
 #include "chart/store/TextureCache.h"
 #include "gui/draw/ConcurrentImageLoader.h"
 #include "gui/draw/EngineCompat.h"
@@ -126,5 +127,5 @@ void BM_MapTileFrame1280x720(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MapTileIndexScan100k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MapTileFrame1280x720)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_MapTileIndexScan100k)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
+BENCHMARK(BM_MapTileFrame1280x720)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(3.0));

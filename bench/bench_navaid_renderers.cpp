@@ -9,6 +9,7 @@
 // in the same run. Target: the renderer's frame at most 1.25 x the bare one
 // ("ratio"). Run them under
 //   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24" quarven_bench --benchmark_filter=GLNavaid
+#include "SmokeRun.h"
 #include "ChartRendererFixtures.h"
 #include "GLMapBench.h"
 #include "NullMapBench.h"
@@ -161,8 +162,8 @@ void compareOnGL(benchmark::State& state, int type) {
 void BM_GLNavaidWaypointsAgainstBareQuads(benchmark::State& state) { compareOnGL<WaypointElement>(state, 3); }
 void BM_GLNavaidNDBsAgainstBareQuads(benchmark::State& state) { compareOnGL<NDBElement>(state, 5); }
 void BM_GLNavaidVORsAgainstBareQuads(benchmark::State& state) { compareOnGL<VORElement>(state, 6); }
-BENCHMARK(BM_GLNavaidWaypointsAgainstBareQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(10.0);
-BENCHMARK(BM_GLNavaidNDBsAgainstBareQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(10.0);
-BENCHMARK(BM_GLNavaidVORsAgainstBareQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+BENCHMARK(BM_GLNavaidWaypointsAgainstBareQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(10.0));
+BENCHMARK(BM_GLNavaidNDBsAgainstBareQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(10.0));
+BENCHMARK(BM_GLNavaidVORsAgainstBareQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(10.0));
 
 } // namespace

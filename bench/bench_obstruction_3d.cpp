@@ -3,6 +3,7 @@
 // in one frame drawn into an off-screen render target of 1280 x 720, the
 // frame's pixels included. Run under
 //   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24" quarven_bench --benchmark_filter=GLObstacles3D
+#include "SmokeRun.h"
 #include "BenchHome.h"
 
 #include "chart/elements/ObstructionElement.h"
@@ -74,6 +75,6 @@ void BM_GLObstacles3DInOneFrame(benchmark::State& state) {
     device->run();
     device->drop();
 }
-BENCHMARK(BM_GLObstacles3DInOneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GLObstacles3DInOneFrame)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(2.0));
 
 } // namespace

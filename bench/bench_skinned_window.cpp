@@ -6,6 +6,7 @@
 // Reports time per frame and the engine's primitive count per frame; the
 // window's background is the most expensive part under a software renderer,
 // so a second fill of it shows in both figures.
+#include "SmokeRun.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
 #include "PageBench.h"
@@ -75,4 +76,4 @@ void BM_SkinnedDialogWindowFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SkinnedDialogWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SkinnedDialogWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(3.0));

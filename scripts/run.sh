@@ -153,21 +153,8 @@ if [ ! -f "$APP_HOME/data/builtInConfig.ini" ]; then
   printf 'autoSensors = 1\n' > "$APP_HOME/data/builtInConfig.ini"
 fi
 
-# The demo chart package (real airports, VORs and NDBs around the demo flight) goes into the chart
-# folder of the "Data" storage location, marked dirty so that the cockpit builds its index itself.
-# A changed package in the repository replaces the installed one the same way.
-DATA_LOCATION="$(sed -n 's/^[[:space:]]*Data[[:space:]]*=[[:space:]]*//p' "$APP_HOME/data/data.ini" | head -n 1)"
-case "$DATA_LOCATION" in
-  /*) ;;
-  *) DATA_LOCATION="$APP_HOME/$DATA_LOCATION" ;;
-esac
-CHART_DATA="${DATA_LOCATION%/}/.Quarven/ChartData"
-if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"; then
-  mkdir -p "$CHART_DATA/DemoAlps"
-  cp scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"
-  cp scripts/demo/charts/DemoAlps.sci "$CHART_DATA/DemoAlps.sci"
-  printf 'dirty = 1\n' > "$CHART_DATA/DemoAlps/dirty.ini"
-fi
+# The demo chart package goes into the chart folder of the "Data" storage location.
+bash scripts/demo/install-charts.sh "$APP_HOME"
 
 # The real elevation tiles of the demo flight (scripts/demo/terrain/) go into the terrain folder of the
 # "Terrain" storage location as leaf tiles of the terrain tree, once: a start that finds their leaves

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# runs every test, and runs every benchmark once (no timing judged: a benchmark that crashes or no longer
+# builds fails the run; BENCH_SMOKE=0 skips that run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,8 @@ BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}
 GENERATOR=()
 command -v ninja >/dev/null && [ ! -f "$BUILD_DIR/Makefile" ] && GENERATOR=(-G Ninja)
-cmake "${GENERATOR[@]}" -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF
+# The benchmarks are built here too, sanitized, for their smoke run: no build folder of their own.
+cmake "${GENERATOR[@]}" -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0}
@@ -27,8 +29,12 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 # The fusion service's thread under ThreadSanitizer (TSAN=0 skips it).
 [ "${TSAN:-1}" = 0 ] || bash scripts/tsan.sh build-tsan "$JOBS"
 
-# Drawing tests need an X server: start a private Xvfb unless one is already given.
+# The tests, then each benchmark once (scripts/bench-smoke.sh: at most 300 s each).
+# Drawing tests and benchmarks need an X server: a private Xvfb unless one is already given.
+STEPS='status=0; bash scripts/ctest.sh "$1" "$2" || status=1
+if [ "$3" != 0 ]; then bash scripts/bench-smoke.sh "$1" 300 "$2" || status=1; fi
+exit $status'
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash scripts/ctest.sh "$BUILD_DIR" "$JOBS"
+  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash -c "$STEPS" steps "$BUILD_DIR" "$JOBS" "${BENCH_SMOKE:-1}"
 fi
-exec bash scripts/ctest.sh "$BUILD_DIR" "$JOBS"
+exec bash -c "$STEPS" steps "$BUILD_DIR" "$JOBS" "${BENCH_SMOKE:-1}"

@@ -152,6 +152,8 @@ TEST(RunScript, TheInternalSensorsOptionFliesTheDemoPageOnTheDevicesOwnSensorsAn
     const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
     bool senderRan = false;
     auto runScript = [&](const std::string& sensors, const std::string& awaited) {
+        // The previous start's log holds the awaited line too: only this start's may be read.
+        fs::remove(log);
         ProgramRun run = start("/bin/bash", {std::string(QUARVEN_SOURCE_DIR) + "/scripts/run.sh"},
                                {{"DISPLAY", ""},
                                 {"XAUTHORITY", ""},

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the demo chart package (real airports, VORs and NDBs around the demo flight) into the chart
+# folder of the "Data" storage location of an application home (its data/data.ini names it), marked dirty
+# so that the cockpit builds its index itself. A changed package in the repository replaces the
+# installed one the same way. Usage: scripts/demo/install-charts.sh <application home>
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+APP_HOME=$1
+DATA_LOCATION="$(sed -n 's/^[[:space:]]*Data[[:space:]]*=[[:space:]]*//p' "$APP_HOME/data/data.ini" | head -n 1)"
+case "$DATA_LOCATION" in
+  /*) ;;
+  *) DATA_LOCATION="$APP_HOME/$DATA_LOCATION" ;;
+esac
+CHART_DATA="${DATA_LOCATION%/}/.Quarven/ChartData"
+if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"; then
+  mkdir -p "$CHART_DATA/DemoAlps"
+  cp scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"
+  cp scripts/demo/charts/DemoAlps.sci "$CHART_DATA/DemoAlps.sci"
+  printf 'dirty = 1\n' > "$CHART_DATA/DemoAlps/dirty.ini"
+fi
