@@ -107,16 +107,22 @@ std::string rawReportHTI(const std::string& reportText) {
     return std::string(kTextOpen) + reportText + "\n" + kTextClose;
 }
 
+std::string translateTokenLine(const TokenLine& line) {
+    std::string sentences;
+    SentenceWriter writer(sentences);
+    walkTokenLine(line, writer);
+    return sentences;
+}
+
 std::string translatedReportHTI(const TokenLines& lines) {
     std::string out;
-    SentenceWriter writer(out);
     for (size_t i = 0; i < lines.size(); ++i) {
         out += kTextOpen;
         out += joinTokenLine(lines[i]);
         out += kTextClose;
         out += kStyleOpen;
         out += kTextOpen;
-        walkTokenLine(lines[i], writer);
+        out += translateTokenLine(lines[i]);
         out += kTextClose;
         out += kStyleClose;
         if (i + 1 < lines.size()) out += kLineSeparator;
