@@ -26,12 +26,16 @@ std::string longestOfTable(bool metar) {
     return longest;
 }
 
+// The report, or empty with the run marked as failed.
+std::string reportOrSkip(benchmark::State& state, bool metar) {
+    const std::string text = longestOfTable(metar);
+    if (text.empty()) state.SkipWithError("the report table tests/weather/data/reports.txt is missing");
+    return text;
+}
+
 void BM_ParseAndTranslateMetar(benchmark::State& state) {
-    const std::string text = longestOfTable(true);
-    if (text.empty()) {
-        state.SkipWithError("the report table tests/weather/data/reports.txt is missing");
-        return;
-    }
+    const std::string text = reportOrSkip(state, true);
+    if (text.empty()) return;
     for (auto _ : state) {
         Metar metar(splitReportText(text));
         benchmark::DoNotOptimize(metar.getSkyCondition(-71.0));
@@ -43,11 +47,8 @@ void BM_ParseAndTranslateMetar(benchmark::State& state) {
 BENCHMARK(BM_ParseAndTranslateMetar)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseAndTranslateTaf(benchmark::State& state) {
-    const std::string text = longestOfTable(false);
-    if (text.empty()) {
-        state.SkipWithError("the report table tests/weather/data/reports.txt is missing");
-        return;
-    }
+    const std::string text = reportOrSkip(state, false);
+    if (text.empty()) return;
     for (auto _ : state) {
         Taf taf(splitReportText(text));
         std::string hti = taf.calcHTITranslation(false);

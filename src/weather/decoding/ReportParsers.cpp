@@ -70,6 +70,18 @@ bool parseUnitVisibility(int& visibility, const std::string& token) {
     return true;
 }
 
+// "M" for minus, then at least one digit (any number of them), from `at` on.
+bool readSignedDegrees(const std::string& token, size_t& at, int& value) {
+    const bool negative = at < token.size() && token[at] == 'M';
+    if (negative) ++at;
+    const size_t digitsFrom = at;
+    while (at < token.size() && isDigitChar(token[at])) ++at;
+    if (at == digitsFrom) return false;
+    const int number = convertStringTo<int>(token.substr(digitsFrom, at - digitsFrom));
+    value = negative ? -number : number;
+    return true;
+}
+
 int addClamped(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
     if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -199,40 +211,13 @@ bool parsePhenomena(std::vector<Phenomena::Data>& phenomena, const std::string& 
 
 bool parseTempAndDewpoint(int& temperature, int& dewpoint, const std::string& token) {
     if (token.size() <= 2) return false;
-    enum State { START, TEMP_SIGN, TEMP_DIGITS, DEW_START, DEW_SIGN, DEW_DIGITS } state = START;
-    bool temperatureNegative = false, dewpointNegative = false;
-    std::string temperatureDigits, dewpointDigits;
-    for (char c : token) {
-        const bool digit = isDigitChar(c);
-        switch (state) {
-        case START:
-            if (c == 'M') { temperatureNegative = true; state = TEMP_SIGN; }
-            else if (digit) { temperatureDigits += c; state = TEMP_DIGITS; }
-            else return false;
-            break;
-        case TEMP_SIGN:
-        case TEMP_DIGITS:
-            if (digit) { temperatureDigits += c; state = TEMP_DIGITS; }
-            else if (c == '/' && state == TEMP_DIGITS) state = DEW_START;
-            else return false;
-            break;
-        case DEW_START:
-            if (c == 'M') { dewpointNegative = true; state = DEW_SIGN; }
-            else if (digit) { dewpointDigits += c; state = DEW_DIGITS; }
-            else return false;
-            break;
-        case DEW_SIGN:
-        case DEW_DIGITS:
-            if (digit) { dewpointDigits += c; state = DEW_DIGITS; }
-            else return false;
-            break;
-        }
-    }
-    if (state != DEW_DIGITS) return false;
-    const int t = convertStringTo<int>(temperatureDigits);
-    const int d = convertStringTo<int>(dewpointDigits);
-    temperature = temperatureNegative ? -t : t;
-    dewpoint = dewpointNegative ? -d : d;
+    size_t at = 0;
+    int t = 0, d = 0;
+    if (!readSignedDegrees(token, at, t) || at >= token.size() || token[at++] != '/' || !readSignedDegrees(token, at, d) ||
+        at != token.size())
+        return false;
+    temperature = t;
+    dewpoint = d;
     return true;
 }
 

@@ -104,6 +104,15 @@ std::string flagsOf(const SkyCondition& s) {
     return f;
 }
 
+void expectSky(const SkyCondition& s, Ceiling::Type cover, int ceilingFeet, const char* flags, float windDirection,
+               float windSpeed) {
+    EXPECT_EQ(s.cover, cover);
+    EXPECT_EQ(s.ceilingFeet, ceilingFeet);
+    EXPECT_EQ(flagsOf(s), flags);
+    EXPECT_EQ(s.windDirection, windDirection);
+    EXPECT_FLOAT_EQ(s.windSpeed, windSpeed);
+}
+
 TEST(Reports, SkyConditionOfHandMadeReports) {
     const int none = SkyCondition::NO_LAYER_FEET;
     const SkyCase cases[] = {
@@ -141,12 +150,7 @@ TEST(Reports, SkyConditionOfHandMadeReports) {
     for (const SkyCase& c : cases) {
         SCOPED_TRACE(std::string(c.report) + " at " + std::to_string(c.longitude));
         Metar metar(splitReportText(c.report));
-        const SkyCondition& s = metar.getSkyCondition(c.longitude);
-        EXPECT_EQ(s.cover, c.cover);
-        EXPECT_EQ(s.ceilingFeet, c.ceilingFeet);
-        EXPECT_EQ(flagsOf(s), c.flags);
-        EXPECT_EQ(s.windDirection, c.windDirection);
-        EXPECT_EQ(s.windSpeed, c.windSpeed);
+        expectSky(metar.getSkyCondition(c.longitude), c.cover, c.ceilingFeet, c.flags, c.windDirection, c.windSpeed);
     }
 }
 
@@ -160,10 +164,7 @@ TEST(Reports, VariableWindKeepsADirectedWindOfAnotherGroup) {
 
 TEST(Reports, EmptyReportKeepsTheStartValues) {
     Metar metar({});
-    const SkyCondition& s = metar.getSkyCondition(0);
-    EXPECT_EQ(s.cover, Ceiling::CLEAR);
-    EXPECT_EQ(s.ceilingFeet, SkyCondition::NO_LAYER_FEET);
-    EXPECT_EQ(flagsOf(s), "");
+    expectSky(metar.getSkyCondition(0), Ceiling::CLEAR, SkyCondition::NO_LAYER_FEET, "", 0, 0);
     EXPECT_EQ(metar.getIdentifier(), "");
     EXPECT_EQ(metar.tokenToString(), "");
 }
@@ -201,12 +202,7 @@ TEST(Reports, SkyConditionOfTheReportTable) {
         ASSERT_TRUE(table[i].metar);
         Metar metar(splitReportText(table[i].text));
         EXPECT_EQ(metar.getIdentifier(), e.identifier);
-        const SkyCondition& s = metar.getSkyCondition(0);
-        EXPECT_EQ(s.cover, e.cover);
-        EXPECT_EQ(s.ceilingFeet, e.ceilingFeet);
-        EXPECT_EQ(flagsOf(s), e.flags);
-        EXPECT_EQ(s.windDirection, e.windDirection);
-        EXPECT_FLOAT_EQ(s.windSpeed, e.windSpeed);
+        expectSky(metar.getSkyCondition(0), e.cover, e.ceilingFeet, e.flags, e.windDirection, e.windSpeed);
     }
 }
 
