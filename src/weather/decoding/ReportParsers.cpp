@@ -70,6 +70,18 @@ bool parseUnitVisibility(int& visibility, const std::string& token) {
     return true;
 }
 
+// Day, hour and minute as three two-digit fields from 1-based position `from`;
+// nothing is written unless all three pass the integer test.
+bool dayHourMinute(const std::string& token, size_t from, int& day, int& hour, int& minute) {
+    int d = 0, h = 0, m = 0;
+    if (!integerField(token, from, 2, d) || !integerField(token, from + 2, 2, h) || !integerField(token, from + 4, 2, m))
+        return false;
+    day = d;
+    hour = h;
+    minute = m;
+    return true;
+}
+
 // "M" for minus, then at least one digit (any number of them), from `at` on.
 bool readSignedDegrees(const std::string& token, size_t& at, int& value) {
     const bool negative = at < token.size() && token[at] == 'M';
@@ -231,13 +243,7 @@ bool parseAltimeterSetting(double& hectopascals, const std::string& token) {
 }
 
 bool parseIssueTime(int& day, int& hour, int& minute, const std::string& token) {
-    if (token.size() != 7 || token[6] != 'Z') return false;
-    int d = 0, h = 0, m = 0;
-    if (!integerField(token, 1, 2, d) || !integerField(token, 3, 2, h) || !integerField(token, 5, 2, m)) return false;
-    day = d;
-    hour = h;
-    minute = m;
-    return true;
+    return token.size() == 7 && token[6] == 'Z' && dayHourMinute(token, 1, day, hour, minute);
 }
 
 bool parseValidity(int& fromDay, int& fromHour, int& toDay, int& toHour, const std::string& token) {
@@ -262,13 +268,7 @@ bool parseValidity(int& fromDay, int& fromHour, int& toDay, int& toHour, const s
 }
 
 bool parseFM(int& day, int& hour, int& minute, const std::string& token) {
-    if (token.size() != 8 || !startsWith(token, "FM")) return false;
-    int d = 0, h = 0, m = 0;
-    if (!integerField(token, 3, 2, d) || !integerField(token, 5, 2, h) || !integerField(token, 7, 2, m)) return false;
-    day = d;
-    hour = h;
-    minute = m;
-    return true;
+    return token.size() == 8 && startsWith(token, "FM") && dayHourMinute(token, 3, day, hour, minute);
 }
 
 bool parseProbability(int& probability, const std::string& token) {
