@@ -18,3 +18,7 @@ constexpr double kMetresPerSecondPerKnot = kMetresPerNM / kSecondsPerHour;
 constexpr double kMetresPerSecondPerFootPerMinute = kMetresPerFoot / 60.0;
 // One inch of mercury (at 0 degrees Celsius) in hectopascals.
 constexpr double kHectopascalsPerInchOfMercury = 33.86383613011467;
+// The rounded factors that weather report texts are read and translated with,
+// so that a shown figure (231 km/h for 125 kt) is the one the report format gives.
+constexpr double kReportMetresPerSecondPerKnot = 0.514444444;
+constexpr double kReportMetresPerStatuteMile = 1609.34;

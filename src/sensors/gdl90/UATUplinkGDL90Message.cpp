@@ -1,8 +1,10 @@
 #include "sensors/gdl90/UATUplinkGDL90Message.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "util/misc.h"
+#include "weather/decoding/UplinkDump.h"
 
 namespace {
 constexpr uint32_t NO_TIME_OF_RECEPTION = 0xFFFFFF;
@@ -20,5 +22,10 @@ void UATUplinkGDL90Message::print() const {
               << "\t tor [80 ns]: " << tor << " torvalid: " << torvalid << "\n"
               << "\t payloadLength: " << payloadLength << "\n";
     hex_dump(std::cout, payload.data(), payload.size(), true);
+    // The frame walk prints through C stdio; what the stream holds goes first.
+    std::cout << std::flush;
+    UATUplinkPackage package(payload);
+    printUplinkFrames(package);
+    std::fflush(stdout);
     std::cout << std::dec << std::endl;
 }
