@@ -149,6 +149,45 @@ TEST(BoxClientsLoopback, RegisterFirstAKeepAliveEachSecondAndRegisteringAgainAft
     EXPECT_TRUE(recordsArrive(*client, 10));
 }
 
+// The real command connection, with a main thread that stalls inside
+// connect until the link's thread has connected: whatever the channel sets
+// up after connecting comes too late for that first connection.
+class StallingCommandLink : public IBoxCommandLink {
+public:
+    StallingCommandLink() : real(BoxLinkEnvironment::standalone().makeCommandLink()) {}
+    void connect(const std::string& host, int port) override {
+        real->connect(host, port);
+        stalledUntilUp = within(10, [&] { return real->isConnected(); });
+    }
+    void setKeepAlive(const std::vector<unsigned char>& frame, float interval) override {
+        real->setKeepAlive(frame, interval);
+    }
+    void addCallback(ISimpleTCPCallback* callback) override { real->addCallback(callback); }
+    bool send(const std::vector<unsigned char>& frame, bool force, float wait) override {
+        return real->send(frame, force, wait);
+    }
+    bool isConnected() override { return real->isConnected(); }
+    void discardReceived() override { real->discardReceived(); }
+
+    bool stalledUntilUp = false;
+
+private:
+    std::unique_ptr<IBoxCommandLink> real;
+};
+
+TEST(BoxClientsLoopback, TheFirstConnectionRegistersThoughTheMainThreadStalls) {
+    const Ports ports;
+    FakeVeltrinBox box(ports.box());
+    auto link = std::make_unique<StallingCommandLink>();
+    StallingCommandLink* stalling = link.get();
+    BoxCommandChannel channel(std::move(link), "127.0.0.1", box.fusionCommandPort());
+    ASSERT_TRUE(stalling->stalledUntilUp) << "the link came up while the main thread stalled";
+    EXPECT_TRUE(box.waitFor([](const auto& f) { return hasKind(f, FakeVeltrinBox::FUSION, 4); }, 10));
+    EXPECT_TRUE(box.waitFor([](const auto& f) { return hasKind(f, FakeVeltrinBox::FUSION, 2); }, 5))
+        << "no register frame went out on the first connection";
+    EXPECT_TRUE(channel.isConnected());
+}
+
 TEST(BoxClientsLoopback, WhileDownNormalSendsAreDroppedAndForcedOnesGoOutAfterConnecting) {
     const Ports ports;
     FakeBoxWorld world;
