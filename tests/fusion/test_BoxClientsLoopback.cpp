@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "sensors/Acceleration_Data.h"
 #include "veltrin-box/FakeVeltrinBox.h"
 
 namespace {
@@ -186,6 +187,31 @@ TEST(BoxClientsLoopback, TheFirstConnectionRegistersThoughTheMainThreadStalls) {
     EXPECT_TRUE(box.waitFor([](const auto& f) { return hasKind(f, FakeVeltrinBox::FUSION, 2); }, 5))
         << "no register frame went out on the first connection";
     EXPECT_TRUE(channel.isConnected());
+}
+
+TEST(BoxClientsLoopback, TheBoxFeedsEveryGaugeIncludingTheAccelerationAndTheTurnRate) {
+    const Ports ports;
+    FakeVeltrinBox box(ports.box());
+    FakeBoxWorld world;
+    auto client = fusionClient(loopbackEnvironment(world), ports, box.fusionCommandPort());
+    // The g-meter, the slip strip and the turn coordinator read these two:
+    // each must arrive, and its stamp must move on, or the gauge shows NO DATA.
+    uint32_t firstStamp = 0;
+    std::string message;
+    int ms = 0;
+    bool warning = false;
+    auto accelerationStamp = [&]() -> long {
+        client->Update(message, ms, warning);
+        auto* a = dynamic_cast<Acceleration_Data*>(client->getData(ISensorData::ACCELERATION));
+        return client->isDataTypeSupported(ISensorData::ACCELERATION) && a && a->timeStamp != 0 ? long(a->timeStamp) : -1;
+    };
+    ASSERT_TRUE(within(15, [&] { return accelerationStamp() >= 0; })) << "no acceleration record";
+    firstStamp = static_cast<uint32_t>(accelerationStamp());
+    EXPECT_TRUE(within(10, [&] { return accelerationStamp() > long(firstStamp); })) << "the stamp moves on";
+    auto* a = dynamic_cast<Acceleration_Data*>(client->getData(ISensorData::ACCELERATION));
+    ASSERT_NE(a, nullptr);
+    EXPECT_LT(a->y, -9.0) << "about one g or more down";
+    EXPECT_TRUE(client->isDataTypeSupported(ISensorData::TURN_RATE));
 }
 
 TEST(BoxClientsLoopback, WhileDownNormalSendsAreDroppedAndForcedOnesGoOutAfterConnecting) {
