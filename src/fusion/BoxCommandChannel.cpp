@@ -13,9 +13,11 @@ std::vector<unsigned char> kindOnly(unsigned char kind) { return boxFrame(std::s
 BoxCommandChannel::BoxCommandChannel(std::unique_ptr<IBoxCommandLink> link, const std::string& host, int port)
     : link(std::move(link)), port(port) {
     checkBoxAddress(host);
-    this->link->connect(host, port);
-    this->link->setKeepAlive(kindOnly(KEEP_ALIVE), kKeepAliveInterval);
+    // Told before connecting: the link's thread may connect before this
+    // thread runs on, and a connection nobody hears of sends no register frame.
     this->link->addCallback(this);
+    this->link->setKeepAlive(kindOnly(KEEP_ALIVE), kKeepAliveInterval);
+    this->link->connect(host, port);
 }
 
 BoxCommandChannel::~BoxCommandChannel() {

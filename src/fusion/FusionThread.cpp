@@ -3,6 +3,8 @@
 // at rest, the magnetometer fit and the smoothing of the inertial samples.
 #include "fusion/FusionThread.h"
 
+#include <ctime>
+
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -25,8 +27,9 @@ using Vec = irr::core::vector3d<double>;
 constexpr double kGravity = 9.81;
 // The pressure filter keeps a fifth of the old value per second.
 constexpr double kPressureDecay = -1.6094379124341003;
-// Seeds the magnetometer fit's generator, so that a replay fits the same way every time.
-constexpr uint32_t kRansacSeed = 1;
+// The magnetometer fit's seed on a stepped clock (tests and replays), so
+// that such a run fits the same way every time.
+constexpr uint32_t kSteppedRansacSeed = 1;
 
 // A record the GPS may be judged by: a fix with a position.
 bool usableFix(const GPS_Data& fix) { return fix.fixQuality != 0 && fix.positionAvailable; }
@@ -36,6 +39,13 @@ SampleList<Vec, double>* trendList(double sigma) {
     return new SampleList<Vec, double>(Vec(0.0, -1.0, 0.0), 0.0, nullptr, derivative, 0.001, sigma, false, sigma);
 }
 } // namespace
+
+uint32_t magnetometerFitSeed() {
+    // In flight each start draws its own samples for the fit, so that one
+    // unlucky draw is not repeated on every start.
+    if (FusionClock::isStepped()) return kSteppedRansacSeed;
+    return static_cast<uint32_t>(std::time(nullptr));
+}
 
 FusionThread::FusionThread(InternalSensorFusion& service) : FusionThread(service, Seams()) {}
 
@@ -97,7 +107,7 @@ void FusionThread::setUp() {
     deltaStart = deltaEnd = now;
     factorFilterTime = now;
     forcedTime = now - 2.0;
-    magRansac = std::make_unique<Ransac>(10.0, 100, kRansacSeed);
+    magRansac = std::make_unique<Ransac>(10.0, 100, magnetometerFitSeed());
 
     EstimatorFeedSettings settings;
     settings.accSigma = service.mAccSigma;

@@ -52,6 +52,10 @@ class InternalSensorFusion;
 struct IMUData;
 class ThreadInfo;
 
+// The seed of the magnetometer fit's generator: the time in seconds on the
+// program clock, a fixed one on a stepped clock.
+uint32_t magnetometerFitSeed();
+
 class FusionThread {
 public:
     using Vec = irr::core::vector3d<double>;

@@ -23,6 +23,9 @@ int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, doub
         atRest = false;
         return NOT_AT_REST;
     }
+    // A negative speed (the GPS record without a fix says -1) or none is no
+    // sign of standing still: a device without a fix must not take a steady
+    // turn for rest and calibrate the turn into the bias.
     const Vec calibrated = calibrationMatrix * gyro;
     accHistory->addSample(acc, t);
     if (finite(mag)) magHistory->addSample(mag, t);
@@ -30,7 +33,8 @@ int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, doub
     const Vec j = accHistory->getDerivativeList()->calcLastValueBlured();
     const Vec k = gyroHistory->getDerivativeList()->calcLastValueBlured();
     const bool rest = t - manualCalibrationTime > 0.5 * autoCalibRecoveryTime && j.getLength() < restAccThreshold &&
-                      k.getLength() * kDegreesPerRadian < restGyrThreshold && groundSpeedKnots < 1.0;
+                      k.getLength() * kDegreesPerRadian < restGyrThreshold && groundSpeedKnots >= 0.0 &&
+                      groundSpeedKnots < 1.0;
     if (!rest) {
         atRest = false;
         return NOT_AT_REST;

@@ -219,7 +219,8 @@ private:
     void printMessage(const std::wstring& text) const;
     // Sets the keys in the calibration file and saves it; a failure goes to
     // the overlay and the log, and the calibration in memory stays.
-    void storeCalibrationKeys(const std::vector<std::pair<std::string, std::string>>& keys);
+    // False (and said on the overlay and in the log) when the file was not saved.
+    bool storeCalibrationKeys(const std::vector<std::pair<std::string, std::string>>& keys);
     // Hands the installation rotation of these angles (pitch, yaw, roll) to the thread.
     void applyInstallationAngles(const irr::core::vector3d<double>& angles);
     // The internal source as the thread has set it (null before and after the thread).

@@ -4,6 +4,7 @@
 // back pending hand-overs while mGyroCalibrationRunning is set), sample it
 // directly and show their progress as full-screen messages. All times are of
 // the fusion clock, so a stepped clock runs a ten-second sampling at once.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,13 @@ constexpr uint32_t SAMPLE_PAUSE_MS = 2;
 // Fewer valid samples than this make no calibration: a bias from a handful
 // of reads (or none) would be stored as if it had been measured.
 constexpr size_t MIN_VALID_SAMPLES = 100;
+// Signs that the device moved while it was sampled (a still device's noise
+// stays far below them, and no gyro's bias comes near the mean limit): the
+// rotation rate spread beyond 1 deg/s on an axis, a mean rate above 5 deg/s
+// (a steady turn), or an acceleration length spread beyond 0.5 m/s^2.
+constexpr double MOTION_RATE_SPREAD = 0.017453292519943295;
+constexpr double MOTION_MEAN_RATE = 0.08726646259971647;
+constexpr double MOTION_ACC_SPREAD = 0.5;
 constexpr int QUALITY_BLOCKS = 1440;
 constexpr double QUALITY_BLOCK_SECS = 20.0;
 constexpr double BIAS_LIMIT = 0.017453292522222223;
@@ -54,6 +62,23 @@ std::wstring axes(const Vec& v, double scale) {
 }
 
 bool within(double value, double limit) { return value > LIMIT_FLOOR && value < limit; }
+
+// The largest standard deviation of the samples' axes around their mean.
+double largestSpread(const std::vector<Vec>& samples, const Vec& mean) {
+    Vec sum(0.0, 0.0, 0.0);
+    for (const Vec& v : samples) {
+        const Vec d = v - mean;
+        sum += Vec(d.X * d.X, d.Y * d.Y, d.Z * d.Z);
+    }
+    const Vec variance = samples.empty() ? sum : sum / static_cast<double>(samples.size());
+    return std::sqrt(std::max({variance.X, variance.Y, variance.Z}));
+}
+
+double spread(const std::vector<double>& samples, double mean) {
+    double sum = 0.0;
+    for (double v : samples) sum += (v - mean) * (v - mean);
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
 
 }  // namespace
 
@@ -82,7 +107,6 @@ void InternalSensorFusion::OnCalibrationEvent(CALIBRATION_EVENT event, double* v
 }
 
 void InternalSensorFusion::gyroCalibration(double yaw, double pitch, double roll) {
-    mManualGyroCalibrationDone = true;
     {
         std::lock_guard<std::mutex> lock(mCalibrationMutex);
         mGyroCalibrationRunning = true;
@@ -114,16 +138,12 @@ void InternalSensorFusion::gyroCalibration(double yaw, double pitch, double roll
         elapsed = TimeDiff(FusionClock::getMilliSecs(), t0);
     }
 
-    if (gyros.size() < MIN_VALID_SAMPLES || accLengths.size() < MIN_VALID_SAMPLES) {
-        const std::string line = "The gyro rate calibration got " + std::to_string(gyros.size()) +
-                                 " rotation-rate and " + std::to_string(accLengths.size()) +
-                                 " acceleration samples, fewer than " + std::to_string(MIN_VALID_SAMPLES) +
-                                 ": nothing is stored.\n";
+    // A refused calibration stores nothing, does not count as done, and says why.
+    auto refuse = [&](const std::string& line, const std::wstring& why) {
         log(line);
         std::printf("%s", line.c_str());
         if (mEnvironment.messageBox)
-            mEnvironment.messageBox(L"Gyro rate calibration failed: the sensors delivered too few samples.\n"
-                                    L"The previous calibration stays in use.");
+            mEnvironment.messageBox(L"Gyro rate calibration failed: " + why + L"\nThe previous calibration stays in use.");
         // The source runs without its corrections since the sampling began:
         // the thread gives it back the installation and the biases it had.
         std::lock_guard<std::mutex> lock(mCalibrationMutex);
@@ -131,6 +151,12 @@ void InternalSensorFusion::gyroCalibration(double yaw, double pitch, double roll
         mCalibrationMatrixChanged = true;
         mCalibrationBiasChanged = true;
         mGyroCalibrationRunning = false;
+    };
+    if (gyros.size() < MIN_VALID_SAMPLES || accLengths.size() < MIN_VALID_SAMPLES) {
+        refuse("The gyro rate calibration got " + std::to_string(gyros.size()) + " rotation-rate and " +
+                   std::to_string(accLengths.size()) + " acceleration samples, fewer than " +
+                   std::to_string(MIN_VALID_SAMPLES) + ": nothing is stored.\n",
+               L"the sensors delivered too few samples.");
         return;
     }
 
@@ -138,6 +164,18 @@ void InternalSensorFusion::gyroCalibration(double yaw, double pitch, double roll
     double a = 0.0;
     for (double length : accLengths) a += length;
     a /= static_cast<double>(accLengths.size());
+    const double rateSpread = largestSpread(gyros, g);
+    const double accSpread = spread(accLengths, a);
+    if (!(rateSpread <= MOTION_RATE_SPREAD && g.getLength() <= MOTION_MEAN_RATE && accSpread <= MOTION_ACC_SPREAD)) {
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line << "The gyro rate calibration saw the device move (rotation rate spread " << rateSpread * kDegreesPerRadian
+             << " deg/s, mean rate " << g.getLength() * kDegreesPerRadian << " deg/s, acceleration spread "
+             << accSpread << " m/s^2): nothing is stored.\n";
+        refuse(line.str(), L"the device moved while it was measured.\n"
+                           L"Lay it still, or keep the aircraft still, and calibrate again.");
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mCalibrationMutex);
         mCalibrationBiasChanged = true;
@@ -152,10 +190,16 @@ void InternalSensorFusion::gyroCalibration(double yaw, double pitch, double roll
         mCalibrationMatrixChanged = true;
     }
     const Vec fileBias = -(mScreenRotation.getTranspose() * g);
-    storeCalibrationKeys({{"GyroBias.X", convertToString(fileBias.X)},
+    const bool saved = storeCalibrationKeys({{"GyroBias.X", convertToString(fileBias.X)},
                           {"GyroBias.Y", convertToString(fileBias.Y)},
                           {"GyroBias.Z", convertToString(fileBias.Z)},
                           {"AccLenBias", convertToString(NOMINAL_GRAVITY - a)}});
+    mManualGyroCalibrationDone = true;
+    if (mEnvironment.messageBox)
+        mEnvironment.messageBox(L"Gyro rate calibration done.\nRotation rate at rest (deg/s): " +
+                                axes(g, kDegreesPerRadian) +
+                                (saved ? L"\nIt is corrected from now on and after a restart."
+                                       : L"\nIt is corrected until Quarven ends: it could not be saved."));
     std::lock_guard<std::mutex> lock(mCalibrationMutex);
     mGyroCalibrationRunning = false;
 }
@@ -272,21 +316,22 @@ InternalRawDataSource* InternalSensorFusion::internalSource() {
     return mInternalSource;
 }
 
-void InternalSensorFusion::storeCalibrationKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
+bool InternalSensorFusion::storeCalibrationKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
     // A file that is there but cannot be read would be replaced by these keys alone.
     std::error_code error;
     const bool present = std::filesystem::exists(mCalibrationFile, error);
     if (present && !std::ifstream(mCalibrationFile)) {
         log("The calibration file " + mCalibrationFile + " cannot be read: the calibration is not saved.\n");
         issueMsg("Calibration not saved: " + mCalibrationFile + " cannot be read.", true, SAVE_FAILURE_DISPLAY_MS);
-        return;
+        return false;
     }
     IniFile file = present ? IniFile(mCalibrationFile) : IniFile();
     for (const auto& key : keys) file.set("", key.first, key.second);
     if (!file.save(mCalibrationFile)) {
         log("The calibration could not be saved to " + mCalibrationFile + "; it stays in use until the end of the run.\n");
         issueMsg("Calibration not saved to " + mCalibrationFile + ".", true, SAVE_FAILURE_DISPLAY_MS);
-        return;
+        return false;
     }
     if (mConfigSaveCallback) mConfigSaveCallback->OnConfigSaved(mCalibrationFile);
+    return true;
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include <unistd.h>
@@ -107,7 +108,9 @@ void ProcedureManager::retrieveFlightPlan(const std::string& name) {
     if (!parseWholeNumber(savedFlightPlans->get(name, kCountKey), count) || count < 0) count = 0;
     IChart* chart = host ? host->getChart() : nullptr;
     for (unsigned long long i : procedureNumbers(savedFlightPlans->getSection(name))) {
-        if (i >= static_cast<unsigned long long>(count)) break;
+        // A procedure's keys are numbered in 32 bits: a larger number cut
+        // down would name the keys of another procedure.
+        if (i >= static_cast<unsigned long long>(count) || i > std::numeric_limits<unsigned int>::max()) break;
         const unsigned int index = static_cast<unsigned int>(i);
         const std::string& factoryName = savedFlightPlans->get(name, "proc[" + std::to_string(index) + "].name");
         for (IProcedureFactory* factory : procedureFactories) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "sensors/Acceleration_Data.h"
 #include "veltrin-box/FakeVeltrinBox.h"
 
 namespace {
@@ -147,6 +148,70 @@ TEST(BoxClientsLoopback, RegisterFirstAKeepAliveEachSecondAndRegisteringAgainAft
     box.dropCommandConnections();
     EXPECT_TRUE(box.waitFor([](const auto& f) { return hasKind(f, FakeVeltrinBox::FUSION, 2, 2); }, 15));
     EXPECT_TRUE(recordsArrive(*client, 10));
+}
+
+// The real command connection, with a main thread that stalls inside
+// connect until the link's thread has connected: whatever the channel sets
+// up after connecting comes too late for that first connection.
+class StallingCommandLink : public IBoxCommandLink {
+public:
+    StallingCommandLink() : real(BoxLinkEnvironment::standalone().makeCommandLink()) {}
+    void connect(const std::string& host, int port) override {
+        real->connect(host, port);
+        stalledUntilUp = within(10, [&] { return real->isConnected(); });
+    }
+    void setKeepAlive(const std::vector<unsigned char>& frame, float interval) override {
+        real->setKeepAlive(frame, interval);
+    }
+    void addCallback(ISimpleTCPCallback* callback) override { real->addCallback(callback); }
+    bool send(const std::vector<unsigned char>& frame, bool force, float wait) override {
+        return real->send(frame, force, wait);
+    }
+    bool isConnected() override { return real->isConnected(); }
+    void discardReceived() override { real->discardReceived(); }
+
+    bool stalledUntilUp = false;
+
+private:
+    std::unique_ptr<IBoxCommandLink> real;
+};
+
+TEST(BoxClientsLoopback, TheFirstConnectionRegistersThoughTheMainThreadStalls) {
+    const Ports ports;
+    FakeVeltrinBox box(ports.box());
+    auto link = std::make_unique<StallingCommandLink>();
+    StallingCommandLink* stalling = link.get();
+    BoxCommandChannel channel(std::move(link), "127.0.0.1", box.fusionCommandPort());
+    ASSERT_TRUE(stalling->stalledUntilUp) << "the link came up while the main thread stalled";
+    EXPECT_TRUE(box.waitFor([](const auto& f) { return hasKind(f, FakeVeltrinBox::FUSION, 4); }, 10));
+    EXPECT_TRUE(box.waitFor([](const auto& f) { return hasKind(f, FakeVeltrinBox::FUSION, 2); }, 5))
+        << "no register frame went out on the first connection";
+    EXPECT_TRUE(channel.isConnected());
+}
+
+TEST(BoxClientsLoopback, TheBoxFeedsEveryGaugeIncludingTheAccelerationAndTheTurnRate) {
+    const Ports ports;
+    FakeVeltrinBox box(ports.box());
+    FakeBoxWorld world;
+    auto client = fusionClient(loopbackEnvironment(world), ports, box.fusionCommandPort());
+    // The g-meter, the slip strip and the turn coordinator read these two:
+    // each must arrive, and its stamp must move on, or the gauge shows NO DATA.
+    uint32_t firstStamp = 0;
+    std::string message;
+    int ms = 0;
+    bool warning = false;
+    auto accelerationStamp = [&]() -> long {
+        client->Update(message, ms, warning);
+        auto* a = dynamic_cast<Acceleration_Data*>(client->getData(ISensorData::ACCELERATION));
+        return client->isDataTypeSupported(ISensorData::ACCELERATION) && a && a->timeStamp != 0 ? long(a->timeStamp) : -1;
+    };
+    ASSERT_TRUE(within(15, [&] { return accelerationStamp() >= 0; })) << "no acceleration record";
+    firstStamp = static_cast<uint32_t>(accelerationStamp());
+    EXPECT_TRUE(within(10, [&] { return accelerationStamp() > long(firstStamp); })) << "the stamp moves on";
+    auto* a = dynamic_cast<Acceleration_Data*>(client->getData(ISensorData::ACCELERATION));
+    ASSERT_NE(a, nullptr);
+    EXPECT_LT(a->y, -9.0) << "about one g or more down";
+    EXPECT_TRUE(client->isDataTypeSupported(ISensorData::TURN_RATE));
 }
 
 TEST(BoxClientsLoopback, WhileDownNormalSendsAreDroppedAndForcedOnesGoOutAfterConnecting) {

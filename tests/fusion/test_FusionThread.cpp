@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 #include "FusionThreadRig.h"
 #include "estimators/EstimatorTestSupport.h"
+#include "fusion/FusionThread.h"
 #include "fusion/GyroFusion.h"
 #include "util/angles.h"
 #include "util/units.h"
@@ -428,4 +430,17 @@ TEST(FusionThread, MessagesAndTheRawRotationReachThePublishedSet) {
     rig.step();
     EXPECT_GT(rig.work().raw.deltaT0, start);
     EXPECT_NEAR(rig.work().raw.deltaT1, rig.t, 1e-9);
+}
+
+TEST(FusionThread, TheMagnetometerFitIsSeededByTheTimeInFlightAndFixedOnASteppedClock) {
+    {
+        FusionClock::SteppedScope stepped(1234.5);
+        EXPECT_EQ(magnetometerFitSeed(), 1u) << "tests and replays fit the same way every time";
+    }
+    ASSERT_FALSE(FusionClock::isStepped());
+    const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+    const uint32_t seed = magnetometerFitSeed();
+    const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
+    EXPECT_GE(seed, before);
+    EXPECT_LE(seed, after);
 }

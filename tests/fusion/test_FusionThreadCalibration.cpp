@@ -29,14 +29,20 @@ Vec uncalibratedField(double t, bool turning) {
 TEST(FusionThreadCalibration, ARestWindowsBiasReachesTheSourceAndPausesTheFusion) {
     const Vec bias(0.010, -0.006, 0.004);
     Vec correction;
+    // Standing still with a fix that says so: without a speed there is no rest.
+    double lastFix = -1.0;
     FusionThreadRig rig(ThreadSettings(), realEstimators(),
-                        std::make_unique<ScriptedFeeder>([&](InternalRawDataSource& s, double) {
+                        std::make_unique<ScriptedFeeder>([&](InternalRawDataSource& s, double t) {
                             const InternalRawDataSource::HandedBack back = s.takeHandedBack();
                             correction = back.gyroCorrection;
                             if (back.attitudeNew) s.writeIntegratedMatrix(back.attitude);
                             s.writeAcc(Vec(0.0, -9.81, 0.0));
                             s.writeGyro(bias + back.gyroCorrection);
                             s.writeMag(kField, kField);
+                            if (t - lastFix >= 1.0) {
+                                lastFix = t;
+                                s.writeGPS(stampedFix(static_cast<uint32_t>(t * 1000), 47.0, 11.0, 0.0, 0.0));
+                            }
                         }));
     double handOver = -1.0;
     bool fusedAtHandOver = true;
@@ -59,6 +65,24 @@ TEST(FusionThreadCalibration, ARestWindowsBiasReachesTheSourceAndPausesTheFusion
     EXPECT_NEAR((peer.gyroBias() + bias).getLength(), 0.0, 2e-4);
     EXPECT_TRUE(peer.calibrationBiasChanged() == false) << "handed over";
     EXPECT_EQ(restTime, static_cast<int64_t>(handOver));
+}
+
+TEST(FusionThreadCalibration, ASteadyTurnWithoutAFixIsNoRest) {
+    // A steady 3 deg/s turn looks as still to the rate's derivative as a
+    // device on the ground; without a fix the GPS record's speed says -1.
+    const Vec turn(0.0, 3.0 / 57.29577950560105, 0.0);
+    FusionThreadRig rig(ThreadSettings(), realEstimators(),
+                        std::make_unique<ScriptedFeeder>([&](InternalRawDataSource& s, double) {
+                            const InternalRawDataSource::HandedBack back = s.takeHandedBack();
+                            if (back.attitudeNew) s.writeIntegratedMatrix(back.attitude);
+                            s.writeAcc(Vec(0.0, -9.81, 0.0));
+                            s.writeGyro(turn + back.gyroCorrection);
+                            s.writeMag(kField, kField);
+                        }));
+    InternalSensorFusionTestPeer peer(*rig.service);
+    rig.runUntil(25.0, 0.01, [] {});
+    EXPECT_EQ(rig.allLog().find("Rest calib offset: "), std::string::npos) << "the turn went into the bias";
+    EXPECT_EQ(peer.gyroBias(), Vec(0.0, 0.0, 0.0));
 }
 
 TEST(FusionThreadCalibration, WhileTheMainThreadCalibratesTheThreadNeitherFusesNorHandsOverButStillPublishes) {

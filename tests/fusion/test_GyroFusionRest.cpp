@@ -65,7 +65,8 @@ TEST(GyroFusionRest, GatesOfManualCalibrationAndSpeed) {
     const struct {
         double speed;
         bool rests;
-    } speeds[] = {{0.0, true}, {0.99, true}, {1.0, false}, {-1.0, true}, {NAN, false}};
+    } speeds[] = {{0.0, true}, {0.99, true}, {1.0, false}, {-1.0, false}, {-0.01, false}, {NAN, false}};
+    // A negative speed is the GPS record's "no fix": no speed is no rest.
     for (const auto& s : speeds) {
         Rest r;
         EXPECT_EQ(r.feed(0.01, 10.0, GyroFusion::AT_REST, kLevel, s.speed) > 0.0, s.rests) << s.speed;

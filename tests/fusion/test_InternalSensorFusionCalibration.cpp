@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "FusionServiceRig.h"
+
+#include <functional>
 #include "fusion/InternalRawDataSource.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
@@ -121,6 +123,10 @@ TEST(InternalSensorFusionCalibration, GyroRateCalibrationHandsOverAndStoresTheMe
         EXPECT_TRUE(heldBackThroughout);
         EXPECT_FALSE(peer.gyroCalibrationRunning());
         EXPECT_TRUE(service->manualGyroCalibrationDone());
+        ASSERT_EQ(rig.boxes.size(), 1u) << "the result is said";
+        EXPECT_NE(rig.boxes[0].find(L"Gyro rate calibration done"), std::wstring::npos);
+        EXPECT_NE(rig.boxes[0].find(L"0.572958, -1.14592, 0.171887"), std::wstring::npos) << "in deg/s";
+        EXPECT_NE(rig.boxes[0].find(L"after a restart"), std::wstring::npos) << "saved";
         // Five countdown screens, then one progress screen per sample.
         ASSERT_GT(rig.screens.size(), 5u + 4000u);
         for (int n = 5; n >= 1; --n)
@@ -184,6 +190,7 @@ TEST(InternalSensorFusionCalibration, TooFewValidSamplesStoreNothingAndSayWhy) {
         ASSERT_EQ(rig.boxes.size(), 1u);
         EXPECT_NE(rig.boxes[0].find(L"Gyro rate calibration failed"), std::wstring::npos);
         EXPECT_NE(rig.allLog().find("nothing is stored"), std::string::npos);
+        EXPECT_FALSE(service->manualGyroCalibrationDone()) << "a failed calibration is not done";
         expectVec(peer.gyroBias(), Vec(0.5, 0.6, 0.7), 0.0, "previous bias kept");
         EXPECT_DOUBLE_EQ(peer.accLenBias(), 0.0);
         EXPECT_FALSE(std::filesystem::exists(rig.calibrationPath())) << "nothing written";
@@ -191,6 +198,61 @@ TEST(InternalSensorFusionCalibration, TooFewValidSamplesStoreNothingAndSayWhy) {
         // The thread gives the source its corrections back.
         EXPECT_TRUE(peer.calibrationBiasChanged());
         EXPECT_TRUE(peer.calibrationMatrixChanged());
+    }
+}
+
+namespace {
+
+// A device that moves: every read gives the rate and acceleration of a function of the read's number.
+class MovingDevice : public InternalRawDataSource::Feeder {
+public:
+    explicit MovingDevice(std::function<std::pair<Vec, Vec>(int)> motion) : motion(std::move(motion)) {}
+    void writeDue(InternalRawDataSource& source, double) override {
+        const std::pair<Vec, Vec> now = motion(reads++);
+        source.writeGyro(now.first);
+        source.writeAcc(now.second);
+    }
+
+private:
+    std::function<std::pair<Vec, Vec>(int)> motion;
+    int reads = 0;
+};
+
+}  // namespace
+
+TEST(InternalSensorFusionCalibration, AMovingDeviceIsRefusedAndNothingIsStored) {
+    const Vec still(0.0, -9.81, 0.0);
+    struct Case {
+        const char* what;
+        std::function<std::pair<Vec, Vec>(int)> motion;
+    };
+    // About 5000 reads in the ten seconds.
+    const Case cases[] = {
+        {"rocked about its roll axis", [&](int i) { return std::make_pair(Vec(0.0, 0.0, 0.2 * std::sin(i * 0.01)), still); }},
+        {"a steady turn of 6 deg/s", [&](int) { return std::make_pair(Vec(0.0, 0.105, 0.0), still); }},
+        {"carried: the acceleration bumps",
+         [&](int i) { return std::make_pair(Vec(0.001, 0.0, 0.0), Vec(0.0, -9.81 + (i % 100 < 50 ? 1.5 : -1.5), 0.0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalibrationRig rig;
+        InternalRawDataSource source(nullptr, 0);
+        source.setFeeder(std::make_unique<MovingDevice>(c.motion));
+        auto service = rig.started(&source);
+        InternalSensorFusionTestPeer peer(*service);
+        peer.setGyroBias(Vec(0.5, 0.6, 0.7));
+
+        service->OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
+
+        ASSERT_EQ(rig.boxes.size(), 1u);
+        EXPECT_NE(rig.boxes[0].find(L"Gyro rate calibration failed: the device moved"), std::wstring::npos)
+            << std::string(rig.boxes[0].begin(), rig.boxes[0].end());
+        EXPECT_NE(rig.allLog().find("saw the device move"), std::string::npos) << rig.allLog();
+        EXPECT_FALSE(service->manualGyroCalibrationDone());
+        expectVec(peer.gyroBias(), Vec(0.5, 0.6, 0.7), 0.0, "previous bias kept");
+        EXPECT_FALSE(std::filesystem::exists(rig.calibrationPath())) << "nothing written";
+        EXPECT_FALSE(peer.gyroCalibrationRunning());
+        EXPECT_TRUE(peer.calibrationMatrixChanged()) << "the source gets its corrections back";
     }
 }
 
@@ -262,7 +324,10 @@ TEST(InternalSensorFusionCalibration, AFailedSaveOfTheRateCalibrationIsReportedA
     service->OnCalibrationEvent(ISensorFusion::GYRO_RATE_CALIBRATION, nullptr, 0);
 
     expectSaveFailureReported(rig, *service);
-    EXPECT_TRUE(rig.boxes.empty()) << "the measurement itself succeeded";
+    // The measurement itself succeeded; its result says it was not saved.
+    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_NE(rig.boxes[0].find(L"Gyro rate calibration done"), std::wstring::npos);
+    EXPECT_NE(rig.boxes[0].find(L"could not be saved"), std::wstring::npos);
     // Measured and handed to the thread all the same.
     expectVec(peer.gyroBias(), -rate, 1e-12, "gyro bias");
     EXPECT_NEAR(peer.accLenBias(), 0.02, 1e-9);

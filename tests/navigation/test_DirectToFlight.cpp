@@ -56,6 +56,8 @@ TEST_F(DirectToFlightTest, APilotFollowingTheBearingFliesThreeLegsOverSeattlesNa
     double largestCrossTrack = 0.0;
     bool firstTurnDone = false;
     const double step = 0.5; // seconds
+    const int kStepsAfterEnd = int(120 / step);
+    int stepsAfterEnd = -1;
     for (int i = 0; i < int(3 * 3600 / step); ++i) {
         plan->Update(false);
         if (plan->getCurrentProcedure() != current) {
@@ -65,10 +67,13 @@ TEST_F(DirectToFlightTest, APilotFollowingTheBearingFliesThreeLegsOverSeattlesNa
         const size_t leg = size_t(std::find(legs.begin(), legs.end(), current) - legs.begin());
         ASSERT_LT(leg, 3u);
         closestToTarget[leg] = std::min(closestToTarget[leg], calcDistance2(position, current->getLocationPosition()));
-        if (leg == 2 && closestToTarget[2] < 200.0) break;
+        // At the last target the flight goes on for two minutes, long enough
+        // for the plan to see the end of its last leg and report it.
+        if (leg == 2 && closestToTarget[2] < 200.0 && stepsAfterEnd < 0) stepsAfterEnd = 0;
+        if (stepsAfterEnd >= 0 && ++stepsAfterEnd > kStepsAfterEnd) break;
 
         const double wanted = Angle180(current->getBearing() - heading);
-        if (firstTurnDone) largestCrossTrack = std::max(largestCrossTrack, current->crossTrack);
+        if (firstTurnDone && stepsAfterEnd < 0) largestCrossTrack = std::max(largestCrossTrack, current->crossTrack);
         if (!firstTurnDone && std::fabs(wanted) < 1.0 && i > 10) firstTurnDone = true;
         heading = Angle0to360(heading + std::max(-rate * step, std::min(rate * step, wanted)));
         const double metres = speed * 1852.0 / 3600.0 * step, r = heading / 57.29577950560105;
@@ -81,6 +86,7 @@ TEST_F(DirectToFlightTest, APilotFollowingTheBearingFliesThreeLegsOverSeattlesNa
     for (int i = 0; i < 3; ++i) EXPECT_LT(closestToTarget[i], 230.0) << "reached " << route[i];
     EXPECT_TRUE(firstTurnDone);
     EXPECT_LT(largestCrossTrack, 0.1) << "NM, after the first turn";
+    EXPECT_GT(stepsAfterEnd, kStepsAfterEnd) << "the flight ran on past the last target";
     EXPECT_EQ(advances, 2);
     EXPECT_EQ(plan->getCurrentProcedure(), legs[2]) << "the last leg stays current";
     std::cout << "largest cross-track after the first turn: " << largestCrossTrack << " NM" << std::endl;

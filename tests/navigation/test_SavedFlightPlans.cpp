@@ -150,9 +150,11 @@ TEST_F(SavedPlansTest, ACutShortFileAndAHugeCountLoadWhatIsThereInOrder) {
                                 "proc[7].locpos.latitude = 47.7\n"},
                  {"count below the procedures", "[Home]\ncnt = 1\nproc[0].name = Direct\nproc[0].loctype = 1\n"
                                                 "proc[0].locpos.latitude = 47.1\nproc[1].name = Direct\n"},
+                 {"a number past 32 bits", "[Home]\ncnt = 4294967297\nproc[0].name = Direct\nproc[0].loctype = 1\n"
+                                           "proc[0].locpos.latitude = 47.1\nproc[4294967296].name = Direct\n"},
                  {"no count", "[Home]\nproc[0].name = Direct\n"},
                  {"negative count", "[Home]\ncnt = -3\nproc[0].name = Direct\n"}};
-    const std::vector<std::vector<double>> expected = {{47.1, 47.2, 47.3}, {47.1, 47.7}, {47.1}, {}, {}};
+    const std::vector<std::vector<double>> expected = {{47.1, 47.2, 47.3}, {47.1, 47.7}, {47.1}, {47.1}, {}, {}};
     for (size_t c = 0; c < std::size(cases); ++c) {
         home.write("data/fpl.ini", cases[c].text);
         restart();

@@ -2,7 +2,9 @@
 // It listens on a loopback TCP port (9876 unless --port says otherwise),
 // plays the demo flight to the cockpit that connects as "PFBX" sentences at
 // the update rate and a satellite fix (GGA, GSA, RMC) every second, and prints
-// every line the cockpit sends it (the autopilot sentences and "$ALT,").
+// every line the cockpit sends it (the autopilot sentences and "$ALT,"). The
+// fix goes out half an update after its PFBX sentence, in a write of its own,
+// as a device's GPS and attitude parts deliver them independently.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -107,19 +109,31 @@ int main(int argc, char** argv) {
         while (open && !finished()) {
             const double t = elapsed();
             const FlightState state = script.stateAt(t);
-            std::string out = dozOzePfbx(state);
+            open = sendAll(peer, dozOzePfbx(state));
+            const auto sentAt = std::chrono::steady_clock::now();
+            std::string fix;
             if (tick++ % ticksPerFix == 0) {
                 const auto now = std::chrono::system_clock::now();
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-                out += dozOzeFix(state, static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000));
+                fix = dozOzeFix(state, static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000));
             }
-            open = sendAll(peer, out);
+            const auto fixAt = sentAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period / 2);
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
-            // Until the next update: print what the cockpit sends.
-            for (;;) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+            // Until the next update: send the fix when it is due and print what the cockpit sends.
+            while (open) {
+                const auto until = fix.empty() ? next : std::min(next, fixAt);
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
                 pollfd reading{peer, POLLIN, 0};
-                if (left.count() <= 0 || poll(&reading, 1, static_cast<int>(left.count())) != 1) break;
+                if (left.count() <= 0 || poll(&reading, 1, static_cast<int>(left.count())) != 1) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!fix.empty() && now >= fixAt) {
+                        open = sendAll(peer, fix);
+                        fix.clear();
+                    } else if (now >= next) {
+                        break;
+                    }
+                    continue;
+                }
                 char chunk[4096];
                 const ssize_t n = recv(peer, chunk, sizeof chunk, 0);
                 if (n <= 0) {

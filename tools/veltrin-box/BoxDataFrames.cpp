@@ -1,11 +1,13 @@
 #include "veltrin-box/BoxDataFrames.h"
 
+#include <cmath>
 #include <ctime>
 #include <memory>
 
 #include "engine-data/EngineBuffer.h"
 #include "fusion/BoxFrames.h"
 #include "engine-data/EngineScript.h"
+#include "sensors/Acceleration_Data.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/Attitude_Data.h"
 #include "sensors/Engine_Data.h"
@@ -30,6 +32,7 @@ constexpr double kMetresPerSecondPerFpm = 0.00508;
 constexpr double kMetresPerSecondPerKnot = 0.514444444;
 constexpr double kStandardSeaLevel = 1013.25;
 constexpr double kSeaLevelAirDensity = 1.225;
+constexpr double kGravity = 9.81;  // m/s^2, as the cockpit takes one g
 
 std::vector<unsigned char> formOf(ISensorData& record) {
     int length = 0;
@@ -45,7 +48,8 @@ const std::vector<int>& boxFlightRecordTypes() {
     static const std::vector<int> types = {ISensorData::GPS,           ISensorData::ATTITUDE,
                                            ISensorData::HEADING,       ISensorData::POSITION,
                                            ISensorData::ALTITUDE,      ISensorData::GROUND_SPEED,
-                                           ISensorData::VERTICAL_SPEED, ISensorData::TURN_RATE};
+                                           ISensorData::VERTICAL_SPEED, ISensorData::TURN_RATE,
+                                           ISensorData::ACCELERATION};
     return types;
 }
 
@@ -98,9 +102,14 @@ std::vector<BoxFrame> flightRecordFrames(const FlightState& s, uint32_t ms) {
     GroundSpeed_Data groundSpeed(s.groundSpeedKnots, ms);
     VerticalSpeed_Data verticalSpeed(s.verticalSpeedFpm * kMetresPerSecondPerFpm, ms);
     TurnRate_Data turnRate(s.yawRateDegreesPerSecond, ms);
+    // The box measures the acceleration too: as the GDL90 sensor reads an
+    // AHRS report, the load along the device's down axis and the slip's side part.
+    const double load = loadFactor(s) * kGravity;
+    Acceleration_Data acceleration(load * std::sin(s.slipSkidDegrees * kRadiansPerDegree), -load, 0.0);
+    acceleration.timeStamp = ms;
 
-    ISensorData* records[] = {&fix, &attitude, &heading, &position, &altitudeRecord, &groundSpeed, &verticalSpeed,
-                              &turnRate};
+    ISensorData* records[] = {&fix,           &attitude,      &heading,  &position,    &altitudeRecord,
+                              &groundSpeed,   &verticalSpeed, &turnRate, &acceleration};
     std::vector<BoxFrame> frames;
     for (size_t i = 0; i < boxFlightRecordTypes().size(); ++i)
         frames.push_back(recordFrameOf(boxFlightRecordTypes()[i], *records[i]));

@@ -19,6 +19,11 @@ constexpr double kStaleAfter = 1.5;
 // The gravity directions: 0.05 s apart at least, blurred over a third of a second.
 constexpr double kGravitySpacing = 0.05;
 constexpr double kGravitySigma = 1.0 / 3.0;
+// What the path's acceleration leaves of the reading must be gravity, which
+// never lies more than a right angle from what the device reads in flight:
+// a sum that does came from GPS velocities that do not belong together (a
+// step in the vertical speed, the empty older entry at the start) and is
+// left out; only the very first sample then falls back to the reading alone.
 
 Vec unit(Vec v) { return v.normalize(); }
 
@@ -81,7 +86,10 @@ bool GPSAccDelta_RotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     }
     // The reading holds the negated flight acceleration besides gravity.
     const double mid = 0.5 * tNew + 0.5 * tOld;
-    mGravityList.addSample(unit(r + a), mid);
+    const Vec gravity = r + a;
+    const bool believable = gravity.dotProduct(r) > 0.0;
+    if (believable || !mGravitySampled) mGravityList.addSample(unit(believable ? gravity : r), mid);
+    mGravitySampled = true;
     // The blurred mean of unit vectors is a little shorter than one; the
     // level attitude wants a direction.
     out = Acceleration2RotationMatrix(unit(mGravityList.calcLastValueBlured()));

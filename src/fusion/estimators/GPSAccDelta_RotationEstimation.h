@@ -48,6 +48,8 @@ private:
     GPS_Filter::QualityRating mGpsFilterRating = GPS_Filter::GOOD;
     DeltaRotationList mDeltaRotations{10.0};
     SampleList<Vec, double> mGravityList;
+    // The list holds a direction of its own (not only its zero start).
+    bool mGravitySampled = false;
 };
 
 class GPSAccDelta_RotationEstimationFactory : public IRotationEstimationFactory {

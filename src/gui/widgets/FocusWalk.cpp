@@ -60,12 +60,28 @@ void FocusWalk::sortChildren(gui::IGUIElement* p) {
     if (!sortsChildren(p)) return;
     if (search && !search->checked.emplace(p, true).second) return;
     if (hasReadingOrderMark(p)) return;
+    // A modal screen is sorted with nothing: whatever lay behind it stays
+    // behind it, or a tap beside its dialog would reach an element behind.
+    // The children between two modal screens are sorted among themselves.
+    std::vector<gui::IGUIElement*> rebuilt;
     core::array<ReadingOrderItem> items;
-    for (gui::IGUIElement* child : p->getChildren()) items.push_back({child});
-    if (items.size() > 1) items.sort();
-    // Bringing each child to the front in sorted order rebuilds the list in
+    auto takeLayer = [&] {
+        if (items.size() > 1) items.sort();
+        for (u32 i = 0; i < items.size(); ++i) rebuilt.push_back(items[i].element);
+        items.clear();
+    };
+    for (gui::IGUIElement* child : p->getChildren()) {
+        if (child->getType() == gui::EGUIET_MODAL_SCREEN) {
+            takeLayer();
+            rebuilt.push_back(child);
+        } else {
+            items.push_back({child});
+        }
+    }
+    takeLayer();
+    // Bringing each child to the front in the new order rebuilds the list in
     // that order without touching reference counts.
-    for (u32 i = 0; i < items.size(); ++i) p->bringToFront(items[i].element);
+    for (gui::IGUIElement* child : rebuilt) p->bringToFront(child);
     if (sorted.size() >= kMaxSortedElements) sorted.clear();
     std::vector<const gui::IGUIElement*>& recorded = sorted[p];
     recorded.clear();

@@ -100,8 +100,15 @@ void DozOzeConnection::tryConnect(double now) {
     for (const DozOzeAddress& a : link.addresses) addresses.push_back(new IPv4Address(a.host, a.port));
     socket.reset(link.connect ? link.connect(addresses, link.connectTimeoutMs) : nullptr);
     for (IIPAddress* a : addresses) delete a;
+    // The last heading before the outage is no base for a rate on this connection.
+    if (socket) restartRate();
     lastAttempt = now;
     lastReceived = now;
+}
+
+void DozOzeConnection::restartRate() {
+    headingSeen = false;
+    filterStarted = false;
 }
 
 void DozOzeConnection::feed(const unsigned char* bytes, size_t count, double now) {
@@ -149,11 +156,12 @@ void DozOzeConnection::deriveDeviceValues(double now) {
         h.timeStamp = stamp;
     }
     if (isUsable(heading)) {
-        const double sinceBytes = now - lastReceived;
+        const double sinceHeading = now - previousHeadingTime;
+        if (headingSeen && sinceHeading > kRateGapSeconds) restartRate();
         // The first heading only starts the rate: against the initial 0 it
         // would show a turn the aircraft never flew.
-        if (headingSeen && sinceBytes > kMinimumStepSeconds) {
-            const double raw = Angle180(heading - previousHeading) / sinceBytes;
+        if (headingSeen && sinceHeading > kMinimumStepSeconds) {
+            const double raw = Angle180(heading - previousHeading) / sinceHeading;
             if (!filterStarted) {
                 filterStarted = true;
                 turnRate = raw;
@@ -174,15 +182,17 @@ void DozOzeConnection::deriveDeviceValues(double now) {
         v.timeStamp = stamp;
     }
     const double pressure = p.qnh > kLowestQnh ? calcPressureFromAltitude(p.altitude, p.qnh) : -300.0;
-    // Beyond the formula's range (0 above its ceiling, infinite far below
-    // sea level) the last pressure stays.
-    if (isUsable(pressure) && (pressure > 0.0 || pressure == -300.0)) {
+    // A QNH field without a number is no "no reading" (0): the last pressure
+    // stays. So it does beyond the formula's range (0 above its ceiling,
+    // infinite far below sea level).
+    if (isUsable(p.qnh) && isUsable(pressure) && (pressure > 0.0 || pressure == -300.0)) {
         auto& o = slot<Pressure_Data>(*table, ISensorData::PRESSURE_OUTSIDE);
         o.value = pressure;
         o.timeStamp = stamp;
     }
     if (isUsable(heading)) {
         previousHeading = heading;
+        previousHeadingTime = now;
         headingSeen = true;
     }
 }

@@ -4,7 +4,10 @@
 // sentences the sensor hands over, and turns the device's text (satellite
 // fixes and its own sentence, DozOzeParser) into records: the heading
 // anchored to the ground track of the last fix, the turn rate derived from
-// the heading and smoothed (its weight halving every 0.5 s).
+// the heading and smoothed (its weight halving every 0.5 s). The rate is the
+// heading's change over the time between the two device sentences, so a fix
+// that arrives in a chunk of its own does not shorten it; after a new
+// connection or a gap the rate starts again rather than spanning the outage.
 //
 // One pass (`pass`) is the thread's loop step; DozOzeConnectMain runs passes
 // with the configured sleep between them until the stop flag is seen. Tests
@@ -32,6 +35,8 @@ public:
     // A turn-rate step this soon after the last one (or after the last
     // received bytes) is skipped: it would divide by (almost) nothing.
     static constexpr double kMinimumStepSeconds = 0.001;
+    // Device headings further apart than this give no rate between them.
+    static constexpr double kRateGapSeconds = kSilenceSeconds;
 
     explicit DozOzeConnection(DozOzeConnectState* state);
     ~DozOzeConnection();
@@ -53,6 +58,7 @@ private:
     void deriveDeviceValues(double now);
     void takeFix();
     void tryConnect(double now);
+    void restartRate();
 
     DozOzeConnectState* state;
     const DozOzeLinkSettings& link;
@@ -68,6 +74,7 @@ private:
     double headingAtFix = 0.0; // degrees
     double trackAtFix = 0.0;   // degrees
     double previousHeading = 0.0; // degrees
+    double previousHeadingTime = 0.0; // seconds
     bool headingSeen = false;
     bool filterStarted = false;
     double filterTime = 0.0;

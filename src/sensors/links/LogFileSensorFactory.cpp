@@ -69,7 +69,13 @@ void LogFileSensorFactory::loadSetupFromIni(IniFile* config, std::string section
 
 bool LogFileSensorFactory::setup(IniFile* config, std::string section) {
     ISensorManagerHost* host = sensorManager->getHost();
-    return config && host->editSettings(config, section, descriptor) && !config->get(section, "fileName").empty();
+    // The form's Help opens the manual page on logs and forwarding; the
+    // sensors are not polled while it is open.
+    SettingsFormLoop loop;
+    loop.helpPage = kHelpPage;
+    loop.pollSensors = false;
+    return config && host && host->editSettingsForm(config, section, descriptor, loop) &&
+           !config->get(section, "fileName").empty();
 }
 
 ISensor* LogFileSensorFactory::Create() { return new LogFileSensor(path, sensorManager, level, env, refusal); }

@@ -17,6 +17,7 @@ class SensorManager;
 class LogFileSensorFactory : public ISensorFactory {
 public:
     static const std::string name;  // "LogFile"
+    static constexpr const char* kHelpPage = "Forwarding.hti";
 
     LogFileSensorFactory(SensorManager* sensorManager, LogFileEnvironment environment);
 

@@ -62,6 +62,12 @@ public:
     // The owner key of the network notice on the overlay.
     void* noticeKey() { return this; }
 
+    // The distance between two sequence bytes taken as signed characters:
+    // the first minus the second, unwrapped (-255 to 255).
+    static int SeqNrDiff(signed char first, signed char second) { return int(first) - int(second); }
+    // A receiver has no connection to lose: it is always ready for datagrams.
+    bool isConnected() const { return true; }
+
 private:
     void setupSocket();
     // Scans the first `length` bytes of the receive buffer.

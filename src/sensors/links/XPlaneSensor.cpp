@@ -194,6 +194,9 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
             acceleration->x = std::tan(static_cast<double>(v[7]) / kDegreesPerRadian) * -kGravity;
             acceleration->y = -kGravity;
             acceleration->z = 0.0;
+            // Stamped like every other record: the gauges count a record
+            // whose stamp never moves as stale, and would show NO DATA.
+            acceleration->timeStamp = nowMs;
         }
         mark(ISensorData::ACCELERATION);
         break;

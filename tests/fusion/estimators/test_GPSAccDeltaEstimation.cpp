@@ -162,6 +162,7 @@ TEST(GPSAccDelta, VerticalLimitsOfThePathsAcceleration) {
     // A pull-up reads (0, -30, 5), a push-over (0, 15, 5): the forward part
     // shows how much of the vertical acceleration counts.
     const double cases[] = {0.0, 5.0, 15.0, 40.0, -5.0, -15.0, -40.0};
+    int believed = 0;
     for (const double dz : cases) {
         Rig r;
         const Vec reading(0, dz >= 0.0 ? -30.0 : 15.0, 5);
@@ -174,13 +175,43 @@ TEST(GPSAccDelta, VerticalLimitsOfThePathsAcceleration) {
         const Matrix3x3 h = Estimation::halfTurnBetween(newer, Vec(0, 0, 1));
         const Vec path = (h * Vec(0, 0, 50) - h.getTranspose() * Vec(0, 0, 50)) * (1.0 / 0.5);
         const double limited = std::clamp(path.Y, -19.62, 19.62);
-        const Matrix3x3 expected = Acceleration2RotationMatrix((reading + Vec(path.X, limited, path.Z)).normalize());
+        const Vec gravity = reading + Vec(path.X, limited, path.Z);
+        // Gravity never lies beyond a right angle from the reading: such a sum
+        // is left out, and the first sample falls back to the reading alone.
+        const bool believable = gravity.dotProduct(reading) > 0.0;
+        believed += believable;
+        const Matrix3x3 expected = Acceleration2RotationMatrix(Vec(believable ? gravity : reading).normalize());
         EXPECT_LT(degreesBetween(out, expected), 1e-6) << dz;
-        if (limited != path.Y) {
+        if (limited != path.Y && believable) {
             const Matrix3x3 unlimited = Acceleration2RotationMatrix((reading + path).normalize());
             EXPECT_GT(degreesBetween(out, unlimited), 10.0) << dz << ": the limit mattered";
         }
     }
+    EXPECT_EQ(believed, 5) << "the two hardest push-overs turn gravity past a right angle";
+}
+
+TEST(GPSAccDelta, AVerticalSpeedStepThatWouldTurnGravityOverIsLeftOut) {
+    // Level flight north at 51 m/s read as one g, then a fix whose vertical
+    // speed is 5.2 m/s higher: a path acceleration of more than one g upward
+    // that the reading does not show. Added in, gravity would point up.
+    Rig r;
+    const Vec level(0, -kG, 0);
+    double t = 10.0;
+    Matrix3x3 out;
+    for (int i = 0; i < 6; ++i, t += 0.5) {
+        r.readings(level, t - 0.5, t);
+        feedSpan(r.e, span(51, 0, 0, t));
+        r.good(t + 0.1);
+        r.reference(out);
+    }
+    const int count = r.e.getGravityList().getCount();
+    r.readings(level, t - 0.49, t);
+    feedSpan(r.e, span(51, 0, 5.2, t));
+    r.good(t + 0.1);
+    r.reference(out);
+    EXPECT_EQ(r.e.getGravityList().getCount(), count) << "left out";
+    EXPECT_NEAR(eulerOf(out).roll, 0.0, 1e-6);
+    EXPECT_NEAR(eulerOf(out).pitch, 0.0, 1e-6);
 }
 
 TEST(GPSAccDelta, IntervalMeanOrItsStandIn) {

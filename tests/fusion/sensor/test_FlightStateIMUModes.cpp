@@ -166,24 +166,15 @@ TEST_F(ContextTest, EveryFusionModeFliesTheTurnsFlightThroughTheFactoryOnTheStep
         EXPECT_EQ(notFinite, 0) << "every published value finite";
         ASSERT_GT(r.level.roll.count, 30);
         ASSERT_GT(r.turns30.roll.count, 30);
-        // The gps+acc delta-rotation estimator alone jumps by tens of degrees
-        // now and then in level flight (no gyro smooths its answers); its
-        // turns are judged like every other mode's.
-        const bool spikyAlone =
-            kind.modeClass == 2 && estimator == IRotationEstimationFactory::GPS_ACC_DELTA_ROTATIONS;
-        if (!spikyAlone) {
-            EXPECT_LT(r.level.roll.rms(), 10.0) << "level flight";
-            EXPECT_LT(r.level.pitch.rms(), 10.0) << "level flight";
-        }
+        EXPECT_LT(r.level.roll.rms(), 10.0) << "level flight";
+        EXPECT_LT(r.level.pitch.rms(), 10.0) << "level flight";
         if (promise.fliesTheAttitude) {
             EXPECT_EQ(r.wrongSide, 0) << "the bank on the turn's side";
             EXPECT_LT(r.turns30.roll.rms(), 20.0) << "the 30-degree turn";
         }
         if (promise.givesAHeading) {
             EXPECT_EQ(headingWrong, 0) << "the heading is given";
-            if (!spikyAlone) {
-                EXPECT_LT(r.level.heading.rms(), 8.0) << "the heading in level flight";
-            }
+            EXPECT_LT(r.level.heading.rms(), 8.0) << "the heading in level flight";
         } else {
             EXPECT_EQ(headingWrong, judged) << "no heading: marked WRONG";
         }

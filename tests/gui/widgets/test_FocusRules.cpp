@@ -24,8 +24,8 @@ public:
     gui::IGUIButton* button(gui::IGUIElement* parent, s32 x, s32 y, const wchar_t* text = L"") {
         return env->addButton(at(x, y), parent, -1, text);
     }
-    gui::IGUIWindow* window(const core::rect<s32>& r) {
-        gui::IGUIWindow* w = env->addWindow(r, false, L"w");
+    gui::IGUIWindow* window(const core::rect<s32>& r, gui::IGUIElement* parent = nullptr) {
+        gui::IGUIWindow* w = env->addWindow(r, false, L"w", parent);
         // The engine's own close, restore and minimise buttons would join the walk.
         for (gui::IGUIButton* b : {w->getCloseButton(), w->getMinimizeButton(), w->getMaximizeButton()}) b->remove();
         return w;
@@ -308,6 +308,26 @@ TEST_F(FocusWalkTest, RootSortedAgainAfterAnElementCameToTheFront) {
     EXPECT_FALSE(walk->hasReadingOrderMark(root));
     EXPECT_EQ(steps(high, 1), "l");
     EXPECT_EQ(order(root), "mhl");
+}
+
+TEST_F(FocusWalkTest, AModalScreenKeepsItsPlaceInFrontOfWhatLayBehindIt) {
+    gui::IGUIButton* behind = button(root, 10, 300, L"b");
+    button(root, 400, 10, L"c");
+    gui::IGUIElement* modal = env->addModalScreen(root);
+    modal->setText(L"M");
+    gui::IGUIWindow* dialog = window(at(300, 200, 600, 400), modal);
+    dialog->setText(L"D");
+    button(dialog, 10, 40, L"o");
+    // A notice laid over the modal dialog stays over it.
+    env->addStaticText(L"n", at(0, 0, 50, 20), false, true, root);
+    // With nothing focused, as the hotspot dialog meets it when the rotary turns.
+    ASSERT_NE(walk->findDeepestAcceptableElement(root).first, nullptr);
+    EXPECT_EQ(order(root), "cbMn") << "sorted before the modal screen, which stays in front of them";
+    // A tap beside the dialog, on the button behind the modal screen, does not reach that button.
+    const core::position2d<s32> onBehind = behind->getAbsolutePosition().getCenter();
+    gui::IGUIElement* hit = root->getElementFromPoint(onBehind);
+    EXPECT_NE(hit, behind);
+    EXPECT_EQ(hit, modal);
 }
 
 TEST_F(FocusWalkTest, BackwardWalkOffTheCycleEnds) {

@@ -91,8 +91,15 @@ public:
         forms.push_back(descriptor);
         return form && form(file, section);
     }
+    bool editSettingsForm(IniFile* file, const std::string& section, const std::wstring& descriptor,
+                          const SettingsFormLoop& loop) override {
+        loops.push_back(loop);
+        return RecordingHost::editSettingsForm(file, section, descriptor, loop);
+    }
     int playbackShown = 0;
     std::vector<std::wstring> forms;
+    // How each form asked to be run.
+    std::vector<SettingsFormLoop> loops;
     std::function<bool(IniFile*, const std::string&)> form;
 };
 

@@ -81,6 +81,49 @@ TEST_F(DozOzeConnectionTest, ADeviceSilentForFourSecondsIsDroppedAndReconnected)
     EXPECT_TRUE(device.accept());
 }
 
+TEST_F(DozOzeConnectionTest, AfterAReconnectTheTurnRateStartsAgain) {
+    FakeDevice device;
+    DozOzeConnection& c = connectionTo({device.address()});
+    // Passes on the stopped clock until the device's bytes are in.
+    auto passUntilHeading = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            c.pass();
+            if (c.working().updated[ISensorData::HEADING]) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    c.pass();
+    ASSERT_TRUE(device.accept());
+    ASSERT_TRUE(device.send(dztest::pfbxHeading(90.0)));
+    ASSERT_TRUE(passUntilHeading());
+    link.clock.advance(0.1);
+    ASSERT_TRUE(device.send(dztest::pfbxHeading(91.0)));
+    ASSERT_TRUE(passUntilHeading());
+    ASSERT_NEAR(c.filteredTurnRate(), 10.0, 1e-9);
+
+    // The device goes silent and is dropped; the next attempt connects again.
+    device.hangUp();
+    link.clock.advance(4.01);
+    c.pass();
+    c.pass();
+    ASSERT_FALSE(c.isConnected());
+    link.clock.advance(2.01);
+    c.pass();
+    ASSERT_TRUE(c.isConnected());
+    ASSERT_TRUE(device.accept());
+    // A tenth of a second after the connection the heading has moved on by 46.7.
+    link.clock.advance(0.1);
+    ASSERT_TRUE(device.send(dztest::pfbxHeading(137.7)));
+    ASSERT_TRUE(passUntilHeading());
+    EXPECT_NEAR(c.filteredTurnRate(), 10.0, 1e-9) << "no rate across the outage";
+    link.clock.advance(0.1);
+    ASSERT_TRUE(device.send(dztest::pfbxHeading(138.7)));
+    ASSERT_TRUE(passUntilHeading());
+    EXPECT_NEAR(c.filteredTurnRate(), 10.0, 1e-6);
+}
+
 TEST_F(DozOzeConnectionTest, TheSecondAddressWhenTheFirstRefusesOrNeverAnswers) {
     FakeDevice device;
     {

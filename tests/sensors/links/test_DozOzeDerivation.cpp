@@ -237,6 +237,65 @@ TEST_F(DozOzeDerivationTest, ThePressureFromAltitudeAndQnhAndTheMinus300Rule) {
     }
 }
 
+TEST_F(DozOzeDerivationTest, AQnhFieldWithoutANumberLeavesThePressure) {
+    Device good;
+    good.altitude = "5000";
+    receive(good.pfbx(), 1.0);
+    const double before = pressure();
+    ASSERT_NEAR(before, 843.096, 0.01);
+    for (const char* qnh : {"", "x", "nan"}) {
+        Device d = good;
+        d.qnh = qnh;
+        receive(d.pfbx(), 1.0);
+        EXPECT_EQ(pressure(), before) << "QNH '" << qnh << "'";
+    }
+}
+
+TEST_F(DozOzeDerivationTest, ASteadyTurnReadsTrueWhateverChunkTheFixArrivesIn) {
+    // 10 degrees per second, one device sentence every 0.1 s; a fix once a
+    // second, either with the sentence or in a chunk of its own in between.
+    struct Row {
+        const char* how;
+        double fixDelay; // seconds after the sentence; negative: in the same chunk
+    };
+    for (const Row row : {Row{"with the sentence", -1.0}, Row{"apart, 30 ms later", 0.03}, Row{"apart, 70 ms later", 0.07}}) {
+        SCOPED_TRACE(row.how);
+        dztest::TestLink clean;
+        DozOzeConnectState s(clean.settings({}));
+        DozOzeConnection c(&s);
+        double heading = 40.0;
+        for (int i = 0; i < 60; ++i) {
+            std::string chunk = dztest::pfbxHeading(heading);
+            const bool fixDue = i % 10 == 5;
+            if (fixDue && row.fixDelay < 0) chunk += dztest::fixSentences(heading);
+            c.feed(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), clean.clock.secs());
+            double left = 0.1;
+            if (fixDue && row.fixDelay >= 0) {
+                clean.clock.advance(row.fixDelay);
+                const std::string fix = dztest::fixSentences(heading);
+                c.feed(reinterpret_cast<const unsigned char*>(fix.data()), fix.size(), clean.clock.secs());
+                left -= row.fixDelay;
+            }
+            clean.clock.advance(left);
+            heading += 1.0;
+        }
+        EXPECT_NEAR(c.filteredTurnRate(), 10.0, 0.05);
+    }
+}
+
+TEST_F(DozOzeDerivationTest, AGapInTheHeadingsRestartsTheRate) {
+    link.clock.advance(1.0);
+    receive(dztest::pfbxHeading(90.0), 0.1);
+    receive(dztest::pfbxHeading(91.0), 0.1);
+    ASSERT_NEAR(turnRate(), 10.0, 1e-9);
+    // Six seconds of fixes only, then the device's heading has moved on by 200.
+    for (int i = 0; i < 6; ++i) receive(dztest::fixSentences(90.0), 1.0);
+    receive(dztest::pfbxHeading(291.0), 0.1);
+    EXPECT_NEAR(turnRate(), 10.0, 1e-9) << "no rate across the gap";
+    receive(dztest::pfbxHeading(290.5), 0.1);
+    EXPECT_NEAR(turnRate(), -5.0, 1e-9) << "the restarted filter takes its first rate unchanged";
+}
+
 TEST_F(DozOzeDerivationTest, ValuesTheFormulasCannotTakeLeaveTheirRecords) {
     Device good;
     receive(good.pfbx(), 1.0);

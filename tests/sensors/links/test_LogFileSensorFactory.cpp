@@ -164,6 +164,10 @@ TEST_F(LogFileSensorFactoryTest, TheFormNeedsOkAndAChosenFile) {
         };
         EXPECT_EQ(factory->setup(&config, "S3"), c.result) << c.chosen << c.ok;
         EXPECT_EQ(host.forms.back(), factory->getDescriptor());
+        // The form has its manual page, and the sensors rest while it is open.
+        ASSERT_EQ(host.loops.size(), host.forms.size());
+        EXPECT_EQ(host.loops.back().helpPage, "Forwarding.hti");
+        EXPECT_FALSE(host.loops.back().pollSensors);
     }
     EXPECT_FALSE(factory->setup(nullptr, "S3"));
     EXPECT_EQ(factory->getSupportedDataTypes().size(), 23u);

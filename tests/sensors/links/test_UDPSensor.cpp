@@ -291,3 +291,18 @@ TEST_F(UDPSensorTest, UnderAFloodTheRealSendersPacketsStillArrive) {
 }
 
 } // namespace
+
+TEST(UDPSensorSequence, SeqNrDiffIsTheFirstMinusTheSecondAsSignedBytes) {
+    struct Case {
+        signed char first, second;
+        int diff;
+    };
+    const Case cases[] = {{5, 3, 2}, {3, 5, -2}, {0, 0, 0}, {-128, 127, -255}, {127, -128, 255}, {-1, 1, -2}};
+    for (const Case& c : cases) EXPECT_EQ(UDPSensor::SeqNrDiff(c.first, c.second), c.diff) << int(c.first) << " - " << int(c.second);
+}
+
+TEST_F(UDPSensorTest, AReceiverIsAlwaysConnected) {
+    auto s = std::make_unique<UDPSensor>(environment(), manager.get(), false, 0, 0, allTypes(), 500);
+    EXPECT_TRUE(s->isConnected()) << "before its socket exists";
+    EXPECT_TRUE(boundSensor()->isConnected());
+}

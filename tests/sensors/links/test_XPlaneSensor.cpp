@@ -121,7 +121,7 @@ TEST_F(XPlaneSensorTest, EveryIndexWithItsConversionsStampsAndFlags) {
     EXPECT_NEAR(acc.x, std::tan(10.0 / DEG) * -9.81, 1e-12);
     EXPECT_EQ(acc.y, -9.81);
     EXPECT_EQ(acc.z, 0.0);
-    EXPECT_EQ(acc.timeStamp, 0u) << "the acceleration keeps its time stamp";
+    EXPECT_EQ(acc.timeStamp, 123456u) << "stamped, or the g-meter, the slip strip and the ball read it as stale";
     EXPECT_EQ(data<Position_Data>(T::POSITION).latitude, 47.25);
     EXPECT_EQ(data<Position_Data>(T::POSITION).longitude, 11.5);
     EXPECT_EQ(gps.latitude, 47.25);

@@ -95,16 +95,23 @@ TEST(DozOzeDeviceTool, PlaysToTheCockpitAndPrintsWhatItSends) {
     link.milliSecs = [&] { return uint32_t(now * 1000); };
     DozOzeConnectState state(link);
     DozOzeConnection reader(&state);
+    // Read for a second and a half, and on until a fix has come in a chunk
+    // of its own, as a device that sends it apart from the attitude does.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < until) {
+    const auto latest = until + std::chrono::seconds(10);
+    bool fixApart = false;
+    while (std::chrono::steady_clock::now() < (fixApart ? until : latest)) {
         pollfd p{cockpit, POLLIN, 0};
         if (poll(&p, 1, 50) != 1) continue;
         unsigned char chunk[4096];
         const ssize_t n = recv(cockpit, chunk, sizeof chunk, 0);
         ASSERT_GT(n, 0);
-        now += 0.1;
+        const std::string text(reinterpret_cast<const char*>(chunk), size_t(n));
+        fixApart = fixApart || (text.rfind("$GPGGA", 0) == 0 && text.find("PFBX") == std::string::npos);
+        now += 0.05;
         reader.feed(chunk, size_t(n), now);
     }
+    EXPECT_TRUE(fixApart) << "the fix goes out in a write of its own";
     EXPECT_TRUE(reader.working().updated[ISensorData::HEADING]);
     EXPECT_TRUE(reader.working().updated[ISensorData::GPS]);
     // The demo flight starts east-bound.
