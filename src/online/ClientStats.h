@@ -1,5 +1,4 @@
-// Device facts sent once per start to the account server. Not built yet: the
-// object value made from them holds nothing.
+// Device facts sent once per start to the account server.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@ struct ClientStats {
     uint64_t memory = 0;
     uint32_t cpuCount = 0;
 
-    // A new object value; the caller owns it.
+    // A new object value with the members "deviceID", "os", "memory" and
+    // "cpuCount"; the caller owns it.
     static ObjectValue* create(const ClientStats& stats);
 };

@@ -1,3 +1,5 @@
 #include "online/IRPC.h"
 
 IRPC::~IRPC() = default;
+
+IRemoteProcedureCallReceiver::~IRemoteProcedureCallReceiver() = default;

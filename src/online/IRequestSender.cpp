@@ -1,3 +1,6 @@
 #include "online/IRequestSender.h"
 
 IRequestSender::~IRequestSender() = default;
+
+const char* const requestSenderErrorMessage[3] = {"Success", "Sending of request unsuccessful.",
+                                                  "Bad response from server."};

@@ -1,5 +1,6 @@
-// Forwards the answer to one remote procedure call, a result or an error, to
-// two function objects. Not built yet: it forwards nothing.
+// A one-shot caller for a reply nobody waits for: forwards the one result or
+// error to its function objects and then deletes itself. Create it with new
+// and hand it to exactly one call.
 #pragma once
 
 #include "online/IRemoteProcedureCaller.h"
@@ -12,7 +13,13 @@ public:
     using ErrorFunction =
         std::function<void(int code, const std::string& message, IRPCValue* data, unsigned int callerId)>;
 
+    // Each function takes ownership of the value it is given.
     ProcedureCallAdapter(const ResultFunction& onResult, const ErrorFunction& onError);
 
     void OnProcedureResult(IRPCValue* result, unsigned int callerId) override;
+    void OnProcedureError(int code, const std::string& message, IRPCValue* data, unsigned int callerId) override;
+
+private:
+    ResultFunction onResult;
+    ErrorFunction onError;
 };

@@ -1,5 +1,7 @@
 #include "online/URLLibrary.h"
 
-void initURLLibraryGlobally() {}
+#include <curl/curl.h>
 
-void cleanupURLLibraryGlobally() {}
+void initURLLibraryGlobally() { curl_global_init(CURL_GLOBAL_ALL); }
+
+void cleanupURLLibraryGlobally() { curl_global_cleanup(); }

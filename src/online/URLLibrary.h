@@ -1,5 +1,5 @@
 // The process-wide set-up and clean-up of the URL transfer library that the
-// HTTPS requests use. Not built yet: both do nothing.
+// HTTPS requests use; once per run, before any thread uses the library.
 #pragma once
 
 void initURLLibraryGlobally();

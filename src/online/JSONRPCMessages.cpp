@@ -1,0 +1,42 @@
+#include "online/JSONRPCMessages.h"
+
+#include "online/IRPCValue.h"
+#include "online/JSONWriter.h"
+
+void appendJSONRPCRequest(std::string& out, const std::string& method, const std::vector<IRPCValue*>& params,
+                          const uint32_t* id, bool escapeControls) {
+    out += "{\"jsonrpc\": \"2.0\", \"method\": ";
+    appendQuotedJSONString(out, method, escapeControls);
+    out += ", \"params\": [";
+    bool first = true;
+    for (const IRPCValue* param : params) {
+        if (!first) out += ',';
+        first = false;
+        if (param)
+            appendRPCValueAsJSON(out, *param, escapeControls);
+        else
+            out += "null";
+    }
+    out += ']';
+    if (id) {
+        out += ", \"id\": ";
+        out += std::to_string(*id);
+    }
+    out += "}\n";
+}
+
+std::string makeJSONRPCRequest(const std::string& method, const std::vector<IRPCValue*>& params,
+                               const uint32_t* id, bool escapeControls) {
+    std::string out;
+    appendJSONRPCRequest(out, method, params, id, escapeControls);
+    return out;
+}
+
+std::string convertRPCValueToJSONResult(const IRPCValue& value, uint32_t id, bool escapeControls) {
+    std::string out = "{\"jsonrpc\": \"2.0\", \"result\": ";
+    appendRPCValueAsJSON(out, value, escapeControls);
+    out += ", \"id\": ";
+    out += std::to_string(id);
+    out += "}\n";
+    return out;
+}
