@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libirrlicht-dev libcurl4-openssl-dev libx11-dev libgl-dev libopengl-dev
   xvfb xauth libgl1-mesa-dri xdotool imagemagick libxml2-utils
   clang libclang-rt-14-dev socat python3 python3-shapely ninja-build
-  locales-all
+  locales-all jq openssl npm
 )
 
 missing=()

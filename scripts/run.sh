@@ -186,6 +186,29 @@ export QUARVEN_VELTRIN_ADDRESS=${QUARVEN_VELTRIN_ADDRESS:-127.0.0.1}
 # The same for the Dozoze autopilot: only its stand-in on this machine ("$APP_HOME/quarven-dozoze-device").
 export QUARVEN_DOZOZE_ADDRESSES=${QUARVEN_DOZOZE_ADDRESSES:-127.0.0.1:9876}
 
+# The project's local account server (tools/account-server/) answers the cockpit's server calls on this
+# machine, with a certificate of the test CA that the cockpit trusts for this run only; its log of every
+# request is $BUILD_DIR/account-server.log.
+CERTS="$(pwd)/$BUILD_DIR/test-certificates"
+sh tests/support/make-test-certificates.sh "$CERTS"
+rm -f "$BUILD_DIR/account-server.port"
+python3 tools/account-server/account_server.py --cert "$CERTS/server.pem" --key "$CERTS/server.key" \
+  --port-file "$BUILD_DIR/account-server.port" > "$BUILD_DIR/account-server.log" 2>&1 &
+PIDS+=($!)
+waited=0
+until [ -s "$BUILD_DIR/account-server.port" ]; do
+  if [ "$waited" -ge 100 ] || ! kill -0 "${PIDS[-1]}" 2>/dev/null; then
+    echo "run.sh: the local account server did not start:" >&2
+    cat "$BUILD_DIR/account-server.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+  waited=$((waited + 1))
+done
+export QUARVEN_ACCOUNT_URL="https://127.0.0.1:$(tr -d '[:space:]' < "$BUILD_DIR/account-server.port")/rpc"
+export QUARVEN_CA_FILE="$CERTS/ca.pem"
+echo "run.sh: the account server's log is $BUILD_DIR/account-server.log"
+
 echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
 if [ "$VIRTUAL" = 1 ]; then
   # The engine's own screenshot is black on a virtual display: ImageMagick reads the X screen instead.

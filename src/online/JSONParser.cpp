@@ -1,6 +1,7 @@
 #include "online/JSONParser.h"
 
 #include "online/IRPCValue.h"
+#include "util/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -276,23 +277,10 @@ void JSONParser::appendCodePoint(unsigned int codePoint) {
         }
     }
     if (codePoint == 0) return;
-    if ((codePoint >= 0xDC00 && codePoint <= 0xDFFF) || codePoint == 0xFFFE || codePoint == 0xFFFF) {
+    if (codePoint >= 0xDC00 && codePoint <= 0xDFFF)
         text += '?';
-    } else if (codePoint < 0x80) {
-        text += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        text += static_cast<char>(0xC0 | (codePoint >> 6));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        text += static_cast<char>(0xE0 | (codePoint >> 12));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (codePoint >> 18));
-        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    else
+        appendCodePointAsUtf8(text, codePoint);
 }
 
 int JSONParser::stepNumber(char c, char next) {

@@ -7,17 +7,8 @@ void appendJSONRPCRequest(std::string& out, const std::string& method, const std
                           const uint32_t* id, bool escapeControls) {
     out += "{\"jsonrpc\": \"2.0\", \"method\": ";
     appendQuotedJSONString(out, method, escapeControls);
-    out += ", \"params\": [";
-    bool first = true;
-    for (const IRPCValue* param : params) {
-        if (!first) out += ',';
-        first = false;
-        if (param)
-            appendRPCValueAsJSON(out, *param, escapeControls);
-        else
-            out += "null";
-    }
-    out += ']';
+    out += ", \"params\": ";
+    appendJSONArray(out, params, escapeControls);
     if (id) {
         out += ", \"id\": ";
         out += std::to_string(*id);

@@ -46,6 +46,20 @@ void appendQuotedJSONString(std::string& out, const std::string& text, bool esca
     out += '"';
 }
 
+void appendJSONArray(std::string& out, const std::vector<IRPCValue*>& elements, bool escapeControls) {
+    out += '[';
+    bool first = true;
+    for (const IRPCValue* element : elements) {
+        if (!first) out += ',';
+        first = false;
+        if (element)
+            appendRPCValueAsJSON(out, *element, escapeControls);
+        else
+            out += "null";
+    }
+    out += ']';
+}
+
 void appendRPCValueAsJSON(std::string& out, const IRPCValue& value, bool escapeControls) {
     switch (value.getType()) {
     case IRPCValue::BOOL_TYPE:
@@ -60,20 +74,9 @@ void appendRPCValueAsJSON(std::string& out, const IRPCValue& value, bool escapeC
     case IRPCValue::STRING_TYPE:
         appendQuotedJSONString(out, static_cast<const StringValue&>(value).value, escapeControls);
         break;
-    case IRPCValue::ARRAY_TYPE: {
-        out += '[';
-        bool first = true;
-        for (const IRPCValue* element : static_cast<const ArrayValue&>(value).elements) {
-            if (!first) out += ',';
-            first = false;
-            if (element)
-                appendRPCValueAsJSON(out, *element, escapeControls);
-            else
-                out += "null";
-        }
-        out += ']';
+    case IRPCValue::ARRAY_TYPE:
+        appendJSONArray(out, static_cast<const ArrayValue&>(value).elements, escapeControls);
         break;
-    }
     case IRPCValue::OBJECT_TYPE: {
         out += '{';
         bool first = true;

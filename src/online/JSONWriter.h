@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class IRPCValue;
 
@@ -13,3 +14,5 @@ std::string escapeAndQuoteJSONString(const std::string& text, bool escapeControl
 // The same texts appended to out, for writers that build one large text.
 void appendRPCValueAsJSON(std::string& out, const IRPCValue& value, bool escapeControls);
 void appendQuotedJSONString(std::string& out, const std::string& text, bool escapeControls);
+// "[", the elements' texts separated by ",", "]".
+void appendJSONArray(std::string& out, const std::vector<IRPCValue*>& elements, bool escapeControls);

@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
     scene.device = device;
     // A full start-up of a fresh home would stop at the sensor presets; scenes open what they show themselves.
     Context::keepSensorsWithoutOffer = true;
+    // The start-up call goes to the loopback address the test support set.
+    Context::takeAccountServerFromEnvironment();
     scene.context = new Context(device, program.c_str(), o.full);
     scene.args = o.args;
     scene.home = home;
