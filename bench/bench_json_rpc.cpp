@@ -1,11 +1,11 @@
 // The account server's replies: writing and reading a reply of about 1 MB
 // (goal: at least 20 MB/s each way), and the per-frame cost of the JSON-RPC
 // client's update with nothing pending (goal: under 10 microseconds).
-#include "online/IRPCValue.h"
-#include "online/IRequestSender.h"
-#include "online/JSONParser.h"
-#include "online/JSONWriter.h"
-#include "online/RequestBasedJSONRPC2Client.h"
+#include "online/rpc/IRPCValue.h"
+#include "online/rpc/IRequestSender.h"
+#include "online/rpc/JSONParser.h"
+#include "online/rpc/JSONWriter.h"
+#include "online/rpc/RequestBasedJSONRPC2Client.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "online/IRPCValue.h"
-#include "online/JSONParser.h"
-#include "online/JSONWriter.h"
+#include "online/rpc/IRPCValue.h"
+#include "online/rpc/JSONParser.h"
+#include "online/rpc/JSONWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "online/IRPCValue.h"
-#include "online/JSONParser.h"
-#include "online/JSONWriter.h"
+#include "online/rpc/IRPCValue.h"
+#include "online/rpc/JSONParser.h"
+#include "online/rpc/JSONWriter.h"
 
 namespace {
 

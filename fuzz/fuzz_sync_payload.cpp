@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "online/PayloadPacking.h"
+#include "online/sync/PayloadPacking.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string payload(reinterpret_cast<const char*>(data), size);

@@ -189,7 +189,7 @@ export QUARVEN_DOZOZE_ADDRESSES=${QUARVEN_DOZOZE_ADDRESSES:-127.0.0.1:9876}
 # The project's local account server (tools/account-server/) answers the cockpit's server calls on this
 # machine, with a certificate of the test CA that the cockpit trusts for this run only; its log of every
 # request is $BUILD_DIR/account-server.log.
-CERTS="$(pwd)/$BUILD_DIR/test-certificates"
+CERTS="$(cd "$BUILD_DIR" && pwd)/test-certificates"
 sh tests/support/make-test-certificates.sh "$CERTS"
 rm -f "$BUILD_DIR/account-server.port"
 python3 tools/account-server/account_server.py --cert "$CERTS/server.pem" --key "$CERTS/server.key" \

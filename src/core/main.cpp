@@ -7,8 +7,8 @@
 #include "core/FrameLoop.h"
 #include "core/StartupOptions.h"
 #include "gui/draw/EngineCompat.h"
-#include "online/URLLibrary.h"
-#include "online/UpdateManager.h"
+#include "online/rpc/URLLibrary.h"
+#include "online/packages/UpdateManager.h"
 #include "util/timing.h"
 #include "util/utf8.h"
 

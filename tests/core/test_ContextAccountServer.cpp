@@ -3,11 +3,11 @@
 // gone once the answer came (the leak checker would name it otherwise).
 #include "core/Context.h"
 #include "core/SystemManager.h"
-#include "online/IRPC.h"
-#include "online/IRPCValue.h"
-#include "online/IRemoteProcedureCaller.h"
-#include "online/JSONParser.h"
-#include "online/JSONWriter.h"
+#include "online/rpc/IRPC.h"
+#include "online/rpc/IRPCValue.h"
+#include "online/rpc/IRemoteProcedureCaller.h"
+#include "online/rpc/JSONParser.h"
+#include "online/rpc/JSONWriter.h"
 
 #include "support/AccountServer.h"
 #include "support/EngineFixtures.h"

@@ -10,7 +10,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
 #include "navigation/ProcedureManager.h"
-#include "online/URLLibrary.h"
+#include "online/rpc/URLLibrary.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"

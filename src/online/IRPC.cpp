@@ -1,5 +1,0 @@
-#include "online/IRPC.h"
-
-IRPC::~IRPC() = default;
-
-IRemoteProcedureCallReceiver::~IRemoteProcedureCallReceiver() = default;

@@ -1,7 +1,0 @@
-#include "online/URLLibrary.h"
-
-#include <curl/curl.h>
-
-void initURLLibraryGlobally() { curl_global_init(CURL_GLOBAL_ALL); }
-
-void cleanupURLLibraryGlobally() { curl_global_cleanup(); }
