@@ -38,6 +38,21 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Waits up to 10 s for FILE, which the last started program (WHAT) writes once it is ready; when that
+# program ends first or the time runs out, its LOG is shown and the script stops.
+wait_for_file() {
+  local file=$1 what=$2 log=$3 waited=0
+  until [ -s "$file" ]; do
+    if [ "$waited" -ge 100 ] || ! kill -0 "${PIDS[-1]}" 2>/dev/null; then
+      echo "run.sh: $what did not start:" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # A virtual X server of our own: it picks a free display number itself (-displayfd: no race with
 # other servers starting at the same time), is kept off the network, and admits only clients that
 # know a fresh cookie, which only this script's programs are given.
@@ -53,16 +68,7 @@ start_virtual_display() {
   Xvfb -displayfd 3 -screen 0 "${VIRTUAL_WIDTH}x${VIRTUAL_HEIGHT}x24" -nolisten tcp -noreset -auth "$VIRTUAL_DIR/server" \
     3> "$VIRTUAL_DIR/display" 2> "$VIRTUAL_DIR/xvfb.log" &
   PIDS+=($!)
-  local waited=0
-  until [ -s "$VIRTUAL_DIR/display" ]; do
-    if [ "$waited" -ge 100 ] || ! kill -0 "${PIDS[-1]}" 2>/dev/null; then
-      echo "run.sh: the virtual display did not start:" >&2
-      cat "$VIRTUAL_DIR/xvfb.log" >&2
-      exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  wait_for_file "$VIRTUAL_DIR/display" "the virtual display" "$VIRTUAL_DIR/xvfb.log"
   export DISPLAY=":$(tr -d '[:space:]' < "$VIRTUAL_DIR/display")"
   export XAUTHORITY="$VIRTUAL_DIR/client"
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
@@ -195,16 +201,7 @@ rm -f "$BUILD_DIR/account-server.port"
 python3 tools/account-server/account_server.py --cert "$CERTS/server.pem" --key "$CERTS/server.key" \
   --port-file "$BUILD_DIR/account-server.port" > "$BUILD_DIR/account-server.log" 2>&1 &
 PIDS+=($!)
-waited=0
-until [ -s "$BUILD_DIR/account-server.port" ]; do
-  if [ "$waited" -ge 100 ] || ! kill -0 "${PIDS[-1]}" 2>/dev/null; then
-    echo "run.sh: the local account server did not start:" >&2
-    cat "$BUILD_DIR/account-server.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-  waited=$((waited + 1))
-done
+wait_for_file "$BUILD_DIR/account-server.port" "the local account server" "$BUILD_DIR/account-server.log"
 export QUARVEN_ACCOUNT_URL="https://127.0.0.1:$(tr -d '[:space:]' < "$BUILD_DIR/account-server.port")/rpc"
 export QUARVEN_CA_FILE="$CERTS/ca.pem"
 echo "run.sh: the account server's log is $BUILD_DIR/account-server.log"
