@@ -38,6 +38,21 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Waits up to 10 s for FILE, which the last started program (WHAT) writes once it is ready; when that
+# program ends first or the time runs out, its LOG is shown and the script stops.
+wait_for_file() {
+  local file=$1 what=$2 log=$3 waited=0
+  until [ -s "$file" ]; do
+    if [ "$waited" -ge 100 ] || ! kill -0 "${PIDS[-1]}" 2>/dev/null; then
+      echo "run.sh: $what did not start:" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # A virtual X server of our own: it picks a free display number itself (-displayfd: no race with
 # other servers starting at the same time), is kept off the network, and admits only clients that
 # know a fresh cookie, which only this script's programs are given.
@@ -53,16 +68,7 @@ start_virtual_display() {
   Xvfb -displayfd 3 -screen 0 "${VIRTUAL_WIDTH}x${VIRTUAL_HEIGHT}x24" -nolisten tcp -noreset -auth "$VIRTUAL_DIR/server" \
     3> "$VIRTUAL_DIR/display" 2> "$VIRTUAL_DIR/xvfb.log" &
   PIDS+=($!)
-  local waited=0
-  until [ -s "$VIRTUAL_DIR/display" ]; do
-    if [ "$waited" -ge 100 ] || ! kill -0 "${PIDS[-1]}" 2>/dev/null; then
-      echo "run.sh: the virtual display did not start:" >&2
-      cat "$VIRTUAL_DIR/xvfb.log" >&2
-      exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  wait_for_file "$VIRTUAL_DIR/display" "the virtual display" "$VIRTUAL_DIR/xvfb.log"
   export DISPLAY=":$(tr -d '[:space:]' < "$VIRTUAL_DIR/display")"
   export XAUTHORITY="$VIRTUAL_DIR/client"
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
@@ -192,6 +198,20 @@ fi
 export QUARVEN_VELTRIN_ADDRESS=${QUARVEN_VELTRIN_ADDRESS:-127.0.0.1}
 # The same for the Dozoze autopilot: only its stand-in on this machine ("$APP_HOME/quarven-dozoze-device").
 export QUARVEN_DOZOZE_ADDRESSES=${QUARVEN_DOZOZE_ADDRESSES:-127.0.0.1:9876}
+
+# The project's local account server (tools/account-server/) answers the cockpit's server calls on this
+# machine, with a certificate of the test CA that the cockpit trusts for this run only; its log of every
+# request is $BUILD_DIR/account-server.log.
+CERTS="$(cd "$BUILD_DIR" && pwd)/test-certificates"
+sh tests/support/make-test-certificates.sh "$CERTS"
+rm -f "$BUILD_DIR/account-server.port"
+python3 tools/account-server/account_server.py --cert "$CERTS/server.pem" --key "$CERTS/server.key" \
+  --port-file "$BUILD_DIR/account-server.port" > "$BUILD_DIR/account-server.log" 2>&1 &
+PIDS+=($!)
+wait_for_file "$BUILD_DIR/account-server.port" "the local account server" "$BUILD_DIR/account-server.log"
+export QUARVEN_ACCOUNT_URL="https://127.0.0.1:$(tr -d '[:space:]' < "$BUILD_DIR/account-server.port")/rpc"
+export QUARVEN_CA_FILE="$CERTS/ca.pem"
+echo "run.sh: the account server's log is $BUILD_DIR/account-server.log"
 
 echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
 if [ "$VIRTUAL" = 1 ]; then

@@ -31,15 +31,16 @@
 #include "map2d/OSMTileUpdateUI.h"
 #include "map3d/MaterialManager.h"
 #include "navigation/ProcedureManager.h"
-#include "online/BlockingProcedureCaller.h"
-#include "online/CURLRequestSender.h"
-#include "online/ClientStats.h"
-#include "online/IRPCValue.h"
-#include "online/ProcedureCallAdapter.h"
-#include "online/QuarvenAppTracker.h"
-#include "online/RateMeManager.h"
-#include "online/RequestBasedJSONRPC2Client.h"
-#include "online/UpdateManager.h"
+#include "online/rpc/BlockingProcedureCaller.h"
+#include "online/rpc/CURLRequestSender.h"
+#include "online/stats/ClientStats.h"
+#include "online/rpc/IRPCValue.h"
+#include "online/rpc/NonceChallenge.h"
+#include "online/rpc/ProcedureCallAdapter.h"
+#include "online/stats/QuarvenAppTracker.h"
+#include "online/stats/RateMeManager.h"
+#include "online/rpc/RequestBasedJSONRPC2Client.h"
+#include "online/packages/UpdateManager.h"
 #include "panels/LayoutEditor.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
@@ -62,6 +63,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace irr;
 
@@ -129,6 +131,12 @@ void log3(const char* text) { writeLog(text, Logger::kToBoth, 0); }
 std::vector<KeyboardDefinition> keyBoardDefs = makeBuiltInKeyboards();
 
 std::string Context::accountServerURL = "https://account.quarven.example.com/rpc";
+std::string Context::accountCAFile;
+
+void Context::takeAccountServerFromEnvironment() {
+    if (const char* url = std::getenv("QUARVEN_ACCOUNT_URL"); url && *url) accountServerURL = url;
+    if (const char* caFile = std::getenv("QUARVEN_CA_FILE"); caFile && *caFile) accountCAFile = caFile;
+}
 std::string Context::storePageURL = "https://play.google.com/store/apps/details?id=com.MirdanZedozudi.Quarven";
 bool Context::keepSensorsWithoutOffer = false;
 
@@ -175,6 +183,9 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     services.imageLoader = std::make_unique<ConcurrentImageLoader>(device);
     // Certificates of peer and host are checked: the account server carries logins.
     services.requestSender = std::make_unique<CURLRequestSender>(accountServerURL, false, false, false);
+    if (!accountCAFile.empty()) services.requestSender->addTrustedCAFile(accountCAFile);
+    // The server's side of the nonce handshake: a setting, never logged.
+    setNonceHandshakeText(IniFile(getPath("media/account.ini")).get("", "nonceHandshake"));
     services.rpc = std::make_unique<RequestBasedJSONRPC2Client>(services.requestSender.get(), 1, false);
     services.blockingCaller = std::make_unique<BlockingProcedureCaller>(
         rpc(), device, getDrawer(), driver->getTexture(getPath("media/waiting.png").c_str()));
@@ -236,6 +247,11 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
 // The parts go in the reverse order of their declaration.
 Context::~Context() {
     device->setEventReceiver(nullptr);
+    // A start-up call still unanswered at the end: its one-shot caller would never go.
+    if (unansweredStatsCaller) {
+        rpc()->removeProcedureCaller(unansweredStatsCaller);
+        delete unansweredStatsCaller;
+    }
     if (sensorManager() && fisDataManager()) sensorManager()->unregisterSensorDataReceiver(fisDataManager());
     lmgr = nullptr;
 }
@@ -267,14 +283,22 @@ void Context::sendClientStats() {
     stats.cpuCount = systemManager()->getCPUCoreCount();
     const std::vector<IRPCValue*> params = {ClientStats::create(stats)};
     // The adapter deletes itself once it has forwarded the answer.
-    ProcedureCallAdapter* adapter = new ProcedureCallAdapter([](IRPCValue* result, unsigned int) { delete result; },
-                                                             [](int, const std::string&, IRPCValue* data,
-                                                                unsigned int) { delete data; });
+    ProcedureCallAdapter* adapter = new ProcedureCallAdapter(
+        [this](IRPCValue* result, unsigned int) {
+            delete result;
+            unansweredStatsCaller = nullptr;
+        },
+        [this](int, const std::string&, IRPCValue* data, unsigned int) {
+            delete data;
+            unansweredStatsCaller = nullptr;
+        });
     if (!rpc()->callRemoteProcedure("sendClientStats", params, adapter, kClientStatsCallerId, true)) {
         // Not queued: nothing will answer, nobody else owns them.
         for (IRPCValue* value : params) delete value;
         delete adapter;
+        return;
     }
+    unansweredStatsCaller = adapter;
 }
 
 bool Context::sendFeedback(const std::string& text) {

@@ -35,6 +35,7 @@ class IChartElementFactory;
 class IProgressCallback;
 class IniFile;
 class IRPC;
+class IRemoteProcedureCaller;
 class InputSystem;
 class LanguageManager;
 class LayoutEditor;
@@ -71,6 +72,11 @@ public:
 
     // The account server's JSON-RPC endpoint; set before construction to use another.
     static std::string accountServerURL;
+    // A PEM file of certificate authorities trusted beside the system's for the
+    // account server (a local server's test CA); empty for none.
+    static std::string accountCAFile;
+    // QUARVEN_ACCOUNT_URL and QUARVEN_CA_FILE, when set, replace the two above.
+    static void takeAccountServerFromEnvironment();
     // The program's page in the web app store.
     static std::string storePageURL;
     // Test runs only (QUARVEN_TEST_KEEP_SENSORS=1 for the program): the start-up
@@ -290,6 +296,8 @@ private:
     void updateServices();
     void processScreenChange();
     void sendClientStats();
+    // The start-up call's one-shot caller until it has its answer.
+    IRemoteProcedureCaller* unansweredStatsCaller = nullptr;
     bool sendFeedback(const std::string& text);
 
     irr::IrrlichtDevice* device;

@@ -22,7 +22,7 @@
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/NotificationBox.h"
-#include "online/QuarvenAppTracker.h"
+#include "online/stats/QuarvenAppTracker.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"

@@ -6,7 +6,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
 #include "navigation/ProcedureManager.h"
-#include "online/UpdateManager.h"
+#include "online/packages/UpdateManager.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"

@@ -7,8 +7,8 @@
 #include "core/FrameLoop.h"
 #include "core/StartupOptions.h"
 #include "gui/draw/EngineCompat.h"
-#include "online/URLLibrary.h"
-#include "online/UpdateManager.h"
+#include "online/rpc/URLLibrary.h"
+#include "online/packages/UpdateManager.h"
 #include "util/timing.h"
 #include "util/utf8.h"
 
@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     // Test runs only: see Context::keepSensorsWithoutOffer.
     const char* keepSensors = std::getenv("QUARVEN_TEST_KEEP_SENSORS");
     Context::keepSensorsWithoutOffer = keepSensors && std::string(keepSensors) == "1";
+    Context::takeAccountServerFromEnvironment();
     Context* context = new Context(device, programInHome.c_str(), true);
     context->updateManager()->checkInstalled();
     context->updateManager()->continueUpgrades(true);

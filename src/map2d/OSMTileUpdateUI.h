@@ -7,7 +7,7 @@
 #pragma once
 
 #include "map2d/OSMTileUpdater.h"
-#include "online/ITileUpdateUI.h"
+#include "online/packages/ITileUpdateUI.h"
 
 #include <functional>
 #include <string>

@@ -19,29 +19,33 @@ bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 } // namespace
 
+void appendCodePointAsUtf8(std::string& out, uint32_t c) {
+    if (c > 0x10FFFF || c == 0xFFFE || c == 0xFFFF || isRejectedSurrogate(c)) {
+        out += '?';
+    } else if (c <= 0x7F) {
+        out += static_cast<char>(c);
+    } else if (c <= 0x7FF) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c <= 0xFFFF) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 std::string convertWStringToUtf8String(const std::wstring& text) {
     std::string out;
     out.reserve(text.size() * 4);
     for (wchar_t wc : text) {
         const uint32_t c = static_cast<uint32_t>(wc);
         if (c == 0) break;
-        if (c > 0x10FFFF || c == 0xFFFE || c == 0xFFFF || isRejectedSurrogate(c)) {
-            out += '?';
-        } else if (c <= 0x7F) {
-            out += static_cast<char>(c);
-        } else if (c <= 0x7FF) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c <= 0xFFFF) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        appendCodePointAsUtf8(out, c);
     }
     return out;
 }

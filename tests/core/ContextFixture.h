@@ -16,6 +16,7 @@ protected:
         NullDeviceTest::SetUp();
         home.write("Logs/.keep", "");
         program = home.path("quarven");
+        Context::takeAccountServerFromEnvironment();
         context = new Context(device, program.c_str(), false);
         logFolder = context->getPath("Logs/");
     }

@@ -10,7 +10,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
 #include "navigation/ProcedureManager.h"
-#include "online/URLLibrary.h"
+#include "online/rpc/URLLibrary.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"
@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
     scene.device = device;
     // A full start-up of a fresh home would stop at the sensor presets; scenes open what they show themselves.
     Context::keepSensorsWithoutOffer = true;
+    // The start-up call goes to the loopback address the test support set.
+    Context::takeAccountServerFromEnvironment();
     scene.context = new Context(device, program.c_str(), o.full);
     scene.args = o.args;
     scene.home = home;

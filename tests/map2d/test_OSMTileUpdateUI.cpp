@@ -7,7 +7,7 @@
 #include "core/ContextFixture.h"
 #include "core/ProgressDialog.h"
 #include "gui/widgets/CMBox.h"
-#include "online/UpdateManager.h"
+#include "online/packages/UpdateManager.h"
 #include "support/InputEvents.h"
 #include "util/IniFile.h"
 

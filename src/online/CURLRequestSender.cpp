@@ -1,3 +1,0 @@
-#include "online/CURLRequestSender.h"
-
-CURLRequestSender::CURLRequestSender(const std::string&, bool, bool, bool) {}

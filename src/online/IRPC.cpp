@@ -1,3 +1,0 @@
-#include "online/IRPC.h"
-
-IRPC::~IRPC() = default;

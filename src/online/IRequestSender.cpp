@@ -1,3 +1,0 @@
-#include "online/IRequestSender.h"
-
-IRequestSender::~IRequestSender() = default;

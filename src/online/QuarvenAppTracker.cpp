@@ -1,9 +1,0 @@
-#include "online/QuarvenAppTracker.h"
-
-QuarvenAppTracker::QuarvenAppTracker() = default;
-
-QuarvenAppTracker::~QuarvenAppTracker() = default;
-
-void QuarvenAppTracker::update() {}
-
-void QuarvenAppTracker::addGUIElementTracker(irr::gui::IGUIElement*, const std::string&) {}

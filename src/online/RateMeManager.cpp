@@ -1,5 +1,0 @@
-#include "online/RateMeManager.h"
-
-RateMeManager::RateMeManager(const std::string&, unsigned int, unsigned int, unsigned int, unsigned int,
-                             irr::IrrlichtDevice*, const std::function<void()>&,
-                             const std::function<bool(const std::string&)>&) {}

@@ -1,5 +1,0 @@
-#include "online/URLLibrary.h"
-
-void initURLLibraryGlobally() {}
-
-void cleanupURLLibraryGlobally() {}

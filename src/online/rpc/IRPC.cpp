@@ -1,0 +1,5 @@
+#include "online/rpc/IRPC.h"
+
+IRPC::~IRPC() = default;
+
+IRemoteProcedureCallReceiver::~IRemoteProcedureCallReceiver() = default;

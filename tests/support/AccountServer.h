@@ -1,0 +1,77 @@
+// The project's local account server (tools/account-server/) run by a test:
+// HTTPS on 127.0.0.1 with a port from bind-to-0, a certificate from the test
+// CA made in the build tree, an optional script of replies, and the record of
+// every POST it received. Test folders that use it define QUARVEN_SOURCE_DIR
+// and QUARVEN_TEST_CERT_DIR.
+#pragma once
+
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testcerts {
+
+// The folder with the test CA ("ca.pem"), the server's certificate and a
+// certificate nobody trusts; made once with openssl, empty when that failed.
+inline std::string folder() {
+    static const std::string made = [] {
+        ToolRun run;
+        const std::string dir = QUARVEN_TEST_CERT_DIR;
+        if (!run.start("/bin/sh", {std::string(QUARVEN_SOURCE_DIR) + "/tests/support/make-test-certificates.sh", dir}))
+            return std::string();
+        return run.wait(120) == 0 ? dir : std::string();
+    }();
+    return made;
+}
+
+inline std::string caFile() { return folder() + "/ca.pem"; }
+
+}  // namespace testcerts
+
+class AccountServer {
+public:
+    // untrusted: serve the self-signed certificate that the test CA did not sign.
+    explicit AccountServer(const std::string& scriptJSON = "", bool untrusted = false) {
+        const std::string certs = testcerts::folder();
+        if (certs.empty()) return;
+        const std::string name = untrusted ? "untrusted" : "server";
+        std::vector<std::string> args = {"python3", std::string(QUARVEN_SOURCE_DIR) + "/tools/account-server/account_server.py",
+                                         "--cert", certs + "/" + name + ".pem", "--key", certs + "/" + name + ".key",
+                                         "--port-file", dir.path("port"), "--record", dir.path("record.jsonl")};
+        if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
+        if (!run.start("/usr/bin/env", args)) return;
+        // Until the server has written its port, or has ended without.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end && run.running()) {
+            std::ifstream in(dir.path("port"));
+            if (in >> portNumber) return;
+            portNumber = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~AccountServer() { run.stop(10); }
+    AccountServer(const AccountServer&) = delete;
+    AccountServer& operator=(const AccountServer&) = delete;
+
+    bool ready() const { return portNumber != 0; }
+    int port() const { return portNumber; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(portNumber) + "/rpc"; }
+    // One JSON line per POST received: {"path", "body", "requests"}.
+    std::vector<std::string> posts() const {
+        std::vector<std::string> lines;
+        std::ifstream in(dir.path("record.jsonl"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string log() const { return run.out(); }
+
+private:
+    TempDir dir;
+    ToolRun run;
+    int portNumber = 0;
+};
