@@ -337,18 +337,21 @@ void NMEA_Parser::hlp_ParseLatLong(int latIndex, int lonIndex) {
         gpsData.positionAvailable = 0;
         return;
     }
-    double latitude = 0.0, longitude = 0.0;
-    if (!readDegrees(lat, latitude) || !readDegrees(lon, longitude)) return;
-    latitude = north == "S" ? -latitude : latitude;
-    longitude = east == "W" ? -longitude : longitude;
-    // A place off the earth is no fix: the last one stays, marked not available.
-    if (!record_bounds::latitudeDegrees(latitude) || !record_bounds::longitudeDegrees(longitude)) {
+    // A place off the earth is no fix: the last value stays, and no
+    // sentence offers the position again before a good one.
+    const auto offEarth = [this] {
         gpsData.positionAvailable = 0;
         positionRead = false;
-        return;
-    }
-    gpsData.latitude = latitude;
-    gpsData.longitude = longitude;
+    };
+    double degrees = 0.0;
+    if (!readDegrees(lat, degrees)) return;
+    degrees = north == "S" ? -degrees : degrees;
+    if (!record_bounds::latitudeDegrees(degrees)) return offEarth();
+    gpsData.latitude = degrees;
+    if (!readDegrees(lon, degrees)) return;
+    degrees = east == "W" ? -degrees : degrees;
+    if (!record_bounds::longitudeDegrees(degrees)) return offEarth();
+    gpsData.longitude = degrees;
     if (gpsData.latitude != 0.0 && gpsData.longitude != 0.0) {
         gpsData.positionAvailable = 1;
         positionRead = true;
