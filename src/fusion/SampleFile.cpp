@@ -41,8 +41,9 @@ SampleFile SampleFile::read(std::istream& in, const std::string& name, const Log
     std::string line;
     int number = 0;
     double lastTime = -INFINITY;
-    // A file of junk must not become a line of output per line.
-    DiagnosticThrottle throttle;
+    // A file of junk must not become a line of output per line: ten lines a
+    // second name the first bad lines, one line at the end counts the rest.
+    DiagnosticThrottle throttle(10, 1000);
     auto refuse = [&](const char* why) {
         if (!log) return;
         std::ostringstream held;
@@ -134,9 +135,10 @@ SampleFile SampleFile::readFile(const std::string& path, const Log& log) {
     // A pipe or a device (/dev/zero) would hold the reader or fill memory
     // without end: only a regular file of a bounded size is read.
     std::string damage;
-    const int fd = openBoundedFile(path, kMaxFileBytes, "a sample file", damage);
+    bool missing = false;
+    const int fd = openBoundedFile(path, kMaxFileBytes, "a sample file", damage, &missing);
     if (fd < 0) {
-        if (log) log(path + ": " + damage + ", nothing played");
+        if (log) log(path + ": " + (missing ? std::string("cannot be read") : damage) + ", nothing played");
         return SampleFile();
     }
     ::close(fd);

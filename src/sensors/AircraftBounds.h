@@ -51,10 +51,11 @@ struct AircraftBounds {
     // Slip or skid, degrees: the ball's angle from the vertical.
     static constexpr double MAX_SLIP_DEGREES = 90.0;
 
-    // A place on the earth, degrees: latitudes end at the poles, longitudes
-    // are given as -180 to 180.
+    // A place on the earth, degrees: latitudes end at the poles; longitudes
+    // are one turn, given as -180 to 180 or (the charts' positions) 0 to 360.
     static constexpr double MAX_LATITUDE_DEGREES = 90.0;
-    static constexpr double MAX_LONGITUDE_DEGREES = 180.0;
+    static constexpr double MIN_LONGITUDE_DEGREES = -180.0;
+    static constexpr double MAX_LONGITUDE_DEGREES = 360.0;
 
     // Pressure, hPa: above the highest flight (3 hPa) and below the deepest
     // low ever measured at the lowest ground (1,084 hPa at sea level, about

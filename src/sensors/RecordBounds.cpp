@@ -52,7 +52,7 @@ bool headingDegrees(double v) { return B::within(v, B::MIN_HEADING_DEGREES, B::M
 bool turnRateDps(double v) { return B::within(v, -B::MAX_TURN_RATE_DPS, B::MAX_TURN_RATE_DPS); }
 bool accelerationMps2(double v) { return B::within(v, -B::MAX_LOAD_MPS2, B::MAX_LOAD_MPS2); }
 bool latitudeDegrees(double v) { return B::within(v, -B::MAX_LATITUDE_DEGREES, B::MAX_LATITUDE_DEGREES); }
-bool longitudeDegrees(double v) { return B::within(v, -B::MAX_LONGITUDE_DEGREES, B::MAX_LONGITUDE_DEGREES); }
+bool longitudeDegrees(double v) { return B::within(v, B::MIN_LONGITUDE_DEGREES, B::MAX_LONGITUDE_DEGREES); }
 bool pressureHpa(double v) { return v == kNothingMeasured || B::within(v, B::MIN_PRESSURE_HPA, B::MAX_PRESSURE_HPA); }
 bool temperatureC(double v) { return v == kNothingMeasured || B::within(v, B::MIN_TEMPERATURE_C, B::MAX_TEMPERATURE_C); }
 bool rotationEntry(double v) { return B::within(v, -kLargestRotationEntry, kLargestRotationEntry); }

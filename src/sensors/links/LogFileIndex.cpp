@@ -166,13 +166,14 @@ std::string number(int64_t n) { return std::to_string(n); }
 void calculateLogIndex(std::string path) {
     // Only a regular file: a pipe of that name would hold the caller in open().
     std::string damage;
-    const Descriptor file(openBoundedFile(path, kMaxFileBytes, "a flight log", damage));
+    bool missing = false;
+    const Descriptor file(openBoundedFile(path, kMaxFileBytes, "a flight log", damage, &missing));
     Header header;
-    if (file.fd < 0) {
+    if (file.fd < 0 && !missing && damage.rfind("is ", 0) == 0) {
         std::printf("Error: LogFile %s %s.\n", path.c_str(), damage.c_str());
         return;
     }
-    if (!readHeader(file.fd, header)) {
+    if (file.fd < 0 || !readHeader(file.fd, header)) {
         std::printf("Error: Unable to open LogFile: %s\n", path.c_str());
         return;
     }
