@@ -57,10 +57,11 @@ struct AircraftBounds {
     static constexpr double MIN_LONGITUDE_DEGREES = -180.0;
     static constexpr double MAX_LONGITUDE_DEGREES = 360.0;
 
-    // Pressure, hPa: above the highest flight (3 hPa) and below the deepest
-    // low ever measured at the lowest ground (1,084 hPa at sea level, about
-    // 1,140 hPa at the Dead Sea shore) with room for a pressurised cabin.
-    static constexpr double MIN_PRESSURE_HPA = 1.0;
+    // Pressure, hPa: from 0, which the records and the sensor manager take
+    // as no barometer (as every value below 100), to above the highest
+    // pressure ever measured at the lowest ground (1,084 hPa at sea level,
+    // about 1,140 hPa at the Dead Sea shore), with room for a pressurised cabin.
+    static constexpr double MIN_PRESSURE_HPA = 0.0;
     static constexpr double MAX_PRESSURE_HPA = 1200.0;
 
     // Temperature, degrees Celsius: the coldest air measured (-89 C on the

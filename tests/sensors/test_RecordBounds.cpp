@@ -34,7 +34,7 @@ TEST(RecordBounds, EachKindsEdgesHoldAndWhatLiesBeyondDoesNot) {
         {"acceleration", rb::accelerationMps2, -196.19, 196.19, -196.21, 196.21},
         {"latitude", rb::latitudeDegrees, -90.0, 90.0, -90.0001, 91.0},
         {"longitude", rb::longitudeDegrees, -180.0, 360.0, -180.0001, 540.0},
-        {"pressure (hPa)", rb::pressureHpa, 1.0, 1200.0, 0.5, 1200.5},
+        {"pressure (hPa)", rb::pressureHpa, 0.0, 1200.0, -0.5, 1200.5},
         {"temperature", rb::temperatureC, -100.0, 100.0, -100.5, 100.5},
         {"rotation entry", rb::rotationEntry, -1.0, 1.0, -1.001, 1.001},
     };

@@ -1,6 +1,7 @@
 // The Dozoze device's sentence and what the connection thread derives from
 // it: the two field orders, the units, the heading anchored to the last
 // fix's ground track, the smoothed turn rate and the outside pressure.
+#include "sensors/SensorTestSupport.h"
 #include "sensors/links/DozOzeTestSupport.h"
 
 #include <cmath>
@@ -278,9 +279,7 @@ TEST_F(DozOzeDerivationTest, NumbersNoAircraftCanHaveAreRefusedUntilTheNextGoodO
         Device good;
         receive(good.pfbx(), 0.1);
         ISensorData& record = *connection.working().records[c.type];
-        int length = 0;
-        const unsigned char* form = record.serialize(&length);
-        const std::vector<unsigned char> before(form, form + length);
+        const Bytes before = packed(record);
         EXPECT_FALSE(connection.working().refused[c.type]);
 
         Device bad = good;
@@ -288,8 +287,7 @@ TEST_F(DozOzeDerivationTest, NumbersNoAircraftCanHaveAreRefusedUntilTheNextGoodO
         receive(bad.pfbx(), 0.1);
         EXPECT_TRUE(connection.working().refused[c.type]);
         EXPECT_TRUE(marked(c.type)) << "handed over, so the sensor learns it";
-        form = record.serialize(&length);
-        EXPECT_EQ(std::vector<unsigned char>(form, form + length), before);
+        EXPECT_EQ(packed(record), before) << "the last good values stay";
         EXPECT_FALSE(connection.working().refused[ISensorData::HEADING]);
         connection.pass();
         EXPECT_TRUE(state.data->refused[c.type]) << "the mark travels with the record";

@@ -1,5 +1,6 @@
 // The FlightGear link on loopback: datagrams into records, their order and
 // size, the turn rate, the notice, the warning and the factory.
+#include "sensors/SensorTestSupport.h"
 #include "sensors/links/FlightGearTestSupport.h"
 
 #include <cmath>
@@ -324,9 +325,7 @@ TEST_F(FlightGearSensorTest, ValuesNoAircraftCanHaveReadAsNotAvailableUntilTheNe
         ASSERT_TRUE(sensor->Update());
         ISensorData* record = sensor->getData(c.type);
         ASSERT_NE(record, nullptr);
-        int length = 0;
-        const unsigned char* form = record->serialize(&length);
-        const std::vector<unsigned char> before(form, form + length);
+        const Bytes before = packed(*record);
 
         nowMs += 100;
         FlightGearData bad = good;
@@ -338,8 +337,7 @@ TEST_F(FlightGearSensorTest, ValuesNoAircraftCanHaveReadAsNotAvailableUntilTheNe
         const ISensorData::Type other =
             c.type == ISensorData::AIR_SPEED ? ISensorData::ALTITUDE : ISensorData::AIR_SPEED;
         EXPECT_EQ(sensor->getWarning(other), ISensor::GOOD);
-        form = record->serialize(&length);
-        EXPECT_EQ(std::vector<unsigned char>(form, form + length), before) << "the last good values stay";
+        EXPECT_EQ(packed(*record), before) << "the last good values stay";
         ASSERT_FALSE(logLines.empty());
         EXPECT_EQ(logLines.back().rfind("FlightGear: ", 0), 0u) << logLines.back();
 

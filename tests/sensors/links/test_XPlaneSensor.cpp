@@ -1,6 +1,7 @@
 // The X-Plane link on loopback: the datagram's length rule, every record
 // index into its records with their units, time stamps and new-data flags,
 // the turn rate, the notice, the silence warning and the factory.
+#include "sensors/SensorTestSupport.h"
 #include "sensors/links/XPlaneTestSupport.h"
 
 #include <cmath>
@@ -318,9 +319,7 @@ TEST_F(XPlaneSensorTest, ValuesNoAircraftCanHaveReadAsNotAvailableUntilTheNextGo
         EXPECT_EQ(sensor->getWarning(c.type), ISensor::GOOD);
         ISensorData* record = sensor->getData(c.type);
         ASSERT_NE(record, nullptr);
-        int length = 0;
-        const unsigned char* form = record->serialize(&length);
-        const std::vector<unsigned char> before(form, form + length);
+        const Bytes before = packed(*record);
 
         nowMs += 100;
         ASSERT_TRUE(receive({xplaneRecord(c.index, c.bad)}));
@@ -328,8 +327,7 @@ TEST_F(XPlaneSensorTest, ValuesNoAircraftCanHaveReadAsNotAvailableUntilTheNextGo
         if (c.index != 3) {
             EXPECT_EQ(sensor->getWarning(ISensorData::AIR_SPEED), ISensor::GOOD);
         }
-        form = record->serialize(&length);
-        EXPECT_EQ(std::vector<unsigned char>(form, form + length), before) << "the last good values stay";
+        EXPECT_EQ(packed(*record), before) << "the last good values stay";
         ASSERT_FALSE(logLines.empty());
         EXPECT_EQ(logLines.back().rfind("X-Plane: ", 0), 0u) << logLines.back();
 
