@@ -2,9 +2,10 @@
 // datagrams (two length bytes, big-endian, then that many bytes, cut at the
 // input's end), each sent on loopback to one FlightGear sensor, which is then
 // polled. Beyond "no crash, no leak, no undefined behaviour" it checks that a
-// datagram of exactly 168 bytes is decoded whole into the records (bit for
-// bit, NaNs included) and that every other size gives no data and leaves the
-// records as they were.
+// datagram of exactly 168 bytes is decoded into the records (bit for bit)
+// where its values are ones an aircraft can have, that a record refuses the
+// others and reads WRONG, that no record ever holds such a value, and that
+// every other size gives no data and leaves the records as they were.
 #include "FuzzDatagrams.h"
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "sensors/RecordBounds.h"
 #include "sensors/links/FlightGearSensor.h"
 #include "util/IPAddress.h"
 #include "util/UDPSocket.h"
@@ -53,11 +55,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (datagram.size() == FlightGearData::DATAGRAM_SIZE) {
             require(decoded);
             const FlightGearData expected = FlightGearData::decode(datagram.data());
-            require(sameBits(static_cast<AOneValueData*>(sensor.getData(ISensorData::ALTITUDE))->value,
-                             expected.altitude));
-            require(sameBits(static_cast<Position_Data*>(sensor.getData(ISensorData::POSITION))->latitude,
-                             expected.latitude));
-            require(static_cast<GPS_Data*>(sensor.getData(ISensorData::GPS))->year == expected.year);
+            // A value no aircraft can have is refused: the record keeps its
+            // last value and reads WRONG.
+            const double altitude = static_cast<AOneValueData*>(sensor.getData(ISensorData::ALTITUDE))->value;
+            if (record_bounds::altitudeMetres(expected.altitude)) {
+                require(sameBits(altitude, expected.altitude));
+                require(sensor.getWarning(ISensorData::ALTITUDE) == ISensor::GOOD);
+            } else {
+                require(sameBits(altitude, altitudeBefore));
+                require(sensor.getWarning(ISensorData::ALTITUDE) == ISensor::WRONG);
+            }
+            const auto* position = static_cast<Position_Data*>(sensor.getData(ISensorData::POSITION));
+            if (sensor.getWarning(ISensorData::POSITION) == ISensor::GOOD) {
+                require(sameBits(position->latitude, expected.latitude));
+                require(static_cast<GPS_Data*>(sensor.getData(ISensorData::GPS))->year == expected.year ||
+                        sensor.getWarning(ISensorData::GPS) == ISensor::WRONG);
+            }
+            // Whatever came, no record holds a value beyond bounds.
+            for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
+                if (ISensorData* record = sensor.getData(static_cast<ISensorData::Type>(t)))
+                    require(record_bounds::refusedValue(*record).empty());
             uint8_t again[FlightGearData::DATAGRAM_SIZE];
             expected.encode(again);
             require(std::memcmp(again, datagram.data(), sizeof again) == 0);

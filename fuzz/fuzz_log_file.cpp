@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static const std::string made = folder;
     std::atexit([] {
         std::remove(logPath().c_str());
+        std::remove((logPath() + ".bak").c_str());
         ::rmdir(made.c_str());
     });
     // The index builder reports on standard output.
@@ -131,6 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     calculateLogIndex(logPath());
+    // The builder keeps a copy of the log before it appends: the copy is the
+    // input's bytes, and one per input would fill the disk.
+    const std::string copy = logPath() + ".bak";
+    std::ifstream kept(copy, std::ios::binary);
+    const std::string copied((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    require(!kept.is_open() || copied == std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    std::remove(copy.c_str());
     // What the builder appended is at most its index: 8 bytes per record found, with the counts.
     std::ifstream in(logPath(), std::ios::binary | std::ios::ate);
     const size_t indexed = static_cast<size_t>(in.tellg());

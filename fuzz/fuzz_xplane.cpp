@@ -3,7 +3,7 @@
 // input's end), each sent on loopback to one X-Plane sensor, which is then
 // polled. Beyond "no crash, no leak, no undefined behaviour" it checks that a
 // datagram of usable length that fits the buffer is read whole (the vertical
-// speed of its last index-21 record, bit for bit; as many traffic targets as
+// speed of its last index-21 record within bounds, bit for bit; as many traffic targets as
 // its last traffic record's leading non-zero values), and that every other
 // datagram leaves the records as they were.
 #include "FuzzDatagrams.h"
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sensors/AOneValueData.h"
+#include "sensors/RecordBounds.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/Traffic_Data.h"
 #include "sensors/links/XPlaneSensor.h"
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t targetsExpected = targetsBefore;
         for (size_t k = 0; used && k < xplane::recordCount(datagram.size()); ++k) {
             const xplane::Record r = xplane::readRecord(datagram.data(), k);
-            if (r.index == 21) vsExpected = r.values[4];
+            // A vertical speed no aircraft can have is refused: the last one stays.
+            if (r.index == 21 && record_bounds::verticalSpeedMps(r.values[4])) vsExpected = r.values[4];
             if (r.index >= 22 && r.index <= 24) {
                 targetsExpected = 0;
                 while (targetsExpected < 8 && r.values[targetsExpected] != 0.0f) ++targetsExpected;

@@ -128,6 +128,9 @@ SystemManager::SystemManager(Context* context, Drawer2D* drawer, const char* pro
     // Storage folders, scheduled deletions (confined to them and the home).
     folders = readStorageFolders(IniFile(appHome + "data/data.ini"), appHome);
     runScheduledDeletions(appHome, folders);
+    // A save killed midway (the settings, the saved plans) left its temporary file.
+    if (const int leftovers = IniFile::removeSaveLeftovers(appHome + "data"))
+        printf("Removed %d temporary files of unfinished saves.\n", leftovers);
     createStorageFolders(folders);
 
     printf("Redeterminating Device Id...\n");

@@ -1,5 +1,7 @@
 #include "fusion/BoxFrames.h"
 
+#include "sensors/RecordBounds.h"
+#include "sensors/RecordText.h"
 #include "sensors/wire/FusionProtocolParser.h"
 
 std::vector<unsigned char> boxFrame(const std::string& payload) {
@@ -17,7 +19,22 @@ ISensorData* readBoxRecord(std::unique_ptr<ISensorData>& slot, ISensorData::Type
         if (!fresh) return nullptr;
         record = fresh.get();
     }
+    // Values no aircraft can have are refused like a short form: an existing
+    // record gets its last values back, a new one is not kept.
+    std::vector<unsigned char> previous;
+    if (!fresh) {
+        int packedLength = 0;
+        const unsigned char* packed = record->serialize(&packedLength);
+        if (packed) previous.assign(packed, packed + packedLength);
+    }
     if (!record->deserialize(form, length)) return nullptr;
+    const std::string refusal = record_bounds::refusedValue(*record);
+    if (!refusal.empty()) {
+        reportRefusedForm("Box: " + refusal + " is no value an aircraft can have; record " + std::to_string(type) +
+                          " not taken\n");
+        if (!fresh) record->deserialize(previous.data(), static_cast<int>(previous.size()));
+        return nullptr;
+    }
     if (fresh) {
         slot = std::move(fresh);
         made = true;

@@ -20,8 +20,9 @@ inline PackedReader boxFrameReader(const std::vector<unsigned char>& frame, size
 }
 
 // The slot's record after reading the form, or null when no record could be
-// made or the form was refused (a form shorter than the record's): the slot
-// then stays as it was, an empty one empty. `made` tells whether the record is new.
+// made or the form was refused (a form shorter than the record's, or values
+// no aircraft can have, record_bounds): the slot then stays as it was, an
+// empty one empty. `made` tells whether the record is new.
 ISensorData* readBoxRecord(std::unique_ptr<ISensorData>& slot, ISensorData::Type type, const unsigned char* form,
                            int length, const std::function<ISensorData*(ISensorData::Type)>& createRecord,
                            bool& made);

@@ -6,6 +6,12 @@
 #include <iomanip>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "util/DiagnosticThrottle.h"
+#include "util/TextFileCheck.h"
+#include "util/timing.h"
+
 namespace {
 enum Words { NUMBERS, NOT_A_NUMBER, NOT_FINITE };
 
@@ -35,8 +41,15 @@ SampleFile SampleFile::read(std::istream& in, const std::string& name, const Log
     std::string line;
     int number = 0;
     double lastTime = -INFINITY;
+    // A file of junk must not become a line of output per line: ten lines a
+    // second name the first bad lines, one line at the end counts the rest.
+    DiagnosticThrottle throttle(10, 1000);
     auto refuse = [&](const char* why) {
-        if (log) log(name + ":" + std::to_string(number) + ": " + why + ", skipped");
+        if (!log) return;
+        std::ostringstream held;
+        if (!throttle.admit(held, getMilliSecs())) return;
+        if (!held.str().empty()) log(name + ": " + held.str().substr(0, held.str().size() - 1));
+        log(name + ":" + std::to_string(number) + ": " + why + ", skipped");
     };
     while (std::getline(in, line)) {
         ++number;
@@ -113,10 +126,22 @@ SampleFile SampleFile::read(std::istream& in, const std::string& name, const Log
         }
         file.samples.push_back(s);
     }
+    if (log && throttle.getSuppressed() > 0)
+        log(name + ": " + std::to_string(throttle.getSuppressed()) + " more lines that are no samples skipped");
     return file;
 }
 
 SampleFile SampleFile::readFile(const std::string& path, const Log& log) {
+    // A pipe or a device (/dev/zero) would hold the reader or fill memory
+    // without end: only a regular file of a bounded size is read.
+    std::string damage;
+    bool missing = false;
+    const int fd = openBoundedFile(path, kMaxFileBytes, "a sample file", damage, &missing);
+    if (fd < 0) {
+        if (log) log(path + ": " + (missing ? std::string("cannot be read") : damage) + ", nothing played");
+        return SampleFile();
+    }
+    ::close(fd);
     std::ifstream in(path);
     if (!in) {
         if (log) log(path + ": cannot be read, nothing played");

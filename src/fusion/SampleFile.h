@@ -52,9 +52,15 @@ struct SampleFile {
 
     double duration() const;
 
-    // One line about every line that is not a sample (or not in time order,
-    // or not finite) goes to `log`, naming the source and the line; the rest
-    // is read. An unreadable file gives one line and an empty result.
+    // The largest sample file read: some hours of samples at the rates of a
+    // phone's sensors. A larger one, a pipe or a device is refused unread.
+    static constexpr unsigned long long kMaxFileBytes = 256ull * 1024 * 1024;
+
+    // One line about a line that is not a sample (or not in time order, or
+    // not finite) goes to `log`, naming the source and the line, at the rate
+    // of the diagnostics about bad input; one line at the end counts those
+    // held back. The rest is read. An unreadable file gives one line and an
+    // empty result.
     using Log = std::function<void(const std::string&)>;
     static SampleFile read(std::istream& in, const std::string& name, const Log& log);
     static SampleFile readFile(const std::string& path, const Log& log);

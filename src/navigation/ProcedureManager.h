@@ -221,6 +221,9 @@ private:
     void loadSavedFlightPlans();
     // Posts a message about the plan file on the overlay and writes it to the log.
     void reportPlanFile(const std::string& text);
+    // False, said like a plan file fault, when the saved leg of the plan lies
+    // at no place on the earth (a NaN, an infinity, a latitude beyond 90).
+    bool savedLegOnEarth(const std::string& name, unsigned int index);
     // The load's notice, on the overlay once the frames run.
     void postPendingPlanFileNotice();
     // Asks for the terrain profile of the plan; it comes with the terrain.

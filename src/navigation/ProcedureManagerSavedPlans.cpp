@@ -7,6 +7,7 @@
 
 #include "navigation/IProcedureFactory.h"
 #include "navigation/IProcedureManagerHost.h"
+#include "sensors/RecordBounds.h"
 #include "util/CheckedIniReader.h"
 #include "util/FileBackup.h"
 #include "util/IniFile.h"
@@ -112,6 +113,7 @@ void ProcedureManager::retrieveFlightPlan(const std::string& name) {
         // down would name the keys of another procedure.
         if (i >= static_cast<unsigned long long>(count) || i > std::numeric_limits<unsigned int>::max()) break;
         const unsigned int index = static_cast<unsigned int>(i);
+        if (!savedLegOnEarth(name, index)) continue;
         const std::string& factoryName = savedFlightPlans->get(name, "proc[" + std::to_string(index) + "].name");
         for (IProcedureFactory* factory : procedureFactories) {
             if (factory->getName() != factoryName) continue;
@@ -123,6 +125,25 @@ void ProcedureManager::retrieveFlightPlan(const std::string& name) {
     }
     currentProcedure = procedures.begin();
     calculateCourseList(true, false);
+}
+
+bool ProcedureManager::savedLegOnEarth(const std::string& name, unsigned int index) {
+    // A missing key reads as 0; a present one must be a place on the earth.
+    const auto coordinate = [&](const char* suffix, bool (*holds)(double), double& value) {
+        const std::string& text = savedFlightPlans->get(name, IProcedure::iniKey(index, suffix));
+        value = 0.0;
+        return text.empty() || (parseFiniteNumber(text, value) && holds(value));
+    };
+    double latitude = 0.0, longitude = 0.0;
+    const bool onEarth = coordinate("locpos.latitude", record_bounds::latitudeDegrees, latitude) &&
+                         coordinate("locpos.longitude", record_bounds::longitudeDegrees, longitude);
+    if (onEarth) return true;
+    // A NaN read as 0 would have been a leg to 0 N 0 E.
+    reportPlanFile("The flight plan \"" + name + "\": its leg " + std::to_string(index + 1) +
+                   " lies at no place on the earth (latitude \"" +
+                   savedFlightPlans->get(name, IProcedure::iniKey(index, "locpos.latitude")) + "\", longitude \"" +
+                   savedFlightPlans->get(name, IProcedure::iniKey(index, "locpos.longitude")) + "\"); it is left out.");
+    return false;
 }
 
 bool ProcedureManager::saveFlightPlans() {

@@ -75,7 +75,7 @@ unsigned char* Raw_Data::serialize(int* length) {
 }
 
 static bool lengthError(int length, int64_t needed) {
-    std::printf("Length error len: %i length: %lld\n", length, static_cast<long long>(needed));
+    reportRefusedForm("Length error len: " + std::to_string(length) + " length: " + std::to_string(needed) + "\n");
     return false;
 }
 

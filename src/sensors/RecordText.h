@@ -8,3 +8,10 @@
 inline void writeToStdout(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
+
+// One line (with its line end) about a packed form a record refused, on
+// standard output at the rate of the diagnostics about bad input: a flood of
+// damaged forwarded records printed 940 lines a second.
+void reportRefusedForm(const std::string& line);
+class DiagnosticThrottle;
+DiagnosticThrottle& refusedFormThrottle();

@@ -1,4 +1,5 @@
 #include "sensors/TrafficElement.h"
+#include "sensors/RecordText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ unsigned char* TrafficElement::serialize(uint8_t /*version*/, int* length) {
 int TrafficElement::deserialize(uint8_t /*version*/, const unsigned char* data, int length) {
     PackedReader in(data, length);
     if (!in.has(BLOCK_LENGTH)) {
-        std::printf("Error: Wrong traffic format.\n");
+        reportRefusedForm("Error: Wrong traffic format.\n");
         return static_cast<int>(in.remaining());
     }
     icaoAddress = in.u32();

@@ -1,4 +1,5 @@
 #include "sensors/Traffic_Data.h"
+#include "sensors/RecordText.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,7 +38,7 @@ bool Traffic_Data::deserialize(const unsigned char* data, int length) {
     // A form is the version byte and whole blocks; anything else is refused as
     // a whole so that a truncated packet cannot drop or half-update targets.
     if (data == nullptr || length < 1 || (length - 1) % TrafficElement::BLOCK_LENGTH != 0) {
-        std::printf("Error: Wrong traffic format.\n");
+        reportRefusedForm("Error: Wrong traffic format.\n");
         return false;
     }
     std::map<uint32_t, std::unique_ptr<TrafficElement>> read;

@@ -2,9 +2,13 @@
 #include "util/misc.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +85,25 @@ void syncDirectory(const std::string& dir) {
     ::close(fd);
 }
 
+constexpr const char* kTempMark = ".tmp";
+
+// The process id in a temporary save's name ".<base>.tmp<pid>.<n>"; 0 when
+// the name is no such name.
+long tempSaveOwner(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || mark < 2) return 0;
+    size_t p = mark + std::strlen(kTempMark);
+    long pid = 0;
+    const size_t digits = p;
+    while (p < name.size() && std::isdigit(static_cast<unsigned char>(name[p])) && pid < 100000000L)
+        pid = pid * 10 + (name[p++] - '0');
+    if (p == digits || p >= name.size() || name[p] != '.' || p + 1 >= name.size()) return 0;
+    for (++p; p < name.size(); ++p)
+        if (!std::isdigit(static_cast<unsigned char>(name[p]))) return 0;
+    return pid;
+}
+
 bool replaceFile(const std::string& path, const std::string& text) {
     if (path.empty()) return false;
     const std::string target = resolveLink(path);
@@ -100,7 +123,7 @@ bool replaceFile(const std::string& path, const std::string& text) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         // Hidden, and short enough to stay within the file-name limit.
-        temp = dirPrefix + "." + base.substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "." +
+        temp = dirPrefix + "." + base.substr(0, 200) + kTempMark + std::to_string(::getpid()) + "." +
                std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
@@ -238,6 +261,25 @@ std::string IniFile::toString() const {
 void IniFile::print() const {
     const std::string text = toString();
     std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+int IniFile::removeSaveLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const long pid = tempSaveOwner(name);
+        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        // A process of that id that still runs may be saving right now.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        struct stat st;
+        if (::lstat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink((prefix + name).c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool IniFile::save(const std::string& path) const { return replaceFile(path, toString()); }

@@ -37,6 +37,11 @@ public:
     // or created when it does not exist yet.
     bool save(const std::string& path) const;
 
+    // Removes the temporary files that saves into the folder left behind when
+    // their program was killed mid-save (their process is gone); a save
+    // running now keeps its own. The number removed.
+    static int removeSaveLeftovers(const std::string& folder);
+
     // Missing section or key: a shared empty string, or the caller's own default.
     const std::string& get(const std::string& section, const std::string& key) const;
     const std::string& get(const std::string& section, const std::string& key,

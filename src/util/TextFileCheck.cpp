@@ -9,18 +9,15 @@
 
 namespace {
 
-// A file read by the program is text of some tens of kilobytes; a larger one,
-// or one that is no regular file (a device such as /dev/zero, a pipe), would
-// have the reader run without end. Empty when the file's bytes were read.
+std::string tooLarge(unsigned long long maxBytes, const std::string& kind) {
+    return "is larger than the " + std::to_string(maxBytes / (1024 * 1024)) + " MB that " + kind + " can have";
+}
+
+// Reads a regular file of at most maxBytes (openBoundedFile checked it) to
+// its end. Empty when the file's bytes were read.
 std::string readBounded(int fd, unsigned long long maxBytes, std::string& bytes) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-    if (!S_ISREG(st.st_mode)) return "is no regular file (a device, a pipe or a socket)";
-    const std::string tooLarge =
-        "is larger than the " + std::to_string(maxBytes / (1024 * 1024)) + " MB that a settings file can have";
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge;
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -29,22 +26,43 @@ std::string readBounded(int fd, unsigned long long maxBytes, std::string& bytes)
         if (n == 0) return std::string();
         bytes.append(buffer, static_cast<size_t>(n));
         // It may be growing while it is read.
-        if (bytes.size() > maxBytes) return tooLarge;
+        if (bytes.size() > maxBytes) return tooLarge(maxBytes, "a settings file");
     }
 }
 
 }  // namespace
 
-TextFileRead readTextFile(const std::string& path, unsigned long long maxBytes) {
-    TextFileRead read;
+std::string boundedFileDamage(int fd, unsigned long long maxBytes, const std::string& kind) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "is no regular file (a device, a pipe or a socket)";
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge(maxBytes, kind);
+    return std::string();
+}
+
+int openBoundedFile(const std::string& path, unsigned long long maxBytes, const std::string& kind,
+                    std::string& damage, bool* missing) {
+    if (missing) *missing = false;
     // Not blocking: a pipe put in the file's place must not stop the reader
     // before it is seen to be one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
-            read.missing = true;
-        else
-            read.damage = std::string("cannot be read (") + std::strerror(errno) + ")";
+        if (errno == ENOENT && missing) *missing = true;
+        damage = errno == ENOENT ? "does not exist" : std::string("cannot be read (") + std::strerror(errno) + ")";
+        return -1;
+    }
+    damage = boundedFileDamage(fd, maxBytes, kind);
+    if (damage.empty()) return fd;
+    ::close(fd);
+    return -1;
+}
+
+TextFileRead readTextFile(const std::string& path, unsigned long long maxBytes) {
+    TextFileRead read;
+    const int fd = openBoundedFile(path, maxBytes, "a settings file", read.damage, &read.missing);
+    if (fd < 0) {
+        if (read.missing) read.damage.clear();
         return read;
     }
     read.damage = readBounded(fd, maxBytes, read.bytes);

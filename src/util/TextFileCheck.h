@@ -6,6 +6,17 @@
 
 #include <string>
 
+// Opens the file for reading, without blocking, only when it is a regular
+// file of at most maxBytes; `kind` names what it should be ("a flight log")
+// in the refusal. A pipe or a device in its place (/dev/zero) is refused
+// before a byte is read, so it can neither hold the reader nor fill memory.
+// The descriptor, which the caller closes; or -1 with `damage` (to follow the
+// file's name in a sentence) and `missing` set for no file at the path.
+int openBoundedFile(const std::string& path, unsigned long long maxBytes, const std::string& kind,
+                    std::string& damage, bool* missing = nullptr);
+// The same for a descriptor already open: empty when it is such a file.
+std::string boundedFileDamage(int fd, unsigned long long maxBytes, const std::string& kind);
+
 struct TextFileRead {
     bool missing = false;  // no file at the path: not damage
     std::string damage;    // why the bytes cannot be used, to follow the file's name in a sentence

@@ -8,8 +8,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "fusion/FusionClock.h"
 #include "fusion/SampleReplay.h"
+#include "support/TempDir.h"
 #include "util/Quaternion.h"
 
 using Vec = irr::core::vector3d<double>;
@@ -77,6 +81,38 @@ TEST(SampleFile, BadLinesAreLoggedWithFileAndLineAndTheRestIsRead) {
                                                  [&](const std::string& line) { missing.push_back(line); });
     EXPECT_TRUE(none.samples.empty());
     EXPECT_EQ(missing, std::vector<std::string>{"/nonexistent/flight.samples: cannot be read, nothing played"});
+}
+
+// A million junk lines were two million console lines: the first bad lines
+// are named, one line counts the rest.
+TEST(SampleFile, AFileOfJunkCostsAFewLinesNotOneALine) {
+    std::string junk;
+    for (int i = 0; i < 100000; ++i) junk += "junk " + std::to_string(i) + "\n";
+    junk += "imu 1 0 0 -9.81 0 0 0\n";
+    std::vector<std::string> log;
+    const SampleFile file = parse(junk, &log);
+    EXPECT_EQ(file.samples.size(), 1u);
+    ASSERT_GE(log.size(), 11u);
+    EXPECT_LT(log.size(), 40u) << "ten lines a second, and the count at the end";
+    EXPECT_EQ(log[0], "flight.samples:1: not a sample, skipped");
+    EXPECT_NE(log.back().find("more lines that are no samples skipped"), std::string::npos) << log.back();
+}
+
+// Only a regular file of a bounded size is read: /dev/zero reached 6.5 GiB,
+// a pipe would wait for a writer for good.
+TEST(SampleFile, APipeOrADeviceIsNamedAndNotRead) {
+    TempDir folder;
+    const std::string pipe = folder.path("flight.samples");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero"), folder.path()}) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> log;
+        const SampleFile none = SampleFile::readFile(path, [&](const std::string& line) { log.push_back(line); });
+        EXPECT_TRUE(none.samples.empty());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].rfind(path + ": is ", 0), 0u) << log[0];
+        EXPECT_NE(log[0].find("nothing played"), std::string::npos) << log[0];
+    }
 }
 
 TEST(SampleFile, WritesWhatItReads) {

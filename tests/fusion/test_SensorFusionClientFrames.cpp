@@ -5,6 +5,7 @@
 // types, short record frames, and the link's state on a stepped clock.
 #include "BoxClientTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "sensors/AOneValueData.h"
@@ -157,6 +158,22 @@ TEST_F(FusionClientTest, ShortRecordFramesAreRefusedAndTheRecordKeepsItsValues) 
     EXPECT_DOUBLE_EQ(headingOf(*client), 321.0);
     // A record frame too short to hold its type.
     EXPECT_FALSE(deliver({Payload(1).frame()}).records);
+}
+
+// The box's records are refused like short forms when they hold values no
+// aircraft can have: the record keeps its last values.
+TEST_F(FusionClientTest, RecordFramesWithValuesNoAircraftCanHaveAreRefused) {
+    for (const double bad : {std::nan(""), double(INFINITY), 1e308, 400.0}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(deliver({heading(123.0)}).records);
+        Heading_Data beyond(bad, 2);
+        EXPECT_FALSE(deliver({record(ISensorData::HEADING, formOf(beyond))}).records);
+        EXPECT_DOUBLE_EQ(headingOf(*client), 123.0);
+    }
+    // A type whose first record is refused is not listed.
+    Attitude_Data tilted(Matrix3x3(std::nan(""), 0, 0, 0, 1, 0, 0, 0, 1));
+    EXPECT_FALSE(deliver({record(ISensorData::ATTITUDE, formOf(tilted))}).records);
+    EXPECT_EQ(client->getData(ISensorData::ATTITUDE), nullptr);
 }
 
 TEST_F(FusionClientTest, OtherKindsAndTypesAbove22AreIgnored) {

@@ -163,6 +163,39 @@ TEST_F(SavedPlansTest, ACutShortFileAndAHugeCountLoadWhatIsThereInOrder) {
     }
 }
 
+// A saved leg at no place on the earth is left out with the plan's name in
+// the message: a NaN read as 0 was a leg to 0 N 0 E, 91 and 540 degrees and
+// 1e308 were taken as they were. The plan's other legs load.
+TEST_F(SavedPlansTest, ALegAtNoPlaceOnTheEarthIsLeftOutAndNamed) {
+    const struct {
+        const char* latitude;
+        const char* longitude;
+    } cases[] = {{"nan", "11"}, {"47", "inf"}, {"-inf", "11"}, {"91", "11"}, {"47", "540"},
+                 {"1e308", "11"}, {"47", "-1e308"}, {"47.1abc", "11"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.latitude) + " " + c.longitude);
+        home.write("data/fpl.ini", std::string("[Alps Trip]\ncnt = 3\n") +
+                                       "proc[0].name = Direct\nproc[0].loctype = 1\nproc[0].locpos.latitude = 47.1\n"
+                                       "proc[1].name = Direct\nproc[1].loctype = 1\nproc[1].locpos.latitude = " +
+                                       c.latitude + "\nproc[1].locpos.longitude = " + c.longitude +
+                                       "\nproc[2].name = Direct\nproc[2].loctype = 1\nproc[2].locpos.latitude = 47.3\n");
+        restart();
+        plan->retrieveFlightPlan("Alps Trip");
+        EXPECT_EQ(plannedLatitudes(), (std::vector<double>{47.1, 47.3}));
+        EXPECT_NE(said().find("The flight plan \"Alps Trip\": its leg 2 lies at no place on the earth"),
+                  std::string::npos)
+            << said();
+    }
+    // The edges of the earth are places on it, in either longitude convention.
+    home.write("data/fpl.ini", "[Poles]\ncnt = 2\nproc[0].name = Direct\nproc[0].loctype = 1\n"
+                               "proc[0].locpos.latitude = -90\nproc[0].locpos.longitude = 359.5\n"
+                               "proc[1].name = Direct\nproc[1].loctype = 1\nproc[1].locpos.latitude = 90\n"
+                               "proc[1].locpos.longitude = -180\n");
+    restart();
+    plan->retrieveFlightPlan("Poles");
+    EXPECT_EQ(plannedLatitudes(), (std::vector<double>{-90.0, 90.0}));
+}
+
 TEST_F(SavedPlansTest, MergeKeepsStoredPlansReplaceTakesExactlyTheText) {
     plan->addProcedure(legTo(11.0, 47.1));
     ASSERT_TRUE(plan->insertFlightPlan("Home"));

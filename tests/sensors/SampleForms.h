@@ -4,7 +4,15 @@
 
 #include "SensorTestSupport.h"
 
+#include "sensors/Acceleration_Data.h"
+#include "sensors/Attitude_Data.h"
+#include "sensors/ExtendedHeading_Data.h"
+#include "sensors/GPS_Data.h"
+#include "sensors/Heading_Data.h"
+#include "sensors/Position_Data.h"
+#include "sensors/Pressure_Data.h"
 #include "sensors/Raw_Data.h"
+#include "sensors/Temperature_Data.h"
 #include "sensors/Traffic_Data.h"
 #include "util/matrix.h"
 
@@ -12,8 +20,73 @@
 inline const int kFixedLength[ISensorData::TYPE_COUNT] = {128, 80, 12, 28, 20, 12, 12, 12, 12, 12, 12, 12,
                                                           12,  12, 0,  0,  8,  8,  0,  13, 12, 0,  0};
 
+// The form of a record whose values an aircraft can have (the links refuse
+// others), varied by the seed; empty for the types without such values.
+inline Bytes boundedSampleForm(int type, unsigned seed) {
+    const double k = static_cast<double>(seed % 50);
+    const uint32_t stamp = 1000u + seed;
+    switch (type) {
+    case ISensorData::GPS: {
+        GPS_Data fix;
+        fix.hour = 10;
+        fix.minute = static_cast<int32_t>(seed % 60);
+        fix.timeStamp = stamp;
+        fix.latitude = 47.0 + k / 100.0;
+        fix.longitude = 11.0 - k / 100.0;
+        fix.altitude = 500.0 + k;
+        fix.fixQuality = 1;
+        fix.satellites = 9;
+        fix.fixType = 3;
+        fix.groundSpeed = 90.0 + k;
+        fix.groundTrack = 270.0 - k;
+        fix.positionAvailable = fix.altitudeAvailable = fix.speedAvailable = fix.groundTrackAvailable = 1;
+        return packed(fix);
+    }
+    case ISensorData::ATTITUDE: {
+        Attitude_Data a(createRollMatrix(k / 100.0));
+        a.timeStamp = stamp;
+        return packed(a);
+    }
+    case ISensorData::ACCELERATION: {
+        Acceleration_Data a(0.1 * k, -9.81, 0.3);
+        a.timeStamp = stamp;
+        return packed(a);
+    }
+    case ISensorData::POSITION: {
+        Position_Data p(11.0 + k / 10.0, 48.0 - k / 10.0, stamp);
+        return packed(p);
+    }
+    case ISensorData::HEADING:
+    case ISensorData::ALTITUDE:
+    case ISensorData::GROUND_SPEED:
+    case ISensorData::VERTICAL_SPEED:
+    case ISensorData::TURN_RATE:
+    case ISensorData::AIR_SPEED: {
+        Heading_Data one(10.0 + k, stamp); // every one-value form is the same
+        return packed(one);
+    }
+    case ISensorData::PRESSURE_INSIDE:
+    case ISensorData::PRESSURE_OUTSIDE: {
+        Pressure_Data p(950.0 + k, true, stamp);
+        return packed(p);
+    }
+    case ISensorData::TEMPERATURE_INSIDE:
+    case ISensorData::TEMPERATURE_OUTSIDE: {
+        Temperature_Data t(15.0 + k / 10.0, true, stamp);
+        return packed(t);
+    }
+    case ISensorData::EXTENDED_HEADING: {
+        ExtendedHeading_Data h(static_cast<float>(100.0 + k), static_cast<float>(98.0 + k), stamp);
+        return packed(h);
+    }
+    default: return Bytes();
+    }
+}
+
 // A valid form with values other than the defaults; different seeds give different forms.
 inline Bytes sampleForm(int type, unsigned seed) {
+    const Bytes bounded = boundedSampleForm(type, seed);
+    if (!bounded.empty()) return bounded;
     if (kFixedLength[type] > 0) return patternBytes(static_cast<size_t>(kFixedLength[type]), seed);
     switch (type) {
     case ISensorData::RAW: {

@@ -1,5 +1,7 @@
 #include "SensorTestSupport.h"
 
+#include "sensors/RecordText.h"
+#include "util/DiagnosticThrottle.h"
 #include "sensors/PackedMath.h"
 #include "sensors/Raw_Data.h"
 
@@ -23,7 +25,9 @@ Raw_Data sampleBatch() {
     return raw;
 }
 
+// Each action's refusals start a fresh window of their rate limit.
 std::string captured(const std::function<void()>& action) {
+    refusedFormThrottle().reset();
     testing::internal::CaptureStdout();
     action();
     std::fflush(stdout);
@@ -186,4 +190,20 @@ TEST(Raw_Data, Description) {
                                  "deltaT0: 1.5 deltaT1: 2.25";
     EXPECT_EQ(raw.toString(), expected);
     EXPECT_EQ(printed(raw), expected + "\n");
+}
+
+// A flood of damaged records costs five lines a second, not one per record.
+TEST(Raw_Data, RefusedFormsAreReportedAtTheRateOfBadInput) {
+    const std::string out = captured([] {
+        for (int i = 0; i < 100; ++i) {
+            Raw_Data raw;
+            EXPECT_FALSE(raw.deserialize(Bytes(3, 0).data(), 3));
+        }
+    });
+    size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    // Five in the window; should the clock's second turn midway, five more
+    // and the count of those held back.
+    EXPECT_GE(lines, 5u) << out;
+    EXPECT_LE(lines, 11u) << out;
 }

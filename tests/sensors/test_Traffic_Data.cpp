@@ -1,5 +1,7 @@
 #include "SensorTestSupport.h"
 
+#include "sensors/RecordText.h"
+#include "util/DiagnosticThrottle.h"
 #include "sensors/Traffic_Data.h"
 #include "util/utf8.h"
 
@@ -21,7 +23,9 @@ Bytes block(uint32_t address, int32_t altitude, const std::string& name) {
         .f32(271.5f).text(field).bytes;
 }
 
+// Each action's refusals start a fresh window of their rate limit.
 std::string captured(const std::function<void()>& action) {
+    refusedFormThrottle().reset();
     testing::internal::CaptureStdout();
     action();
     std::fflush(stdout);

@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/TempDir.h"
 
@@ -505,4 +507,36 @@ TEST(IniSave, FailedWriteLeavesOldFileIntact) {
     EXPECT_EQ(TempDir::read(path), oldText);
     EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"config.ini"}));
     EXPECT_EQ(IniFile(path).get("S", "k"), "old");
+}
+
+// A save killed midway (kill -9 while the flight plans were written) leaves
+// its temporary file; the next start removes those of processes that are
+// gone, and keeps a save that may be running now and every other file.
+TEST(IniSave, TheNextStartRemovesTemporaryFilesOfSavesKilledMidway) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string gone = std::to_string(child), ours = std::to_string(::getpid());
+    const std::vector<std::string> removed = {".fpl.ini.tmp" + gone + ".0", ".config.ini.tmp" + gone + ".17"};
+    const std::vector<std::string> kept = {
+        "fpl.ini",
+        ".fpl.ini.tmp" + ours + ".3",   // this program's own save
+        ".fpl.ini.tmp1.0",              // process 1 runs: it may be saving
+        "fpl.ini.tmp" + gone + ".0",    // no leading dot: not a name a save gives
+        ".fpl.ini.tmp" + gone + ".0x",  // not the save's pattern
+        ".fpl.ini.tmpx.0",
+        ".fpl.ini.tmp" + gone,
+    };
+    for (const std::string& name : removed) dir.write(name, "half a save");
+    for (const std::string& name : kept) dir.write(name, "kept");
+    ASSERT_EQ(::mkdir(dir.path(".folder.tmp" + gone + ".1").c_str(), 0700), 0);
+    EXPECT_EQ(IniFile::removeSaveLeftovers(dir.path()), 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back(".folder.tmp" + gone + ".1");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listDir(dir.path()), expected);
+    EXPECT_EQ(IniFile::removeSaveLeftovers(dir.path("missing")), 0);
 }

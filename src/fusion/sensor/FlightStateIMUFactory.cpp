@@ -8,6 +8,7 @@
 #include <IrrlichtDevice.h>
 
 #include "core/Context.h"
+#include "sensors/AircraftBounds.h"
 #include "sensors/manager/PresetFunctions.h"
 #include "sensors/manager/SensorFactoryNames.h"
 #include "util/IniFile.h"
@@ -27,6 +28,17 @@ const int kSupportedTypeOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 13, 12, 10, 11
 
 // The shortest timeout the sources and the fix gap can work with, in milliseconds.
 constexpr int kLeastTimeout = 1000;
+// The longest: ten minutes without data is no source any more, and three
+// times it (the fix gap) stays far inside a 32-bit millisecond count.
+constexpr int kLongestTimeout = 600000;
+// The share of the way to the reference attitude per second: beyond 100 the
+// attitude snaps to the reference within one pass anyway.
+constexpr double kLargestSlerpPerSecond = 100.0;
+// The thresholds, gains and factors of the filters lie around 1; a thousand
+// times that is no setting but a typing slip.
+constexpr double kLargestGain = 1000.0;
+// The recovery time of the automatic calibration, seconds: a year.
+constexpr double kLongestRecoverySeconds = 365.0 * 24 * 3600;
 
 // As C's strtol reads it (leading blanks and a sign, digits up to the first
 // other character, 0 without digits), limited to the int range.
@@ -70,6 +82,30 @@ public:
         clamped(key, "is no time above 0", convertToString(fallback));
         return fallback;
     }
+
+    // A number the fusion can compute with: finite and within [low, high].
+    // Any other keeps the section's default, said in one line: a NaN gain
+    // tilts the horizon without a flag, a huge time overflows its doubles.
+    double real(const std::string& key, double low, double high) const {
+        const double value = real(key);
+        if (value >= low && value <= high) return value;
+        return refused(key, low, high);
+    }
+    int integer(const std::string& key, int low, int high) const {
+        const int value = integer(key);
+        if (value >= low && value <= high) return value;
+        return static_cast<int>(refused(key, low, high));
+    }
+
+private:
+    double refused(const std::string& key, double low, double high) const {
+        const double fallback = leadingReal(defaults.get(section, key));
+        clamped(key, "lies outside " + convertToString(low) + " to " + convertToString(high),
+                convertToString(fallback));
+        return fallback;
+    }
+
+public:
 
 private:
     const IniFile& config;
@@ -129,30 +165,22 @@ FlightStateIMUFactory::~FlightStateIMUFactory() = default;
 void FlightStateIMUFactory::loadSetupFromIni(IniFile* config, std::string section) {
     IniFile none;
     const SectionReader in(config ? *config : none, section, services.log);
-    timeout = in.integer("timeout");
-    if (timeout < kLeastTimeout) {
-        in.clamped("timeout", "is under " + std::to_string(kLeastTimeout) + " ms", std::to_string(kLeastTimeout));
-        timeout = kLeastTimeout;
-    }
-    slerpPerSecond = in.real("slerpPerSecond");
-    rollContribution = in.real("RollContribution");
-    fallbackSpeed = in.real("FallbackSpeed");
+    timeout = in.integer("timeout", kLeastTimeout, kLongestTimeout);
+    slerpPerSecond = in.real("slerpPerSecond", 0.0, kLargestSlerpPerSecond);
+    rollContribution = in.real("RollContribution", -1.0, 1.0);
+    fallbackSpeed = in.real("FallbackSpeed", 0.0, AircraftBounds::MAX_AIRSPEED_KNOTS);
     accSigma = in.sigma("AccSigma");
     magSigma = in.sigma("MagSigma");
     angularSigma = in.sigma("AngularSigma");
+    // Every mode number has a meaning (the mode classes cover the int range).
     modeSelected = in.integer("lmodeSelected");
     useGPSFilter = in.integer("UseGPSFilter") != 0;
-    maxAcc = in.real("MaxAcc");
-    gpsK = in.real("gpsK");
-    restAccThreshhold = in.real("restAccThreshhold");
-    restGyrThreshhold = in.real("restGyrThreshhold");
-    autoCalibFactor = in.real("autoCalibFactor");
-    autoCalibRecoveryTime = in.real("autoCalibRecoveryTime");
-    // Not negative, and not NaN, which no comparison would catch later.
-    if (!(autoCalibRecoveryTime >= 0.0)) {
-        in.clamped("autoCalibRecoveryTime", "is no time of 0 s or more", "0");
-        autoCalibRecoveryTime = 0.0;
-    }
+    maxAcc = in.real("MaxAcc", 0.0, kLargestGain);
+    gpsK = in.real("gpsK", 0.0, kLargestGain);
+    restAccThreshhold = in.real("restAccThreshhold", 0.0, kLargestGain);
+    restGyrThreshhold = in.real("restGyrThreshhold", 0.0, kLargestGain);
+    autoCalibFactor = in.real("autoCalibFactor", 0.0, kLargestGain);
+    autoCalibRecoveryTime = in.real("autoCalibRecoveryTime", 0.0, kLongestRecoverySeconds);
     configMode = configModeFromName(config ? config->get(section, "configMode") : std::string());
 }
 

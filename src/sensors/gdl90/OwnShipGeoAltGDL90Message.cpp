@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "sensors/gdl90/AircraftBounds.h"
+#include "sensors/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 #include "util/units.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "sensors/gdl90/AircraftBounds.h"
+#include "sensors/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 #include "util/units.h"
 

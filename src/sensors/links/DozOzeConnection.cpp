@@ -13,6 +13,7 @@
 #include "sensors/Position_Data.h"
 #include "sensors/Pressure_Data.h"
 #include "sensors/TurnRate_Data.h"
+#include "sensors/RecordBounds.h"
 #include "sensors/VerticalSpeed_Data.h"
 #include "util/ICommunicationEndpoint.h"
 #include "util/IPAddress.h"
@@ -45,6 +46,7 @@ DozOzeConnection::DozOzeConnection(DozOzeConnectState* s)
     : state(s),
       link(s->link),
       parser(NMEA_Parser::TALKER_ANY, 5000, s->link.secs),
+      gate("DozOze", s->link.log, s->link.milliSecs),
       table(createDozOzeData()),
       taken(new DozOzeSentenceSet),
       buffer(kReceiveBufferSize) {
@@ -66,6 +68,7 @@ bool DozOzeConnection::pass() {
         for (int i = 0; i < ISensorData::TYPE_COUNT; ++i) {
             if (!table->updated[i]) continue;
             std::swap(table->records[i], state->data->records[i]);
+            state->data->refused[i] = table->refused[i];
             table->updated[i] = false;
             state->data->updated[i] = true;
             handed = true;
@@ -131,20 +134,36 @@ void DozOzeConnection::deriveDeviceValues(double now) {
     const double corrected = Angle0to360(Angle180(heading - headingAtFix) + trackAtFix);
 
     // Each record is written only from values it can hold: one the device
-    // sent no number for keeps its last value (and is not handed over).
-    if (isUsable(p.accelerationX)) {
+    // sent no number for keeps its last value (and is not handed over); one
+    // no aircraft can have keeps it too, and the type reads as not available.
+    const auto holds = [this](ISensorData::Type type, double value) {
+        if (!isUsable(value)) return false;
+        const bool good = gate.admit(type, value);
+        refuse(type, !good);
+        return good;
+    };
+    const auto accelerationHolds = [this](double value) {
+        if (!isUsable(value)) return false;
+        Acceleration_Data a(kGravity * value, -kGravity, 0.0);
+        const bool good = gate.admit(a);
+        refuse(ISensorData::ACCELERATION, !good);
+        return good;
+    };
+    if (accelerationHolds(p.accelerationX)) {
         auto& a = slot<Acceleration_Data>(*table, ISensorData::ACCELERATION);
         a.x = kGravity * p.accelerationX;
         a.y = -kGravity;
         a.z = 0.0;
         a.timeStamp = stamp;
     }
-    if (isUsable(p.airspeed)) {
+    if (holds(ISensorData::AIR_SPEED, p.airspeed)) {
         auto& s = slot<AirSpeed_Data>(*table, ISensorData::AIR_SPEED);
         s.value = p.airspeed;
         s.timeStamp = stamp;
     }
-    if (isUsable(corrected) && isUsable(p.pitch) && isUsable(p.roll)) {
+    if (isUsable(corrected) && isUsable(p.pitch) && isUsable(p.roll) &&
+        refuse(ISensorData::ATTITUDE, !gate.judge(ISensorData::ATTITUDE,
+                                                  record_bounds::refusedAttitude(p.pitch, p.roll, corrected)))) {
         auto& a = slot<Attitude_Data>(*table, ISensorData::ATTITUDE);
         a.matrix = createYawMatrix(corrected * kRadiansPerDegree) * createPitchMatrix(p.pitch) * createRollMatrix(p.roll);
         a.reset = 0;
@@ -176,7 +195,7 @@ void DozOzeConnection::deriveDeviceValues(double now) {
         t.value = turnRate;
         t.timeStamp = stamp;
     }
-    if (isUsable(p.verticalSpeed)) {
+    if (holds(ISensorData::VERTICAL_SPEED, p.verticalSpeed)) {
         auto& v = slot<VerticalSpeed_Data>(*table, ISensorData::VERTICAL_SPEED);
         v.value = p.verticalSpeed;
         v.timeStamp = stamp;
@@ -195,6 +214,13 @@ void DozOzeConnection::deriveDeviceValues(double now) {
         previousHeadingTime = now;
         headingSeen = true;
     }
+}
+
+bool DozOzeConnection::refuse(ISensorData::Type type, bool refused) {
+    // Handed over, so the sensor learns at once that the value is gone.
+    if (refused) table->updated[type] = true;
+    table->refused[type] = refused;
+    return !refused;
 }
 
 void DozOzeConnection::takeFix() {

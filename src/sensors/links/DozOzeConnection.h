@@ -23,6 +23,7 @@
 
 #include "sensors/links/DozOzeData.h"
 #include "sensors/links/DozOzeParser.h"
+#include "sensors/links/RecordGate.h"
 #include "sensors/wire/NMEA_Parser.h"
 
 class ISocket;
@@ -59,12 +60,15 @@ private:
     void takeFix();
     void tryConnect(double now);
     void restartRate();
+    // Marks the type refused or not; true when it is not.
+    bool refuse(ISensorData::Type type, bool refused);
 
     DozOzeConnectState* state;
     const DozOzeLinkSettings& link;
     std::unique_ptr<ISocket> socket;
     DozOzeParser deviceParser;
     NMEA_Parser parser;
+    RecordGate gate;
     std::unique_ptr<DozOzeData> table;
     std::unique_ptr<DozOzeSentenceSet> taken;
     std::vector<unsigned char> buffer;

@@ -18,6 +18,8 @@
 struct DozOzeData {
     std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
     std::array<bool, ISensorData::TYPE_COUNT> updated{};
+    // The type's latest value was none an aircraft can have: not available.
+    std::array<bool, ISensorData::TYPE_COUNT> refused{};
 };
 
 // A table with default records of the types the device delivers (the outside

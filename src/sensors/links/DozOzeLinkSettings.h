@@ -33,6 +33,8 @@ struct DozOzeLinkSettings {
     // Milliseconds, the time stamps of the records.
     std::function<uint32_t()> milliSecs;
     std::function<void()> passSleep;
+    // One line without its line end, from the connection thread; may be empty.
+    std::function<void(const std::string&)> log;
     // Connects to the first address that answers; the caller owns the socket.
     std::function<ISocket*(const std::list<IIPAddress*>&, unsigned)> connect;
 };

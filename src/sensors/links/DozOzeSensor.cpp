@@ -89,6 +89,7 @@ bool DozOzeSensor::Update() {
         for (int i = 0; i < ISensorData::TYPE_COUNT; ++i) {
             if (!shared.updated[i]) continue;
             std::swap(shared.records[i], own->records[i]);
+            own->refused[i] = shared.refused[i];
             shared.updated[i] = false;
             own->updated[i] = true;
             moved = true;
@@ -123,8 +124,8 @@ ISensorData* DozOzeSensor::getData(ISensorData::Type type) {
 
 bool DozOzeSensor::isDataTypeSupported(ISensorData::Type type) { return getData(type) != nullptr; }
 
-ISensor::WarningLevel DozOzeSensor::getWarning(ISensorData::Type) {
-    if (!connected) return WRONG;
+ISensor::WarningLevel DozOzeSensor::getWarning(ISensorData::Type type) {
+    if (!connected || (inTable(type) && own->refused[type])) return WRONG;
     const auto& fix = static_cast<const GPS_Data&>(*own->records[ISensorData::GPS]);
     const bool good = fix.pdop < 5.0 && fix.fixQuality != 0 && fix.satellites > 3 && fix.status != 0 &&
                       fix.altitudeAvailable && fix.positionAvailable;

@@ -11,6 +11,7 @@ namespace {
 DozOzeLinkSettings linkOf(const LinkEnvironment& env) {
     DozOzeLinkSettings link = DozOzeLinkSettings::product();
     link.addresses = env.dozozeAddresses;
+    link.log = env.log;
     return link;
 }
 

@@ -1,5 +1,6 @@
 #include "sensors/links/FlightGearSensor.h"
 
+#include "sensors/RecordBounds.h"
 #include "sensors/manager/ISensorFactory.h"
 #include "util/matrix.h"
 #include "util/angles.h"
@@ -20,6 +21,7 @@ FlightGearSensor::FlightGearSensor(ISensorFactory* factory, const LinkEnvironmen
     : factory(factory),
       env(environment),
       socket(port, env.bindAddress, env.log),
+      gate("FlightGear", env.log, env.milliSecs),
       headings(0.0, kLongBefore, nullptr,
                new SampleList<double, double>(0.0, kLongBefore, nullptr, nullptr, 0.001, 1.0, false, 0.0), 0.01, 1.0,
                true, 0.0) {}
@@ -44,49 +46,56 @@ void FlightGearSensor::takeDatagram(uint32_t nowMs, double nowSecs) {
     everReceived = true;
     lastDatagramMs = nowMs;
 
-    acceleration.x = -d.acceleration[1];
-    acceleration.y = -d.acceleration[2];
-    acceleration.z = d.acceleration[0];
-    acceleration.timeStamp = nowMs;
-    airSpeed = AirSpeed_Data(d.indicatedAirspeed, nowMs);
-    altitude = Altitude_Data(d.altitude, nowMs);
-    attitude.matrix = createYawMatrix(d.heading) * createPitchMatrix(-d.pitch) * createRollMatrix(-d.roll);
-    attitude.reset = 0;
-    attitude.timeStamp = nowMs;
-
-    gps.hour = d.hour;
-    gps.minute = d.minute;
-    gps.second = d.second;
-    gps.millisecond = static_cast<int32_t>(nowMs % 1000);
-    gps.timeStamp = nowMs;
-    gps.latitude = d.latitude;
-    gps.longitude = d.longitude;
-    gps.altitude = d.altitude;
-    gps.fixQuality = 1;
-    gps.satellites = 99;
-    gps.fixType = 3;
-    gps.pdop = gps.hdop = gps.vdop = 1.0;
-    gps.status = 1;
-    gps.day = d.day;
-    gps.month = d.month;
-    gps.year = d.year;
-    gps.groundSpeed = d.groundSpeed;
-    gps.groundTrack = d.groundTrack;
-    gps.timeAvailable = gps.positionAvailable = gps.altitudeAvailable = gps.dopAvailable = 1;
-    gps.dateAvailable = gps.speedAvailable = gps.groundTrackAvailable = 1;
-    gps.magneticVariationAvailable = 0;
-
-    groundSpeed = GroundSpeed_Data(d.groundSpeed, nowMs);
+    // Each record is built apart and taken only when its values hold; a
+    // refused one keeps its last values and reads as not available.
+    Acceleration_Data a(-d.acceleration[1], -d.acceleration[2], d.acceleration[0]);
+    a.timeStamp = nowMs;
+    gate.take(acceleration, a);
+    gate.take(airSpeed, AirSpeed_Data(d.indicatedAirspeed, nowMs));
+    gate.take(altitude, Altitude_Data(d.altitude, nowMs));
     const double headingDegrees = d.heading * kDegreesPerRadian;
-    heading = Heading_Data(headingDegrees, nowMs);
-    position = Position_Data(d.longitude, d.latitude, nowMs);
-    pressure = Pressure_Data(d.outsidePressure, false, nowMs);
-    temperature = Temperature_Data(d.outsideTemperature, false, nowMs);
+    if (gate.judge(ISensorData::ATTITUDE, record_bounds::refusedAttitude(d.pitch, d.roll, headingDegrees))) {
+        attitude.matrix = createYawMatrix(d.heading) * createPitchMatrix(-d.pitch) * createRollMatrix(-d.roll);
+        attitude.reset = 0;
+        attitude.timeStamp = nowMs;
+    }
 
+    GPS_Data fix;
+    fix.hour = d.hour;
+    fix.minute = d.minute;
+    fix.second = d.second;
+    fix.millisecond = static_cast<int32_t>(nowMs % 1000);
+    fix.timeStamp = nowMs;
+    fix.latitude = d.latitude;
+    fix.longitude = d.longitude;
+    fix.altitude = d.altitude;
+    fix.fixQuality = 1;
+    fix.satellites = 99;
+    fix.fixType = 3;
+    fix.pdop = fix.hdop = fix.vdop = 1.0;
+    fix.status = 1;
+    fix.day = d.day;
+    fix.month = d.month;
+    fix.year = d.year;
+    fix.groundSpeed = d.groundSpeed;
+    fix.groundTrack = d.groundTrack;
+    fix.timeAvailable = fix.positionAvailable = fix.altitudeAvailable = fix.dopAvailable = 1;
+    fix.dateAvailable = fix.speedAvailable = fix.groundTrackAvailable = 1;
+    fix.magneticVariationAvailable = 0;
+    gate.take(gps, fix);
+
+    gate.take(groundSpeed, GroundSpeed_Data(d.groundSpeed, nowMs));
+    gate.take(position, Position_Data(d.longitude, d.latitude, nowMs));
+    gate.take(pressure, Pressure_Data(d.outsidePressure, false, nowMs));
+    gate.take(temperature, Temperature_Data(d.outsideTemperature, false, nowMs));
+    gate.take(verticalSpeed, VerticalSpeed_Data(d.verticalSpeed, nowMs));
+
+    // A refused heading never enters the list: one NaN there would make
+    // every smoothed rate over its window NaN.
+    if (!gate.take(heading, Heading_Data(headingDegrees, nowMs))) return;
     // Within one call only the first datagram gives a sample (the list's spacing).
     headings.addSample(headingDegrees, nowSecs);
-    turnRate = TurnRate_Data(headings.getDerivativeList()->calcLastValueBlured(), nowMs);
-    verticalSpeed = VerticalSpeed_Data(d.verticalSpeed, nowMs);
+    gate.take(turnRate, TurnRate_Data(headings.getDerivativeList()->calcLastValueBlured(), nowMs));
 }
 
 bool FlightGearSensor::lastTimeUpdated(ISensorData::Type) { return newData; }
@@ -115,9 +124,9 @@ std::vector<ISensorData::Type> FlightGearSensor::getSupportedDataTypes() {
     return factory ? factory->getSupportedDataTypes() : std::vector<ISensorData::Type>();
 }
 
-ISensor::WarningLevel FlightGearSensor::getWarning(ISensorData::Type) {
+ISensor::WarningLevel FlightGearSensor::getWarning(ISensorData::Type type) {
     // Nothing received yet is no data, however young the program.
     if (!everReceived) return WRONG;
     const uint32_t silence = env.milliSecs() - lastDatagramMs;
-    return silence >= static_cast<uint32_t>(SILENCE_MS) ? WRONG : GOOD;
+    return silence >= static_cast<uint32_t>(SILENCE_MS) ? WRONG : gate.level(type, GOOD);
 }

@@ -22,6 +22,7 @@
 #include "sensors/VerticalSpeed_Data.h"
 #include "sensors/links/FlightGearSocket.h"
 #include "sensors/links/LinkEnvironment.h"
+#include "sensors/links/RecordGate.h"
 #include "sensors/manager/ISensor.h"
 #include "util/SampleList.h"
 
@@ -60,6 +61,7 @@ private:
     ISensorFactory* factory;
     LinkEnvironment env;
     FlightGearSocket socket;
+    RecordGate gate;
     FlightGearData last;
     GPS_Data gps;
     Attitude_Data attitude;

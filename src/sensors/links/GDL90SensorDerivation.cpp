@@ -10,7 +10,7 @@
 #include "sensors/AngleOfAttack_Data.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/Position_Data.h"
-#include "sensors/gdl90/AircraftBounds.h"
+#include "sensors/AircraftBounds.h"
 #include "sensors/links/GDL90SensorDerivation.h"
 #include "util/airData.h"
 #include "util/mathUtils.h"

@@ -11,7 +11,9 @@
 #include "sensors/ISensorData.h"
 #include "sensors/links/LogFileFormat.h"
 #include "util/PackedReader.h"
+#include "util/FileBackup.h"
 #include "util/PackedWriter.h"
+#include "util/TextFileCheck.h"
 
 using namespace logfile;
 
@@ -124,6 +126,17 @@ Walk walkRecords(int fd, int64_t begin, int64_t end) {
     return walk;
 }
 
+// The walk's times relative to its first, never decreasing: a recording
+// whose clock went back (a restart, a damaged time field) keeps the time it
+// reached, since the reader refuses an index whose times go back.
+std::vector<uint32_t> indexTimes(const Walk& walk) {
+    std::vector<uint32_t> times;
+    times.reserve(walk.times.size());
+    const uint32_t first = walk.times.empty() ? 0 : walk.times.front();
+    for (const uint32_t t : walk.times) times.push_back(std::max(relativeTime(t, first), times.empty() ? 0u : times.back()));
+    return times;
+}
+
 struct Header {
     int32_t version = 0;
     int32_t indexOffset = 0;
@@ -151,8 +164,15 @@ std::string number(int64_t n) { return std::to_string(n); }
 }  // namespace
 
 void calculateLogIndex(std::string path) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Only a regular file: a pipe of that name would hold the caller in open().
+    std::string damage;
+    bool missing = false;
+    const Descriptor file(openBoundedFile(path, kMaxFileBytes, "a flight log", damage, &missing));
     Header header;
+    if (file.fd < 0 && !missing && damage.rfind("is ", 0) == 0) {
+        std::printf("Error: LogFile %s %s.\n", path.c_str(), damage.c_str());
+        return;
+    }
     if (file.fd < 0 || !readHeader(file.fd, header)) {
         std::printf("Error: Unable to open LogFile: %s\n", path.c_str());
         return;
@@ -181,9 +201,9 @@ void calculateLogIndex(std::string path) {
     std::string block;
     PackedWriter out(block);
     out.i32(static_cast<int32_t>(walk.offsets.size()));
-    const uint32_t first = walk.times.empty() ? 0 : walk.times.front();
+    const std::vector<uint32_t> times = indexTimes(walk);
     for (size_t i = 0; i < walk.offsets.size(); ++i) {
-        out.u32(relativeTime(walk.times[i], first));
+        out.u32(times[i]);
         out.u32(walk.offsets[i]);
     }
     out.i32(static_cast<int32_t>(walk.resets.size()));
@@ -191,6 +211,13 @@ void calculateLogIndex(std::string path) {
     std::string offset;
     PackedWriter(offset).i32(static_cast<int32_t>(length));
 
+    // The pilot's recording is changed only with a copy of it beside it.
+    const std::string backup = backUpFile(path);
+    if (!backup.empty()) {
+        std::printf("Error: LogFile %s keeps no index: no copy could be made first (%s).\n", path.c_str(),
+                    backup.c_str());
+        return;
+    }
     const Descriptor writer(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (writer.fd < 0) {
         std::printf("Error: Unable to write the index of LogFile: %s\n", path.c_str());
@@ -261,8 +288,7 @@ bool loadLogIndex(int fd, LogIndex& index, std::string& fault) {
     if (header.indexOffset == 0) {
         // Being recorded: indexed here, in memory only.
         Walk walk = walkRecords(fd, begin, length);
-        const uint32_t first = walk.times.empty() ? 0 : walk.times.front();
-        for (const uint32_t t : walk.times) index.times.push_back(relativeTime(t, first));
+        index.times = indexTimes(walk);
         index.offsets = std::move(walk.offsets);
         index.resets = std::move(walk.resets);
         return true;

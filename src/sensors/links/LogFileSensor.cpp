@@ -30,7 +30,7 @@ uint64_t truncatedMillis(float value) {
 LogFileSensor::LogFileSensor(std::string path, SensorManager* sensorManager, WarningLevel level,
                              LogFileEnvironment environment, std::string refusal)
     : path(std::move(path)), sensorManager(sensorManager), level(level), env(std::move(environment)),
-      fault(std::move(refusal)) {
+      fault(std::move(refusal)), gate("LogFile", env.log, env.milliSecs) {
     if (fault.empty()) {
         calculateLogIndex(this->path);
         // Not blocking: a pipe of that name must not hold the start-up.
@@ -211,7 +211,15 @@ LogFileSensor::RecordRead LogFileSensor::readRecord(int i) {
     payload.resize(static_cast<size_t>(bytes));
     if (bytes > 0 && ::pread(fd, payload.data(), payload.size(), offset + logfile::kRecordHeadBytes) != bytes)
         return BROKEN;
-    if (!record->second->deserialize(payload.data(), bytes)) return SKIPPED;
+    switch (gate.read(*record->second, payload.data(), bytes)) {
+    case RecordGate::Read::MALFORMED: return SKIPPED;
+    case RecordGate::Read::REFUSED:
+        // Offered still, as not available, until a good record of the type.
+        lastRecordTime[type] = now;
+        updated[type] = true;
+        return SKIPPED;
+    case RecordGate::Read::TAKEN: break;
+    }
     lastRecordTime[type] = now;
     updated[type] = true;
     return DECODED;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sensors/links/LogFileEnvironment.h"
+#include "sensors/links/RecordGate.h"
 #include "sensors/links/LogFileIndex.h"
 #include "sensors/manager/ISeekableSensor.h"
 
@@ -42,7 +43,7 @@ public:
     ISensorData* getData(ISensorData::Type type) override;
     bool isDataTypeSupported(ISensorData::Type type) override;
     std::vector<ISensorData::Type> getSupportedDataTypes() override { return offered; }
-    WarningLevel getWarning(ISensorData::Type) override { return level; }
+    WarningLevel getWarning(ISensorData::Type type) override { return gate.level(type, level); }
     // Opens the playback window.
     bool OnCalibrate() override;
     const wchar_t* getCalibLabelOverride() const override { return L"Playback"; }
@@ -93,4 +94,5 @@ private:
     int resetCursor = -1;
     std::vector<unsigned char> payload;
     bool boxShown = false;
+    RecordGate gate;
 };

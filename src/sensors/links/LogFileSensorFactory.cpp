@@ -41,6 +41,11 @@ void LogFileSensorFactory::createEditor() {
             env.log("LogFile: " + folder + file + " is not offered for replay: its name holds a \";\".");
             continue;
         }
+        // A pipe or a device of that name would hold the replay in its first read.
+        if (!it->is_regular_file(kind)) {
+            env.log("LogFile: " + folder + file + " is not offered for replay: it is no regular file.");
+            continue;
+        }
         logs.push_back(file);
     }
     // The folder's own order changes with every file system; the names' order does not.

@@ -29,7 +29,8 @@ UDPSensor::UDPSensor(LinkEnvironment environment, SensorManager* sensorManager, 
       bufferSize(bufferSize),
       timeOutMs(timeOutMs),
       supportedTypes(std::move(supportedTypes)),
-      receiveBuffer(SDAT_RECEIVE_BUFFER_SIZE) {
+      receiveBuffer(SDAT_RECEIVE_BUFFER_SIZE),
+      gate("UDP", env.log, env.milliSecs) {
     for (int t = 0; t < ISensorData::TYPE_COUNT; ++t)
         if (sensorManager) records[t].reset(sensorManager->createSensorData(static_cast<ISensorData::Type>(t)));
     lastReception = env.milliSecs();
@@ -119,9 +120,16 @@ void UDPSensor::store(const SDatPacket& packet) {
     const int t = packet.type;
     ISensorData* record = records[t].get();
     // A form its record refuses leaves the record as it was, and so not renewed.
-    if (!record || !record->deserialize(packet.payload, packet.length)) {
+    const RecordGate::Read read =
+        record ? gate.read(*record, packet.payload, packet.length) : RecordGate::Read::MALFORMED;
+    if (read == RecordGate::Read::MALFORMED) {
         diagnose(packetDiagnostics, "UDP: forwarded record of type " + std::to_string(t) + " (" +
                                         std::to_string(packet.length) + " bytes) does not read; dropped");
+        return;
+    }
+    // Values no aircraft can have: the type reads as not available at once.
+    if (read == RecordGate::Read::REFUSED) {
+        updated[t] = true;
         return;
     }
     // A level no sender writes is taken as the worst.
@@ -175,7 +183,7 @@ ISensor::WarningLevel UDPSensor::getWarning(ISensorData::Type type) {
     if (type < 0 || type >= ISensorData::TYPE_COUNT) return WRONG;
     // A type never received holds the record as created, which is no value of the other cockpit.
     if (!everReceived[type]) return WRONG;
-    return static_cast<WarningLevel>(warnings[type]);
+    return gate.level(type, static_cast<WarningLevel>(warnings[type]));
 }
 
 std::string UDPSensor::getSensorDetails() {

@@ -13,6 +13,7 @@
 #include "sensors/links/LinkEnvironment.h"
 #include "sensors/manager/ISensor.h"
 #include "sensors/wire/SDatPacket.h"
+#include "sensors/links/RecordGate.h"
 #include "util/DiagnosticThrottle.h"
 
 class ASocket;
@@ -101,4 +102,5 @@ private:
     std::string lastSender;
     DiagnosticThrottle packetDiagnostics{5, 1000};
     DiagnosticThrottle senderDiagnostics{5, 10000};
+    RecordGate gate;
 };

@@ -8,6 +8,7 @@
 #include "sensors/GPS_Data.h"
 #include "sensors/LocGs_Data.h"
 #include "sensors/Position_Data.h"
+#include "sensors/RecordBounds.h"
 #include "sensors/Traffic_Data.h"
 #include "sensors/links/XPlaneSensorFactory.h"
 #include "sensors/manager/SensorFactoryNames.h"
@@ -54,6 +55,7 @@ XPlaneSensor::XPlaneSensor(XPlaneSensorFactory* factory, SensorManager* manager,
       factory(factory),
       env(environment),
       freshLevel(freshLevel),
+      gate("X-Plane", env.log, env.milliSecs),
       manager(manager),
       turnRates(0.0, 0.0, nullptr, nullptr, 0.001, 2.0, true, 2.0) {
     socket->setBindAddress(env.bindAddress);
@@ -146,11 +148,10 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
     }
     case 3: // speeds: indicated air speed and ground speed in knots
         setValue(ISensorData::AIR_SPEED, v[0], nowMs);
-        if (gps) {
+        if (setValue(ISensorData::GROUND_SPEED, v[3], nowMs) && gps) {
             gps->groundSpeed = v[3];
             gps->timeStamp = nowMs;
         }
-        setValue(ISensorData::GROUND_SPEED, v[3], nowMs);
         mark(ISensorData::AIR_SPEED);
         mark(ISensorData::GPS);
         mark(ISensorData::GROUND_SPEED);
@@ -167,18 +168,22 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
         break;
     }
     case 16: // yaw rate in radians per second, smoothed into the turn rate
-        turnRates.addSample(static_cast<double>(v[2]) * kDegreesPerRadian, nowSecs);
-        setValue(ISensorData::TURN_RATE, smoothed(turnRates, turnRateCache, false), nowMs);
+        // A refused rate never enters the list, whose every mean it would spoil.
+        if (gate.admit(ISensorData::TURN_RATE, static_cast<double>(v[2]) * kDegreesPerRadian)) {
+            turnRates.addSample(static_cast<double>(v[2]) * kDegreesPerRadian, nowSecs);
+            setValue(ISensorData::TURN_RATE, smoothed(turnRates, turnRateCache, false), nowMs);
+        }
         mark(ISensorData::TURN_RATE);
         break;
     case 17: { // pitch, roll and true heading in degrees
         const double pitch = v[0], roll = v[1], heading = v[2];
-        if (gps) {
+        if (setValue(ISensorData::HEADING, heading, nowMs) && gps) {
             gps->groundTrack = heading;
             gps->timeStamp = nowMs;
         }
-        setValue(ISensorData::HEADING, heading, nowMs);
-        if (attitude) {
+        if (gate.judge(ISensorData::ATTITUDE, record_bounds::refusedAttitude(pitch / kDegreesPerRadian,
+                                                                             roll / kDegreesPerRadian, heading)) &&
+            attitude) {
             attitude->matrix = (createYawMatrix(heading / kDegreesPerRadian) *
                                 createPitchMatrix(-pitch / kDegreesPerRadian)) *
                                createRollMatrix(-roll / kDegreesPerRadian);
@@ -191,29 +196,28 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
     }
     case 18: // the slip angle in degrees gives the side force; one g down
         if (acceleration) {
-            acceleration->x = std::tan(static_cast<double>(v[7]) / kDegreesPerRadian) * -kGravity;
-            acceleration->y = -kGravity;
-            acceleration->z = 0.0;
+            Acceleration_Data side(std::tan(static_cast<double>(v[7]) / kDegreesPerRadian) * -kGravity, -kGravity,
+                                   0.0);
             // Stamped like every other record: the gauges count a record
             // whose stamp never moves as stale, and would show NO DATA.
-            acceleration->timeStamp = nowMs;
+            side.timeStamp = nowMs;
+            gate.take(*acceleration, side);
         }
         mark(ISensorData::ACCELERATION);
         break;
     case 20: { // latitude, longitude in degrees, altitude in feet above mean sea level
         const double altitude = static_cast<double>(v[2]) * kMetresPerFoot;
-        if (gps) {
+        const Position_Data place(v[1], v[0], nowMs);
+        // The fix holds the same place: it is refused with the position.
+        const bool placed = gate.admit(place) && gate.judge(ISensorData::GPS, "");
+        if (!placed) gate.judge(ISensorData::GPS, record_bounds::refusedValue(place));
+        if (placed && position) *position = place;
+        if (setValue(ISensorData::ALTITUDE, altitude, nowMs) && gps) gps->altitude = altitude;
+        if (placed && gps) {
             gps->latitude = v[0];
             gps->longitude = v[1];
-            gps->altitude = altitude;
             gps->timeStamp = nowMs;
         }
-        if (position) {
-            position->longitude = v[1];
-            position->latitude = v[0];
-            position->timeStamp = nowMs;
-        }
-        setValue(ISensorData::ALTITUDE, altitude, nowMs);
         mark(ISensorData::GPS);
         mark(ISensorData::POSITION);
         mark(ISensorData::ALTITUDE);
@@ -240,11 +244,13 @@ void XPlaneSensor::takeRecord(const xplane::Record& r, uint32_t nowMs, double no
     }
 }
 
-void XPlaneSensor::setValue(ISensorData::Type type, double value, uint32_t stamp) {
+bool XPlaneSensor::setValue(ISensorData::Type type, double value, uint32_t stamp) {
+    if (!gate.admit(type, value)) return false;
     if (AOneValueData* one = oneValue[type]) {
         one->value = value;
         one->timeStamp = stamp;
     }
+    return true;
 }
 
 double XPlaneSensor::smoothed(const SampleList<double, double>& list, Smoothed& cache, bool foldAngles) {
@@ -284,8 +290,8 @@ std::vector<ISensorData::Type> XPlaneSensor::getSupportedDataTypes() {
     return factory ? factory->getSupportedDataTypes() : std::vector<ISensorData::Type>();
 }
 
-ISensor::WarningLevel XPlaneSensor::getWarning(ISensorData::Type) {
+ISensor::WarningLevel XPlaneSensor::getWarning(ISensorData::Type type) {
     // Before the first datagram nothing is live, however young the sensor.
     if (!everReceived) return WRONG;
-    return env.milliSecs() - lastReceptionMs >= SILENCE_MS ? WRONG : freshLevel;
+    return env.milliSecs() - lastReceptionMs >= SILENCE_MS ? WRONG : gate.level(type, freshLevel);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sensors/links/LinkEnvironment.h"
+#include "sensors/links/RecordGate.h"
 #include "sensors/links/XPlaneDatagram.h"
 #include "sensors/links/XPlanePositionStack.h"
 #include "sensors/manager/ISensor.h"
@@ -74,7 +75,8 @@ private:
         return dynamic_cast<Record*>(records[type]);
     }
     void mark(ISensorData::Type type) { newData[type] = true; }
-    void setValue(ISensorData::Type type, double value, uint32_t stamp);
+    // False, nothing written, for a value the gate refuses.
+    bool setValue(ISensorData::Type type, double value, uint32_t stamp);
     void takeDatagram(int length, uint32_t nowMs, double nowSecs);
     void takeRecord(const xplane::Record& r, uint32_t nowMs, double nowSecs);
     void takeTraffic(const xplane::Record& r, double nowSecs);
@@ -95,6 +97,7 @@ private:
     XPlaneSensorFactory* factory;
     LinkEnvironment env;
     WarningLevel freshLevel;
+    RecordGate gate;
     std::array<ISensorData*, ISensorData::TYPE_COUNT> records{};
     // The same records by their classes, looked up once (null where none).
     std::array<AOneValueData*, ISensorData::TYPE_COUNT> oneValue{};

@@ -1,4 +1,6 @@
 #include "sensors/manager/SensorManager.h"
+
+#include "sensors/RecordBounds.h"
 #include "sensors/manager/IConfigOverride.h"
 
 #include <algorithm>
@@ -170,7 +172,8 @@ void SensorManager::updateWarningLevel() {
 }
 
 void SensorManager::stepVerticalSpeedFilter(double sample, double now) {
-    if (!std::isfinite(sample)) return;
+    // One value no aircraft can have would hold the filtered speed for minutes.
+    if (!record_bounds::verticalSpeedMps(sample)) return;
     if (!verticalSpeedFilterStarted) {
         filteredVerticalSpeed = sample;
         lastVerticalSpeedFilterTime = now;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "util/DebugOutput.h"
 #include "util/misc.h"
 
 namespace {
@@ -136,6 +137,12 @@ void FusionProtocolParser::takeFrame(size_t length) {
     char line[80];
     std::snprintf(line, sizeof line, "Wrong checksum: calculated: %i received: %i\n", computed, received);
     diagnostics << line;
+    // One damaged frame of 400 KB was 27,501 lines of dump: its bytes are for
+    // the developer (QUARVEN_DEBUG), its length for everyone.
+    if (!debugOutputEnabled()) {
+        diagnostics << "(" << length << " bytes)\n";
+        return;
+    }
     hex_dump(diagnostics, frame, length, true);
     diagnostics << "\n";
 }

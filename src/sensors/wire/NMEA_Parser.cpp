@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "sensors/RecordBounds.h"
 #include "util/StringHelpers.h"
 
 namespace {
@@ -235,13 +236,18 @@ void NMEA_Parser::takeGGA(int quality) {
     if (quality != 0 && !fields[2].empty() && !fields[4].empty()) hlp_ParseLatLong(2, 4);
     gpsData.hdop = leadingDouble(fields[8]);
     if (!fields[9].empty() && fields[10] == "M") {
+        bool refused = false;
         if (gpsData.fixQuality != 0) {
-            gpsData.altitude = leadingDouble(fields[9]);
-            altitudeRead = true;
+            const double altitude = leadingDouble(fields[9]);
+            refused = !record_bounds::altitudeMetres(altitude);
+            if (!refused) gpsData.altitude = altitude;
+            // Until a good one, no sentence offers the last altitude again.
+            altitudeRead = !refused;
         }
         // A zero altitude is a receiver's "unknown", and an altitude no
         // sentence gave is the record's default: neither is offered as valid.
-        if (altitudeRead && gpsData.altitude != 0.0) gpsData.altitudeAvailable = 1;
+        if (refused) gpsData.altitudeAvailable = 0;
+        else if (altitudeRead && gpsData.altitude != 0.0) gpsData.altitudeAvailable = 1;
     } else {
         gpsData.altitudeAvailable = 0;
     }
@@ -268,12 +274,14 @@ void NMEA_Parser::takeRMC() {
     gpsData.status = fields[2] == "A" ? 1 : 0;
     if (gpsData.status == 1) {
         if (!fields[3].empty() && !fields[5].empty()) hlp_ParseLatLong(3, 5);
-        gpsData.speedAvailable = fields[7].empty() ? 0 : 1;
-        if (!fields[7].empty()) gpsData.groundSpeed = leadingDouble(fields[7]);
+        const double speed = leadingDouble(fields[7]);
+        const bool speedHolds = !fields[7].empty() && record_bounds::groundSpeedKnots(speed);
+        gpsData.speedAvailable = speedHolds ? 1 : 0;
+        if (speedHolds) gpsData.groundSpeed = speed;
     } else {
         gpsData.speedAvailable = 0;
     }
-    if (!fields[8].empty() && gpsData.status == 1) {
+    if (!fields[8].empty() && gpsData.status == 1 && record_bounds::headingDegrees(leadingDouble(fields[8]))) {
         gpsData.groundTrackAvailable = 1;
         gpsData.groundTrack = leadingDouble(fields[8]);
     } else {
@@ -329,11 +337,21 @@ void NMEA_Parser::hlp_ParseLatLong(int latIndex, int lonIndex) {
         gpsData.positionAvailable = 0;
         return;
     }
+    // A place off the earth is no fix: the last value stays, and no
+    // sentence offers the position again before a good one.
+    const auto offEarth = [this] {
+        gpsData.positionAvailable = 0;
+        positionRead = false;
+    };
     double degrees = 0.0;
     if (!readDegrees(lat, degrees)) return;
-    gpsData.latitude = north == "S" ? -degrees : degrees;
+    degrees = north == "S" ? -degrees : degrees;
+    if (!record_bounds::latitudeDegrees(degrees)) return offEarth();
+    gpsData.latitude = degrees;
     if (!readDegrees(lon, degrees)) return;
-    gpsData.longitude = east == "W" ? -degrees : degrees;
+    degrees = east == "W" ? -degrees : degrees;
+    if (!record_bounds::longitudeDegrees(degrees)) return offEarth();
+    gpsData.longitude = degrees;
     if (gpsData.latitude != 0.0 && gpsData.longitude != 0.0) {
         gpsData.positionAvailable = 1;
         positionRead = true;

@@ -165,7 +165,7 @@ TEST_F(FlightStateIMUFactoryTest, MissingKeysTakeWhatThePresetsWrite) {
     }
 }
 
-TEST_F(FlightStateIMUFactoryTest, ValuesThatWouldBreakTheFusionAreClampedWithOneLine) {
+TEST_F(FlightStateIMUFactoryTest, ValuesThatWouldBreakTheFusionKeepTheDefaultWithOneLine) {
     struct ClampCase {
         const char* key;
         const char* text;
@@ -173,18 +173,35 @@ TEST_F(FlightStateIMUFactoryTest, ValuesThatWouldBreakTheFusionAreClampedWithOne
         double used;
     };
     const ClampCase cases[] = {
-        {"timeout", "0", [](auto& f) { return f.timeout; }, 1000},
-        {"timeout", "999", [](auto& f) { return f.timeout; }, 1000},
-        {"timeout", "-5000", [](auto& f) { return f.timeout; }, 1000},
-        {"timeout", "", [](auto& f) { return f.timeout; }, 1000},
+        {"timeout", "0", [](auto& f) { return f.timeout; }, 2000},
+        {"timeout", "999", [](auto& f) { return f.timeout; }, 2000},
+        {"timeout", "-5000", [](auto& f) { return f.timeout; }, 2000},
+        {"timeout", "", [](auto& f) { return f.timeout; }, 2000},
+        // Twice and three times this overflowed the fusion thread's ints.
+        {"timeout", "2147483647", [](auto& f) { return f.timeout; }, 2000},
+        {"timeout", "600001", [](auto& f) { return f.timeout; }, 2000},
+        // A NaN gain gave a 90 degree bank with a green lamp; a NaN share a "nan" turn rate.
+        {"slerpPerSecond", "nan", [](auto& f) { return f.slerpPerSecond; }, 0.7},
+        {"slerpPerSecond", "-0.1", [](auto& f) { return f.slerpPerSecond; }, 0.7},
+        {"slerpPerSecond", "1e308", [](auto& f) { return f.slerpPerSecond; }, 0.7},
+        {"RollContribution", "nan", [](auto& f) { return f.rollContribution; }, 0.25},
+        {"RollContribution", "-inf", [](auto& f) { return f.rollContribution; }, 0.25},
+        {"RollContribution", "1.5", [](auto& f) { return f.rollContribution; }, 0.25},
+        {"FallbackSpeed", "nan", [](auto& f) { return f.fallbackSpeed; }, 120},
+        {"FallbackSpeed", "-1", [](auto& f) { return f.fallbackSpeed; }, 120},
+        {"MaxAcc", "inf", [](auto& f) { return f.maxAcc; }, 1},
+        {"gpsK", "nan", [](auto& f) { return f.gpsK; }, 1},
+        {"restAccThreshhold", "-0.5", [](auto& f) { return f.restAccThreshhold; }, 0.1},
+        {"restGyrThreshhold", "nan", [](auto& f) { return f.restGyrThreshhold; }, 0.24},
+        {"autoCalibFactor", "1e300", [](auto& f) { return f.autoCalibFactor; }, 0.4},
         {"AccSigma", "0", [](auto& f) { return f.accSigma; }, 0.33},
         {"AccSigma", "-1", [](auto& f) { return f.accSigma; }, 0.33},
         {"MagSigma", "nan", [](auto& f) { return f.magSigma; }, 0.33},
         {"AngularSigma", "inf", [](auto& f) { return f.angularSigma; }, 1.5},
         {"AngularSigma", "1e999", [](auto& f) { return f.angularSigma; }, 1.5},
         {"AngularSigma", "none", [](auto& f) { return f.angularSigma; }, 1.5},
-        {"autoCalibRecoveryTime", "-1", [](auto& f) { return f.autoCalibRecoveryTime; }, 0},
-        {"autoCalibRecoveryTime", "nan", [](auto& f) { return f.autoCalibRecoveryTime; }, 0},
+        {"autoCalibRecoveryTime", "-1", [](auto& f) { return f.autoCalibRecoveryTime; }, 36000},
+        {"autoCalibRecoveryTime", "nan", [](auto& f) { return f.autoCalibRecoveryTime; }, 36000},
     };
     for (const ClampCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = \"" + c.text + "\"");
@@ -204,9 +221,16 @@ TEST_F(FlightStateIMUFactoryTest, ValuesThatWouldBreakTheFusionAreClampedWithOne
     edges.set("S2", "timeout", "1000");
     edges.set("S2", "AccSigma", "0.001");
     edges.set("S2", "autoCalibRecoveryTime", "0");
+    edges.set("S2", "slerpPerSecond", "0");
+    edges.set("S2", "RollContribution", "-1");
     fakes.log.clear();
     factory->loadSetupFromIni(&edges, "S2");
     EXPECT_EQ(factory->timeout, 1000);
+    EXPECT_DOUBLE_EQ(factory->slerpPerSecond, 0.0);
+    EXPECT_DOUBLE_EQ(factory->rollContribution, -1.0);
+    edges.set("S2", "timeout", "600000");
+    factory->loadSetupFromIni(&edges, "S2");
+    EXPECT_EQ(factory->timeout, 600000);
     EXPECT_DOUBLE_EQ(factory->accSigma, 0.001);
     EXPECT_DOUBLE_EQ(factory->autoCalibRecoveryTime, 0.0);
     EXPECT_TRUE(fakes.log.empty());

@@ -1,6 +1,7 @@
 // The Dozoze device's sentence and what the connection thread derives from
 // it: the two field orders, the units, the heading anchored to the last
 // fix's ground track, the smoothed turn rate and the outside pressure.
+#include "sensors/SensorTestSupport.h"
 #include "sensors/links/DozOzeTestSupport.h"
 
 #include <cmath>
@@ -314,3 +315,45 @@ TEST_F(DozOzeDerivationTest, ValuesTheFormulasCannotTakeLeaveTheirRecords) {
 }
 
 } // namespace
+
+// A sentence with a valid checksum and a number no aircraft can have (a
+// climb of 1e308 ft/min held the VSI's filter for a minute) leaves the
+// record as it was and marks the type refused, handed over so that the
+// sensor reads it WRONG; the next good sentence clears the mark.
+TEST_F(DozOzeDerivationTest, NumbersNoAircraftCanHaveAreRefusedUntilTheNextGoodOne) {
+    const struct {
+        const char* name;
+        std::string Device::*field;
+        const char* bad;
+        ISensorData::Type type;
+    } cases[] = {
+        {"climb 1e308 ft/min", &Device::climb, "1e308", ISensorData::VERTICAL_SPEED},
+        {"airspeed 1e308 kt", &Device::airspeed, "1e308", ISensorData::AIR_SPEED},
+        {"acceleration -1e300 g", &Device::acceleration, "-1e300", ISensorData::ACCELERATION},
+        {"pitch 1e308 degrees", &Device::pitch, "1e308", ISensorData::ATTITUDE},
+        {"roll 400 degrees", &Device::roll, "400", ISensorData::ATTITUDE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device good;
+        receive(good.pfbx(), 0.1);
+        ISensorData& record = *connection.working().records[c.type];
+        const Bytes before = packed(record);
+        EXPECT_FALSE(connection.working().refused[c.type]);
+
+        Device bad = good;
+        bad.*c.field = c.bad;
+        receive(bad.pfbx(), 0.1);
+        EXPECT_TRUE(connection.working().refused[c.type]);
+        EXPECT_TRUE(marked(c.type)) << "handed over, so the sensor learns it";
+        EXPECT_EQ(packed(record), before) << "the last good values stay";
+        EXPECT_FALSE(connection.working().refused[ISensorData::HEADING]);
+        connection.pass();
+        EXPECT_TRUE(state.data->refused[c.type]) << "the mark travels with the record";
+
+        receive(good.pfbx(), 0.1);
+        EXPECT_FALSE(connection.working().refused[c.type]);
+        connection.pass();
+        EXPECT_FALSE(state.data->refused[c.type]);
+    }
+}

@@ -1,5 +1,6 @@
 // The FlightGear link on loopback: datagrams into records, their order and
 // size, the turn rate, the notice, the warning and the factory.
+#include "sensors/SensorTestSupport.h"
 #include "sensors/links/FlightGearTestSupport.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -286,4 +288,77 @@ TEST(FlightGearSensorFactory, NameTypesAndSettings) {
     EXPECT_EQ(factory.getSupportedDataTypes(), expected);
     EXPECT_TRUE(factory.setup(nullptr, "Sensor0"));
     factory.loadSetupFromIni(nullptr, "Sensor0");
+}
+
+// Values no aircraft can have (a NaN heading, an infinite load, 1e308 for a
+// climb) are refused before they enter a record or the heading list: the
+// type reads WRONG while every other stays live, the record keeps its last
+// value, and the next good datagram brings the type back.
+TEST_F(FlightGearSensorTest, ValuesNoAircraftCanHaveReadAsNotAvailableUntilTheNextGoodOne) {
+    const double nan = std::nan(""), inf = INFINITY;
+    const struct {
+        const char* name;
+        std::function<void(FlightGearData&)> poison;
+        ISensorData::Type type;
+    } cases[] = {
+        {"NaN heading", [nan](FlightGearData& d) { d.heading = nan; }, ISensorData::HEADING},
+        {"NaN heading spoils no attitude", [nan](FlightGearData& d) { d.heading = nan; }, ISensorData::ATTITUDE},
+        {"NaN roll", [nan](FlightGearData& d) { d.roll = nan; }, ISensorData::ATTITUDE},
+        {"pitch of 10 rad", [](FlightGearData& d) { d.pitch = 10.0; }, ISensorData::ATTITUDE},
+        {"-inf acceleration", [inf](FlightGearData& d) { d.acceleration[2] = -inf; }, ISensorData::ACCELERATION},
+        {"1e308 vertical speed", [](FlightGearData& d) { d.verticalSpeed = 1e308; }, ISensorData::VERTICAL_SPEED},
+        {"NaN airspeed", [nan](FlightGearData& d) { d.indicatedAirspeed = nan; }, ISensorData::AIR_SPEED},
+        {"altitude 1e308", [](FlightGearData& d) { d.altitude = 1e308; }, ISensorData::ALTITUDE},
+        {"latitude 91", [](FlightGearData& d) { d.latitude = 91.0; }, ISensorData::POSITION},
+        {"latitude 91 in the fix", [](FlightGearData& d) { d.latitude = 91.0; }, ISensorData::GPS},
+        {"ground speed -5 kt", [](FlightGearData& d) { d.groundSpeed = -5.0; }, ISensorData::GROUND_SPEED},
+        {"inf pressure", [inf](FlightGearData& d) { d.outsidePressure = inf; }, ISensorData::PRESSURE_OUTSIDE},
+        {"NaN temperature", [nan](FlightGearData& d) { d.outsideTemperature = nan; },
+         ISensorData::TEMPERATURE_OUTSIDE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        makeSensor();
+        const FlightGearData good = sampleFlightGearState();
+        send(good);
+        ASSERT_TRUE(sensor->Update());
+        ISensorData* record = sensor->getData(c.type);
+        ASSERT_NE(record, nullptr);
+        const Bytes before = packed(*record);
+
+        nowMs += 100;
+        FlightGearData bad = good;
+        c.poison(bad);
+        send(bad);
+        ASSERT_TRUE(sensor->Update());
+        EXPECT_EQ(sensor->getWarning(c.type), ISensor::WRONG);
+        // The other gauges stay live.
+        const ISensorData::Type other =
+            c.type == ISensorData::AIR_SPEED ? ISensorData::ALTITUDE : ISensorData::AIR_SPEED;
+        EXPECT_EQ(sensor->getWarning(other), ISensor::GOOD);
+        EXPECT_EQ(packed(*record), before) << "the last good values stay";
+        ASSERT_FALSE(logLines.empty());
+        EXPECT_EQ(logLines.back().rfind("FlightGear: ", 0), 0u) << logLines.back();
+
+        nowMs += 100;
+        send(good);
+        ASSERT_TRUE(sensor->Update());
+        EXPECT_EQ(sensor->getWarning(c.type), ISensor::GOOD);
+    }
+}
+
+TEST_F(FlightGearSensorTest, OneNaNHeadingLeavesTheTurnRateOfTheNextHeadings) {
+    makeSensor();
+    FlightGearData d = sampleFlightGearState();
+    // A steady 3 degrees a second, one NaN heading in the middle.
+    for (int i = 0; i < 40; ++i) {
+        d.heading = (i == 10 ? std::nan("") : 100.0 + 0.3 * i) / 57.29577950560105;
+        send(d);
+        ASSERT_TRUE(sensor->Update());
+        nowMs += 100;
+    }
+    const double rate = data<TurnRate_Data>(ISensorData::TURN_RATE).value;
+    EXPECT_NEAR(rate, 3.0, 1e-6);
+    EXPECT_EQ(sensor->getWarning(ISensorData::TURN_RATE), ISensor::GOOD);
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -81,6 +82,8 @@ TEST(LogFileIndex, WalksTheRecordsAndAppendsTheirIndex) {
          {0, 15, 20, 35},
          {}},
         {"a record of no bytes", [] { return withRecords({1}).record(2, 14, ""); }, {0, 1}, {}},
+        // The reader refuses times that go back: the time reached stays.
+        {"a clock that went back", [] { return withRecords({100, 200, 150, 300}); }, {0, 100, 100, 200}, {}},
         {"an attitude record too short to decode is no reset",
          [] { return LogFileWriter().record(3, 1, payload(40, '\x01')).attitude(4, 3); },
          {0, 1},
@@ -164,6 +167,47 @@ TEST(LogFileIndex, LeavesFilesItCannotOrMustNotIndexAsTheyAre) {
     }
     TempDir dir;
     EXPECT_EQ(runIndex(dir.path("missing.dat")), "Error: Unable to open LogFile: " + dir.path("missing.dat") + "\n");
+}
+
+// A pipe or a device of a log's name is refused before a byte is read: the
+// index builder would otherwise wait in open() for a writer for good.
+TEST(LogFileIndex, APipeOrADeviceIsNamedAndNeverOpenedForReading) {
+    TempDir dir;
+    const std::string pipe = dir.path("flight.dat");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(runIndex(pipe), "Error: LogFile " + pipe + " is no regular file (a device, a pipe or a socket).\n");
+    EXPECT_EQ(runIndex("/dev/zero"), "Error: LogFile /dev/zero is no regular file (a device, a pipe or a socket).\n");
+    ASSERT_EQ(::mkdir(dir.path("folder.dat").c_str(), 0700), 0);
+    EXPECT_EQ(runIndex(dir.path("folder.dat")), "Error: LogFile " + dir.path("folder.dat") + " is a folder, not a file.\n");
+}
+
+// The pilot's log is changed only with a copy beside it, and the index it
+// gets is one its own reader takes: appended, then replayed record by record.
+TEST(LogFileIndex, AnAppendedIndexKeepsACopyFirstAndReadsBack) {
+    TempDir dir;
+    LogFileWriter w = withRecords({5000, 5100, 5050, 5200});
+    w.record(5300, 2, LogFileWriter::oneValueForm(4.0, 5300), 1000);  // cut short by the end
+    const std::string path = w.save(dir.path("flight.dat"));
+    EXPECT_EQ(runIndex(path), "");
+    EXPECT_EQ(TempDir::read(path + ".bak"), w.bytes) << "the log as it was";
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LogIndex index;
+    std::string fault;
+    EXPECT_TRUE(loadLogIndex(fd, index, fault)) << fault;
+    ::close(fd);
+    EXPECT_EQ(index.times, (std::vector<uint32_t>{0, 100, 100, 200, 300}));
+    EXPECT_EQ(index.offsets, w.offsets);
+    // A copy that cannot be made leaves the log untouched (the folder takes no file).
+    TempDir locked;
+    const LogFileWriter v = withRecords({1, 2});
+    const std::string kept = v.save(locked.path("flight.dat"));
+    ASSERT_EQ(::chmod(locked.path("").c_str(), 0500), 0);
+    if (::geteuid() != 0) {  // root writes into any folder
+        EXPECT_NE(runIndex(kept).find("no copy could be made first"), std::string::npos);
+        EXPECT_EQ(TempDir::read(kept), v.bytes);
+    }
+    ::chmod(locked.path("").c_str(), 0700);
 }
 
 TEST(LogFileIndex, ALogARecorderHoldsIsNotIndexed) {

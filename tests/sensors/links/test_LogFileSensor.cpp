@@ -20,18 +20,24 @@ constexpr ISensorData::Type kHeading = ISensorData::HEADING;
 constexpr ISensorData::Type kAltitude = ISensorData::ALTITUDE;
 constexpr ISensorData::Type kAttitude = ISensorData::ATTITUDE;
 constexpr ISensorData::Type kGps = ISensorData::GPS;
+// The steady logs count their records in altitudes (metres): a count of
+// thousands is a height an aircraft reaches, the replay takes it.
+constexpr ISensorData::Type kCount = ISensorData::ALTITUDE;
 
-// A heading record every `step` ms from 0 to `end`, its value the record's
+// The recording device's clock at the first record of a steady log.
+constexpr uint32_t kDeviceStart = 70000;
+
+// A counting record every `step` ms from 0 to `end`, its value the record's
 // number, an attitude record beside every tenth, and one GPS record first.
 LogFileWriter steadyLog(uint32_t step, uint32_t end, std::vector<uint32_t> resetsAt = {}) {
     LogFileWriter w;
-    const uint32_t start = 70000;  // the recording device's clock
+    const uint32_t start = kDeviceStart;
     w.record(start, kGps, std::string(128, '\0'));
     for (uint32_t t = 0, n = 0; t <= end; t += step, ++n) {
-        w.record(start + t, kHeading, LogFileWriter::oneValueForm(n, start + t));
+        w.record(start + t, kCount, LogFileWriter::oneValueForm(n, start + t));
         if (n % 10 == 0 || std::find(resetsAt.begin(), resetsAt.end(), t) != resetsAt.end()) {
             const bool reset = std::find(resetsAt.begin(), resetsAt.end(), t) != resetsAt.end();
-            w.attitude(start + t, reset ? 3 : 0, t);
+            w.attitude(start + t, reset ? 3 : 0);
         }
     }
     return w.index();
@@ -61,9 +67,10 @@ protected:
         auto* r = dynamic_cast<Attitude_Data*>(sensor->getData(kAttitude));
         return r ? r->reset : -1;
     }
+    // Which attitude record of a steady log is shown: its time on the log.
     double attitudeMarker() {
         auto* r = dynamic_cast<Attitude_Data*>(sensor->getData(kAttitude));
-        return r ? r->matrix.m[0] : -1.0;
+        return r ? static_cast<double>(r->timeStamp) - kDeviceStart : -1.0;
     }
 
     std::unique_ptr<LogFileSensor> sensor;
@@ -126,16 +133,16 @@ TEST_F(LogFileReplayTest, PlaysAtThePaceOfTheRecordingTimesTheSpeed) {
             const uint32_t expected = std::min<uint32_t>(600000u, static_cast<uint32_t>(frames * c.frameMs * c.speed));
             ASSERT_EQ(s.getPlayTime(), expected) << c.speed << " frame " << frames;
             // The heading shown is the latest record at the play time (one every 100 ms).
-            ASSERT_EQ(value(kHeading), expected / 100) << c.speed << " frame " << frames;
+            ASSERT_EQ(value(kCount), expected / 100) << c.speed << " frame " << frames;
         }
         EXPECT_EQ(frames, c.frames) << c.speed;
         // Without loop the replay stays at the end; its data are offered 5 s more.
         for (int i = 0; i < 5; ++i) EXPECT_FALSE(frame(1000));
         EXPECT_EQ(s.getPlayTime(), 600000u);
         EXPECT_FLOAT_EQ(s.getPlayPosition(), 1.0f);
-        EXPECT_EQ(value(kHeading), 6000);
+        EXPECT_EQ(value(kCount), 6000);
         frame(1);
-        EXPECT_FALSE(s.isDataTypeSupported(kHeading));
+        EXPECT_FALSE(s.isDataTypeSupported(kCount));
     }
 }
 
@@ -143,26 +150,26 @@ TEST_F(LogFileReplayTest, LoopingStartsANewPassWithTheAttitudeReset) {
     LogFileSensor& s = open(steadyLog(100, 10000));
     manager.setPlaybackLoop(true);
     for (int i = 0; i < 9; ++i) frame(1000);
-    EXPECT_EQ(value(kHeading), 90);
+    EXPECT_EQ(value(kCount), 90);
     EXPECT_EQ(attitudeReset(), 0);
     // 1.5 s later, half a second into the new pass: the part beyond the end is carried over.
     EXPECT_TRUE(frame(1500));
     EXPECT_EQ(s.getPlayTime(), 500u);
-    EXPECT_EQ(value(kHeading), 5);
+    EXPECT_EQ(value(kCount), 5);
     EXPECT_EQ(attitudeReset(), 1);
     // Then on as usual; the next attitude record read clears the reset.
     frame(1000);
-    EXPECT_EQ(value(kHeading), 15);
+    EXPECT_EQ(value(kCount), 15);
     EXPECT_EQ(attitudeReset(), 1);
     frame(500);
-    EXPECT_EQ(value(kHeading), 20);
+    EXPECT_EQ(value(kCount), 20);
     EXPECT_EQ(attitudeReset(), 0);
 }
 
 TEST_F(LogFileReplayTest, StoppingGoesBackToTheFirstRecordsAndPausingHolds) {
     LogFileSensor& s = open(steadyLog(100, 60000));
     for (int i = 0; i < 20; ++i) frame(1000);
-    EXPECT_EQ(value(kHeading), 200);
+    EXPECT_EQ(value(kCount), 200);
     // The GPS record came only at the start: offered 5 s after it was read, then no more.
     EXPECT_FALSE(s.isDataTypeSupported(kGps));
     EXPECT_EQ(s.getData(kGps), nullptr);
@@ -171,17 +178,17 @@ TEST_F(LogFileReplayTest, StoppingGoesBackToTheFirstRecordsAndPausingHolds) {
     for (int i = 0; i < 60; ++i) EXPECT_FALSE(frame(1000));
     EXPECT_EQ(s.getPlayTime(), 20000u);
     // A minute later what was fresh when playback halted is still offered.
-    EXPECT_TRUE(s.isDataTypeSupported(kHeading));
+    EXPECT_TRUE(s.isDataTypeSupported(kCount));
     EXPECT_TRUE(s.isDataTypeSupported(kAttitude));
     EXPECT_FALSE(s.isDataTypeSupported(kGps));
     manager.setPlaybackState(SensorManager::PLAYING);
     frame(1000);
-    EXPECT_EQ(value(kHeading), 210);
+    EXPECT_EQ(value(kCount), 210);
 
     manager.setPlaybackState(SensorManager::STOPPED);
     EXPECT_TRUE(frame());
     EXPECT_EQ(s.getPlayTime(), 0u);
-    EXPECT_EQ(value(kHeading), 0);
+    EXPECT_EQ(value(kCount), 0);
     EXPECT_TRUE(s.lastTimeUpdated(kGps));
     EXPECT_EQ(attitudeReset(), 1);
     for (int i = 0; i < 30; ++i) EXPECT_FALSE(frame(1000));
@@ -195,11 +202,11 @@ TEST_F(LogFileReplayTest, SeeksToAFractionAndResetsTheAttitudeAfterAMoveBack) {
     EXPECT_FLOAT_EQ(s.getPlayPosition(), 0.5f);
     manager.setPlaybackState(SensorManager::PAUSED);
     EXPECT_TRUE(frame());
-    EXPECT_EQ(value(kHeading), 3000);
+    EXPECT_EQ(value(kCount), 3000);
     EXPECT_EQ(attitudeReset(), 0);
     s.setPlayPosition(0.25f);
     EXPECT_TRUE(frame());
-    EXPECT_EQ(value(kHeading), 1500);
+    EXPECT_EQ(value(kCount), 1500);
     EXPECT_EQ(attitudeMarker(), 150000);
     EXPECT_EQ(attitudeReset(), 1);
     // A fraction beyond the log is brought onto it; nonsense is the start.
@@ -221,7 +228,7 @@ TEST_F(LogFileReplayTest, PassingAnAttitudeResetReadsItFirst) {
     s.setPlayPosition(0.4f);
     frame(0);
     EXPECT_EQ(s.getPlayTime(), 240000u);
-    EXPECT_EQ(value(kHeading), 2400);
+    EXPECT_EQ(value(kCount), 2400);
     // A frame at speed 64 passes a reset: the replay stops there.
     for (const uint32_t reset : {250300u, 400300u}) {
         EXPECT_TRUE(frame(3000));
@@ -232,7 +239,7 @@ TEST_F(LogFileReplayTest, PassingAnAttitudeResetReadsItFirst) {
     // None lies ahead any more: on at speed.
     EXPECT_TRUE(frame(3000));
     EXPECT_EQ(s.getPlayTime(), 400300u + 192000u);
-    EXPECT_EQ(value(kHeading), 5923);
+    EXPECT_EQ(value(kCount), 5923);
 }
 
 TEST_F(LogFileReplayTest, RecordsOfOneTimeAreDecodedInOneUpdate) {
@@ -408,8 +415,8 @@ TEST_F(LogFileReplayTest, PlaysOnAcrossAWrapOfTheMillisecondCounter) {
     frame(100);
     // Across the wrap the elapsed time comes out 1 ms short, as the index's relative times do.
     EXPECT_EQ(s.getPlayTime(), 99u);
-    EXPECT_EQ(value(kHeading), 0);
+    EXPECT_EQ(value(kCount), 0);
     for (int i = 0; i < 5; ++i) frame(100);
     EXPECT_EQ(s.getPlayTime(), 599u);
-    EXPECT_EQ(value(kHeading), 5);
+    EXPECT_EQ(value(kCount), 5);
 }

@@ -2,7 +2,10 @@
 // the replays it makes.
 #include "LogFileTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include "gui/widgets/UnicodeCfgParser.h"
 #include "sensors/links/LinkSensorSettings.h"
@@ -77,6 +80,22 @@ TEST_F(LogFileSensorFactoryTest, TheFormOffersTheFolderLogsWholeInAStableOrder) 
     // No log: the one empty choice, which no Ok can turn into a replay.
     std::filesystem::remove_all(folder());
     EXPECT_EQ(offered(makeFactory()->getDescriptor()), (std::vector<std::string>{""}));
+}
+
+// A pipe or a socket named like a log would hold the replay in its first
+// read: it is not offered, and the log names it.
+TEST_F(LogFileSensorFactoryTest, OnlyRegularFilesAreOfferedAsLogs) {
+    host.home.write("Logs/flight.dat", "x");
+    ASSERT_EQ(::mkfifo((folder() + "pipe.dat").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder() + "zero.dat");
+    std::filesystem::create_symlink(folder() + "flight.dat", folder() + "link.dat");
+    auto factory = makeFactory();
+    EXPECT_EQ(offered(factory->getDescriptor()), (std::vector<std::string>{"flight.dat", "link.dat"}));
+    std::vector<std::string> said = logLines;
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "LogFile: " + folder() + "pipe.dat is not offered for replay: it is no regular file.",
+                        "LogFile: " + folder() + "zero.dat is not offered for replay: it is no regular file."}));
 }
 
 TEST_F(LogFileSensorFactoryTest, ReadsTheFileAndTheWarningLevel) {

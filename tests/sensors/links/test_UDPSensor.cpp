@@ -8,7 +8,12 @@
 #include "sensors/links/UDPSensor.h"
 
 #include <atomic>
+#include <cmath>
 #include <thread>
+
+#include "sensors/Altitude_Data.h"
+#include "sensors/TurnRate_Data.h"
+#include "sensors/VerticalSpeed_Data.h"
 
 namespace {
 
@@ -305,4 +310,55 @@ TEST_F(UDPSensorTest, AReceiverIsAlwaysConnected) {
     auto s = std::make_unique<UDPSensor>(environment(), manager.get(), false, 0, 0, allTypes(), 500);
     EXPECT_TRUE(s->isConnected()) << "before its socket exists";
     EXPECT_TRUE(boundSensor()->isConnected());
+}
+
+namespace {
+
+template <class Record>
+Bytes formOf(Record record) {
+    return packed(record);
+}
+
+} // namespace
+
+// A forwarded record with values no aircraft can have (the other cockpit's
+// damaged memory, a hostile sender) is not taken: the record keeps its last
+// values, the type reads WRONG at once and is live again with the next good one.
+TEST_F(UDPSensorTest, RecordsWithValuesNoAircraftCanHaveReadAsNotAvailable) {
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        ISensorData::Type type;
+        Bytes bad;
+    } cases[] = {
+        {"vertical speed 1e308", ISensorData::VERTICAL_SPEED, formOf(VerticalSpeed_Data(1e308, 7))},
+        {"NaN turn rate", ISensorData::TURN_RATE, formOf(TurnRate_Data(nan, 7))},
+        {"altitude -1e308", ISensorData::ALTITUDE, formOf(Altitude_Data(-1e308, 7))},
+        {"position off the earth", ISensorData::POSITION, formOf(Position_Data(540.0, 47.0, 7))},
+        {"infinite acceleration", ISensorData::ACCELERATION, formOf(Acceleration_Data(0.0, -INFINITY, 0.0))},
+        {"attitude of NaN", ISensorData::ATTITUDE, formOf(Attitude_Data(Matrix3x3(nan, 0, 0, 0, 1, 0, 0, 0, 1)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sensor = boundSensor();
+        const Bytes good = sampleForm(c.type, 1);
+        sender->send(datagramOf({{c.type, good}, {ISensorData::HEADING, sampleForm(ISensorData::HEADING, 1)}}, 1));
+        ASSERT_TRUE(sensor->Update());
+        ASSERT_EQ(sensor->getWarning(c.type), ISensor::GOOD);
+
+        logLines.clear();
+        sender->send(datagramOf({{c.type, c.bad}, {ISensorData::HEADING, sampleForm(ISensorData::HEADING, 2)}}, 2));
+        ASSERT_TRUE(sensor->Update());
+        EXPECT_EQ(sensor->getWarning(c.type), ISensor::WRONG);
+        EXPECT_TRUE(sensor->lastTimeUpdated(c.type)) << "consumers learn at once";
+        EXPECT_EQ(packed(*sensor->getData(c.type)), good) << "the last good values stay";
+        EXPECT_EQ(sensor->getWarning(ISensorData::HEADING), ISensor::GOOD);
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_EQ(logLines[0].rfind("UDP: ", 0), 0u) << logLines[0];
+
+        sender->send(datagramOf({{c.type, sampleForm(c.type, 3)}}, 3));
+        ASSERT_TRUE(sensor->Update());
+        EXPECT_EQ(sensor->getWarning(c.type), ISensor::GOOD);
+        EXPECT_EQ(packed(*sensor->getData(c.type)), sampleForm(c.type, 3));
+    }
 }

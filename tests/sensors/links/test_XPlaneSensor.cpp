@@ -1,6 +1,7 @@
 // The X-Plane link on loopback: the datagram's length rule, every record
 // index into its records with their units, time stamps and new-data flags,
 // the turn rate, the notice, the silence warning and the factory.
+#include "sensors/SensorTestSupport.h"
 #include "sensors/links/XPlaneTestSupport.h"
 
 #include <cmath>
@@ -285,4 +286,56 @@ TEST_F(XPlaneSensorTest, APortInUseIsNotShared) {
     EXPECT_EQ(second.getLocalPort(), 0);
     ASSERT_TRUE(receive({xplaneRecord(21, {0, 0, 0, 0, 1.0f})}));
     EXPECT_FALSE(second.Update());
+}
+
+// A NaN or an infinity from the simulator never reaches a record or the turn
+// rate's list: the type reads WRONG, its record keeps the last value, and
+// the next good record brings it back; the others stay live.
+TEST_F(XPlaneSensorTest, ValuesNoAircraftCanHaveReadAsNotAvailableUntilTheNextGoodOne) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const struct {
+        const char* name;
+        int index;
+        std::vector<float> good, bad;
+        ISensorData::Type type;
+    } cases[] = {
+        {"NaN yaw rate", 16, {0, 0, 0.05f}, {0, 0, nan}, ISensorData::TURN_RATE},
+        {"NaN heading", 17, {2, -5, 90}, {2, -5, nan}, ISensorData::HEADING},
+        {"NaN heading, so no attitude", 17, {2, -5, 90}, {2, -5, nan}, ISensorData::ATTITUDE},
+        {"infinite roll", 17, {2, -5, 90}, {2, inf, 90}, ISensorData::ATTITUDE},
+        {"NaN airspeed", 3, {100, 0, 0, 105}, {nan, 0, 0, 105}, ISensorData::AIR_SPEED},
+        {"ground speed -5 kt", 3, {100, 0, 0, 105}, {100, 0, 0, -5}, ISensorData::GROUND_SPEED},
+        {"latitude 91", 20, {47, 11, 3000}, {91, 11, 3000}, ISensorData::POSITION},
+        {"latitude 91 in the fix", 20, {47, 11, 3000}, {91, 11, 3000}, ISensorData::GPS},
+        {"altitude 1e30 ft", 20, {47, 11, 3000}, {47, 11, 1e30f}, ISensorData::ALTITUDE},
+        {"vertical speed inf", 21, {0, 0, 0, 0, 2}, {0, 0, 0, 0, inf}, ISensorData::VERTICAL_SPEED},
+        {"slip NaN", 18, {0, 0, 0, 0, 0, 0, 0, 3}, {0, 0, 0, 0, 0, 0, 0, nan}, ISensorData::ACCELERATION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        makeSensor();
+        ASSERT_TRUE(receive({xplaneRecord(c.index, c.good), xplaneRecord(3, {100, 0, 0, 105})}));
+        EXPECT_EQ(sensor->getWarning(c.type), ISensor::GOOD);
+        ISensorData* record = sensor->getData(c.type);
+        ASSERT_NE(record, nullptr);
+        const Bytes before = packed(*record);
+
+        nowMs += 100;
+        ASSERT_TRUE(receive({xplaneRecord(c.index, c.bad)}));
+        EXPECT_EQ(sensor->getWarning(c.type), ISensor::WRONG);
+        if (c.index != 3) {
+            EXPECT_EQ(sensor->getWarning(ISensorData::AIR_SPEED), ISensor::GOOD);
+        }
+        EXPECT_EQ(packed(*record), before) << "the last good values stay";
+        ASSERT_FALSE(logLines.empty());
+        EXPECT_EQ(logLines.back().rfind("X-Plane: ", 0), 0u) << logLines.back();
+
+        nowMs += 100;
+        ASSERT_TRUE(receive({xplaneRecord(c.index, c.good)}));
+        EXPECT_EQ(sensor->getWarning(c.type), ISensor::GOOD);
+        if (c.type == ISensorData::TURN_RATE) {
+            EXPECT_TRUE(std::isfinite(data<AOneValueData>(ISensorData::TURN_RATE).value));
+        }
+    }
 }

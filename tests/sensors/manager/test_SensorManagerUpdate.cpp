@@ -92,7 +92,7 @@ TEST_F(VerticalSpeedFixture, RecordSamplesAreFilteredWithAHalfLifeOfTwoSeconds) 
     EXPECT_NEAR(manager->getFilteredVerticalSpeed(), 0.0, 1e-12);
 }
 
-TEST_F(VerticalSpeedFixture, StepsWithoutElapsedTimeOrWithoutANumberAreDropped) {
+TEST_F(VerticalSpeedFixture, StepsWithoutElapsedTimeOrWithoutANumberAnAircraftCanHaveAreDropped) {
     loadWith(false);
     speed(1.0, 1000, 10.0);
     speed(50.0, 2000, 10.0);        // no time has passed
@@ -100,6 +100,9 @@ TEST_F(VerticalSpeedFixture, StepsWithoutElapsedTimeOrWithoutANumberAreDropped) 
     speed(50.0, 4000, 9.0);         // the clock reads earlier
     speed(std::numeric_limits<double>::quiet_NaN(), 5000, 12.0);
     speed(std::numeric_limits<double>::infinity(), 6000, 13.0);
+    // A climb no aircraft can have held the needle off the scale for a minute.
+    speed(1e308, 6100, 13.0);
+    speed(-200.0, 6200, 13.0);
     EXPECT_DOUBLE_EQ(manager->getFilteredVerticalSpeed(), 1.0);
     speed(3.0, 7000, 12.0);  // two seconds after the last real step
     EXPECT_NEAR(manager->getFilteredVerticalSpeed(), 2.0, 1e-12);

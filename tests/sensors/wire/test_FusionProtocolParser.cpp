@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sensors/wire/FusionProtocolParser.h"
+#include "util/DebugOutput.h"
 #include "util/misc.h"
 
 namespace {
@@ -126,6 +127,13 @@ TEST(FusionProtocolParser, FramesAmongJunkAndCutMarkers) {
 TEST(FusionProtocolParser, WrongChecksumsAreReportedAndDropped) {
     Bytes bad = makeSFFrame({1, 2, 3});
     bad[bad.size() - 5] = 9;
+    // In a normal run the frame's length stands for its bytes: one damaged
+    // frame of 400 KB was 27,501 lines of dump. QUARVEN_DEBUG shows them.
+    setDebugOutput(false);
+    Deframer quiet;
+    quiet.parse(bad + keepAlive);
+    EXPECT_EQ(quiet.out.str(), "Wrong checksum: calculated: 6 received: 9\n(" + std::to_string(bad.size()) + " bytes)\n");
+    setDebugOutput(true);
     Deframer d;
     d.parse(bad + keepAlive);
     EXPECT_EQ(d.frames(), std::vector<Bytes>{keepAlive});
@@ -144,13 +152,16 @@ TEST(FusionProtocolParser, WrongChecksumsAreReportedAndDropped) {
     nine.parse(text("PREA") + Bytes{0} + text("POST"));
     EXPECT_EQ(nine.frames().size(), 1u);
     EXPECT_EQ(nine.out.str(), "Error: No valid SF packet.\n");
+    setDebugOutput(false);
 }
 
 TEST(FusionProtocolParser, AnEndMarkerInsideThePayloadEndsTheFrameEarly) {
     const Bytes real = makeSFFrame(text("\x01" "axPOSTcd"));
     const Bytes early(real.begin(), real.begin() + 4 + 3 + 4); // "PREA", kind, "ax", "POST"
+    setDebugOutput(true);
     Deframer d;
     d.parse(real + keepAlive);
+    setDebugOutput(false);
     // The shortened frame fails its checksum; the rest holds no start marker.
     EXPECT_EQ(d.frames(), std::vector<Bytes>{keepAlive});
     EXPECT_EQ(d.out.str(), "Wrong checksum: calculated: " + std::to_string((1 + 'a') & 0xFF) +

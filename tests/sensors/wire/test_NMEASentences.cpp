@@ -351,6 +351,13 @@ TEST(NMEASentences, PositionReaderLimits) {
         {"one character before the point", "4.12345", "N", "01131.000", "E", 1, goodLat, goodLon},
         {"longitude with one before the point", "4900.000", "N", "1.123456", "E", 1, 49.0, goodLon},
         {"zero latitude leaves the flag", "0000.000", "N", "01131.000", "E", 1, 0.0, goodLon},
+        // Off the earth: the last position stays, not available.
+        {"latitude 91", "9100.000", "N", "01131.000", "E", 0, goodLat, goodLon},
+        {"latitude 4715 (a field one digit long)", "471500.000", "N", "01131.000", "E", 0, goodLat, goodLon},
+        {"latitude 2,147,483,648", "214748364800.0", "S", "01131.000", "E", 0, goodLat, goodLon},
+        {"longitude 181 W", "4807.038", "N", "18100.000", "W", 0, goodLat, goodLon},
+        {"longitude 540", "4807.038", "N", "54000.000", "E", 0, goodLat, goodLon},
+        {"the poles themselves", "9000.000", "S", "18000.000", "E", 1, -90.0, 180.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +375,53 @@ TEST(NMEASentences, PositionReaderLimits) {
     fresh.feed(sentence("GPRMC,123519,A,0000.000,N,00000.000,E,,,230394,,"));
     EXPECT_EQ(fresh.fix().positionAvailable, 0);
     EXPECT_DOUBLE_EQ(fresh.fix().latitude, 0.0);
+}
+
+// A position off the earth is not offered again by the next GSA, and the
+// next good position is taken.
+TEST(NMEASentences, APositionOffTheEarthIsNoFixUntilTheNextGoodOne) {
+    ClockedParser p;
+    p.feed(sentence(rmc));
+    ASSERT_EQ(p.fix().positionAvailable, 1);
+    p.feed(sentence("GPRMC,123520,A,9500.000,N,01131.000,E,022.4,084.4,230394,003.1,W"));
+    EXPECT_EQ(p.fix().positionAvailable, 0);
+    p.feed(sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"));
+    EXPECT_EQ(p.fix().positionAvailable, 0) << "the GSA offers no refused position";
+    p.feed(sentence(rmc));
+    EXPECT_EQ(p.fix().positionAvailable, 1);
+}
+
+// Altitude and speed beyond what an aircraft reaches, or below it, are not
+// available; the last good value stays in the record.
+TEST(NMEASentences, AltitudesAndSpeedsNoAircraftHasAreNotAvailable) {
+    const struct {
+        const char* name;
+        const char* sentence;
+        uint8_t GPS_Data::*flag;
+        double GPS_Data::*value;
+        double kept;
+    } cases[] = {
+        {"altitude 1e308 m", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,1e308,M,46.9,M,,", &GPS_Data::altitudeAvailable,
+         &GPS_Data::altitude, 545.4},
+        {"altitude -5000 m", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,-5000,M,46.9,M,,",
+         &GPS_Data::altitudeAvailable, &GPS_Data::altitude, 545.4},
+        {"speed -5 kt", "GPRMC,123519,A,4807.038,N,01131.000,E,-5,084.4,230394,003.1,W", &GPS_Data::speedAvailable,
+         &GPS_Data::groundSpeed, 22.4},
+        {"speed 1e308 kt", "GPRMC,123519,A,4807.038,N,01131.000,E,1e308,084.4,230394,003.1,W",
+         &GPS_Data::speedAvailable, &GPS_Data::groundSpeed, 22.4},
+        {"track 720", "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,720,230394,003.1,W", &GPS_Data::groundTrackAvailable,
+         &GPS_Data::groundTrack, 84.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockedParser p;
+        p.feed(sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+        p.feed(sentence(rmc));
+        ASSERT_EQ(p.fix().*c.flag, 1);
+        p.feed(sentence(c.sentence));
+        EXPECT_EQ(p.fix().*c.flag, 0);
+        EXPECT_NEAR(p.fix().*c.value, c.kept, 1e-9);
+    }
 }
 
 TEST(NMEASentences, FieldReadersOutsideTheFieldsChangeNothing) {

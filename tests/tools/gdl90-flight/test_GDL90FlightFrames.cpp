@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "gdl90-flight/GDL90FlightFrames.h"
-#include "sensors/gdl90/AircraftBounds.h"
+#include "sensors/AircraftBounds.h"
 #include "sensors/gdl90/FFAHRSMessage.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 #include "sensors/gdl90/FFIdMessage.h"

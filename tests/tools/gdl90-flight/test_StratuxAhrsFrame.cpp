@@ -2,7 +2,7 @@
 
 #include "gdl90-flight/FlightScript.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
-#include "sensors/gdl90/AircraftBounds.h"
+#include "sensors/AircraftBounds.h"
 #include "sensors/gdl90/GDL90Bytes.h"
 #include "sensors/gdl90/StratuxAHRSMessage.h"
 

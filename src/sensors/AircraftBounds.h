@@ -51,6 +51,24 @@ struct AircraftBounds {
     // Slip or skid, degrees: the ball's angle from the vertical.
     static constexpr double MAX_SLIP_DEGREES = 90.0;
 
+    // A place on the earth, degrees: latitudes end at the poles; longitudes
+    // are one turn, given as -180 to 180 or (the charts' positions) 0 to 360.
+    static constexpr double MAX_LATITUDE_DEGREES = 90.0;
+    static constexpr double MIN_LONGITUDE_DEGREES = -180.0;
+    static constexpr double MAX_LONGITUDE_DEGREES = 360.0;
+
+    // Pressure, hPa: from 0, which the records and the sensor manager take
+    // as no barometer (as every value below 100), to above the highest
+    // pressure ever measured at the lowest ground (1,084 hPa at sea level,
+    // about 1,140 hPa at the Dead Sea shore), with room for a pressurised cabin.
+    static constexpr double MIN_PRESSURE_HPA = 0.0;
+    static constexpr double MAX_PRESSURE_HPA = 1200.0;
+
+    // Temperature, degrees Celsius: the coldest air measured (-89 C on the
+    // ground, about -90 C in the upper air) and a cockpit in the desert sun.
+    static constexpr double MIN_TEMPERATURE_C = -100.0;
+    static constexpr double MAX_TEMPERATURE_C = 100.0;
+
     // True when v lies within [low, high] (never for NaN).
     static bool within(double v, double low, double high) { return v >= low && v <= high; }
 
