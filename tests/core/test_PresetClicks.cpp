@@ -243,7 +243,6 @@ TEST_F(PresetClicksTest, FlightSimulatorCancelStaysThenXPlaneNamesItsFactory) {
     // Still the chooser: the same preset asks again, and "XPlane" is taken.
     tapPreset(1.5);  // "Flight Simulator", the second of the last group
     ASSERT_TRUE(awaitCondition([&] { return findListButtons(cancelY, xplaneY); }, 30)) << "the simulator question";
-    const std::string before = TempDir::read(path);
     click(kWidth / 2, xplaneY);
     ASSERT_TRUE(awaitCondition(
         [&] { return IniFile(path).get("S1", "FactoryName") == "XPlane Flight Simulator"; }, 60))
