@@ -478,8 +478,11 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
     int fieldX = 0, fieldY = 0, startX = 0, startY = 0;
     dialogPlace(0.35, 0.075, fieldX, fieldY);
     dialogPlace(0.89, 0.785, startX, startY);
-    ASSERT_TRUE(awaitCondition([&] { return !loading() && blue(pixel(fieldX, fieldY)); }, 60))
-        << "the location dialog";
+    // The focused field brings up the on-screen keys, which are opaque and so
+    // light where the loading screen's probe looks: the keys tell the dialog.
+    const bool dialogShown = awaitCondition([&] { return onScreenKeys() && blue(pixel(fieldX, fieldY)); }, 60);
+    if (!dialogShown) keepScreen(window, "posim-no-dialog");
+    ASSERT_TRUE(dialogShown) << "the location dialog";
     keepScreen(window, "posim-dialog");
     const std::string w = std::to_string(window);
     // The search field has the focus with its text selected: typing replaces it.

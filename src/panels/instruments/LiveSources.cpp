@@ -99,11 +99,15 @@ core::rect<s32> noDataBand(const core::rect<s32>& area, s32 textHeight) {
 void drawNoDataMarking(video::IVideoDriver* driver, gui::IGUIFont* font, const core::rect<s32>& area) {
     if (!driver || area.getWidth() <= 0 || area.getHeight() <= 0) return;
     driver->draw2DRectangle(video::SColor(170, 0, 0, 0), area, &area);
+    // A field narrower than the words takes them on two lines, not cut to "O DAT".
+    const wchar_t* text = font && static_cast<s32>(font->getDimension(L"NO DATA").Width) > area.getWidth() - 2
+                              ? L"NO\nDATA"
+                              : L"NO DATA";
     // White on red reads only where the red lies behind every glyph.
-    const s32 textHeight = font ? static_cast<s32>(font->getDimension(L"NO DATA").Height) : 0;
+    const s32 textHeight = font ? static_cast<s32>(font->getDimension(text).Height) : 0;
     const core::rect<s32> band = noDataBand(area, textHeight);
     driver->draw2DRectangle(kNoDataRed, band, &area);
-    if (font) font->draw(L"NO DATA", band, video::SColor(255, 255, 255, 255), true, true, &area);
+    if (font) font->draw(text, band, video::SColor(255, 255, 255, 255), true, true, &area);
 }
 
 bool markUnlessLive(IrrlichtDevice* device, SensorManager* sensors, LiveSources& sources, const core::rect<s32>& area) {

@@ -70,7 +70,8 @@ inline const irr::video::SColor kNoDataRed(255, 210, 0, 0);
 
 // The no-data marking over a gauge's area (screen coordinates, viewport on
 // the whole screen): everything drawn there dimmed, and a red band with
-// "NO DATA" across its middle. A null font leaves the band without text.
+// "NO DATA" across its middle (on two lines where the area is narrower than
+// the words). A null font leaves the band without text.
 void drawNoDataMarking(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
                        const irr::core::rect<irr::s32>& area);
 
