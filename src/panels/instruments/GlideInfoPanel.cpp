@@ -6,7 +6,6 @@
 #include "core/Logger.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
-#include "gui/widgets/InputSystem.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/ButtonTexture.h"
@@ -95,7 +94,6 @@ GlideInfoPanel::GlideInfoPanel(PanelEnvironment& environment, video::SColor colo
     editBox->setID(-1);
     dialog->setVisible(false);
     dialog->setDraggable(false);
-    dialogPlace = dialog->getRelativePosition();
 }
 
 GlideInfoPanel::~GlideInfoPanel() {
@@ -207,13 +205,6 @@ void GlideInfoPanel::render(core::rect<s32> target) {
     ratioButton->setVisible(true);
     ratioButton->setRelativePosition(box(target, 0.05, 0.35, 0.35, 0.65));
     ratioButton->setText((L"1:" + std::to_wstring(r.ratio)).c_str());
-    // While the on-screen keyboard shows, the dialog stands above it: the typed
-    // ratio, Ok and Cancel stay in sight and reach.
-    if (dialog->isVisible()) {
-        InputSystem* input = environment.inputSystem();
-        const int lift = input ? liftAboveKeyboard(dialogPlace, input->getFreeBottom()) : 0;
-        dialog->setRelativePosition(dialogPlace + core::vector2di(0, lift));
-    }
 }
 
 bool GlideInfoPanel::processEvent(SEvent event) {

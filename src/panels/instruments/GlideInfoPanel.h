@@ -82,7 +82,6 @@ private:
     irr::gui::IGUIEditBox* editBox = nullptr;
     irr::gui::IGUIWindow* dialog = nullptr;
     int pilotRatio = 0;
-    irr::core::recti dialogPlace; // where the dialog stands without the on-screen keyboard
     Samples verticalSpeeds, groundSpeeds;
     // Stale speeds or position are marked as on the gauges.
     LiveSources live{};
