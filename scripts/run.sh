@@ -12,12 +12,21 @@
 # With its own sender the demo's receiver listens on the loopback interface only; with QUARVEN_DEMO_FEED=0
 # it listens where the program does, on every interface, for a receiver on the network
 # (QUARVEN_LINK_BIND_ADDRESS, when set, chooses the address in either case).
+# QUARVEN_DEMO_PORT chooses the demo receiver's UDP port instead of 4000 (a second cockpit on this machine,
+# or a test beside the demo): the script writes it into the demo set-up's receiver and sends the demo flight
+# there.
 # For tests: QUARVEN_SKIP_INSTALL=1 installs nothing, QUARVEN_SKIP_BUILD=1 builds nothing (the programs
 # must then be in $QUARVEN_BUILD_DIR/app/), QUARVEN_BUILD_DIR replaces build-release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${QUARVEN_BUILD_DIR:-build-release}
+DEMO_PORT=${QUARVEN_DEMO_PORT:-4000}
+if ! [[ "$DEMO_PORT" =~ ^[0-9]{1,5}$ ]] || [ "$((10#$DEMO_PORT))" -lt 1 ] || [ "$((10#$DEMO_PORT))" -gt 65535 ]; then
+  echo "run.sh: QUARVEN_DEMO_PORT is a UDP port from 1 to 65535, not \"$DEMO_PORT\"" >&2
+  exit 2
+fi
+DEMO_PORT=$((10#$DEMO_PORT))
 SCREENSHOT_SECONDS=5
 VIRTUAL_WIDTH=1280
 VIRTUAL_HEIGHT=720
@@ -152,6 +161,26 @@ if [ ! -f "$APP_HOME/data/config.ini" ] || [ ! -f "$APP_HOME/data/3.2_data_creat
   fi
   cp scripts/demo/config.ini "$APP_HOME/data/config.ini"
   : > "$APP_HOME/data/3.2_data_created"
+  DEMO_INSTALLED=1
+fi
+# The demo receiver listens where the demo flight is sent: its port goes into the demo set-up when the
+# set-up is installed or the port is asked for, and only into the demo's own receiver (the GDL90 receiver
+# on UDP of sensor section S1); a set-up of the pilot's with another first sensor is left as it is.
+if [ "${DEMO_INSTALLED:-0}" = 1 ] || [ -n "${QUARVEN_DEMO_PORT:-}" ]; then
+  awk -v port="$DEMO_PORT" '
+    { lines[NR] = $0 }
+    /^\[/ { s1 = ($0 == "[S1]") }
+    s1 && $0 == "FactoryName = GDL90 compatible device" { gdl90 = 1 }
+    s1 && $0 == "useSerial = 1" { serial = 1 }
+    END {
+      for (i = 1; i <= NR; i++) {
+        line = lines[i]
+        if (line ~ /^\[/) inS1 = (line == "[S1]")
+        if (inS1 && gdl90 && !serial && line ~ /^port[ \t]*=/) line = "port = " port
+        print line
+      }
+    }' "$APP_HOME/data/config.ini" > "$APP_HOME/data/config.ini.port"
+  mv -f "$APP_HOME/data/config.ini.port" "$APP_HOME/data/config.ini"
 fi
 # The demo set-up has its receiver, so it is used at start-up without the offer of sensor presets
 # (remove data/builtInConfig.ini, or set "autoSensors = 0" in it, to see the offer).
@@ -189,7 +218,7 @@ elif [ "${QUARVEN_DEMO_FEED:-1}" != "0" ]; then
   # The sender is on this machine: nothing from the network needs to reach the receiver.
   export QUARVEN_LINK_BIND_ADDRESS="${QUARVEN_LINK_BIND_ADDRESS:-127.0.0.1}"
   export QUARVEN_LEVIL_TARGET="${QUARVEN_LEVIL_TARGET:-127.0.0.1:2000}"
-  "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port 4000 > /dev/null &
+  "$APP_HOME/quarven-gdl90-flight" --host 127.0.0.1 --port "$DEMO_PORT" > /dev/null &
   PIDS+=($!)
 fi
 

@@ -110,6 +110,9 @@ ConfigurationWrite saveOverConfiguration(const std::string& path, const IniFile&
             write.failure = "it could not be kept aside (" + failure + ")";
             return write;
         }
+    } else if (check.state != ConfigurationCheck::MISSING) {
+        write.backupFailure = backUpFile(path);
+        if (write.backupFailure.empty()) write.keptAs = path + ".bak";
     }
     write.saved = config.save(path);
     if (!write.saved) write.failure = "it could not be saved";

@@ -39,10 +39,14 @@ std::string setupDamage(const IniFile& config);
 // saved over is first kept aside ("config.ini.bak", or "config.ini.bak.1" ...
 // when that exists), so that no saving destroys what the pilot may still
 // repair; one that cannot be kept, or is no regular file, is not saved over.
+// A whole file is copied to "config.ini.bak" first (an older copy there moves
+// to the first free "config.ini.bak.N"), so that the pilot can go back to the
+// set-up before any change; a copy that fails does not hold back the save.
 struct ConfigurationWrite {
     bool saved = false;
     std::string damage;   // why the file on disk was damaged; empty when it was not
-    std::string keptAs;   // where the damaged file was kept
+    std::string keptAs;   // where the damaged file, or the copy of the whole one, was kept
+    std::string backupFailure; // why the whole file could not be copied; empty when it was or there was none
     std::string failure;  // why nothing was saved; empty when it was
 };
 ConfigurationWrite saveOverConfiguration(const std::string& path, const IniFile& config);

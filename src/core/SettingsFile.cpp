@@ -109,7 +109,19 @@ IniFile SettingsFile::toEdit() {
 bool SettingsFile::save(const IniFile& config, const std::string& change) {
     const std::string path = filePath();
     const ConfigurationWrite write = saveOverConfiguration(path, config);
-    if (write.damage.empty()) return write.saved;
+    if (write.damage.empty()) {
+        // Told in the log only: a preset or a layout change saves often, and
+        // the overlay is kept for what the pilot must act on.
+        if (!write.keptAs.empty())
+            writeLog("The settings file " + path + " was kept as " + write.keptAs + " before " + change +
+                         (write.saved ? " was saved.\n" : " could not be saved.\n"),
+                     Logger::kToFile, 0);
+        else if (!write.backupFailure.empty())
+            writeLog("The settings file " + path + " could not be kept as " + path + ".bak (" + write.backupFailure +
+                         ") before " + change + " was saved.\n",
+                     Logger::kToFile, 0);
+        return write.saved;
+    }
     const std::string file = "The settings file " + path + " " + write.damage;
     std::string notice;
     if (write.saved) {

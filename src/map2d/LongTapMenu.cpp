@@ -35,7 +35,14 @@ void LongTapMenu::close() {
 }
 
 bool LongTapMenu::takeEvent(const SEvent& event, int& chosen) {
-    if (!window || event.EventType != EET_GUI_EVENT) return false;
+    if (!window) return false;
+    // Escape leaves the menu as a tap outside does; its press and release are
+    // the menu's, so that nothing behind it acts on the key as well.
+    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE) {
+        if (!event.KeyInput.PressedDown) close();
+        return true;
+    }
+    if (event.EventType != EET_GUI_EVENT) return false;
     const gui::IGUIElement* caller = event.GUIEvent.Caller;
     if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_NO && caller == window) {
         close();

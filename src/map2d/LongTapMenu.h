@@ -30,8 +30,8 @@ public:
     bool isOpen() const { return window != nullptr; }
 
     // Takes the menu's own GUI events: a tapped entry closes the menu and gives
-    // its element id in chosen, a tap outside closes it and leaves chosen as it
-    // was. False for every other event.
+    // its element id in chosen, a tap outside or the Escape key (taken on its
+    // release) closes it and leaves chosen as it was. False for every other event.
     bool takeEvent(const irr::SEvent& event, int& chosen);
 
     // While open: the element that holds the dialog and the entries' buttons, in entry order.

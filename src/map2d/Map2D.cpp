@@ -1177,7 +1177,7 @@ std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> p
     ProcedureManager* plan = environment.procedureManager();
     IProcedureFactory* direct = plan ? plan->findProcedureFactorybyType(IProcedure::DIRECT) : nullptr;
     contract->setSource(source);
-    for (int id : contract->select(at, point, panelPass())) {
+    for (int id : elementsUnder(at, point)) {
         IChartElement* element = source->getChartElement(id);
         std::wstring title, subtitle;
         if (IChartElementRenderer* r = element ? contract->rendererOf(element->getType()) : nullptr)
@@ -1196,6 +1196,19 @@ std::vector<Map2D::LongTapChoice> Map2D::getLongTapChoices(core::vector2d<int> p
     choices.insert(choices.end(), procedures.begin(), procedures.end());
     if (direct) choices.push_back({LongTapChoice::DIRECT_TO_POSITION, kNoSelection, L"Direct to this position"});
     return choices;
+}
+
+std::vector<int> Map2D::elementsUnder(const ChartPosition& at, core::vector2d<int> point) {
+    std::vector<int> ids = contract->select(at, point, panelPass());
+    // A name label belongs to its element: a press on it is a press on the
+    // symbol it names, which may lie a label's height away.
+    for (const RGDContent* c : getAllLabels()) {
+        if (c->kind != 0 || !c->placed || c->text.empty() || !c->rect.isPointInside(point)) continue;
+        const core::vector2d<int> anchor = calcScreenCoordinates(c->anchor.longitude, c->anchor.latitude, false);
+        for (int id : contract->select(c->anchor, anchor, panelPass()))
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    return ids;
 }
 
 std::vector<std::pair<int, std::wstring>> Map2D::getLongTapEntries(core::vector2d<int> point) {

@@ -212,6 +212,10 @@ public:
         std::wstring text;
     };
     std::vector<LongTapChoice> getLongTapChoices(irr::core::vector2d<int> point);
+    // The elements under a point of the panel (at: its chart position): those
+    // whose symbols the point touches, by select priority, then those whose
+    // placed name label holds it.
+    std::vector<int> elementsUnder(const ChartPosition& at, irr::core::vector2d<int> point);
     // The rows of the selection list: per element its label then its detail rows.
     std::vector<std::wstring> getSelectionRows();
     // The list's blocks as last drawn (screen pixels) with their ids.

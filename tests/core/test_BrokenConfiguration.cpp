@@ -291,7 +291,7 @@ TEST_F(DamagedFileChooserTest, APresetChosenOverADamagedFileKeepsItsBytesAsideAn
     }
 }
 
-TEST_F(DamagedFileChooserTest, AnEarlierCopyIsNeverReplacedAndAWholeFileIsNotCopied) {
+TEST_F(DamagedFileChooserTest, AnEarlierCopyIsNeverReplacedAndAWholeFileIsCopiedQuietly) {
     writeBytes(configPath + ".bak", "the pilot's older copy");
     writeBytes(configPath + ".bak.1", "an even older one");
     writeBytes(configPath, "");
@@ -305,12 +305,16 @@ TEST_F(DamagedFileChooserTest, AnEarlierCopyIsNeverReplacedAndAWholeFileIsNotCop
     EXPECT_EQ(TempDir::read(configPath + ".bak.2"), "");
     EXPECT_NE(flat(overlay()).find("It was kept as " + configPath + ".bak.2,"), std::string::npos);
 
-    // The file is whole now: choosing again saves without another copy.
+    // The file is whole now: choosing again copies it to ".bak" first (the
+    // older copy there moves on, never lost) and says so in the log only.
+    const std::string whole = readConfig();
     delete context;
     context = nullptr;
     restartDevice();
     startAndChooseThePositionSimulation();
-    EXPECT_FALSE(fs::exists(configPath + ".bak.3"));
+    EXPECT_EQ(TempDir::read(configPath + ".bak"), whole);
+    EXPECT_EQ(TempDir::read(configPath + ".bak.3"), "the pilot's older copy");
+    EXPECT_FALSE(fs::exists(configPath + ".bak.4"));
     EXPECT_EQ(flat(overlay()).find("kept as"), std::string::npos);
 }
 
@@ -340,14 +344,27 @@ TEST_F(BrokenConfigurationTest, ADamagedFileThatCannotBeKeptIsNotSavedOver) {
         EXPECT_NE(logged.find("and the test's change was not saved: " + std::string(c.failure)), std::string::npos)
             << logged;
     }
-    // A whole file is saved over without a copy and without a word.
+    // A whole file is copied to ".bak" first, an older copy moving on to the
+    // first free ".bak.N"; the log says so.
     fs::remove_all(configPath);
     writeConfig(standardText());
+    writeBytes(configPath + ".bak", "the pilot's older copy");
+    const std::string whole = readConfig();
     const size_t logBefore = log().size();
     EXPECT_TRUE(context->saveConfiguration(change, "the test's change"));
     EXPECT_EQ(IniFile(configPath).get("", "marker"), "new");
-    EXPECT_FALSE(fs::exists(configPath + ".bak"));
-    EXPECT_EQ(log().find("the test's change", logBefore), std::string::npos);
+    EXPECT_EQ(TempDir::read(configPath + ".bak"), whole) << "the set-up before the change";
+    EXPECT_EQ(TempDir::read(configPath + ".bak.1"), "the pilot's older copy") << "never lost";
+    const std::string logged = log().substr(logBefore);
+    EXPECT_NE(logged.find("was kept as " + configPath + ".bak before the test's change was saved."), std::string::npos)
+        << logged;
+    // A second save keeps the first change, and the copies before it.
+    IniFile second = change;
+    second.set("", "marker", "newer");
+    EXPECT_TRUE(context->saveConfiguration(second, "the test's change"));
+    EXPECT_EQ(IniFile(configPath + ".bak").get("", "marker"), "new");
+    EXPECT_EQ(TempDir::read(configPath + ".bak.1"), "the pilot's older copy");
+    EXPECT_EQ(TempDir::read(configPath + ".bak.2"), whole);
 }
 
 TEST(ConfigurationCheck, TellsDamageFromAWholeSetUp) {

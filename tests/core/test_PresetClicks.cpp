@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,14 @@ protected:
     }
 
     unsigned long pixel(int x, int y) { return windowPixelAt(x, y); }
+
+    // Every save of the settings keeps the file as it was before: a preset
+    // that overwrites the pilot's set-up without a copy loses it for good.
+    static void expectKeptBeforeTheSave(const std::string& path, const std::string& before) {
+        ASSERT_FALSE(before.empty()) << "the home has its settings before the preset";
+        ASSERT_TRUE(std::filesystem::exists(path + ".bak")) << "no copy of the settings before the preset";
+        EXPECT_EQ(TempDir::read(path + ".bak"), before) << "the copy holds the set-up before the preset";
+    }
 
     // Starts the program and closes the welcome box, which comes first while nothing is configured.
     void startToChooser() {
@@ -101,12 +110,14 @@ TEST_F(PresetClicksTest, TappingGenericGDL90WritesItsSetUpAndStartsTheReceiver) 
     // The fourth preset of the third group, on the second row.
     int x = 0, y = 0;
     iconPlace(3.5, 1.4, x, y);
+    const std::string path = home.dir.path("data/config.ini");
+    const std::string before = TempDir::read(path);
     const auto tapped = std::chrono::steady_clock::now();
     click(x, y);
-    const std::string path = home.dir.path("data/config.ini");
     ASSERT_TRUE(awaitCondition(
         [&] { return IniFile(path).get("S1", "FactoryName") == "GDL90 compatible device"; }, 60))
         << TempDir::read(path);
+    expectKeptBeforeTheSave(path, before);
     const IniFile config(path);
     EXPECT_EQ(config.get("", "SensorCount"), "2");
     EXPECT_EQ(config.get("S1", "FactoryIndex"), "6");
@@ -236,6 +247,7 @@ TEST_F(PresetClicksTest, FlightSimulatorCancelStaysThenXPlaneNamesItsFactory) {
     ASSERT_TRUE(awaitCondition(
         [&] { return IniFile(path).get("S1", "FactoryName") == "XPlane Flight Simulator"; }, 60))
         << TempDir::read(path);
+    expectKeptBeforeTheSave(path, before);
     const IniFile config(path);
     EXPECT_EQ(config.get("S1", "FactoryIndex"), "5") << "its registry position";
     EXPECT_EQ(config.get("", "SensorCount"), "2");
@@ -289,10 +301,12 @@ TEST_F(PresetClicksTest, CustomLeadsToTheReceiversFormAndItsNewPort) {
     ASSERT_TRUE(awaitCondition([&] { return !onScreenKeys(); }, 30)) << "the on-screen keys closed";
     click(804, 570);  // the form's "Ok"
     ASSERT_TRUE(awaitCondition([&] { return buttonGrey(pixel(editX, editY)); }, 30)) << "back in the set-up window";
+    const std::string before = TempDir::read(path);
     click(848, 553);  // the window's "Ok" ("bok")
 
     ASSERT_TRUE(awaitCondition([&] { return IniFile(path).get("S1", "port") == std::to_string(port); }, 60))
         << TempDir::read(path);
+    expectKeptBeforeTheSave(path, before);
     EXPECT_EQ(IniFile(path).get("S1", "FactoryName"), "GDL90 compatible device");
     EXPECT_TRUE(awaitCondition([&] { return udpPortTaken(port); }, 60)) << "the receiver listens on the new port";
 }
@@ -320,11 +334,13 @@ TEST_F(PresetClicksTest, TappingTheVeltrinWithTheBoxRunningWritesItsSetUp) {
     // The first preset of the third group, on the second row.
     int x = 0, y = 0;
     iconPlace(0.5, 1.4, x, y);
+    const std::string path = home.dir.path("data/config.ini");
+    const std::string before = TempDir::read(path);
     const auto tapped = std::chrono::steady_clock::now();
     click(x, y);
-    const std::string path = home.dir.path("data/config.ini");
     ASSERT_TRUE(awaitCondition([&] { return IniFile(path).get("S1", "configMode") == "VELTRIN"; }, 60))
         << TempDir::read(path) << TempDir::read(run.outFile);
+    expectKeptBeforeTheSave(path, before);
     const auto applied = std::chrono::steady_clock::now();
     const IniFile config(path);
     EXPECT_EQ(config.get("", "SensorCount"), "2");
@@ -371,10 +387,12 @@ TEST_F(PresetClicksTest, FlightSimulatorThenFlightGearListensOnLoopbackAndShowsI
     ASSERT_TRUE(awaitCondition([&] { return findListButtons(cancelY, xplaneY); }, 30)) << "the simulator question";
     const int flightGearY = greyButtonAbove(xplaneY - (cancelY - xplaneY) / 2);
     ASSERT_GT(flightGearY, 0) << "the FlightGear answer above XPlane";
+    const std::string before = TempDir::read(path);
     click(kWidth / 2, flightGearY);
     ASSERT_TRUE(awaitCondition(
         [&] { return IniFile(path).get("S1", "FactoryName") == "FlightGear Flight Simulator"; }, 60))
         << TempDir::read(path);
+    expectKeptBeforeTheSave(path, before);
     const IniFile config(path);
     EXPECT_EQ(config.get("S1", "FactoryIndex"), "4");
     EXPECT_EQ(config.get("", "SensorCount"), "2");
@@ -460,8 +478,11 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
     int fieldX = 0, fieldY = 0, startX = 0, startY = 0;
     dialogPlace(0.35, 0.075, fieldX, fieldY);
     dialogPlace(0.89, 0.785, startX, startY);
-    ASSERT_TRUE(awaitCondition([&] { return !loading() && blue(pixel(fieldX, fieldY)); }, 60))
-        << "the location dialog";
+    // The focused field brings up the on-screen keys, which are opaque and so
+    // light where the loading screen's probe looks: the keys tell the dialog.
+    const bool dialogShown = awaitCondition([&] { return onScreenKeys() && blue(pixel(fieldX, fieldY)); }, 60);
+    if (!dialogShown) keepScreen(window, "posim-no-dialog");
+    ASSERT_TRUE(dialogShown) << "the location dialog";
     keepScreen(window, "posim-dialog");
     const std::string w = std::to_string(window);
     // The search field has the focus with its text selected: typing replaces it.

@@ -58,8 +58,11 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     // A pilot's settings without the first-start marker: the demo page replaces them, a copy stays.
     const std::string pilots = "major = 3\nminor = 2\nPanelCount = 0\nmarker = pilot\n";
     build.write("app/data/config.ini", pilots);
+    // A port of the test's own, never the product's default: the demo's set-up and its sender follow it.
+    const uint16_t port = freeUdpPort();
     ProgramRun run = start("/bin/bash", {std::string(QUARVEN_SOURCE_DIR) + "/scripts/run.sh"},
                            {{"DISPLAY", ""},
+                            {"QUARVEN_DEMO_PORT", std::to_string(port)},
                             {"XAUTHORITY", ""},
                             {"QUARVEN_SKIP_INSTALL", "1"},
                             {"QUARVEN_SKIP_BUILD", "1"},
@@ -107,11 +110,13 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     ASSERT_GT(cockpit, 0) << "no cockpit process";
     bool receiver = false;
     for (const UdpListener& socket : udpListenersOf(cockpit)) {
-        if (socket.port != 4000) continue;
+        EXPECT_NE(socket.port, 4000) << "the default port, though another was asked for";
+        if (socket.port != port) continue;
         receiver = true;
         EXPECT_TRUE(socket.loopback) << "the demo's receiver listens on " << socket.address;
     }
-    EXPECT_TRUE(receiver) << "no receiver on UDP port 4000";
+    EXPECT_TRUE(receiver) << "no receiver on UDP port " << port;
+    EXPECT_EQ(IniFile(build.path("app/data/config.ini")).get("S1", "port"), std::to_string(port));
 
     EXPECT_NE(out.find("no X display (DISPLAY is empty): Quarven runs on a virtual display of its own."),
               std::string::npos)
@@ -144,6 +149,28 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     EXPECT_TRUE(fs::is_empty(build.path("tmp")));
 }
 
+TEST(RunScript, ADemoPortThatIsNoUdpPortStopsTheScriptBeforeAnythingIsWritten) {
+    for (const char* port : {"0", "65536", "40o0", "-1", "4000 ", "99999999999999999999"}) {
+        SCOPED_TRACE(port);
+        TempDir build;
+        prepareScriptBuildFolder(build);
+        ProgramRun run = start("/bin/bash", {std::string(QUARVEN_SOURCE_DIR) + "/scripts/run.sh"},
+                               {{"DISPLAY", ""},
+                                {"QUARVEN_DEMO_PORT", port},
+                                {"QUARVEN_SKIP_INSTALL", "1"},
+                                {"QUARVEN_SKIP_BUILD", "1"},
+                                {"QUARVEN_BUILD_DIR", build.path()},
+                                {"TMPDIR", build.path("tmp")}},
+                               build);
+        EXPECT_EQ(waitFor(run, 30), 2);
+        EXPECT_NE(TempDir::read(run.errFile).find(std::string("QUARVEN_DEMO_PORT is a UDP port from 1 to 65535, not \"") +
+                                                  port + "\""),
+                  std::string::npos)
+            << TempDir::read(run.errFile);
+        EXPECT_FALSE(fs::exists(build.path("app/data/config.ini")));
+    }
+}
+
 TEST(RunScript, TheInternalSensorsOptionFliesTheDemoPageOnTheDevicesOwnSensorsAndGoesBackAfterwards) {
     TempDir build;
     prepareScriptBuildFolder(build);
@@ -162,6 +189,7 @@ TEST(RunScript, TheInternalSensorsOptionFliesTheDemoPageOnTheDevicesOwnSensorsAn
                                 // The option alone keeps the GDL90 sender from starting.
                                 {"QUARVEN_DEMO_FEED", sensors.empty() ? "0" : ""},
                                 {"QUARVEN_DEMO_SENSORS", sensors},
+                                {"QUARVEN_DEMO_PORT", std::to_string(freeUdpPort())},
                                 {"QUARVEN_BUILD_DIR", build.path()},
                                 {"TMPDIR", build.path("tmp")},
                                 {"QUARVEN_TEST_KEEP_SENSORS", ""}},

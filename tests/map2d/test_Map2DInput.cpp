@@ -182,6 +182,27 @@ TEST_F(LongTapMenuTest, ATapOutsideClosesItAndTheMapForgetsIt) {
     EXPECT_FALSE(press(Map2D::ZOOM_IN)) << "the map's own buttons work on";
 }
 
+TEST_F(LongTapMenuTest, EscapeClosesItWithoutAChoice) {
+    auto key = [](irr::EKEY_CODE code, bool down) {
+        irr::SEvent e{};
+        e.EventType = irr::EET_KEY_INPUT_EVENT;
+        e.KeyInput.Key = code;
+        e.KeyInput.PressedDown = down;
+        return e;
+    };
+    EXPECT_TRUE(event(key(irr::KEY_KEY_A, false))) << "another key is not the menu's";
+    EXPECT_TRUE(menu->isOpen());
+    // Both halves of the key are the menu's; it closes on the release.
+    EXPECT_FALSE(event(key(irr::KEY_ESCAPE, true)));
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_FALSE(event(key(irr::KEY_ESCAPE, false)));
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(map->getLongTapMenu()->getWindow(), nullptr);
+    // Closed, the key is no longer the map's.
+    EXPECT_TRUE(event(key(irr::KEY_ESCAPE, false)));
+    EXPECT_FALSE(press(Map2D::ZOOM_IN)) << "the map's own buttons work on";
+}
+
 TEST_F(LongTapMenuTest, APageChangeOrAnotherLongPressLeavesOneMenu) {
     const size_t before = root()->getChildren().size();
     map->openLongTapMenu(map->calcScreenCoordinates(11.0, 47.0, false));

@@ -267,6 +267,46 @@ TEST_F(Map2DPixelTest, TileLabelsFollowTheViewTheOptionsAndTheElements) {
     labelOf(L"W1");
 }
 
+// A long press on an airport's name offered only "Direct to this position":
+// the name label belongs to its element, in the tiles and drawn directly.
+TEST_F(Map2DPixelTest, ALongPressOnANameLabelOffersItsElement) {
+    for (bool rtt : {true, false}) {
+        SCOPED_TRACE(rtt ? "tiles" : "direct");
+        createMap(rtt);
+        // Large names reach beyond the symbol's own touch area, as an airport's long name does.
+        Map2D::Options large = map->getOptions();
+        large.textSize = 3.0;
+        map->setOptions(large);
+        drawUntilComplete(rtt ? "label-press-tiles" : "label-press-direct");
+        irr::core::rect<int> label;
+        for (const Map2D::RGDContent* c : map->getAllLabels())
+            if (c->placed && c->text == L"W1") label = c->rect;
+        ASSERT_GT(label.getArea(), 0) << "no placed label W1";
+        const ChartPosition p = source.getChartElement(1)->getPosition();
+        const irr::core::vector2d<int> anchor = map->calcScreenCoordinates(p.longitude, p.latitude, false);
+        // The label's corner farthest from the symbol, a pixel inside.
+        const irr::core::vector2d<int> corners[] = {
+            label.UpperLeftCorner + irr::core::vector2d<int>(1, 1),
+            {label.LowerRightCorner.X - 2, label.UpperLeftCorner.Y + 1},
+            {label.UpperLeftCorner.X + 1, label.LowerRightCorner.Y - 2},
+            label.LowerRightCorner - irr::core::vector2d<int>(2, 2)};
+        irr::core::vector2d<int> far = corners[0];
+        for (const auto& c : corners)
+            if ((c - anchor).getLengthSQ() > (far - anchor).getLengthSQ()) far = c;
+        auto ids = [&](irr::core::vector2d<int> at) {
+            std::vector<int> found;
+            for (const auto& entry : map->getLongTapEntries(at)) found.push_back(entry.first);
+            return found;
+        };
+        EXPECT_EQ(ids(far), std::vector<int>{1}) << "on the label";
+        // As far from the symbol on its other side, where no label lies, the symbol is not hit:
+        // the label, not the symbol's reach, gave the element.
+        EXPECT_EQ(ids(anchor * 2 - far), std::vector<int>{});
+        EXPECT_EQ(ids(anchor), std::vector<int>{1}) << "on the symbol itself";
+        map.reset();
+    }
+}
+
 TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
     // The demo package's labels over Innsbruck, panned a little after the
     // tiles were drawn: the kept layout moved by the pan draws what laying

@@ -71,6 +71,12 @@ TouchKeyboard::TouchKeyboard(ICommonAppContext* context, video::SColor color, co
 
 TouchKeyboard::~TouchKeyboard() = default;
 
+video::SColor TouchKeyboard::getKeyColor() const {
+    video::SColor c = color;
+    c.setAlpha(std::max(c.getAlpha(), kLeastKeyAlpha));
+    return c;
+}
+
 void TouchKeyboard::render() {
     FlexibleFont* font = context->getFlexibleFont();
     core::vector2d<f32> savedScale(1.0f, 1.0f);
@@ -82,11 +88,11 @@ void TouchKeyboard::render() {
     for (std::list<TouchKey>& row : rows) {
         for (TouchKey& key : row) {
             key.setShiftPressed(shift);
-            if (key.render(font, true, color)) emitEvent(&key);
+            if (key.render(font, true, getKeyColor())) emitEvent(&key);
         }
     }
 
-    video::SColor band = color;
+    video::SColor band = getKeyColor();
     band.setAlpha(std::min(band.getAlpha(), 200u));
 
     gui::IGUIElement* focus = device->getGUIEnvironment()->getFocus();

@@ -46,6 +46,12 @@ public:
     irr::core::dimension2d<irr::u32> getLabelSize() const { return labelSize; }
     double getSideMarginPixels() const { return sideMarginPixels; }
     irr::video::SColor getColor() const { return color; }
+    // The colour the keys are filled with: the keyboard's colour, at least
+    // kLeastKeyAlpha opaque. The keys lie over gauges, maps and the dialog's
+    // own text; a see-through key mixes both layers' glyphs, and a colour of
+    // alpha 0 (a set-up without the colour keys) drew no keys at all.
+    static constexpr irr::u32 kLeastKeyAlpha = 235;
+    irr::video::SColor getKeyColor() const;
 
 private:
     void resetKeys();

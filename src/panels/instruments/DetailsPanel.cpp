@@ -4,6 +4,7 @@
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "core/Context.h"
+#include "core/DesktopOpener.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
@@ -117,7 +118,7 @@ DetailsPanel::DetailsPanel(Context* context, bool modal)
     showSearchWidgets(false);
     setVisible(false);
 
-    openLocation = [context](const ChartPosition& position) { context->gotoLocationApp(position); };
+    openLocation = [](const ChartPosition& position) { return openURL(locationURL(position)); };
     openHelp = [context](const std::string& page) { context->panelEnvironment().showManualPageAndWait(page); };
 
     OnProcedureChanged();
@@ -272,10 +273,12 @@ void DetailsPanel::closeSelectionWindow() {
 }
 
 void DetailsPanel::gotoMaps() {
-    if (MessageOverlay* overlay = context->messageOverlay())
-        overlay->setMessage(this, std::wstring(L"Going to maps..."), 1, 5000);
-    if (IChartElement* element = lookUp(shownIndex))
-        if (openLocation) openLocation(element->getPosition());
+    MessageOverlay* overlay = context->messageOverlay();
+    if (overlay) overlay->setMessage(this, std::wstring(L"Going to maps..."), 1, 5000);
+    IChartElement* element = lookUp(shownIndex);
+    if (!element || !openLocation || openLocation(element->getPosition())) return;
+    // Without a program that opens web maps nothing would follow the message: the pilot is told why.
+    if (overlay) overlay->setMessage(this, std::wstring(kNoMapApplicationText), 2, 8000);
 }
 
 void DetailsPanel::fillWeather() {

@@ -70,8 +70,12 @@ public:
     // "118.100, 118.005".
     static std::wstring frequencyValues(const std::vector<Frequency>& values);
 
-    // What the page opens; a test records them instead.
-    std::function<void(const ChartPosition&)> openLocation;
+    // Told when no map application could be started for "Maps".
+    static constexpr const wchar_t* kNoMapApplicationText =
+        L"No map application is set up on this device (xdg-open),\nso the position cannot be shown on a map.";
+    // What the page opens; a test records them instead. openLocation answers
+    // whether a map application could be started for the position.
+    std::function<bool(const ChartPosition&)> openLocation;
     std::function<void(IChartElement* element, int index, bool keepSelection)> openProcedures;
     std::function<void(const std::string& page)> openHelp;
 

@@ -17,8 +17,4 @@ GaugePanel::GaugePanel(PanelEnvironment& environment, std::initializer_list<ISen
       liveSources(sources),
       layers(environment, drawer, driver) {}
 
-void GaugePanel::markIfNotLive(const core::rect<s32>& area) {
-    if (liveSources.check(sensorManager)) return;
-    gui::IGUISkin* skin = device->getGUIEnvironment() ? device->getGUIEnvironment()->getSkin() : nullptr;
-    drawNoDataMarking(driver, skin ? skin->getFont() : nullptr, area);
-}
+void GaugePanel::markIfNotLive(const core::rect<s32>& area) { markUnlessLive(device, sensorManager, liveSources, area); }

@@ -11,13 +11,13 @@ class Drawer2D;
 class SensorManager;
 namespace irr { class IrrlichtDevice; namespace video { class IVideoDriver; } }
 
-class GaugePanel : public IPanel {
+class GaugePanel : public IPanel, public WatchedPanel {
 public:
     void OnPageChange() override {}
     // Every event goes on to the panels below.
     bool processEvent(irr::SEvent) override { return true; }
 
-    LiveSources& getLiveSources() { return liveSources; }
+    LiveSources& getLiveSources() override { return liveSources; }
     GaugeLayers& getLayers() { return layers; }
 
 protected:

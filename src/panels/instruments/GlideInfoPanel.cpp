@@ -200,6 +200,8 @@ void GlideInfoPanel::render(core::rect<s32> target) {
     const core::rect<s32> line = box(target, 0.6625, 0.05, 0.6625, 0.95);
     environment.getIrrlichtDevice()->getVideoDriver()->draw2DLine(line.UpperLeftCorner, line.LowerRightCorner,
                                                                   textColor);
+    live.setTypes(glideSources(instruments::flownProcedure(environment.procedureManager()) != nullptr));
+    markUnlessLive(environment.getIrrlichtDevice(), environment.sensorManager(), live, target);
     ratioButton->setVisible(true);
     ratioButton->setRelativePosition(box(target, 0.05, 0.35, 0.35, 0.65));
     ratioButton->setText((L"1:" + std::to_wstring(r.ratio)).c_str());

@@ -8,6 +8,7 @@
 
 #include "panels/IPanel.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
+#include "panels/instruments/LiveSources.h"
 
 #include <SColor.h>
 
@@ -17,7 +18,7 @@
 
 namespace irr::gui { class IGUIButton; class IGUIEditBox; class IGUIWindow; }
 
-class GlideInfoPanel : public IPanel {
+class GlideInfoPanel : public IPanel, public WatchedPanel {
 public:
     // Values sampled at most every minInterval seconds and kept for keepTime
     // seconds; the average is over the last kWindow seconds of them.
@@ -64,6 +65,7 @@ public:
     irr::gui::IGUIButton* getOkButton() const { return okButton; }
     irr::gui::IGUIButton* getCancelButton() const { return cancelButton; }
     int getPilotRatio() const { return pilotRatio; }
+    LiveSources& getLiveSources() override { return live; }
 
     // Seconds of a monotonic clock; the program clock unless a test sets another.
     std::function<double()> clock;
@@ -81,6 +83,8 @@ private:
     irr::gui::IGUIWindow* dialog = nullptr;
     int pilotRatio = 0;
     Samples verticalSpeeds, groundSpeeds;
+    // Stale speeds or position are marked as on the gauges.
+    LiveSources live{};
 };
 
 class GlideInfoPanelFactory : public InstrumentPanelFactory {

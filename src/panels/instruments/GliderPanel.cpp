@@ -191,6 +191,8 @@ void GliderPanel::render(core::rect<s32> target) {
             const video::SColor text(255, 255, 255 - fill.getGreen(), 255 - fill.getBlue());
             if (font) font->draw(t.cell[row][col].c_str(), cell, text, true, true, &cell);
         }
+    live.setTypes(glideSources(instruments::flownProcedure(environment.procedureManager()) != nullptr));
+    markUnlessLive(environment.getIrrlichtDevice(), environment.sensorManager(), live, target);
 }
 
 // ---- factory ----

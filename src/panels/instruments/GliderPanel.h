@@ -7,6 +7,7 @@
 
 #include "panels/IPanel.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
+#include "panels/instruments/LiveSources.h"
 #include "util/MilliClock.h"
 
 #include <SColor.h>
@@ -15,7 +16,7 @@
 #include <list>
 #include <string>
 
-class GliderPanel : public IPanel {
+class GliderPanel : public IPanel, public WatchedPanel {
 public:
     // 0: feet, feet per minute, knots; 1: metres, metres per second, km/h.
     // Any other value behaves as 0.
@@ -65,12 +66,15 @@ public:
     irr::video::SColor getColor2() const { return color2; }
     UNITS getUnits() const { return units; }
     int32_t getSpan() const { return span; }
+    LiveSources& getLiveSources() override { return live; }
 
 private:
     irr::video::SColor color1, color2;
     UNITS units;
     int32_t span;
     Samples verticalSpeeds, groundSpeeds;
+    // Stale speeds, altitude or position are marked as on the gauges.
+    LiveSources live{};
 };
 
 class GliderPanelFactory : public InstrumentPanelFactory {

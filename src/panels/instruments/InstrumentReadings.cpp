@@ -1,6 +1,7 @@
 #include "panels/instruments/InstrumentReadings.h"
 
 #include "core/ConfigReader.h"
+#include "navigation/ProcedureManager.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/Acceleration_Data.h"
 #include "sensors/manager/ISensor.h"
@@ -45,6 +46,11 @@ bool verticalAcceleration(SensorManager* sensors, double& y) {
     if (!a) return false;
     y = a->y;
     return true;
+}
+
+IProcedure* flownProcedure(ProcedureManager* plan) {
+    IProcedure* procedure = plan ? plan->getCurrentProcedure() : nullptr;
+    return procedure && procedure != plan->getNullProcedure() ? procedure : nullptr;
 }
 
 std::wstring oneDecimal(double value) { return convertUtf8ToWString(roundToString<char>(value, 1)); }

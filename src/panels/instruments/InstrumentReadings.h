@@ -9,6 +9,8 @@
 #include <string>
 
 class IniFile;
+class IProcedure;
+class ProcedureManager;
 class SensorManager;
 
 namespace instruments {
@@ -24,6 +26,9 @@ bool verticalAcceleration(SensorManager* sensors, double& y);
 // have no empty state, so without an altitude to go on they stand at -1 m,
 // and at 0 without sensors.
 double displayAltitude(SensorManager* sensors);
+// The procedure flown now; null for an empty plan (or none): its null
+// procedure has no target, and its zero bearing would read as a course to fly.
+IProcedure* flownProcedure(ProcedureManager* plan);
 // A value with one decimal, as the gauges write it.
 std::wstring oneDecimal(double value);
 // The turn rate with one decimal and " °/s".

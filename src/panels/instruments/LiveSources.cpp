@@ -10,6 +10,10 @@
 #include "sensors/manager/SensorManager.h"
 #include "util/timing.h"
 
+#include <IGUIEnvironment.h>
+#include <IGUISkin.h>
+#include <IrrlichtDevice.h>
+
 #include <algorithm>
 
 using namespace irr;
@@ -85,8 +89,9 @@ bool LiveSources::checkOne(Watch& w, SensorManager* sensors, double now) {
     return now - w.renewedAt <= kRecordLifetime;
 }
 
-core::rect<s32> noDataBand(const core::rect<s32>& area) {
-    const s32 half = std::max<s32>(area.getHeight() / 14, 6);
+core::rect<s32> noDataBand(const core::rect<s32>& area, s32 textHeight) {
+    const s32 half = std::min(std::max({area.getHeight() / 14, s32{6}, (textHeight + 3) / 2}),
+                              std::max(area.getHeight() / 2, s32{0}));
     const s32 middle = (area.UpperLeftCorner.Y + area.LowerRightCorner.Y) / 2;
     return core::rect<s32>(area.UpperLeftCorner.X, middle - half, area.LowerRightCorner.X, middle + half);
 }
@@ -94,7 +99,30 @@ core::rect<s32> noDataBand(const core::rect<s32>& area) {
 void drawNoDataMarking(video::IVideoDriver* driver, gui::IGUIFont* font, const core::rect<s32>& area) {
     if (!driver || area.getWidth() <= 0 || area.getHeight() <= 0) return;
     driver->draw2DRectangle(video::SColor(170, 0, 0, 0), area, &area);
-    const core::rect<s32> band = noDataBand(area);
+    // A field narrower than the words takes them on two lines, not cut to "O DAT".
+    const wchar_t* text = font && static_cast<s32>(font->getDimension(L"NO DATA").Width) > area.getWidth() - 2
+                              ? L"NO\nDATA"
+                              : L"NO DATA";
+    // White on red reads only where the red lies behind every glyph.
+    const s32 textHeight = font ? static_cast<s32>(font->getDimension(text).Height) : 0;
+    const core::rect<s32> band = noDataBand(area, textHeight);
     driver->draw2DRectangle(kNoDataRed, band, &area);
-    if (font) font->draw(L"NO DATA", band, video::SColor(255, 255, 255, 255), true, true, &area);
+    if (font) font->draw(text, band, video::SColor(255, 255, 255, 255), true, true, &area);
+}
+
+bool markUnlessLive(IrrlichtDevice* device, SensorManager* sensors, LiveSources& sources, const core::rect<s32>& area) {
+    if (sources.check(sensors) || !device) return false;
+    gui::IGUISkin* skin = device->getGUIEnvironment() ? device->getGUIEnvironment()->getSkin() : nullptr;
+    drawNoDataMarking(device->getVideoDriver(), skin ? skin->getFont() : nullptr, area);
+    return true;
+}
+
+std::vector<ISensorData::Type> guidanceSources(bool hasPlan) {
+    return hasPlan ? std::vector<ISensorData::Type>{ISensorData::POSITION} : std::vector<ISensorData::Type>{};
+}
+
+std::vector<ISensorData::Type> glideSources(bool hasPlan) {
+    std::vector<ISensorData::Type> types{ISensorData::VERTICAL_SPEED, ISensorData::GROUND_SPEED};
+    if (hasPlan) types.insert(types.end(), {ISensorData::POSITION, ISensorData::ALTITUDE});
+    return types;
 }

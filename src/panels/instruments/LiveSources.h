@@ -20,6 +20,7 @@
 
 class ISensor;
 class SensorManager;
+namespace irr { class IrrlichtDevice; }
 
 class LiveSources {
 public:
@@ -56,14 +57,40 @@ private:
     double age = 0.0;
 };
 
+// A panel that marks its values when their sources are not live (the gauges,
+// the one-value fields, the glide computers); tests set the watch's clock.
+class WatchedPanel {
+public:
+    virtual ~WatchedPanel() = default;
+    virtual LiveSources& getLiveSources() = 0;
+};
+
 // The red of the marking's band; the map marks a stale own ship with it too.
 inline const irr::video::SColor kNoDataRed(255, 210, 0, 0);
 
 // The no-data marking over a gauge's area (screen coordinates, viewport on
 // the whole screen): everything drawn there dimmed, and a red band with
-// "NO DATA" across its middle. A null font leaves the band without text.
+// "NO DATA" across its middle (on two lines where the area is narrower than
+// the words). A null font leaves the band without text.
 void drawNoDataMarking(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
                        const irr::core::rect<irr::s32>& area);
 
-// Where the band of the marking lies for an area (tests probe it).
-irr::core::rect<irr::s32> noDataBand(const irr::core::rect<irr::s32>& area);
+// Where the band of the marking lies for an area (tests probe it): a
+// fourteenth of the area's height on each side of its middle, at least 6 px,
+// and never lower than the text it carries (textHeight, px) with a pixel
+// above and below, as far as the area reaches.
+irr::core::rect<irr::s32> noDataBand(const irr::core::rect<irr::s32>& area, irr::s32 textHeight = 0);
+
+// Checks the sources and, when a value is not live, marks the area with the
+// skin's font (screen coordinates; the viewport must cover the whole screen).
+// True when the area was marked.
+bool markUnlessLive(irr::IrrlichtDevice* device, SensorManager* sensors, LiveSources& sources,
+                    const irr::core::rect<irr::s32>& area);
+
+// The sources of the flight plan's guidance (bearing, distance and times to
+// go, arrival heights): the own position, when there is a plan to guide along.
+std::vector<ISensorData::Type> guidanceSources(bool hasPlan);
+// The sources of the glide computers: the vertical and ground speeds their
+// ratios are made of, and with a plan the guidance and the altitude of the
+// arrival heights.
+std::vector<ISensorData::Type> glideSources(bool hasPlan);

@@ -77,12 +77,8 @@ struct Units {
     std::wstring label(units::Quantity q) const { return converter ? converter->getDefaultUnitLabel(q) : L""; }
 };
 
-// The procedure flown now; null for an empty plan: its null procedure has no
-// target, and its zero bearing would read as a course to fly.
 IProcedure* currentProcedure(PanelEnvironment& environment) {
-    ProcedureManager* plan = environment.procedureManager();
-    IProcedure* procedure = plan ? plan->getCurrentProcedure() : nullptr;
-    return procedure && procedure != plan->getNullProcedure() ? procedure : nullptr;
+    return instruments::flownProcedure(environment.procedureManager());
 }
 
 OneSegmentPanel::Texts pressure(const Units& u, Pressure_Data* record, const wchar_t* where) {
@@ -271,6 +267,26 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(PanelEnvironment& environment, Seg
     return t;
 }
 
+std::vector<ISensorData::Type> OneSegmentPanel::sources(SegmentType type, bool hasPlan) {
+    switch (type) {
+        case HEADING: return {ISensorData::HEADING};
+        case BEARING:
+        case ETE:
+        case ETA:
+        case DISTANCE: return guidanceSources(hasPlan);
+        case GROUNDSPEED: return {ISensorData::GROUND_SPEED};
+        case DATE:
+        case POSITION:
+        case SATCOUNT: return {ISensorData::GPS};
+        case PRESSURE_INSIDE: return {ISensorData::PRESSURE_INSIDE};
+        case PRESSURE_OUTSIDE: return {ISensorData::PRESSURE_OUTSIDE};
+        case TEMPERATURE_INSIDE: return {ISensorData::TEMPERATURE_INSIDE};
+        case TEMPERATURE_OUTSIDE: return {ISensorData::TEMPERATURE_OUTSIDE};
+        case ALTITUDE_AGL: return {ISensorData::ALTITUDE};
+        default: return {};
+    }
+}
+
 // ---- drawing ----
 
 void OneSegmentPanel::render(core::rect<s32> target) {
@@ -299,6 +315,8 @@ void OneSegmentPanel::render(core::rect<s32> target) {
                kWhite);
         font->setDefaultScale(savedScale);
     }
+    live.setTypes(sources(type, currentProcedure(environment) != nullptr));
+    markUnlessLive(environment.getIrrlichtDevice(), environment.sensorManager(), live, target);
     environment.getDrawer()->setColor(kWhite);
 }
 

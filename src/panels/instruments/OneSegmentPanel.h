@@ -6,14 +6,16 @@
 
 #include "panels/IPanel.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
+#include "panels/instruments/LiveSources.h"
 
 #include <SColor.h>
 
 #include <string>
+#include <vector>
 
 class ButtonTexture;
 
-class OneSegmentPanel : public IPanel {
+class OneSegmentPanel : public IPanel, public WatchedPanel {
 public:
     enum SegmentType {
         HEADING = 0, BEARING, ETE, ETA, DISTANCE, NEXTWPT, GROUNDSPEED, ALTITUDE, UTC, DATE, POSITION, SATCOUNT,
@@ -37,6 +39,12 @@ public:
     };
     // What the field shows now for a type.
     static Texts texts(PanelEnvironment& environment, SegmentType type);
+    // The data types whose records the value of a type is made of, watched
+    // like a gauge's: the guidance values follow the own position while there
+    // is a plan. The target's name, the clock, the shown altitude (of several
+    // sources) and the pressure altitude have none.
+    static std::vector<ISensorData::Type> sources(SegmentType type, bool hasPlan);
+    LiveSources& getLiveSources() override { return live; }
     // The caption of the layout editor's preview.
     static std::wstring previewCaption(SegmentType type);
     // The configuration word of a type and back ("PRESSURE_ALTITUDE_INSIDE" too); false for other texts.
@@ -56,6 +64,9 @@ public:
 private:
     irr::video::SColor color;
     SegmentType type;
+    // A field whose sources went quiet is marked as the gauges are, not left
+    // showing its last value as though it were live.
+    LiveSources live{};
 };
 
 class OneSegmentPanelFactory : public InstrumentPanelFactory {

@@ -144,6 +144,27 @@ TEST_F(TouchKeyboardTest, LayoutFromDefinitionAndScreenSize) {
     EXPECT_EQ(key(1, 0).getRectangle(), Rect(27, 851, 82, 900));  // 850.5 and 900 rounded
 }
 
+// The keys lie over gauges, the map and the dialog's own text: a see-through
+// key mixed both layers' glyphs, and the demo set-up's missing colour keys
+// (colour 0, alpha 0) drew no keys at all. The pilot's colour is kept; only
+// its alpha is raised to what reads over any background.
+TEST_F(TouchKeyboardTest, KeysAreFilledOpaqueEnoughWhateverTheColoursAlpha) {
+    const struct {
+        video::SColor set, filled;
+    } cases[] = {
+        {video::SColor(0, 0, 0, 0), video::SColor(TouchKeyboard::kLeastKeyAlpha, 0, 0, 0)},
+        {video::SColor(160, 0, 255, 0), video::SColor(TouchKeyboard::kLeastKeyAlpha, 0, 255, 0)},
+        {video::SColor(255, 200, 200, 200), video::SColor(255, 200, 200, 200)},
+        {video::SColor(240, 10, 20, 30), video::SColor(240, 10, 20, 30)},
+    };
+    for (const auto& c : cases) {
+        keyboard->setColor(c.set);
+        EXPECT_EQ(keyboard->getColor(), c.set) << "the pilot's colour stays as set";
+        EXPECT_EQ(keyboard->getKeyColor(), c.filled) << c.set.color;
+    }
+    EXPECT_GE(TouchKeyboard::kLeastKeyAlpha, 230u) << "at most a tenth of the background shows through";
+}
+
 TEST_F(TouchKeyboardTest, KeysCarryTheirDefinitions) {
     EXPECT_EQ(key(0, 4).getEvent().Char, L'5');
     EXPECT_EQ(key(0, 4).getEvent().Key, KEY_KEY_5);

@@ -79,7 +79,8 @@ protected:
     // that are no gauge are returned as they are.
     template <class Panel>
     Panel* withTestClock(Panel* panel) {
-        if (auto* gauge = dynamic_cast<GaugePanel*>(panel)) gauge->getLiveSources().clock = [this] { return testClock; };
+        if (auto* watched = dynamic_cast<WatchedPanel*>(panel))
+            watched->getLiveSources().clock = [this] { return testClock; };
         return panel;
     }
     double testClock = 100.0;

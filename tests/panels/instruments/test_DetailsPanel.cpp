@@ -82,7 +82,10 @@ protected:
 
     std::unique_ptr<DetailsPanel> make(bool modal) {
         auto page = std::make_unique<DetailsPanel>(context, modal);
-        page->openLocation = [this](const ChartPosition& p) { opened.push_back(p); };
+        page->openLocation = [this](const ChartPosition& p) {
+            opened.push_back(p);
+            return mapApplication;
+        };
         page->openHelp = [this](const std::string& name) { helpPages.push_back(name); };
         page->openProcedures = [this](IChartElement* e, int index, bool keep) {
             procedureCalls.push_back({e, index, keep});
@@ -102,6 +105,7 @@ protected:
     const Rect screen{0, 0, 1280, 720};
     ProcedureManager* plan = nullptr;
     std::vector<ChartPosition> opened;
+    bool mapApplication = true; // whether openLocation finds one
     std::vector<std::string> helpPages;
     struct ProcedureCall {
         IChartElement* element;
@@ -376,6 +380,14 @@ TEST_F(DetailsTest, HelpMapsAndWeather) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_DOUBLE_EQ(opened[0].longitude, 13.0);
     EXPECT_DOUBLE_EQ(opened[0].latitude, 47.79);
+    // "Going to maps..." and nothing after it, with no map application: the pilot is told instead.
+    MessageOverlay* overlay = context->messageOverlay();
+    overlay->render();
+    EXPECT_EQ(overlay->getMessageBoxText(), L"Going to maps...");
+    mapApplication = false;
+    page->processEvent(click(page->getMapsButton()));
+    overlay->render();
+    EXPECT_EQ(overlay->getMessageBoxText(), DetailsPanel::kNoMapApplicationText);
     EXPECT_TRUE(page->processEvent(click(page->getHelpButton())));
     EXPECT_EQ(helpPages, std::vector<std::string>{"Details.hti"});
 

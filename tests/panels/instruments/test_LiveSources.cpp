@@ -2,12 +2,18 @@
 // no record, or a record not renewed for longer than it stays current.
 #include "InstrumentTestSupport.h"
 
+#include "InstrumentProcedures.h"
 #include "RoundGauges.h"
+#include "panels/instruments/GlideInfoPanel.h"
+#include "panels/instruments/GliderPanel.h"
+#include "panels/instruments/OneSegmentPanel.h"
 #include "panels/instruments/EngineIndicator.h"
 #include "panels/instruments/SlipIndicator.h"
 #include "sensors/Acceleration_Data.h"
 #include "sensors/Attitude_Data.h"
 #include "sensors/EngineDecoders.h"
+#include "sensors/GPS_Data.h"
+#include "sensors/Position_Data.h"
 #include "sensors/Engine_Data.h"
 #include "support/CurrentAircraft.h"
 
@@ -26,11 +32,18 @@ protected:
             if (auto* one = dynamic_cast<AOneValueData*>(entry.second.get())) one->timeStamp = stamp;
             if (auto* a = dynamic_cast<Acceleration_Data*>(entry.second.get())) a->timeStamp = stamp;
             if (auto* a = dynamic_cast<Attitude_Data*>(entry.second.get())) a->timeStamp = stamp;
+            if (auto* p = dynamic_cast<Position_Data*>(entry.second.get())) p->timeStamp = stamp;
+            if (auto* g = dynamic_cast<GPS_Data*>(entry.second.get())) g->timeStamp = stamp;
         }
         const unsigned char engine[ENGINE_BUFFER_LENGTH] = {};
         sensor->record<Engine_Data>(ISensorData::ENGINE).deserialize(engine, ENGINE_BUFFER_LENGTH);
     }
-    // Draws the gauge once at the clock's time; true when it showed its values as live.
+    // Draws the panel once at the clock's time; true when it showed its values as live.
+    bool shownLive(WatchedPanel* gauge) {
+        gauge->getLiveSources().clock = [this] { return now; };
+        dynamic_cast<IPanel*>(gauge)->render(rect<irr::s32>(0, 0, 300, 200));
+        return gauge->getLiveSources().isLive();
+    }
     bool shownLive(GaugePanel* gauge) {
         gauge->getLiveSources().clock = [this] { return now; };
         gauge->render(rect<irr::s32>(0, 0, 300, 200));
@@ -145,4 +158,86 @@ TEST_F(LiveSourcesTest, TheMarkingBandLiesAcrossTheMiddle) {
     EXPECT_EQ(noDataBand(rect<irr::s32>(0, 0, 100, 20)), rect<irr::s32>(0, 4, 100, 16));
     drawNoDataMarking(driver, nullptr, rect<irr::s32>(0, 0, 100, 100));
     drawNoDataMarking(nullptr, nullptr, rect<irr::s32>(0, 0, 100, 100));
+}
+
+// The field row and the glide computers were left showing the last guidance
+// ("Next LOWI 234° 1 00:00:43") and arrival heights undimmed while every gauge
+// said "NO DATA": a value whose sources went quiet is marked the same way.
+TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLive) {
+    using Segment = OneSegmentPanel;
+    auto field = [&](Segment::SegmentType type) {
+        return [this, type] {
+            OneSegmentPanelFactory factory(context);
+            factory.type = type;
+            return factory.Create();
+        };
+    };
+    const struct Case {
+        const char* name;
+        std::function<IPanel*()> make;
+        ISensorData::Type quiet;  // the source that goes quiet
+        bool plan;                // a leg to guide along
+        bool marked;
+    } cases[] = {
+        {"Bearing on a leg, position quiet", field(Segment::BEARING), ISensorData::POSITION, true, true},
+        {"Dist on a leg, position quiet", field(Segment::DISTANCE), ISensorData::POSITION, true, true},
+        {"ETE on a leg, position quiet", field(Segment::ETE), ISensorData::POSITION, true, true},
+        {"ETA on a leg, position quiet", field(Segment::ETA), ISensorData::POSITION, true, true},
+        {"Bearing without a plan: n/A, nothing to mark", field(Segment::BEARING), ISensorData::POSITION, false, false},
+        {"Next names the target, which stays true", field(Segment::NEXTWPT), ISensorData::POSITION, true, false},
+        {"Track, heading quiet", field(Segment::HEADING), ISensorData::HEADING, false, true},
+        {"GS, ground speed quiet", field(Segment::GROUNDSPEED), ISensorData::GROUND_SPEED, false, true},
+        {"#Sats, fix quiet", field(Segment::SATCOUNT), ISensorData::GPS, false, true},
+        {"OAT, outside temperature quiet", field(Segment::TEMPERATURE_OUTSIDE), ISensorData::TEMPERATURE_OUTSIDE,
+         false, true},
+        {"UTC keeps the clock", field(Segment::UTC), ISensorData::GPS, true, false},
+        {"glide field, vertical speed quiet",
+         [&] { return GlideInfoPanelFactory(context).Create(); }, ISensorData::VERTICAL_SPEED, false, true},
+        {"glide field on a leg, position quiet",
+         [&] { return GlideInfoPanelFactory(context).Create(); }, ISensorData::POSITION, true, true},
+        {"glide field without a plan, position quiet",
+         [&] { return GlideInfoPanelFactory(context).Create(); }, ISensorData::POSITION, false, false},
+        {"glide table, ground speed quiet",
+         [&] { return GliderPanelFactory(context).Create(); }, ISensorData::GROUND_SPEED, false, true},
+        {"glide table on a leg, altitude quiet",
+         [&] { return GliderPanelFactory(context).Create(); }, ISensorData::ALTITUDE, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PlannedProcedure> leg(c.plan ? new PlannedProcedure(context->procedureManager()) : nullptr);
+        std::unique_ptr<IPanel> panel(c.make());
+        auto* watched = dynamic_cast<WatchedPanel*>(panel.get());
+        ASSERT_NE(watched, nullptr);
+        sensor->warning = ISensor::GOOD;
+        renewAll();
+        EXPECT_TRUE(shownLive(watched)) << "every source live";
+        // The quiet source's record is no longer renewed.
+        now += LiveSources::kRecordLifetime + 0.1;
+        for (auto& entry : sensor->records)
+            if (entry.first != c.quiet) {
+                ++stamp;
+                if (auto* one = dynamic_cast<AOneValueData*>(entry.second.get())) one->timeStamp = stamp;
+                if (auto* p = dynamic_cast<Position_Data*>(entry.second.get())) p->timeStamp = stamp;
+                if (auto* g = dynamic_cast<GPS_Data*>(entry.second.get())) g->timeStamp = stamp;
+            }
+        EXPECT_EQ(!shownLive(watched), c.marked);
+        // A source reporting its data as wrong is marked at once, fresh or not
+        // (the fake sensor's warning holds for all its types alike).
+        renewAll();
+        sensor->warning = ISensor::WRONG;
+        if (c.marked) EXPECT_FALSE(shownLive(watched));
+        sensor->warning = ISensor::GOOD;
+        renewAll();
+        EXPECT_TRUE(shownLive(watched)) << "renewed, the marking goes";
+    }
+}
+
+TEST_F(LiveSourcesTest, TheBandIsNeverLowerThanItsText) {
+    // A field's area is low: a band of a fourteenth of it would cut the text.
+    EXPECT_EQ(noDataBand(rect<irr::s32>(0, 0, 100, 40), 16), rect<irr::s32>(0, 11, 100, 29));
+    EXPECT_EQ(noDataBand(rect<irr::s32>(0, 0, 100, 40), 0), rect<irr::s32>(0, 14, 100, 26));
+    // Never beyond the area itself.
+    EXPECT_EQ(noDataBand(rect<irr::s32>(0, 0, 100, 10), 30), rect<irr::s32>(0, 0, 100, 10));
+    // A tall gauge keeps its wider band.
+    EXPECT_EQ(noDataBand(rect<irr::s32>(40, 0, 280, 240), 16), rect<irr::s32>(40, 103, 280, 137));
 }
