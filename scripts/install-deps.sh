@@ -10,6 +10,9 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick libxml2-utils
   clang libclang-rt-14-dev socat python3 python3-shapely ninja-build
   locales-all
+  # An independent NMEA reader for the autopilot sentences' tests; unshare (util-linux) and ip give each
+  # test a loopback network of its own.
+  python3-nmea2 util-linux iproute2
 )
 
 missing=()
