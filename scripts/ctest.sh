@@ -33,11 +33,19 @@ run() {
   return $status
 }
 # Every test's output, for the list of skipped tests below.
-RESULTS="$(cd "$BUILD_DIR" && pwd)/Testing/results.xml"
-rm -f "$RESULTS"
+RESULTS="$(cd "$BUILD_DIR" && pwd)/Testing/results"
+rm -rf "$RESULTS"
+mkdir -p "$RESULTS"
 export QUARVEN_OWN_DISPLAY=$ALONE
+# Tests that judge a live fusion figure over a replay played at the pace of the wall clock: the load of
+# their neighbours changes the figure, so they run one at a time after the others.
+SERIAL='^(InstallationCalibrationClicksTest|InternalSensorsCockpitTest)\.'
 status=0
-run -j "$JOBS" --output-junit "$RESULTS" || status=1
+# The light tests first, then the ones on displays of their own (each starts the program, an X server
+# and the input tools, and a wait of theirs should not share the processor with thousands of others).
+run -j "$JOBS" -E "$ALONE" --output-junit "$RESULTS/shared.xml" || status=1
+run -j "$JOBS" -R "$ALONE" -E "$SERIAL" --output-junit "$RESULTS/own-display.xml" || status=1
+run -j 1 -R "$SERIAL" --output-junit "$RESULTS/serial.xml" || status=1
 # Not hidden under the second run's "100% tests passed": a test that needs a second chance is a fault
 # of its own (a race, a clock, a shared resource) and wants a look.
 if ((${#FLAKY[@]})); then
@@ -49,12 +57,13 @@ fi
 # extended regular expression matched at the start of the reason); anything else, a missing package, a
 # port taken or a screen too small, is a test that silently does not run, and fails the run.
 MACHINE_LIMITS='^(no IPv6|no pseudo-terminals|cannot open descriptors above|folder permissions do not stop root)'
-if [[ -s $RESULTS ]]; then
-  python3 - "$RESULTS" "$MACHINE_LIMITS" <<'EOF' || status=1
+if compgen -G "$RESULTS/*.xml" >/dev/null; then
+  python3 - "$MACHINE_LIMITS" "$RESULTS"/*.xml <<'EOF' || status=1
 import re, sys, xml.etree.ElementTree as ET
-results, limits = sys.argv[1], re.compile(sys.argv[2])
+limits = re.compile(sys.argv[1])
 skipped = []
-for case in ET.parse(results).getroot().iter("testcase"):
+cases = [case for results in sys.argv[2:] for case in ET.parse(results).getroot().iter("testcase")]
+for case in cases:
     if case.get("status") != "notrun" or case.find("skipped") is None:
         continue
     out = (case.findtext("system-out") or "").splitlines()
