@@ -13,6 +13,8 @@ PACKAGES=(
   # An independent NMEA reader for the autopilot sentences' tests; unshare (util-linux) and ip give each
   # test a loopback network of its own.
   python3-nmea2 util-linux iproute2
+  # The compiler cache the test command uses.
+  ccache
 )
 
 missing=()

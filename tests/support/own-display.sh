@@ -33,16 +33,25 @@ fi
 pattern=${QUARVEN_OWN_DISPLAY:-}
 if [[ -z $pattern || ! $name =~ $pattern ]]; then exec "$@"; fi
 
-# Xvfb picks a free display number itself and writes it once it accepts clients: no race with the
-# private servers of the tests running beside this one.
-coproc XSERVER { exec Xvfb -displayfd 1 -screen 0 "${QUARVEN_OWN_SCREEN:-1280x1280x24}" -nolisten tcp -noreset 2>/dev/null; }
-server=$XSERVER_PID
+# Xvfb picks a free display number itself and writes it once it accepts clients. Two servers starting
+# at the same instant can still reach for the same number, and the loser stops: it is started again.
+errors=$(mktemp)
 number=""
-if ! read -r -t 60 -u "${XSERVER[0]}" number || [[ ! $number =~ ^[0-9]+$ ]]; then
-  echo "own-display.sh: Xvfb gave no display within 60 s" >&2
+for attempt in 1 2 3 4 5 6 7 8; do
+  coproc XSERVER { exec Xvfb -displayfd 1 -screen 0 "${QUARVEN_OWN_SCREEN:-1280x1280x24}" -nolisten tcp -noreset 2>"$errors"; }
+  server=$XSERVER_PID
+  if read -r -t 60 -u "${XSERVER[0]}" number && [[ $number =~ ^[0-9]+$ ]]; then break; fi
   kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  number=""
+done
+if [[ -z $number ]]; then
+  echo "own-display.sh: Xvfb gave no display:" >&2
+  cat "$errors" >&2
+  rm -f "$errors"
   exit 1
 fi
+rm -f "$errors"
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
 trap 'exit 143' TERM INT
 unset XAUTHORITY
