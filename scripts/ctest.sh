@@ -3,9 +3,9 @@
 set -uo pipefail
 BUILD_DIR=$1
 JOBS=$2
-# Tests that press real keys or read the program's window back from the X server need the display to
-# themselves: another test's window can take the input focus or cover the window being read. They run
-# one at a time after the others.
+# Tests that press real keys or read the program's window back from the X server need a display to
+# themselves: another test's window can take the input focus or cover the window being read. Each of them
+# gets a private X server of its own (tests/support/own-display.sh), so they run in parallel with the rest.
 ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd|ForwardingEndToEnd|LogReplayEndToEnd|ManualClicksTest|DriverClicksTest|SettingsFormClicksTest|WelcomeBoxClicksTest|PanelSetupClicksTest|SensorChooserClicksTest|SensorSetupClicksTest|LoadSaveDialogClicksTest|FileBrowserClicksTest|Map2DClicksTest|Map2DClicksAirspaceTest|PresetClicksTest|InputDeviceClicksTest|CockpitClicksTest|CockpitDirectToTest|CockpitLevilTest|CockpitMenuTest|BluetoothDeviceClicksTest|HotspotClicksTest|GDL90CalibrationClicksTest|FlightGearEndToEnd|XPlaneEndToEnd|SavedPlansEndToEnd|ProceduresDialogScreensTest|CockpitDozOzeTest|ProcedureSetupsClicksTest|CockpitProcedureSetupsTest|CockpitGliderPageTest|FusionSettingsClicksTest|SourceChooserClicksTest|InternalSensorsCockpitTest|InstallationCalibrationClicksTest|ReplayedSensorsClicksTest)\.'
 
 # run <ctest selection>...: a failed test runs once more, alone, so that a test disturbed by the load of
@@ -32,13 +32,56 @@ run() {
   done <<<"$first"
   return $status
 }
+# Every test's output, for the list of skipped tests below.
+RESULTS="$(cd "$BUILD_DIR" && pwd)/Testing/results"
+rm -rf "$RESULTS"
+mkdir -p "$RESULTS"
+export QUARVEN_OWN_DISPLAY=$ALONE
+# Tests that judge a live fusion figure over a replay played at the pace of the wall clock: the load of
+# their neighbours changes the figure, so they run one at a time after the others.
+SERIAL='^(InstallationCalibrationClicksTest|InternalSensorsCockpitTest)\.'
 status=0
-run -j "$JOBS" -E "$ALONE" || status=1
-run -j 1 -R "$ALONE" || status=1
+# The light tests first, then the ones on displays of their own (each starts the program, an X server
+# and the input tools, and a wait of theirs should not share the processor with thousands of others).
+run -j "$JOBS" -E "$ALONE" --output-junit "$RESULTS/shared.xml" || status=1
+run -j "$JOBS" -R "$ALONE" -E "$SERIAL" --output-junit "$RESULTS/own-display.xml" || status=1
+run -j 1 -R "$SERIAL" --output-junit "$RESULTS/serial.xml" || status=1
 # Not hidden under the second run's "100% tests passed": a test that needs a second chance is a fault
 # of its own (a race, a clock, a shared resource) and wants a look.
 if ((${#FLAKY[@]})); then
   echo "ctest.sh: ${#FLAKY[@]} flaky test(s): failed, then passed when run again alone:"
   printf 'ctest.sh:   %s\n' "${FLAKY[@]}"
+fi
+
+# Every skipped test with its reason. A skip is allowed only for a limit of the machine named here (an
+# extended regular expression matched at the start of the reason); anything else, a missing package, a
+# port taken or a screen too small, is a test that silently does not run, and fails the run.
+MACHINE_LIMITS='^(no IPv6|no pseudo-terminals|cannot open descriptors above|folder permissions do not stop root)'
+if compgen -G "$RESULTS/*.xml" >/dev/null; then
+  python3 - "$MACHINE_LIMITS" "$RESULTS"/*.xml <<'EOF' || status=1
+import re, sys, xml.etree.ElementTree as ET
+limits = re.compile(sys.argv[1])
+skipped = []
+cases = [case for results in sys.argv[2:] for case in ET.parse(results).getroot().iter("testcase")]
+for case in cases:
+    if case.get("status") != "notrun" or case.find("skipped") is None:
+        continue
+    out = (case.findtext("system-out") or "").splitlines()
+    # Google Test prints "<file>:<line>: Skipped" and the reason on the lines after it.
+    reason = ""
+    for i, line in enumerate(out):
+        if line.endswith(": Skipped"):
+            reason = " ".join(l.strip() for l in out[i + 1:] if not l.startswith("[")).strip()
+            break
+    skipped.append((case.get("name"), reason or "no reason given"))
+unnamed = [s for s in skipped if not limits.search(s[1])]
+print(f"ctest.sh: {len(skipped)} skipped test(s), {len(unnamed)} for a reason that is not a machine limit:")
+for name, reason in sorted(skipped):
+    print(f"ctest.sh: {'  ' if limits.search(reason) else '!!'} {name}: {reason}")
+sys.exit(1 if unnamed else 0)
+EOF
+else
+  echo "ctest.sh: no test results at $RESULTS" >&2
+  status=1
 fi
 exit $status

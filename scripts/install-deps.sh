@@ -12,6 +12,11 @@ PACKAGES=(
   locales-all jq openssl
   # Reference readers of the terrain tests: GDAL's SRTM writer and GeographicLib's areas.
   gdal-bin geographiclib-tools
+  # An independent NMEA reader for the autopilot sentences' tests; unshare (util-linux) and ip give each
+  # test a loopback network of its own.
+  python3-nmea2 util-linux iproute2
+  # The compiler cache the test command uses.
+  ccache
 )
 
 missing=()

@@ -9,6 +9,13 @@ bash scripts/install-deps.sh
 # The layers first: a wrong-way include fails in a second, before any build.
 python3 tools/check-layers.py
 
+# A compiler cache: a later run on the same machine, from this or another clone, compiles only what
+# changed (the sanitizer, fuzz and ThreadSanitizer builds below take it from the environment).
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+fi
+
 BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}
 GENERATOR=()
@@ -26,7 +33,7 @@ export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # Every wire and file format reader is fuzzed for a few seconds on each run.
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 
-# The fusion service's thread under ThreadSanitizer (TSAN=0 skips it).
+# The tests of our threads under ThreadSanitizer (TSAN=0 skips it).
 [ "${TSAN:-1}" = 0 ] || bash scripts/tsan.sh build-tsan "$JOBS"
 
 # The tests, then each benchmark once (scripts/bench-smoke.sh: at most 300 s each).

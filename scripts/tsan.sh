@@ -1,17 +1,51 @@
 #!/usr/bin/env bash
-# Builds the fusion tests with ThreadSanitizer and runs the tests of the
-# on-device fusion service and its thread under it: its locks, its start and
-# its stop meet the main thread there (the stepped single-thread tests of the
-# iteration gain nothing under it and stay out). Usage: scripts/tsan.sh [build dir] [jobs]
+# Builds the test programs where a thread of ours meets the main thread with ThreadSanitizer, and runs
+# those tests under it: the locks, starts and stops of the threads are checked there. Only those
+# programs and the libraries they link are built; the single-threaded tests gain nothing under it and
+# stay out. Usage: scripts/tsan.sh [build dir] [jobs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${1:-build-tsan}
 JOBS=${2:-$(nproc)}
+
+# <test program>:<Google Test filter of the tests that run a thread of ours>. A new worker thread adds
+# the tests that start and stop it here.
+SUITES=(
+  # The fusion service's thread, the box clients' receiving threads and the radio client (the fusion
+  # thread's iterations stepped one by one on the test's thread, FusionThread*, run no thread).
+  "fusion_tests:InternalSensorFusion*:BoxClientsLoopback*:RadioClient*"
+  # The course mesh's worker.
+  "navigation_tests:CourseMesh*:PlanMesh*"
+  # The link threads: the Dozoze connection, the UDP receivers and forwarders.
+  "sensors_links_tests:DozOzeConnection*:DozOzeThread*:DozOzeSensor*:UDPSensorTest*:UDPForwardingTest*"
+  # The serial line's reading thread.
+  "sensors_devices_tests:*ConcurrentComSocket*"
+  # The threads and the thread pool themselves.
+  "util_tests:CreateThread*:ThreadPool*:*ParallelFunction*:SimpleTCPClient*"
+)
+[[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
+
 GENERATOR=()
 command -v ninja >/dev/null && [ ! -f "$BUILD_DIR/Makefile" ] && GENERATOR=(-G Ninja)
 cmake "${GENERATOR[@]}" -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=ON \
   -DQUARVEN_BENCH=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target fusion_tests
-TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-  "$BUILD_DIR/tests/fusion/fusion_tests" --gtest_filter="${TSAN_FILTER:-InternalSensorFusion*}"
+programs=()
+for suite in "${SUITES[@]}"; do programs+=("${suite%%:*}"); done
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${programs[@]}"
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+status=0
+for suite in "${SUITES[@]}"; do
+  program=${suite%%:*}
+  filter=${suite#*:}
+  binary=$(find "$BUILD_DIR/tests" -type f -name "$program" -perm -u+x | head -1)
+  if [[ -z $binary ]]; then
+    echo "tsan.sh: $program was not built" >&2
+    status=1
+    continue
+  fi
+  echo "tsan.sh: $program --gtest_filter=$filter"
+  "$binary" --gtest_filter="$filter" --gtest_brief=1 || status=1
+done
+exit $status

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,11 @@ protected:
         return out;
     }
 
+    // The same frame, within the few pixels a redraw may move it.
+    static bool same(const Box& a, const Box& b) {
+        return std::abs(a.left - b.left) <= 4 && std::abs(a.top - b.top) <= 4 && std::abs(a.right - b.right) <= 4 &&
+               std::abs(a.bottom - b.bottom) <= 4;
+    }
     static std::string text(const Box& b) {
         return std::to_string(b.left) + "," + std::to_string(b.top) + "-" + std::to_string(b.right) + "," +
                std::to_string(b.bottom) + " (" + std::to_string(b.count) + ")";
@@ -81,10 +87,11 @@ protected:
     }
     // The frame once it stays where it is: sentences sent before the chooser
     // came up may still be walking.
-    Box settled() {
+    // One step of the device moves it once: a shorter look then suffices.
+    Box settled(int intervalMs = 700) {
         Box last = cyan();
         for (int i = 0; i < 20; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
             const Box now = cyan();
             if (now.left == last.left && now.top == last.top && now.empty() == last.empty()) return now;
             last = now;
@@ -126,25 +133,57 @@ TEST_F(InputDeviceClicksTest, TheFrameWalksTheChooserAndReturnPressesTheFocusedB
         60));
     first = settled();
     ASSERT_FALSE(first.empty());
-    // Each step frames the next button of the row, to the right of the last.
+    // Where the walk starts depends on how many steps the program had queued while the chooser came up,
+    // so the test walks the whole cycle once: each step frames the next button in reading order (to the
+    // right in the same row, or in a lower row), but for one wrap from the last button to the first.
+    // After `a` in reading order: to its right in the same row, or in a lower row.
+    auto after = [](const Box& a, const Box& b) {
+        return (std::abs(b.top - a.top) <= 4 && b.left > a.right) || b.top > a.top + 4;
+    };
+    std::vector<Box> cycle{first};
+    int wraps = 0;
+    size_t top = 0;  // the index of the first button in reading order
+    for (int step = 0;; ++step) {
+        ASSERT_LT(step, 60) << "the walk does not come back to " << text(first);
+        send("EVROT,2,0,1");
+        awaitMovedFrame(cycle.back());
+        const Box next = settled(250);
+        ASSERT_FALSE(next.empty()) << "step " << step;
+        if (same(next, first)) break;
+        if (!after(cycle.back(), next)) {
+            ++wraps;
+            top = cycle.size();
+        }
+        cycle.push_back(next);
+    }
+    if (!after(cycle.back(), first)) ++wraps;
+    EXPECT_EQ(wraps, 1) << "one wrap, from the last button to the first, in the cycle of " << cycle.size();
+    ASSERT_GE(cycle.size(), 3u);
+    // On to the first button of the first row; the next frames the one to its right.
     Box at = first;
-    for (int step = 0; step < 2; ++step) {
+    for (size_t i = 0; i < top; ++i) {
         send("EVROT,2,0,1");
         awaitMovedFrame(at);
-        const Box next = settled();
-        ASSERT_FALSE(next.empty()) << "step " << step;
-        EXPECT_GT(next.left, at.right) << "step " << step << ": the next button to the right: " << text(at) << " to "
-                                       << text(next);
-        EXPECT_NEAR(next.top, at.top, 4) << "step " << step << ": in the same row";
-        EXPECT_GT(next.right - next.left, 40);
-        EXPECT_GT(next.bottom - next.top, 15);
-        at = next;
+        at = settled(250);
     }
-    // Back one step.
+    EXPECT_TRUE(same(at, cycle[top])) << text(at) << " against " << text(cycle[top]);
+    const size_t second = (top + 1) % cycle.size();
+    send("EVROT,2,0,1");
+    awaitMovedFrame(at);
+    const Box next = settled();
+    EXPECT_TRUE(same(next, cycle[second])) << text(next) << " against " << text(cycle[second]);
+    EXPECT_GT(next.left, at.right) << "the next button to the right: " << text(at) << " to " << text(next);
+    EXPECT_NEAR(next.top, at.top, 4) << "in the same row";
+    EXPECT_GT(next.right - next.left, 40);
+    EXPECT_GT(next.bottom - next.top, 15);
+    // One more, and back one step.
+    send("EVROT,2,0,1");
+    awaitMovedFrame(next);
+    at = settled();
     send("EVROT,2,0,0");
     awaitMovedFrame(at);
     const Box back = settled();
-    EXPECT_LT(back.right, at.left) << text(at) << " back to " << text(back);
+    EXPECT_TRUE(same(back, next)) << text(at) << " back to " << text(back);
     at = back;
 
     // The keyboard's Return presses the button the device focused: its box opens, and its OK takes the focus.

@@ -56,6 +56,10 @@ public:
         return all;
     }
     int connections() const { return accepted; }
+    // When the last bytes left for the cockpit: its silence starts no earlier.
+    std::chrono::steady_clock::time_point lastSent() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastSend.load()));
+    }
 
     uint16_t port = 0;
 
@@ -82,6 +86,7 @@ private:
                 peer = -1;
                 continue;
             }
+            lastSend = std::chrono::steady_clock::now().time_since_epoch().count();
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
             while (std::chrono::steady_clock::now() < until) {
                 pollfd p{peer, POLLIN, 0};
@@ -101,6 +106,7 @@ private:
     std::vector<std::string> lines;
     std::atomic<bool> running{true};
     std::atomic<int> accepted{0};
+    std::atomic<std::chrono::steady_clock::rep> lastSend{0};
     int listener = -1;
     std::thread worker;
 };

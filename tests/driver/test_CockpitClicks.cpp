@@ -994,9 +994,10 @@ TEST_F(CockpitDozOzeTest, TheDeviceFliesTheInstrumentsGetsTheRouteWithItsAltitud
     // The device goes away: after 4 s of silence the warning and the red lamp.
     const size_t from = lines().size();
     standIn.stop();
-    const auto stopped = std::chrono::steady_clock::now();
+    // From the device's last bytes: the cockpit cannot have heard anything after them.
+    const auto silent = standIn.lastSent();
     const std::string warning = awaitNew(disconnected, from, 30);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - silent).count();
     ASSERT_NE(warning, "") << transcript();
     EXPECT_GE(seconds, 4.0) << "not before 4 s of silence";
     EXPECT_LT(seconds, 12.0);

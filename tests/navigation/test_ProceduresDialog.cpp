@@ -237,7 +237,11 @@ TEST_F(ProceduresDialogTest, DrawsTheSelectedOffersPreviewIntoItsBoxEveryFrameUn
 }
 
 TEST_F(ProceduresDialogTest, AScreenChangeRebuildsFromTheOtherLayoutOpenFocusedAndBoundAgain) {
+    // Held, so that the rebuilt window cannot take the old one's address: the test sees the old window
+    // leave the screen whichever allocator reuses memory.
     gui::IGUIWindow* before = dialog().getWindow();
+    ASSERT_NE(before, nullptr);
+    before->grab();
     const core::rect<int> landscapePreview = dialog().getPreviewBox();
     host.housekeeping[2] = 1;
     host.onScreenChange = [&] {
@@ -260,6 +264,8 @@ TEST_F(ProceduresDialogTest, AScreenChangeRebuildsFromTheOtherLayoutOpenFocusedA
     };
     plan->newProcedure(chart->getChartElement(1), 1, true);
     EXPECT_NE(dialog().getWindow(), before);
+    EXPECT_EQ(before->getParent(), nullptr) << "the landscape window was taken off the screen";
+    before->drop();
     EXPECT_TRUE(open);
     EXPECT_TRUE(focused);
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"Direct", L"Test"})) << "the search is bound to the new elements";

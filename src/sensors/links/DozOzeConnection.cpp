@@ -86,7 +86,9 @@ bool DozOzeConnection::pass() {
             socket->send(reinterpret_cast<const unsigned char*>(joined.data()), static_cast<unsigned>(joined.size()));
         const int count = socket->recv(buffer.data(), static_cast<unsigned>(buffer.size()));
         if (count > 0) {
-            feed(buffer.data(), static_cast<size_t>(count), now);
+            // Stamped after the read: bytes that came in while it waited are no older than its end, and
+            // the silence counted from an earlier time would end before four seconds of it.
+            feed(buffer.data(), static_cast<size_t>(count), link.secs());
         } else if (now - lastReceived > kSilenceSeconds) {
             socket.reset();
             lastAttempt = now;
