@@ -152,6 +152,13 @@ TEST_F(InternalSensorsCockpitTest, TheHorizonBanksIntoTheCircuitsRightTurnAndThe
     // no installation, so level flight shows a little left bank; the bounds leave room for that and for the
     // fusion's own error, never for a bank to the wrong side.
     Shown last{};
+    // First the fusion settles on the level leg north: while it converges after the start, the horizon and
+    // the card can pass through a bank and a heading that look like the turn. The replay loops every 270 s
+    // and its level leg north spans the loop's end and its first 40 s, so it comes within one loop whenever
+    // the window appeared.
+    auto levelNorth = [](const Shown& s) { return std::fabs(s.bank) < 6.0 && headingDifference(s.heading, 357.0) < 10.0; };
+    ASSERT_TRUE(awaitShown("level-north", levelNorth, 300, &last))
+        << failure("never level heading north: " + describe(last));
     auto turning = [](const Shown& s) {
         return s.bank > 5.0 && s.bank < 25.0 && s.heading > 20.0 && s.heading < 70.0;
     };
