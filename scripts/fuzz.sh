@@ -21,7 +21,9 @@ for target in "$BUILD_DIR"/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
-  if "$target" -close_fd_mask=1 -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
+  # A crash input is kept in the build folder, never in the work tree.
+  if "$target" -close_fd_mask=1 -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/" \
+       "$corpus" "${seeds[@]}" \
        >"$BUILD_DIR/$name.log" 2>&1; then
     echo "fuzz $name: ok ($SECONDS_EACH s)"
   else

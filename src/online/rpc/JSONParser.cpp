@@ -216,7 +216,9 @@ int JSONParser::stepString(char c) {
         }
         flushPendingSurrogate();
         if (c != '"') {
-            text += c;
+            // A NUL byte adds nothing, as an escaped U+0000 does: otherwise the text written back (with the
+            // byte escaped) would read as another text, and two member names could become one.
+            if (c != '\0') text += c;
             return INCOMPLETE;
         }
         if (scalar == Scalar::Name) {
@@ -241,7 +243,7 @@ int JSONParser::stepString(char c) {
         case 'n': text += '\n'; break;
         case 'r': text += '\r'; break;
         case 't': text += '\t'; break;
-        default: text += c; break;  // \" \\ \/ and any other escaped character stand for themselves
+        default: if (c != '\0') text += c; break;  // \" \\ \/ and any other escaped character stand for themselves (NUL: none)
         }
         stringState = 0;
         return INCOMPLETE;

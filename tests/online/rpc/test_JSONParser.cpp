@@ -115,7 +115,8 @@ TEST(JSONParser, StringsAndEscapes) {
         {R"("\b\f\n\r\t\/\\\"")", "\b\f\n\r\t/\\\""},
         {R"("\x\q")", "xq"},
         {"\"raw\nline\x01\"", "raw\nline\x01"},
-        {std::string("\"nul\0in\"", 8), std::string("nul\0in", 6)},
+        // A raw NUL adds nothing, as its escape does: the text written back reads as the same text.
+        {std::string("\"nul\0in\"", 8), "nulin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -138,6 +139,7 @@ TEST(JSONParser, ErrorsAtTheFailingCharacter) {
         {"[1,]", 3},
         {"{\"a\":1,}", 7},
         {"{\"a\":1,\"a\":2}", 11},
+        {std::string("{\"a\":1,\"\0a\":2}", 14), 12},  // the same name but for a NUL, which adds nothing
         {"[1 2]", 3},
         {"{1:2}", 1},
         {"{\"a\" 1}", 5},
