@@ -21,6 +21,8 @@ SUITES=(
   "sensors_links_tests:DozOzeConnection*:DozOzeThread*:DozOzeSensor*:UDPSensorTest*:UDPForwardingTest*"
   # The serial line's reading thread.
   "sensors_devices_tests:*ConcurrentComSocket*"
+  # The JSON-RPC client's worker against the local account server.
+  "online_rpc_tests:RPCClient*:RequestBasedJSONRPC2Client*"
   # The threads and the thread pool themselves.
   "util_tests:CreateThread*:ThreadPool*:*ParallelFunction*:SimpleTCPClient*"
 )
