@@ -73,7 +73,7 @@ TEST(HgtImport, TileNames) {
 }
 
 TEST(HgtImport, ReadsGdalsSrtmFilesWithTheSameHeights) {
-    if (commandOutput("command -v gdal_translate").empty()) GTEST_SKIP() << "gdal_translate (gdal-bin) missing";
+    ASSERT_FALSE(commandOutput("command -v gdal_translate").empty()) << "gdal_translate (gdal-bin, which scripts/install-deps.sh installs)";
     TempDir sources;
     // 3 arc-seconds plain and gzipped, 1 arc-second (every third sample), west of Greenwich and south.
     const std::string n47e011 = gdalHgt(sources, 1201, "N47E011.hgt", 47, 11);

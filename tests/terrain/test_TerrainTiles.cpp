@@ -45,7 +45,7 @@ std::string runPython(const char* script, const std::string& args) {
 }
 
 TEST(TerrainTiles, WrittenTilesReadByPythonsZlib) {
-    if (!havePython()) GTEST_SKIP() << "python3 with zlib missing";
+    ASSERT_TRUE(havePython()) << "python3 with zlib, which scripts/install-deps.sh installs";
     TerrainHome home;
     ASSERT_TRUE(home.writeTile(27869, patterned(tellingHeight)));
     EXPECT_EQ(runPython(kPythonCheck, home.tilePath(27869)), "ok\n");
@@ -53,7 +53,7 @@ TEST(TerrainTiles, WrittenTilesReadByPythonsZlib) {
 }
 
 TEST(TerrainTiles, PythonWrittenTilesReadHereRowZeroNorthColumnZeroWest) {
-    if (!havePython()) GTEST_SKIP() << "python3 with zlib missing";
+    ASSERT_TRUE(havePython()) << "python3 with zlib, which scripts/install-deps.sh installs";
     for (const char* form : {"whole", "flushed"}) {
         TerrainHome home;
         ASSERT_EQ(runPython(kPythonWrite, home.tilePath(27869) + " " + form), "") << form;
