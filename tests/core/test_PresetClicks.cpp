@@ -6,9 +6,10 @@
 // "FlightGear" names its factory, listens on loopback and shows its notice;
 // "Custom" leads through the set-up window and the receiver's form to a new port;
 // "Mirdan Zedozudi Veltrin" with the fake box running on the loopback net writes its set-up.
-// With the device's sensors replayed (the README's replay of the simulator's demo circuit), the
-// tablet's preset is accepted, and a sensor that asks for its source shows the chooser in green; its
-// device sensors lead through the GPS source dialog and the calibration prompt to moving instruments.
+// With the device's sensors replayed (the replay of the simulator's demo circuit that
+// docs/guide/internal-sensors.md shows), the tablet's preset is accepted, and a sensor that asks
+// for its source shows the chooser in green; its device sensors lead through the GPS source dialog
+// and the calibration prompt to moving instruments.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "ChooserClicksFixture.h"
 #include "support/LoopbackPorts.h"
@@ -570,7 +571,7 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
 namespace {
 
 // The device's sensors played from the inertial simulator's demo circuit, as
-// the README's replay does it: the program inherits the variable.
+// the user guide's replay does it (docs/guide/internal-sensors.md): the program inherits the variable.
 std::string demoSamples() { return std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"; }
 
 class ReplayedSensorsClicksTest : public PresetClicksTest {
@@ -628,7 +629,7 @@ protected:
         y = (top + bottom) / 2;
         return true;
     }
-    // Answers the prompt that offers the gyro rate calibration with "Cancel", as the README says to
+    // Answers the prompt that offers the gyro rate calibration with "Cancel", as the user guide says to
     // (the replayed device is not lying still).
     void cancelCalibrationPrompt() {
         int x = 0, y = 0;
@@ -707,7 +708,7 @@ TEST_F(ReplayedSensorsClicksTest, TheTabletSensorsPresetIsAcceptedWithTheReplay)
 TEST_F(ReplayedSensorsClicksTest, AnAskingSensorsChooserIsGreenAndItsDeviceSensorsFlyTheCockpit) {
     IniFile config;
     config.setFromString(TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini").c_str());
-    // Every data type from the one sensor, as the README's replay sets it up, but the source not chosen.
+    // Every data type from the one sensor, as the user guide's replay sets it up, but the source not chosen.
     for (auto& [key, value] : config.sections[""])
         if (key.size() > 1 && key[0] == 'D' && std::isdigit(static_cast<unsigned char>(key[1]))) value = "1";
     config.removeSection("S1");

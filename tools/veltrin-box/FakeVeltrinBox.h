@@ -1,5 +1,5 @@
 // A stand-in for the Veltrin sensor box on the loopback net, for tests and
-// the README's demonstration. It announces itself to the discovery port,
+// the user guide's demonstration (docs/guide/data-sources.md). It announces itself to the discovery port,
 // takes the command connections of the remote fusion client and the radio
 // client, records every frame that arrives on them, and while a client is
 // registered sends its data by UDP: the demo flight's records, the scripted
