@@ -36,8 +36,8 @@ HEADING = re.compile(r'^\s{0,3}(#{1,6})\s+(.*?)\s*#*\s*$')
 SCHEME = re.compile(r'^[A-Za-z][A-Za-z0-9+.-]*:|^//')
 
 
-def prose_lines(text):
-    """(line number, line) of the text outside fenced code blocks, code spans blanked."""
+def outside_fences(text):
+    """(line number, line) of the text outside fenced code blocks."""
     fence = None
     for number, line in enumerate(text.split('\n'), 1):
         opening = FENCE.match(line)
@@ -48,6 +48,12 @@ def prose_lines(text):
         if opening:
             fence = opening.group(1)
             continue
+        yield number, line
+
+
+def prose_lines(text):
+    """(line number, line) of the text outside code: fenced blocks left out, code spans blanked."""
+    for number, line in outside_fences(text):
         yield number, CODE_SPAN.sub(lambda m: ' ' * len(m.group(0)), line)
 
 
@@ -64,16 +70,7 @@ def anchors(text):
     """The anchors of a Markdown page; repeated headings get -1, -2, ..."""
     seen = {}
     found = set()
-    fence = None
-    for line in text.split('\n'):
-        opening = FENCE.match(line)
-        if fence:
-            if opening and opening.group(1) == fence:
-                fence = None
-            continue
-        if opening:
-            fence = opening.group(1)
-            continue
+    for _, line in outside_fences(text):
         m = HEADING.match(line)
         if not m:
             continue
