@@ -10,8 +10,9 @@ std::vector<unsigned char> boxFrame(const std::string& payload) {
 
 ISensorData* readBoxRecord(std::unique_ptr<ISensorData>& slot, ISensorData::Type type, const unsigned char* form,
                            int length, const std::function<ISensorData*(ISensorData::Type)>& createRecord,
-                           bool& made) {
+                           bool& made, bool* outOfBounds) {
     made = false;
+    if (outOfBounds) *outOfBounds = false;
     std::unique_ptr<ISensorData> fresh;
     ISensorData* record = slot.get();
     if (!record) {
@@ -33,6 +34,7 @@ ISensorData* readBoxRecord(std::unique_ptr<ISensorData>& slot, ISensorData::Type
         reportRefusedForm("Box: " + refusal + " is no value an aircraft can have; record " + std::to_string(type) +
                           " not taken\n");
         if (!fresh) record->deserialize(previous.data(), static_cast<int>(previous.size()));
+        if (outOfBounds) *outOfBounds = true;
         return nullptr;
     }
     if (fresh) {

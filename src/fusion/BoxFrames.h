@@ -22,7 +22,8 @@ inline PackedReader boxFrameReader(const std::vector<unsigned char>& frame, size
 // The slot's record after reading the form, or null when no record could be
 // made or the form was refused (a form shorter than the record's, or values
 // no aircraft can have, record_bounds): the slot then stays as it was, an
-// empty one empty. `made` tells whether the record is new.
+// empty one empty. `made` tells whether the record is new; `outOfBounds`,
+// when given, whether the form was refused for its values.
 ISensorData* readBoxRecord(std::unique_ptr<ISensorData>& slot, ISensorData::Type type, const unsigned char* form,
                            int length, const std::function<ISensorData*(ISensorData::Type)>& createRecord,
-                           bool& made);
+                           bool& made, bool* outOfBounds = nullptr);

@@ -30,8 +30,14 @@ int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, doub
     accHistory->addSample(acc, t);
     if (finite(mag)) magHistory->addSample(mag, t);
     gyroHistory->addSample(calibrated, t);
-    const Vec j = accHistory->getDerivativeList()->calcLastValueBlured();
-    const Vec k = gyroHistory->getDerivativeList()->calcLastValueBlured();
+    // The smoothed rates of change weigh each interval by its length: a pass
+    // that comes a millisecond after the one before it (a thread short of
+    // processor time catching up) must not count a sample's noise as a rate a
+    // thousand times its size, or a still device never stays at rest for the
+    // whole window. On a thread that passes at a steady pace this is the mean
+    // of the derivative list's samples.
+    const Vec j = accHistory->calcLastRateBlured();
+    const Vec k = gyroHistory->calcLastRateBlured();
     const bool rest = t - manualCalibrationTime > 0.5 * autoCalibRecoveryTime && j.getLength() < restAccThreshold &&
                       k.getLength() * kDegreesPerRadian < restGyrThreshold && groundSpeedKnots >= 0.0 &&
                       groundSpeedKnots < 1.0;

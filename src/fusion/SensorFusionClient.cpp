@@ -76,7 +76,7 @@ bool SensorFusionClient::isDataTypeSupported(ISensorData::Type type) { return ge
 
 ISensor::WarningLevel SensorFusionClient::getWarning(ISensorData::Type type) {
     const unsigned index = static_cast<unsigned>(type);
-    if (index >= warnings.size()) return ISensor::WRONG;
+    if (index >= warnings.size() || refusedTypes[index]) return ISensor::WRONG;
     // A level beyond the known ones is taken as the worst.
     return warnings[index] >= ISensor::WRONG ? ISensor::WRONG : static_cast<ISensor::WarningLevel>(warnings[index]);
 }
@@ -182,10 +182,14 @@ bool SensorFusionClient::applyRecord(const std::vector<unsigned char>& frame) {
     if (type >= ISensorData::TYPE_COUNT) return false;
     // A form shorter than the record's is refused and the record keeps its
     // values; a type seen only in refused forms is not listed as supported.
-    bool made = false;
+    bool made = false, outOfBounds = false;
     ISensorData* record = readBoxRecord(records[type], static_cast<ISensorData::Type>(type), frame.data() + 6,
-                                        static_cast<int>(length - 6 - kTrailer), env.createRecord, made);
+                                        static_cast<int>(length - 6 - kTrailer), env.createRecord, made, &outOfBounds);
+    // The last good values stay, but no gauge may show them as live until the
+    // next good record of the type: the box's own level would say they are.
+    if (outOfBounds) refusedTypes[type] = true;
     if (!record) return false;
+    refusedTypes[type] = false;
     if (made) supportedTypes.push_back(static_cast<ISensorData::Type>(type));
     anyRecord = true;
     if (type == ISensorData::ENGINE) processEngineData(dynamic_cast<Engine_Data*>(record));

@@ -111,6 +111,8 @@ private:
     bool disconnected = false;
     std::array<std::unique_ptr<ISensorData>, ISensorData::TYPE_COUNT> records;
     std::array<unsigned int, ISensorData::TYPE_COUNT> warnings;
+    // Types whose last record held values no aircraft can have: WRONG until a good one.
+    std::array<bool, ISensorData::TYPE_COUNT> refusedTypes{};
     std::vector<ISensorData::Type> supportedTypes;
     std::string details = "Details not received yet.\n";
     int calibrationVersion = 0;

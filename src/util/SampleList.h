@@ -38,7 +38,7 @@ public:
     // one, an older one included: a series never runs backwards in time.
     void addSample(T value, Time time) {
         if (time - times.back() <= minSpacing) return;
-        blurredStale = true;
+        blurredStale = rateStale = true;
         values.push_back(value);
         times.push_back(time);
         while (static_cast<int>(values.size()) > capacity && values.size() > 1) {
@@ -87,6 +87,43 @@ public:
         blurredStale = false;
         return blurredValue;
     }
+    // The Gaussian-weighted rate of change per second over the held samples:
+    // each interval between two neighbours weighs by its length as well as by
+    // the age of its middle behind the newest interval's middle (the derivative
+    // list's sigma, else the list's own). The changes add up over elapsed time,
+    // so an interval of a few milliseconds counts for what it lasted, not as
+    // much as a whole one: a source read at irregular moments gives the rate it
+    // changes at, where the mean of the per-interval derivatives is ruled by
+    // the shortest ones. On evenly spaced samples it equals the derivative
+    // list's smoothed value (the mean of equally long intervals' rates).
+    // Cached until the next accepted sample; T() for fewer than two samples.
+    T calcLastRateBlured() {
+        if (!rateStale) return blurredRate;
+        rateStale = false;
+        blurredRate = T();
+        if (times.size() < 2) return blurredRate;
+        const Time width = derivativeList ? derivativeList->sigma : sigma;
+        const Time newest = 0.5 * (times.back() + times[times.size() - 2]);
+        T change = T();
+        double elapsed = 0.0;
+        for (size_t i = 1; i < times.size(); ++i) {
+            const Time dt = times[i] - times[i - 1];
+            double w;
+            if (width > 0.0) {
+                const double q = (newest - 0.5 * (times[i] + times[i - 1])) / width;
+                w = std::exp(-0.5 * q * q);
+            } else {
+                w = i + 1 == times.size() ? 1.0 : 0.0;
+            }
+            T d = values[i] - values[i - 1];
+            if (wrap180) d = Angle180(d);
+            change += d * w;
+            elapsed += w * dt;
+        }
+        if (elapsed > 0.0) blurredRate = change * (1.0 / elapsed);
+        return blurredRate;
+    }
+
     // The time the smoothed value belongs to (valid after calcLastValueBlured).
     Time getBlurredTime() const { return blurredTime; }
 
@@ -98,7 +135,7 @@ public:
         times.pop_back();
         if (integralList) integralList->popLastSample();
         if (derivativeList) derivativeList->popLastSample();
-        blurredStale = true;
+        blurredStale = rateStale = true;
         return true;
     }
 
@@ -122,7 +159,7 @@ public:
         secondSigma = newSecondSigma;
         minSpacing = newMinSpacing;
         capacity = capacityFor(sigma, minSpacing);
-        blurredStale = true;
+        blurredStale = rateStale = true;
     }
 
 private:
@@ -146,5 +183,7 @@ private:
     T blurredValue;
     Time blurredTime = 0.0;
     bool blurredStale = true;
+    T blurredRate = T();
+    bool rateStale = true;
     bool wrap180;
 };

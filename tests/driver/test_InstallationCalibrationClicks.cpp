@@ -198,14 +198,11 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
 // worst. No gyro rate calibration is run in either start. The flight time of
 // each reading comes from the published fix (the simulator's fixes are
 // stamped 10:00:00 plus the flight time).
-// Disabled while a fault of the running program stands: when its fusion thread is short of processor time
-// (one core: every run; thirteen busy cores: one run in five), the rest calibration never completes a 10 s
-// window in the 25 s stand, because the smoothed rates of change of the acceleration and the turn rate read
-// from the irregular passes straddle their thresholds and one sample over them starts the window again. The
-// gyro bias then stays uncorrected and the level leg reads about 2 degrees of bank and 1.85 of pitch (roll
-// rms 2.02). With the window completed (any run with time to spare) it reads 0.04. The test comes back
-// once the rest detection completes its window on a starved thread.
-TEST(InstallationCalibrationClicksTest, DISABLED_TheMountTakenAtRestIsStoredAndLevelFlightAfterTheRestartIsPublishedLevel) {
+// The thread's passes need not be regular: pinned to one busy core it reads in
+// bursts after stalls, and the rest window must still complete in the stand,
+// or the simulated gyro bias stays and the level leg reads about 2 degrees of
+// bank.
+TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndLevelFlightAfterTheRestartIsPublishedLevel) {
     if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     const ImuFlight flight = imuFlightByName("rest-level");

@@ -4,7 +4,10 @@
 // assumption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
 
 #include "fusion/FusionClock.h"
 #include "fusion/GyroFusion.h"
@@ -155,4 +158,52 @@ TEST(GyroFusionRest, CalibratedAssumptionHoldsWithinTheRecoveryTimeAndAfterTwent
     EXPECT_EQ(fresh.fusion.getDriftRate().X, 99999.0);
     fresh.fusion.resetAverages(3.0);
     EXPECT_FALSE(fresh.fusion.getCalibratedAssumption(1e6));
+}
+
+// A still device whose 50 Hz samples carry the noise of a phone's sensors
+// (0.015 m/s² and 0.0007 rad/s per sample), read by fusion passes at the pace
+// the table gives: each pass sees the newest sample at its moment. However
+// irregular the passes, the device rests from its first seconds on and the
+// first 10 s window completes with the bias measured; a thread short of
+// processor time reads in bursts after stalls, with passes a millisecond or
+// two apart that see a fresh sample.
+TEST(GyroFusionRest, AStillDeviceReadAtAnIrregularPaceCompletesItsWindow) {
+    const struct {
+        const char* pace;
+        std::function<double(long, std::mt19937&)> nextGap; // seconds to the next pass
+    } paces[] = {
+        {"steady 100 Hz", [](long, std::mt19937&) { return 0.01; }},
+        {"steady 20 Hz", [](long, std::mt19937&) { return 0.05; }},
+        {"stalls of 80-150 ms, then three passes 1-3 ms apart",
+         [](long pass, std::mt19937& g) {
+             return pass % 4 == 0 ? 0.08 + 0.07 * (g() / 4294967296.0) : 0.001 + 0.002 * (g() / 4294967296.0);
+         }},
+        {"random gaps of 1 to 60 ms", [](long, std::mt19937& g) { return 0.001 + 0.059 * (g() / 4294967296.0); }},
+    };
+    for (const auto& p : paces) {
+        Rest r;
+        std::mt19937 random(7);
+        auto noise = [&random](double sigma) { return sigma * 3.4641016 * (random() / 4294967296.0 - 0.5); };
+        Vec acc = kLevel, gyro = kBias;
+        long sample = -1;
+        double windowDone = -1.0, t = 0.0;
+        for (long pass = 0; t < 25.0 && windowDone < 0.0; ++pass) {
+            t += p.nextGap(pass, random);
+            // The source's newest sample at the pass's moment.
+            const long newest = static_cast<long>(std::floor(t * 50.0));
+            if (newest != sample) {
+                sample = newest;
+                acc = kLevel + Vec(noise(0.015), noise(0.015), noise(0.015));
+                gyro = kBias + Vec(noise(0.0007), noise(0.0007), noise(0.0007));
+            }
+            if (r.fusion.detectRest(acc, kField, gyro, 0.0, t) == GyroFusion::REST_WINDOW_DONE) windowDone = t;
+        }
+        ASSERT_GT(windowDone, 0.0) << p.pace << ": no rest window completed in 25 s";
+        EXPECT_LT(windowDone, 20.0) << p.pace;
+        Vec offset;
+        double lengthBias = 1.0;
+        r.fusion.getRestParams(offset, lengthBias);
+        EXPECT_LT((offset + kBias).getLength(), 0.0005) << p.pace;
+        EXPECT_NEAR(lengthBias, 0.0, 0.01) << p.pace;
+    }
 }

@@ -163,13 +163,25 @@ TEST_F(FusionClientTest, ShortRecordFramesAreRefusedAndTheRecordKeepsItsValues) 
 // The box's records are refused like short forms when they hold values no
 // aircraft can have: the record keeps its last values.
 TEST_F(FusionClientTest, RecordFramesWithValuesNoAircraftCanHaveAreRefused) {
+    // The box says its heading is good; a refused record keeps the last value
+    // but reads WRONG, whatever the box's level, until the next good one.
+    EXPECT_FALSE(deliver({status({{ISensorData::HEADING, ISensor::GOOD}})}).records);
     for (const double bad : {std::nan(""), double(INFINITY), 1e308, 400.0}) {
         SCOPED_TRACE(bad);
         EXPECT_TRUE(deliver({heading(123.0)}).records);
+        EXPECT_EQ(client->getWarning(ISensorData::HEADING), ISensor::GOOD);
         Heading_Data beyond(bad, 2);
         EXPECT_FALSE(deliver({record(ISensorData::HEADING, formOf(beyond))}).records);
         EXPECT_DOUBLE_EQ(headingOf(*client), 123.0);
+        EXPECT_EQ(client->getWarning(ISensorData::HEADING), ISensor::WRONG);
+        EXPECT_FALSE(deliver({status({{ISensorData::HEADING, ISensor::GOOD}})}).records);
+        EXPECT_EQ(client->getWarning(ISensorData::HEADING), ISensor::WRONG) << "the box's level does not clear it";
     }
+    EXPECT_TRUE(deliver({heading(124.0)}).records);
+    EXPECT_EQ(client->getWarning(ISensorData::HEADING), ISensor::GOOD);
+    // A form too short for its record is no value a pilot could read: the type keeps its level.
+    EXPECT_FALSE(deliver({record(ISensorData::HEADING, Bytes(3, 0))}).records);
+    EXPECT_EQ(client->getWarning(ISensorData::HEADING), ISensor::GOOD);
     // A type whose first record is refused is not listed.
     Attitude_Data tilted(Matrix3x3(std::nan(""), 0, 0, 0, 1, 0, 0, 0, 1));
     EXPECT_FALSE(deliver({record(ISensorData::ATTITUDE, formOf(tilted))}).records);

@@ -181,3 +181,42 @@ TEST(SampleList, NewSmoothingRecomputesTheCapacityAndTheSmoothedValue) {
     EXPECT_EQ(list.getCount(), 1);
     EXPECT_EQ(list.getNewestValue(), 11.0);
 }
+
+// The rate of change weighted by elapsed time: on evenly spaced samples it is
+// the derivative list's smoothed value; on samples read at irregular moments
+// it stays the rate the series changes at, where the mean of the per-interval
+// derivatives is ruled by the shortest intervals' noise.
+TEST(SampleList, RateOfChangeWeighsEachIntervalByItsLength) {
+    auto noise = [](long i) { return 0.015 * std::sin(i * 12.9898) * std::cos(i * 78.233); };
+    const struct {
+        double spacing, sigma;
+        bool wrap;
+    } even[] = {{0.01, 1.0, false}, {0.02, 1.0, false}, {0.005, 0.5, false}, {0.1, 2.0, true}, {0.01, 0.0, false}};
+    for (const auto& e : even) {
+        Samples list(0.0, 0.0, nullptr, new Samples(0.0, 0.0, nullptr, nullptr, 0.001, e.sigma, false, 1.0), 0.001,
+                     e.sigma, e.wrap, 1.0);
+        // A ramp of 0.3 per second with noise, from well after the start value.
+        for (long i = 1; i <= 2000; ++i) list.addSample(0.3 * (i * e.spacing) + noise(i), 100.0 + i * e.spacing);
+        const double mean = list.getDerivativeList()->calcLastValueBlured();
+        EXPECT_NEAR(list.calcLastRateBlured(), mean, 1e-9 * std::max(1.0, std::fabs(mean)))
+            << "spacing " << e.spacing << " sigma " << e.sigma;
+    }
+    // Passes in bursts: after each stall of 0.15 s three reads 1 ms apart, each
+    // of a fresh noisy sample of a series that does not change.
+    Samples still(0.0, 0.0, nullptr, new Samples(0.0, 0.0, nullptr, nullptr, 0.0001, 1.0, false, 1.0), 0.0001, 1.0,
+                  false, 1.0);
+    double t = 100.0;
+    for (long i = 1; i <= 400; ++i) {
+        t += i % 4 == 0 ? 0.15 : 0.001;
+        still.addSample(5.0 + noise(i), t);
+    }
+    EXPECT_GT(std::fabs(still.getDerivativeList()->calcLastValueBlured()), 0.5) << "the mean the shortest rule";
+    EXPECT_LT(std::fabs(still.calcLastRateBlured()), 0.05);
+    // Fewer than two samples: no rate; the cache follows a new sample.
+    Samples one(2.0, 0.0, nullptr, nullptr, 0.001, 1.0, false, 1.0);
+    EXPECT_EQ(one.calcLastRateBlured(), 0.0);
+    one.addSample(4.0, 1.0);
+    EXPECT_DOUBLE_EQ(one.calcLastRateBlured(), 2.0);
+    one.addSample(4.0, 1.5);
+    EXPECT_LT(one.calcLastRateBlured(), 2.0);
+}

@@ -201,6 +201,8 @@ bool GDL90Parser::frameIsIntact(uint32_t length) {
     const uint16_t stored = static_cast<uint16_t>(m[length] | m[length + 1] << 8);
     const uint16_t computed = computeGDL90CRC(m, length);
     const uint16_t kind = messageKind(m, length);
+    lastKind = kind;
+    lastUnchecked = false;
     if (computed == stored) {
         // A sequence that happens to be zero proves nothing about the sender.
         if (stored != 0) checkedKinds.set(kind);
@@ -217,7 +219,10 @@ bool GDL90Parser::frameIsIntact(uint32_t length) {
             why = UncheckedRefusal::CHECKING_INPUT;
         else if (expected == 0 || expected != length)
             why = UncheckedRefusal::LENGTH;
-        if (why == UncheckedRefusal::NONE) return true;
+        if (why == UncheckedRefusal::NONE) {
+            lastUnchecked = true;
+            return true;
+        }
         ++refusedUnchecked;
         lastRefusal = why;
         lastRefusedId = m[0];

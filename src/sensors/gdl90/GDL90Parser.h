@@ -58,6 +58,11 @@ public:
     uint8_t getLastRefusedId() const { return lastRefusedId; }
     uint32_t getLastRefusedLength() const { return lastRefusedLength; }
 
+    // Whether the last frame was taken on a zero check sequence without a
+    // check, and its kind (messageKind); valid after parse returned true.
+    bool lastFrameWasUnchecked() const { return lastUnchecked; }
+    uint16_t getLastFrameKind() const { return lastKind; }
+
     // A new message decoded from the last frame, owned by the caller; never
     // null. Call it right after parse returned true, before feeding more bytes.
     IGDL90Message* createParsedMessage();
@@ -87,6 +92,8 @@ private:
     UncheckedRefusal lastRefusal = UncheckedRefusal::NONE;
     uint8_t lastRefusedId = 0;
     uint32_t lastRefusedLength = 0;
+    bool lastUnchecked = false;
+    uint16_t lastKind = 0;
     // The message kinds this input has sent with a non-zero check sequence
     // that matched: it computes the sequence for them, so a zero one on such
     // a kind is damage, not a sender that leaves it out.

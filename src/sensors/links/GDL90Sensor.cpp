@@ -174,6 +174,7 @@ GDL90Sensor::GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* 
     }
     for (size_t i = 0; i < endpoints.size(); ++i) parsers.emplace_back(new GDL90Parser());
     refusalLogged.assign(endpoints.size(), false);
+    uncheckedKindsSeen.assign(endpoints.size(), std::bitset<65536>());
     linkNames.resize(endpoints.size());
     for (size_t i = 0; i < endpoints.size(); ++i)
         linkNames[i] = source.useSerial ? "serial line " + source.deviceNode
@@ -373,11 +374,21 @@ bool GDL90Sensor::readEndpoint(size_t slot, double now) {
         }
         GDL90Parser& parser = *parsers[slot];
         for (int i = 0; i < count; ++i)
-            if (parser.parse(receiveBuffer[static_cast<size_t>(i)]))
+            if (parser.parse(receiveBuffer[static_cast<size_t>(i)]) && !holdsBackUnchecked(slot))
                 processReceivedGDL90Message(parser.createParsedMessage(), now);
         if (!refusalLogged[slot] && parser.getRefusedUncheckedCount() > 0) logUncheckedRefusal(slot);
     }
     return received;
+}
+
+bool GDL90Sensor::holdsBackUnchecked(size_t slot) {
+    const GDL90Parser& parser = *parsers[slot];
+    if (!parser.lastFrameWasUnchecked()) return false;
+    auto& seen = uncheckedKindsSeen[slot];
+    if (seen.test(parser.getLastFrameKind())) return false;
+    seen.set(parser.getLastFrameKind());
+    ++heldUnchecked;
+    return true;
 }
 
 void GDL90Sensor::logUncheckedRefusal(size_t slot) {
@@ -409,6 +420,7 @@ void GDL90Sensor::acceptTalosClient() {
     endpoints[2].reset(client);
     parsers[2].reset(new GDL90Parser());
     refusalLogged[2] = false;
+    uncheckedKindsSeen[2].reset();
     linkNames[2] = "TCP port " + std::to_string(getLocalPort(2)) + " (client " + peer.getAddressAsString() + ")";
 }
 

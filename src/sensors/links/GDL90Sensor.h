@@ -4,6 +4,7 @@
 // them once per frame into the sensor records. Main thread only.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -117,6 +118,8 @@ public:
     uint64_t getDroppedTrafficReports() const { return droppedTrafficReports; }
     // Frames with a zero check sequence refused on the current inputs.
     uint64_t getRefusedUncheckedFrames() const;
+    // Frames without check sequence held back as the first of their kind on their input.
+    uint64_t getHeldUncheckedFrames() const { return heldUnchecked; }
 
     int altitudeInterpretation = 0; // 0 auto, 1 MSL, 2 WGS84 ellipsoid
     double rollOffset = 0.0;
@@ -132,6 +135,12 @@ protected:
     // frames were logged.
     std::vector<std::string> linkNames;
     std::vector<bool> refusalLogged;
+    // Per endpoint slot: the message kinds it has sent once with a zero check
+    // sequence. The first such frame of a kind is held back: a receiver that
+    // computes no sequence sends the next one the same way, while a damaged
+    // frame whose sequence reads zero, from a sender that checks, comes alone.
+    std::vector<std::bitset<65536>> uncheckedKindsSeen;
+    uint64_t heldUnchecked = 0;
     std::unique_ptr<IPv4TCPSocket> talosListener;
     std::unique_ptr<IPv4UDPSocket> autopilotOutput;
     std::unique_ptr<GDL90CalibrationDialog> calibration;
@@ -158,6 +167,9 @@ private:
     // Says in the log, once per input, that it sent frames without check
     // sequence that were refused, and why.
     void logUncheckedRefusal(size_t slot);
+    // True when the frame the slot's parser just took unchecked is the first
+    // of its kind on that input (it is then dropped and counted).
+    bool holdsBackUnchecked(size_t slot);
     void acceptTalosClient();
     void storeMessage(IGDL90Message* message, double now);
     void processTraffic(IGDL90Message* message, double now);

@@ -1,6 +1,8 @@
 // Frames with the check sequence 0000 on a loopback link: taken from a sender
-// that computes none, refused (counted, logged once) from one that has shown
-// it computes one for that kind of message, whose damaged frames look alike.
+// that computes none from the second of a kind on (the first is held back, as
+// a damaged frame of a sender that checks looks alike when it comes alone),
+// refused (counted, logged once) from one that has shown it computes one for
+// that kind of message.
 #include "GDL90SensorTestSupport.h"
 
 #include "sensors/AOneValueData.h"
@@ -61,21 +63,26 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
     const struct {
         const char* name;
         std::vector<Step> steps;
-        // What the pilot is shown afterwards, and how many frames were refused.
+        // What the pilot is shown afterwards, how many frames were refused and how many held back.
         std::function<double()> reading;
         double shown;
-        uint64_t refused;
+        uint64_t refused, held;
     } cases[] = {
-        {"a sender without check sequences: its AHRS is shown", {{kBanked45, false}}, roll, 45.0, 0},
+        {"a sender without check sequences: its AHRS is shown from the second report",
+         {{kBanked45, false}, {kBanked45, false}}, roll, 45.0, 0, 1},
+        {"a fresh receiver's first frame, a flipped roll bit: held back, no 32 degree bank",
+         {{bankBitFlipped(), false}}, roll, -999.0, 0, 1},
+        {"held back, then checked reports: the damaged one stays refused",
+         {{bankBitFlipped(), false}, {kBanked45, true}, {bankBitFlipped(), false}}, roll, 45.0, 1, 1},
         {"a flipped roll bit after checked reports: refused, 45 stays", {{kBanked45, true}, {bankBitFlipped(), false}},
-         roll, 45.0, 1},
+         roll, 45.0, 1, 0},
         {"a zeroed tail after checked reports: refused, 120 kt stays",
-         {{kStratux120, true}, {stratuxTailZeroed(), false}}, airspeed, 120.0, 1},
+         {{kStratux120, true}, {stratuxTailZeroed(), false}}, airspeed, 120.0, 1, 0},
         {"devices that mix: an unchecked altitude beside checked AHRS is shown",
-         {{kBanked45, true}, {kGeoAlt1000, false}}, altitude, 1000.0 * 0.3048, 0},
+         {{kBanked45, true}, {kGeoAlt1000, false}, {kGeoAlt1000, false}}, altitude, 1000.0 * 0.3048, 0, 1},
         {"every refused frame is counted",
          {{kBanked45, true}, {bankBitFlipped(), false}, {bankBitFlipped(), false}, {bankBitFlipped(), false}}, roll,
-         45.0, 3},
+         45.0, 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +99,7 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
         }
         EXPECT_NEAR(c.reading(), c.shown, 1e-9);
         EXPECT_EQ(sensor->getRefusedUncheckedFrames(), c.refused);
+        EXPECT_EQ(sensor->getHeldUncheckedFrames(), c.held);
         // Said once per link, however many frames it refused.
         EXPECT_EQ(logLines.size(), c.refused ? 1u : 0u);
         if (c.refused && !logLines.empty()) {
