@@ -160,7 +160,11 @@ std::string Aircraft::getSectionForEngineSensorIndication(unsigned int k) const 
 
 void Aircraft::readFromIni(IniFile* file, const std::string& section) {
     const IniFile::Section& keys = file->getSection(section);
-    auto text = [&](const char* key) -> const std::string& { return getFromIniSection(keys, key, std::string()); };
+    static const std::string none;
+    auto text = [&keys](const std::string& key) -> const std::string& {
+        auto it = keys.find(key);
+        return it == keys.end() ? none : it->second;
+    };
     name = text("Name");
     Vso = readLeadingInt(text("Vso"));
     Vs = readLeadingInt(text("Vs"));
@@ -182,8 +186,8 @@ void Aircraft::readFromIni(IniFile* file, const std::string& section) {
     checkLists.assign(count, CheckList());
     for (int j = 0; j < count; ++j) {
         const std::string key = "L" + std::to_string(j);
-        checkLists[j].name = text((key + ".Name").c_str());
-        checkLists[j].items = splitCheckListItems(text(key.c_str()));
+        checkLists[j].name = text(key + ".Name");
+        checkLists[j].items = splitCheckListItems(text(key));
     }
 
     engineSensorLink = text("engineSensorLink");
