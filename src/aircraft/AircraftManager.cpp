@@ -76,8 +76,17 @@ void AircraftManager::readFile() {
     std::string why = read.damage.empty() ? textDamage(read.bytes) : read.damage;
     if (why.empty()) {
         file->setFromString(read.bytes.c_str());
-        if (read.bytes.find('\0') != std::string::npos) why = "it holds a NUL byte";
-        else profileNumbers(*file, &why);
+        long long stored = 0;
+        const std::string& currentText = file->get("", "currentAircraft");
+        const size_t found = profileNumbers(*file, &why).size();
+        if (!why.empty()) {
+        } else if (read.bytes.find('\0') != std::string::npos) {
+            why = "it holds a NUL byte";
+        } else if (parseWholeNumber(file->get("", "aircraftCount"), stored) && stored > static_cast<long long>(found)) {
+            why = "it counts " + std::to_string(stored) + " profiles but holds " + std::to_string(found);
+        } else if (file->isAvailable("", "currentAircraft") && !parseWholeNumber(currentText, stored)) {
+            why = "the current profile \"" + currentText + "\" is no number";
+        }
     }
     if (!why.empty()) {
         damaged = true;
