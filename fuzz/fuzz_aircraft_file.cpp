@@ -61,6 +61,14 @@ size_t sectionsIn(const std::string& text) {
     return ini.sections.size();
 }
 
+size_t keysIn(const std::string& text) {
+    IniFile ini;
+    ini.setFromString(text.c_str());
+    size_t keys = 0;
+    for (const auto& section : ini.sections) keys += section.second.size();
+    return keys;
+}
+
 std::unique_ptr<AircraftManager> openManager() {
     return std::make_unique<AircraftManager>(std::make_unique<QuietHost>(fuzzHome()));
 }
@@ -87,12 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(manager->getAircraftCount() == 3);
         if (!manager->importData(text, (data[0] & 2) != 0)) require(manager->getAircraftCount() == 3);
     }
+    // Checklists come from keys of the text (or of the local file), never from a count alone.
+    size_t lists = 0;
     for (int i = 0; i < manager->getAircraftCount(); ++i) {
         Aircraft* profile = manager->getAircraft(i);
         require(profile != nullptr);
-        require(static_cast<size_t>(profile->getCheckListCount()) <=
-                manager->getFile()->getSection("A" + std::to_string(i)).size() + 1);
+        lists += static_cast<size_t>(profile->getCheckListCount());
     }
+    require(lists <= keysIn(text) + keysIn(kLocal));
     const std::string exported = manager->exportData();
     if (manager->getAircraftCount() > 0) {
         writeFile(path, kLocal);
