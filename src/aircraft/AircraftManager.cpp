@@ -306,6 +306,9 @@ bool AircraftManager::isSetupVisible() const { return window && window->isVisibl
 
 void AircraftManager::processEvent(const SEvent& event) {
     if (!isSetupVisible()) return;
+    // The configurator lies over the window and edits the in-memory file: the
+    // window (its Cancel would replace that file) waits until it is closed.
+    if (configurator && configurator->isVisible()) return;
     host->setBackButton(buttons.cancel);
     if (event.EventType != EET_GUI_EVENT) return;
     gui::IGUIElement* caller = event.GUIEvent.Caller;

@@ -6,7 +6,9 @@
 // Says "button <name> <x> <y>" for each of the window's buttons, then runs the
 // program's frames (the setup window takes every event after the panels) until
 // the window closes: "closed ok" with "profiles <count> current <index>" when
-// OK stored the file, "closed cancel" after Cancel.
+// OK stored the file, "closed cancel" after Cancel. While a profile's data
+// form is open (New, Edit) it says once "form name <x> <y>", "form vso <x> <y>"
+// and "form ok <x> <y>": the name and Vso boxes and the form's OK.
 #include "DriverScenes.h"
 
 #include "aircraft/AircraftManager.h"
@@ -17,11 +19,55 @@
 #include "panels/Skin.h"
 #include "gui/widgets/InputSystem.h"
 #include "sensors/manager/SensorManager.h"
+#include "support/FrameHook.h"
 #include "util/IniFile.h"
 
 #include <irrlicht.h>
 
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
+
+namespace {
+
+void collect(irr::gui::IGUIElement* e, std::vector<irr::gui::IGUIElement*>& out) {
+    for (irr::gui::IGUIElement* child : e->getChildren()) {
+        if (!child->isVisible()) continue;
+        out.push_back(child);
+        collect(child, out);
+    }
+}
+
+// The data form's rows and OK once it is up; again after it closed and opened anew.
+void reportForm(irr::gui::IGUIEnvironment* env, bool& told) {
+    std::vector<irr::gui::IGUIElement*> all;
+    collect(env->getRootGUIElement(), all);
+    std::vector<irr::gui::IGUIElement*> boxes;
+    irr::gui::IGUIElement* ok = nullptr;
+    const auto screen = env->getRootGUIElement()->getAbsolutePosition().getSize();
+    for (irr::gui::IGUIElement* e : all) {
+        if (e->getType() == irr::gui::EGUIET_EDIT_BOX && (e->getID() == -1 || e->getID() == -3)) boxes.push_back(e);
+        if (e->getType() == irr::gui::EGUIET_BUTTON && std::wstring(e->getText()) == L"Ok" && e->getParent() &&
+            e->getParent()->getAbsolutePosition().getSize() == screen)
+            ok = e;
+    }
+    if (boxes.size() < 2 || !ok) {
+        told = false;
+        return;
+    }
+    if (told) return;
+    told = true;
+    const char* names[] = {"name", "vso"};
+    for (int i = 0; i < 2; ++i) {
+        const auto p = boxes[static_cast<size_t>(i)]->getAbsolutePosition().getCenter();
+        driverSay("form %s %d %d", names[i], p.X, p.Y);
+    }
+    const auto p = ok->getAbsolutePosition().getCenter();
+    driverSay("form ok %d %d", p.X, p.Y);
+}
+
+}  // namespace
 
 QUARVEN_DRIVER_SCENE(AircraftSetup) {
     Context* context = scene.context;
@@ -39,6 +85,9 @@ QUARVEN_DRIVER_SCENE(AircraftSetup) {
         driverSay("button %s %d %d", n.first, p.X, p.Y);
     }
     bool okPressed = false;
+    bool formTold = false;
+    irr::gui::IGUIEnvironment* env = scene.device->getGUIEnvironment();
+    new FrameHook(env, [env, &formTold](int) { reportForm(env, formTold); });
     while (scene.device->run() && manager->isSetupVisible()) {
         context->sensorManager()->Update();
         EventReceiver* events = context->getEventReceiver();

@@ -4,7 +4,9 @@
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
 // the map's help page and the manual's index, the sensor chooser, the sensor
-// set-up (easy and advanced), the panel setup window and the settings forms of
+// set-up (easy and advanced), the panel setup window, the aircraft setup window
+// with its engine sensor configurator, a profile's data form and checklist
+// editor, and the settings forms of
 // a gauge and of the GDL90 receiver. Each screen is saved as
 // "<folder>/<orientation>-<screen>.png" and checked (tests/tour/ScreenChecks.h).
 //
@@ -16,6 +18,9 @@
 #include "DriverScenes.h"
 #include "TourTree.h"
 
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
+#include "aircraft/EngineSensorsConfigurator.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
@@ -106,6 +111,28 @@ void tap(IrrlichtDevice* device, core::position2d<s32> at) {
 
 void tapOn(IrrlichtDevice* device, gui::IGUIElement* element) {
     if (element) tap(device, element->getAbsolutePosition().getCenter());
+}
+
+// The last visible button showing the text, in tree order: the one of the window opened last.
+gui::IGUIElement* lastButton(IrrlichtDevice* device, const std::wstring& text) {
+    gui::IGUIElement* last = nullptr;
+    std::function<void(gui::IGUIElement*)> walk = [&](gui::IGUIElement* e) {
+        for (gui::IGUIElement* child : e->getChildren()) {
+            if (!child->isVisible()) continue;
+            if (child->getType() == gui::EGUIET_BUTTON && text == child->getText()) last = child;
+            walk(child);
+        }
+    };
+    walk(device->getGUIEnvironment()->getRootGUIElement());
+    return last;
+}
+
+SEvent clickEvent(gui::IGUIElement* button) {
+    SEvent e{};
+    e.EventType = EET_GUI_EVENT;
+    e.GUIEvent.Caller = button;
+    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+    return e;
 }
 
 // The manual shows the page asked for, not another and not the page that stands for a missing one.
@@ -417,6 +444,49 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tour.expect({"panel-setup", [&] { return trulyVisible(setup->cancel); }, [&] { click(device, setup->cancel); }});
         context->layoutEditor()->selectPanelSettings();
         tour.missedWhatIsLeft();
+    }
+
+    // The aircraft setup window over the cockpit, its engine sensor
+    // configurator, a profile's data form and its checklist editor, tapped
+    // with the pointer; the window's loop passes each event to the panels and
+    // then to the window, as the program's frame loop does.
+    if (AircraftManager* aircraft = context->aircraftManager()) {
+        const AircraftManager::Buttons& b = aircraft->getButtons();
+        tour.expect({"aircraft-setup", [&] { return aircraft->isSetupVisible(); },
+                     [&] { tapOn(device, aircraft->getButtons().engineSensors); }});
+        tour.expect({"aircraft-engine-sensors",
+                     [&] { return aircraft->getConfigurator() && trulyVisible(aircraft->getConfigurator()->getCloseButton()); },
+                     [&] {
+                         tapOn(device, aircraft->getConfigurator()->getCloseButton());
+                         tapOn(device, aircraft->getButtons().edit);
+                     }});
+        tour.expect({"aircraft-edit", [&] { return lastButton(device, L"Cancel") != b.cancel; },
+                     [&] { tapOn(device, lastButton(device, L"Cancel")); }});
+        aircraft->setSetupVisible();
+        while (device->run() && !tour.idle()) {
+            EventReceiver* events = context->getEventReceiver();
+            while (events->isEventAvailable()) {
+                const SEvent event = events->popEvent();
+                panels->processEvent(event);
+                aircraft->processEvent(event);
+            }
+            context->yieldAndUpdate();
+            video::IVideoDriver* driver = device->getVideoDriver();
+            beginSceneClearColor(driver, context->skin()->getBackgroundColor());
+            panels->Render();
+            device->getGUIEnvironment()->drawAll();
+            panels->RenderAfterGUI();
+            driver->endScene();
+        }
+        tour.missedWhatIsLeft();
+        aircraft->processEvent(clickEvent(aircraft->getButtons().cancel));
+        if (Aircraft* profile = aircraft->getAircraft(0)) {
+            if (profile->getCheckListCount() == 0) profile->createCheckList();
+            tour.expect({"checklist-editor", [&] { return trulyVisible(profile->getCheckListCancelButton()); },
+                         [&] { tapOn(device, profile->getCheckListCancelButton()); }});
+            profile->editCheckList(0);
+            tour.missedWhatIsLeft();
+        }
     }
 
     // The settings forms of a gauge and of the receiver, on copies.
