@@ -39,6 +39,8 @@ protected:
     }
     void typeText(const std::string& text) {
         ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 '" + text + "'"), 0);
+        // Enter ends the typing and closes the on-screen keyboard over the form.
+        ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return sleep 0.3"), 0);
     }
 
     TempDir dir;
