@@ -247,7 +247,8 @@ void AircraftManager::initScreenRelated() {
     const core::dimension2du screen = device->getVideoDriver()->getScreenSize();
     const int W = static_cast<int>(screen.Width);
     const int H = static_cast<int>(screen.Height);
-    // One row more than the choice, edit and engine rows: the import and export buttons.
+    // One row more than the choice, edit and engine rows: the import buttons
+    // (merging into the profiles here, or replacing them) and export.
     const int h = static_cast<int>(7.0 * bh + 20);
     window = env->addWindow(core::rect<s32>(W / 2 - 2 * bw, H / 2 - h / 2, W / 2 + 2 * bw, H / 2 + h / 2), false, L"",
                             nullptr, -1);
@@ -271,8 +272,8 @@ void AircraftManager::initScreenRelated() {
     const auto engineRow = row(3);
     buttons.engineSensors = env->addButton(core::rect<s32>(c[0][0], engineRow.first, c[2][1], engineRow.second), window,
                                            -1, text(L"AircraftManager::ENGINESENSORS").c_str());
-    buttons.importMerge = button(0, row(4.5), L"Import (merge)", -1);
-    buttons.importReplace = button(1, row(4.5), L"Import (replace)", -1);
+    buttons.importMerge = button(0, row(4.5), L"Merge", -1);
+    buttons.importReplace = button(1, row(4.5), L"Replace", -1);
     buttons.exportButton = button(2, row(4.5), L"Export", -1);
     const std::pair<int, int> last(static_cast<int>(6 * bh + 10), h - 10);
     buttons.cancel = button(0, last, text(L"CANCEL"), host->getButtonStyle("cancellation"));

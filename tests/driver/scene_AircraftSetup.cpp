@@ -10,19 +10,17 @@
 // form is open (New, Edit) it says once "form name <x> <y>", "form vso <x> <y>"
 // and "form ok <x> <y>": the name and Vso boxes and the form's OK.
 #include "DriverScenes.h"
+#include "SceneElements.h"
 
 #include "aircraft/AircraftManager.h"
 #include "core/Context.h"
-#include "core/EventReceiver.h"
-#include "gui/draw/EngineCompat.h"
 #include "panels/PanelManager.h"
-#include "panels/Skin.h"
-#include "gui/widgets/InputSystem.h"
-#include "sensors/manager/SensorManager.h"
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
 
 #include <irrlicht.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -31,27 +29,23 @@
 
 namespace {
 
-void collect(irr::gui::IGUIElement* e, std::vector<irr::gui::IGUIElement*>& out) {
-    for (irr::gui::IGUIElement* child : e->getChildren()) {
-        if (!child->isVisible()) continue;
-        out.push_back(child);
-        collect(child, out);
-    }
+ino_t inodeOf(const std::string& path) {
+    struct stat s {};
+    return ::stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
 }
 
 // The data form's rows and OK once it is up; again after it closed and opened anew.
 void reportForm(irr::gui::IGUIEnvironment* env, bool& told) {
-    std::vector<irr::gui::IGUIElement*> all;
-    collect(env->getRootGUIElement(), all);
-    std::vector<irr::gui::IGUIElement*> boxes;
+    std::vector<irr::gui::IGUIElement*> edits, buttons, boxes;
+    collect(env->getRootGUIElement(), irr::gui::EGUIET_EDIT_BOX, edits);
+    collect(env->getRootGUIElement(), irr::gui::EGUIET_BUTTON, buttons);
     irr::gui::IGUIElement* ok = nullptr;
     const auto screen = env->getRootGUIElement()->getAbsolutePosition().getSize();
-    for (irr::gui::IGUIElement* e : all) {
-        if (e->getType() == irr::gui::EGUIET_EDIT_BOX && (e->getID() == -1 || e->getID() == -3)) boxes.push_back(e);
-        if (e->getType() == irr::gui::EGUIET_BUTTON && std::wstring(e->getText()) == L"Ok" && e->getParent() &&
-            e->getParent()->getAbsolutePosition().getSize() == screen)
+    for (irr::gui::IGUIElement* e : edits)
+        if (e->getID() == -1 || e->getID() == -3) boxes.push_back(e);
+    for (irr::gui::IGUIElement* e : buttons)
+        if (std::wstring(e->getText()) == L"Ok" && e->getParent() && e->getParent()->getAbsolutePosition().getSize() == screen)
             ok = e;
-    }
     if (boxes.size() < 2 || !ok) {
         told = false;
         return;
@@ -84,30 +78,14 @@ QUARVEN_DRIVER_SCENE(AircraftSetup) {
         const auto p = n.second->getAbsolutePosition().getCenter();
         driverSay("button %s %d %d", n.first, p.X, p.Y);
     }
-    bool okPressed = false;
     bool formTold = false;
     irr::gui::IGUIEnvironment* env = scene.device->getGUIEnvironment();
     new FrameHook(env, [env, &formTold](int) { reportForm(env, formTold); });
-    while (scene.device->run() && manager->isSetupVisible()) {
-        context->sensorManager()->Update();
-        EventReceiver* events = context->getEventReceiver();
-        while (events->isEventAvailable()) {
-            const irr::SEvent event = events->popEvent();
-            context->panelManager()->processEvent(event);
-            if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED &&
-                event.GUIEvent.Caller == manager->getButtons().ok)
-                okPressed = true;
-            manager->processEvent(event);
-        }
-        context->yieldAndUpdate();
-        irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
-        beginSceneClearColor(driver, context->skin()->getBackgroundColor());
-        context->panelManager()->Render();
-        scene.device->getGUIEnvironment()->drawAll();
-        context->panelManager()->RenderAfterGUI();
-        if (context->inputSystem()) context->inputSystem()->render();
-        driver->endScene();
-    }
+    // OK saves by renaming a new file over the old one: the file's inode tells a save.
+    const std::string file = context->getPath("data/aircrafts.ini");
+    const ino_t before = inodeOf(file);
+    while (scene.device->run() && manager->isSetupVisible()) driverRunProgramFrame(scene);
+    const bool okPressed = inodeOf(file) != before;
     if (!okPressed) {
         driverSay("closed cancel");
         return 0;

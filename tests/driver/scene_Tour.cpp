@@ -448,10 +448,11 @@ QUARVEN_DRIVER_SCENE(Tour) {
 
     // The aircraft setup window over the cockpit, its engine sensor
     // configurator, a profile's data form and its checklist editor, tapped
-    // with the pointer; the window's loop passes each event to the panels and
-    // then to the window, as the program's frame loop does.
+    // with the pointer over the program's frames.
     if (AircraftManager* aircraft = context->aircraftManager()) {
         const AircraftManager::Buttons& b = aircraft->getButtons();
+        // A home without profiles gets one for the tour; the window's Cancel below drops it again.
+        if (aircraft->getAircraftCount() == 0) aircraft->addAircraft(new Aircraft(aircraft->getHost()));
         tour.expect({"aircraft-setup", [&] { return aircraft->isSetupVisible(); },
                      [&] { tapOn(device, aircraft->getButtons().engineSensors); }});
         tour.expect({"aircraft-engine-sensors",
@@ -463,30 +464,18 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tour.expect({"aircraft-edit", [&] { return lastButton(device, L"Cancel") != b.cancel; },
                      [&] { tapOn(device, lastButton(device, L"Cancel")); }});
         aircraft->setSetupVisible();
-        while (device->run() && !tour.idle()) {
-            EventReceiver* events = context->getEventReceiver();
-            while (events->isEventAvailable()) {
-                const SEvent event = events->popEvent();
-                panels->processEvent(event);
-                aircraft->processEvent(event);
-            }
-            context->yieldAndUpdate();
-            video::IVideoDriver* driver = device->getVideoDriver();
-            beginSceneClearColor(driver, context->skin()->getBackgroundColor());
-            panels->Render();
-            device->getGUIEnvironment()->drawAll();
-            panels->RenderAfterGUI();
-            driver->endScene();
-        }
+        while (device->run() && !tour.idle()) driverRunProgramFrame(scene);
         tour.missedWhatIsLeft();
-        aircraft->processEvent(clickEvent(aircraft->getButtons().cancel));
         if (Aircraft* profile = aircraft->getAircraft(0)) {
             if (profile->getCheckListCount() == 0) profile->createCheckList();
+            profile->getCheckList(0)->name = "Before take-off";
+            profile->getCheckList(0)->items = {"Fuel on both", "Mixture rich", "Flaps 10", "Trim set"};
             tour.expect({"checklist-editor", [&] { return trulyVisible(profile->getCheckListCancelButton()); },
                          [&] { tapOn(device, profile->getCheckListCancelButton()); }});
             profile->editCheckList(0);
             tour.missedWhatIsLeft();
         }
+        aircraft->processEvent(clickEvent(aircraft->getButtons().cancel));
     }
 
     // The settings forms of a gauge and of the receiver, on copies.
