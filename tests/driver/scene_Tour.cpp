@@ -451,7 +451,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
     // with the pointer over the program's frames.
     if (AircraftManager* aircraft = context->aircraftManager()) {
         const AircraftManager::Buttons& b = aircraft->getButtons();
-        // A home without profiles gets one for the tour; the window's Cancel below drops it again.
+        // A home without profiles gets one for the tour; it is never saved.
         if (aircraft->getAircraftCount() == 0) aircraft->addAircraft(new Aircraft(aircraft->getHost()));
         tour.expect({"aircraft-setup", [&] { return aircraft->isSetupVisible(); },
                      [&] { tapOn(device, aircraft->getButtons().engineSensors); }});
@@ -466,6 +466,9 @@ QUARVEN_DRIVER_SCENE(Tour) {
         aircraft->setSetupVisible();
         while (device->run() && !tour.idle()) driverRunProgramFrame(scene);
         tour.missedWhatIsLeft();
+        // The checklist panel opens the editor over the page, with the setup window closed.
+        aircraft->processEvent(clickEvent(aircraft->getButtons().cancel));
+        if (aircraft->getAircraftCount() == 0) aircraft->addAircraft(new Aircraft(aircraft->getHost()));
         if (Aircraft* profile = aircraft->getAircraft(0)) {
             if (profile->getCheckListCount() == 0) profile->createCheckList();
             profile->getCheckList(0)->name = "Before take-off";
@@ -475,7 +478,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
             profile->editCheckList(0);
             tour.missedWhatIsLeft();
         }
-        aircraft->processEvent(clickEvent(aircraft->getButtons().cancel));
+        aircraft->extractIniValues();  // the tour's profile goes again
     }
 
     // The settings forms of a gauge and of the receiver, on copies.
