@@ -8,19 +8,11 @@
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
-#include "aircraft/IAircraftHost.h"
+#include "support/AircraftFakeHost.h"
 #include "support/TempDir.h"
 #include "util/IniFile.h"
 
 namespace {
-
-class BenchHost : public IAircraftHost {
-public:
-    explicit BenchHost(std::string home) : home(std::move(home)) {}
-    std::string getPath(const std::string& relative) override { return home + "/" + relative; }
-    void setMessage(void*, const std::wstring&, int, int) override {}
-    std::string home;
-};
 
 struct FiftyProfiles {
     FiftyProfiles() {
@@ -42,7 +34,7 @@ struct FiftyProfiles {
         file.save(dir.path() + "/data/aircrafts.ini");
     }
     std::unique_ptr<AircraftManager> open() const {
-        return std::make_unique<AircraftManager>(std::make_unique<BenchHost>(dir.path()));
+        return std::make_unique<AircraftManager>(std::make_unique<AircraftFakeHost>(dir.path()));
     }
     TempDir dir;
 };

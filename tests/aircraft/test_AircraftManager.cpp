@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "AircraftFakeHost.h"
+#include "support/AircraftFakeHost.h"
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
 #include "sensors/IEngineSensorIndication.h"

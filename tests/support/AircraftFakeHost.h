@@ -1,4 +1,4 @@
-// A host without a screen for the aircraft manager: files below a folder of
+// A host without a screen for the aircraft manager (tests and benchmarks): files below a folder of
 // the test, and a record of what the pilot would have been told.
 #pragma once
 
