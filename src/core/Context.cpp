@@ -3,6 +3,7 @@
 #include "core/DesktopOpener.h"
 
 #include "aircraft/AircraftManager.h"
+#include "core/ContextAircraftHost.h"
 #include "aircraft/LogbookManager.h"
 #include "chart/render/ChartLook.h"
 #include "chart/store/ExtendedChart.h"
@@ -222,7 +223,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         getPath("data/rateMe.ini"), 20, 20, 5, 40, device, [this] { gotoURL(storePageURL); },
         [this](const std::string& text) { return sendFeedback(text); });
     sendClientStats();
-    managers.aircraftManager = std::make_unique<AircraftManager>();
+    managers.aircraftManager = std::make_unique<AircraftManager>(std::make_unique<ContextAircraftHost>(this));
     managers.materialManager = std::make_unique<MaterialManager>();
     managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this));
     getDrawer()->setMaterialType(managers.materialManager->getMaterialType("Alpha"));

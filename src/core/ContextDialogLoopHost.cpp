@@ -1,5 +1,7 @@
 #include "core/ContextDialogLoopHost.h"
 
+#include "aircraft/IAircraftHost.h"
+
 #include <irrlicht.h>
 
 #include "core/Context.h"
@@ -164,3 +166,4 @@ void ContextDialogLoopHost<Interface>::showMessageBox(const std::wstring& text, 
 
 template class ContextDialogLoopHost<ISensorManagerHost>;
 template class ContextDialogLoopHost<IProcedureManagerHost>;
+template class ContextDialogLoopHost<IAircraftHost>;

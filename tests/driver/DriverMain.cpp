@@ -3,6 +3,8 @@
 // DriverScenes.h for the command line and the scene interface).
 #include "DriverScenes.h"
 
+#include "aircraft/AircraftManager.h"
+
 #include "core/Context.h"
 #include "core/DesktopDisplay.h"
 #include "core/EventReceiver.h"
@@ -130,7 +132,12 @@ void driverRunProgramFrame(DriverScene& scene) {
     EventReceiver* events = context->getEventReceiver();
     context->sensorManager()->Update();
     context->procedureManager()->Update(false);
-    while (events->isEventAvailable()) panels->processEvent(events->popEvent());
+    // As the program's frame loop: every event to the panels, then to the aircraft setup window.
+    while (events->isEventAvailable()) {
+        const irr::SEvent event = events->popEvent();
+        panels->processEvent(event);
+        if (context->aircraftManager()) context->aircraftManager()->processEvent(event);
+    }
     context->yieldAndUpdate();
     irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
     beginSceneClearColor(driver, context->skin()->getBackgroundColor());

@@ -52,7 +52,8 @@ void driverDrawFrame(DriverScene& scene);
 // input through the GUI: the queued events dropped, housekeeping, a frame drawn.
 void driverRunFrame(DriverScene& scene);
 // One turn of the program's own frame loop over the panel layout: sensors and
-// plan updated, every queued event through the panel shell, housekeeping, and
+// plan updated, every queued event through the panel shell and then the
+// aircraft setup window, housekeeping, and
 // the frame as the program draws it (panels, GUI, overlays, on-screen keyboard).
 void driverRunProgramFrame(DriverScene& scene);
 

@@ -1,5 +1,7 @@
 #include "TourTree.h"
 
+#include "aircraft/EngineSensorsConfigurator.h"
+
 #include "core/Context.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/widgets/BeautifulGUIText.h"
@@ -54,7 +56,10 @@ bool isOverlayKind(gui::IGUIElement* e) {
         case gui::EGUIET_MESSAGE_BOX:
         case gui::EGUIET_CONTEXT_MENU: return true;
         // The input device's focus frame is drawn over everything on purpose.
-        default: return dynamic_cast<CMBox*>(e) != nullptr || dynamic_cast<DrawFocusGUIElement*>(e) != nullptr;
+        // The engine sensor configurator is a layer over the whole screen that holds its window.
+        default:
+            return dynamic_cast<CMBox*>(e) != nullptr || dynamic_cast<DrawFocusGUIElement*>(e) != nullptr ||
+                   dynamic_cast<EngineSensorsConfigurator*>(e) != nullptr;
     }
 }
 

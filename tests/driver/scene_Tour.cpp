@@ -4,7 +4,9 @@
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
 // the map's help page and the manual's index, the sensor chooser, the sensor
-// set-up (easy and advanced), the panel setup window and the settings forms of
+// set-up (easy and advanced), the panel setup window, the aircraft setup window
+// with its engine sensor configurator, a profile's data form and checklist
+// editor, and the settings forms of
 // a gauge and of the GDL90 receiver. Each screen is saved as
 // "<folder>/<orientation>-<screen>.png" and checked (tests/tour/ScreenChecks.h).
 //
@@ -16,6 +18,9 @@
 #include "DriverScenes.h"
 #include "TourTree.h"
 
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
+#include "aircraft/EngineSensorsConfigurator.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
@@ -106,6 +111,28 @@ void tap(IrrlichtDevice* device, core::position2d<s32> at) {
 
 void tapOn(IrrlichtDevice* device, gui::IGUIElement* element) {
     if (element) tap(device, element->getAbsolutePosition().getCenter());
+}
+
+// The last visible button showing the text, in tree order: the one of the window opened last.
+gui::IGUIElement* lastButton(IrrlichtDevice* device, const std::wstring& text) {
+    gui::IGUIElement* last = nullptr;
+    std::function<void(gui::IGUIElement*)> walk = [&](gui::IGUIElement* e) {
+        for (gui::IGUIElement* child : e->getChildren()) {
+            if (!child->isVisible()) continue;
+            if (child->getType() == gui::EGUIET_BUTTON && text == child->getText()) last = child;
+            walk(child);
+        }
+    };
+    walk(device->getGUIEnvironment()->getRootGUIElement());
+    return last;
+}
+
+SEvent clickEvent(gui::IGUIElement* button) {
+    SEvent e{};
+    e.EventType = EET_GUI_EVENT;
+    e.GUIEvent.Caller = button;
+    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+    return e;
 }
 
 // The manual shows the page asked for, not another and not the page that stands for a missing one.
@@ -417,6 +444,41 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tour.expect({"panel-setup", [&] { return trulyVisible(setup->cancel); }, [&] { click(device, setup->cancel); }});
         context->layoutEditor()->selectPanelSettings();
         tour.missedWhatIsLeft();
+    }
+
+    // The aircraft setup window over the cockpit, its engine sensor
+    // configurator, a profile's data form and its checklist editor, tapped
+    // with the pointer over the program's frames.
+    if (AircraftManager* aircraft = context->aircraftManager()) {
+        const AircraftManager::Buttons& b = aircraft->getButtons();
+        // A home without profiles gets one for the tour; it is never saved.
+        if (aircraft->getAircraftCount() == 0) aircraft->addAircraft(new Aircraft(aircraft->getHost()));
+        tour.expect({"aircraft-setup", [&] { return aircraft->isSetupVisible(); },
+                     [&] { tapOn(device, aircraft->getButtons().engineSensors); }});
+        tour.expect({"aircraft-engine-sensors",
+                     [&] { return aircraft->getConfigurator() && trulyVisible(aircraft->getConfigurator()->getCloseButton()); },
+                     [&] {
+                         tapOn(device, aircraft->getConfigurator()->getCloseButton());
+                         tapOn(device, aircraft->getButtons().edit);
+                     }});
+        tour.expect({"aircraft-edit", [&] { return lastButton(device, L"Cancel") != b.cancel; },
+                     [&] { tapOn(device, lastButton(device, L"Cancel")); }});
+        aircraft->setSetupVisible();
+        while (device->run() && !tour.idle()) driverRunProgramFrame(scene);
+        tour.missedWhatIsLeft();
+        // The checklist panel opens the editor over the page, with the setup window closed.
+        aircraft->processEvent(clickEvent(aircraft->getButtons().cancel));
+        if (aircraft->getAircraftCount() == 0) aircraft->addAircraft(new Aircraft(aircraft->getHost()));
+        if (Aircraft* profile = aircraft->getAircraft(0)) {
+            if (profile->getCheckListCount() == 0) profile->createCheckList();
+            profile->getCheckList(0)->name = "Before take-off";
+            profile->getCheckList(0)->items = {"Fuel on both", "Mixture rich", "Flaps 10", "Trim set"};
+            tour.expect({"checklist-editor", [&] { return trulyVisible(profile->getCheckListCancelButton()); },
+                         [&] { tapOn(device, profile->getCheckListCancelButton()); }});
+            profile->editCheckList(0);
+            tour.missedWhatIsLeft();
+        }
+        aircraft->extractIniValues();  // the tour's profile goes again
     }
 
     // The settings forms of a gauge and of the receiver, on copies.

@@ -294,6 +294,9 @@ std::vector<Finding> checkPanelsBehindDialog(const Picture& picture, const Rect&
     for (const Panel& panel : panels) {
         const Bins bins = binned(picture, panel.rect, [&](int x, int y) { return !inside(dialog, x, y); });
         if (bins.total < 100) continue;
+        // A dialog that leaves only a margin of the panel shows too little of
+        // it to tell: the margin is often the panel's plain ground.
+        if (bins.total * 10L < static_cast<long>(panel.rect.getArea())) continue;
         const Bins::Bin& most = bins.largest();
         if (most.count * 1000L >= bins.total * 995L)
             found.push_back({"panels behind dialog", panel.name,

@@ -231,6 +231,12 @@ TEST(PanelsBehindDialog, FindsAPanelLeftBlank) {
     const std::vector<Finding> found = screen::checkPanelsBehindDialog(half, dialog, panels);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].element, "altimeter");
+    // A dialog over all but a margin of the panels (the engine sensor
+    // configurator) leaves too little of them to judge.
+    const Rect nearlyAll(4, 3, 196, 97);
+    Picture margins(200, 100, Rgb{64, 64, 64});
+    margins.fill(nearlyAll, kWhite);
+    EXPECT_TRUE(screen::checkPanelsBehindDialog(margins, nearlyAll, panels).empty());
 }
 
 TEST(Contrast, MeasuresOnlyWhatItCanTellTextBy) {

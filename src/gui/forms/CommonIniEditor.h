@@ -81,6 +81,7 @@ public:
     CommonIniEditor& operator=(const CommonIniEditor&) = delete;
 
     virtual void setSection(std::string name) { section = std::move(name); }
+    const std::string& getSectionName() const { return section; }
     virtual bool isCorrectType(std::wstring text, ValueType type);
     virtual void edit(IniFile* file);
     // Hand every event here while the form is visible; nothing is consumed.

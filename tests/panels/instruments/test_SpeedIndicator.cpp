@@ -1,6 +1,7 @@
 #include "InstrumentTestSupport.h"
 
 #include "panels/instruments/SpeedIndicator.h"
+#include "support/CurrentAircraft.h"
 #include "support/FormRobot.h"
 #include "util/timing.h"
 
@@ -15,6 +16,7 @@ protected:
 };
 
 TEST_F(SpeedIndicatorTest, WithoutAProfileTheDialRunsFrom50To210Knots) {
+    useFixedAircraftManager(context);  // no profile: the program itself starts with the first-start one
     setUnit(units::SPEED, 2);
     IniFile layout;
     layout.set("P3", "speedFallOff", "1.0");
