@@ -42,8 +42,6 @@ JSONStreamFramer::Result JSONStreamFramer::checkLimits() {
         reset();
         return Result::TOO_LARGE;
     }
-    // Closing bytes without openers drive a counter below 0; the reader
-    // refuses such a message, so only the opened levels count here.
     size_t depth = static_cast<size_t>(braces > 0 ? braces : 0) + static_cast<size_t>(brackets > 0 ? brackets : 0);
     if (depth > maxDepth) {
         std::fprintf(stderr, "JSON message nested deeper than %zu: connection closed.\n", maxDepth);
@@ -83,7 +81,10 @@ JSONStreamFramer::Result JSONStreamFramer::feed(const char* bytes, size_t size, 
         held = c;
         holding = true;
         if (checkLimits() != Result::OK) return Result::TOO_LARGE;
-        if (!inString && braces == 0 && brackets == 0) finishMessage(out);
+        // A closing byte without its opener can never balance again: the
+        // message ends there (the reader refuses it), or the stream would
+        // wait for a balance that never comes and lose every later message.
+        if (!inString && ((braces == 0 && brackets == 0) || braces < 0 || brackets < 0)) finishMessage(out);
     }
     return Result::OK;
 }
