@@ -33,6 +33,19 @@ inline std::string caFile() { return folder() + "/ca.pem"; }
 
 }  // namespace testcerts
 
+// The port a started server writes to the file, once it is there; 0 when
+// the server ended without (or took over a minute).
+inline int waitForPort(ToolRun& run, const std::string& portFile) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end && run.running()) {
+        std::ifstream in(portFile);
+        int port = 0;
+        if (in >> port) return port;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
 class AccountServer {
 public:
     // untrusted: serve the self-signed certificate that the test CA did not sign.
@@ -44,15 +57,7 @@ public:
                                          "--cert", certs + "/" + name + ".pem", "--key", certs + "/" + name + ".key",
                                          "--port-file", dir.path("port"), "--record", dir.path("record.jsonl")};
         if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
-        if (!run.start("/usr/bin/env", args)) return;
-        // Until the server has written its port, or has ended without.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < end && run.running()) {
-            std::ifstream in(dir.path("port"));
-            if (in >> portNumber) return;
-            portNumber = 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (run.start("/usr/bin/env", args)) portNumber = waitForPort(run, dir.path("port"));
     }
     ~AccountServer() { run.stop(10); }
     AccountServer(const AccountServer&) = delete;
@@ -69,6 +74,37 @@ public:
         return lines;
     }
     std::string log() const { return run.out(); }
+
+private:
+    TempDir dir;
+    ToolRun run;
+    int portNumber = 0;
+};
+
+// The same server in its TCP mode: line-framed JSON-RPC 2.0 on 127.0.0.1,
+// plain or as a zlib stream each way, recording every message it receives.
+class TCPAccountServer {
+public:
+    explicit TCPAccountServer(bool zlib) {
+        std::vector<std::string> args = {"python3", std::string(QUARVEN_SOURCE_DIR) + "/tools/account-server/account_server.py",
+                                         "--tcp", "--port-file", dir.path("port"), "--record", dir.path("record.jsonl")};
+        if (zlib) args.push_back("--zlib");
+        if (run.start("/usr/bin/env", args)) portNumber = waitForPort(run, dir.path("port"));
+    }
+    ~TCPAccountServer() { run.stop(10); }
+    TCPAccountServer(const TCPAccountServer&) = delete;
+    TCPAccountServer& operator=(const TCPAccountServer&) = delete;
+
+    bool ready() const { return portNumber != 0; }
+    int port() const { return portNumber; }
+    // Every message received so far, one JSON text each.
+    std::vector<std::string> received() const {
+        std::vector<std::string> lines;
+        std::ifstream in(dir.path("record.jsonl"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string log() const { return run.out() + run.err(); }
 
 private:
     TempDir dir;

@@ -256,10 +256,11 @@ void JSONRPC2Client::handleCall(ObjectValue* message) {
             return;
         }
         // The name is the peer's text: written raw it could break the
-        // answer's JSON or smuggle members into it.
+        // answer's JSON or smuggle members into it. The line feed ends the
+        // answer as every other text does, for peers that read lines.
         queueText("{\"jsonrpc\": \"2.0\", \"error\": {\"code\":-32601, \"message\": \"Method not found\", \"data\": " +
                   escapeAndQuoteJSONString(method->value, escapeControls) + "}, \"id\": " +
-                  std::to_string(static_cast<long long>(id->value)) + "}");
+                  std::to_string(static_cast<long long>(id->value)) + "}\n");
         return;
     }
     static const std::vector<IRPCValue*> none;
