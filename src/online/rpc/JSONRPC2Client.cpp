@@ -379,10 +379,13 @@ void JSONRPC2Client::clientMain() {
                 sending = !writing.empty();
             }
             if (!writing.empty()) {
-                for (const std::string& text : writing)
-                    socket->send(reinterpret_cast<const unsigned char*>(text.data()),
-                                 static_cast<unsigned>(text.size()));
+                // One send for the pass: the same bytes in the same order, but
+                // one system call (and one compressor flush) instead of one per
+                // text, and no small segments for the peer's delayed ACK to hold.
+                std::string bytes;
+                for (const std::string& text : writing) bytes += text;
                 writing.clear();
+                socket->send(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
                 std::lock_guard<std::mutex> lock(mutex);
                 sending = false;
                 lastSend = now;
