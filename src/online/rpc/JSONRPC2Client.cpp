@@ -102,7 +102,12 @@ void JSONRPC2Client::joinThread() {
         finished = false;
         stateCopy = state;
         lastReceiveCopy = lastReceive;
+        // Texts meant for the connection that ended go with it: their callers
+        // are told below that it was lost, and their ids become free; written
+        // on a later connection, the old answer would reach a new caller.
+        toThread.clear();
     }
+    outgoing.clear();
     failPending();
 }
 

@@ -54,7 +54,8 @@ public:
     bool isConnected() const override { return stateCopy == CONNECTING || stateCopy == CONNECTED; }
     double getLastReceiveTime() const override { return lastReceiveCopy; }
 
-    // Stops and joins the thread; callers still waiting get the error
+    // Stops and joins the thread (which writes what it took before); texts
+    // not yet written are dropped and callers still waiting get the error
     // kConnectionLostCode once.
     void disconnect() override;
     // Returns once the thread has written every text handed to it; at once
@@ -68,7 +69,8 @@ public:
     void removeProcedureCaller(IRemoteProcedureCaller* caller) override;
     // Hands queued texts to the thread and every message received since the
     // last update to its caller or receiver. When the thread has ended it is
-    // joined and the callers still waiting get kConnectionLostCode once.
+    // joined, texts it did not write are dropped and the callers still
+    // waiting get kConnectionLostCode once.
     void update() override;
 
     // One received message, as update hands it on (takes ownership).
