@@ -22,7 +22,7 @@ SUITES=(
   # The serial line's reading thread.
   "sensors_devices_tests:*ConcurrentComSocket*"
   # The JSON-RPC client's worker against the local account server.
-  "online_rpc_tests:RPCClient*:RequestBasedJSONRPC2Client*"
+  "online_rpc_tests:RPCClient*:RequestBasedJSONRPC2Client*:JSONRPC2Client.*:Streams/JSONRPC2ClientPeer.*"
   # The threads and the thread pool themselves.
   "util_tests:CreateThread*:ThreadPool*:*ParallelFunction*:SimpleTCPClient*"
 )

@@ -33,19 +33,25 @@ inline std::string caFile() { return folder() + "/ca.pem"; }
 
 }  // namespace testcerts
 
-class AccountServer {
+// The server script run with the arguments given after its port and record
+// files; ready once it has written its port (within a minute).
+class AccountServerRun {
 public:
-    // untrusted: serve the self-signed certificate that the test CA did not sign.
-    explicit AccountServer(const std::string& scriptJSON = "", bool untrusted = false) {
-        const std::string certs = testcerts::folder();
-        if (certs.empty()) return;
-        const std::string name = untrusted ? "untrusted" : "server";
+    AccountServerRun(const AccountServerRun&) = delete;
+    AccountServerRun& operator=(const AccountServerRun&) = delete;
+    ~AccountServerRun() { run.stop(10); }
+
+    bool ready() const { return portNumber != 0; }
+    int port() const { return portNumber; }
+    std::string log() const { return run.out() + run.err(); }
+
+protected:
+    AccountServerRun() = default;
+    void start(const std::vector<std::string>& modeArgs) {
         std::vector<std::string> args = {"python3", std::string(QUARVEN_SOURCE_DIR) + "/tools/account-server/account_server.py",
-                                         "--cert", certs + "/" + name + ".pem", "--key", certs + "/" + name + ".key",
                                          "--port-file", dir.path("port"), "--record", dir.path("record.jsonl")};
-        if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
+        args.insert(args.end(), modeArgs.begin(), modeArgs.end());
         if (!run.start("/usr/bin/env", args)) return;
-        // Until the server has written its port, or has ended without.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end && run.running()) {
             std::ifstream in(dir.path("port"));
@@ -54,24 +60,45 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    ~AccountServer() { run.stop(10); }
-    AccountServer(const AccountServer&) = delete;
-    AccountServer& operator=(const AccountServer&) = delete;
-
-    bool ready() const { return portNumber != 0; }
-    int port() const { return portNumber; }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(portNumber) + "/rpc"; }
-    // One JSON line per POST received: {"path", "body", "requests"}.
-    std::vector<std::string> posts() const {
+    // One JSON line per record entry.
+    std::vector<std::string> recordLines() const {
         std::vector<std::string> lines;
         std::ifstream in(dir.path("record.jsonl"));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    std::string log() const { return run.out(); }
 
-private:
     TempDir dir;
     ToolRun run;
     int portNumber = 0;
+};
+
+class AccountServer : public AccountServerRun {
+public:
+    // untrusted: serve the self-signed certificate that the test CA did not sign.
+    explicit AccountServer(const std::string& scriptJSON = "", bool untrusted = false) {
+        const std::string certs = testcerts::folder();
+        if (certs.empty()) return;
+        const std::string name = untrusted ? "untrusted" : "server";
+        std::vector<std::string> args = {"--cert", certs + "/" + name + ".pem", "--key", certs + "/" + name + ".key"};
+        if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
+        start(args);
+    }
+
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(portNumber) + "/rpc"; }
+    // One JSON line per POST received: {"path", "body", "requests"}.
+    std::vector<std::string> posts() const { return recordLines(); }
+};
+
+// The same server in its TCP mode: line-framed JSON-RPC 2.0 on 127.0.0.1,
+// plain or as a zlib stream each way, recording every message it receives.
+class TCPAccountServer : public AccountServerRun {
+public:
+    explicit TCPAccountServer(bool zlib) {
+        std::vector<std::string> args = {"--tcp"};
+        if (zlib) args.push_back("--zlib");
+        start(args);
+    }
+    // Every message received so far, one JSON text each.
+    std::vector<std::string> received() const { return recordLines(); }
 };

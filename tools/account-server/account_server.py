@@ -9,6 +9,16 @@ entry per POST, used up in order) replaces the answer of the next POSTs:
    "delay": seconds, "close": true (drop the connection, no answer)}
 Every POST is recorded as one JSON line in the record file, and one line per
 request is logged on standard output.
+
+With --tcp it speaks line-framed JSON-RPC 2.0 over plain TCP instead (no
+certificate), optionally as one zlib stream per direction (--zlib, each
+write sync-flushed). Every message received is recorded as one JSON line.
+It answers "rc:ping" (id 0, "pong"), "echo" (the params), "hold" (no answer
+until "release", which answers the held calls newest first, then itself),
+"callMe" [method, params] (calls the client with id 1000, 1001, ... and
+answers with that id), "batch" [method] (one array: the answer "batched" and
+a call of the method with id 77), "closeMidMessage" (half an answer, then
+the connection is closed); other methods get "Method not found".
 """
 import argparse
 import http.server
@@ -18,7 +28,9 @@ import secrets
 import ssl
 import sys
 import threading
+import socketserver
 import time
+import zlib
 
 
 def answer(request):
@@ -88,15 +100,127 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(data)
 
 
+class TCPHandler(socketserver.BaseRequestHandler):
+    def setup(self):
+        self.compressor = zlib.compressobj(9) if self.server.zlib else None
+        self.decompressor = zlib.decompressobj() if self.server.zlib else None
+        self.held = []
+
+    def write(self, messages, raw=None):
+        data = raw if raw is not None else "".join(json.dumps(m) + "\n" for m in messages).encode("utf-8")
+        if self.compressor:
+            data = self.compressor.compress(data) + self.compressor.flush(zlib.Z_SYNC_FLUSH)
+        self.request.sendall(data)
+
+    def record(self, message):
+        with self.server.lock:
+            if self.server.record:
+                with open(self.server.record, "a") as out:
+                    out.write(json.dumps(message) + "\n")
+
+    def handle(self):
+        pending = b""
+        while True:
+            data = self.request.recv(65536)
+            if not data:
+                return
+            if self.decompressor:
+                data = self.decompressor.decompress(data)
+            pending += data
+            while b"\n" in pending:
+                line, pending = pending.split(b"\n", 1)
+                if not line.strip():
+                    continue
+                try:
+                    message = json.loads(line.decode("utf-8"))
+                except ValueError:
+                    message = {"unparsed": line.decode("utf-8", "replace")}
+                self.record(message)
+                if self.answer(message) == "close":
+                    return
+
+    def answer(self, message):
+        if not isinstance(message, dict) or "method" not in message or "id" not in message:
+            return None  # notifications and answers to our own calls
+        method, params, call_id = message["method"], message.get("params", []), message["id"]
+        reply = {"jsonrpc": "2.0", "id": call_id}
+        if method == "rc:ping":
+            reply["result"] = "pong"
+        elif method == "echo":
+            reply["result"] = params
+        elif method == "hold":
+            self.held.append(reply)
+            return None
+        elif method == "release":
+            answers = [dict(r, result=r["id"]) for r in reversed(self.held)]
+            self.held = []
+            self.write(answers + [dict(reply, result=len(answers))])
+            return None
+        elif method == "callMe":
+            with self.server.lock:
+                self.server.next_call += 1
+                number = self.server.next_call
+            self.write([{"jsonrpc": "2.0", "method": params[0], "params": params[1], "id": number},
+                        dict(reply, result=number)])
+            return None
+        elif method == "batch":
+            self.write([[dict(reply, result="batched"),
+                         {"jsonrpc": "2.0", "method": params[0], "params": [], "id": 77}]])
+            return None
+        elif method == "closeMidMessage":
+            text = json.dumps(dict(reply, result="never whole"))
+            self.write(None, raw=text[: len(text) // 2].encode("utf-8"))
+            return "close"
+        else:
+            reply["error"] = {"code": -32601, "message": "Method not found", "data": method}
+        self.write([reply])
+        return None
+
+
+def write_port_file(path, port):
+    # Written whole under another name first, so that a reader never sees half a number.
+    temporary = path + ".tmp"
+    with open(temporary, "w") as f:
+        f.write("%d\n" % port)
+    os.replace(temporary, path)
+
+
+def serve_tcp(args):
+    class Server(socketserver.ThreadingTCPServer):
+        daemon_threads = True
+        allow_reuse_address = True
+
+    server = Server(("127.0.0.1", args.port), TCPHandler)
+    server.lock = threading.Lock()
+    server.record = args.record
+    server.zlib = args.zlib
+    server.next_call = 999
+    port = server.server_address[1]
+    if args.port_file:
+        write_port_file(args.port_file, port)
+    print("account server on tcp://127.0.0.1:%d%s" % (port, " (zlib)" if args.zlib else ""), flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cert", required=True, help="server certificate (PEM)")
-    parser.add_argument("--key", required=True, help="its private key (PEM)")
+    parser.add_argument("--cert", help="server certificate (PEM; HTTPS mode)")
+    parser.add_argument("--key", help="its private key (PEM; HTTPS mode)")
+    parser.add_argument("--tcp", action="store_true", help="line-framed JSON-RPC over plain TCP")
+    parser.add_argument("--zlib", action="store_true", help="with --tcp: a zlib stream each way")
     parser.add_argument("--port", type=int, default=0, help="TCP port; 0 picks a free one")
     parser.add_argument("--port-file", help="written with the port once the server listens")
     parser.add_argument("--record", help="every POST appended here as one JSON line")
     parser.add_argument("--script", help="JSON list of replies for the next POSTs")
     args = parser.parse_args()
+    if args.tcp:
+        return serve_tcp(args)
+    if not args.cert or not args.key:
+        parser.error("--cert and --key are needed for HTTPS")
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
@@ -111,11 +235,7 @@ def main():
     server.socket = context.wrap_socket(server.socket, server_side=True)
     port = server.server_address[1]
     if args.port_file:
-        # Written whole under another name first, so that a reader never sees half a number.
-        temporary = args.port_file + ".tmp"
-        with open(temporary, "w") as f:
-            f.write("%d\n" % port)
-        os.replace(temporary, args.port_file)
+        write_port_file(args.port_file, port)
     print("account server on https://127.0.0.1:%d/rpc" % port, flush=True)
     try:
         server.serve_forever()
