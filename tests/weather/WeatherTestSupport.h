@@ -13,6 +13,9 @@
 #include "weather/decoding/AMetarTafBase.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <set>
 #include <list>
 #include <map>
 #include <memory>
@@ -30,16 +33,14 @@ public:
         a->ident = ident;
         a->name = ident + " airport";
         a->position = {lon, lat};
-        elements[id] = std::move(a);
-        return id;
+        return add(id, std::move(a));
     }
     int addVOR(int id, const std::string& ident) {
         auto v = std::make_unique<VORElement>();
         v->ident = ident;
         v->name = ident + " VOR";
         v->position = {11.4, 47.3};
-        elements[id] = std::move(v);
-        return id;
+        return add(id, std::move(v));
     }
 
     IChartElement* getChartElement(int id) override {
@@ -47,20 +48,12 @@ public:
         return it == elements.end() ? nullptr : it->second.get();
     }
     std::vector<int> getMatchingChartElements(const std::string& text, int max) override {
-        std::vector<std::pair<std::string, int>> found;
-        const auto upper = [](std::string s) {
-            for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return s;
-        };
-        for (const auto& e : elements) {
-            if (e.second->getTrieInsertionNameCount() < 1) continue;
-            const std::string name = e.second->getTrieInsertionName(0);
-            if (upper(name).compare(0, text.size(), upper(text)) == 0) found.emplace_back(name, e.first);
-        }
-        std::sort(found.begin(), found.end());
         std::vector<int> ids;
-        for (const auto& f : found)
-            if (static_cast<int>(ids.size()) < max) ids.push_back(f.second);
+        const std::string prefix = upper(text);
+        for (auto it = byName.lower_bound({prefix, INT_MIN}); it != byName.end(); ++it) {
+            if (it->first.compare(0, prefix.size(), prefix) != 0 || static_cast<int>(ids.size()) >= max) break;
+            ids.push_back(it->second);
+        }
         return ids;
     }
     IArea* getArea(int) override { return nullptr; }
@@ -73,6 +66,19 @@ public:
     TerrainManager* getTerrainManager() const override { return nullptr; }
     void loadBackgrounds(const std::string&) override {}
     void deleteBackgrounds() override {}
+
+private:
+    static std::string upper(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
+    int add(int id, std::unique_ptr<IChartElement> element) {
+        byName.insert({upper(element->getTrieInsertionName(0)), id});
+        elements[id] = std::move(element);
+        return id;
+    }
+    // (search name upper-cased, id): the store's order.
+    std::set<std::pair<std::string, int>> byName;
 };
 
 // Records what the manager asks of the application; its clock is stepped by the test.
