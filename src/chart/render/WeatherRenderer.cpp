@@ -7,6 +7,7 @@
 #include "weather/decoding/Metar.h"
 
 #include <ITexture.h>
+#include <IVideoDriver.h>
 
 #include <cmath>
 #include <string>
@@ -69,11 +70,17 @@ void WeatherRenderer::drawSymbol(Symbol symbol, const irr::core::rect<int>& box,
 
 void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::core::rect<int> const* clip) {
     if (content.kind != 1) return;
-    // The map draws callouts with its panel as the viewport: the box is in panel pixels, and so is the clip.
-    const irr::core::rect<int> panelClip =
-        clip ? irr::core::rect<int>(0, 0, clip->getWidth(), clip->getHeight()) : irr::core::rect<int>();
+    // The placed rectangle is in panel pixels and the clip is the panel on the screen. The picture is drawn
+    // on the whole screen, as the map draws its label texts, so that quads, stretched symbols and texts
+    // all place by the same pixels.
+    irr::core::rect<int> box = content.rect;
+    if (clip) box += clip->UpperLeftCorner;
+    irr::video::IVideoDriver* driver = look ? look->driver : nullptr;
+    const irr::core::rect<irr::s32> viewport = driver ? driver->getViewPort() : irr::core::rect<irr::s32>();
+    if (driver) driver->setViewPort(irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, 0), driver->getScreenSize()));
     // The map has no rotated mode: north is up, the top track is 0.
-    renderCurrentWeather(content.id, content.rect, clip ? &panelClip : nullptr, 0.0f);
+    renderCurrentWeather(content.id, box, clip, 0.0f);
+    if (driver) driver->setViewPort(viewport);
 }
 
 void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip,

@@ -256,19 +256,24 @@ TEST_F(WeatherRendererTest, NothingWithoutAMetarOrAnElement) {
     weather->renderCurrentWeather(1, box, &clip, 0.0f);
     EXPECT_TRUE(canvas->draws.empty());
 
-    // Only callouts are drawn, into their placed rectangle, clipped to the panel.
+    // Only callouts are drawn, into their placed rectangle moved onto the screen, clipped to the panel.
     elements[1] = 11.35;
     RGDContent content;
     content.kind = 0;
     content.id = 1;
     content.rect = box;
     const irr::core::rect<int> panelOnScreen(200, 100, 200 + kPanelW, 100 + kPanelH);
+    look().driver->setViewPort(panelOnScreen);
+    const irr::core::rect<irr::s32> viewportBefore = look().driver->getViewPort();
     weather->render(content, pass, &panelOnScreen);
     EXPECT_TRUE(canvas->draws.empty());
     content.kind = 1;
     weather->render(content, pass, &panelOnScreen);
     ASSERT_EQ(symbols(), std::vector<std::string>{"sun.png"});
-    EXPECT_EQ(canvas->of("stretched")[0].position, box.UpperLeftCorner);
+    EXPECT_EQ(canvas->of("stretched")[0].position, box.UpperLeftCorner + panelOnScreen.UpperLeftCorner);
+    EXPECT_TRUE(canvas->of("stretched")[0].clipped);
+    // The map's viewport is as it was.
+    EXPECT_EQ(look().driver->getViewPort(), viewportBefore);
 }
 
 TEST_F(WeatherRendererTest, AMissingTextureIsToldOnceAndSkipped) {
