@@ -31,6 +31,20 @@ inline std::string folder() {
 
 inline std::string caFile() { return folder() + "/ca.pem"; }
 
+// Starts a loopback test server (a program and its arguments) and waits until it has written its port
+// to portFile; the port, or 0 when it ended first or did not write one within a minute.
+inline int startLoopbackServer(ToolRun& run, const std::vector<std::string>& args, const std::string& portFile) {
+    if (!run.start("/usr/bin/env", args)) return 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end && run.running()) {
+        int port = 0;
+        std::ifstream in(portFile);
+        if (in >> port) return port;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
 }  // namespace testcerts
 
 class AccountServer {
@@ -44,15 +58,7 @@ public:
                                          "--cert", certs + "/" + name + ".pem", "--key", certs + "/" + name + ".key",
                                          "--port-file", dir.path("port"), "--record", dir.path("record.jsonl")};
         if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
-        if (!run.start("/usr/bin/env", args)) return;
-        // Until the server has written its port, or has ended without.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < end && run.running()) {
-            std::ifstream in(dir.path("port"));
-            if (in >> portNumber) return;
-            portNumber = 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        portNumber = testcerts::startLoopbackServer(run, args, dir.path("port"));
     }
     ~AccountServer() { run.stop(10); }
     AccountServer(const AccountServer&) = delete;

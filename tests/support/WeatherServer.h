@@ -28,14 +28,7 @@ public:
                                          "--port-file", dir.path("port"), "--record", dir.path("record.txt"),
                                          "--replies", dir.path("replies")};
         if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
-        if (!run.start("/usr/bin/env", args)) return;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < end && run.running()) {
-            std::ifstream in(dir.path("port"));
-            if (in >> portNumber) return;
-            portNumber = 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        portNumber = testcerts::startLoopbackServer(run, args, dir.path("port"));
     }
     ~WeatherServer() { run.stop(10); }
     WeatherServer(const WeatherServer&) = delete;

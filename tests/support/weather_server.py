@@ -12,11 +12,9 @@ file, one per line, before it is answered.
 """
 import argparse
 import http.server
-import json
+import importlib.util
 import os
-import ssl
 import sys
-import threading
 import time
 import urllib.parse
 
@@ -46,7 +44,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
         source = query.get("dataSource", [""])[0]
         name = {"metars": "metars.xml", "tafs": "tafs.xml"}.get(source)
-        path = os.path.join(server.replies, name) if name and server.replies else None
+        path = os.path.join(self.replies, name) if name and self.replies else None
         if not path or not os.path.isfile(path):
             self.reply(404, "not found\n")
             return
@@ -62,6 +60,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(data)
 
 
+def account_server():
+    # The project's account server module: its HTTPS serving loop is shared.
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "account-server",
+                        "account_server.py")
+    spec = importlib.util.spec_from_file_location("account_server", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--cert", required=True)
@@ -71,30 +79,12 @@ def main():
     parser.add_argument("--script", default="")
     parser.add_argument("--record", default="")
     args = parser.parse_args()
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    server.lock = threading.Lock()
-    server.replies = args.replies
-    server.record = args.record
-    server.script = []
-    if args.script:
-        with open(args.script) as f:
-            server.script = json.load(f)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(args.cert, args.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    port = server.server_address[1]
-    temporary = args.port_file + ".tmp"
-    with open(temporary, "w") as f:
-        f.write("%d\n" % port)
-    os.replace(temporary, args.port_file)
-    print("weather server on 127.0.0.1:%d" % port, flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
 
+    class Replies(Handler):
+        replies = args.replies
+
+    return account_server().serve(Replies, args.cert, args.key, 0, args.port_file, args.record, args.script,
+                                  "weather server on 127.0.0.1:%d")
 
 if __name__ == "__main__":
     sys.exit(main())

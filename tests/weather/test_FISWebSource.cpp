@@ -43,6 +43,15 @@ struct SourceRun {
     std::unique_ptr<FISWebSource> source;
 };
 
+// Until every download thread has ended and freed its data, so that the program
+// never ends under a running worker (the leak check would count its data).
+void waitForWorkersToEnd() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (AParallelFunction::liveWorkers() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(AParallelFunction::liveWorkers(), 0);
+}
+
 std::vector<std::string> tokensOf(const std::list<AMetarTafBase*>& reports) {
     std::vector<std::string> lines;
     for (const AMetarTafBase* r : reports) lines.push_back(r->tokenToString());
@@ -134,31 +143,36 @@ TEST(FISWebSource, ARefusedConnectionFails) {
 }
 
 TEST(FISWebSource, ARequestOverItsTimeFailsAsTimeout) {
-    WeatherServer server("", "", R"([{"delay": 20, "body": "<response></response>"}])");
-    ASSERT_TRUE(server.ready());
-    SourceRun run(server.server());
+    auto server = std::make_unique<WeatherServer>("", "", R"([{"delay": 20, "body": "<response></response>"}])");
+    ASSERT_TRUE(server->ready());
+    SourceRun run(server->server());
     ASSERT_TRUE(run.source->requestFISData({{"LOWI", 1}}));
     EXPECT_EQ(run.source->update(), IFISDataSource::NOTHING_NEW);
     run.now += FISWebSource::kRequestSeconds + 1.0;
     EXPECT_EQ(run.source->update(), IFISDataSource::FAILED);
     EXPECT_STREQ(run.source->getLastErrorMessage(), FISWebSource::errorMessages[FISWebSource::TIMEOUT]);
     EXPECT_EQ(run.source->update(), IFISDataSource::NOTHING_NEW);
+    // The server goes, the download ends with its connection.
+    server.reset();
+    waitForWorkersToEnd();
 }
 
 TEST(FISWebSource, DestroyedWhileItsDownloadRuns) {
-    WeatherServer server("", "", R"([{"delay": 3, "body": "<response></response>"}])");
-    ASSERT_TRUE(server.ready());
+    auto server = std::make_unique<WeatherServer>("", "", R"([{"delay": 20, "body": "<response></response>"}])");
+    ASSERT_TRUE(server->ready());
     {
-        SourceRun run(server.server());
+        SourceRun run(server->server());
         ASSERT_TRUE(run.source->requestFISData({{"LOWI", 1}}));
         // Until the server holds the request, so the download surely runs when the source goes.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (server.requests().empty() && std::chrono::steady_clock::now() < end)
+        while (server->requests().empty() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(server.requests().size(), 1u);
+        ASSERT_EQ(server->requests().size(), 1u);
     }
-    // The worker ends on its own and frees what it used (the sanitizers watch it).
-    SUCCEED();
+    // The worker outlives its source; when its connection ends it frees what it used (the sanitizers watch it).
+    EXPECT_EQ(AParallelFunction::liveWorkers(), 1);
+    server.reset();
+    waitForWorkersToEnd();
 }
 
 TEST(MetarTafParseCallback, RawTextElementsBecomeTokenLines) {
