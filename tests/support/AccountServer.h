@@ -47,7 +47,33 @@ inline int startLoopbackServer(ToolRun& run, const std::vector<std::string>& arg
 
 }  // namespace testcerts
 
-class AccountServer {
+// What the loopback test servers share: their folder, the running program, its port and its record.
+class LoopbackServer {
+public:
+    LoopbackServer() = default;
+    ~LoopbackServer() { run.stop(10); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    bool ready() const { return portNumber != 0; }
+    int port() const { return portNumber; }
+    std::string log() const { return run.out(); }
+
+protected:
+    // The lines of a file of the server's folder.
+    std::vector<std::string> lines(const std::string& file) const {
+        std::vector<std::string> found;
+        std::ifstream in(dir.path(file));
+        for (std::string line; std::getline(in, line);) found.push_back(line);
+        return found;
+    }
+
+    TempDir dir;
+    ToolRun run;
+    int portNumber = 0;
+};
+
+class AccountServer : public LoopbackServer {
 public:
     // untrusted: serve the self-signed certificate that the test CA did not sign.
     explicit AccountServer(const std::string& scriptJSON = "", bool untrusted = false) {
@@ -60,24 +86,7 @@ public:
         if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
         portNumber = testcerts::startLoopbackServer(run, args, dir.path("port"));
     }
-    ~AccountServer() { run.stop(10); }
-    AccountServer(const AccountServer&) = delete;
-    AccountServer& operator=(const AccountServer&) = delete;
-
-    bool ready() const { return portNumber != 0; }
-    int port() const { return portNumber; }
     std::string url() const { return "https://127.0.0.1:" + std::to_string(portNumber) + "/rpc"; }
     // One JSON line per POST received: {"path", "body", "requests"}.
-    std::vector<std::string> posts() const {
-        std::vector<std::string> lines;
-        std::ifstream in(dir.path("record.jsonl"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    std::string log() const { return run.out(); }
-
-private:
-    TempDir dir;
-    ToolRun run;
-    int portNumber = 0;
+    std::vector<std::string> posts() const { return lines("record.jsonl"); }
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class WeatherServer {
+class WeatherServer : public LoopbackServer {
 public:
     // metarsXML, tafsXML: the replies to the two queries (empty: 404);
     // scriptJSON: a list of replies used up first; untrusted: serve the
@@ -30,24 +30,7 @@ public:
         if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
         portNumber = testcerts::startLoopbackServer(run, args, dir.path("port"));
     }
-    ~WeatherServer() { run.stop(10); }
-    WeatherServer(const WeatherServer&) = delete;
-    WeatherServer& operator=(const WeatherServer&) = delete;
-
-    bool ready() const { return portNumber != 0; }
-    int port() const { return portNumber; }
     std::string server() const { return "https://127.0.0.1:" + std::to_string(portNumber); }
     // The request lines received, in order.
-    std::vector<std::string> requests() const {
-        std::vector<std::string> lines;
-        std::ifstream in(dir.path("record.txt"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    std::string log() const { return run.out(); }
-
-private:
-    TempDir dir;
-    ToolRun run;
-    int portNumber = 0;
+    std::vector<std::string> requests() const { return lines("record.txt"); }
 };
