@@ -25,6 +25,7 @@ SUITES=(
   "online_rpc_tests:RPCClient*:RequestBasedJSONRPC2Client*:JSONRPC2Client.*:Streams/JSONRPC2ClientPeer.*"
   # The threads and the thread pool themselves.
   "util_tests:CreateThread*:ThreadPool*:*ParallelFunction*:SimpleTCPClient*"
+  "weather_tests:FISWebSource*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-ChartKinds::ChartKinds() : weatherRenderer(std::make_unique<WeatherRenderer>()) {}
+ChartKinds::ChartKinds() = default;
 
 ChartKinds::~ChartKinds() = default;
 
@@ -22,3 +22,5 @@ void ChartKinds::setRenderer(int type, std::unique_ptr<IChartElementRenderer> re
 }
 
 void ChartKinds::setLook(std::unique_ptr<ChartLook> look) { chartLook = std::move(look); }
+
+void ChartKinds::setWeather(std::unique_ptr<WeatherRenderer> weather) { weatherRenderer = std::move(weather); }

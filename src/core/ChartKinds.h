@@ -32,6 +32,8 @@ public:
     void setRenderer(int type, std::unique_ptr<IChartElementRenderer> renderer);
     // Set before the first renderer is made.
     void setLook(std::unique_ptr<ChartLook> look);
+    // The weather symbols, made over the look once it is set.
+    void setWeather(std::unique_ptr<WeatherRenderer> weather);
     // What the renderers draw with; null until it is set.
     ChartLook* look() const { return chartLook.get(); }
     WeatherRenderer* weather() const { return weatherRenderer.get(); }

@@ -58,6 +58,7 @@
 #include "util/mathUtils.h"
 #include "util/timing.h"
 #include "weather/FISDataManager.h"
+#include "core/ContextWeatherHost.h"
 
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
@@ -202,7 +203,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         [this](const core::rect<s32>* box) { getEventReceiver()->setMessageOverlayBox(box); },
         [this](bool visible) { getEventReceiver()->setMessageOverlayVisible(visible); });
     panelParts.renderTargets = std::make_unique<SharedRenderTargets>(device);
-    panelParts.fisDataManager = std::make_unique<FISDataManager>();
+    panelParts.fisDataManager = createFISDataManager(this, config.get());
     panelParts.searchBox = createSearchBox(this);
     shell.panelManager = std::make_unique<PanelManager>(this, *messageOverlay());
     shell.layoutEditorHost = std::make_unique<ContextLayoutEditorHost>(*this, *panelManager());

@@ -18,6 +18,7 @@
 #include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
+#include "weather/FISDataManager.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ ChartStoreSetup chartStoreSetup(Context* context, IProgressCallback* progress, i
     setup.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     if (progress) setup.nextStep = [progress] { progress->nextStep(); };
     setup.chartChanged = [context] {
+        if (context->fisDataManager()) context->fisDataManager()->OnChartChanged();
         if (context->panelManager()) context->panelManager()->notices().OnChartChanged();
     };
     setup.editForm = [context](IniFile& form) { return editChartElementForm(context, form); };

@@ -17,6 +17,7 @@
 #include "panels/Skin.h"
 #include "sensors/manager/ISensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
+#include "weather/FISDataManager.h"
 
 template <class Interface>
 ICommonAppContext* ContextDialogLoopHost<Interface>::getAppContext() {
@@ -49,7 +50,11 @@ void ContextDialogLoopHost<Interface>::pollSensors() {
 
 template <class Interface>
 int ContextDialogLoopHost<Interface>::yieldAndUpdate() {
-    return context ? context->yieldAndUpdate() : 0;
+    if (!context) return 0;
+    const int result = context->yieldAndUpdate();
+    // Weather replies keep arriving while a dialog has the screen.
+    if (FISDataManager* weather = context->fisDataManager()) weather->update();
+    return result;
 }
 
 template <class Interface>

@@ -10,6 +10,7 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"
+#include "weather/FISDataManager.h"
 
 #include <irrlicht.h>
 
@@ -72,6 +73,7 @@ void runFrameLoop(IrrlichtDevice* device, Context* context) {
             m.updates->processEvent(event);
         }
         context->yieldAndUpdate();
+        if (FISDataManager* weather = context->fisDataManager()) weather->update();
 
         // Nothing in the frame draws 3D: every path draws without depth.
         beginSceneClearColor(driver, context->skin() ? context->skin()->getBackgroundColor() : kBlack);

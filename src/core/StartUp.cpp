@@ -10,6 +10,11 @@
 #include "core/IProgressCallback.h"
 #include "core/LogFileDialogs.h"
 #include "core/Logger.h"
+#include "chart/elements/IChartElement.h"
+#include "chart/render/WeatherRenderer.h"
+#include "chart/store/ExtendedChart.h"
+#include "weather/FISDataManager.h"
+#include "weather/decoding/Metar.h"
 #include "core/PanelFactories.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/InputSystem.h"
@@ -140,6 +145,20 @@ void createChartElementKinds(Context* context) {
     for (const ChartElementFactoryKind& kind : kFactories)
         kinds.setFactory(kind.type, std::unique_ptr<IChartElementFactory>(kind.make()));
     kinds.setLook(std::make_unique<ChartLook>(makeChartLook(context)));
+    kinds.setWeather(std::make_unique<WeatherRenderer>(
+        kinds.look(),
+        [context](long id) -> Metar* {
+            FISDataManager* weather = context->fisDataManager();
+            CachedFISData* entry = weather ? weather->getCachedFISData(static_cast<int>(id)) : nullptr;
+            return entry ? dynamic_cast<Metar*>(entry->getReport(IChartElementReport::METAR)) : nullptr;
+        },
+        [context](long id, double& longitude) {
+            IChartElement* element =
+                context->chartStore() ? context->chartStore()->getChartElement(static_cast<int>(id)) : nullptr;
+            if (element) longitude = element->getPosition().longitude;
+            return element != nullptr;
+        },
+        [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); }));
     for (const ChartElementRendererKind& kind : kRenderers)
         kinds.setRenderer(kind.type, std::unique_ptr<IChartElementRenderer>(kind.make(*kinds.look())));
 }

@@ -1127,6 +1127,7 @@ void Map2D::OnChartChanged() {
     resolveSelection();
 }
 void Map2D::OnChartStyleChanged() { redrawRequested = true; }
+void Map2D::OnFISDataChanged(bool) { redrawRequested = true; }
 
 void Map2D::selectAt(core::vector2d<int> point) {
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);

@@ -92,6 +92,8 @@ public:
     std::string getName() override { return "2D-Map"; }
     void OnChartChanged() override;
     void OnChartStyleChanged() override;
+    // New weather reports: the weather callouts are queued with the labels of the next redraw.
+    void OnFISDataChanged(bool) override;
     void OnHideGUI() override;
     void applyOptimizedSettings(OptimizedSettings settings) override;
     // Writes the keys the map reads; other keys of the section stay as they are.

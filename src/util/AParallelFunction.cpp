@@ -4,11 +4,15 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
+
 #include <exception>
 #include <iostream>
 #include <utility>
 
 namespace {
+
+std::atomic<int> workersAlive{0};
 
 void printTimeout() {
     std::cout << "timoutOccured in parallel function." << std::endl;
@@ -57,6 +61,7 @@ bool AParallelFunction::execute(ThreadPool* pool, IValue* argument) {
     params->argument = argument;
 
     bool started = false;
+    ++workersAlive;
     if (pool) {
         started = pool->startThreadedFunction(&AParallelFunction::actualFunctionThread, params) != nullptr;
     } else {
@@ -64,6 +69,7 @@ bool AParallelFunction::execute(ThreadPool* pool, IValue* argument) {
         started = createThread(thread, &AParallelFunction::actualFunctionThread, params, false, -1);
     }
     if (!started) {
+        --workersAlive;
         pthread_mutex_lock(&params->mutex);
         params->running = false;
         pthread_mutex_unlock(&params->mutex);
@@ -135,8 +141,11 @@ void* AParallelFunction::actualFunctionThread(void* blockPointer) {
 
     if (abandoned)
         delete block;
+    --workersAlive;
     return nullptr;
 }
+
+int AParallelFunction::liveWorkers() { return workersAlive.load(); }
 
 LambdaParallelFunction::LambdaParallelFunction(double timeout, const std::function<void()>& callable)
     : AParallelFunction(timeout, [callable](IValue*) -> IValue* {

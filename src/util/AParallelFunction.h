@@ -44,6 +44,11 @@ public:
     // a time-out.
     IValue* waitForFinish(double limit);
 
+    // Workers started and not yet ended, counted to their very last step
+    // (also those whose object is gone), so that a test can wait for every
+    // worker to have freed what it used before the program ends.
+    static int liveWorkers();
+
 protected:
     AParallelFunction(double timeout, Function function);
 

@@ -1,26 +1,86 @@
-// The weather data manager: the METAR and TAF reports per airport, fetched from
-// the weather service or received as FIS-B text, and their symbols on the map.
-// Not built yet: it holds no report.
+// The weather data manager: the latest METAR and TAF per chart element, kept
+// 300 seconds in a least-recently-used cache, fed by web requests (through its
+// source, polled once per frame in update) and by FIS-B text of UAT uplinks
+// (OnSensorUpdate). It tells the panels of new weather at most once every 10
+// seconds and composes the weather page. Main thread only.
 #pragma once
 
 #include "sensors/ISensorDataReceiver.h"
+#include "util/LRUCache.h"
+#include "weather/CachedFISData.h"
 
+#include <list>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
-// The weather reports kept for one chart element.
-struct CachedFISData;
+class IChart;
+class IFISDataSource;
+class IWeatherHost;
 
 class FISDataManager : public ISensorDataReceiver {
 public:
-    FISDataManager();
+    static constexpr int kInitialCapacity = 1000;
+    static constexpr int kMaxCapacity = 2000;
+    static constexpr double kNoticeSeconds = 10.0;
+    static const char* const kIntroPage;
+    static const char* const kWaitingPage;
+
+    FISDataManager(std::unique_ptr<IWeatherHost> host, std::unique_ptr<IFISDataSource> source);
+    ~FISDataManager() override;
 
     void OnSensorUpdate(SensorManager* manager) override;
     // The screen size or orientation changed; nothing laid out for the screen yet.
     void OnScreenChanged() {}
-    // The cached weather of the chart element, or null; no report is kept yet.
+
+    // The cached weather of the chart element whatever its age, or null; a use of the entry.
     CachedFISData* getCachedFISData(int chartIndex);
+    // Stores a copy of the report under the element; the caller keeps the report.
+    void addReport(int chartIndex, const IChartElementReport* report, double time);
+    // The per-frame poll of the web source and the panels' notice.
+    void update();
+    // A request for the identifiers in a typed text.
+    void requestFISData(const std::string& text);
+    // Starts the web request for the requested elements that are not fresh.
+    void handleRequestedIndices();
+    // Files one FIS-B text ("METAR ..." or "TAF ...").
+    void addTextFISData(const std::string& text);
+    // The chart store changed: element ids may have moved, so all weather goes.
+    void OnChartChanged();
+    // Composes, shows and returns the weather page of the requested elements.
+    std::string calcHTI();
+
+    // The page last shown (intro, waiting or weather page).
+    const std::string& getPage() const { return page; }
+    bool isReceiving() const { return receiving; }
+    const std::list<std::pair<int, std::string>>& getRequestedElements() const { return requestedElements; }
+    const std::map<std::string, int>& getPendingIds() const { return pendingIds; }
+    LRUCache<int, CachedFISData*>& getCache() { return cache; }
+    // The page's switches: METARs, TAFs, plain-language translation.
+    bool showMetar = true, showTaf = true, decode = true;
+
+private:
+    void setPage(const std::string& hti);
+    void dropPlaceholders();
+
+    std::unique_ptr<IWeatherHost> host;
+    LRUCache<int, CachedFISData*> cache{kInitialCapacity};
+    std::unique_ptr<IFISDataSource> source;
+    std::map<std::string, int> pendingIds;
+    std::list<std::pair<int, std::string>> requestedElements;
+    std::string page;
+    bool receiving = false;
+    bool dataChanged = false;
+    bool newReportKind = false;
+    double lastPanelNotice = -10.0;
 };
 
-// The HTI text of the plain-language translations of the element's METAR and
-// TAF (with rawOnly, their raw texts); empty when data is null or nothing qualifies.
+// The HTI text of the element's METAR and TAF (with rawOnly their raw texts),
+// separated by one backslash; empty when data is null or nothing qualifies.
 std::string calcHTITranslation(CachedFISData* data, bool metar, bool taf, bool rawOnly);
+
+// The chart element whose first search name is the identifier (blanks
+// stripped), among the store's first 10 matches; an airport before other kinds
+// of the same name. INT32_MIN when there is none.
+int getExactEleIdx(IChart* chart, const std::string& identifier);

@@ -31,46 +31,61 @@ inline std::string folder() {
 
 inline std::string caFile() { return folder() + "/ca.pem"; }
 
+// Starts a loopback test server (a program and its arguments) and waits until it has written its port
+// to portFile; the port, or 0 when it ended first or did not write one within a minute.
+inline int startLoopbackServer(ToolRun& run, const std::vector<std::string>& args, const std::string& portFile) {
+    if (!run.start("/usr/bin/env", args)) return 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end && run.running()) {
+        int port = 0;
+        std::ifstream in(portFile);
+        if (in >> port) return port;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
 }  // namespace testcerts
 
-// The server script run with the arguments given after its port and record
-// files; ready once it has written its port (within a minute).
-class AccountServerRun {
+// What the loopback test servers share: their folder, the running program, its port and its record.
+class LoopbackServer {
 public:
-    AccountServerRun(const AccountServerRun&) = delete;
-    AccountServerRun& operator=(const AccountServerRun&) = delete;
-    ~AccountServerRun() { run.stop(10); }
+    LoopbackServer() = default;
+    ~LoopbackServer() { run.stop(10); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     bool ready() const { return portNumber != 0; }
     int port() const { return portNumber; }
     std::string log() const { return run.out() + run.err(); }
 
 protected:
-    AccountServerRun() = default;
-    void start(const std::vector<std::string>& modeArgs) {
-        std::vector<std::string> args = {"python3", std::string(QUARVEN_SOURCE_DIR) + "/tools/account-server/account_server.py",
-                                         "--port-file", dir.path("port"), "--record", dir.path("record.jsonl")};
-        args.insert(args.end(), modeArgs.begin(), modeArgs.end());
-        if (!run.start("/usr/bin/env", args)) return;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < end && run.running()) {
-            std::ifstream in(dir.path("port"));
-            if (in >> portNumber) return;
-            portNumber = 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    // One JSON line per record entry.
-    std::vector<std::string> recordLines() const {
-        std::vector<std::string> lines;
-        std::ifstream in(dir.path("record.jsonl"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+    // The lines of a file of the server's folder.
+    std::vector<std::string> lines(const std::string& file) const {
+        std::vector<std::string> found;
+        std::ifstream in(dir.path(file));
+        for (std::string line; std::getline(in, line);) found.push_back(line);
+        return found;
     }
 
     TempDir dir;
     ToolRun run;
     int portNumber = 0;
+};
+
+// The account server script run with the arguments given after its port and
+// record files; ready once it has written its port (within a minute).
+class AccountServerRun : public LoopbackServer {
+protected:
+    AccountServerRun() = default;
+    void start(const std::vector<std::string>& modeArgs) {
+        std::vector<std::string> args = {"python3", std::string(QUARVEN_SOURCE_DIR) + "/tools/account-server/account_server.py",
+                                         "--port-file", dir.path("port"), "--record", dir.path("record.jsonl")};
+        args.insert(args.end(), modeArgs.begin(), modeArgs.end());
+        portNumber = testcerts::startLoopbackServer(run, args, dir.path("port"));
+    }
+    // One JSON line per record entry.
+    std::vector<std::string> recordLines() const { return lines("record.jsonl"); }
 };
 
 class AccountServer : public AccountServerRun {

@@ -222,27 +222,33 @@ def main():
     if not args.cert or not args.key:
         parser.error("--cert and --key are needed for HTTPS")
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    return serve(Handler, args.cert, args.key, args.port, args.port_file, args.record, args.script,
+                 "account server on https://127.0.0.1:%d/rpc")
+
+
+def serve(handler, cert, key, port, port_file, record, script, banner):
+    """HTTPS on 127.0.0.1 with the handler until interrupted; the server carries a lock, the record file and the
+    script's list of replies. The port (bound to 0: a free one) goes to port_file and into the banner."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.daemon_threads = True
     server.lock = threading.Lock()
-    server.record = args.record
+    server.record = record
     server.script = []
-    if args.script:
-        with open(args.script) as f:
+    if script:
+        with open(script) as f:
             server.script = json.load(f)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(args.cert, args.key)
+    context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     port = server.server_address[1]
-    if args.port_file:
-        write_port_file(args.port_file, port)
-    print("account server on https://127.0.0.1:%d/rpc" % port, flush=True)
+    if port_file:
+        write_port_file(port_file, port)
+    print(banner % port, flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
         pass
     return 0
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "sensors/gdl90/GDL90FrameWriter.h"
+#include "sensors/gdl90/GDL90MessageIds.h"
+// The uplink fixture's encoder of FIS-B text, shared with the weather tests.
+#include "../tests/weather/UplinkEncoder.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -143,6 +148,32 @@ Frame GDL90FlightFrames::levilGpsStatus() {
     std::vector<uint8_t> m = {0x4C, 0x45, 0x07, 0x01, 0x03, LEVIL_SATELLITES}; // version 1, SBAS fix
     put16(m, 100);                                                           // power 10.0 (0.1 steps)
     m.insert(m.end(), {0x0A, 0x00});                                         // 10 outputs a second
+    return framed(m);
+}
+
+std::vector<std::string> GDL90FlightFrames::demoMetars(std::time_t utc) {
+    std::tm parts{};
+    gmtime_r(&utc, &parts);
+    char stamp[8];
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02dZ", parts.tm_mday, parts.tm_hour, parts.tm_min);
+    const std::string time = stamp;
+    return {"METAR LOWI " + time + " 27012KT 9999 FEW030 BKN070 08/M02 Q1021",
+            "METAR EDDM " + time + " 24018G28KT 6000 -RA BKN014 OVC030 12/08 Q1013",
+            "METAR LOWS " + time + " 31005KT 3000 BR OVC008 06/05 Q1019"};
+}
+
+Frame GDL90FlightFrames::weatherUplink(std::time_t utc) {
+    std::tm parts{};
+    gmtime_r(&utc, &parts);
+    uplink_fixture::SiteHeader site;
+    site.latitude = 47.26;
+    site.longitude = 11.35;
+    uplink_fixture::UplinkBuilder builder(site);
+    const uplink_fixture::ApduTime time{0, 0, 0, parts.tm_hour, parts.tm_min, 0};
+    for (const std::string& metar : demoMetars(utc)) builder.dlacText(413, time, metar);
+    std::vector<uint8_t> m = {gdl90id::UAT_UPLINK, 0xFF, 0xFF, 0xFF}; // no time of reception
+    const std::vector<uint8_t> payload = builder.build();
+    m.insert(m.end(), payload.begin(), payload.end());
     return framed(m);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,15 @@ public:
     // its fix from this message; without it every autopilot sentence stays void.
     static constexpr uint8_t LEVIL_SATELLITES = 9;
     static Frame levilGpsStatus();
+
+    // The demo's weather: METARs of Innsbruck, Munich and Salzburg observed at
+    // the UTC time (its day of the month, hour and minute), as FIS-B text.
+    static std::vector<std::string> demoMetars(std::time_t utc);
+    // A UAT uplink (id 0x07, no time of reception) whose payload carries the
+    // demo METARs as DLAC text products (413), one frame each.
+    static Frame weatherUplink(std::time_t utc);
+    // Seconds between two weather uplinks of the demo.
+    static constexpr int WEATHER_UPLINK_SECONDS = 30;
 
     // One update in sending order: heartbeat, ForeFlight ID, ForeFlight AHRS,
     // Stratux AHRS, ownship report, geometric altitude.

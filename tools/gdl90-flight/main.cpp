@@ -7,10 +7,17 @@ int main(int argc, char** argv) {
     FlightSenderKind kind;
     kind.program = "quarven-gdl90-flight";
     kind.protocol = "GDL90";
-    kind.contents = "GDL90 (ForeFlight AHRS, ownship report)";
+    kind.contents = "GDL90 (ForeFlight AHRS, ownship report, a weather uplink every 30 s)";
     kind.defaultPort = 4000;
-    kind.datagrams = [](const FlightState& state, std::time_t utc) {
-        return GDL90FlightFrames::update(state, static_cast<uint32_t>(utc % 86400));
+    // The receiver's weather every 30 s, the first with the first update.
+    std::time_t nextUplink = 0;
+    kind.datagrams = [&nextUplink](const FlightState& state, std::time_t utc) {
+        std::vector<GDL90FlightFrames::Frame> frames = GDL90FlightFrames::update(state, static_cast<uint32_t>(utc % 86400));
+        if (utc >= nextUplink) {
+            frames.push_back(GDL90FlightFrames::weatherUplink(utc));
+            nextUplink = utc + GDL90FlightFrames::WEATHER_UPLINK_SECONDS;
+        }
+        return frames;
     };
     kind.flag = "--levil";
     kind.flagHelp = "add a Levil device's GPS status to each update (its receiver's fix)";

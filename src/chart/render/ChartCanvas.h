@@ -12,6 +12,9 @@
 #include <vector2d.h>
 
 
+#include <string>
+
+class FlexibleFont;
 struct ChartLook;
 namespace irr { namespace video { class ITexture; } }
 
@@ -27,6 +30,12 @@ public:
     // lies at `position`; rotation in degrees, counter-clockwise on the screen.
     virtual void draw(irr::video::ITexture* texture, irr::core::vector2d<int> position,
                       irr::core::dimension2d<int> size, float rotation, irr::core::vector2d<float> pivot);
+    // The whole texture stretched into dest, cut at clip when given.
+    virtual void drawStretched(irr::video::ITexture* texture, const irr::core::rect<int>& dest,
+                               const irr::core::rect<int>* clip);
+    // The text in the font's default scale in the rectangle, cut at clip when given.
+    virtual void drawText(FlexibleFont* font, const std::wstring& text, const irr::core::rect<int>& rect,
+                          irr::video::SColor color, bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
     virtual void drawLine(irr::video::ITexture* texture, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
                           int width, float pivot);
     virtual void drawPolygon(const Drawer2D::PointList& points, irr::video::SColor color, float width, float uScale,

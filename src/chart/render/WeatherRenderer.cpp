@@ -1,5 +1,164 @@
 #include "chart/render/WeatherRenderer.h"
 
-bool WeatherRenderer::hasRenderableWeather(long) const { return false; }
+#include "chart/render/ChartLook.h"
+#include "gui/draw/FlexibleFont.h"
+#include "util/UnitConverter.h"
+#include "util/angles.h"
+#include "weather/decoding/Metar.h"
 
-void WeatherRenderer::render(RGDContent const&, const MapPass&, irr::core::rect<int> const*) {}
+#include <ITexture.h>
+#include <IVideoDriver.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const irr::video::SColor kWindColor(0xFFFFFFFF);
+const irr::video::SColor kCeilingColor(0xFFFFFFFF);
+const irr::video::SColor kFreezingTint(0xFFFF0000);
+const irr::video::SColor kWhite(0xFFFFFFFF);
+constexpr int kAnySpeedBarb = 0;
+
+int roundHalfAway(double value) { return static_cast<int>(std::lround(value)); }
+
+} // namespace
+
+const char* const WeatherRenderer::kSymbolFiles[kSymbols] = {
+    "media/sun.png",        "media/moon.png",       "media/few.png",  "media/scattered.png",
+    "media/broken.png",     "media/overcast.png",   "media/fog.png",  "media/light_rain.png",
+    "media/heavy_rain.png", "media/snow.png",       "media/lightning.png"};
+const char* const WeatherRenderer::kBarbFiles[kBarbs] = {
+    "media/windAny.png", "media/wind0.png",  "media/wind5.png",  "media/wind10.png", "media/wind15.png", "media/wind20.png",
+    "media/wind25.png",  "media/wind30.png", "media/wind35.png", "media/wind40.png", "media/wind50.png"};
+
+WeatherRenderer::WeatherRenderer(const ChartLook* look, MetarLookup metar, LongitudeLookup longitude, Log log,
+                                 std::unique_ptr<ChartCanvas> canvas)
+    : look(look), metar(std::move(metar)), longitude(std::move(longitude)), log(std::move(log)),
+      ownCanvas(canvas ? std::move(canvas) : std::make_unique<ChartCanvas>(look)), canvas(ownCanvas.get()) {
+    if (!look) return;
+    for (int s = 0; s < kSymbols; ++s) symbols[s] = look->texture(kSymbolFiles[s]);
+    for (int b = 0; b < kBarbs; ++b) barbs[b] = look->texture(kBarbFiles[b]);
+    if (barbs[kAnySpeedBarb]) {
+        const irr::core::dimension2d<irr::u32> size = barbs[kAnySpeedBarb]->getOriginalSize();
+        if (size.Height > 0) barbAspect = static_cast<float>(size.Width) / static_cast<float>(size.Height);
+    }
+}
+
+WeatherRenderer::~WeatherRenderer() = default;
+
+bool WeatherRenderer::hasRenderableWeather(long id) const { return metar && metar(id) != nullptr; }
+
+int WeatherRenderer::barbIndex(double knots) {
+    static const double kUpper[] = {2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5, 45.0, 55.0};
+    for (int i = 0; i < 10; ++i)
+        if (knots < kUpper[i]) return i + 1;
+    return kAnySpeedBarb;
+}
+
+irr::video::ITexture* WeatherRenderer::loaded(const char* file, bool& reported) {
+    // A missing file is told once; the picture is drawn without it.
+    if (!reported && log) log(std::string("Weather symbol texture missing: ") + file);
+    reported = true;
+    return nullptr;
+}
+
+void WeatherRenderer::drawSymbol(Symbol symbol, const irr::core::rect<int>& box, const irr::core::rect<int>* clip) {
+    irr::video::ITexture* texture = symbols[symbol] ? symbols[symbol] : loaded(kSymbolFiles[symbol], symbolReported[symbol]);
+    if (texture) canvas->drawStretched(texture, box, clip);
+}
+
+void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::core::rect<int> const* clip) {
+    if (content.kind != 1) return;
+    // The placed rectangle is in panel pixels and the clip is the panel on the screen. The picture is drawn
+    // on the whole screen, as the map draws its label texts, so that quads, stretched symbols and texts
+    // all place by the same pixels.
+    irr::core::rect<int> box = content.rect;
+    if (clip) box += clip->UpperLeftCorner;
+    irr::video::IVideoDriver* driver = look ? look->driver : nullptr;
+    const irr::core::rect<irr::s32> viewport = driver ? driver->getViewPort() : irr::core::rect<irr::s32>();
+    if (driver) driver->setViewPort(irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, 0), driver->getScreenSize()));
+    // The map has no rotated mode: north is up, the top track is 0.
+    renderCurrentWeather(content.id, box, clip, 0.0f);
+    if (driver) driver->setViewPort(viewport);
+}
+
+void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip,
+                                           float rotation) {
+    Metar* report = metar ? metar(id) : nullptr;
+    double elementLongitude = 0.0;
+    if (!report || !longitude || !longitude(id, elementLongitude)) return;
+    FlexibleFont* font = look ? look->getPanelFont() : nullptr;
+    const irr::core::vector2d<irr::f32> scale = font ? font->getDefaultScale() : irr::core::vector2d<irr::f32>(1, 1);
+    const irr::f32 fatness = font ? font->getDefaultFatness() : 0.0f;
+    if (font) font->setDefaultFatness(0.855f * fatness);
+    const SkyCondition& sky = report->getSkyCondition(elementLongitude);
+
+    if (sky.windSpeed > 0.1f) {
+        const int h = box.getHeight();
+        const irr::core::vector2d<int> centre((box.UpperLeftCorner.X + box.LowerRightCorner.X) / 2,
+                                              (box.UpperLeftCorner.Y + box.LowerRightCorner.Y) / 2);
+        const int barb = barbIndex(sky.windSpeed);
+        irr::video::ITexture* texture = barbs[barb] ? barbs[barb] : loaded(kBarbFiles[barb], barbReported[barb]);
+        if (texture)
+            canvas->draw(texture, centre, irr::core::dimension2d<int>(static_cast<int>(h * barbAspect), h),
+                         -(rotation + sky.windDirection), irr::core::vector2d<float>(0.5f, 1.0f));
+        if (barb == kAnySpeedBarb && font) {
+            const double factor = look->units ? units::UnitConverter::speedFactors[look->units->defaultUnits[units::SPEED] * 5 +
+                                                                                    units::KNOTS]
+                                              : 1.0;
+            const std::wstring number = std::to_wstring(roundHalfAway(sky.windSpeed * factor));
+            font->setDefaultScale(scale * 0.8f);
+            const int w = static_cast<int>(font->getDimension(number.c_str()).Width);
+            const int along = w / 2 + h;
+            const double a = (sky.windDirection + rotation) * kRadiansPerDegree;
+            const irr::core::vector2d<int> at(centre.X + roundHalfAway(along * std::sin(a)),
+                                              centre.Y + roundHalfAway(-along * std::cos(a)));
+            canvas->drawText(font, number, irr::core::rect<int>(at.X - w, at.Y - w, at.X + w, at.Y + w), kWindColor,
+                             true, true, clip);
+        }
+    }
+    if (sky.cover != Ceiling::OVERCAST) drawSymbol(sky.night ? MOON : SUN, box, clip);
+    if (sky.obscured) drawSymbol(FOG, box, clip);
+    if (sky.freezing) canvas->setColor(kFreezingTint);
+    if (sky.rain) drawSymbol(sky.heavy ? HEAVY_RAIN : LIGHT_RAIN, box, clip);
+    if (sky.snow) drawSymbol(SNOW, box, clip);
+    if (sky.freezing) canvas->setColor(kWhite);
+    if (sky.thunderstorm) drawSymbol(LIGHTNING, box, clip);
+    switch (sky.cover) {
+    case Ceiling::FEW: drawSymbol(FEW, box, clip); break;
+    case Ceiling::SCATTERED: drawSymbol(SCATTERED, box, clip); break;
+    case Ceiling::BROKEN: drawSymbol(BROKEN, box, clip); break;
+    case Ceiling::OVERCAST: drawSymbol(OVERCAST, box, clip); break;
+    default: break;
+    }
+    if (font && sky.cover != Ceiling::CLEAR && sky.cover != Ceiling::NONE && sky.ceilingFeet != SkyCondition::NO_LAYER_FEET)
+        drawCeiling(sky.ceilingFeet, sky.obscured || sky.rain || sky.snow || sky.thunderstorm, box, clip);
+    if (font) {
+        font->setDefaultScale(scale);
+        font->setDefaultFatness(fatness);
+    }
+}
+
+void WeatherRenderer::drawCeiling(int feet, bool low, const irr::core::rect<int>& box, const irr::core::rect<int>* clip) {
+    FlexibleFont* font = look->getPanelFont();
+    const int K = static_cast<int>(box.getHeight() * 0.6);
+    const int top = low ? box.LowerRightCorner.Y - K / 3 : box.LowerRightCorner.Y - (4 * K) / 6;
+    const int W = box.getWidth();
+    const int A = (7 * W) / 10;
+    const int left = box.UpperLeftCorner.X;
+
+    const std::wstring hundreds = std::to_wstring(feet / 100);
+    const irr::f32 s1 = font->calculateOptimalScale(hundreds.c_str(), irr::core::dimension2d<irr::u32>(A, K), -1);
+    font->setDefaultScale(irr::core::vector2d<irr::f32>(s1, s1));
+    const int w1 = static_cast<int>(font->getDimension(hundreds.c_str()).Width);
+    canvas->drawText(font, hundreds, irr::core::rect<int>(left + A - w1, top, left + A, top + K), kCeilingColor, false,
+                     true, clip);
+
+    std::wstring rest = std::to_wstring(feet % 100);
+    if (rest.size() < 2) rest.insert(0, 2 - rest.size(), L'0');
+    const irr::f32 s2 = font->calculateOptimalScale(rest.c_str(), irr::core::dimension2d<irr::u32>(W - A, K), -1);
+    font->setDefaultScale(irr::core::vector2d<irr::f32>(s2, s2));
+    canvas->drawText(font, rest, irr::core::rect<int>(left + A, top, box.LowerRightCorner.X, top + K), kCeilingColor,
+                     false, true, clip);
+}

@@ -1,18 +1,69 @@
-// Draws an airport's current weather symbol where the 2D map's label placement
-// puts it. The weather cache does not exist yet, so no element has a report and
-// nothing is queued; the airport renderer already asks, so the callout appears
-// once reports arrive. One is kept for the cockpit and reaches the airport
-// renderer through its look (ChartLook::weather); it lives beside the
-// renderers because it is a callout of the map's label placement, which the
-// weather folder lies below.
+// The weather picture beside an airport of the 2D map that has a cached
+// METAR: sun or moon, fog, rain, snow and thunderstorm symbols, the cloud
+// cover, a wind barb turned into the wind direction and the ceiling in
+// hundreds of feet. A callout of the map's label placement: the airport
+// renderer asks hasRenderableWeather and queues it, the map calls render
+// where the placement put it. It reads the weather cache through the lookup
+// it is handed (the cached METAR of an element), so it needs nothing of the
+// weather manager; it lives beside the renderers because the weather folder
+// lies above the map's label placement. Main thread only.
 #pragma once
 
+#include "chart/render/ChartCanvas.h"
 #include "map2d/view/MapLabel.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class Metar;
+struct ChartLook;
+namespace irr { namespace video { class ITexture; } }
 
 class WeatherRenderer : public IRGDCallback {
 public:
-    ~WeatherRenderer() override = default;
-    // True when the weather cache holds a report for the chart element.
+    enum Symbol { SUN, MOON, FEW, SCATTERED, BROKEN, OVERCAST, FOG, LIGHT_RAIN, HEAVY_RAIN, SNOW, LIGHTNING, kSymbols };
+    // The barbs: any speed, then 0, 5, ..., 40 and 50 knots.
+    static constexpr int kBarbs = 11;
+    static const char* const kSymbolFiles[kSymbols];
+    static const char* const kBarbFiles[kBarbs];
+
+    // The cached METAR of a chart element, null when there is none; a use of its cache entry.
+    using MetarLookup = std::function<Metar*(long id)>;
+    // The element's longitude (degrees east); false when the store has no element of the id.
+    using LongitudeLookup = std::function<bool(long id, double& longitude)>;
+    using Log = std::function<void(const std::string& line)>;
+
+    // Loads the 22 textures through the look; canvas null: the look's Drawer2D.
+    WeatherRenderer(const ChartLook* look, MetarLookup metar, LongitudeLookup longitude, Log log = nullptr,
+                    std::unique_ptr<ChartCanvas> canvas = nullptr);
+    ~WeatherRenderer() override;
+
+    // True when the element's cache entry holds a METAR (a TAF alone does not count).
     virtual bool hasRenderableWeather(long id) const;
+    // Draws a placed callout (kind 1) into its rectangle, north up.
     void render(RGDContent const& content, const MapPass& pass, irr::core::rect<int> const* clip) override;
+    // The element's weather picture in the box; rotation (degrees) is added to
+    // the wind direction: the negative top track of a rotated map.
+    void renderCurrentWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip, float rotation);
+
+    // The barb for a wind speed: its index into kBarbFiles.
+    static int barbIndex(double knots);
+
+private:
+    void drawSymbol(Symbol symbol, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
+    void drawCeiling(int feet, bool low, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
+    irr::video::ITexture* loaded(const char* file, bool& reported);
+
+    const ChartLook* look;
+    MetarLookup metar;
+    LongitudeLookup longitude;
+    Log log;
+    std::unique_ptr<ChartCanvas> ownCanvas;
+    ChartCanvas* canvas;
+    irr::video::ITexture* symbols[kSymbols] = {};
+    bool symbolReported[kSymbols] = {};
+    float barbAspect = 0.25f;
+    irr::video::ITexture* barbs[kBarbs] = {};
+    bool barbReported[kBarbs] = {};
 };

@@ -281,12 +281,21 @@ void DetailsPanel::gotoMaps() {
     if (overlay) overlay->setMessage(this, std::wstring(kNoMapApplicationText), 2, 8000);
 }
 
+std::string DetailsPanel::noWeatherPage() const {
+    // In the skin's text colour: a fixed black was unreadable on the dark skin.
+    gui::IGUISkin* skin = context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getGUIEnvironment()->getSkin() : nullptr;
+    if (!skin) return kNoWeatherHTI;
+    const video::SColor c = skin->getColor(gui::EGDC_BUTTON_TEXT);
+    return "\\S0\\" + std::to_string(c.getRed()) + "\\" + std::to_string(c.getGreen()) + "\\" +
+           std::to_string(c.getBlue()) + "\\1\\\\T\"No weather available.\"\\n\\n";
+}
+
 void DetailsPanel::fillWeather() {
     weatherDirty = false;
     FISDataManager* weather = context->fisDataManager();
     CachedFISData* cached = weather && shownIndex != kNoElement ? weather->getCachedFISData(shownIndex) : nullptr;
     const std::string translation = cached ? calcHTITranslation(cached, true, true, false) : std::string();
-    setHTI(weatherView, translation.empty() ? std::string(kNoWeatherHTI) : "\\R" + translation + "\\n");
+    setHTI(weatherView, translation.empty() ? noWeatherPage() : "\\R" + translation + "\\n");
 }
 
 void DetailsPanel::render(core::rect<s32> target) {
@@ -317,6 +326,7 @@ void DetailsPanel::render(core::rect<s32> target) {
         weatherView = view(core::rect<s32>(x0 + W / 2, y0 + H / 2 + B_h + 10, x0 + W, bottom), kNoWeatherHTI);
         shownIndex = kNoElement;
         OnProcedureChanged();
+        weatherDirty = true; // the no-weather text in the skin's colour
     }
     if (weatherDirty) fillWeather();
 

@@ -35,6 +35,8 @@ public:
     // The views' texts without a destination and without weather.
     static const char* const kNoDestinationHTI;
     static const char* const kNoWeatherHTI;
+    // The no-weather text in the skin's text colour (kNoWeatherHTI without a skin).
+    std::string noWeatherPage() const;
 
     DetailsPanel(Context* context, bool modal);
     ~DetailsPanel() override;

@@ -47,7 +47,7 @@ inline std::string textureName(irr::video::ITexture* texture) {
 }
 
 struct Draw {
-    std::string kind;     // "quad", "line" or "polygon"
+    std::string kind;     // "quad", "stretched", "text", "line" or "polygon"
     std::string texture;  // file name without folder; empty for none
     irr::core::vector2d<int> position, to;
     irr::core::dimension2d<int> size;
@@ -56,6 +56,10 @@ struct Draw {
     irr::video::SColor color;  // quads and lines: the tint in force
     float width = 0.0f;
     std::vector<irr::core::vector2d<float>> points;
+    // Stretched textures and texts: the rectangle (position to `to`), the clip; texts: the text and its scale.
+    std::wstring text;
+    bool clipped = false;
+    irr::core::vector2d<float> textScale;
 };
 
 class RecordingCanvas : public ChartCanvas {
@@ -73,6 +77,25 @@ public:
         d.size = size;
         d.rotation = rotation;
         d.pivot = pivot;
+        draws.push_back(d);
+    }
+    void drawStretched(irr::video::ITexture* texture, const irr::core::rect<int>& dest,
+                       const irr::core::rect<int>* clip) override {
+        Draw d = make("stretched", texture);
+        d.position = dest.UpperLeftCorner;
+        d.to = dest.LowerRightCorner;
+        d.clipped = clip != nullptr;
+        draws.push_back(d);
+    }
+    void drawText(FlexibleFont* font, const std::wstring& text, const irr::core::rect<int>& rect,
+                  irr::video::SColor c, bool, bool, const irr::core::rect<int>* clip) override {
+        Draw d = make("text", nullptr);
+        d.text = text;
+        d.color = c;
+        d.position = rect.UpperLeftCorner;
+        d.to = rect.LowerRightCorner;
+        d.clipped = clip != nullptr;
+        if (font) d.textScale = font->getDefaultScale();
         draws.push_back(d);
     }
     void drawLine(irr::video::ITexture* texture, irr::core::vector2d<int> from, irr::core::vector2d<int> to,

@@ -8,6 +8,7 @@
 #include "chart/render/AirportRenderer.h"
 #include "navigation/ProcedureManager.h"
 #include "chart/render/WeatherRenderer.h"
+#include "weather/decoding/Metar.h"
 #include "util/UnitConverter.h"
 
 #include <gtest/gtest.h>
@@ -218,12 +219,9 @@ TEST_F(AirportRendererTest, RunwayLayoutLightsLinesAndEndLabels) {
 // The weather callout: queued once per redraw for an airport with a report, never
 // on the highlighted draw, and nothing without a report.
 TEST_F(AirportRendererTest, WeatherSymbolQueuedForAnAirportWithAReport) {
-    struct FakeWeather : WeatherRenderer {
-        std::set<long> reports;
-        bool hasRenderableWeather(long id) const override { return reports.count(id) != 0; }
-    };
-    FakeWeather weather;
-    weather.reports = {1};
+    // A METAR for id 1 only, as the weather cache would hold it.
+    Metar report(TokenLines{{"LOWI", "120920Z", "27005KT"}});
+    WeatherRenderer weather(nullptr, [&report](long id) { return id == 1 ? &report : nullptr; }, nullptr);
     fakes->weather = &weather;
     auto a = airport({runway(Runway::SOLID, 90, 3000)});
     auto callouts = [this] {

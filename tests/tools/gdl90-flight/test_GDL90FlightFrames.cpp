@@ -11,6 +11,10 @@
 #include "sensors/gdl90/OwnShipGDL90Message.h"
 #include "sensors/gdl90/OwnShipGeoAltGDL90Message.h"
 #include "sensors/gdl90/StratuxAHRSMessage.h"
+#include "sensors/gdl90/UATUplinkGDL90Message.h"
+#include "weather/decoding/Dlac.h"
+#include "weather/decoding/UATFISBHeader.h"
+#include "weather/decoding/UATUplinkHeader.h"
 
 namespace {
 
@@ -221,4 +225,29 @@ TEST(GDL90FlightFrames, HeartbeatTimeStamp) {
         EXPECT_EQ((hb->statusByte2 & 0x01) != 0, c.utcOk) << c.seconds;
         EXPECT_EQ(hb->statusByte1, 0x81);
     }
+}
+
+// The demo's weather uplink reads back, through the receiver's parser and the
+// FIS-B frame walk, as the three METARs, observed at the sending time.
+TEST(GDL90FlightFrames, WeatherUplinkCarriesTheDemoMetars) {
+    const std::time_t utc = 1798463100; // 2026-12-28 13:05 UTC
+    const std::vector<std::string> metars = GDL90FlightFrames::demoMetars(utc);
+    ASSERT_EQ(metars.size(), 3u);
+    EXPECT_EQ(metars[0].substr(0, 24), "METAR LOWI 281305Z 27012");
+    std::unique_ptr<IGDL90Message> message = parseFrame(GDL90FlightFrames::weatherUplink(utc));
+    const auto* uplink = as<UATUplinkGDL90Message>(message);
+    ASSERT_NE(uplink, nullptr);
+    EXPECT_FALSE(uplink->torvalid);
+    UATUplinkPackage package(std::vector<unsigned char>(uplink->payload.begin(), uplink->payload.end()));
+    std::vector<std::string> texts;
+    for (uint32_t offset = kUATFirstFrameOffset; offset < package.length() && getUATIFrameLength(offset, &package);
+         offset = getNextUATIFrameOffset(offset, &package)) {
+        UATFISBHeader header;
+        ASSERT_TRUE(readUATFISBHeader(header, offset, &package));
+        EXPECT_EQ(header.product_id, 413);
+        char text[512];
+        decodeDlac(text, sizeof text, header.data, header.length, dlacAlphabetClean);
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts, metars);
 }

@@ -1,0 +1,45 @@
+#include "core/ContextWeatherHost.h"
+
+#include "chart/store/ExtendedChart.h"
+#include "core/Context.h"
+#include "core/Logger.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/CMBox.h"
+#include "panels/PanelManager.h"
+#include "util/IniFile.h"
+#include "util/timing.h"
+#include "weather/FISDataManager.h"
+#include "weather/FISWebSource.h"
+
+#include <irrlicht.h>
+
+IChart* ContextWeatherHost::getChart() { return context->chartStore(); }
+
+void ContextWeatherHost::OnFISDataChanged(bool newReportKind) {
+    if (context->panelManager()) context->panelManager()->notices().OnFISDataChanged(newReportKind);
+}
+
+void ContextWeatherHost::showMessageBox(const std::wstring& text) {
+    if (!context->getIrrlichtDevice()) return;
+    new CMBox(context->getIrrlichtDevice(), text, 0.75f, 0.75f, L"OK", nullptr, -1, -1, true,
+              irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
+}
+
+void ContextWeatherHost::showWaiting(const std::wstring& text) {
+    if (context->getIrrlichtDevice()) showState(context->getIrrlichtDevice(), text.c_str());
+}
+
+void ContextWeatherHost::writeLog(const std::string& line) { ::writeLog(line + "\n", Logger::kToBoth, 0); }
+
+const units::UnitConverter* ContextWeatherHost::getUnitConverter() { return context->unitConverter(); }
+
+double ContextWeatherHost::getSecs() { return ::getSecs(); }
+
+std::unique_ptr<FISDataManager> createFISDataManager(Context* context, IniFile* config) {
+    std::string server = config ? config->get("", "weatherServer") : std::string();
+    if (server.empty()) server = FISWebSource::kDefaultServer;
+    URLRetriever::Settings settings;
+    if (config) settings.caFile = config->get("", "weatherCAFile");
+    auto source = std::make_unique<FISWebSource>(server, settings, [] { return ::getSecs(); });
+    return std::make_unique<FISDataManager>(std::make_unique<ContextWeatherHost>(context), std::move(source));
+}

@@ -1,0 +1,34 @@
+// The weather data manager's host in the running program: the context's chart
+// store, the panels' weather notice, message boxes, the waiting screen, the
+// log, the unit converter and the program clock. Every member may be gone at
+// shutdown: the answers are then empty.
+#pragma once
+
+#include "weather/IWeatherHost.h"
+
+#include <memory>
+
+class Context;
+class FISDataManager;
+class IniFile;
+
+class ContextWeatherHost : public IWeatherHost {
+public:
+    explicit ContextWeatherHost(Context* context) : context(context) {}
+
+    IChart* getChart() override;
+    void OnFISDataChanged(bool newReportKind) override;
+    void showMessageBox(const std::wstring& text) override;
+    void showWaiting(const std::wstring& text) override;
+    void writeLog(const std::string& line) override;
+    const units::UnitConverter* getUnitConverter() override;
+    double getSecs() override;
+
+private:
+    Context* context;
+};
+
+// The application's weather data manager with its web source; the server is
+// "weatherServer" of the configuration (the public service when unset), the
+// trusted authorities "weatherCAFile" (the system's when unset).
+std::unique_ptr<FISDataManager> createFISDataManager(Context* context, IniFile* config);

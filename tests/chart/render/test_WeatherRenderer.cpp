@@ -1,0 +1,296 @@
+// The weather symbols of the 2D map over a look of fakes and a recording
+// canvas, as a table over METARs: the symbols in their layers for each cover
+// and weather, day and night, the barb by wind speed and its turn on north-up
+// and rotated maps, the speed number, the ceiling figures high and low, a
+// missing texture, and the panel font left as it was.
+#include "chart/render/WeatherRenderer.h"
+
+#include "RendererTestSupport.h"
+#include "gui/draw/FlexibleFont.h"
+#include "weather/decoding/Metar.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace rendertest;
+
+namespace {
+
+TokenLines linesOf(const std::string& text) {
+    TokenLines lines(1);
+    std::string token;
+    for (const char c : text + " ") {
+        if (c != ' ') {
+            token += c;
+        } else if (!token.empty()) {
+            lines.back().push_back(token);
+            token.clear();
+        }
+    }
+    return lines;
+}
+
+class WeatherRendererTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        make(&look());
+    }
+    void make(const ChartLook* withLook) {
+        auto recording = std::make_unique<RecordingCanvas>();
+        canvas = recording.get();
+        weather = std::make_unique<WeatherRenderer>(
+            withLook,
+            [this](long id) -> Metar* {
+                const auto it = reports.find(id);
+                return it == reports.end() ? nullptr : it->second.get();
+            },
+            [this](long id, double& longitude) {
+                if (!elements.count(id)) return false;
+                longitude = elements[id];
+                return true;
+            },
+            [this](const std::string& line) { logLines.push_back(line); }, std::move(recording));
+    }
+    // The report for element 1 at 11.35 E.
+    void report(const std::string& text) {
+        reports[1] = std::make_unique<Metar>(linesOf(text));
+        elements[1] = 11.35;
+    }
+    std::vector<std::string> symbols() const {
+        std::vector<std::string> names;
+        for (const Draw& d : canvas->of("stretched")) names.push_back(d.texture);
+        return names;
+    }
+    std::vector<std::wstring> texts() const {
+        std::vector<std::wstring> found;
+        for (const Draw& d : canvas->of("text")) found.push_back(d.text);
+        return found;
+    }
+
+    const irr::core::rect<int> box{100, 100, 160, 160};
+    const irr::core::rect<int> clip{0, 0, kPanelW, kPanelH};
+    std::map<long, std::unique_ptr<Metar>> reports;
+    std::map<long, double> elements;
+    std::vector<std::string> logLines;
+    RecordingCanvas* canvas = nullptr;
+    std::unique_ptr<WeatherRenderer> weather;
+};
+
+} // namespace
+
+TEST_F(WeatherRendererTest, SymbolsInTheirLayers) {
+    struct Case {
+        const char* metar;
+        std::vector<std::string> symbols;
+        std::vector<std::wstring> ceiling;
+    };
+    const Case cases[] = {
+        {"LOWI 120920Z 00000KT CAVOK 08/M02 Q1021", {"sun.png"}, {}},
+        {"LOWI 120920Z 00000KT 9999 FEW030 08/M02 Q1021", {"sun.png", "few.png"}, {L"30", L"00"}},
+        {"LOWI 120920Z 00000KT 9999 SCT045 08/M02 Q1021", {"sun.png", "scattered.png"}, {L"45", L"00"}},
+        {"LOWI 120920Z 00000KT 9999 BKN120 08/M02 Q1021", {"sun.png", "broken.png"}, {L"120", L"00"}},
+        {"LOWI 120920Z 00000KT 9999 OVC008 08/M02 Q1021", {"overcast.png"}, {L"8", L"00"}},
+        {"LOWI 122150Z 00000KT 9999 FEW030 08/M02 Q1021", {"moon.png", "few.png"}, {L"30", L"00"}},
+        {"LOWI 00000KT 9999 FEW030 08/M02 Q1021", {"sun.png", "few.png"}, {L"30", L"00"}}, // no time: day
+        {"LOWI 120920Z 00000KT 6000 -RA SCT020 08/M02 Q1021", {"sun.png", "light_rain.png", "scattered.png"},
+         {L"20", L"00"}},
+        {"LOWI 120920Z 00000KT 6000 +RA OVC020 08/M02 Q1021", {"heavy_rain.png", "overcast.png"}, {L"20", L"00"}},
+        // Below 5000 m the view counts as obscured.
+        {"LOWI 120920Z 00000KT 4000 +RA OVC020 08/M02 Q1021", {"fog.png", "heavy_rain.png", "overcast.png"},
+         {L"20", L"00"}},
+        {"LOWI 120920Z 00000KT 9999 SHRA BKN020 08/M02 Q1021", {"sun.png", "heavy_rain.png", "broken.png"},
+         {L"20", L"00"}},
+        {"LOWI 120920Z 00000KT 2000 -SN OVC010 M02/M03 Q1021", {"fog.png", "snow.png", "overcast.png"},
+         {L"10", L"00"}},
+        {"LOWI 120920Z 00000KT 0300 FZFG VV001 M02/M03 Q1021", {"sun.png", "fog.png"}, {}},
+        {"LOWI 120920Z 00000KT 9999 TSRA FEW040CB 18/12 Q1011",
+         {"sun.png", "light_rain.png", "lightning.png", "few.png"}, {L"40", L"00"}},
+    };
+    for (const Case& c : cases) {
+        canvas->clear();
+        report(c.metar);
+        ASSERT_TRUE(weather->hasRenderableWeather(1));
+        weather->renderCurrentWeather(1, box, &clip, 0.0f);
+        EXPECT_EQ(symbols(), c.symbols) << c.metar;
+        EXPECT_EQ(texts(), c.ceiling) << c.metar;
+        for (const Draw& d : canvas->of("stretched")) {
+            EXPECT_EQ(d.position, box.UpperLeftCorner) << c.metar;
+            EXPECT_EQ(d.to, box.LowerRightCorner) << c.metar;
+            EXPECT_TRUE(d.clipped) << c.metar;
+        }
+    }
+}
+
+TEST_F(WeatherRendererTest, FreezingRainAloneIsTintedRed) {
+    report("LOWI 120920Z 00000KT 3000 FZRA OVC010 M01/M02 Q1010");
+    weather->renderCurrentWeather(1, box, &clip, 0.0f);
+    const std::vector<Draw> drawn = canvas->of("stretched");
+    ASSERT_EQ(symbols(), (std::vector<std::string>{"fog.png", "light_rain.png", "overcast.png"}));
+    EXPECT_EQ(drawn[0].color, irr::video::SColor(0xFFFFFFFF));
+    EXPECT_EQ(drawn[1].color, irr::video::SColor(0xFFFF0000));
+    EXPECT_EQ(drawn[2].color, irr::video::SColor(0xFFFFFFFF));
+}
+
+TEST_F(WeatherRendererTest, TheBarbByWindSpeed) {
+    const std::pair<double, int> classes[] = {{1, 1},  {2.4, 1},  {2.5, 2}, {3, 2},   {7.5, 3}, {44, 9},
+                                              {44.9, 9}, {45, 10}, {54, 10}, {55, 0}, {120, 0}};
+    for (const auto& c : classes) EXPECT_EQ(WeatherRenderer::barbIndex(c.first), c.second) << c.first;
+
+    struct Case {
+        const char* wind;
+        const char* barb; // empty: none
+        std::wstring number;
+    };
+    const Case cases[] = {
+        {"00000KT", "", L""},         {"09001KT", "wind0.png", L""},   {"09003KT", "wind5.png", L""},
+        {"09010KT", "wind10.png", L""}, {"09044KT", "wind40.png", L""}, {"09045KT", "wind50.png", L""},
+        {"09055KT", "windAny.png", L"55"},
+    };
+    for (const Case& c : cases) {
+        canvas->clear();
+        report(std::string("LOWI 120920Z ") + c.wind + " CAVOK 08/M02 Q1021");
+        weather->renderCurrentWeather(1, box, &clip, 0.0f);
+        const std::vector<Draw> quads = canvas->of("quad");
+        if (!*c.barb) {
+            EXPECT_TRUE(quads.empty()) << c.wind;
+            continue;
+        }
+        ASSERT_EQ(quads.size(), 1u) << c.wind;
+        EXPECT_EQ(quads[0].texture, c.barb) << c.wind;
+        EXPECT_EQ(quads[0].position, irr::core::vector2d<int>(130, 130)) << c.wind;
+        EXPECT_EQ(quads[0].size.Height, 60) << c.wind;
+        EXPECT_EQ(quads[0].size.Width, 15) << c.wind; // the images' 1:4
+        EXPECT_EQ(quads[0].pivot, irr::core::vector2d<float>(0.5f, 1.0f)) << c.wind;
+        EXPECT_EQ(texts(), c.number.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.number})
+            << c.wind;
+        // The barb and its number lie under every symbol.
+        EXPECT_EQ(canvas->draws.front().kind, "quad") << c.wind;
+    }
+    setUnit(units::SPEED, units::KILOMETRES_PER_HOUR);
+    canvas->clear();
+    report("LOWI 120920Z 09055KT CAVOK 08/M02 Q1021");
+    weather->renderCurrentWeather(1, box, &clip, 0.0f);
+    EXPECT_EQ(texts(), std::vector<std::wstring>{L"102"});
+}
+
+TEST_F(WeatherRendererTest, TheBarbPointsIntoTheWind) {
+    struct Case {
+        const char* wind;
+        float rotation; // the negative top track
+        float turn;     // counter-clockwise degrees on the screen
+        int dx, dy;     // where the speed number lies from the centre: beyond the tip
+    };
+    const Case cases[] = {
+        {"09060KT", 0.0f, -90.0f, 1, 0},   // north up: a wind from the east points right
+        {"09060KT", -90.0f, 0.0f, 0, -1},  // track 090 up: it points up
+        {"27060KT", 0.0f, -270.0f, -1, 0}, // from the west: left
+        {"36060KT", 0.0f, -360.0f, 0, -1},
+    };
+    for (const Case& c : cases) {
+        canvas->clear();
+        report(std::string("LOWI 120920Z ") + c.wind + " CAVOK 08/M02 Q1021");
+        weather->renderCurrentWeather(1, box, &clip, c.rotation);
+        const std::vector<Draw> quads = canvas->of("quad");
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_FLOAT_EQ(quads[0].rotation, c.turn) << c.wind << " " << c.rotation;
+        const std::vector<Draw> number = canvas->of("text");
+        ASSERT_EQ(number.size(), 1u);
+        const irr::core::vector2d<int> centre((number[0].position.X + number[0].to.X) / 2,
+                                              (number[0].position.Y + number[0].to.Y) / 2);
+        const int dx = centre.X - 130, dy = centre.Y - 130;
+        // At least one box height from the centre along the barb, nothing across it.
+        if (c.dx) EXPECT_TRUE(dx * c.dx >= 60 && std::abs(dy) <= 1) << c.wind << " " << c.rotation;
+        if (c.dy) EXPECT_TRUE(dy * c.dy >= 60 && std::abs(dx) <= 1) << c.wind << " " << c.rotation;
+    }
+}
+
+TEST_F(WeatherRendererTest, CeilingFiguresSitLowerWithWeather) {
+    const int K = 36; // 0.6 of the box height
+    const std::pair<const char*, int> cases[] = {
+        {"LOWI 120920Z 00000KT 9999 BKN025 08/M02 Q1021", 160 - (4 * K) / 6},
+        {"LOWI 120920Z 00000KT 6000 -RA BKN025 08/M02 Q1021", 160 - K / 3},
+        {"LOWI 120920Z 00000KT 1500 BR BKN025 08/M02 Q1021", 160 - K / 3},
+    };
+    for (const auto& c : cases) {
+        canvas->clear();
+        report(c.first);
+        weather->renderCurrentWeather(1, box, &clip, 0.0f);
+        const std::vector<Draw> figures = canvas->of("text");
+        ASSERT_EQ(figures.size(), 2u) << c.first;
+        EXPECT_EQ(figures[0].text, L"25");
+        EXPECT_EQ(figures[1].text, L"00");
+        EXPECT_EQ(figures[0].position.Y, c.second) << c.first;
+        EXPECT_EQ(figures[0].to.Y, c.second + K) << c.first;
+        // The hundreds end where the tens begin, 7/10 of the box in.
+        EXPECT_EQ(figures[0].to.X, 100 + 42);
+        EXPECT_EQ(figures[1].position.X, 100 + 42);
+        EXPECT_EQ(figures[1].to.X, 160);
+        EXPECT_EQ(figures[0].color, irr::video::SColor(0xFFFFFFFF));
+        // The figures are drawn last, over the symbols.
+        EXPECT_EQ(canvas->draws.back().kind, "text");
+    }
+}
+
+TEST_F(WeatherRendererTest, ThePanelFontIsLeftAsItWas) {
+    FlexibleFont* font = look().getPanelFont();
+    if (!font) GTEST_SKIP() << "the panel font did not load on this machine's null device";
+    const irr::core::vector2d<irr::f32> scale = font->getDefaultScale();
+    const irr::f32 fatness = font->getDefaultFatness();
+    report("LOWI 120920Z 09060KT 3000 -RA BKN025 08/M02 Q1021");
+    weather->renderCurrentWeather(1, box, &clip, 0.0f);
+    EXPECT_EQ(texts().size(), 3u);
+    EXPECT_EQ(font->getDefaultScale(), scale);
+    EXPECT_EQ(font->getDefaultFatness(), fatness);
+}
+
+TEST_F(WeatherRendererTest, NothingWithoutAMetarOrAnElement) {
+    EXPECT_FALSE(weather->hasRenderableWeather(1));
+    weather->renderCurrentWeather(1, box, &clip, 0.0f);
+    EXPECT_TRUE(canvas->draws.empty());
+    report("LOWI 120920Z 09010KT CAVOK 08/M02 Q1021");
+    elements.clear();
+    weather->renderCurrentWeather(1, box, &clip, 0.0f);
+    EXPECT_TRUE(canvas->draws.empty());
+
+    // Only callouts are drawn, into their placed rectangle moved onto the screen, clipped to the panel.
+    elements[1] = 11.35;
+    RGDContent content;
+    content.kind = 0;
+    content.id = 1;
+    content.rect = box;
+    const irr::core::rect<int> panelOnScreen(200, 100, 200 + kPanelW, 100 + kPanelH);
+    look().driver->setViewPort(panelOnScreen);
+    const irr::core::rect<irr::s32> viewportBefore = look().driver->getViewPort();
+    weather->render(content, pass, &panelOnScreen);
+    EXPECT_TRUE(canvas->draws.empty());
+    content.kind = 1;
+    weather->render(content, pass, &panelOnScreen);
+    ASSERT_EQ(symbols(), std::vector<std::string>{"sun.png"});
+    EXPECT_EQ(canvas->of("stretched")[0].position, box.UpperLeftCorner + panelOnScreen.UpperLeftCorner);
+    EXPECT_TRUE(canvas->of("stretched")[0].clipped);
+    // The map's viewport is as it was.
+    EXPECT_EQ(look().driver->getViewPort(), viewportBefore);
+}
+
+TEST_F(WeatherRendererTest, AMissingTextureIsToldOnceAndSkipped) {
+    TempDir empty;
+    ChartLook bare = look();
+    bare.path = [&empty](const std::string& relative) { return empty.path(relative); };
+    make(&bare);
+    report("LOWI 120920Z 09010KT 6000 -RA BKN025 08/M02 Q1021");
+    weather->renderCurrentWeather(1, box, &clip, 0.0f);
+    canvas->clear();
+    weather->renderCurrentWeather(1, box, &clip, 0.0f);
+    EXPECT_TRUE(canvas->of("stretched").empty());
+    EXPECT_TRUE(canvas->of("quad").empty());
+    EXPECT_EQ(logLines, (std::vector<std::string>{"Weather symbol texture missing: media/wind10.png",
+                                                  "Weather symbol texture missing: media/sun.png",
+                                                  "Weather symbol texture missing: media/light_rain.png",
+                                                  "Weather symbol texture missing: media/broken.png"}));
+    // The ceiling is text and still shows.
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"25", L"00"}));
+}
