@@ -351,3 +351,11 @@ void TerrainManager::log(const std::string& line) {
         std::fflush(stdout);
     }
 }
+
+void freeTerrainMemory(TerrainManager& manager, const std::function<void()>& otherCaches) {
+    manager.setPauseThreadRequest(true);
+    if (otherCaches) otherCaches();
+    manager.pauseThread(true);
+    manager.OnMustFreeMemory();
+    manager.setPauseThreadRequest(false);
+}

@@ -234,3 +234,8 @@ private:
     ChartLogSink logSink;
     std::thread terrThread;
 };
+
+// Memory pressure around the running thread: asks it to pause, empties the
+// caller's other caches meanwhile, waits for the pause, empties the tile
+// cache and lets the thread go on.
+void freeTerrainMemory(TerrainManager& manager, const std::function<void()>& otherCaches);

@@ -233,6 +233,15 @@ MeshStatistics sampleWideMesh(SMesh* mesh, const ChartPosition& centre, const Ch
     return s;
 }
 
+bool nearMeshDue(bool sampled, const ChartPosition& last, double lastAltitude, const ChartPosition& now,
+                 double altitude) {
+    return !sampled || calcDistance2(last, now) > 300.0 || std::fabs(altitude - lastAltitude) > 100.0;
+}
+
+bool wideMeshDue(bool sampled, const ChartPosition& last, const ChartPosition& now) {
+    return !sampled || calcDistance2(last, now) > 5000.0;
+}
+
 void relocateGridOriginIfRequired(ChartPosition& gridOrigin, const ChartPosition& centre, double gridSize) {
     if (calcDistance2(centre, gridOrigin) <= 2.0 * gridSize) return;
     const vector3d<double> v = ChartPosition2Vector3df64(gridOrigin, centre, 0.0, 10000.0);

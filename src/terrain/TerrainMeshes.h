@@ -61,6 +61,13 @@ MeshStatistics sampleNearMesh(irr::scene::SMesh* mesh, int n, const ChartPositio
 MeshStatistics sampleWideMesh(irr::scene::SMesh* mesh, const ChartPosition& centre, const ChartPosition& gridOrigin,
                               double gridSize, const HeightLookup& height, irr::scene::IMeshManipulator* manipulator);
 
+// Whether the thread samples a new near mesh: none since the position was
+// lost, or more than 300 m moved or 100 m climbed since the last one.
+bool nearMeshDue(bool sampled, const ChartPosition& last, double lastAltitude, const ChartPosition& now,
+                 double altitude);
+// Whether it samples a new wide mesh: none yet, or more than 5000 m moved.
+bool wideMeshDue(bool sampled, const ChartPosition& last, const ChartPosition& now);
+
 // Moves the grid origin by whole grid cells once the centre lies more than
 // two cells from it, so that it stays within about two cells of the centre.
 void relocateGridOriginIfRequired(ChartPosition& gridOrigin, const ChartPosition& centre, double gridSize);

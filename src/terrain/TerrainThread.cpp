@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kPassPause(10);
 constexpr std::chrono::milliseconds kPauseWait(100);
-// Movement and climb after which a mesh is sampled anew, metres.
-constexpr double kNearMove = 300.0;
-constexpr double kNearClimb = 100.0;
-constexpr double kWideMove = 5000.0;
 // How far ahead of the aircraft a later mesh is centred, metres.
 constexpr double kNearAhead = 150.0;
 constexpr double kWideAhead = 2500.0;
@@ -114,8 +110,8 @@ bool TerrainManager::terrainPass(ThreadState& state) {
     }
 
     if (nearDue) {
-        if (!state.nearSampled || calcDistance2(state.lastNearPosition, position) > kNearMove ||
-            std::fabs(altitude - state.lastNearAltitude) > kNearClimb) {
+        if (terrainmesh::nearMeshDue(state.nearSampled, state.lastNearPosition, state.lastNearAltitude, position,
+                                     altitude)) {
             std::printf("Calculate Terrain Mesh...\n");
             std::fflush(stdout);
             const ChartPosition centre =
@@ -146,7 +142,7 @@ bool TerrainManager::terrainPass(ThreadState& state) {
         }
     }
 
-    if (wideDue && (!state.wideSampled || calcDistance2(state.lastWidePosition, position) > kWideMove)) {
+    if (wideDue && terrainmesh::wideMeshDue(state.wideSampled, state.lastWidePosition, position)) {
         const ChartPosition centre =
             state.wideSampled ? terrainmesh::centreAhead(position, state.lastWidePosition, kWideAhead) : position;
         terrainmesh::relocateGridOriginIfRequired(state.gridOrigin, centre, grid);
