@@ -244,6 +244,11 @@ int TerrainManager::requestsInWork(const void* caller) {
                             callersInWork.count(caller));
 }
 
+int TerrainManager::getThreadPasses() {
+    std::lock_guard<std::mutex> lock(mutexMessageAndPos);
+    return threadPasses;
+}
+
 bool TerrainManager::isMeshWaiting() {
     std::lock_guard<std::mutex> lock(mutexMessageAndPos);
     return newMeshAvailable;

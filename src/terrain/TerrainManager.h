@@ -137,6 +137,8 @@ public:
     bool isMeshWaiting();
     bool isWideMeshWaiting();
     int requestsInWork(const void* caller);
+    // For tests: the passes the thread has begun.
+    int getThreadPasses();
 
 private:
     struct ImageCall {
@@ -230,6 +232,7 @@ private:
     bool isPaused = false;
     bool exitRequest = false;
     bool threadEnded = false;
+    int threadPasses = 0;
 
     ChartLogSink logSink;
     std::thread terrThread;

@@ -67,6 +67,7 @@ bool TerrainManager::terrainPass(ThreadState& state) {
             callsDone.notify_all();
             return false;
         }
+        ++threadPasses;
         nearDue = terrContinue;
         grid = gridSize;
         wideDue = terrWideContinue;
