@@ -25,6 +25,7 @@ SUITES=(
   "online_rpc_tests:RPCClient*:RequestBasedJSONRPC2Client*"
   # The threads and the thread pool themselves.
   "util_tests:CreateThread*:ThreadPool*:*ParallelFunction*:SimpleTCPClient*"
+  "terrain_tests:TerrainThread*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

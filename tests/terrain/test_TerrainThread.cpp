@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TerrainHostFake.h"
+#include "TerrainThreadFixture.h"
 #include "util/IniFile.h"
 #include "util/mathUtils.h"
 
