@@ -19,7 +19,8 @@ class IImage;
 }
 } // namespace irr
 
-// A filled terrain image as its requester hears of it.
+// A terrain image: the area and the image asked for and, once the thread
+// filled it, whether any of it had data and its heights (metres).
 struct TerrainImageResult {
     ChartPosition northWest;
     ChartPosition southEast;

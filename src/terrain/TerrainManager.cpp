@@ -78,7 +78,7 @@ TerrainManager::TerrainManager(ITerrainManagerHost* host, const std::string& pat
     buffer = new irr::scene::SMesh();
     loading = new irr::scene::SMesh();
     for (irr::scene::SMesh* mesh : {active, buffer, loading}) {
-        terrainmesh::addNearTerrainBuffer(mesh, sampleAmount);
+        terrainmesh::addNearTerrainBuffer(mesh, sampleAmount, mesh == active ? nullptr : active);
         if (device) device->run();
     }
     calculateSuitableGridSizeForUnit();
@@ -201,9 +201,7 @@ void TerrainManager::Update() {
     while (!delivering.empty()) {
         const ImageCall call = delivering.front();
         delivering.pop_front();
-        host->OnTerrainImageResult(call.caller, TerrainImageResult{call.northWest, call.southEast, call.image,
-                                                                   call.wholeImageUndefined, call.lowest,
-                                                                   call.average, call.highest});
+        host->OnTerrainImageResult(call.caller, call.request);
     }
 }
 
@@ -212,9 +210,9 @@ void TerrainManager::requestTerrainImage(const void* caller, const ChartPosition
     hlp_deleteRequestByCaller(caller, pendingImageRequests);
     ImageCall call;
     call.caller = caller;
-    call.northWest = northWest;
-    call.southEast = southEast;
-    call.image = image;
+    call.request.northWest = northWest;
+    call.request.southEast = southEast;
+    call.request.image = image;
     pendingImageRequests.push_back(call);
 }
 

@@ -141,15 +141,10 @@ public:
     int getThreadPasses();
 
 private:
+    // One terrain image request: its requester and what the thread fills in.
     struct ImageCall {
         const void* caller = nullptr;
-        ChartPosition northWest;
-        ChartPosition southEast;
-        irr::video::IImage* image = nullptr;
-        bool wholeImageUndefined = true;
-        float lowest = 0.0f;
-        float average = 0.0f;
-        float highest = 0.0f;
+        TerrainImageResult request;
     };
     // The thread's memory from pass to pass.
     struct ThreadState {

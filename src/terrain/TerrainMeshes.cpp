@@ -75,8 +75,20 @@ void finishSample(SMesh* mesh, SMeshBuffer* b) {
 
 int sampleAmountForDetail(int detailLevel) { return detailLevel == 1 || detailLevel == 2 ? 181 : 128; }
 
-void addNearTerrainBuffer(SMesh* mesh, int n) {
+void addNearTerrainBuffer(SMesh* mesh, int n, const SMesh* like) {
     auto* b = new SMeshBuffer();
+    if (like) {
+        // The sort is the same for every near mesh of n: done once.
+        const auto* model = static_cast<const SMeshBuffer*>(like->getMeshBuffer(0));
+        b->Vertices = model->Vertices;
+        b->Indices = model->Indices;
+        b->BoundingBox = model->BoundingBox;
+        b->setHardwareMappingHint(irr::scene::EHM_STATIC);
+        mesh->addMeshBuffer(b);
+        b->drop();
+        mesh->recalculateBoundingBox();
+        return;
+    }
     const float last = static_cast<float>(n - 1);
     b->Vertices.reallocate(static_cast<irr::u32>(n * n));
     for (int r = 0; r < n; ++r)

@@ -47,8 +47,9 @@ struct MeshStatistics {
 };
 
 // Adds the near mesh's one buffer of n × n vertices to the mesh, its triangles
-// sorted from the farthest to the nearest to the centre.
-void addNearTerrainBuffer(irr::scene::SMesh* mesh, int n);
+// sorted from the farthest to the nearest to the centre; a copy of the buffer
+// of `like` (a near mesh laid out the same way) when one is given.
+void addNearTerrainBuffer(irr::scene::SMesh* mesh, int n, const irr::scene::SMesh* like = nullptr);
 // A new wide mesh (reference count 1, owned by the caller).
 irr::scene::SMesh* createWideTerrainMesh();
 

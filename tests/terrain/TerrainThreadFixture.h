@@ -38,20 +38,9 @@ protected:
         p.LoggingLevel = irr::ELL_ERROR;
         host.device = irr::createDeviceEx(p);
         ASSERT_NE(host.device, nullptr);
-        // A flat valley floor on the leaf under the valley and on every node
-        // above it, so that every density the meshes ask for finds it.
-        const Grid flat = patterned([](int, int) { return static_cast<int>(kValleyFloor); });
-        for (ITerrainNode* node = tiles.manager->getTerrainTree(); node;) {
-            ASSERT_TRUE(tiles.writeTile(node->getId(), flat));
-            ITerrainNode* below = nullptr;
-            for (int k = 0; k < node->getChildrenCount(); ++k) {
-                ITerrainNode* child = node->getChild(k);
-                if (child->getNWEdge().longitude <= kValley.longitude && kValley.longitude < child->getSEEdge().longitude &&
-                    child->getSEEdge().latitude <= kValley.latitude && kValley.latitude < child->getNWEdge().latitude)
-                    below = child;
-            }
-            node = below;
-        }
+        // A flat valley floor from the root down to the leaf under the valley:
+        // every density the meshes ask for finds it.
+        ASSERT_TRUE(writeLevelTilesDownTo(*tiles.manager, kValley, static_cast<short>(kValleyFloor)));
     }
     void TearDown() override {
         manager.reset();

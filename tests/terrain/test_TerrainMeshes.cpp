@@ -81,6 +81,19 @@ TEST(TerrainMeshes, NearMeshLayoutPerDetailLevel) {
     }
 }
 
+TEST(TerrainMeshes, NearMeshCopiesTheLayoutOfItsModel) {
+    OwnedMesh model(nearMesh(128));
+    OwnedMesh copy(new SMesh());
+    terrainmesh::addNearTerrainBuffer(copy.mesh, 128, model.mesh);
+    const SMeshBuffer *a = bufferOf(model.mesh), *b = bufferOf(copy.mesh);
+    ASSERT_NE(a, b);
+    ASSERT_EQ(a->Indices.size(), b->Indices.size());
+    for (irr::u32 i = 0; i < a->Indices.size(); ++i) ASSERT_EQ(a->Indices[i], b->Indices[i]) << i;
+    for (irr::u32 i = 0; i < a->Vertices.size(); ++i) ASSERT_EQ(a->Vertices[i].Pos, b->Vertices[i].Pos) << i;
+    EXPECT_EQ(b->getHardwareMappingHint_Vertex(), irr::scene::EHM_STATIC);
+    EXPECT_EQ(copy.mesh->getBoundingBox(), model.mesh->getBoundingBox());
+}
+
 TEST(TerrainMeshes, NearMeshTrianglesAreTheGridCells) {
     // Every cell's two triangles, each once, with T1 = (NW, NE, SW) and T2 = (NE, SE, SW).
     const int n = 128;
