@@ -357,9 +357,11 @@ void Context::openChartStore(IProgressCallback* progress) {
     panelParts.chartStore = createChartStore(this, progress, 100000, 80);
     // Terrain installed while the program was off gets its levels now (the dirty check).
     panelParts.terrainHost = std::make_unique<ContextTerrainHost>(this);
+    TerrainManager::Options terrainOptions;
+    terrainOptions.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     panelParts.terrainManager =
         std::make_unique<TerrainManager>(panelParts.terrainHost.get(), systemManager()->getTerrainPath() + "Terrain",
-                                         true, TerrainManager::WORLD_TREE, 22);
+                                         true, TerrainManager::WORLD_TREE, 22, terrainOptions);
     panelParts.chartStore->setTerrainManager(panelParts.terrainManager.get());
 }
 

@@ -2,6 +2,9 @@
 // black, on a real OpenGL device (under Xvfb).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "TerrainHostFake.h"
 #include "support/EngineFixtures.h"
 #include "support/TempDir.h"
@@ -18,8 +21,11 @@ TEST_F(TerrainShowState, WhiteTextCentredOnBlack) {
     TerrainManager::Options options;
     options.log = [](const std::string&) {};
     TerrainManager manager(&host, folder.path(), false, TerrainManager::WORLD_TREE, 2, options);
+    // The frame is drawn into the fixture's render target, read back afterwards.
+    driver->setRenderTarget(target, true, true, irr::video::SColor(255, 255, 0, 0));
     manager.showState(L"Terrain levels 42 %");
-    irr::video::IImage* shot = driver->createScreenShot();
+    driver->setRenderTarget(nullptr, false, false);
+    irr::video::IImage* shot = driver->createImage(target, irr::core::position2d<irr::s32>(0, 0), target->getSize());
     ASSERT_NE(shot, nullptr);
     const irr::core::dimension2du size = shot->getDimension();
     int left = static_cast<int>(size.Width), right = -1, top = static_cast<int>(size.Height), bottom = -1;
@@ -30,7 +36,9 @@ TEST_F(TerrainShowState, WhiteTextCentredOnBlack) {
             const bool white = c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200;
             const bool black = c.getRed() < 40 && c.getGreen() < 40 && c.getBlue() < 40;
             // Anti-aliased edges are grey; anything coloured is wrong.
-            const bool grey = std::abs(c.getRed() - c.getGreen()) < 12 && std::abs(c.getGreen() - c.getBlue()) < 12;
+            const int r = static_cast<int>(c.getRed()), g = static_cast<int>(c.getGreen()),
+                      b = static_cast<int>(c.getBlue());
+            const bool grey = std::abs(r - g) < 12 && std::abs(g - b) < 12;
             if (!grey) ++other;
             if (!white || black) continue;
             left = std::min(left, static_cast<int>(x));

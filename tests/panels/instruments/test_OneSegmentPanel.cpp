@@ -2,7 +2,9 @@
 #include "InstrumentTestSupport.h"
 
 #include "core/ContextSensorManagerHost.h"
+#include "core/SystemManager.h"
 #include "panels/ButtonTexture.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/OneSegmentPanel.h"
 #include "sensors/GPS_Data.h"
 #include "sensors/Position_Data.h"
