@@ -15,10 +15,12 @@
 
 namespace {
 
+// The default sensor's record of the type, unless its sensor calls it wrong.
 ISensorData* latestRecord(Context* context, ISensorData::Type type) {
     SensorManager* sensors = context->sensorManager();
     ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
-    return sensor ? sensor->getData(type) : nullptr;
+    if (!sensor || sensor->getWarning(type) == ISensor::WRONG) return nullptr;
+    return sensor->getData(type);
 }
 
 } // namespace
@@ -56,14 +58,15 @@ void ContextTerrainHost::OnTerrainImageResult(const void* requester, const Terra
 
 bool ContextTerrainHost::getOwnPosition(ChartPosition& position) {
     const auto* record = dynamic_cast<const Position_Data*>(latestRecord(context, ISensorData::POSITION));
-    if (!record) return false;
+    // A record never filled (time stamp 0) holds its placeholder, no position.
+    if (!record || record->timeStamp == 0) return false;
     position = ChartPosition{record->longitude, record->latitude};
     return true;
 }
 
 bool ContextTerrainHost::getOwnAltitude(double& metres) {
     const auto* record = dynamic_cast<const Altitude_Data*>(latestRecord(context, ISensorData::ALTITUDE));
-    if (!record) return false;
+    if (!record || record->timeStamp == 0) return false;
     metres = record->value;
     return true;
 }
