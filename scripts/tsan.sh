@@ -25,7 +25,10 @@ SUITES=(
   "online_rpc_tests:RPCClient*:RequestBasedJSONRPC2Client*:JSONRPC2Client.*:Streams/JSONRPC2ClientPeer.*"
   # The threads and the thread pool themselves.
   "util_tests:CreateThread*:ThreadPool*:*ParallelFunction*:SimpleTCPClient*"
+  # The web weather source's download thread.
   "weather_tests:FISWebSource*"
+  # The terrain thread.
+  "terrain_tests:TerrainThread*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

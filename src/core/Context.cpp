@@ -15,6 +15,7 @@
 #include "core/ContextLayoutEditorHost.h"
 #include "core/ContextPanelEnvironment.h"
 #include "core/ContextProcedureHost.h"
+#include "core/ContextTerrainHost.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"
 #include "core/LoadingProgressCallback.h"
@@ -53,6 +54,7 @@
 #include "sensors/devices/HWInputManager.h"
 #include "core/ContextInputDevice.h"
 #include "sensors/devices/WifiControl.h"
+#include "terrain/TerrainManager.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
@@ -249,6 +251,9 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
 // The parts go in the reverse order of their declaration.
 Context::~Context() {
     device->setEventReceiver(nullptr);
+    // The terrain thread ends while the panels can still drop their mesh nodes.
+    if (panelParts.chartStore) panelParts.chartStore->setTerrainManager(nullptr);
+    panelParts.terrainManager.reset();
     // A start-up call still unanswered at the end: its one-shot caller would never go.
     if (unansweredStatsCaller) {
         rpc()->removeProcedureCaller(unansweredStatsCaller);
@@ -341,12 +346,25 @@ void Context::setStyle2D(IChartElementRenderer::Style2D style) {
 }
 
 void Context::OnMustFreeMemory() {
-    if (chartStore()) chartStore()->OnMustFreeMemory();
+    if (TerrainManager* terrain = terrainManager()) {
+        freeTerrainMemory(*terrain, [this] { chartStore()->OnMustFreeMemory(); });
+    } else if (chartStore()) {
+        chartStore()->OnMustFreeMemory();
+    }
     if (panelManager()) panelManager()->getManual().OnMustFreeMemory();
 }
 
 void Context::openChartStore(IProgressCallback* progress) {
-    if (!panelParts.chartStore) panelParts.chartStore = createChartStore(this, progress, 100000, 80);
+    if (panelParts.chartStore) return;
+    panelParts.chartStore = createChartStore(this, progress, 100000, 80);
+    // Terrain installed while the program was off gets its levels now (the dirty check).
+    panelParts.terrainHost = std::make_unique<ContextTerrainHost>(this);
+    TerrainManager::Options terrainOptions;
+    terrainOptions.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
+    panelParts.terrainManager =
+        std::make_unique<TerrainManager>(panelParts.terrainHost.get(), systemManager()->getTerrainPath() + "Terrain",
+                                         true, TerrainManager::WORLD_TREE, 22, terrainOptions);
+    panelParts.chartStore->setTerrainManager(panelParts.terrainManager.get());
 }
 
 void Context::setInputSystem(std::unique_ptr<InputSystem> router) { managers.inputSystem = std::move(router); }

@@ -46,6 +46,8 @@ class MaterialManager;
 class MessageOverlay;
 class OSMTileUpdater;
 class PanelEnvironment;
+class ContextTerrainHost;
+class TerrainManager;
 class PanelManager;
 class ProcedureManager;
 class QuarvenAppTracker;
@@ -194,6 +196,8 @@ public:
     FISDataManager* fisDataManager() const { return panelParts.fisDataManager.get(); }
     // The chart store; null until the first layout load opened it.
     ExtendedChart* chartStore() const { return panelParts.chartStore.get(); }
+    // The running terrain manager; null until the chart store is open.
+    TerrainManager* terrainManager() const { return panelParts.terrainManager.get(); }
     // Opens the chart store unless it is open, reporting its loading steps to progress.
     void openChartStore(IProgressCallback* progress);
     SearchBoxHandler* searchBox() const { return panelParts.searchBox.get(); }
@@ -268,6 +272,9 @@ private:
         std::unique_ptr<FISDataManager> fisDataManager;
         std::unique_ptr<SearchBoxHandler> searchBox;
         std::unique_ptr<ExtendedChart> chartStore;
+        // Made right after the store and gone before it (the destructor ends it first).
+        std::unique_ptr<ContextTerrainHost> terrainHost;
+        std::unique_ptr<TerrainManager> terrainManager;
     };
     // The panel shell and what works on its layout: the editor reaches the
     // shell and the settings file through its host.

@@ -22,6 +22,7 @@ SharedRenderTargets* ContextPanelEnvironment::renderTargets() const { return con
 IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const {
     return context.getChartElementRenderer();
 }
+TerrainManager* ContextPanelEnvironment::terrainManager() const { return context.terrainManager(); }
 AircraftManager* ContextPanelEnvironment::aircraftManager() const { return context.aircraftManager(); }
 bool ContextPanelEnvironment::isPortrait() const { return context.isPortrait(); }
 int ContextPanelEnvironment::yieldAndUpdate() { return context.yieldAndUpdate(); }

@@ -22,6 +22,7 @@ public:
     ProcedureManager* procedureManager() const override;
     SharedRenderTargets* renderTargets() const override;
     IChartElementRenderer** getChartElementRenderer() const override;
+    TerrainManager* terrainManager() const override;
     AircraftManager* aircraftManager() const override;
     bool isPortrait() const override;
     int yieldAndUpdate() override;

@@ -31,6 +31,7 @@
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/devices/WifiControl.h"
 #include "sensors/manager/SensorManager.h"
+#include "terrain/TerrainManager.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
 
@@ -94,8 +95,12 @@ AutopilotSources autopilotSourcesOf(Context* context) {
     sources.sensors = context ? context->sensorManager() : nullptr;
     sources.plan = context ? context->procedureManager() : nullptr;
     sources.geoidUndulation = getInterpolatedUndulation;
-    // No terrain elevation is known to the program yet.
-    sources.terrainElevation = [] { return std::optional<double>(); };
+    // The terrain under the aircraft as the terrain manager last handed it over; unknown without one.
+    sources.terrainElevation = [context]() -> std::optional<double> {
+        TerrainManager* terrain = context ? context->terrainManager() : nullptr;
+        if (!terrain || !terrain->isCurrentElevationKnown()) return std::nullopt;
+        return static_cast<double>(terrain->getCurrentElevation());
+    };
     return sources;
 }
 

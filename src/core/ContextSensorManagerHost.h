@@ -58,7 +58,7 @@ public:
 };
 
 // What the autopilot sentences are built from in the program: its sensors,
-// its flight plan and the geoid; no terrain elevation yet.
+// its flight plan, the geoid and the terrain manager's elevation under the aircraft.
 AutopilotSources autopilotSourcesOf(Context* context);
 
 // The link sensors' and forwarders' view of the same context: the program

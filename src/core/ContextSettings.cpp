@@ -5,6 +5,7 @@
 #include "gui/widgets/InputSystem.h"
 #include "panels/PanelManager.h"
 #include "sensors/manager/SensorManager.h"
+#include "terrain/TerrainManager.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 #include "util/utf8.h"
@@ -34,6 +35,6 @@ void Context::reloadAllSettings(IniFile* config, bool offer) {
     device->run();
     inputSystem()->loadInputSettingsFromIni(config);
     device->run();
-    // The terrain grid follows the distance unit once a terrain manager runs;
-    // while the chart store has none there is nothing to recompute.
+    // The terrain grid follows the distance unit, which may have changed.
+    if (TerrainManager* terrain = terrainManager()) terrain->calculateSuitableGridSizeForUnit();
 }

@@ -29,6 +29,7 @@ class PanelManager;
 class ProcedureManager;
 class SensorManager;
 class SharedRenderTargets;
+class TerrainManager;
 class Skin;
 struct SharedViewState;
 namespace irr { class IrrlichtDevice; }
@@ -56,6 +57,8 @@ public:
     virtual SharedRenderTargets* renderTargets() const = 0;
     // The chart element renderers by type; the table owns nothing.
     virtual IChartElementRenderer** getChartElementRenderer() const = 0;
+    // The running terrain manager (elevation under the aircraft, meshes, images); null while none runs.
+    virtual TerrainManager* terrainManager() const = 0;
     // The aircraft profiles (the current one's speeds and engine).
     virtual AircraftManager* aircraftManager() const = 0;
     // The screen's orientation as the last screen change measured it.

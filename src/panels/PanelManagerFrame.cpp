@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
 #include "panels/MessageOverlay.h"
+#include "terrain/TerrainManager.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -28,8 +29,9 @@ core::vector2d<s32> pointerOf(const SEvent& e) { return core::vector2d<s32>(e.Mo
 }  // namespace
 
 void PanelManager::Render() {
-    // The terrain hand-over and the weather polling come first and last here
-    // once the terrain manager and the weather sources exist.
+    // The terrain hand-over first (it never waits on the terrain thread); the
+    // weather polling comes last here once the weather sources exist.
+    if (TerrainManager* terrain = context->terrainManager()) terrain->Update();
     // Element pointers live for one frame: the store may empty its cache here.
     if (ExtendedChart* chart = context->chartStore()) chart->Update();
     if (manual.isVisible()) return;

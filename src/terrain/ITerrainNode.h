@@ -4,6 +4,8 @@
 
 #include "util/ChartPosition.h"
 
+class ITerrainManagerHost;
+
 // One node's loaded data (the only kind is MMData).
 class ITerrainData {
 public:
@@ -26,4 +28,11 @@ public:
     virtual void saveCorrespondingData(const char* path, ITerrainData* data) = 0;
     virtual int getChildrenCount() = 0;
     virtual ITerrainNode* getChild(int index) = 0;
+    // The terrain level update of the tree below this node over the terrain
+    // folder, behind the host's progress window: true when it ran to its end.
+    virtual bool OnUpdate(const char* path, ITerrainManagerHost* progress, unsigned long systemMemory,
+                          unsigned cores) {
+        (void)path, (void)progress, (void)systemMemory, (void)cores;
+        return false;
+    }
 };

@@ -35,6 +35,7 @@ public:
     ProcedureManager* procedureManager() const override { return nullptr; }
     SharedRenderTargets* renderTargets() const override { return nullptr; }
     IChartElementRenderer** getChartElementRenderer() const override { return nullptr; }
+    TerrainManager* terrainManager() const override { return nullptr; }
     AircraftManager* aircraftManager() const override { return nullptr; }
     bool isPortrait() const override { return false; }
     int yieldAndUpdate() override { return 0; }

@@ -202,14 +202,18 @@ TEST_F(PanelShellTest, ALoadCreatesTheChartStoreOnceAndUnsetsTheInterestingPoint
     ExtendedChart* chart = context->chartStore();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->getChartElement(1), nullptr);
-    EXPECT_EQ(chart->getTerrainManager(), nullptr);
+    // The terrain manager starts with the store, which answers it.
+    TerrainManager* terrain = context->terrainManager();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(chart->getTerrainManager(), terrain);
 
-    // The store belongs to the context: every unload of the layout keeps it.
+    // The store belongs to the context: every unload of the layout keeps it, and the terrain manager.
     pm->unload();
     load(layoutText({{0, 0, false, 0, 0, 1, 1}}));
     EXPECT_EQ(context->chartStore(), chart);
     pm->unload();
     EXPECT_EQ(context->chartStore(), chart);
+    EXPECT_EQ(context->terrainManager(), terrain);
 }
 
 TEST_F(PanelShellTest, UnloadDeletesThePanelsAndKeepsRegistryPagesAndMessages) {

@@ -3,6 +3,7 @@
 // asking heights.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -36,6 +37,26 @@ inline MMTerrainNode* nodeById(ITerrainNode* root, int id) {
 }
 
 constexpr double kFinest = std::numeric_limits<double>::max();
+
+// Writes a level tile of `height` into the store's folder for every node from
+// the root down to the leaf under the position, so that a lookup of any
+// density there finds it. False when a tile could not be written.
+inline bool writeLevelTilesDownTo(TerrainManager& store, const ChartPosition& p, short height) {
+    for (ITerrainNode* node = store.getTerrainTree(); node;) {
+        MMData data(new short[kTerrainGridSamples]);
+        std::fill(data.data, data.data + kTerrainGridSamples, height);
+        if (!static_cast<MMTerrainNode*>(node)->saveTile(store.getTerrainPath().c_str(), &data)) return false;
+        ITerrainNode* below = nullptr;
+        for (int k = 0; k < node->getChildrenCount(); ++k) {
+            ITerrainNode* child = node->getChild(k);
+            if (child->getNWEdge().longitude <= p.longitude && p.longitude < child->getSEEdge().longitude &&
+                child->getSEEdge().latitude <= p.latitude && p.latitude < child->getNWEdge().latitude)
+                below = child;
+        }
+        node = below;
+    }
+    return true;
+}
 
 struct TerrainHome {
     explicit TerrainHome(int cacheSize = 22)

@@ -72,6 +72,8 @@ public:
     std::string getCurrentVendorName() const override { return vendor; }
     void dirtyCheckAndSync(bool force) override;
     TerrainManager* getTerrainManager() const override { return terrainManager; }
+    // The running terrain manager (not owned); null while none runs.
+    void setTerrainManager(TerrainManager* manager) { terrainManager = manager; }
     void loadBackgrounds(const std::string& vendor) override;
     void deleteBackgrounds() override;
     const ChartBackgrounds::Sets& getBackgroundSets() const { return backgrounds.getSets(); }

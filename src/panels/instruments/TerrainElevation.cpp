@@ -1,7 +1,13 @@
 #include "panels/instruments/TerrainElevation.h"
 
-bool terrainElevation(PanelEnvironment&, double& metres) {
-    // No terrain store exists yet; it will answer here.
+#include "panels/PanelEnvironment.h"
+#include "terrain/TerrainManager.h"
+
+bool terrainElevation(PanelEnvironment& environment, double& metres) {
     metres = 0.0;
-    return false;
+    TerrainManager* terrain = environment.terrainManager();
+    // No manager, no position handed over yet, or no data under the aircraft: unknown.
+    if (!terrain || !terrain->isCurrentElevationKnown()) return false;
+    metres = terrain->getCurrentElevation();
+    return true;
 }

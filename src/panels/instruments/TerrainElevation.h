@@ -3,7 +3,8 @@
 
 class PanelEnvironment;
 
-// True, with the elevation in metres, when the terrain under the own position
-// is known. Without a terrain store nothing is known (an elevation of 0 is a
-// valid answer over the sea, never a sign of "unknown").
+// True, with the elevation in metres, when the terrain manager knows the
+// terrain under the own position. Without a manager, before a position was
+// handed over and where no data lie under the aircraft nothing is known (an
+// elevation of 0 is a valid answer over the sea, never a sign of "unknown").
 bool terrainElevation(PanelEnvironment& environment, double& metres);

@@ -1,10 +1,18 @@
 #include "InstrumentProcedures.h"
 #include "InstrumentTestSupport.h"
 
+#include "core/ContextSensorManagerHost.h"
+#include "core/SystemManager.h"
 #include "panels/ButtonTexture.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/instruments/OneSegmentPanel.h"
 #include "sensors/GPS_Data.h"
+#include "sensors/Position_Data.h"
 #include "sensors/Pressure_Data.h"
+#include "terrain/TerrainFixture.h"
+
+#include <chrono>
+#include <thread>
 
 using irr::core::rect;
 using irr::video::SColor;
@@ -196,4 +204,60 @@ TEST_F(OneSegmentTest, TheSharedFrameLivesAsLongAsTheLastField) {
     second->render(rect<irr::s32>(0, 0, 120, 60));
     second.reset();
     EXPECT_EQ(Segment::frame(), nullptr);
+}
+
+// The height above ground from the running terrain manager: the context's
+// own, over the home's terrain folder with a level valley floor of 612 m.
+TEST_F(OneSegmentTest, HeightAboveGroundFromTheTerrainUnderTheAircraft) {
+    const ChartPosition valley{10.5, 47.5};
+    {
+        TerrainManager store(context->systemManager()->getTerrainPath() + "Terrain", TerrainManager::WORLD_TREE, 1,
+                             [](const std::string&) {});
+        ASSERT_TRUE(writeLevelTilesDownTo(store, valley, 612));
+    }
+    context->openChartStore(nullptr);
+    TerrainManager* terrain = context->panelEnvironment().terrainManager();
+    ASSERT_NE(terrain, nullptr);
+    setUnit(units::ALTITUDE, units::METRE);
+    setValue(ISensorData::ALTITUDE, 2000.0);
+    // Without a position the terrain under the aircraft is unknown.
+    std::unique_ptr<ISensorData> kept = std::move(sensor->records.at(ISensorData::POSITION));
+    sensor->records.erase(ISensorData::POSITION);
+    terrain->Update();
+    EXPECT_EQ(value(Segment::ALTITUDE_AGL), L"n/A");
+    sensor->records[ISensorData::POSITION] = std::move(kept);
+    auto& position = sensor->record<Position_Data>(ISensorData::POSITION);
+    position.longitude = valley.longitude;
+    position.latitude = valley.latitude;
+    position.timeStamp = 1000;
+    // The hand-overs run on the program clock, every 500 ms.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (value(Segment::ALTITUDE_AGL) == L"n/A" && std::chrono::steady_clock::now() < deadline) {
+        terrain->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const struct {
+        double metres;
+        uint32_t unit;
+        const wchar_t* text;
+    } cases[] = {{2000, units::METRE, L"1390"}, {612, units::METRE, L"0"}, {2000, units::FOOT, L"4550"},
+                 {600, units::METRE, L"-10"}};
+    for (const auto& c : cases) {
+        setValue(ISensorData::ALTITUDE, c.metres);
+        setUnit(units::ALTITUDE, c.unit);
+        EXPECT_EQ(value(Segment::ALTITUDE_AGL), c.text) << c.metres;
+    }
+    // The autopilot's PGRMH sentence takes the same terrain height.
+    const AutopilotSources sources = autopilotSourcesOf(context);
+    ASSERT_TRUE(sources.terrainElevation);
+    const std::optional<double> ground = sources.terrainElevation();
+    ASSERT_TRUE(ground.has_value());
+    EXPECT_DOUBLE_EQ(*ground, 612.0);
+    // Memory pressure through the context: the paused thread's tile cache shrinks
+    // by a tenth (the store's caches emptied meanwhile), and the thread goes on.
+    context->OnMustFreeMemory();
+    EXPECT_EQ(terrain->getTileCache().getCapacity(), 19);
+    while (terrain->isThreadPaused() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(terrain->isThreadPaused());
 }
