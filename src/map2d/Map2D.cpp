@@ -15,7 +15,7 @@
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
-#include "map2d/view/SharedViewState.h"
+#include "chart/view/SharedViewState.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"

@@ -6,7 +6,7 @@
 // thread.
 #pragma once
 
-#include "map2d/view/SharedViewState.h"
+#include "chart/view/SharedViewState.h"
 #include "panels/DetailsView.h"
 #include "panels/IPanel.h"
 #include "panels/InstrumentOverlays.h"

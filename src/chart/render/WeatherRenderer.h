@@ -7,7 +7,7 @@
 // weather folder lies below.
 #pragma once
 
-#include "map2d/view/MapLabel.h"
+#include "chart/view/MapLabel.h"
 
 class WeatherRenderer : public IRGDCallback {
 public:

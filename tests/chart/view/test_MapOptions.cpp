@@ -1,6 +1,6 @@
 // The map's options as values: the form's fields follow the keys the map
 // writes, each of the kind its value is read as, and the background test.
-#include "map2d/view/MapOptions.h"
+#include "chart/view/MapOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The map's projection and view measures, as tables of views and positions.
-#include "map2d/view/Map2DView.h"
+#include "chart/view/Map2DView.h"
 
 #include <gtest/gtest.h>
 

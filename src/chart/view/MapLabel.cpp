@@ -1,4 +1,4 @@
-#include "map2d/view/MapLabel.h"
+#include "chart/view/MapLabel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // leaves the rest to the label placement (Map2DLabels.h).
 #pragma once
 
-#include "map2d/view/Map2DLabels.h"
-#include "map2d/view/MapOptions.h"
+#include "chart/view/Map2DLabels.h"
+#include "chart/view/MapOptions.h"
 #include "util/ChartPosition.h"
 
 #include <SColor.h>

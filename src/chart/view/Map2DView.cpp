@@ -1,4 +1,4 @@
-#include "map2d/view/Map2DView.h"
+#include "chart/view/Map2DView.h"
 
 #include "util/angles.h"
 

@@ -1,6 +1,6 @@
 // The name over a dragged flight-plan target: centred above it where there is
 // room, pushed back inside the map at its edges, below the target at the top.
-#include "map2d/view/MapLabel.h"
+#include "chart/view/MapLabel.h"
 
 #include <gtest/gtest.h>
 

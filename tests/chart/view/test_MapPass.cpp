@@ -1,7 +1,7 @@
 // What a renderer is handed of a map pass, made from a view as the map
 // makes it: the panel's geometry and measures, a tile's frame beside the
 // panel's, the labelled ids, and the label sink's measuring and gates.
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 
 #include <gtest/gtest.h>
 

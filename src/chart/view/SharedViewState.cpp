@@ -1,4 +1,4 @@
-#include "map2d/view/SharedViewState.h"
+#include "chart/view/SharedViewState.h"
 
 #include "util/DebugOutput.h"
 #include "util/StringHelpers.h"

@@ -1,4 +1,4 @@
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 
 #include <algorithm>
 

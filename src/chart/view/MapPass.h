@@ -6,9 +6,9 @@
 // and for a tap's hit tests (those on the panel); tests make them from fakes.
 #pragma once
 
-#include "map2d/view/Map2DView.h"
-#include "map2d/view/MapLabel.h"
-#include "map2d/view/MapOptions.h"
+#include "chart/view/Map2DView.h"
+#include "chart/view/MapLabel.h"
+#include "chart/view/MapOptions.h"
 #include "util/ChartPosition.h"
 #include "util/IdSet.h"
 

@@ -1,4 +1,4 @@
-#include "map2d/view/Map2DLabels.h"
+#include "chart/view/Map2DLabels.h"
 
 #include "util/angles.h"
 

@@ -1,4 +1,4 @@
-#include "map2d/view/MapOptions.h"
+#include "chart/view/MapOptions.h"
 
 #include <cstdio>
 #include <variant>
