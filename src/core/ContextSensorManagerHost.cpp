@@ -13,7 +13,7 @@
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "core/SensorSettingsForm.h"
-#include "chart/store/Geoid.h"
+#include "geo/Geoid.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "gui/docs/AMLBox.h"
 #include "gui/docs/CHyperTextElement.h"

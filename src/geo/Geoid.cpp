@@ -1,4 +1,4 @@
-#include "chart/store/Geoid.h"
+#include "geo/Geoid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chart/store/Geoid.h"
+#include "geo/Geoid.h"
 
 #include <cmath>
 #include <fstream>
@@ -63,7 +63,7 @@ TEST(Geoid, MatchesNGAsPublishedUndulations) {
 // place where a 30' grid was worst (3.9 m off, in the Sierra Nevada de Santa
 // Marta) is one of its nodes.
 TEST(Geoid, KeepsTheSourceGridsNodes) {
-    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/store/data/egm96-15min-nodes.csv");
+    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/tests/geo/data/egm96-15min-nodes.csv");
     ASSERT_TRUE(in);
     std::string line;
     std::getline(in, line);  // header

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "chart/store/MagneticVariation.h"
-#include "chart/store/WorldMagneticModel.h"
+#include "geo/MagneticVariation.h"
+#include "geo/WorldMagneticModel.h"
 
 #include <cmath>
 #include <fstream>
@@ -20,7 +20,7 @@ struct TestValue {
 };
 
 std::vector<TestValue> loadTestValues() {
-    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/store/data/wmm2025-testvalues.csv");
+    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/tests/geo/data/wmm2025-testvalues.csv");
     std::vector<TestValue> values;
     std::string line;
     std::getline(in, line);  // header

@@ -1,6 +1,6 @@
-#include "chart/store/MagneticVariation.h"
+#include "geo/MagneticVariation.h"
 
-#include "chart/store/WorldMagneticModel.h"
+#include "geo/WorldMagneticModel.h"
 #include "util/timing.h"
 
 #include <cmath>

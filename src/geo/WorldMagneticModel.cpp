@@ -1,4 +1,4 @@
-#include "chart/store/WorldMagneticModel.h"
+#include "geo/WorldMagneticModel.h"
 
 #include <algorithm>
 #include <cmath>
