@@ -25,6 +25,7 @@ IChartElementRenderer** ContextPanelEnvironment::getChartElementRenderer() const
 AircraftManager* ContextPanelEnvironment::aircraftManager() const { return context.aircraftManager(); }
 bool ContextPanelEnvironment::isPortrait() const { return context.isPortrait(); }
 int ContextPanelEnvironment::yieldAndUpdate() { return context.yieldAndUpdate(); }
+bool ContextPanelEnvironment::shallExit() const { return context.shallExit(); }
 EventReceiver* ContextPanelEnvironment::eventReceiver() const { return context.getEventReceiver(); }
 InputSystem* ContextPanelEnvironment::inputSystem() const { return context.inputSystem(); }
 

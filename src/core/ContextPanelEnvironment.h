@@ -25,6 +25,7 @@ public:
     AircraftManager* aircraftManager() const override;
     bool isPortrait() const override;
     int yieldAndUpdate() override;
+    bool shallExit() const override;
     EventReceiver* eventReceiver() const override;
     InputSystem* inputSystem() const override;
     FlexibleFont* panelFont() const override;

@@ -63,6 +63,8 @@ public:
     // The frame housekeeping between a panel's loading steps and in a dialog's
     // own frames (see Context::yieldAndUpdate).
     virtual int yieldAndUpdate() = 0;
+    // The pilot asked the program to end: a dialog's own frames stop.
+    virtual bool shallExit() const = 0;
     // The queue of the input events, for a dialog's own frames.
     virtual EventReceiver* eventReceiver() const = 0;
     // The text input of the current screen (its on-screen keyboard), drawn last in a dialog's frames.

@@ -1,4 +1,6 @@
 // The internal-sensors sensor's services as the running program makes them.
+#include "core/ContextFlightStateIMUServices.h"
+
 #include "core/Context.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/InternalSensorFusionEnvironment.h"
