@@ -28,7 +28,7 @@
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/ShortcutManager.h"
 #include "gui/widgets/WipeInput.h"
-#include "map2d/OSMTileUpdateUI.h"
+#include "core/OSMTileUpdateUI.h"
 #include "map3d/MaterialManager.h"
 #include "navigation/ProcedureManager.h"
 #include "online/rpc/BlockingProcedureCaller.h"

@@ -1,9 +1,9 @@
 // The map-tile update prompt on a null device: when it asks, runs or does
 // nothing, the question's text, and what the flag says after success,
 // Cancel and failure.
-#include "map2d/OSMTileUpdateUI.h"
+#include "core/OSMTileUpdateUI.h"
 
-#include "MapTileFixtures.h"
+#include "map2d/MapTileFixtures.h"
 #include "core/ContextFixture.h"
 #include "core/ProgressDialog.h"
 #include "gui/widgets/CMBox.h"

@@ -1,4 +1,4 @@
-#include "map2d/OSMTileUpdateUI.h"
+#include "core/OSMTileUpdateUI.h"
 
 #include "core/Context.h"
 #include "core/Logger.h"
