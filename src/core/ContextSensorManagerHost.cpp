@@ -179,7 +179,7 @@ bool ContextSensorManagerHost::openSettingsForm(IniFile* file, const std::string
                                                 const std::function<void()>& onCancel) {
     if (!context || !context->getIrrlichtDevice()) return false;
     // The GUI root owns the host, which removes itself and the form once closed.
-    auto* host = new IniEditorGUIElement(new IniEditor(context, section, descriptor, nullptr), nullptr, true);
+    auto* host = new IniEditorGUIElement(new IniEditor(context->panelEnvironment(), section, descriptor, nullptr), nullptr, true);
     host->edit(file, onOk, onCancel);
     return true;
 }

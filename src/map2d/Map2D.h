@@ -42,7 +42,7 @@
 #include <utility>
 #include <vector>
 
-class Context;
+class Map2DHost;
 class FlexibleFont;
 class IChartElementSource;
 class PanelEnvironment;
@@ -79,9 +79,9 @@ public:
     static const std::vector<std::pair<const char*, const char*>>& defaultSettings();
 
     // environment: what the map draws with and reads; chart: the store it draws
-    // from and selects in. Neither is owned; both outlive the map. The context
-    // serves the options form, the map tiles and the help page.
-    Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
+    // from and selects in; host: the map tiles' sources, null in some tests.
+    // None is owned; all outlive the map.
+    Map2D(Map2DHost* host, PanelEnvironment& environment, IChartElementSource& chart,
           const IniFile::Section& settings);
     ~Map2D() override;
 
@@ -259,8 +259,8 @@ public:
     // The marking's text for a position this many seconds old ("NO DATA 12 s").
     static std::wstring staleOwnShipText(double ageSeconds);
 
-    // The options form, the map tiles and the help page still open over it; null in some tests.
-    Context* const context;
+    // The map tiles' sources and the usage profile's owner; null in some tests.
+    Map2DHost* const host;
 
 private:
     // Does what the open menu's entry stands for.

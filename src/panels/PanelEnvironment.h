@@ -18,6 +18,7 @@
 #include <string>
 
 class AircraftManager;
+class ICommonAppContext;
 class Drawer2D;
 class EventReceiver;
 class FlexibleFont;
@@ -69,6 +70,9 @@ public:
     virtual EventReceiver* eventReceiver() const = 0;
     // The text input of the current screen (its on-screen keyboard), drawn last in a dialog's frames.
     virtual InputSystem* inputSystem() const = 0;
+
+    // The toolkit's application context, which the settings forms run over.
+    virtual ICommonAppContext* appContext() const = 0;
 
     // What a panel or its dialog asks of the shell without including it.
     // The panels' font as the settings scale it; null before it is loaded.

@@ -405,4 +405,7 @@ bool DetailsPanel::processEvent(SEvent event) {
 
 // ---- factory ----
 
+DetailsPanelFactory::DetailsPanelFactory(Context* context)
+    : InstrumentPanelFactory(context->panelEnvironment(), "media/detailsPreview.png", "Details"), context(context) {}
+
 IPanel* DetailsPanelFactory::Create() { return created(new DetailsPanel(context, false)); }

@@ -151,12 +151,14 @@ private:
 
 class DetailsPanelFactory : public InstrumentPanelFactory {
 public:
-    explicit DetailsPanelFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/detailsPreview.png", "Details") {}
+    explicit DetailsPanelFactory(Context* context);
 
     // The page has no settings: nothing read, nothing asked, nothing written.
     bool setup(IniFile*, std::string) override { return true; }
     IPanel* Create() override;
     // The preview stretched over the whole rectangle.
     void renderPreview(irr::core::rect<irr::s32> target) override { renderStretchedPreview(target); }
+
+private:
+    Context* context;
 };
