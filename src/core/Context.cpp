@@ -11,6 +11,7 @@
 #include "chart/render/WeatherRenderer.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "core/ContextChartStore.h"
+#include "core/ContextPanelShellHost.h"
 #include "core/ContextLayoutEditorHost.h"
 #include "core/ContextPanelEnvironment.h"
 #include "core/ContextProcedureHost.h"
@@ -203,7 +204,8 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     panelParts.renderTargets = std::make_unique<SharedRenderTargets>(device);
     panelParts.fisDataManager = std::make_unique<FISDataManager>();
     panelParts.searchBox = createSearchBox(this);
-    shell.panelManager = std::make_unique<PanelManager>(this, *messageOverlay());
+    shell.panelShellHost = std::make_unique<ContextPanelShellHost>(*this);
+    shell.panelManager = std::make_unique<PanelManager>(*shell.panelShellHost, *messageOverlay());
     shell.layoutEditorHost = std::make_unique<ContextLayoutEditorHost>(*this, *panelManager());
     shell.layoutEditor =
         std::make_unique<LayoutEditor>(panelEnvironment(), *shell.layoutEditorHost, *messageOverlay());

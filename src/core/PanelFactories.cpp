@@ -1,6 +1,7 @@
 #include "core/PanelFactories.h"
 
 #include "core/Context.h"
+#include "core/ContextDetailsPageHost.h"
 #include "core/ContextMap2DHost.h"
 #include "map2d/Map2DFactory.h"
 #include "panels/instruments/Altimeter.h"
@@ -39,7 +40,7 @@ void registerPanelFactories(PanelManager* manager, Context* context) {
     manager->addPanelFactory(new BatteryPanelFactory(context->panelEnvironment()));            // 12
     placeholder("CheckListPanel");                                         // 13
     manager->addPanelFactory(new GliderPanelFactory(context->panelEnvironment()));             // 14
-    manager->addPanelFactory(new DetailsPanelFactory(context));            // 15
+    manager->addPanelFactory(new DetailsPanelFactory(std::make_unique<ContextDetailsPageHost>(*context))); // 15
     placeholder("SideViewPanel");                                          // 16
     manager->addPanelFactory(new GlideInfoPanelFactory(context->panelEnvironment()));          // 17
     manager->addPanelFactory(new EngineIndicatorFactory(context->panelEnvironment()));         // 18

@@ -11,6 +11,8 @@
 // the procedures dialog.
 #pragma once
 
+#include <memory>
+
 #include "chart/elements/IChartElement.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
@@ -19,7 +21,7 @@
 #include <string>
 
 class CHyperTextElement;
-class Context;
+class DetailsPageHost;
 namespace irr::gui {
 class IGUIButton;
 class IGUICheckBox;
@@ -36,7 +38,7 @@ public:
     static const char* const kNoDestinationHTI;
     static const char* const kNoWeatherHTI;
 
-    DetailsPanel(Context* context, bool modal);
+    DetailsPanel(DetailsPageHost& host, bool modal);
     ~DetailsPanel() override;
 
     void OnPageChange() override { OnHideGUI(); }
@@ -119,8 +121,8 @@ private:
     void selectionConfirmed();
 
     // What the page reads beyond its environment: the chart store, the search
-    // box, the weather, the back button, the location app, the button sizes.
-    Context* context;
+    // box, the weather, the button sizes.
+    DetailsPageHost& host;
     bool modal;
     irr::gui::IGUIButton* elementButton = nullptr;
     irr::gui::IGUIButton* mapsButton = nullptr;
@@ -151,7 +153,8 @@ private:
 
 class DetailsPanelFactory : public InstrumentPanelFactory {
 public:
-    explicit DetailsPanelFactory(Context* context);
+    explicit DetailsPanelFactory(std::unique_ptr<DetailsPageHost> host);
+    ~DetailsPanelFactory() override;
 
     // The page has no settings: nothing read, nothing asked, nothing written.
     bool setup(IniFile*, std::string) override { return true; }
@@ -160,5 +163,5 @@ public:
     void renderPreview(irr::core::rect<irr::s32> target) override { renderStretchedPreview(target); }
 
 private:
-    Context* context;
+    std::unique_ptr<DetailsPageHost> host;
 };
