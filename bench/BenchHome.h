@@ -5,6 +5,7 @@
 
 #include "chart/render/ChartLook.h"
 #include "core/Context.h"
+#include "core/ContextMap2DHost.h"
 #include "map2d/Map2D.h"
 #include "map2d/Map2DFactory.h"
 #include "util/IniFile.h"
@@ -89,7 +90,9 @@ struct BenchMap {
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, context->panelEnvironment(), Map2DFactory::chartSourceOf(context), section);
+        mapHost = map2DHostOf(context);
+        map = std::make_unique<Map2D>(mapHost.get(), context->panelEnvironment(), Map2DFactory::chartSourceOf(mapHost.get()),
+                                      section);
         map->setCentre({11.0, 47.0});
         map->setLatitudeSpan(1.0);
     }
@@ -107,5 +110,7 @@ struct BenchMap {
     irr::IrrlichtDevice* device = nullptr;
     std::unique_ptr<BenchHome> home;
     Context* context = nullptr;
+    // The map reads its tiles through the host, which outlives it.
+    std::unique_ptr<Map2DHost> mapHost;
     std::unique_ptr<Map2D> map;
 };

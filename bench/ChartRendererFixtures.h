@@ -5,7 +5,7 @@
 #include "chart/elements/AirportElement.h"
 #include "chart/elements/MarkElement.h"
 #include "chart/render/IChartElementRenderer.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 
 #include <benchmark/benchmark.h>
 

@@ -233,7 +233,7 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
     state.counters["map_worst_over_budget_ms"] = worstOverSeen * 1e3;
     state.counters["map_frames_over"] = double(overFramesSeen) / redraws;
     state.counters["largest_gap_between_map_clock_reads_ms"] = largestGap * 1e3;
-    m.map->setChartSource(Map2DFactory::chartSourceOf(m.context)); // the grid goes first
+    m.map->setChartSource(Map2DFactory::chartSourceOf(m.mapHost.get())); // the grid goes first
 }
 BENCHMARK(BM_AirspaceTileRedraw)->ArgName("cpu_clock")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(3, 1));
 

@@ -21,7 +21,7 @@
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/manager/QuietSensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
-#include "chart/store/Geoid.h"
+#include "geo/Geoid.h"
 #include "util/IniFile.h"
 
 namespace {

@@ -248,10 +248,10 @@ struct DemoPage {
         context = home->context;
         if (!context) return;
         sensor = installLiveSensor<LiveSensor>(context);
-        panels.emplace_back(SpeedIndicatorFactory(context).Create());
-        panels.emplace_back(AttitudeIndicatorFactory(context).Create());
-        panels.emplace_back(AltimeterFactory(context).Create());
-        panels.emplace_back(GMeterFactory(context).Create());
+        panels.emplace_back(SpeedIndicatorFactory(context->panelEnvironment()).Create());
+        panels.emplace_back(AttitudeIndicatorFactory(context->panelEnvironment()).Create());
+        panels.emplace_back(AltimeterFactory(context->panelEnvironment()).Create());
+        panels.emplace_back(GMeterFactory(context->panelEnvironment()).Create());
     }
     ~DemoPage() {
         panels.clear();

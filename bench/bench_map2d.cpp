@@ -6,8 +6,8 @@
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
 #include "map2d/Map2DContract.h"
-#include "map2d/view/Map2DLabels.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/Map2DLabels.h"
+#include "chart/view/MapPass.h"
 
 #include <benchmark/benchmark.h>
 

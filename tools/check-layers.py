@@ -8,6 +8,9 @@ The rules live in a ```layers block of docs/architecture.md, one per line:
                           list means only itself, `*` means anything.
   group NAME: f1 f2 ...   every member may include every other member; each
                           member still needs its own `folder:` line.
+  private HEADER: f1 ...  only files directly in the listed folders may include
+                          the header (a path under src/), whatever the other
+                          rules and groups allow.
 
 Blank lines and `#` comments are allowed. An include is resolved first against
 the including file's directory, then against the source root; one that resolves
@@ -35,6 +38,7 @@ SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 FENCE_RE = re.compile(r'^\s*(`{3,})\s*(\S*)')
 GROUP_RE = re.compile(r'^group\s+(\S+)\s*:(.*)$')
+PRIVATE_RE = re.compile(r'^private\s+(\S+)\s*:(.*)$')
 FOLDER_RE = re.compile(r'^(\S+)\s*:(.*)$')
 # A class body at namespace scope: `class Name {`, `struct Name final : Base`.
 CLASS_RE = re.compile(r'^(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?(\w+)\s*(?:final\s*)?(?:[:{]|$)')
@@ -76,14 +80,15 @@ def read_rule_lines(rules_path):
     return out
 
 
-def parse_rules(rules_path, folders):
-    """Returns {folder: set of allowed folders, or None for anything}.
+def parse_rules(rules_path, folders, headers=None):
+    """Returns ({folder: set of allowed folders, or None for anything},
+    {private header: set of the folders that may include it}).
 
     folders is every directory under the source root; a rule naming another one
     is most likely a typo or a stale name after a move, so it is an error.
     """
     where = display(rules_path)
-    allowed, groups, errors = {}, [], []
+    allowed, groups, errors, private = {}, [], [], {}
 
     def check_exists(number, name):
         if name not in folders:
@@ -94,8 +99,18 @@ def parse_rules(rules_path, folders):
         if not text:
             continue
         group = GROUP_RE.match(text)
-        rule = None if group else FOLDER_RE.match(text)
-        if group:
+        only = None if group else PRIVATE_RE.match(text)
+        rule = None if group or only else FOLDER_RE.match(text)
+        if only:
+            header, users = only.group(1), only.group(2).split()
+            if headers is not None and header not in headers:
+                errors.append("%s:%d: header '%s' does not exist" % (where, number, header))
+            for name in users:
+                check_exists(number, name)
+            if header in private:
+                errors.append("%s:%d: header '%s' has a second rule" % (where, number, header))
+            private[header] = set(users)
+        elif group:
             members = group.group(2).split()
             for name in members:
                 check_exists(number, name)
@@ -120,7 +135,7 @@ def parse_rules(rules_path, folders):
                 allowed[member].update(members)
     if errors:
         raise RuleError('\n'.join(errors))
-    return allowed
+    return allowed, private
 
 
 def scan(src_root):
@@ -246,7 +261,7 @@ def main():
         return 0
 
     try:
-        allowed = parse_rules(rules_path, folders)
+        allowed, private = parse_rules(rules_path, folders, {os.path.relpath(s, src_root) for s in sources})
     except RuleError as e:
         print(e)
         return 1
@@ -260,6 +275,13 @@ def main():
         if a in allowed and ok is not None and b not in ok:
             problems.append("%s:%d: folder '%s' may not include '%s' (folder '%s')"
                             % (shown(source), number, a, os.path.relpath(target, src_root), b))
+    for source, number, target in includes:
+        header = os.path.relpath(target, src_root)
+        users = private.get(header)
+        if users is not None and folder_of(source) not in users:
+            problems.append("%s:%d: only folder%s %s may include '%s'"
+                            % (shown(source), number, '' if len(users) == 1 else 's',
+                               ', '.join("'%s'" % u for u in sorted(users)), header))
     problems += link_problems(sources, includes, allowed, folder_of, shown)
     for line in problems:
         print(line)

@@ -1,4 +1,5 @@
 #include "core/Context.h"
+#include "core/AppHome.h"
 #include "core/ContextSensorManagerHost.h"
 #include "core/DesktopOpener.h"
 
@@ -12,6 +13,7 @@
 #include "chart/render/WeatherRenderer.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "core/ContextChartStore.h"
+#include "core/ContextPanelShellHost.h"
 #include "core/ContextLayoutEditorHost.h"
 #include "core/ContextPanelEnvironment.h"
 #include "core/ContextProcedureHost.h"
@@ -30,7 +32,7 @@
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/ShortcutManager.h"
 #include "gui/widgets/WipeInput.h"
-#include "map2d/OSMTileUpdateUI.h"
+#include "core/OSMTileUpdateUI.h"
 #include "map3d/MaterialManager.h"
 #include "navigation/ProcedureManager.h"
 #include "online/rpc/BlockingProcedureCaller.h"
@@ -59,6 +61,7 @@
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
+#include "util/utf8.h"
 #include "weather/FISDataManager.h"
 #include "core/ContextWeatherHost.h"
 
@@ -198,7 +201,8 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
 
     log3("cpp: Create Managers");
     panelParts.environment = std::make_unique<ContextPanelEnvironment>(*this);
-    panelParts.eventReceiver = std::make_unique<EventReceiver>(this, 200);
+    panelParts.eventReceiver =
+        std::make_unique<EventReceiver>(device, [this](const std::string& path) { return getPath(path); }, 200);
     panelParts.messageOverlay = std::make_unique<MessageOverlay>(device);
     // The event queue routes taps on the box before the GUI's.
     panelParts.messageOverlay->setReports(
@@ -207,7 +211,8 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     panelParts.renderTargets = std::make_unique<SharedRenderTargets>(device);
     panelParts.fisDataManager = createFISDataManager(this, config.get());
     panelParts.searchBox = createSearchBox(this);
-    shell.panelManager = std::make_unique<PanelManager>(this, *messageOverlay());
+    shell.panelShellHost = std::make_unique<ContextPanelShellHost>(*this);
+    shell.panelManager = std::make_unique<PanelManager>(*shell.panelShellHost, *messageOverlay());
     shell.layoutEditorHost = std::make_unique<ContextLayoutEditorHost>(*this, *panelManager());
     shell.layoutEditor =
         std::make_unique<LayoutEditor>(panelEnvironment(), *shell.layoutEditorHost, *messageOverlay());
@@ -336,7 +341,24 @@ void Context::gotoURL(const std::string& url) { openURL(url); }
 
 void Context::gotoLocationApp(const ChartPosition& position) { gotoURL(locationURL(position)); }
 
-void Context::assertExistance(const std::string& path) { ::assertExistance(this, path); }
+// The pilot must see why the program stops: the caller never reads a missing file.
+void Context::assertExistance(const std::string& path) {
+    if (fileExist(path)) return;
+    writeLog("File does not exist: " + path + "\n", Logger::kToBoth, 0);
+    const std::wstring text = L"File does not exist: " + convertUtf8ToWString(path);
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    // The pilot must see why the program stops, so the message stays until the window closes.
+    while (device->run()) {
+        yieldAndUpdate();
+        beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 0, 0, 0));
+        if (irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont()) {
+            font->draw(text.c_str(), driver->getViewPort(), irr::video::SColor(255, 255, 255, 255), true, true);
+        }
+        driver->endScene();
+        delay(100);
+    }
+    std::exit(EXIT_FAILURE);
+}
 
 std::string Context::getDeviceId() const { return systemManager()->getDeviceId(); }
 

@@ -49,6 +49,7 @@ class PanelEnvironment;
 class ContextTerrainHost;
 class TerrainManager;
 class PanelManager;
+class PanelShellHost;
 class ProcedureManager;
 class QuarvenAppTracker;
 class RateMeManager;
@@ -279,6 +280,7 @@ private:
     // The panel shell and what works on its layout: the editor reaches the
     // shell and the settings file through its host.
     struct Shell {
+        std::unique_ptr<PanelShellHost> panelShellHost;
         std::unique_ptr<PanelManager> panelManager;
         std::unique_ptr<LayoutEditorHost> layoutEditorHost;
         std::unique_ptr<LayoutEditor> layoutEditor;

@@ -26,6 +26,8 @@ TerrainManager* ContextPanelEnvironment::terrainManager() const { return context
 AircraftManager* ContextPanelEnvironment::aircraftManager() const { return context.aircraftManager(); }
 bool ContextPanelEnvironment::isPortrait() const { return context.isPortrait(); }
 int ContextPanelEnvironment::yieldAndUpdate() { return context.yieldAndUpdate(); }
+bool ContextPanelEnvironment::shallExit() const { return context.shallExit(); }
+ICommonAppContext* ContextPanelEnvironment::appContext() const { return &context; }
 EventReceiver* ContextPanelEnvironment::eventReceiver() const { return context.getEventReceiver(); }
 InputSystem* ContextPanelEnvironment::inputSystem() const { return context.inputSystem(); }
 

@@ -26,6 +26,8 @@ public:
     AircraftManager* aircraftManager() const override;
     bool isPortrait() const override;
     int yieldAndUpdate() override;
+    bool shallExit() const override;
+    ICommonAppContext* appContext() const override;
     EventReceiver* eventReceiver() const override;
     InputSystem* inputSystem() const override;
     FlexibleFont* panelFont() const override;

@@ -5,6 +5,7 @@
 
 #include "core/BluetoothDeviceWindow.h"
 #include "core/Context.h"
+#include "core/ContextFlightStateIMUServices.h"
 #include "core/VeltrinProbe.h"
 #include "fusion/SensorFusionClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
@@ -42,8 +43,13 @@ void ContextSensorManagerHost::showState(const std::wstring& text) {
 
 void ContextSensorManagerHost::checkInternalSensorAvailability(ISensorFactory* fusionFactory, bool& gyro, bool& acc,
                                                                bool& mag, bool& gps) {
-    ::checkInternalSensorAvailability(context, dynamic_cast<FlightStateIMUFactory*>(fusionFactory), gyro, acc, mag,
-                                      gps);
+    // Without the application there is no device to ask: none of its sensors answers.
+    std::unique_ptr<FlightStateIMUHost> host = flightStateIMUHostOf(context);
+    if (!host) {
+        gyro = acc = mag = gps = false;
+        return;
+    }
+    ::checkInternalSensorAvailability(*host, dynamic_cast<FlightStateIMUFactory*>(fusionFactory), gyro, acc, mag, gps);
 }
 
 bool ContextSensorManagerHost::probeVeltrin(double fallbackSpeedKnots) {

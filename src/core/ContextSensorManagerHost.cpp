@@ -13,7 +13,7 @@
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "core/SensorSettingsForm.h"
-#include "chart/store/Geoid.h"
+#include "geo/Geoid.h"
 #include "chart/store/SearchBoxHandler.h"
 #include "gui/docs/AMLBox.h"
 #include "gui/docs/CHyperTextElement.h"
@@ -184,7 +184,7 @@ bool ContextSensorManagerHost::openSettingsForm(IniFile* file, const std::string
                                                 const std::function<void()>& onCancel) {
     if (!context || !context->getIrrlichtDevice()) return false;
     // The GUI root owns the host, which removes itself and the form once closed.
-    auto* host = new IniEditorGUIElement(new IniEditor(context, section, descriptor, nullptr), nullptr, true);
+    auto* host = new IniEditorGUIElement(new IniEditor(context->panelEnvironment(), section, descriptor, nullptr), nullptr, true);
     host->edit(file, onOk, onCancel);
     return true;
 }

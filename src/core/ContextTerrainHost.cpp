@@ -3,7 +3,7 @@
 #include "core/Context.h"
 #include "core/ProgressDialog.h"
 #include "core/SystemManager.h"
-#include "map2d/view/SharedViewState.h"
+#include "chart/view/SharedViewState.h"
 #include "panels/IPanel.h"
 #include "panels/PanelManager.h"
 #include "panels/menu/Menu.h"

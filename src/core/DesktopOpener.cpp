@@ -1,7 +1,6 @@
 #include "core/DesktopOpener.h"
 
 #include "core/AppHome.h"
-#include "core/Context.h"
 #include "core/Logger.h"
 #include "gui/draw/EngineCompat.h"
 #include "util/DebugOutput.h"
@@ -85,21 +84,3 @@ bool fexists(const char* path) {
     return open;
 }
 
-void assertExistance(Context* context, const std::string& path) {
-    if (fileExist(path)) return;
-    writeLog("File does not exist: " + path + "\n", Logger::kToBoth, 0);
-    const std::wstring text = L"File does not exist: " + convertUtf8ToWString(path);
-    irr::IrrlichtDevice* device = context->getIrrlichtDevice();
-    irr::video::IVideoDriver* driver = device->getVideoDriver();
-    // The pilot must see why the program stops, so the message stays until the window closes.
-    while (device->run()) {
-        context->yieldAndUpdate();
-        beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 0, 0, 0));
-        if (irr::gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont()) {
-            font->draw(text.c_str(), driver->getViewPort(), irr::video::SColor(255, 255, 255, 255), true, true);
-        }
-        driver->endScene();
-        delay(100);
-    }
-    std::exit(EXIT_FAILURE);
-}

@@ -8,7 +8,6 @@
 
 #include <sys/types.h>
 
-class Context;
 
 // The desktop's URL opener, looked up on PATH.
 extern const char* const kDesktopOpener;
@@ -30,7 +29,3 @@ std::string locationURL(const ChartPosition& position);
 // True when the file can be opened for reading.
 bool fexists(const char* path);
 
-// Returns when the file exists. Otherwise logs "File does not exist: " with
-// the path, shows that on the screen until the window is closed, and ends the
-// program with a failure status: the caller never reads a missing file.
-void assertExistance(Context* context, const std::string& path);

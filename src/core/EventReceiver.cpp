@@ -1,7 +1,6 @@
 #include "core/EventReceiver.h"
 
 #include "core/AppHome.h"
-#include "core/Context.h"
 #include "core/Logger.h"
 #include "gui/draw/EngineCompat.h"
 #include "util/timing.h"
@@ -35,8 +34,9 @@ bool sameJoystickState(const SEvent::SJoystickEvent& a, const SEvent::SJoystickE
 
 }  // namespace
 
-EventReceiver::EventReceiver(Context* context, s32 queueLimit)
-    : context(context), device(context->getIrrlichtDevice()), queueLimit(queueLimit) {
+EventReceiver::EventReceiver(irr::IrrlichtDevice* device, std::function<std::string(const std::string&)> path,
+                             s32 queueLimit)
+    : path(std::move(path)), device(device), queueLimit(queueLimit) {
     init();
 }
 
@@ -103,7 +103,7 @@ bool EventReceiver::OnEvent(const SEvent& event) {
     if (event.EventType == EET_KEY_INPUT_EVENT && static_cast<u32>(event.KeyInput.Key) < kKeyStateCount) {
         keyStates[event.KeyInput.Key] = event.KeyInput.PressedDown;
         if (event.KeyInput.Key == KEY_INSERT && !event.KeyInput.PressedDown) {
-            saveScreenshot(context->getPath("Screenshots/"), device->getFileSystem(), device->getVideoDriver());
+            saveScreenshot(path("Screenshots/"), device->getFileSystem(), device->getVideoDriver());
         } else if (event.KeyInput.Key == kKeyBrowserBack && !event.KeyInput.PressedDown) {
             if (handleBackKey()) return true;
         }

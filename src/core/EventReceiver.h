@@ -10,11 +10,12 @@
 #include <irrArray.h>
 #include <rect.h>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
-class Context;
+namespace irr { class IrrlichtDevice; }
 namespace irr {
 class IrrlichtDevice;
 namespace gui { class IGUIButton; class IGUIElement; }
@@ -24,7 +25,9 @@ namespace video { class IVideoDriver; }
 
 class EventReceiver : public IMultiEventReceiver {
 public:
-    EventReceiver(Context* context, irr::s32 queueLimit);
+    // path: a path below the application home as it is now (screenshots go to "Screenshots/").
+    EventReceiver(irr::IrrlichtDevice* device, std::function<std::string(const std::string&)> path,
+                  irr::s32 queueLimit);
 
     void init();
 
@@ -60,7 +63,7 @@ private:
     // Browser-back released; true when consumed.
     bool handleBackKey();
 
-    Context* context;
+    std::function<std::string(const std::string&)> path;
     irr::IrrlichtDevice* device;
     std::list<irr::SEvent> queue;
     irr::s32 queuedCount = 0;

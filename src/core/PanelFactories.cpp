@@ -1,5 +1,8 @@
 #include "core/PanelFactories.h"
 
+#include "core/Context.h"
+#include "core/ContextDetailsPageHost.h"
+#include "core/ContextMap2DHost.h"
 #include "map2d/Map2DFactory.h"
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/AttitudeIndicator.h"
@@ -20,25 +23,25 @@
 #include "panels/PlaceholderPanelFactory.h"
 
 void registerPanelFactories(PanelManager* manager, Context* context) {
-    auto placeholder = [&](const char* name) { manager->addPanelFactory(new PlaceholderPanelFactory(context, name)); };
+    auto placeholder = [&](const char* name) { manager->addPanelFactory(new PlaceholderPanelFactory(context->panelEnvironment(), name)); };
     // The positions are part of the stored layout format: append only in this order.
-    manager->addPanelFactory(new AttitudeIndicatorFactory(context));       // 0
-    manager->addPanelFactory(new TurnRateIndicatorFactory(context));       // 1
-    manager->addPanelFactory(new Map2DFactory(context));                   // 2
+    manager->addPanelFactory(new AttitudeIndicatorFactory(context->panelEnvironment()));       // 0
+    manager->addPanelFactory(new TurnRateIndicatorFactory(context->panelEnvironment()));       // 1
+    manager->addPanelFactory(new Map2DFactory(context->panelEnvironment(), map2DHostOf(context))); // 2
     placeholder("3D-Map");                                                 // 3
-    manager->addPanelFactory(new AltimeterFactory(context));               // 4
-    manager->addPanelFactory(new CompassFactory(context));                 // 5
-    manager->addPanelFactory(new OneSegmentPanelFactory(context));         // 6
-    manager->addPanelFactory(new WarningLampFactory(context));             // 7
-    manager->addPanelFactory(new VerticalSpeedIndicatorFactory(context));  // 8
-    manager->addPanelFactory(new SpeedIndicatorFactory(context));          // 9
-    manager->addPanelFactory(new SlipIndicatorFactory(context));           // 10
-    manager->addPanelFactory(new GMeterFactory(context));                  // 11
-    manager->addPanelFactory(new BatteryPanelFactory(context));            // 12
+    manager->addPanelFactory(new AltimeterFactory(context->panelEnvironment()));               // 4
+    manager->addPanelFactory(new CompassFactory(context->panelEnvironment()));                 // 5
+    manager->addPanelFactory(new OneSegmentPanelFactory(context->panelEnvironment()));         // 6
+    manager->addPanelFactory(new WarningLampFactory(context->panelEnvironment()));             // 7
+    manager->addPanelFactory(new VerticalSpeedIndicatorFactory(context->panelEnvironment()));  // 8
+    manager->addPanelFactory(new SpeedIndicatorFactory(context->panelEnvironment()));          // 9
+    manager->addPanelFactory(new SlipIndicatorFactory(context->panelEnvironment()));           // 10
+    manager->addPanelFactory(new GMeterFactory(context->panelEnvironment()));                  // 11
+    manager->addPanelFactory(new BatteryPanelFactory(context->panelEnvironment()));            // 12
     placeholder("CheckListPanel");                                         // 13
-    manager->addPanelFactory(new GliderPanelFactory(context));             // 14
-    manager->addPanelFactory(new DetailsPanelFactory(context));            // 15
+    manager->addPanelFactory(new GliderPanelFactory(context->panelEnvironment()));             // 14
+    manager->addPanelFactory(new DetailsPanelFactory(std::make_unique<ContextDetailsPageHost>(*context))); // 15
     placeholder("SideViewPanel");                                          // 16
-    manager->addPanelFactory(new GlideInfoPanelFactory(context));          // 17
-    manager->addPanelFactory(new EngineIndicatorFactory(context));         // 18
+    manager->addPanelFactory(new GlideInfoPanelFactory(context->panelEnvironment()));          // 17
+    manager->addPanelFactory(new EngineIndicatorFactory(context->panelEnvironment()));         // 18
 }

@@ -16,7 +16,7 @@ bool runSensorSettingsForm(Context* context, IniFile* file, const std::string& s
                            const std::wstring& descriptor, const SettingsFormLoop& loop) {
     IrrlichtDevice* device = context->getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
-    IniEditor editor(context, "", descriptor, loop.helpPage.empty() ? nullptr : loop.helpPage.c_str());
+    IniEditor editor(context->panelEnvironment(), "", descriptor, loop.helpPage.empty() ? nullptr : loop.helpPage.c_str());
     editor.setSection(section);
     editor.edit(file);
     while (device->run() && editor.isVisible()) {

@@ -16,6 +16,7 @@
 #include "weather/FISDataManager.h"
 #include "weather/decoding/Metar.h"
 #include "core/PanelFactories.h"
+#include "core/ContextFlightStateIMUServices.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/InputSystem.h"
 #include "map3d/MaterialManager.h"
@@ -170,7 +171,7 @@ void registerSensorKinds(Context* context) {
         sensors->addSensorDataFactory(static_cast<ISensorData::Type>(type), dataFactories[type].release());
 
     // Sensor factories in their fixed registry order.
-    sensors->addSensorFactory(new FlightStateIMUFactory(context));
+    sensors->addSensorFactory(createFlightStateIMUFactory(context).release());
     sensors->addSensorFactory(new LogFileSensorFactory(sensors, logFileEnvironmentOf(context)));
     sensors->addSensorFactory(new UDPSensorFactory(sensors, linkEnvironmentOf(context)));
     sensors->addSensorFactory(new DozOzeSensorFactory(linkEnvironmentOf(context)));

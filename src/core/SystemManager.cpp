@@ -203,7 +203,8 @@ void SystemManager::chooseStorageLocations() {
     if (canAskForStorage()) {
         gui::IGUIEnvironment* environment = device->getGUIEnvironment();
         skin->setGUITransparency(255);
-        EventReceiver* queue = new EventReceiver(context, 200);
+        EventReceiver* queue = new EventReceiver(
+            device, [context = context](const std::string& path) { return context->getPath(path); }, 200);
         device->setEventReceiver(queue);
         FlexibleFont* font = LoadFFont(this, context->fontManager(), "Roboto");
         if (font) {

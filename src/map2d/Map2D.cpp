@@ -15,7 +15,7 @@
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
-#include "map2d/view/SharedViewState.h"
+#include "chart/view/SharedViewState.h"
 #include "navigation/IProcedure.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
@@ -111,9 +111,9 @@ const std::vector<std::pair<const char*, const char*>>& Map2D::defaultSettings()
     return keys;
 }
 
-Map2D::Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
+Map2D::Map2D(Map2DHost* host, PanelEnvironment& environment, IChartElementSource& chart,
              const IniFile::Section& settings)
-    : IPanel(environment), context(context), settings(settings), buttons(std::make_unique<Map2DButtons>()),
+    : IPanel(environment), host(host), settings(settings), buttons(std::make_unique<Map2DButtons>()),
       chart(&chart) {
     options.read(settings);
     configured = options;
@@ -610,7 +610,7 @@ void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) 
 void Map2D::drawBackground(const core::rect<s32>& target) {
     const MapFrame& f = view.getFrame();
     MapTileView tiles{f.west, f.east, f.north, f.south, target, int(getBgType())};
-    drawMapTiles(context, tiles);
+    drawMapTiles(host, environment, tiles);
 }
 
 void Map2D::drawDirect(const core::rect<s32>&) {
@@ -1282,7 +1282,7 @@ bool Map2D::processEvent(SEvent event) {
             break;
         case OPTIONS: openMap2DOptionsForm(this); break;
         case HELP:
-            openMap2DHelp(context, "Map2D.hti");
+            openMap2DHelp(environment, "Map2D.hti");
             break;
         }
         return false;
@@ -1385,7 +1385,7 @@ void Map2D::setOptions(const Options& changed) {
     configured = changed;
     updateView();
     redrawRequested = true;
-    if (context) setProfilePreference(context, IPanel::CUSTOM);
+    if (host) setProfilePreference(environment, IPanel::CUSTOM);
 }
 
 void Map2D::applyOptimizedSettings(OptimizedSettings profile) {

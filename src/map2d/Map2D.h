@@ -14,11 +14,11 @@
 #include "map2d/LabelBatch.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/PlanDrag.h"
-#include "map2d/view/Map2DLabels.h"
-#include "map2d/view/Map2DView.h"
-#include "map2d/view/MapLabel.h"
-#include "map2d/view/MapOptions.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/Map2DLabels.h"
+#include "chart/view/Map2DView.h"
+#include "chart/view/MapLabel.h"
+#include "chart/view/MapOptions.h"
+#include "chart/view/MapPass.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/LiveSources.h"
 #include "util/ChartPosition.h"
@@ -42,7 +42,7 @@
 #include <utility>
 #include <vector>
 
-class Context;
+class Map2DHost;
 class FlexibleFont;
 class IChartElementSource;
 class PanelEnvironment;
@@ -79,9 +79,9 @@ public:
     static const std::vector<std::pair<const char*, const char*>>& defaultSettings();
 
     // environment: what the map draws with and reads; chart: the store it draws
-    // from and selects in. Neither is owned; both outlive the map. The context
-    // serves the options form, the map tiles and the help page.
-    Map2D(Context* context, PanelEnvironment& environment, IChartElementSource& chart,
+    // from and selects in; host: the map tiles' sources, null in some tests.
+    // None is owned; all outlive the map.
+    Map2D(Map2DHost* host, PanelEnvironment& environment, IChartElementSource& chart,
           const IniFile::Section& settings);
     ~Map2D() override;
 
@@ -261,8 +261,8 @@ public:
     // The marking's text for a position this many seconds old ("NO DATA 12 s").
     static std::wstring staleOwnShipText(double ageSeconds);
 
-    // The options form, the map tiles and the help page still open over it; null in some tests.
-    Context* const context;
+    // The map tiles' sources and the usage profile's owner; null in some tests.
+    Map2DHost* const host;
 
 private:
     // Does what the open menu's entry stands for.

@@ -4,8 +4,8 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
-#include "map2d/view/Map2DView.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/Map2DView.h"
+#include "chart/view/MapPass.h"
 
 #include <algorithm>
 #include <chrono>

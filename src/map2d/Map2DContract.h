@@ -10,7 +10,7 @@
 // given with each call.
 #pragma once
 
-#include "map2d/view/MapLabel.h"
+#include "chart/view/MapLabel.h"
 #include "util/ChartPosition.h"
 
 #include <vector2d.h>

@@ -2,7 +2,6 @@
 
 #include "chart/store/ExtendedChart.h"
 #include "core/ConfigReader.h"
-#include "core/Context.h"
 #include "map2d/Map2D.h"
 #include "panels/PlaceholderPanel.h"
 
@@ -17,14 +16,15 @@ public:
 
 } // namespace
 
-IChartElementSource& Map2DFactory::chartSourceOf(Context* context) {
+IChartElementSource& Map2DFactory::chartSourceOf(const Map2DHost* host) {
     static NoChartElements none;
-    ExtendedChart* store = context ? context->chartStore() : nullptr;
+    ExtendedChart* store = host ? host->chartStore() : nullptr;
     if (store) return *store;
     return none;
 }
 
-Map2DFactory::Map2DFactory(Context* context) : IPanelFactory(context) {
+Map2DFactory::Map2DFactory(PanelEnvironment& environment, std::unique_ptr<Map2DHost> host)
+    : IPanelFactory(environment), host(std::move(host)) {
     for (const auto& entry : Map2D::defaultSettings()) settings[entry.first] = entry.second;
 }
 
@@ -43,7 +43,7 @@ bool Map2DFactory::setup(IniFile* config, std::string section) {
 }
 
 IPanel* Map2DFactory::Create() {
-    IPanel* panel = new Map2D(context, context->panelEnvironment(), chartSourceOf(context), settings);
+    IPanel* panel = new Map2D(host.get(), panelEnvironment(), chartSourceOf(host.get()), settings);
     panel->factory = this;
     return panel;
 }

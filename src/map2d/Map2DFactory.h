@@ -1,14 +1,18 @@
 // The factory of the 2D moving map, "2D-Map".
 #pragma once
 
+#include "map2d/Map2DHost.h"
 #include "panels/IPanelFactory.h"
 #include "util/IniFile.h"
+
+#include <memory>
 
 class IChartElementSource;
 
 class Map2DFactory : public IPanelFactory {
 public:
-    explicit Map2DFactory(Context* context);
+    // Each new map is made with the environment and reads its tiles through the host.
+    Map2DFactory(PanelEnvironment& environment, std::unique_ptr<Map2DHost> host);
 
     // Keys missing from the section take the map's defaults; values the map
     // refuses are reported to the log.
@@ -18,10 +22,11 @@ public:
     IPanel* Create() override;
     std::string getName() override { return "2D-Map"; }
     void renderPreview(irr::core::rect<irr::s32> target) override;
-    // What a new map draws from: the context's chart store, or a source without
+    // What a new map draws from: the host's chart store, or a source without
     // elements while no store is open (a context without a layout load).
-    static IChartElementSource& chartSourceOf(Context* context);
+    static IChartElementSource& chartSourceOf(const Map2DHost* host);
 
 private:
+    std::unique_ptr<Map2DHost> host;
     IniFile::Section settings;
 };

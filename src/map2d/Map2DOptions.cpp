@@ -1,12 +1,12 @@
 #include "map2d/Map2D.h"
 #include "map2d/Map2DOptionsForm.h"
 
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 #include "panels/menu/IniEditor.h"
 #include "panels/instruments/PanelSettingsDialog.h"
 
 void openMap2DOptionsForm(Map2D* map) {
-    Context* context = map->context;
+    PanelEnvironment& environment = map->environment;
     std::vector<std::string> keys, labels, defaults;
     std::vector<CommonIniEditor::ValueType> types;
     IniFile form;
@@ -25,19 +25,21 @@ void openMap2DOptionsForm(Map2D* map) {
                                                                   : CommonIniEditor::STRING);
         form.set(section, k->key, entry.second);
     }
-    IniEditor editor(context, section, int(keys.size()), keys.data(), labels.data(), defaults.data(), types.data(),
+    IniEditor editor(environment, section, int(keys.size()), keys.data(), labels.data(), defaults.data(), types.data(),
                      "Map2DOptions.hti");
     PanelSettingsDialog dialog;
-    if (!dialog.run(context->panelEnvironment(), &editor, &form)) return;
+    if (!dialog.run(environment, &editor, &form)) return;
     Map2D::Options changed = map->getOptions();
     changed.read(form.getSection(section));
     map->setOptions(changed);
 }
 
-void openMap2DHelp(Context* context, const char* page) { thisCustomization.init(context)->OnHelpButtonPressed(page); }
+void openMap2DHelp(PanelEnvironment& environment, const char* page) {
+    thisCustomization.init(environment)->OnHelpButtonPressed(page);
+}
 
-void setProfilePreference(Context* context, IPanel::OptimizedSettings profile) {
-    const std::string path = context->getPath("data/preferences.ini");
+void setProfilePreference(PanelEnvironment& environment, IPanel::OptimizedSettings profile) {
+    const std::string path = environment.getPath("data/preferences.ini");
     IniFile preferences(path);
     preferences.set("", "settings", std::to_string(int(profile)));
     preferences.save(path);

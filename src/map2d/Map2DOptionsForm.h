@@ -4,12 +4,12 @@
 
 #include "panels/IPanel.h"
 
-class Context;
 class Map2D;
+class PanelEnvironment;
 
 // Opens the options form over the map's current options (modal); applies them on "Ok".
 void openMap2DOptionsForm(Map2D* map);
 // Opens the manual at the page and returns when the pilot leaves it.
-void openMap2DHelp(Context* context, const char* page);
+void openMap2DHelp(PanelEnvironment& environment, const char* page);
 // Stores the usage profile as "settings" in "data/preferences.ini", nothing else.
-void setProfilePreference(Context* context, IPanel::OptimizedSettings profile);
+void setProfilePreference(PanelEnvironment& environment, IPanel::OptimizedSettings profile);

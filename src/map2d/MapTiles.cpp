@@ -1,24 +1,25 @@
 #include "map2d/MapTiles.h"
 
 #include "chart/store/ExtendedChart.h"
-#include "core/Context.h"
 #include "core/Logger.h"
+#include "map2d/Map2DHost.h"
 #include "map2d/MapTileLayer.h"
 #include "map2d/OSMTileUpdater.h"
+#include "panels/PanelEnvironment.h"
 
 #include <irrlicht.h>
 
-void drawMapTiles(Context* context, const MapTileView& view) {
-    if (!context || view.bgType == maptiles::kBgTypeNone || !context->mapTileUpdater() || !context->chartStore())
+void drawMapTiles(Map2DHost* host, PanelEnvironment& environment, const MapTileView& view) {
+    if (!host || view.bgType == maptiles::kBgTypeNone || !host->mapTileUpdater() || !host->chartStore())
         return;
-    ExtendedChart* chart = context->chartStore();
+    ExtendedChart* chart = host->chartStore();
     if (!chart) return; // the textures live in the store's cache
     maptiles::LayerSources sources;
-    sources.driver = context->getIrrlichtDevice()->getVideoDriver();
-    sources.loader = context->imageLoader();
+    sources.driver = environment.getIrrlichtDevice()->getVideoDriver();
+    sources.loader = host->imageLoader();
     sources.cache = &chart->getTextureCache();
-    sources.index = context->mapTileUpdater()->getIndex();
-    sources.tilesFolder = context->mapTileUpdater()->getTilesFolder();
+    sources.index = host->mapTileUpdater()->getIndex();
+    sources.tilesFolder = host->mapTileUpdater()->getTilesFolder();
     sources.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     maptiles::drawTileLayer(sources, view);
 }

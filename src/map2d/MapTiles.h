@@ -5,7 +5,8 @@
 
 #include <rect.h>
 
-class Context;
+class Map2DHost;
+class PanelEnvironment;
 
 struct MapTileView {
     double westLon, eastLon, northLat, southLat;
@@ -15,4 +16,4 @@ struct MapTileView {
 
 // Draws the tiles that cover the view into the panel rectangle. Tiles not yet
 // loaded are skipped (they show in a later frame); bgType 3 ("none") draws none.
-void drawMapTiles(class Context* context, const MapTileView& view);
+void drawMapTiles(Map2DHost* host, PanelEnvironment& environment, const MapTileView& view);

@@ -1,8 +1,9 @@
 #include "panels/DetailsView.h"
 
 #include "chart/store/ExtendedChart.h"
-#include "core/Context.h"
 #include "core/EventReceiver.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/instruments/DetailsPageHost.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
 #include "navigation/ProcedureManager.h"
@@ -25,13 +26,13 @@ const video::SColor kDetailsBackground(0xFF808080);
 
 }  // namespace
 
-DetailsView::DetailsView(Context* context, InstrumentOverlays& overlays, Shell shell)
-    : context(context), overlays(overlays), shell(std::move(shell)) {}
+DetailsView::DetailsView(DetailsPageHost& host, InstrumentOverlays& overlays, Shell shell)
+    : host(host), overlays(overlays), shell(std::move(shell)) {}
 
 DetailsView::~DetailsView() { destroy(); }
 
 void DetailsView::create() {
-    if (!page) page = new DetailsPanel(context, true);
+    if (!page) page = new DetailsPanel(host, true);
 }
 
 void DetailsView::destroy() {
@@ -51,7 +52,7 @@ bool DetailsView::isIdle() const { return page && page->getBackPressedState(); }
 void DetailsView::showDetails(int id) {
     shell.hidePanelGUI();
     const s32 W = width, H = height;
-    const s32 y = H - context->getRecommendedButtonHeight() - 15;
+    const s32 y = H - host.buttonHeight() - 15;
     core::rect<s32> attitude(W - W / 6 - 5, y - W / 6, W - 5, y);
     core::rect<s32> compass(W - W / 3 - 5, y - W / 6, W - W / 6 - 5, y);
     overlays.setAttitudeIndicator(true, &attitude);
@@ -59,33 +60,33 @@ void DetailsView::showDetails(int id) {
     if (Menu* menu = shell.menu()) menu->setVisible(false);
     if (!page) return;
 
-    IrrlichtDevice* device = context->getIrrlichtDevice();
+    IrrlichtDevice* device = host.panelEnvironment().getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
-    ExtendedChart* chart = context->chartStore();
+    ExtendedChart* chart = host.chartStore();
     page->setChartElement(false, chart ? chart->getChartElement(id) : nullptr, id);
-    context->grabResizeLock();
+    host.panelEnvironment().grabResizeLock();
     if (device->run()) {
         while (!page->getBackPressedState()) {
-            if (context->sensorManager()) context->sensorManager()->Update();
-            if (context->procedureManager()) context->procedureManager()->Update(false);
-            EventReceiver* events = context->getEventReceiver();
+            if (host.panelEnvironment().sensorManager()) host.panelEnvironment().sensorManager()->Update();
+            if (host.panelEnvironment().procedureManager()) host.panelEnvironment().procedureManager()->Update(false);
+            EventReceiver* events = host.panelEnvironment().eventReceiver();
             while (events && events->isEventAvailable()) {
                 const SEvent event = events->popEvent();
                 page->processEvent(event);
                 // Not even the event that closes the view reaches the page panels.
                 shell.routeAroundPanels(event);
             }
-            context->yieldAndUpdate();
-            if (context->shallExit()) {
+            host.panelEnvironment().yieldAndUpdate();
+            if (host.panelEnvironment().shallExit()) {
                 // Leaving at once: the program is about to end anyway.
-                context->dropResizeLock();
+                host.panelEnvironment().dropResizeLock();
                 return;
             }
             beginSceneClearColorAndDepth(driver, kDetailsBackground);
             page->render(core::rect<s32>(0, 0, W, H));
             device->getGUIEnvironment()->drawAll();
             shell.renderAfterGUI();
-            if (context->inputSystem()) context->inputSystem()->render();
+            if (host.panelEnvironment().inputSystem()) host.panelEnvironment().inputSystem()->render();
             driver->endScene();
             if (!device->run()) break;
         }
@@ -94,5 +95,5 @@ void DetailsView::showDetails(int id) {
     if (Menu* menu = shell.menu()) menu->setVisible(true);
     overlays.setAttitudeIndicator(false, nullptr);
     overlays.setCompass(false, nullptr);
-    context->dropResizeLock();
+    host.panelEnvironment().dropResizeLock();
 }

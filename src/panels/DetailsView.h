@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class Context;
+class DetailsPageHost;
 class DetailsPanel;
 class IPanel;
 class InstrumentOverlays;
@@ -28,7 +28,7 @@ public:
         std::function<void()> renderAfterGUI;
     };
 
-    DetailsView(Context* context, InstrumentOverlays& overlays, Shell shell);
+    DetailsView(DetailsPageHost& host, InstrumentOverlays& overlays, Shell shell);
     ~DetailsView();
     DetailsView(const DetailsView&) = delete;
     DetailsView& operator=(const DetailsView&) = delete;
@@ -50,7 +50,7 @@ public:
     bool isIdle() const;
 
 private:
-    Context* context;
+    DetailsPageHost& host;
     InstrumentOverlays& overlays;
     Shell shell;
     DetailsPanel* page = nullptr;

@@ -7,14 +7,13 @@
 
 #include <string>
 
-class Context;
 class IPanel;
 class IniFile;
 class PanelEnvironment;
 
 class IPanelFactory {
 public:
-    explicit IPanelFactory(Context* context) : context(context) {}
+    explicit IPanelFactory(PanelEnvironment& environment) : environment(environment) {}
     IPanelFactory(const IPanelFactory&) = delete;
     IPanelFactory& operator=(const IPanelFactory&) = delete;
 
@@ -30,8 +29,9 @@ public:
     virtual void renderPreview(irr::core::rect<irr::s32> target) = 0;
     virtual ~IPanelFactory();
 
-    // What the kind's panels are made with (the context's one environment).
-    PanelEnvironment& panelEnvironment() const;
+    // What the kind's panels are made with and its settings forms run over (the one environment).
+    PanelEnvironment& panelEnvironment() const { return environment; }
 
-    Context* context;
+private:
+    PanelEnvironment& environment;
 };

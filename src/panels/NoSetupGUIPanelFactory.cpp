@@ -8,9 +8,9 @@
 
 using namespace irr;
 
-NoSetupGUIPanelFactory::NoSetupGUIPanelFactory(Context* context, const std::string& previewFile,
+NoSetupGUIPanelFactory::NoSetupGUIPanelFactory(PanelEnvironment& environment, const std::string& previewFile,
                                                const std::string& name)
-    : IPanelFactory(context), name(name) {
+    : IPanelFactory(environment), name(name) {
     if (!previewFile.empty()) {
         preview = panelEnvironment().getIrrlichtDevice()->getVideoDriver()->getTexture(
             panelEnvironment().getPath(previewFile).c_str());

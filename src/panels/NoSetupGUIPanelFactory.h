@@ -9,7 +9,7 @@ namespace irr { namespace video { class ITexture; } }
 class NoSetupGUIPanelFactory : public IPanelFactory {
 public:
     // previewFile is relative to the application home; an empty name means no preview.
-    NoSetupGUIPanelFactory(Context* context, const std::string& previewFile, const std::string& name);
+    NoSetupGUIPanelFactory(PanelEnvironment& environment, const std::string& previewFile, const std::string& name);
 
     void loadSetupFromIni(IniFile* config, std::string section) override;
     bool setup(IniFile* config, std::string section) override;

@@ -18,6 +18,7 @@
 #include <string>
 
 class AircraftManager;
+class ICommonAppContext;
 class Drawer2D;
 class EventReceiver;
 class FlexibleFont;
@@ -66,10 +67,15 @@ public:
     // The frame housekeeping between a panel's loading steps and in a dialog's
     // own frames (see Context::yieldAndUpdate).
     virtual int yieldAndUpdate() = 0;
+    // The pilot asked the program to end: a dialog's own frames stop.
+    virtual bool shallExit() const = 0;
     // The queue of the input events, for a dialog's own frames.
     virtual EventReceiver* eventReceiver() const = 0;
     // The text input of the current screen (its on-screen keyboard), drawn last in a dialog's frames.
     virtual InputSystem* inputSystem() const = 0;
+
+    // The toolkit's application context, which the settings forms run over.
+    virtual ICommonAppContext* appContext() const = 0;
 
     // What a panel or its dialog asks of the shell without including it.
     // The panels' font as the settings scale it; null before it is loaded.

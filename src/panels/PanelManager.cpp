@@ -3,16 +3,16 @@
 #include "panels/PanelManager.h"
 
 #include "core/ConfigReader.h"
-#include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
-#include "core/SystemManager.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FlexibleFontManager.h"
 #include "panels/IPanelFactory.h"
 #include "panels/MessageOverlay.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/PanelShellHost.h"
 #include "panels/menu/Menu.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
@@ -57,21 +57,21 @@ const std::vector<core::rect<s32>> kNoOverlaps;
 
 }  // namespace
 
-PanelManager::PanelManager(Context* context, MessageOverlay& overlay)
-    : device(context->getIrrlichtDevice()),
+PanelManager::PanelManager(PanelShellHost& host, MessageOverlay& overlay)
+    : device(host.panelEnvironment().getIrrlichtDevice()),
       guiEnvironment(device->getGUIEnvironment()),
       driver(device->getVideoDriver()),
-      context(context),
+      host(host),
       overlay(overlay),
-      manual(device, [context] { return context->getEventReceiver(); }),
+      manual(device, [&host] { return host.panelEnvironment().eventReceiver(); }),
       instrumentOverlays(guiEnvironment, [this] { return manual.isVisible(); }),
-      detailsView(context, instrumentOverlays,
+      detailsView(host.detailsPage(), instrumentOverlays,
                   {[this] { hideAllPanelGUI(); }, [this] { return menu.get(); },
                    [this](const SEvent& event) { routeEvent(event, false); }, [this] { RenderAfterGUI(); }}),
       panelNotices(
           panels, [this](IPanel* panel) { return pageOf[panel] == currentPage; },
           [this] { return detailsView.getPage(); }),
-      standardLoadingCallback(std::make_unique<StdProgressCallback>(context)) {
+      standardLoadingCallback(std::make_unique<StdProgressCallback>(device)) {
     initScreenRelated();
 }
 
@@ -82,9 +82,9 @@ PanelManager::~PanelManager() {
     factories.clear();
 }
 
-int PanelManager::getPanelBandTop() const { return context->isPortrait() ? context->getRecommendedButtonHeight() : 0; }
+int PanelManager::getPanelBandTop() const { return host.panelEnvironment().isPortrait() ? host.buttonHeight() : 0; }
 
-int PanelManager::getPanelBandBottom() const { return screenHeight - context->getRecommendedButtonHeight(); }
+int PanelManager::getPanelBandBottom() const { return screenHeight - host.buttonHeight(); }
 
 int PanelManager::getPanelPage(IPanel* panel) const {
     const auto it = pageOf.find(panel);
@@ -108,7 +108,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     topPassLimitReported = false;
     if (!progress) progress = standardLoadingCallback.get();
 
-    if (context->skin()) context->skin()->setMode(config->get("", "skinMode", "Dark"));
+    if (host.panelEnvironment().skin()) host.panelEnvironment().skin()->setMode(config->get("", "skinMode", "Dark"));
     if (manual.text() && guiEnvironment->getSkin()) {
         manual.text()->setStyleTextColor(guiEnvironment->getSkin()->getColor(gui::EGDC_BUTTON_TEXT));
     }
@@ -126,7 +126,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
 
     if (fonts) loadFontSettingsFromIni(config);
     progress->nextStep();
-    context->openChartStore(progress);
+    host.openChartStore(progress);
     progress->nextStep();
     detailsView.create();
 
@@ -143,7 +143,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     };
     // Panels run housekeeping between their loading steps; no frame is shown
     // until the layout is loaded, so there is nothing to pace.
-    context->frames().holdFramePacing();
+    host.holdFramePacing();
     pageCount = 1;
     std::map<int, int> onPage;
     int leftOut = 0;
@@ -152,7 +152,7 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         const bool portrait = reader.readFlag(section, "Portrait", false);
         const int page = reader.readInt(section, "Page", 0, kMaxPage, 0);
         if (page >= pageCount) pageCount = page + 1;
-        if (portrait != context->isPortrait()) continue;
+        if (portrait != host.panelEnvironment().isPortrait()) continue;
 
         // A missing index is the first kind; an unreadable one leaves the panel out.
         const int kind = config->isAvailable(section, "FactoryIndex")
@@ -186,10 +186,10 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
         sectionOf[panel] = i;
         ++pagePanels;
     }
-    context->frames().releaseFramePacing();
+    host.releaseFramePacing();
     tellLeftOutPanels(leftOut);
     buildOverlapLists();
-    instrumentOverlays.create(context->panelEnvironment());
+    instrumentOverlays.create(host.panelEnvironment());
     progress->nextStep();
     device->run();
 }
@@ -276,11 +276,11 @@ void PanelManager::initScreenRelated() {
     screenHeight = static_cast<int>(screen.Height);
     const int W = screenWidth;
     const int H = screenHeight;
-    const int b = context->getRecommendedButtonHeight();
+    const int b = host.buttonHeight();
     fullScreenRect = core::rect<s32>(0, 0, W, H - b);
     setUpOverlayScreen();
 
-    manual.build(W, H, context->getRecommendedButtonWidth(), b, context->getPath("media/doc"));
+    manual.build(W, H, host.buttonWidth(), b, host.panelEnvironment().getPath("media/doc"));
     if (screenSetUpHook) screenSetUpHook();
 
     lastPointer = core::vector2d<s32>(-1, -1);
@@ -295,14 +295,14 @@ void PanelManager::setUpOverlayScreen() {
     MessageOverlay::Screen screen;
     screen.width = screenWidth;
     screen.height = screenHeight;
-    screen.buttonHeight = context->getRecommendedButtonHeight();
-    screen.portrait = context->isPortrait();
+    screen.buttonHeight = host.buttonHeight();
+    screen.portrait = host.panelEnvironment().isPortrait();
     screen.bandBottom = getPanelBandBottom();
     overlay.setScreen(screen);
 }
 
 void PanelManager::OnScreenChanged(IniFile* config) {
-    context->grabResizeLock();
+    host.panelEnvironment().grabResizeLock();
     const int page = currentPage;
     const bool wasLoaded = layoutLoaded;
     if (wasLoaded) unload();
@@ -314,25 +314,23 @@ void PanelManager::OnScreenChanged(IniFile* config) {
         loadFontSettingsFromIni(config);
     }
     if (page >= 0 && page < pageCount) currentPage = page;
-    context->dropResizeLock();
+    host.panelEnvironment().dropResizeLock();
 }
 
 void PanelManager::loadFontSettingsFromIni(IniFile* config) {
     const int offset = mainConfigReader(*config).readInt("", "fontOffset", -kMaxFontOffset, kMaxFontOffset, 0);
     FlexibleFont* font = nullptr;
-    if (context->systemManager() && context->fontManager()) {
-        font = LoadFFont(context->systemManager(), context->fontManager(), config->get("", "font"));
-    }
+    font = host.loadFont(config->get("", "font"));
     if (!font) {
         // Without a font the GUI would draw no text at all: keep the previous one.
         logLine("The panel font \"" + config->get("", "font") + "\" cannot be loaded; the previous font stays");
         device->run();
         return;
     }
-    if (panelFont && panelFont != font) context->fontManager()->removeFont(panelFont);
+    if (panelFont && panelFont != font) host.removeFont(panelFont);
     panelFont = font;
-    const core::dimension2d<u32> box(static_cast<u32>(std::max(0, context->getRecommendedButtonWidth())),
-                                     static_cast<u32>(std::max(0, context->getRecommendedButtonHeight())));
+    const core::dimension2d<u32> box(static_cast<u32>(std::max(0, host.buttonWidth())),
+                                     static_cast<u32>(std::max(0, host.buttonHeight())));
     const f32 scale = font->calculateOptimalScale(L"O_O_O_O_", box, -1) * static_cast<f32>(std::pow(1.1, offset));
     font->setDefaultScale(core::vector2d<f32>(scale, scale));
     if (gui::IGUISkin* skin = guiEnvironment->getSkin()) skin->setFont(font);

@@ -6,7 +6,7 @@
 // thread.
 #pragma once
 
-#include "map2d/view/SharedViewState.h"
+#include "chart/view/SharedViewState.h"
 #include "panels/DetailsView.h"
 #include "panels/IPanel.h"
 #include "panels/InstrumentOverlays.h"
@@ -32,7 +32,9 @@
 #include <vector>
 
 class ConstantLanguagePhrases;
-class Context;
+class LanguageManager;
+class PanelEnvironment;
+class PanelShellHost;
 class FlexibleFont;
 class IPanelFactory;
 class Menu;
@@ -52,7 +54,8 @@ public:
 
     // The overlay is laid out for every screen the shell sets up, drawn in
     // RenderAfterGUI and offered every pointer event first; it outlives the shell.
-    PanelManager(Context* context, MessageOverlay& overlay);
+    // host: what the shell takes from the application; it outlives the shell.
+    PanelManager(PanelShellHost& host, MessageOverlay& overlay);
     ~PanelManager();
     PanelManager(const PanelManager&) = delete;
     PanelManager& operator=(const PanelManager&) = delete;
@@ -182,7 +185,7 @@ private:
     irr::IrrlichtDevice* device;
     irr::gui::IGUIEnvironment* guiEnvironment;
     irr::video::IVideoDriver* driver;
-    Context* context;
+    PanelShellHost& host;
     MessageOverlay& overlay;
     bool inputLock = false;
     irr::core::rect<irr::s32> screenRect;
@@ -215,4 +218,4 @@ private:
 bool isVisibleGUIElementAtMousePosition(irr::gui::IGUIElement* element, const irr::core::vector2d<irr::s32>& point);
 // Opens the markup manual page "media/amlDoc/<page>" in a box of its own, in
 // the current language; does not wait.
-void gotoAMLManualPage(Context* context, const std::string& page);
+void gotoAMLManualPage(PanelEnvironment& environment, LanguageManager* languages, const std::string& page);

@@ -3,7 +3,8 @@
 #include "panels/PanelManager.h"
 
 #include "chart/store/ExtendedChart.h"
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/PanelShellHost.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
@@ -33,7 +34,7 @@ void PanelManager::Render() {
     // weather polling comes last here once the weather sources exist.
     if (TerrainManager* terrain = context->terrainManager()) terrain->Update();
     // Element pointers live for one frame: the store may empty its cache here.
-    if (ExtendedChart* chart = context->chartStore()) chart->Update();
+    if (ExtendedChart* chart = host.chartStore()) chart->Update();
     if (manual.isVisible()) return;
 
     panelQueue.clear();

@@ -2,7 +2,8 @@
 // manual pages.
 #include "panels/PanelManager.h"
 
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/PanelShellHost.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"
 #include "gui/docs/AMLBox.h"
@@ -31,28 +32,27 @@ video::SColor manualPageTextColor(0xFF000000);
 }  // namespace
 
 void PanelManager::blockForManualExit() {
-    context->grabResizeLock();
+    host.panelEnvironment().grabResizeLock();
     const bool accepted = overlay.isAcceptMessagesEnabled();
     overlay.setAcceptMessagesEnabled(false);
     overlay.clear();
 
     while (device->run() && manual.isVisible()) {
-        EventReceiver* events = context->getEventReceiver();
+        EventReceiver* events = host.panelEnvironment().eventReceiver();
         while (events && events->isEventAvailable()) processEvent(events->popEvent());
-        context->yieldAndUpdate();
-        if (context->shallExit()) break;
+        host.panelEnvironment().yieldAndUpdate();
+        if (host.panelEnvironment().shallExit()) break;
         beginSceneClearColorAndDepth(driver, kManualBackground);
         guiEnvironment->drawAll();
         driver->endScene();
     }
 
     overlay.setAcceptMessagesEnabled(accepted);
-    context->dropResizeLock();
+    host.panelEnvironment().dropResizeLock();
 }
 
-void gotoAMLManualPage(Context* context, const std::string& page) {
-    const s32 linkStyle = context->skin() ? context->skin()->getButtonStyle(std::string("lightNormal")) : -1;
-    LanguageManager* languages = context->languageManager();
+void gotoAMLManualPage(PanelEnvironment& environment, LanguageManager* languages, const std::string& page) {
+    const s32 linkStyle = environment.skin() ? environment.skin()->getButtonStyle(std::string("lightNormal")) : -1;
     std::string folder;
     if (languages && languages->getCurrentLanguageIndex() < languages->getLanguageCount()) {
         folder = languages->getLanguageDirectoryName(languages->getCurrentLanguageIndex());
@@ -62,9 +62,9 @@ void gotoAMLManualPage(Context* context, const std::string& page) {
         phrases ? phrases->getPhrase(L"OK", &PanelManager::defaultPhrases)
                 : PanelManager::defaultPhrases.getPhrase(L"OK", nullptr);
 
-    AMLBox* box = new AMLBox(context, 9, 4, 11, nullptr, folder, 1.0f, 1.0f, okText.c_str(), -1, true, linkStyle,
+    AMLBox* box = new AMLBox(environment.appContext(), 9, 4, 11, nullptr, folder, 1.0f, 1.0f, okText.c_str(), -1, true, linkStyle,
                              &manualPageTextColor);
-    box->gotoFile(context->getPath("media/amlDoc/") + page);
+    box->gotoFile(environment.getPath("media/amlDoc/") + page);
     box->setNotClipped(true);
     debugPrint("goto aml: %s\n", page.c_str());
 }

@@ -2,8 +2,8 @@
 
 #include "panels/PlaceholderPanel.h"
 
-PlaceholderPanelFactory::PlaceholderPanelFactory(Context* context, const std::string& name)
-    : NoSetupGUIPanelFactory(context, "", name) {}
+PlaceholderPanelFactory::PlaceholderPanelFactory(PanelEnvironment& environment, const std::string& name)
+    : NoSetupGUIPanelFactory(environment, "", name) {}
 
 IPanel* PlaceholderPanelFactory::Create() {
     IPanel* panel = new PlaceholderPanel(panelEnvironment(), name);

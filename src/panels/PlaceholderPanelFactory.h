@@ -6,7 +6,7 @@
 
 class PlaceholderPanelFactory : public NoSetupGUIPanelFactory {
 public:
-    PlaceholderPanelFactory(Context* context, const std::string& name);
+    PlaceholderPanelFactory(PanelEnvironment& environment, const std::string& name);
 
     IPanel* Create() override;
     void renderPreview(irr::core::rect<irr::s32> target) override;

@@ -1,8 +1,7 @@
 #include "panels/StdProgressCallback.h"
 
-#include "core/Context.h"
 #include "gui/draw/utilities.h"
 
 void StdProgressCallback::nextStep() {
-    showState(context->getIrrlichtDevice(), L"Please wait...");
+    showState(device, L"Please wait...");
 }

@@ -4,13 +4,13 @@
 
 #include "core/IProgressCallback.h"
 
-class Context;
+namespace irr { class IrrlichtDevice; }
 
 class StdProgressCallback : public IProgressCallback {
 public:
-    explicit StdProgressCallback(Context* context) : context(context) {}
+    explicit StdProgressCallback(irr::IrrlichtDevice* device) : device(device) {}
     void nextStep() override;
 
 private:
-    Context* context;
+    irr::IrrlichtDevice* device;
 };

@@ -157,7 +157,7 @@ TEST_F(DamagedConfigNumbersTest, ColourChannelsOutsideTheirRangeAreRefusedNotWra
         damaged.set("P9", "Color.R", value);
         damaged.set("P9", "Color.B", "200");
         const size_t logBefore = logText().size();
-        OneSegmentPanelFactory factory(context);
+        OneSegmentPanelFactory factory(context->panelEnvironment());
         factory.loadSetupFromIni(&damaged, "P9");
         EXPECT_EQ(factory.color, irr::video::SColor(255, 0, 0, 200)) << value;
         EXPECT_NE(logText().substr(logBefore).find(std::string("key \"Color.R\": the value \"") + value + "\""),

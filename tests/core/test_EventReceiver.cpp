@@ -109,7 +109,7 @@ TEST_F(EventReceiverTest, EventsComeOutOldestFirst) {
 }
 
 TEST_F(EventReceiverTest, AFullQueueIsDiscardedBeforeTheNextEvent) {
-    EventReceiver limited(context, 200);
+    EventReceiver limited(context->getIrrlichtDevice(), [this](const std::string& p) { return context->getPath(p); }, 200);
     for (int i = 0; i < 200; ++i) limited.OnEvent(userEvent(i));
     EXPECT_EQ(limited.getEventQueue().size(), 200u);
     limited.OnEvent(userEvent(200));
@@ -181,7 +181,7 @@ TEST_F(EventReceiverTest, KeyStatesFollowPressAndRelease) {
 }
 
 TEST_F(EventReceiverTest, JoystickEventsUpdateTheStateAndAreNeverQueued) {
-    EventReceiver receiver(context, 200);
+    EventReceiver receiver(context->getIrrlichtDevice(), [this](const std::string& p) { return context->getPath(p); }, 200);
     std::vector<int> seen;
     Recorder recorder(&seen, 1);
     receiver.addSubEventReceiver(&recorder);

@@ -349,6 +349,6 @@ TEST_F(SystemManagerTest, FontsByName) {
 TEST_F(SystemManagerTest, AnExistingFileNeedsNoMessage) {
     start();
     const std::string before = TempDir::read(context->getPath("Logs/log.txt"));
-    assertExistance(context, home.path("data/config.ini"));
+    context->assertExistance(home.path("data/config.ini"));
     EXPECT_EQ(TempDir::read(context->getPath("Logs/log.txt")), before);
 }

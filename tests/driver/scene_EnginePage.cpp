@@ -45,7 +45,7 @@ QUARVEN_DRIVER_SCENE(EnginePage) {
     aircraft->addDefaultProfile();
     aircraft->current = 0;
 
-    EngineIndicatorFactory factory(context);
+    EngineIndicatorFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(factory.Create());
     irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
     long drawn = 0;

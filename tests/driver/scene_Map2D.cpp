@@ -34,6 +34,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "map2d/ContractFixtures.h"
 #include "map2d/PlaceholderKinds.h"
+#include "core/ContextMap2DHost.h"
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/DetailsPanel.h"
@@ -182,7 +183,8 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     // have landed; the real-data package is drawn by the kinds' own renderers.
     std::optional<PlaceholderKinds> kinds;
     if (mode != "airspaces") kinds.emplace(scene.context);
-    Map2D map(scene.context, scene.context->panelEnvironment(), source, section);
+    std::unique_ptr<Map2DHost> mapHost = map2DHostOf(scene.context);
+    Map2D map(mapHost.get(), scene.context->panelEnvironment(), source, section);
     ChartElementFactorySet factories;
     std::unique_ptr<ExtendedChart> store;
     // The point the view is centred on, where the first element lies.

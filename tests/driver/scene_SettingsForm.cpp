@@ -64,7 +64,7 @@ int timeFirstFrame(DriverScene& scene, int rows) {
     IniFile file;
     drawFrame(scene);
     const double start = getSecs();
-    auto* host = new IniEditorGUIElement(new IniEditor(scene.context, "Form", descriptor, nullptr), nullptr, true);
+    auto* host = new IniEditorGUIElement(new IniEditor(scene.context->panelEnvironment(), "Form", descriptor, nullptr), nullptr, true);
     host->edit(&file, [] {});
     drawFrame(scene);
     driverSay("first frame of %d rows: %.1f ms", rows, (getSecs() - start) * 1000.0);
@@ -79,7 +79,7 @@ QUARVEN_DRIVER_SCENE(SettingsForm) {
     if (scene.args.empty()) return 2;
     const std::string path = scene.args[0];
     IniFile file(path);
-    auto* form = new ShowingForm(scene.context, "Form", kEveryKind, nullptr);
+    auto* form = new ShowingForm(scene.context->panelEnvironment(), "Form", kEveryKind, nullptr);
     auto* host = new IniEditorGUIElement(form, nullptr, true);
     bool done = false;
     host->edit(&file, [&] {

@@ -15,6 +15,7 @@
 #include "SceneElements.h"
 
 #include "core/Context.h"
+#include "core/ContextFlightStateIMUServices.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "fusion/sensor/InternalSensorAvailability.h"
 #include "support/FrameHook.h"
@@ -48,7 +49,7 @@ QUARVEN_DRIVER_SCENE(SourceChooser) {
         for (IRotationEstimation* e : a.estimators) delete e;
         return nullptr;
     };
-    FlightStateIMUFactory factory(scene.context, services);
+    FlightStateIMUFactory factory(flightStateIMUHostOf(scene.context), services);
     IniFile config;
     config.set("S1", "configMode", FlightStateIMUFactory::configModeName(FlightStateIMU::ASK_USER));
     factory.loadSetupFromIni(&config, "S1");

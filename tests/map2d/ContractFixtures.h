@@ -8,7 +8,7 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/IArea.h"
 #include "chart/store/IChartElementSource.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 
 #include <functional>
 #include <map>

@@ -7,6 +7,7 @@
 
 #include "PlaceholderKinds.h"
 #include "map2d/LongTapMenu.h"
+#include "core/ContextMap2DHost.h"
 #include "map2d/Map2D.h"
 #include "panels/instruments/InstrumentTestSupport.h"
 #include "sensors/Position_Data.h"
@@ -37,7 +38,8 @@ protected:
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, context->panelEnvironment(), source, section);
+        mapHost = map2DHostOf(context);
+        map = std::make_unique<Map2D>(mapHost.get(), context->panelEnvironment(), source, section);
         map->setMilliClock([this] { return millis; });
         frame();
     }
@@ -82,6 +84,8 @@ protected:
     std::unique_ptr<PlaceholderKinds> kinds;
     irr::core::rect<irr::s32> panel{0, 0, kPanelW, kPanelH};
     map2dtest::FakeSource source;
+    // The map reads its tiles through the host, which outlives it.
+    std::unique_ptr<Map2DHost> mapHost;
     std::unique_ptr<Map2D> map;
     std::uint32_t millis = 50000;
 };

@@ -6,6 +6,7 @@
 // QUARVEN_TEST_FRAMES set, the last frame is saved there as NAME.png.
 #pragma once
 
+#include "core/ContextMap2DHost.h"
 #include "map2d/Map2D.h"
 #include "map2d/Map2DFactory.h"
 #include "panels/instruments/InstrumentTestSupport.h"
@@ -36,8 +37,9 @@ protected:
         section["mapElementSize"] = "0.2";
         section["bgType"] = "none";
         for (const auto& entry : extra) section[entry.first] = entry.second;
-        map = std::make_unique<Map2D>(context, context->panelEnvironment(),
-                                      source ? *source : Map2DFactory::chartSourceOf(context), section);
+        mapHost = map2DHostOf(context);
+        map = std::make_unique<Map2D>(mapHost.get(), context->panelEnvironment(),
+                                      source ? *source : Map2DFactory::chartSourceOf(mapHost.get()), section);
         map->setLatitudeSpan(latitudeSpan);
     }
     // Frames until the tiles are complete (at most 100); the number of frames it took.
@@ -59,5 +61,7 @@ protected:
                60;
     }
 
+    // The map reads its tiles through the host, which outlives it.
+    std::unique_ptr<Map2DHost> mapHost;
     std::unique_ptr<Map2D> map;
 };

@@ -923,7 +923,7 @@ namespace {
 TEST_F(Map2DTest, ASectionWithoutTheKeyBelowTakesTheMapsDefault) {
     IniFile layout;
     layout.setFromString("[P0]\nFactoryName = 2D-Map\n");
-    Map2DFactory factory(context);
+    Map2DFactory factory(context->panelEnvironment(), map2DHostOf(context));
     factory.loadSetupFromIni(&layout, "P0");
     std::unique_ptr<IPanel> panel(factory.Create());
     EXPECT_EQ(static_cast<Map2D*>(panel.get())->getOptions().airspacesBelow, 9999);

@@ -1,6 +1,7 @@
 // Map tiles through the 2D map on an OpenGL window: the map's background step
 // draws the tiles of the images folder, and what the map draws over them (the
 // own ship, chart elements and their labels) stays on top.
+#include "core/ContextMap2DHost.h"
 #include "map2d/Map2D.h"
 
 #include "ContractFixtures.h"
@@ -71,7 +72,8 @@ protected:
         IniFile::Section section;
         for (const auto& entry : Map2D::defaultSettings()) section[entry.first] = entry.second;
         section["bgType"] = bgType;
-        map = std::make_unique<Map2D>(context, context->panelEnvironment(), source, section);
+        mapHost = map2DHostOf(context);
+        map = std::make_unique<Map2D>(mapHost.get(), context->panelEnvironment(), source, section);
     }
     void setPosition(double lon, double lat) {
         auto& p = sensor->record<Position_Data>(ISensorData::POSITION);
@@ -96,6 +98,8 @@ protected:
 
     const core::rect<s32> slot{0, 0, 320, 240};
     map2dtest::FakeSource source;
+    // The map reads its tiles through the host, which outlives it.
+    std::unique_ptr<Map2DHost> mapHost;
     std::unique_ptr<Map2D> map;
 };
 

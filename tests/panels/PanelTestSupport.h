@@ -74,7 +74,8 @@ public:
 // A kind whose panels are named after the kind and their layout section ("A@P3").
 class FakeFactory : public IPanelFactory {
 public:
-    FakeFactory(Context* context, std::string name, CallLog* log) : IPanelFactory(context), name(std::move(name)), log(log) {}
+    FakeFactory(Context* context, std::string name, CallLog* log)
+        : IPanelFactory(context->panelEnvironment()), context(context), name(std::move(name)), log(log) {}
 
     void loadSetupFromIni(IniFile*, std::string section) override { lastSection = section; }
     bool setup(IniFile*, std::string) override { return true; }
@@ -88,6 +89,7 @@ public:
         log->push_back("preview " + name + " " + rectText(target));
     }
 
+    Context* context;
     std::string name;
     CallLog* log;
     std::string lastSection;

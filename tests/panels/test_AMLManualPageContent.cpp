@@ -42,7 +42,7 @@ TEST_F(AMLManualPageContentTest, PageInTheCurrentLanguageAndItsLink) {
     for (const Case& c : cases) {
         context->languageManager()->changeLanguage(c.language);
         testing::internal::CaptureStdout();
-        gotoAMLManualPage(context, "setup.aml");
+        gotoAMLManualPage(context->panelEnvironment(), context->languageManager(), "setup.aml");
         testing::internal::GetCapturedStdout();
         AMLBox* box = findBox();
         ASSERT_NE(box, nullptr);

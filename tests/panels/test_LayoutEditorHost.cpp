@@ -39,6 +39,8 @@ public:
     AircraftManager* aircraftManager() const override { return nullptr; }
     bool isPortrait() const override { return false; }
     int yieldAndUpdate() override { return 0; }
+    bool shallExit() const override { return false; }
+    ICommonAppContext* appContext() const override { return nullptr; }
     EventReceiver* eventReceiver() const override { return nullptr; }
     InputSystem* inputSystem() const override { return nullptr; }
     FlexibleFont* panelFont() const override { return nullptr; }

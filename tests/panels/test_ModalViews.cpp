@@ -287,7 +287,7 @@ TEST_F(AMLManualPageTest, TheBoxGetsTheLanguageFolderAndPhraseAndThePage) {
     for (const Case& c : cases) {
         context->languageManager()->changeLanguage(c.language);
         testing::internal::CaptureStdout();
-        gotoAMLManualPage(context, "setup.aml");
+        gotoAMLManualPage(context->panelEnvironment(), context->languageManager(), "setup.aml");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "goto aml: setup.aml\n");
         AMLBox* box = findBox();
         ASSERT_NE(box, nullptr);

@@ -2,7 +2,7 @@
 
 #include "chart/elements/AirportElement.h"
 #include "chart/render/ChartLook.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "util/utf8.h"
 
 #include <cmath>

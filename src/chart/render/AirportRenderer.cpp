@@ -5,7 +5,7 @@
 #include "chart/render/AirportMapStyles.h"
 #include "chart/render/SymbolRules.h"
 #include "chart/render/ChartLook.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "chart/render/WeatherRenderer.h"
 #include "util/UnitConverter.h"
 #include "util/utf8.h"

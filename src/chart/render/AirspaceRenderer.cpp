@@ -4,7 +4,7 @@
 #include "chart/elements/RemarksExtension.h"
 #include "chart/render/InsidePolygon.h"
 #include "chart/render/ChartLook.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 #include "util/units.h"

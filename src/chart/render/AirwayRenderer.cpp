@@ -2,7 +2,7 @@
 
 #include "chart/elements/AirwayElement.h"
 #include "chart/render/ChartLook.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"

@@ -1,6 +1,6 @@
 #include "chart/render/ChartLook.h"
 
-#include "map2d/view/SharedViewState.h"
+#include "chart/view/SharedViewState.h"
 #include "navigation/ProcedureManager.h"
 
 #include <IGUIEnvironment.h>

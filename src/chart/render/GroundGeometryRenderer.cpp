@@ -3,7 +3,7 @@
 #include "chart/elements/GroundGeometryElement.h"
 #include "chart/render/InsidePolygon.h"
 #include "chart/render/ChartLook.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "util/angles.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"

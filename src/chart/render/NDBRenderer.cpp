@@ -3,7 +3,7 @@
 #include "chart/elements/NDBElement.h"
 #include "chart/render/ChartLook.h"
 #include "chart/render/SymbolRules.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "util/utf8.h"
 
 NDBRenderer::NDBRenderer(const ChartLook& look) : NavaidRenderer(look) {

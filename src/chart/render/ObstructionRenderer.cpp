@@ -5,7 +5,7 @@
 #include "chart/render/SketchLimit.h"
 #include "chart/render/SymbolRules.h"
 #include "chart/render/ChartLook.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "map3d/Map3D.h"
 #include "util/DebugOutput.h"
 #include "util/utf8.h"

@@ -3,7 +3,7 @@
 #include "chart/elements/IChartElement.h"
 #include "chart/render/ChartLook.h"
 #include "gui/draw/Drawer2D.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "util/utf8.h"
 
 #include <IVideoDriver.h>

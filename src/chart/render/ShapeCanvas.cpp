@@ -1,6 +1,6 @@
 #include "chart/render/ShapeCanvas.h"
 
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 
 void ShapeCanvas::drawFilledPolygon(const Drawer2D::PointList& points, irr::video::SColor color,
                                     irr::core::vector2d<float> cornerA, irr::core::vector2d<float> cornerB,

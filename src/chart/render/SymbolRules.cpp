@@ -1,7 +1,7 @@
 #include "chart/render/SymbolRules.h"
 
 #include "chart/render/ChartCanvas.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 
 #include <algorithm>
 #include <cstdlib>

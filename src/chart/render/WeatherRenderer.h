@@ -10,7 +10,7 @@
 #pragma once
 
 #include "chart/render/ChartCanvas.h"
-#include "map2d/view/MapLabel.h"
+#include "chart/view/MapLabel.h"
 
 #include <functional>
 #include <memory>

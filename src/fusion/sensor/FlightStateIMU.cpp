@@ -10,9 +10,10 @@
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 #include "fusion/RadioClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
+#include "fusion/sensor/FlightStateIMUHost.h"
 #include "fusion/sensor/InternalSensorAvailability.h"
 #include "fusion/sensor/SensorSourceChooser.h"
 #include "gui/widgets/GUI.h"
@@ -32,7 +33,7 @@ bool isRadioType(int type) {
 
 }  // namespace
 
-FlightStateIMU::FlightStateIMU(ConfigMode configMode, Context* context, FlightStateIMUFactory* factory, int timeout,
+FlightStateIMU::FlightStateIMU(ConfigMode configMode, FlightStateIMUHost* host, FlightStateIMUFactory* factory, int timeout,
                                int externalBufferSize, double slerpPerSecond, double rollContribution,
                                double fallbackSpeed, double accSigma, double magSigma, double angularSigma,
                                bool useGPSFilter, double maxAcc, double gpsK, int fusionModeClass,
@@ -58,15 +59,16 @@ FlightStateIMU::FlightStateIMU(ConfigMode configMode, Context* context, FlightSt
       restAccThreshhold(restAccThreshhold),
       restGyrThreshhold(restGyrThreshhold),
       autoCalibRecoveryTime(autoCalibRecoveryTime),
-      context(context),
+      host(host),
+      app(host ? &host->panelEnvironment() : nullptr),
       configMode(configMode) {
     // The chosen aircraft's cruising speed is what a service made later
     // assumes; the one made now gets the setting.
-    if (AircraftManager* aircraft = context ? context->aircraftManager() : nullptr)
+    if (AircraftManager* aircraft = app ? app->aircraftManager() : nullptr)
         if (Aircraft* current = aircraft->getAircraft(aircraft->getCurrentAircraftIndex()))
             this->fallbackSpeed = static_cast<double>(current->Vno);
 
-    device = context ? context->getIrrlichtDevice() : nullptr;
+    device = app ? app->getIrrlichtDevice() : nullptr;
     if (device) {
         guiEnvironment = device->getGUIEnvironment();
         videoDriver = device->getVideoDriver();
@@ -78,8 +80,8 @@ FlightStateIMU::FlightStateIMU(ConfigMode configMode, Context* context, FlightSt
     // Only the box has radios: no other mode opens a socket for them.
     if (configMode == VELTRIN && services.makeRadioClient) {
         radioClient = services.makeRadioClient(services.boxAddress);
-        if (radioClient && context && context->sensorManager())
-            context->sensorManager()->setActiveRadioManager(radioClient);
+        if (radioClient && app && app->sensorManager())
+            app->sensorManager()->setActiveRadioManager(radioClient);
     }
     log("configMode: " + std::to_string(static_cast<int>(configMode)));
 
@@ -120,7 +122,7 @@ FlightStateIMU::~FlightStateIMU() {
         camera->remove();
     }
     if (radioClient) {
-        SensorManager* sensors = context ? context->sensorManager() : nullptr;
+        SensorManager* sensors = app ? app->sensorManager() : nullptr;
         if (sensors && sensors->getActiveRadioManager() == radioClient) sensors->setActiveRadioManager(nullptr);
         delete radioClient;
     }
@@ -132,7 +134,7 @@ InternalFusionArguments FlightStateIMU::internalFusionArguments(double fallback,
                                                                  bool externalGNSS) const {
     InternalFusionArguments a;
     if (factory) a.estimators = factory->createEstimators();
-    a.calibrationFile = context ? context->getPath("data/calibration.ini") : "data/calibration.ini";
+    a.calibrationFile = app ? app->getPath("data/calibration.ini") : "data/calibration.ini";
     a.timeout = timeout;
     a.externalBufferSize = externalBufferSize;
     a.slerpPerSecond = slerpPerSecond;
@@ -163,16 +165,16 @@ void FlightStateIMU::log(const std::string& line) const {
 void FlightStateIMU::loadCalibrationView() {
     irr::io::IFileSystem* files = device ? device->getFileSystem() : nullptr;
     if (videoDriver && files) {
-        const std::string texture = context->getPath("media/cockpit.png");
+        const std::string texture = app->getPath("media/cockpit.png");
         if (files->existFile(texture.c_str())) cockpitTexture = videoDriver->getTexture(texture.c_str());
         if (!cockpitTexture) log("The calibration view's picture " + texture + " is missing: none is shown.");
     }
-    if (context) {
-        attitudeIndicator = new AttitudeIndicator(context->panelEnvironment());
-        compass = new Compass(context->panelEnvironment());
+    if (app) {
+        attitudeIndicator = new AttitudeIndicator(*app);
+        compass = new Compass(*app);
     }
     if (sceneManager && files) {
-        const std::string mesh = context->getPath("media/tablet.b3d");
+        const std::string mesh = app->getPath("media/tablet.b3d");
         irr::scene::IAnimatedMesh* model = files->existFile(mesh.c_str()) ? sceneManager->getMesh(mesh.c_str()) : nullptr;
         if (model) {
             tabletNode = sceneManager->addAnimatedMeshSceneNode(model, nullptr, -1);
@@ -200,9 +202,9 @@ ISensorFusion* FlightStateIMU::makeInternalFusion(InternalFusionArguments& argum
 }
 
 bool FlightStateIMU::runSourceChooser() {
-    if (!context || !device) return false;
+    if (!host || !device) return false;
     InternalSensorSet found;
-    checkInternalSensorAvailability(context, factory, found.gyro, found.acc, found.mag, found.gps);
+    checkInternalSensorAvailability(*host, factory, found.gyro, found.acc, found.mag, found.gps);
     const bool rawGyro = !services.isRawGyro || services.isRawGyro();
     SensorSourceChooser::Actions actions;
     actions.connectVeltrin = [this] {
@@ -212,7 +214,7 @@ bool FlightStateIMU::runSourceChooser() {
         // Only the box has radios: their client is made once the box is chosen.
         if (!radioClient && services.makeRadioClient) {
             radioClient = services.makeRadioClient(address.empty() ? services.boxAddress : address);
-            if (radioClient && context->sensorManager()) context->sensorManager()->setActiveRadioManager(radioClient);
+            if (radioClient && app->sensorManager()) app->sensorManager()->setActiveRadioManager(radioClient);
         }
         useVeltrinClient(client, address);
         return true;
@@ -225,7 +227,7 @@ bool FlightStateIMU::runSourceChooser() {
         if (services.openURL) services.openURL(MirdanZedozudiVeltrinConfig::productPageURL);
     };
 
-    const SensorSourceChooser::Choice choice = SensorSourceChooser::run(context, found, rawGyro, actions);
+    const SensorSourceChooser::Choice choice = SensorSourceChooser::run(app, found, rawGyro, actions);
     if (choice == SensorSourceChooser::VELTRIN) {
         if (builtinButton) builtinButton->setVisible(true);
     } else if (choice == SensorSourceChooser::INTERNAL_AHRS || choice == SensorSourceChooser::GPS_ONLY) {

@@ -25,7 +25,8 @@
 class AttitudeIndicator;
 class CMBox;
 class Compass;
-class Context;
+class FlightStateIMUHost;
+class PanelEnvironment;
 class FlightStateIMUFactory;
 class GUI;
 class RadioClient;
@@ -109,7 +110,7 @@ public:
     // The text of the gyro-calibration prompt.
     static const wchar_t* const calibrationPromptText;
 
-    FlightStateIMU(ConfigMode configMode, Context* context, FlightStateIMUFactory* factory, int timeout,
+    FlightStateIMU(ConfigMode configMode, FlightStateIMUHost* host, FlightStateIMUFactory* factory, int timeout,
                    int externalBufferSize, double slerpPerSecond, double rollContribution, double fallbackSpeed,
                    double accSigma, double magSigma, double angularSigma, bool useGPSFilter, double maxAcc,
                    double gpsK, int fusionModeClass, IRotationEstimationFactory::Type estimatorType,
@@ -216,7 +217,9 @@ private:
     bool calibrationPromptShown = false;
     ISensorFusion* sensorFusion = nullptr;
     bool inSetup = false;
-    Context* context;
+    // The application around the sensor, and its panels' environment; both null headless.
+    FlightStateIMUHost* host;
+    PanelEnvironment* app;
     irr::IrrlichtDevice* device = nullptr;
     irr::gui::IGUIEnvironment* guiEnvironment = nullptr;
     irr::video::IVideoDriver* videoDriver = nullptr;

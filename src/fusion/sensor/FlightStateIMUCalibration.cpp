@@ -20,7 +20,7 @@
 
 #include <memory>
 
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 #include "core/EventReceiver.h"
 #include "fusion/AttitudeHelpers.h"
 #include "fusion/sensor/FlightStateIMU.h"
@@ -121,7 +121,7 @@ void FlightStateIMU::initScreenRelated() {
                     {&yawPlusButton, "yawPlus", "yaw_leftNormal"},
                     {&takeButton, "takeBut", nullptr}};
     for (const auto& e : elements) *e.field = nullptr;
-    if (!device || !guiEnvironment || !videoDriver || !context) return;
+    if (!device || !guiEnvironment || !videoDriver || !app) return;
 
     const irr::core::dimension2du screen = videoDriver->getScreenSize();
     screenWidth = static_cast<int>(screen.Width);
@@ -134,11 +134,11 @@ void FlightStateIMU::initScreenRelated() {
 
     const char* file = screenHeight > screenWidth ? kPortraitLayout : kLayout;
     IniFile layout;
-    readIniWithAssetSupport(device->getFileSystem(), context->getPath(file), layout);
+    readIniWithAssetSupport(device->getFileSystem(), app->getPath(file), layout);
     if (layout.get("", "EleCount").empty()) log(std::string("The calibration screen has no layout in ") + file + ".");
     calibGUI = new GUI(guiEnvironment, &layout, whole, calibWindow, false);
 
-    Skin* skin = context->skin();
+    Skin* skin = app->skin();
     auto styled = [&](irr::gui::IGUIElement* e, const char* style) {
         if (e && skin) e->setID(skin->getButtonStyle(std::string(style)));
     };
@@ -186,7 +186,7 @@ irr::core::vector3d<double> FlightStateIMU::editedAngles() const {
 
 bool FlightStateIMU::OnCalibrate() {
     if (!sensorFusion) return false;
-    SensorManager* sensors = context ? context->sensorManager() : nullptr;
+    SensorManager* sensors = app ? app->sensorManager() : nullptr;
     ISensorManagerHost* host = sensors ? sensors->getHost() : nullptr;
     auto* cancel = dynamic_cast<irr::gui::IGUIButton*>(cancelButton);
     // Without a screen, or with a layout that offers no way out, nothing opens.
@@ -203,7 +203,7 @@ bool FlightStateIMU::OnCalibrate() {
         if (compass) compass->setStyle(main, &second);
     }
     calibWindow->setVisible(true);
-    EventReceiver* events = context->getEventReceiver();
+    EventReceiver* events = app->eventReceiver();
     irr::gui::IGUIButton* previousBack = events ? events->getBackButton() : nullptr;
     host->setBackButton(cancel);
     guiEnvironment->setFocus(calibWindow);
@@ -334,7 +334,7 @@ bool FlightStateIMU::OnCalibrate() {
 }
 
 void FlightStateIMU::showGyroRateQuestion() {
-    Skin* skin = context->skin();
+    Skin* skin = app->skin();
     const int confirmation = skin ? skin->getButtonStyle(std::string("confirmation")) : -1;
     const int cancellation = skin ? skin->getButtonStyle(std::string("cancellation")) : -1;
     gyroCalibBox = new CMBox(device, gyroRateQuestionText, 0.75f, 0.75f, L"Yes", L"No", confirmation, cancellation,
@@ -348,7 +348,7 @@ void FlightStateIMU::drawCalibrationView() {
     const irr::s32 h = tabletViewRect.getHeight();
     if (w > 0 && h > 0) {
         videoDriver->setViewPort(tabletViewRect);
-        if (Drawer2D* drawer = context->getDrawer(); drawer && cockpitTexture)
+        if (Drawer2D* drawer = app->getDrawer(); drawer && cockpitTexture)
             drawer->draw(cockpitTexture, irr::core::vector2d<irr::s32>(0, 0), irr::core::dimension2d<irr::s32>(w, h),
                          0.0f, irr::core::vector2d<irr::f32>(0.0f, 0.0f));
         if (tabletNode && camera && sceneManager) {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 #include "core/EventReceiver.h"
 #include "fusion/sensor/FlightStateIMU.h"
 #include "gui/draw/EngineCompat.h"
@@ -47,7 +47,7 @@ void padBox(CMBox* box, irr::s32 pad) {
 
 void FlightStateIMU::runCalibrationPrompt() {
     calibrationPromptShown = true;
-    if (!device || !guiEnvironment || !videoDriver || !context) return;
+    if (!device || !guiEnvironment || !videoDriver || !app) return;
 
     const irr::core::dimension2d<irr::u32> screen = videoDriver->getScreenSize();
     irr::gui::IGUIWindow* window = guiEnvironment->addWindow(
@@ -56,7 +56,7 @@ void FlightStateIMU::runCalibrationPrompt() {
     window->setDrawTitlebar(false);
     window->getCloseButton()->setVisible(false);
 
-    Skin* skin = context->skin();
+    Skin* skin = app->skin();
     const int confirmation = skin ? skin->getButtonStyle(std::string("confirmation")) : -1;
     const int cancellation = skin ? skin->getButtonStyle(std::string("cancellation")) : -1;
     CMBox* box = new CMBox(device, calibrationPromptText, 0.75f, 0.75f, L"Calibrate now", L"Cancel", confirmation,
@@ -72,14 +72,14 @@ void FlightStateIMU::runCalibrationPrompt() {
     box->setPositiveCallback([answer] { *answer = CALIBRATE; });
     box->setNegativeCallback([answer] { *answer = CANCEL; });
 
-    while (*answer == NONE && device->run() && !context->shallExit()) {
-        EventReceiver* events = context->getEventReceiver();
-        PanelManager* panels = context->panelManager();
+    while (*answer == NONE && device->run() && !app->shallExit()) {
+        EventReceiver* events = app->eventReceiver();
+        PanelManager* panels = app->panelManager();
         while (events && events->isEventAvailable()) {
             const irr::SEvent event = events->popEvent();
             if (panels) panels->processEvent(event);
         }
-        context->yieldAndUpdate();
+        app->yieldAndUpdate();
         beginSceneClearColorAndDepth(videoDriver, irr::video::SColor(255, 128, 128, 128));
         guiEnvironment->drawAll();
         videoDriver->endScene();

@@ -7,7 +7,7 @@
 
 #include <IrrlichtDevice.h>
 
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 #include "sensors/AircraftBounds.h"
 #include "sensors/manager/PresetFunctions.h"
 #include "sensors/manager/SensorFactoryNames.h"
@@ -140,13 +140,10 @@ FlightStateIMU::ConfigMode FlightStateIMUFactory::configModeFromName(const std::
     return FlightStateIMU::ASK_USER;
 }
 
-FlightStateIMUFactory::FlightStateIMUFactory(Context* context)
-    : FlightStateIMUFactory(context, flightStateIMUServicesOf(context)) {}
-
-FlightStateIMUFactory::FlightStateIMUFactory(Context* context, FlightStateIMUServices services)
-    : context(context), services(std::move(services)) {
+FlightStateIMUFactory::FlightStateIMUFactory(std::unique_ptr<FlightStateIMUHost> host, FlightStateIMUServices services)
+    : host(std::move(host)), services(std::move(services)) {
     for (int type : kSupportedTypeOrder) supportedTypes.push_back(static_cast<ISensorData::Type>(type));
-    device = context ? context->getIrrlichtDevice() : nullptr;
+    device = this->host ? this->host->panelEnvironment().getIrrlichtDevice() : nullptr;
     guiEnvironment = device ? device->getGUIEnvironment() : nullptr;
     videoDriver = device ? device->getVideoDriver() : nullptr;
     // Each kind at its type's position, so that a stored fusion mode keeps
@@ -186,7 +183,7 @@ void FlightStateIMUFactory::loadSetupFromIni(IniFile* config, std::string sectio
 
 ISensor* FlightStateIMUFactory::Create() {
     const FusionMode mode = fusionModeOf(modeSelected, static_cast<int>(getRotationEstimationCount()));
-    return new FlightStateIMU(configMode, context, this, timeout, 512, slerpPerSecond, rollContribution,
+    return new FlightStateIMU(configMode, host.get(), this, timeout, 512, slerpPerSecond, rollContribution,
                               fallbackSpeed, accSigma, magSigma, angularSigma, useGPSFilter, maxAcc, gpsK,
                               mode.modeClass, getRotationEstimationType(mode.estimatorIndex), autoCalibFactor,
                               restAccThreshhold, restGyrThreshhold, autoCalibRecoveryTime);

@@ -11,10 +11,10 @@
 
 #include "fusion/estimators/RotationEstimations.h"
 #include "fusion/sensor/FlightStateIMU.h"
+#include "fusion/sensor/FlightStateIMUHost.h"
 #include "fusion/sensor/FusionSettingsDialog.h"
 #include "sensors/manager/ISensorFactory.h"
 
-class Context;
 namespace irr {
 class IrrlichtDevice;
 namespace gui { class IGUIEnvironment; }
@@ -40,9 +40,9 @@ public:
     static const std::string& configModeName(FlightStateIMU::ConfigMode mode);
     static FlightStateIMU::ConfigMode configModeFromName(const std::string& text);
 
-    // The services come from the context (flightStateIMUServicesOf).
-    explicit FlightStateIMUFactory(Context* context);
-    FlightStateIMUFactory(Context* context, FlightStateIMUServices services);
+    // The core makes the host and the services over the context; tests put
+    // fakes in, and a factory without a host builds headless sensors.
+    FlightStateIMUFactory(std::unique_ptr<FlightStateIMUHost> host, FlightStateIMUServices services);
     ~FlightStateIMUFactory() override;
     FlightStateIMUFactory(const FlightStateIMUFactory&) = delete;
     FlightStateIMUFactory& operator=(const FlightStateIMUFactory&) = delete;
@@ -74,7 +74,7 @@ public:
 
     const FlightStateIMUServices& getServices() const { return services; }
     void setServices(FlightStateIMUServices replacement) { services = std::move(replacement); }
-    Context* getContext() const { return context; }
+    FlightStateIMUHost* getHost() const { return host.get(); }
 
     // The settings as last loaded.
     int timeout = 0;
@@ -95,7 +95,7 @@ public:
     FlightStateIMU::ConfigMode configMode = FlightStateIMU::ASK_USER;
 
 private:
-    Context* context;
+    std::unique_ptr<FlightStateIMUHost> host;
     irr::IrrlichtDevice* device = nullptr;
     irr::gui::IGUIEnvironment* guiEnvironment = nullptr;
     irr::video::IVideoDriver* videoDriver = nullptr;
@@ -105,8 +105,3 @@ private:
     RotationEstimationFactories estimatorFactories;
     FlightStateIMUServices services;
 };
-
-// The program's services over the context: the box probe, the on-device
-// fusion on the context's environment, radio clients on the box link's
-// environment and address, the log, the autopilot's sources.
-FlightStateIMUServices flightStateIMUServicesOf(Context* context);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/Context.h"
-#include "core/InternalSensorFusionEnvironment.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
+#include "fusion/sensor/FlightStateIMUHost.h"
+#include "panels/PanelEnvironment.h"
 #include "util/timing.h"
 
 namespace {
@@ -53,11 +53,11 @@ InternalSensorSet probeInternalSensors(InternalSensorFusion::Environment environ
     return found;
 }
 
-void checkInternalSensorAvailability(Context* context, FlightStateIMUFactory* factory, bool& gyro, bool& acc,
+void checkInternalSensorAvailability(FlightStateIMUHost& host, FlightStateIMUFactory* factory, bool& gyro, bool& acc,
                                      bool& mag, bool& gps) {
     if (!measured)
-        measured = probeInternalSensors(internalSensorFusionEnvironmentOf(context), factory,
-                                        context ? context->getPath("data/calibration.ini") : "data/calibration.ini");
+        measured = probeInternalSensors(host.internalSensorFusionEnvironment(), factory,
+                                        host.panelEnvironment().getPath("data/calibration.ini"));
     gyro = measured->gyro;
     acc = measured->acc;
     mag = measured->mag;

@@ -9,7 +9,7 @@
 
 #include "fusion/InternalSensorFusion.h"
 
-class Context;
+class FlightStateIMUHost;
 class FlightStateIMUFactory;
 
 struct InternalSensorSet {
@@ -22,7 +22,7 @@ struct InternalSensorSet {
 // Sets the four flags (gyroscope, accelerometer, magnetometer, satellite
 // receiver). Probes on the first call with the factory's estimators (none
 // without a factory); later calls give the kept answer.
-void checkInternalSensorAvailability(Context* context, FlightStateIMUFactory* factory, bool& gyro, bool& acc,
+void checkInternalSensorAvailability(FlightStateIMUHost& host, FlightStateIMUFactory* factory, bool& gyro, bool& acc,
                                      bool& mag, bool& gps);
 
 // Tests stand in a device with the given sensors; null probes again at the next call.

@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/Context.h"
+#include "panels/PanelEnvironment.h"
 #include "core/EventReceiver.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/utilities.h"
@@ -60,9 +60,9 @@ SensorSourceReport sensorSourceReport(const InternalSensorSet& found, bool rawGy
     return report;
 }
 
-SensorSourceChooser::Choice SensorSourceChooser::run(Context* context, const InternalSensorSet& found, bool rawGyro,
+SensorSourceChooser::Choice SensorSourceChooser::run(PanelEnvironment* app, const InternalSensorSet& found, bool rawGyro,
                                                      const Actions& actions) {
-    irr::IrrlichtDevice* device = context ? context->getIrrlichtDevice() : nullptr;
+    irr::IrrlichtDevice* device = app ? app->getIrrlichtDevice() : nullptr;
     if (!device) return NO_CHOICE;
     irr::gui::IGUIEnvironment* environment = device->getGUIEnvironment();
     irr::video::IVideoDriver* driver = device->getVideoDriver();
@@ -77,7 +77,7 @@ SensorSourceChooser::Choice SensorSourceChooser::run(Context* context, const Int
     backdrop->setDraggable(false);
 
     IniFile layout;
-    readIniWithAssetSupport(device->getFileSystem(), context->getPath("media/GUI/sensorchoose.gui"), layout);
+    readIniWithAssetSupport(device->getFileSystem(), app->getPath("media/GUI/sensorchoose.gui"), layout);
     irr::gui::IGUIWindow* window =
         addWindowForRatio(environment, &layout, irr::core::recti(5, 5, width - 5, height - 5), false, backdrop, -1);
     window->getCloseButton()->setVisible(false);
@@ -104,7 +104,7 @@ SensorSourceChooser::Choice SensorSourceChooser::run(Context* context, const Int
     irr::gui::IGUIElement* wifi = gui->getElement("wifi");
     irr::gui::IGUIElement* shop = gui->getElement("bbuy");
     // The skin draws a button by the style number held in its id.
-    if (Skin* skin = context->skin()) {
+    if (Skin* skin = app->skin()) {
         const int confirmation = skin->getButtonStyle(std::string("confirmation"));
         for (irr::gui::IGUIElement* e : {veltrin, static_cast<irr::gui::IGUIElement*>(internal), gpsOnly})
             if (e) e->setID(confirmation);
@@ -117,15 +117,15 @@ SensorSourceChooser::Choice SensorSourceChooser::run(Context* context, const Int
         result->enableOverrideColor(true);
     }
 
-    EventReceiver* events = context->getEventReceiver();
+    EventReceiver* events = app->eventReceiver();
     irr::gui::IGUIButton* previousBack = events ? events->getBackButton() : nullptr;
     Choice choice = NO_CHOICE;
     bool open = true;
-    while (open && device->run() && !context->shallExit()) {
+    while (open && device->run() && !app->shallExit()) {
         window->setRelativePosition(placed);
         // A release of the back key clears the registration: it is made again every pass.
         if (events) events->setBackButton(internal);
-        PanelManager* panels = context->panelManager();
+        PanelManager* panels = app->panelManager();
         while (events && events->isEventAvailable()) {
             const irr::SEvent event = events->popEvent();
             if (panels) panels->processEvent(event);
@@ -163,7 +163,7 @@ SensorSourceChooser::Choice SensorSourceChooser::run(Context* context, const Int
                 if (actions.openShopPage) actions.openShopPage();
             }
         }
-        const int screenChange = context->yieldAndUpdate();
+        const int screenChange = app->yieldAndUpdate();
         // The layout was made for the old screen: the next Update builds it anew.
         if (screenChange == 1) break;
         if (!open || screenChange == 2) continue;

@@ -13,7 +13,7 @@
 
 #include "fusion/sensor/InternalSensorAvailability.h"
 
-class Context;
+class PanelEnvironment;
 
 // The report of the found sensors as the chooser shows it.
 struct SensorSourceReport {
@@ -43,5 +43,5 @@ struct SensorSourceChooser {
     };
 
     // Runs until a choice or a screen change (NO_CHOICE), or until the device stops.
-    static Choice run(Context* context, const InternalSensorSet& found, bool rawGyro, const Actions& actions);
+    static Choice run(PanelEnvironment* app, const InternalSensorSet& found, bool rawGyro, const Actions& actions);
 };

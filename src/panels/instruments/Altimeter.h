@@ -53,7 +53,7 @@ private:
 
 class AltimeterFactory : public InstrumentPanelFactory {
 public:
-    explicit AltimeterFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/alt_preview.png", "Altimeter") {}
+    explicit AltimeterFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/alt_preview.png", "Altimeter") {}
     IPanel* Create() override;
 };

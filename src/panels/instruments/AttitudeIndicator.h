@@ -58,7 +58,7 @@ private:
 
 class AttitudeIndicatorFactory : public InstrumentPanelFactory {
 public:
-    explicit AttitudeIndicatorFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/attitude_preview.png", "AttitudeIndicator") {}
+    explicit AttitudeIndicatorFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/attitude_preview.png", "AttitudeIndicator") {}
     IPanel* Create() override;
 };

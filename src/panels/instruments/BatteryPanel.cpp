@@ -120,8 +120,8 @@ bool BatteryPanel::processEvent(SEvent event) {
     return false;
 }
 
-BatteryPanelFactory::BatteryPanelFactory(Context* context)
-    : InstrumentPanelFactory(context, "media/battery2Unknown.png", "BatteryPanel"),
+BatteryPanelFactory::BatteryPanelFactory(PanelEnvironment& environment)
+    : InstrumentPanelFactory(environment, "media/battery2Unknown.png", "BatteryPanel"),
       bar(loadInstrumentTexture(panelEnvironment(), "media/battery2Color.png")),
       highlight(loadInstrumentTexture(panelEnvironment(), "media/battery2Light.png")),
       shadow(loadInstrumentTexture(panelEnvironment(), "media/battery2Shadow.png")) {}

@@ -53,7 +53,7 @@ private:
 
 class BatteryPanelFactory : public InstrumentPanelFactory {
 public:
-    explicit BatteryPanelFactory(Context* context);
+    explicit BatteryPanelFactory(PanelEnvironment& environment);
     // No form: "SensorCount" = "0".
     bool setup(IniFile* config, std::string section) override;
     IPanel* Create() override;

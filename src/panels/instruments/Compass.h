@@ -53,6 +53,6 @@ private:
 
 class CompassFactory : public InstrumentPanelFactory {
 public:
-    explicit CompassFactory(Context* context) : InstrumentPanelFactory(context, "media/comp_preview.png", "Compass") {}
+    explicit CompassFactory(PanelEnvironment& environment) : InstrumentPanelFactory(environment, "media/comp_preview.png", "Compass") {}
     IPanel* Create() override;
 };

@@ -3,7 +3,6 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/SearchBoxHandler.h"
-#include "core/Context.h"
 #include "core/DesktopOpener.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
@@ -14,6 +13,7 @@
 #include "navigation/ProcedureManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelEnvironment.h"
+#include "panels/instruments/DetailsPageHost.h"
 #include "panels/Skin.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
@@ -47,8 +47,8 @@ namespace {
 const wchar_t* const kNoElementCaption = L"Select ChartElement";
 const core::rect<s32> kUnplaced(0, 0, 10, 10);
 
-s32 buttonStyle(Context* context, const char* name) {
-    return context->skin() ? context->skin()->getButtonStyle(std::string(name)) : -1;
+s32 buttonStyle(PanelEnvironment& environment, const char* name) {
+    return environment.skin() ? environment.skin()->getButtonStyle(std::string(name)) : -1;
 }
 
 gui::IGUIFont* skinFont(gui::IGUIEnvironment* gui) { return gui->getSkin() ? gui->getSkin()->getFont() : nullptr; }
@@ -58,9 +58,9 @@ void setHTI(CHyperTextElement* view, const std::string& text) {
 }
 
 // The pilot's units; aviation units before the context has any.
-const units::UnitConverter* labelUnits(Context* context) {
+const units::UnitConverter* labelUnits(PanelEnvironment& environment) {
     static const units::UnitConverter aviationUnits(true);
-    return context->unitConverter() ? context->unitConverter() : &aviationUnits;
+    return environment.unitConverter() ? environment.unitConverter() : &aviationUnits;
 }
 
 std::wstring threeDigits(int value) {
@@ -68,15 +68,15 @@ std::wstring threeDigits(int value) {
 }
 }  // namespace
 
-DetailsPanel::DetailsPanel(Context* context, bool modal)
-    : IPanel(context->panelEnvironment()), context(context), modal(modal) {
-    IrrlichtDevice* device = context->getIrrlichtDevice();
+DetailsPanel::DetailsPanel(DetailsPageHost& host, bool modal)
+    : IPanel(host.panelEnvironment()), host(host), modal(modal) {
+    IrrlichtDevice* device = environment.getIrrlichtDevice();
     gui::IGUIEnvironment* gui = device->getGUIEnvironment();
     const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
     screenWidth = static_cast<s32>(screen.Width);
     screenHeight = static_cast<s32>(screen.Height);
-    const s32 B_h = context->getRecommendedButtonHeight();
-    const s32 L = context->getScreenMetrics().wideWidth;
+    const s32 B_h = host.buttonHeight();
+    const s32 L = host.wideButtonWidth();
 
     elementButton = gui->addButton(kUnplaced, nullptr, -1, kNoElementCaption);
     mapsButton = gui->addButton(kUnplaced, nullptr, -1, L"Maps");
@@ -84,13 +84,13 @@ DetailsPanel::DetailsPanel(Context* context, bool modal)
     frequencyList = gui->addListBox(kUnplaced, nullptr, -1, false);
     frequencyList->setItemHeight(frequencyRowHeight = B_h);
     if (modal) {
-        procedureButton = gui->addButton(kUnplaced, nullptr, buttonStyle(context, "procNormal"), L"");
-        okButton = gui->addButton(kUnplaced, nullptr, buttonStyle(context, "confirmation"), L"Ok");
+        procedureButton = gui->addButton(kUnplaced, nullptr, buttonStyle(environment, "procNormal"), L"");
+        okButton = gui->addButton(kUnplaced, nullptr, buttonStyle(environment, "confirmation"), L"Ok");
     }
     // The procedure button runs the flight plan's procedures dialog for the
     // shown element; it returns when the pilot has closed it.
-    openProcedures = [context](IChartElement* element, int index, bool keepSelection) {
-        if (ProcedureManager* plan = context->procedureManager()) plan->newProcedure(element, index, keepSelection);
+    openProcedures = [this](IChartElement* element, int index, bool keepSelection) {
+        if (ProcedureManager* plan = environment.procedureManager()) plan->newProcedure(element, index, keepSelection);
     };
 
     const s32 ww = L + 20, wh = 8 * B_h + 40;
@@ -110,16 +110,16 @@ DetailsPanel::DetailsPanel(Context* context, bool modal)
     nearestButton = gui->addButton(core::rect<s32>(L / 2 + 15, 6 * B_h + 25, L + 10, 7 * B_h + 25), selectionWindow,
                                    -1, L"Nrst");
     cancelButton = gui->addButton(core::rect<s32>(10, 7 * B_h + 30, L / 2 + 5, 8 * B_h + 30), selectionWindow,
-                                  buttonStyle(context, "cancellation"), L"Cancel");
+                                  buttonStyle(environment, "cancellation"), L"Cancel");
     selectButton = gui->addButton(core::rect<s32>(L / 2 + 15, 7 * B_h + 30, L + 10, 8 * B_h + 30), selectionWindow,
-                                  buttonStyle(context, "confirmation"), L"Ok");
+                                  buttonStyle(environment, "confirmation"), L"Ok");
 
     selectionWindow->setVisible(false);
     showSearchWidgets(false);
     setVisible(false);
 
     openLocation = [](const ChartPosition& position) { return openURL(locationURL(position)); };
-    openHelp = [context](const std::string& page) { context->panelEnvironment().showManualPageAndWait(page); };
+    openHelp = [this](const std::string& page) { environment.showManualPageAndWait(page); };
 
     OnProcedureChanged();
     backPressedState = true;
@@ -136,12 +136,12 @@ DetailsPanel::~DetailsPanel() {
 }
 
 IChartElement* DetailsPanel::lookUp(int index) const {
-    ExtendedChart* chart = context->chartStore();
+    ExtendedChart* chart = host.chartStore();
     return chart && index != kNoElement ? chart->getChartElement(index) : nullptr;
 }
 
 int DetailsPanel::targetIndex() const {
-    ProcedureManager* plan = context->procedureManager();
+    ProcedureManager* plan = environment.procedureManager();
     if (!plan) return followDestination ? kNoElement : chosenIndex;
     ProcedureManager::Plan& procedures = plan->getProcedures();
     for (auto it = plan->getProcedureIterator(); it != procedures.end(); ++it)
@@ -159,9 +159,9 @@ void DetailsPanel::OnChartChanged() {
 }
 
 void DetailsPanel::setCaption(IChartElement* element) {
-    const std::string label = replaceString(element->getIndicatedLabel(true, labelUnits(context)), std::string("\n"),
+    const std::string label = replaceString(element->getIndicatedLabel(true, labelUnits(environment)), std::string("\n"),
                                             std::string(" "));
-    gui::IGUIFont* font = skinFont(context->getIrrlichtDevice()->getGUIEnvironment());
+    gui::IGUIFont* font = skinFont(environment.getIrrlichtDevice()->getGUIEnvironment());
     const u32 width = static_cast<u32>(std::max(1, elementButton->getRelativePosition().getWidth()));
     const std::wstring wrapped = makeWordWrappedText(convertUtf8ToWString(label), width, font, false, true);
     elementButton->setText(wrapped.substr(0, wrapped.find(L'\n')).c_str());
@@ -183,8 +183,8 @@ void DetailsPanel::OnProcedureChanged() {
     }
     setCaption(element);
 
-    gui::IGUIFont* font = skinFont(context->getIrrlichtDevice()->getGUIEnvironment());
-    s32 height = context->getRecommendedButtonHeight();
+    gui::IGUIFont* font = skinFont(environment.getIrrlichtDevice()->getGUIEnvironment());
+    s32 height = host.buttonHeight();
     const struct {
         const wchar_t* header;
         FrequencyMap frequencies;
@@ -199,9 +199,9 @@ void DetailsPanel::OnProcedureChanged() {
     }
     frequencyList->setItemHeight(frequencyRowHeight = height);
 
-    setHTI(descriptionView, element->createHTI(labelUnits(context)));
+    setHTI(descriptionView, element->createHTI(labelUnits(environment)));
     if (modal) {
-        ProcedureManager* plan = context->procedureManager();
+        ProcedureManager* plan = environment.procedureManager();
         proceduresPossible = plan && plan->areProceduresPossible(element);
     }
 }
@@ -268,12 +268,12 @@ void DetailsPanel::OnHideGUI() {
 void DetailsPanel::closeSelectionWindow() {
     selectionWindow->setVisible(false);
     // A hidden search field would keep the keys (and the on-screen keyboard) to itself.
-    gui::IGUIEnvironment* gui = context->getIrrlichtDevice()->getGUIEnvironment();
+    gui::IGUIEnvironment* gui = environment.getIrrlichtDevice()->getGUIEnvironment();
     if (gui->getFocus() && selectionWindow->isMyChild(gui->getFocus())) gui->removeFocus(gui->getFocus());
 }
 
 void DetailsPanel::gotoMaps() {
-    MessageOverlay* overlay = context->messageOverlay();
+    MessageOverlay* overlay = environment.messageOverlay();
     if (overlay) overlay->setMessage(this, std::wstring(L"Going to maps..."), 1, 5000);
     IChartElement* element = lookUp(shownIndex);
     if (!element || !openLocation || openLocation(element->getPosition())) return;
@@ -292,19 +292,19 @@ std::string DetailsPanel::noWeatherPage() const {
 
 void DetailsPanel::fillWeather() {
     weatherDirty = false;
-    FISDataManager* weather = context->fisDataManager();
+    FISDataManager* weather = host.fisDataManager();
     CachedFISData* cached = weather && shownIndex != kNoElement ? weather->getCachedFISData(shownIndex) : nullptr;
     const std::string translation = cached ? calcHTITranslation(cached, true, true, false) : std::string();
     setHTI(weatherView, translation.empty() ? noWeatherPage() : "\\R" + translation + "\\n");
 }
 
 void DetailsPanel::render(core::rect<s32> target) {
-    IrrlichtDevice* device = context->getIrrlichtDevice();
+    IrrlichtDevice* device = environment.getIrrlichtDevice();
     const s32 x0 = target.UpperLeftCorner.X, y0 = target.UpperLeftCorner.Y;
     const s32 W = target.getWidth(), H = target.getHeight();
-    const s32 B_w = context->getRecommendedButtonWidth(), B_h = context->getRecommendedButtonHeight();
-    const s32 L = context->getScreenMetrics().wideWidth;
-    if (context->skin()) device->getVideoDriver()->draw2DRectangle(context->skin()->getBackgroundColor(), target);
+    const s32 B_w = host.buttonWidth(), B_h = host.buttonHeight();
+    const s32 L = host.wideButtonWidth();
+    if (environment.skin()) device->getVideoDriver()->draw2DRectangle(environment.skin()->getBackgroundColor(), target);
 
     elementButton->setRelativePosition(core::rect<s32>(x0 + 5, y0 + 5, x0 + W - 2 * B_w - 20, y0 + B_h + 5));
     mapsButton->setRelativePosition(core::rect<s32>(x0 + W - 2 * B_w - 15, y0 + 5, x0 + W - B_w - 10, y0 + B_h + 5));
@@ -314,7 +314,7 @@ void DetailsPanel::render(core::rect<s32> target) {
     if (!descriptionView) {
         gui::IGUIEnvironment* gui = device->getGUIEnvironment();
         const s32 bottom = modal ? y0 + H - B_h - 10 : y0 + H - 5;
-        const std::string folder = context->getPath("media/");
+        const std::string folder = environment.getPath("media/");
         auto view = [&](const core::rect<s32>& r, const char* text) {
             auto* v = new CHyperTextElement(device, r, text, static_cast<int>(std::strlen(text)), 0, 0, folder.c_str(),
                                             gui->getRootGUIElement(), nullptr, -1);
@@ -346,7 +346,7 @@ void DetailsPanel::render(core::rect<s32> target) {
     if (!element) return;
     const int type = element->getType();
     IChartElementRenderer* renderer =
-        type >= 0 && type < Context::kChartElementTypeCount ? context->getChartElementRenderer()[type] : nullptr;
+        type >= 0 && type < host.chartElementTypeCount() ? environment.getChartElementRenderer()[type] : nullptr;
     if (!renderer) return;
     sketchRect = core::rect<s32>(frequencyList->isVisible() ? x0 + W / 2 : x0, y0 + B_h + 10, x0 + W,
                                  y0 + B_h + 5 + H / 2);
@@ -354,7 +354,7 @@ void DetailsPanel::render(core::rect<s32> target) {
 }
 
 void DetailsPanel::selectionConfirmed() {
-    SearchBoxHandler* search = context->searchBox();
+    SearchBoxHandler* search = host.searchBox();
     const int selected = search ? search->getSelectedChartElement() : kNoElement;
     // An unresolved selection keeps the earlier choice, so no later refresh empties the page.
     const bool resolved = lookUp(selected) != nullptr;
@@ -365,7 +365,7 @@ void DetailsPanel::selectionConfirmed() {
         if (search) search->finish();
         return;
     }
-    new CMBox(context->getIrrlichtDevice(), L"Error: No ChartElement selected.", 0.75f, 0.75f, L"OK", nullptr, -1,
+    new CMBox(environment.getIrrlichtDevice(), L"Error: No ChartElement selected.", 0.75f, 0.75f, L"OK", nullptr, -1,
               -1, true, gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
 }
 
@@ -377,13 +377,13 @@ bool DetailsPanel::processEvent(SEvent event) {
         return true;
     }
     if (event.EventType != EET_GUI_EVENT) return true;
-    SearchBoxHandler* search = context->searchBox();
+    SearchBoxHandler* search = host.searchBox();
     gui::IGUIElement* caller = event.GUIEvent.Caller;
     const gui::EGUI_EVENT_TYPE kind = event.GUIEvent.EventType;
     if (kind == gui::EGET_BUTTON_CLICKED) {
         if (caller == elementButton) {
             selectionWindow->setVisible(true);
-            if (EventReceiver* events = context->getEventReceiver()) events->setBackButton(cancelButton);
+            if (EventReceiver* events = environment.eventReceiver()) events->setBackButton(cancelButton);
             if (search)
                 search->init(lookUp(shownIndex), shownIndex, searchField, resultList, nullptr, nullptr, recentButton,
                              nearestButton, nullptr, nullptr, nullptr, true);
@@ -415,4 +415,9 @@ bool DetailsPanel::processEvent(SEvent event) {
 
 // ---- factory ----
 
-IPanel* DetailsPanelFactory::Create() { return created(new DetailsPanel(context, false)); }
+DetailsPanelFactory::DetailsPanelFactory(std::unique_ptr<DetailsPageHost> host)
+    : InstrumentPanelFactory(host->panelEnvironment(), "media/detailsPreview.png", "Details"), host(std::move(host)) {}
+
+DetailsPanelFactory::~DetailsPanelFactory() = default;
+
+IPanel* DetailsPanelFactory::Create() { return created(new DetailsPanel(*host, false)); }

@@ -11,6 +11,8 @@
 // the procedures dialog.
 #pragma once
 
+#include <memory>
+
 #include "chart/elements/IChartElement.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
@@ -19,7 +21,7 @@
 #include <string>
 
 class CHyperTextElement;
-class Context;
+class DetailsPageHost;
 namespace irr::gui {
 class IGUIButton;
 class IGUICheckBox;
@@ -38,7 +40,7 @@ public:
     // The no-weather text in the skin's text colour (kNoWeatherHTI without a skin).
     std::string noWeatherPage() const;
 
-    DetailsPanel(Context* context, bool modal);
+    DetailsPanel(DetailsPageHost& host, bool modal);
     ~DetailsPanel() override;
 
     void OnPageChange() override { OnHideGUI(); }
@@ -121,8 +123,8 @@ private:
     void selectionConfirmed();
 
     // What the page reads beyond its environment: the chart store, the search
-    // box, the weather, the back button, the location app, the button sizes.
-    Context* context;
+    // box, the weather, the button sizes.
+    DetailsPageHost& host;
     bool modal;
     irr::gui::IGUIButton* elementButton = nullptr;
     irr::gui::IGUIButton* mapsButton = nullptr;
@@ -153,12 +155,15 @@ private:
 
 class DetailsPanelFactory : public InstrumentPanelFactory {
 public:
-    explicit DetailsPanelFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/detailsPreview.png", "Details") {}
+    explicit DetailsPanelFactory(std::unique_ptr<DetailsPageHost> host);
+    ~DetailsPanelFactory() override;
 
     // The page has no settings: nothing read, nothing asked, nothing written.
     bool setup(IniFile*, std::string) override { return true; }
     IPanel* Create() override;
     // The preview stretched over the whole rectangle.
     void renderPreview(irr::core::rect<irr::s32> target) override { renderStretchedPreview(target); }
+
+private:
+    std::unique_ptr<DetailsPageHost> host;
 };

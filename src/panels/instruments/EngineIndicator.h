@@ -33,7 +33,7 @@ private:
 
 class EngineIndicatorFactory : public NoSetupGUIPanelFactory {
 public:
-    explicit EngineIndicatorFactory(Context* context)
-        : NoSetupGUIPanelFactory(context, "media/enginePreview.png", "EngineIndicator") {}
+    explicit EngineIndicatorFactory(PanelEnvironment& environment)
+        : NoSetupGUIPanelFactory(environment, "media/enginePreview.png", "EngineIndicator") {}
     IPanel* Create() override;
 };

@@ -29,7 +29,7 @@ private:
 
 class GMeterFactory : public InstrumentPanelFactory {
 public:
-    explicit GMeterFactory(Context* context) : InstrumentPanelFactory(context, "media/acc_preview.png", "G-Meter") {}
+    explicit GMeterFactory(PanelEnvironment& environment) : InstrumentPanelFactory(environment, "media/acc_preview.png", "G-Meter") {}
     // No form: "SensorCount" = "0".
     bool setup(IniFile* config, std::string section) override;
     IPanel* Create() override;

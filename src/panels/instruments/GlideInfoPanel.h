@@ -89,8 +89,8 @@ private:
 
 class GlideInfoPanelFactory : public InstrumentPanelFactory {
 public:
-    explicit GlideInfoPanelFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/onesegment.png", "GlideInfoPanel") {}
+    explicit GlideInfoPanelFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/onesegment.png", "GlideInfoPanel") {}
 
     // "Color.R/G/B", opaque; a missing channel reads 0.
     void loadSetupFromIni(IniFile* config, std::string section) override;

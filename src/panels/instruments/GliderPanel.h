@@ -79,8 +79,8 @@ private:
 
 class GliderPanelFactory : public InstrumentPanelFactory {
 public:
-    explicit GliderPanelFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/glider_preview.png", "GliderPanel") {}
+    explicit GliderPanelFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/glider_preview.png", "GliderPanel") {}
 
     // Both colours (opaque, a missing channel 0), the unit set by its exact
     // choice text (any other keeps it) and the averaging span (missing: 0).

@@ -13,9 +13,9 @@
 
 using namespace irr;
 
-InstrumentPanelFactory::InstrumentPanelFactory(Context* context, const std::string& previewFile,
+InstrumentPanelFactory::InstrumentPanelFactory(PanelEnvironment& environment, const std::string& previewFile,
                                                const std::string& name)
-    : IPanelFactory(context), name(name), preview(loadInstrumentTexture(panelEnvironment(), previewFile)) {}
+    : IPanelFactory(environment), name(name), preview(loadInstrumentTexture(panelEnvironment(), previewFile)) {}
 
 void InstrumentPanelFactory::loadSetupFromIni(IniFile*, std::string) {}
 
@@ -56,7 +56,7 @@ InstrumentPanelFactory::Columns::Columns(const std::vector<OptionRow>& rows) {
 
 IniEditor* InstrumentPanelFactory::newEditor(const std::string& section, const std::vector<OptionRow>& rows) {
     const Columns c(rows);
-    return new IniEditor(context, section, c.count(), c.keys.data(), c.labels.data(), c.defaults.data(),
+    return new IniEditor(panelEnvironment(), section, c.count(), c.keys.data(), c.labels.data(), c.defaults.data(),
                          c.types.data(), "");
 }
 

@@ -14,7 +14,7 @@ namespace irr { namespace video { class ITexture; } }
 class InstrumentPanelFactory : public IPanelFactory {
 public:
     // previewFile is relative to the application home.
-    InstrumentPanelFactory(Context* context, const std::string& previewFile, const std::string& name);
+    InstrumentPanelFactory(PanelEnvironment& environment, const std::string& previewFile, const std::string& name);
 
     // The plain gauges read nothing.
     void loadSetupFromIni(IniFile* config, std::string section) override;

@@ -71,8 +71,8 @@ private:
 
 class OneSegmentPanelFactory : public InstrumentPanelFactory {
 public:
-    explicit OneSegmentPanelFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/onesegment.png", "OneSegmentPanel") {}
+    explicit OneSegmentPanelFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/onesegment.png", "OneSegmentPanel") {}
 
     // "Color.R/G/B" (opaque) and "Type"; an unknown word keeps the type.
     void loadSetupFromIni(IniFile* config, std::string section) override;

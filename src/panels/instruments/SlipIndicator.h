@@ -51,8 +51,8 @@ private:
 
 class SlipIndicatorFactory : public InstrumentPanelFactory {
 public:
-    explicit SlipIndicatorFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/slip_preview.png", "Slip/Skid Indicator") {}
+    explicit SlipIndicatorFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/slip_preview.png", "Slip/Skid Indicator") {}
 
     // "Color", "pfdColor" (with alpha) and "drawText"; missing keys read 0.
     void loadSetupFromIni(IniFile* config, std::string section) override;

@@ -246,7 +246,7 @@ bool SpeedIndicatorFactory::setup(IniFile* config, std::string section) {
     const std::string labels[] = {"Dash density at low speeds: ", "Difference between descriptions: "};
     const std::string defaults[] = {"1.0", "20"};
     const CommonIniEditor::ValueType types[] = {CommonIniEditor::DOUBLE, CommonIniEditor::INT};
-    auto editor = std::make_unique<IniEditor>(context, section, 2, keys, labels, defaults, types, "");
+    auto editor = std::make_unique<IniEditor>(panelEnvironment(), section, 2, keys, labels, defaults, types, "");
     PanelSettingsDialog dialog;
     dialog.cancelOnScreenChange = false;
     dialog.drawEditorExtras = false;

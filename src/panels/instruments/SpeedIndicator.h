@@ -70,8 +70,8 @@ private:
 
 class SpeedIndicatorFactory : public InstrumentPanelFactory {
 public:
-    explicit SpeedIndicatorFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/speed_preview.png", "Ground/AirSpeedIndicator") {}
+    explicit SpeedIndicatorFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/speed_preview.png", "Ground/AirSpeedIndicator") {}
 
     // "speedFallOff" and "deltaDesc"; a missing key reads as 0.
     void loadSetupFromIni(IniFile* config, std::string section) override;

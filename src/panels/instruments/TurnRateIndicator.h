@@ -34,8 +34,8 @@ private:
 
 class TurnRateIndicatorFactory : public InstrumentPanelFactory {
 public:
-    explicit TurnRateIndicatorFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/turn_preview.png", "TurnCoordinator") {}
+    explicit TurnRateIndicatorFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/turn_preview.png", "TurnCoordinator") {}
 
     // "DrawText?": a missing key turns the text off, whatever the preset.
     void loadSetupFromIni(IniFile* config, std::string section) override;

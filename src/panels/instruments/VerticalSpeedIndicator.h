@@ -33,7 +33,7 @@ private:
 
 class VerticalSpeedIndicatorFactory : public InstrumentPanelFactory {
 public:
-    explicit VerticalSpeedIndicatorFactory(Context* context)
-        : InstrumentPanelFactory(context, "media/vsi_preview.png", "VerticalSpeedIndicator") {}
+    explicit VerticalSpeedIndicatorFactory(PanelEnvironment& environment)
+        : InstrumentPanelFactory(environment, "media/vsi_preview.png", "VerticalSpeedIndicator") {}
     IPanel* Create() override;
 };

@@ -113,8 +113,8 @@ bool WarningLamp::processEvent(SEvent event) {
     return false;
 }
 
-WarningLampFactory::WarningLampFactory(Context* context)
-    : InstrumentPanelFactory(context, "media/lamp_bg.png", "WarningLamp"),
+WarningLampFactory::WarningLampFactory(PanelEnvironment& environment)
+    : InstrumentPanelFactory(environment, "media/lamp_bg.png", "WarningLamp"),
       overlay(loadInstrumentTexture(panelEnvironment(), "media/lamp.png")) {}
 
 void WarningLampFactory::loadSetupFromIni(IniFile* config, std::string section) {

@@ -53,7 +53,7 @@ private:
 
 class WarningLampFactory : public InstrumentPanelFactory {
 public:
-    explicit WarningLampFactory(Context* context);
+    explicit WarningLampFactory(PanelEnvironment& environment);
 
     // "Type": one of the four words, exactly; any other text keeps the kind.
     void loadSetupFromIni(IniFile* config, std::string section) override;

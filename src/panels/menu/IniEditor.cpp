@@ -1,6 +1,5 @@
 #include "panels/menu/IniEditor.h"
 
-#include "core/Context.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelEnvironment.h"
@@ -22,38 +21,41 @@ T* copyOf(const T* entries, int count) {
 
 }  // namespace
 
-IniEditorCustomization* IniEditorCustomization::init(Context* ctx) {
-    context = ctx;
-    irr::video::IVideoDriver* driver = ctx->getIrrlichtDevice()->getVideoDriver();
-    alphaBackground = driver->getTexture(ctx->getPath("media/alpha_back.png").c_str());
-    whiteBackground = driver->getTexture(ctx->getPath("media/white.png").c_str());
+IniEditorCustomization* IniEditorCustomization::init(PanelEnvironment& env) {
+    environment = &env;
+    irr::video::IVideoDriver* driver = env.getIrrlichtDevice()->getVideoDriver();
+    alphaBackground = driver->getTexture(env.getPath("media/alpha_back.png").c_str());
+    whiteBackground = driver->getTexture(env.getPath("media/white.png").c_str());
     return this;
 }
 
 int IniEditorCustomization::getCancelButtonId() {
-    return context && context->skin() ? context->skin()->getButtonStyle("cancellation") : -1;
+    return environment && environment->skin() ? environment->skin()->getButtonStyle("cancellation") : -1;
 }
 
 int IniEditorCustomization::getOkButtonId() {
-    return context && context->skin() ? context->skin()->getButtonStyle("confirmation") : -1;
+    return environment && environment->skin() ? environment->skin()->getButtonStyle("confirmation") : -1;
 }
 
 void IniEditorCustomization::OnHelpButtonPressed(const char* helpPage) {
-    if (!context || !helpPage) return;
+    if (!environment || !helpPage) return;
     // The form is still open when the manual is closed.
-    context->panelEnvironment().showManualPageAndWait(helpPage);
+    environment->showManualPageAndWait(helpPage);
 }
 
-IniEditor::IniEditor(Context* ctx, std::string section, const std::wstring& descriptor, const char* page)
-    : CommonIniEditor(ctx, std::move(section), descriptor, thisCustomization.init(ctx), page),
-      overlay(ctx->messageOverlay()) {}
+IniEditor::IniEditor(PanelEnvironment& environment, std::string section, const std::wstring& descriptor,
+                     const char* page)
+    : CommonIniEditor(environment.appContext(), std::move(section), descriptor, thisCustomization.init(environment),
+                      page),
+      overlay(environment.messageOverlay()) {}
 
-IniEditor::IniEditor(Context* ctx, const std::string& section, int count, const std::string* keys,
+IniEditor::IniEditor(PanelEnvironment& environment, const std::string& section, int count, const std::string* keys,
                      const std::string* labels, const std::string* defaults, const CommonIniEditor::ValueType* types,
                      const std::string& helpFile)
-    : CommonIniEditor(ctx, section, count, copyOf(keys, count), copyOf(labels, count), copyOf(defaults, count),
-                      copyOf(types, count), thisCustomization.init(ctx), helpFile.empty() ? nullptr : helpFile.c_str()),
-      overlay(ctx->messageOverlay()) {}
+    : CommonIniEditor(environment.appContext(), section, count, copyOf(keys, count), copyOf(labels, count), copyOf(defaults, count),
+                      copyOf(types, count), thisCustomization.init(environment),
+                      helpFile.empty() ? nullptr : helpFile.c_str()),
+      overlay(environment.messageOverlay()) {}
 
 IniEditor::~IniEditor() {
     // A form that went without Ok or Cancel (its host closed it on a screen

@@ -9,14 +9,14 @@
 
 #include <string>
 
-class Context;
 class MessageOverlay;
+class PanelEnvironment;
 
 class IniEditorCustomization : public IIniEditorCustomization {
 public:
-    // Binds the customization to the context and loads its two textures
-    // (through the driver's cache); returns this object.
-    IniEditorCustomization* init(Context* ctx);
+    // Binds the customization to the panels' environment and loads its two
+    // textures (through the driver's cache); returns this object.
+    IniEditorCustomization* init(PanelEnvironment& environment);
 
     int getCancelButtonId() override;
     int getOkButtonId() override;
@@ -30,7 +30,7 @@ public:
     int getScrollBarID() override { return 10; }
 
 private:
-    Context* context = nullptr;
+    PanelEnvironment* environment = nullptr;
     irr::video::ITexture* alphaBackground = nullptr;
     irr::video::ITexture* whiteBackground = nullptr;
 };
@@ -41,10 +41,10 @@ extern IniEditorCustomization thisCustomization;
 class IniEditor : public CommonIniEditor {
 public:
     // A form from a descriptor text; page: the manual page of Help, null for none.
-    IniEditor(Context* ctx, std::string section, const std::wstring& descriptor, const char* page);
+    IniEditor(PanelEnvironment& environment, std::string section, const std::wstring& descriptor, const char* page);
     // A form from parallel arrays of count entries, which the caller keeps
     // (the editor takes copies); an empty helpFile gives no Help button.
-    IniEditor(Context* ctx, const std::string& section, int count, const std::string* keys,
+    IniEditor(PanelEnvironment& environment, const std::string& section, int count, const std::string* keys,
               const std::string* labels, const std::string* defaults, const CommonIniEditor::ValueType* types,
               const std::string& helpFile);
     ~IniEditor() override;

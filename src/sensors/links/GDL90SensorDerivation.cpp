@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/store/Geoid.h"
+#include "geo/Geoid.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/AngleOfAttack_Data.h"
 #include "sensors/GPS_Data.h"

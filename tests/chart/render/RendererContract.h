@@ -20,7 +20,7 @@
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/IChartElementSource.h"
 #include "gui/draw/Drawer2D.h"
-#include "map2d/view/MapPass.h"
+#include "chart/view/MapPass.h"
 #include "util/IniFile.h"
 
 #include <algorithm>

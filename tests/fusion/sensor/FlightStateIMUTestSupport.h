@@ -13,6 +13,7 @@
 
 #include "core/ContextFixture.h"
 #include "fusion/RadioClient.h"
+#include "core/ContextFlightStateIMUServices.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "sensors/manager/SensorManager.h"
 #include "support/BoxLinkFakes.h"
@@ -158,7 +159,7 @@ class FlightStateIMUTest : public ContextTest {
 protected:
     void SetUp() override {
         ContextTest::SetUp();
-        factory = std::make_unique<FlightStateIMUFactory>(context, fakes.make(context));
+        factory = std::make_unique<FlightStateIMUFactory>(flightStateIMUHostOf(context), fakes.make(context));
     }
     void TearDown() override {
         sensor.reset();

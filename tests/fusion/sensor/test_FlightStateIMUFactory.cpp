@@ -138,7 +138,7 @@ TEST_F(FlightStateIMUFactoryTest, MissingKeysTakeWhatThePresetsWrite) {
     // The same values as a section the presets wrote.
     IniFile preset;
     setFlightStateIMUDefaultValues("S1", &preset);
-    FlightStateIMUFactory written(context, fakes.make(context));
+    FlightStateIMUFactory written(flightStateIMUHostOf(context), fakes.make(context));
     written.loadSetupFromIni(&preset, "S1");
     EXPECT_EQ(factory->timeout, 2000);
     EXPECT_EQ(factory->timeout, written.timeout);
@@ -459,7 +459,7 @@ namespace {
 
 // The program's own services: a preset's section builds the on-device fusion.
 TEST_F(ContextTest, ThePresetsSectionBuildsTheOnDeviceFusion) {
-    FlightStateIMUFactory factory(context);
+    FlightStateIMUFactory factory(flightStateIMUHostOf(context), flightStateIMUServicesOf(context));
     IniFile config;
     setFlightStateIMUDefaultValues("S1", &config);
     config.set("S1", "configMode", "INTERNAL_GNSS_ONLY");

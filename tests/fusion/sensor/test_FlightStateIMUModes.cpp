@@ -12,6 +12,7 @@
 #include "fusion/FusionThread.h"
 #include "fusion/InternalSensorFusion.h"
 #include "fusion/SampleReplay.h"
+#include "core/ContextFlightStateIMUServices.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/CMBox.h"
 #include "imu-flight/FusionThreadRun.h"
@@ -44,7 +45,7 @@ TEST_F(ContextTest, EveryFusionModeStartsRunsAndStopsWithItsSensor) {
             box->OnNegative();
         }
     });
-    FlightStateIMUFactory factory(context);
+    FlightStateIMUFactory factory(flightStateIMUHostOf(context), flightStateIMUServicesOf(context));
     for (int mode = -1; mode <= 27; ++mode) {
         SCOPED_TRACE(mode);
         IniFile config;
@@ -116,7 +117,7 @@ TEST_F(ContextTest, EveryFusionModeFliesTheTurnsFlightThroughTheFactoryOnTheStep
                            ImuRates(), flight.latitude, flight.longitude);
     const SampleFile file = simulator.fly();
 
-    FlightStateIMUFactory factory(context);
+    FlightStateIMUFactory factory(flightStateIMUHostOf(context), flightStateIMUServicesOf(context));
     const int estimatorCount = static_cast<int>(factory.getRotationEstimationCount());
     std::printf("errors in degrees, published less true; level: steady level flight, turn: the steady 30-degree turn\n"
                 "mode class est | level roll  pitch | turn roll | wrong side | level heading | all roll pitch heading\n");

@@ -45,7 +45,7 @@ protected:
     }
     InternalSensorSet check() {
         InternalSensorSet s{true, true, true, true};
-        checkInternalSensorAvailability(context, factory.get(), s.gyro, s.acc, s.mag, s.gps);
+        checkInternalSensorAvailability(*flightStateIMUHostOf(context), factory.get(), s.gyro, s.acc, s.mag, s.gps);
         return s;
     }
     static std::string flags(const InternalSensorSet& s) {
@@ -103,7 +103,7 @@ TEST_F(InternalSensorAvailabilityTest, TheFirstAnswerIsKeptForTheRun) {
     unsetenv("QUARVEN_INTERNAL_SENSORS");
     EXPECT_EQ(flags(check()), "GA--");
     bool g = false, a = false, m = true, p = true;
-    checkInternalSensorAvailability(context, nullptr, g, a, m, p);
+    checkInternalSensorAvailability(*flightStateIMUHostOf(context), nullptr, g, a, m, p);
     EXPECT_EQ(flags({g, a, m, p}), "GA--") << "also for another caller";
 
     setInternalSensorAvailabilityForTesting(nullptr);

@@ -48,7 +48,7 @@ protected:
         home.write("Logs/.keep", "");
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
-        factory = std::make_unique<FlightStateIMUFactory>(context, fakes.make(context));
+        factory = std::make_unique<FlightStateIMUFactory>(flightStateIMUHostOf(context), fakes.make(context));
         config.set("S1", "configMode", FlightStateIMUFactory::configModeName(FlightStateIMU::INTERNAL_AHRS));
         factory->loadSetupFromIni(&config, "S1");
         sensor.reset(static_cast<FlightStateIMU*>(factory->Create()));

@@ -37,7 +37,7 @@ public:
     IniEditor* newEditor(const std::string& section,
                          const std::vector<InstrumentPanelFactory::OptionRow>& rows) override {
         const InstrumentPanelFactory::Columns c(rows);
-        return new QueuedForm(this->context, section, c.count(), c.keys.data(), c.labels.data(), c.defaults.data(),
+        return new QueuedForm(this->panelEnvironment(), section, c.count(), c.keys.data(), c.labels.data(), c.defaults.data(),
                               c.types.data(), "");
     }
 };

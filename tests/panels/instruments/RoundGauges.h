@@ -19,12 +19,12 @@ using GaugeMakers = std::vector<std::pair<std::string, std::function<IPanel*()>>
 
 inline GaugeMakers roundGauges(Context* context) {
     return {
-        {"attitude", [=] { return AttitudeIndicatorFactory(context).Create(); }},
-        {"altimeter", [=] { return AltimeterFactory(context).Create(); }},
-        {"speed", [=] { return SpeedIndicatorFactory(context).Create(); }},
-        {"vertical speed", [=] { return VerticalSpeedIndicatorFactory(context).Create(); }},
-        {"compass", [=] { return CompassFactory(context).Create(); }},
-        {"turn coordinator", [=] { return TurnRateIndicatorFactory(context).Create(); }},
-        {"g-meter", [=] { return GMeterFactory(context).Create(); }},
+        {"attitude", [=] { return AttitudeIndicatorFactory(context->panelEnvironment()).Create(); }},
+        {"altimeter", [=] { return AltimeterFactory(context->panelEnvironment()).Create(); }},
+        {"speed", [=] { return SpeedIndicatorFactory(context->panelEnvironment()).Create(); }},
+        {"vertical speed", [=] { return VerticalSpeedIndicatorFactory(context->panelEnvironment()).Create(); }},
+        {"compass", [=] { return CompassFactory(context->panelEnvironment()).Create(); }},
+        {"turn coordinator", [=] { return TurnRateIndicatorFactory(context->panelEnvironment()).Create(); }},
+        {"g-meter", [=] { return GMeterFactory(context->panelEnvironment()).Create(); }},
     };
 }

@@ -31,7 +31,7 @@ TEST(AltimeterNeedles, EachNeedleTurnsOncePerTenOfTheNextSmallerOne) {
 
 TEST_F(NullInstrumentTest, AltitudeIsShownInThePilotsUnit) {
     setValue(ISensorData::ALTITUDE, 1000.0);
-    AltimeterFactory factory(context);
+    AltimeterFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* altimeter = static_cast<Altimeter*>(panel.get());
     struct Case {
@@ -49,7 +49,7 @@ TEST_F(NullInstrumentTest, AltitudeIsShownInThePilotsUnit) {
 TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPassesOn) {
     int opened = 0;
     context->panelManager()->setMenu(std::make_unique<FakeMenu>(&opened));
-    AltimeterFactory factory(context);
+    AltimeterFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     panel->render(rect<irr::s32>(100, 50, 500, 250));  // the square is (200, 50)-(400, 250)
     EXPECT_EQ(static_cast<Altimeter*>(panel.get())->getHitSquare(), rect<irr::s32>(200, 50, 400, 250));
@@ -90,7 +90,7 @@ TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPa
 
 TEST_F(NullInstrumentTest, TheSettingTextStaysClearOfTheDialsNumerals) {
     ASSERT_NE(context->getFlexibleFont(), nullptr);
-    AltimeterFactory factory(context);
+    AltimeterFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(factory.Create());
     auto* altimeter = static_cast<Altimeter*>(panel.get());
     for (int side : {120, 213, 400, 900}) {

@@ -73,7 +73,7 @@ TEST_F(NullInstrumentTest, AttitudeComesFromTheDefaultAttitudeRecord) {
 }
 
 TEST_F(NullInstrumentTest, AttitudeIndicatorStyleAndNames) {
-    AttitudeIndicatorFactory factory(context);
+    AttitudeIndicatorFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* indicator = dynamic_cast<AttitudeIndicator*>(panel.get());
     ASSERT_NE(indicator, nullptr);

@@ -48,7 +48,7 @@ TEST_F(NullInstrumentTest, BatteryBoxTextForEachStateAndRate) {
 }
 
 TEST_F(NullInstrumentTest, BatteryPressInsideTheDrawnSymbolOpensTheBox) {
-    BatteryPanelFactory factory(context);
+    BatteryPanelFactory factory(context->panelEnvironment());
     IniFile layout;
     EXPECT_TRUE(factory.setup(&layout, "P0"));
     EXPECT_EQ(layout.get("P0", "SensorCount"), "0");

@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         NullInstrumentTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        compass.reset(static_cast<Compass*>(withTestClock(CompassFactory(context).Create())));
+        compass.reset(static_cast<Compass*>(withTestClock(CompassFactory(context->panelEnvironment()).Create())));
     }
     void TearDown() override {
         compass.reset();
@@ -77,14 +77,14 @@ TEST_F(CompassTest, TapsAndDragsSetTheMarkerOnTheTappedCardDirection) {
         {0, irr::EMIE_LMOUSE_LEFT_UP, 0, 301, 200, true, 0},            // outside the last rectangle
     };
     for (const Case& c : cases) {
-        compass.reset(static_cast<Compass*>(withTestClock(CompassFactory(context).Create())));
+        compass.reset(static_cast<Compass*>(withTestClock(CompassFactory(context->panelEnvironment()).Create())));
         heading(c.heading);
         compass->render(r);
         EXPECT_EQ(compass->processEvent(mouseEvent(c.kind, c.x, c.y, c.buttons)), c.passedOn) << c.x << "," << c.y;
         EXPECT_DOUBLE_EQ(compass->getMarkerValue(), c.marker) << c.x << "," << c.y;
     }
     // After a tap to the right at heading 0 the marker points at 090; turned to 90 it stands straight up.
-    compass.reset(static_cast<Compass*>(withTestClock(CompassFactory(context).Create())));
+    compass.reset(static_cast<Compass*>(withTestClock(CompassFactory(context->panelEnvironment()).Create())));
     heading(0);
     compass->render(r);
     compass->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 290, 200, 0));
@@ -99,7 +99,7 @@ TEST_F(CompassTest, AWideRectangleTakesTapsInItsMarginsBeyondTheDrawnSquare) {
     EXPECT_FALSE(compass->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 20, 50, 0)));
     EXPECT_DOUBLE_EQ(compass->getMarkerValue(), 90.0);  // left: pointing at 270
     // A panel never drawn has the empty rectangle at (0, 0): a tap elsewhere goes on.
-    std::unique_ptr<Compass> fresh(static_cast<Compass*>(withTestClock(CompassFactory(context).Create())));
+    std::unique_ptr<Compass> fresh(static_cast<Compass*>(withTestClock(CompassFactory(context->panelEnvironment()).Create())));
     EXPECT_TRUE(fresh->processEvent(mouseEvent(irr::EMIE_LMOUSE_LEFT_UP, 20, 50, 0)));
 }
 

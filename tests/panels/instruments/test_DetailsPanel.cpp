@@ -2,6 +2,7 @@
 #include "InstrumentProcedures.h"
 #include "InstrumentTestSupport.h"
 
+#include "core/ContextDetailsPageHost.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
@@ -80,8 +81,15 @@ protected:
         plan = context->procedureManager();
     }
 
+    // The page's host over the test's context; it outlives the pages.
+    DetailsPageHost& pageHost() {
+        if (!detailsHost) detailsHost = std::make_unique<ContextDetailsPageHost>(*context);
+        return *detailsHost;
+    }
+    std::unique_ptr<ContextDetailsPageHost> detailsHost;
+
     std::unique_ptr<DetailsPanel> make(bool modal) {
-        auto page = std::make_unique<DetailsPanel>(context, modal);
+        auto page = std::make_unique<DetailsPanel>(pageHost(), modal);
         page->openLocation = [this](const ChartPosition& p) {
             opened.push_back(p);
             return mapApplication;
@@ -290,7 +298,7 @@ TEST_F(DetailsTest, TheModalButtonsEndTheViewAndOpenTheProcedures) {
 // closes the dialog again.
 TEST_F(DetailsTest, TheProcedureButtonRunsTheProceduresDialogForTheShownElement) {
     plan->addProcedureFactory(new AirportProcedures);
-    auto view = std::make_unique<DetailsPanel>(context, true);
+    auto view = std::make_unique<DetailsPanel>(pageHost(), true);
     view->render(screen);
     view->setChartElement(false, nullptr, 2);
     view->render(screen);
@@ -408,7 +416,7 @@ TEST_F(DetailsTest, HelpMapsAndWeather) {
 }
 
 TEST_F(DetailsTest, TheFactory) {
-    DetailsPanelFactory factory(context);
+    DetailsPanelFactory factory(std::make_unique<ContextDetailsPageHost>(*context));
     EXPECT_EQ(factory.getName(), "Details");
     IniFile ini;
     EXPECT_TRUE(factory.setup(&ini, "P0"));

@@ -49,7 +49,7 @@ std::vector<Row> commonRows() {
 class EngineDescriptorTest : public NullInstrumentTest {
 protected:
     void expectRows(const IEngineSensorIndication& indication, const std::vector<Row>& rows) {
-        IniEditor form(context, "S", indication.getIniEditorDefinition(), nullptr);
+        IniEditor form(context->panelEnvironment(), "S", indication.getIniEditorDefinition(), nullptr);
         ASSERT_EQ(form.getRowCount(), static_cast<int>(rows.size())) << indication.getIniName();
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = static_cast<int>(i);

@@ -136,7 +136,7 @@ protected:
         aircraft->addDefaultProfile();
         aircraft->addDefaultProfile();
         testing::internal::GetCapturedStdout();
-        factory = std::make_unique<EngineIndicatorFactory>(context);
+        factory = std::make_unique<EngineIndicatorFactory>(context->panelEnvironment());
         panel.reset(static_cast<EngineIndicator*>(withTestClock(factory->Create())));
         now = 10.0;
         IEngineSensorIndication::setClock(&steppedClock);

@@ -62,7 +62,7 @@ protected:
         aircraft->current = 0;
         now = 1000.0;
         IEngineSensorIndication::setClock(&steppedClock);
-        factory = std::make_unique<EngineIndicatorFactory>(context);
+        factory = std::make_unique<EngineIndicatorFactory>(context->panelEnvironment());
         panel.reset(withTestClock(factory->Create()));
     }
     void TearDown() override {

@@ -66,15 +66,15 @@ TEST_F(GDL90GaugePixelTest, ImpossibleAndUnavailableValuesAreMarkedNotDrawn) {
         std::vector<Bytes> good, bad;
     } cases[] = {
         // First: the Stratux reports below would be the attitude source while current.
-        {"attitude: ForeFlight bank -3,276.8 degrees", [&] { return AttitudeIndicatorFactory(context).Create(); },
+        {"attitude: ForeFlight bank -3,276.8 degrees", [&] { return AttitudeIndicatorFactory(context->panelEnvironment()).Create(); },
          {ffAhrs(300, 0, 900)}, {ffAhrs(-32768, 0, 900)}},
-        {"altimeter: geometric altitude 163,835 ft", [&] { return AltimeterFactory(context).Create(); },
+        {"altimeter: geometric altitude 163,835 ft", [&] { return AltimeterFactory(context->panelEnvironment()).Create(); },
          {geoAltMessage(1000)}, {geoAltMessage(0x7FFF)}},
-        {"vertical speed: ownship descent 32,640 ft/min", [&] { return VerticalSpeedIndicatorFactory(context).Create(); },
+        {"vertical speed: ownship descent 32,640 ft/min", [&] { return VerticalSpeedIndicatorFactory(context->panelEnvironment()).Create(); },
          {ownshipMessage(123, 0x008)}, {ownshipMessage(123, 0xE02)}},
-        {"airspeed: Stratux -32,768 kt", [&] { return SpeedIndicatorFactory(context).Create(); },
+        {"airspeed: Stratux -32,768 kt", [&] { return SpeedIndicatorFactory(context->panelEnvironment()).Create(); },
          {stratuxAhrs({{16, 120}})}, {stratuxAhrs({{16, 0x8000}})}},
-        {"airspeed: Stratux not available", [&] { return SpeedIndicatorFactory(context).Create(); },
+        {"airspeed: Stratux not available", [&] { return SpeedIndicatorFactory(context->panelEnvironment()).Create(); },
          {stratuxAhrs({{16, 120}})}, {stratuxAhrs({})}},
     };
     int number = 0;

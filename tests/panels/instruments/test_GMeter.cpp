@@ -23,7 +23,7 @@ TEST_F(NullInstrumentTest, GMeterReadsMinusYOverGAndWritesOneDecimal) {
     EXPECT_EQ(instruments::oneDecimal(1.0), L"1.0");
     EXPECT_EQ(instruments::oneDecimal(-1.0), L"-1.0");
     EXPECT_EQ(GMeter::textRectangle(rect<irr::s32>(100, 100, 500, 500)), rect<irr::s32>(100, 200, 500, 500));
-    std::unique_ptr<IPanel> panel(withTestClock(GMeterFactory(context).Create()));
+    std::unique_ptr<IPanel> panel(withTestClock(GMeterFactory(context->panelEnvironment()).Create()));
     panel->render(rect<irr::s32>(0, 0, 300, 300));
     sensor->records.erase(ISensorData::ACCELERATION);
     EXPECT_EQ(GMeter::loadFactor(context->sensorManager()), 0.0) << "no record: 0 g";

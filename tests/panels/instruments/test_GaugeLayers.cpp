@@ -288,7 +288,7 @@ TEST_F(GaugeLayersTest, MovingLayersComeOutAsTheDrawerDrawsThem) {
 }
 
 TEST_F(GaugeLayersTest, APictureIsMadeAgainOnlyWhenItsColourImageOrSizeChanges) {
-    GMeterFactory factory(context);
+    GMeterFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     GaugeLayers& layers = static_cast<GaugePanel*>(panel.get())->getLayers();
     irr::video::ITexture* dial = driver->getTexture(context->getPath("media/acc.png").c_str());

@@ -238,7 +238,7 @@ TEST_F(GlideInfoTest, PanelsShareTheFrameWhicheverIsDeletedFirst) {
 }
 
 TEST_F(GlideInfoTest, FactoryColourKeysAndPanel) {
-    GlideInfoPanelFactory factory(context);
+    GlideInfoPanelFactory factory(context->panelEnvironment());
     EXPECT_EQ(factory.getName(), "GlideInfoPanel");
     EXPECT_EQ(factory.color, SColor(255, 0, 0, 128)) << "before any section: the form's default";
     IniFile ini;

@@ -5,6 +5,7 @@
 #include "InstrumentPixelTest.h"
 #include "InstrumentProcedures.h"
 
+#include "core/ContextDetailsPageHost.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/instruments/GlideInfoPanel.h"
 #include "panels/instruments/GliderPanel.h"
@@ -90,7 +91,8 @@ TEST_F(GlidePixelTest, AnAirportPageDrawsItsRunwaySketch) {
     runway.hasThreshold1 = true;
     lowi->runways.push_back(runway);
     openFixtureCharts(context, lowi);
-    DetailsPanel page(context, false);
+    ContextDetailsPageHost pageHost(*context);
+    DetailsPanel page(pageHost, false);
     renderFrame([&] { page.render(slot); });
     page.setChartElement(true, nullptr, 0);
     renderFrame([&] {

@@ -230,7 +230,7 @@ TEST_F(GliderTest, CellRectanglesAndColours) {
 }
 
 TEST_F(GliderTest, FactoryKeys) {
-    GliderPanelFactory factory(context);
+    GliderPanelFactory factory(context->panelEnvironment());
     EXPECT_EQ(factory.getName(), "GliderPanel");
     IniFile ini;
     ini.setFromString(

@@ -55,9 +55,9 @@ TEST_F(NullInstrumentTest, TheGaugeKindsHoldTheirRegistryPositions) {
 
 TEST_F(NullInstrumentTest, PlainGaugeSetupOverwritesTheSensorKeysWithoutADialog) {
     std::vector<std::unique_ptr<IPanelFactory>> plain;
-    plain.emplace_back(new AttitudeIndicatorFactory(context));
-    plain.emplace_back(new AltimeterFactory(context));
-    plain.emplace_back(new VerticalSpeedIndicatorFactory(context));
+    plain.emplace_back(new AttitudeIndicatorFactory(context->panelEnvironment()));
+    plain.emplace_back(new AltimeterFactory(context->panelEnvironment()));
+    plain.emplace_back(new VerticalSpeedIndicatorFactory(context->panelEnvironment()));
     for (auto& factory : plain) {
         IniFile layout;
         layout.set("P7", "SensorCount", "3");

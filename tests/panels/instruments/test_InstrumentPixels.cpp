@@ -23,7 +23,7 @@ const SColor kGround(255, 130, 80, 35);
 }  // namespace
 
 TEST_F(InstrumentPixelTest, TheHorizonBanksAndPitchesWithTheAttitude) {
-    AttitudeIndicatorFactory factory(context);
+    AttitudeIndicatorFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto& attitude = sensor->record<Attitude_Data>(ISensorData::ATTITUDE);
 
@@ -59,7 +59,7 @@ TEST_F(InstrumentPixelTest, TheHorizonBanksAndPitchesWithTheAttitude) {
 
 TEST_F(InstrumentPixelTest, AltimeterNeedlesPointAtTheAltitude) {
     setUnit(units::ALTITUDE, 1);
-    AltimeterFactory factory(context);
+    AltimeterFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     // 2500 ft: hundreds needle at 6 o'clock, thousands at 3 o'clock.
     setValue(ISensorData::ALTITUDE, 2500 * 0.3048);
@@ -82,7 +82,7 @@ TEST_F(InstrumentPixelTest, SpeedDialIsDrawnUprightWithItsArcsAndTheNeedleFollow
     IniFile layout;
     layout.set("P0", "speedFallOff", "1.0");
     layout.set("P0", "deltaDesc", "20");
-    SpeedIndicatorFactory factory(context);
+    SpeedIndicatorFactory factory(context->panelEnvironment());
     factory.loadSetupFromIni(&layout, "P0");
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* indicator = static_cast<SpeedIndicator*>(panel.get());
@@ -122,7 +122,7 @@ class VerticalSpeedPixelTest : public InstrumentPixelTest, public testing::WithP
 
 TEST_P(VerticalSpeedPixelTest, NeedleFromNineOClockUpForClimbDownForSink) {
     const VerticalSpeedCase c = GetParam();
-    VerticalSpeedIndicatorFactory factory(context);
+    VerticalSpeedIndicatorFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     setValue(ISensorData::VERTICAL_SPEED, c.feetPerMinute * 0.3048 / 60);
     context->sensorManager()->Update();
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, VerticalSpeedPixelTest, testing::ValuesIn(kVerti
 // the panel font's size on a cockpit screen the caption is about as wide as the
 // dial: it must stay inside the numbers, and still be there.
 TEST_F(InstrumentPixelTest, TheGroundSpeedCaptionLeavesTheDialNumbersClear) {
-    SpeedIndicatorFactory factory(context);
+    SpeedIndicatorFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* indicator = static_cast<SpeedIndicator*>(panel.get());
     sensor->records.erase(ISensorData::AIR_SPEED);

@@ -53,24 +53,24 @@ TEST_F(InstrumentSetupTest, FormsOfTheKindsWithOptions) {
         Keys confirmed;  // written when the pilot confirms the untouched form
         Keys notAccepted;
     } cases[] = {
-        {"turn coordinator", [&] { return new Queued<TurnRateIndicatorFactory>(context); },
+        {"turn coordinator", [&] { return new Queued<TurnRateIndicatorFactory>(context->panelEnvironment()); },
          {{"DrawText?", "1"}, {"SensorCount", "2"}, {"Sensor0", "-1"}, {"Sensor1", "-1"}},
          {}},
-        {"slip strip", [&] { return new Queued<SlipIndicatorFactory>(context); },
+        {"slip strip", [&] { return new Queued<SlipIndicatorFactory>(context->panelEnvironment()); },
          {{"Color.R", "255"}, {"Color.G", "255"}, {"Color.B", "255"}, {"Color.A", "255"}, {"drawText", "1"},
           {"pfdColor.R", "128"}, {"pfdColor.G", "128"}, {"pfdColor.B", "128"}, {"pfdColor.A", "64"},
           {"SensorCount", "0"}},
          {{"SensorCount", "0"}}},
-        {"warning lamp", [&] { return new Queued<WarningLampFactory>(context); },
+        {"warning lamp", [&] { return new Queued<WarningLampFactory>(context->panelEnvironment()); },
          {{"Type", "DEFAULTSENSORS"}, {"SensorCount", "0"}},
          {{"SensorCount", "0"}}},
-        {"one value", [&] { return new Queued<OneSegmentPanelFactory>(context); },
+        {"one value", [&] { return new Queued<OneSegmentPanelFactory>(context->panelEnvironment()); },
          {{"Color.R", "0"}, {"Color.G", "0"}, {"Color.B", "128"}, {"Type", "HEADING"}, {"SensorCount", "0"}},
          {{"SensorCount", "0"}}},
-        {"glide information", [&] { return new Queued<GlideInfoPanelFactory>(context); },
+        {"glide information", [&] { return new Queued<GlideInfoPanelFactory>(context->panelEnvironment()); },
          {{"Color.R", "0"}, {"Color.G", "0"}, {"Color.B", "128"}, {"SensorCount", "0"}},
          {{"SensorCount", "0"}}},
-        {"glide computer", [&] { return new Queued<GliderPanelFactory>(context); },
+        {"glide computer", [&] { return new Queued<GliderPanelFactory>(context->panelEnvironment()); },
          {{"color1.R", "0"}, {"color1.G", "0"}, {"color1.B", "0"}, {"color2.R", "255"}, {"color2.G", "255"},
           {"color2.B", "255"}, {"units", "NM|feet|feet/min"}, {"averageTimeSpan", "60000"}},
          {}},
@@ -94,9 +94,9 @@ TEST_F(InstrumentSetupTest, KindsWithoutAForm) {
         std::function<IPanelFactory*()> make;
         Keys written;
     } cases[] = {
-        {"compass", [&] { return new CompassFactory(context); }, {{"SensorCount", "1"}, {"Sensor0", "-1"}}},
-        {"g-meter", [&] { return new GMeterFactory(context); }, {{"SensorCount", "0"}}},
-        {"battery", [&] { return new BatteryPanelFactory(context); }, {{"SensorCount", "0"}}},
+        {"compass", [&] { return new CompassFactory(context->panelEnvironment()); }, {{"SensorCount", "1"}, {"Sensor0", "-1"}}},
+        {"g-meter", [&] { return new GMeterFactory(context->panelEnvironment()); }, {{"SensorCount", "0"}}},
+        {"battery", [&] { return new BatteryPanelFactory(context->panelEnvironment()); }, {{"SensorCount", "0"}}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<IPanelFactory> factory(c.make());

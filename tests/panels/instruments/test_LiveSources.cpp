@@ -55,8 +55,8 @@ protected:
 
 TEST_F(LiveSourcesTest, EveryGaugeMarksAWrongSourceAndARecordThatIsNotRenewed) {
     GaugeMakers gauges = roundGauges(context);
-    gauges.emplace_back("slip strip", [&] { return SlipIndicatorFactory(context).Create(); });
-    gauges.emplace_back("engine page", [&] { return EngineIndicatorFactory(context).Create(); });
+    gauges.emplace_back("slip strip", [&] { return SlipIndicatorFactory(context->panelEnvironment()).Create(); });
+    gauges.emplace_back("engine page", [&] { return EngineIndicatorFactory(context->panelEnvironment()).Create(); });
     // The engine page draws (and marks) only the indications of a profile.
     FixedAircraftManager* aircraft = useFixedAircraftManager(context);
     testing::internal::CaptureStdout();
@@ -167,7 +167,7 @@ TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLi
     using Segment = OneSegmentPanel;
     auto field = [&](Segment::SegmentType type) {
         return [this, type] {
-            OneSegmentPanelFactory factory(context);
+            OneSegmentPanelFactory factory(context->panelEnvironment());
             factory.type = type;
             return factory.Create();
         };
@@ -192,15 +192,15 @@ TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLi
          false, true},
         {"UTC keeps the clock", field(Segment::UTC), ISensorData::GPS, true, false},
         {"glide field, vertical speed quiet",
-         [&] { return GlideInfoPanelFactory(context).Create(); }, ISensorData::VERTICAL_SPEED, false, true},
+         [&] { return GlideInfoPanelFactory(context->panelEnvironment()).Create(); }, ISensorData::VERTICAL_SPEED, false, true},
         {"glide field on a leg, position quiet",
-         [&] { return GlideInfoPanelFactory(context).Create(); }, ISensorData::POSITION, true, true},
+         [&] { return GlideInfoPanelFactory(context->panelEnvironment()).Create(); }, ISensorData::POSITION, true, true},
         {"glide field without a plan, position quiet",
-         [&] { return GlideInfoPanelFactory(context).Create(); }, ISensorData::POSITION, false, false},
+         [&] { return GlideInfoPanelFactory(context->panelEnvironment()).Create(); }, ISensorData::POSITION, false, false},
         {"glide table, ground speed quiet",
-         [&] { return GliderPanelFactory(context).Create(); }, ISensorData::GROUND_SPEED, false, true},
+         [&] { return GliderPanelFactory(context->panelEnvironment()).Create(); }, ISensorData::GROUND_SPEED, false, true},
         {"glide table on a leg, altitude quiet",
-         [&] { return GliderPanelFactory(context).Create(); }, ISensorData::ALTITUDE, true, true},
+         [&] { return GliderPanelFactory(context->panelEnvironment()).Create(); }, ISensorData::ALTITUDE, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

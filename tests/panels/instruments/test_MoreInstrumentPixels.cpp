@@ -25,7 +25,7 @@ bool markingRed(SColor c) { return c.getRed() > 150 && c.getGreen() < 40 && c.ge
 using MoreInstrumentPixelTest = InstrumentPixelTest;
 
 TEST_F(MoreInstrumentPixelTest, CompassCardNorthMarkFollowsTheHeading) {
-    std::unique_ptr<IPanel> panel(withTestClock(CompassFactory(context).Create()));
+    std::unique_ptr<IPanel> panel(withTestClock(CompassFactory(context->panelEnvironment()).Create()));
     struct Case {
         double heading, northBearing;
     } cases[] = {{0, 0}, {90, 270}, {225, 135}};
@@ -44,7 +44,7 @@ TEST_F(MoreInstrumentPixelTest, CompassCardNorthMarkFollowsTheHeading) {
 }
 
 TEST_F(MoreInstrumentPixelTest, TurnCoordinatorBallAndWingsOnTheirSides) {
-    std::unique_ptr<IPanel> panel(withTestClock(TurnRateIndicatorFactory(context).Create()));
+    std::unique_ptr<IPanel> panel(withTestClock(TurnRateIndicatorFactory(context->panelEnvironment()).Create()));
     auto& a = sensor->record<Acceleration_Data>(ISensorData::ACCELERATION);
     // Ball 47 pixels below the centre; q = 0.2 moves it by 23.6 pixels.
     for (int side : {1, -1}) {
@@ -60,7 +60,7 @@ TEST_F(MoreInstrumentPixelTest, TurnCoordinatorBallAndWingsOnTheirSides) {
 }
 
 TEST_F(MoreInstrumentPixelTest, SlipStripMarkersOffCentre) {
-    SlipIndicatorFactory factory(context);
+    SlipIndicatorFactory factory(context->panelEnvironment());
     IniFile layout;
     for (const char* c : {"pfdColor.R", "pfdColor.G", "pfdColor.B", "pfdColor.A"}) layout.set("P0", c, "128");
     layout.set("P0", "pfdColor.A", "255");
@@ -80,7 +80,7 @@ TEST_F(MoreInstrumentPixelTest, SlipStripMarkersOffCentre) {
 }
 
 TEST_F(MoreInstrumentPixelTest, GMeterNeedleAtItsAngle) {
-    std::unique_ptr<IPanel> panel(withTestClock(GMeterFactory(context).Create()));
+    std::unique_ptr<IPanel> panel(withTestClock(GMeterFactory(context->panelEnvironment()).Create()));
     auto& a = sensor->record<Acceleration_Data>(ISensorData::ACCELERATION);
     struct Case {
         double y, bearing;  // the needle's bearing: minus its rotation
@@ -112,12 +112,12 @@ TEST_F(MoreInstrumentPixelTest, LampsLightInTheirColours) {
 }
 
 TEST_F(MoreInstrumentPixelTest, BatteryAndValueField) {
-    std::unique_ptr<IPanel> battery(BatteryPanelFactory(context).Create());
+    std::unique_ptr<IPanel> battery(BatteryPanelFactory(context->panelEnvironment()).Create());
     draw(battery.get(), "battery");
     // The symbol's outline spans the drawn rectangle (516 x 240 does not fit: 320 x 149 centred).
     EXPECT_GT(countPixels(0, 40, 320, 200, dark), 1000);
 
-    OneSegmentPanelFactory factory(context);
+    OneSegmentPanelFactory factory(context->panelEnvironment());
     IniFile layout;
     layout.set("P0", "Color.B", "128");
     layout.set("P0", "Type", "GROUNDSPEED");
@@ -129,7 +129,7 @@ TEST_F(MoreInstrumentPixelTest, BatteryAndValueField) {
 }
 
 TEST_F(MoreInstrumentPixelTest, TheNoDataMarkingAppearsAndGoes) {
-    std::unique_ptr<IPanel> panel(AttitudeIndicatorFactory(context).Create());
+    std::unique_ptr<IPanel> panel(AttitudeIndicatorFactory(context->panelEnvironment()).Create());
     auto* gauge = static_cast<GaugePanel*>(panel.get());
     double now = 10.0;
     gauge->getLiveSources().clock = [&] { return now; };

@@ -164,7 +164,7 @@ TEST_F(OneSegmentTest, SatelliteFieldsAndTimes) {
 }
 
 TEST_F(OneSegmentTest, TypeLoadingColoursAndPreviews) {
-    OneSegmentPanelFactory factory(context);
+    OneSegmentPanelFactory factory(context->panelEnvironment());
     IniFile layout;
     struct Case {
         const char* word;
@@ -194,7 +194,7 @@ TEST_F(OneSegmentTest, TypeLoadingColoursAndPreviews) {
 }
 
 TEST_F(OneSegmentTest, TheSharedFrameLivesAsLongAsTheLastField) {
-    OneSegmentPanelFactory factory(context);
+    OneSegmentPanelFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> first(factory.Create());
     std::unique_ptr<IPanel> second(factory.Create());
     ButtonTexture* frame = Segment::frame();

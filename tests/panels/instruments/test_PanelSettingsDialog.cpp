@@ -10,7 +10,7 @@ namespace {
 // (cancel), or for a given number of frames; it records what the loop does to it.
 class ScriptedEditor : public IniEditor {
 public:
-    explicit ScriptedEditor(Context* context) : IniEditor(context, "P0", 0, nullptr, nullptr, nullptr, nullptr, "") {}
+    explicit ScriptedEditor(Context* context) : IniEditor(context->panelEnvironment(), "P0", 0, nullptr, nullptr, nullptr, nullptr, "") {}
 
     void edit(IniFile*) override {
         visible = true;

@@ -59,7 +59,7 @@ TEST_F(NullInstrumentTest, SlipStripMarkersForSlipAndTurnRate) {
 }
 
 TEST_F(NullInstrumentTest, SlipStripFactoryOptionsPreviewAndDrawing) {
-    SlipIndicatorFactory factory(context);
+    SlipIndicatorFactory factory(context->panelEnvironment());
     IniFile layout;
     layout.set("P3", "Color.R", "300");  // outside 0 to 255: refused, 0
     layout.set("P3", "Color.G", "44");
@@ -87,7 +87,7 @@ TEST_F(NullInstrumentTest, SlipStripFactoryOptionsPreviewAndDrawing) {
 TEST_F(NullInstrumentTest, TheMessageBoxKeepsOffTheSlipStrip) {
     MessageOverlay* overlay = context->messageOverlay();
     ASSERT_NE(overlay, nullptr);
-    SlipIndicatorFactory factory(context);
+    SlipIndicatorFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(factory.Create());
     auto* slip = static_cast<SlipIndicator*>(panel.get());
     const int b = context->getRecommendedButtonHeight();

@@ -21,7 +21,7 @@ TEST_F(SpeedIndicatorTest, WithoutAProfileTheDialRunsFrom50To210Knots) {
     IniFile layout;
     layout.set("P3", "speedFallOff", "1.0");
     layout.set("P3", "deltaDesc", "20");
-    SpeedIndicatorFactory factory(context);
+    SpeedIndicatorFactory factory(context->panelEnvironment());
     factory.loadSetupFromIni(&layout, "P3");
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     auto* indicator = dynamic_cast<SpeedIndicator*>(panel.get());
@@ -112,7 +112,7 @@ TEST_F(SpeedIndicatorTest, ShowsAirspeedElseGroundSpeedWithACaption) {
 }
 
 TEST_F(SpeedIndicatorTest, FactoryOptionsAndSetup) {
-    SpeedIndicatorFactory factory(context);
+    SpeedIndicatorFactory factory(context->panelEnvironment());
     IniFile layout;
     factory.loadSetupFromIni(&layout, "P1");  // missing keys read as 0
     EXPECT_EQ(factory.getFallOff(), 0.0);

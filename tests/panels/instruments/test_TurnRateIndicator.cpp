@@ -52,7 +52,7 @@ TEST_F(NullInstrumentTest, TurnCoordinatorTextAndItsRectangle) {
 }
 
 TEST_F(NullInstrumentTest, TurnCoordinatorFactoryOptionAndSetup) {
-    TurnRateIndicatorFactory factory(context);
+    TurnRateIndicatorFactory factory(context->panelEnvironment());
     EXPECT_TRUE(factory.drawsText()) << "a new factory presets the text";
     IniFile layout;
     factory.loadSetupFromIni(&layout, "P1");

@@ -27,7 +27,7 @@ TEST(VerticalSpeedReadout, MetresPerSecondWithOneDecimalElseWholeFeetPerMinute) 
 }
 
 TEST_F(NullInstrumentTest, TheDialVariantFollowsTheUnitAtConstruction) {
-    VerticalSpeedIndicatorFactory factory(context);
+    VerticalSpeedIndicatorFactory factory(context->panelEnvironment());
     setUnit(units::VERTICAL_SPEED, 0);
     std::unique_ptr<IPanel> metric(withTestClock(factory.Create()));
     setUnit(units::VERTICAL_SPEED, 2);

@@ -53,7 +53,7 @@ TEST_F(NullInstrumentTest, ProcedureLampsWithTheNullAndAFakeProcedure) {
 }
 
 TEST_F(NullInstrumentTest, WarningLampTypeLoadingAndSetup) {
-    WarningLampFactory factory(context);
+    WarningLampFactory factory(context->panelEnvironment());
     IniFile layout;
     struct Case {
         const char* word;

@@ -30,7 +30,7 @@ TEST_F(IniEditorTest, TheDialogFlagIsSetWhileOpenAndRestoredAfterOkAndCancel) {
     for (bool start : {false, true}) {
         for (bool ok : {true, false}) {
             messages->setSuppressed(start);
-            IniEditor editor(context, "S", L"a,A,1,INT;", nullptr);
+            IniEditor editor(context->panelEnvironment(), "S", L"a,A,1,INT;", nullptr);
             editor.edit(&config);
             EXPECT_TRUE(messages->isSuppressed());
             editor.processEvent(clickOf(ok ? editor.getOkButton() : editor.getCancelButton()));
@@ -44,13 +44,13 @@ TEST_F(IniEditorTest, TheDialogFlagIsSetWhileOpenAndRestoredAfterOkAndCancel) {
 TEST_F(IniEditorTest, AFormThatClosesWithoutOkOrCancelGivesTheFlagBackToo) {
     messages->setSuppressed(false);
     {
-        IniEditor editor(context, "S", L"a,A,1,INT;", nullptr);
+        IniEditor editor(context->panelEnvironment(), "S", L"a,A,1,INT;", nullptr);
         editor.edit(&config);
     }
     EXPECT_FALSE(messages->isSuppressed());
 
     // A host closes its form on a screen change without either of its functions.
-    auto* host = new IniEditorGUIElement(new IniEditor(context, "S", L"a,A,1,INT;", nullptr), nullptr, true);
+    auto* host = new IniEditorGUIElement(new IniEditor(context->panelEnvironment(), "S", L"a,A,1,INT;", nullptr), nullptr, true);
     host->edit(&config, [] {}, [] {});
     EXPECT_TRUE(messages->isSuppressed());
     device->getGUIEnvironment()->drawAll();
@@ -62,12 +62,12 @@ TEST_F(IniEditorTest, AFormThatClosesWithoutOkOrCancelGivesTheFlagBackToo) {
 }
 
 TEST_F(IniEditorTest, EditorsShareOneCustomizationWithTheSkinsStylesAndTheIds) {
-    IniEditor first(context, "S", L"a,A,1,INT;", nullptr);
+    IniEditor first(context->panelEnvironment(), "S", L"a,A,1,INT;", nullptr);
     const std::string keys[] = {"b"};
     const std::string labels[] = {"B"};
     const std::string defaults[] = {"0"};
     const CommonIniEditor::ValueType types[] = {CommonIniEditor::BOOLEAN};
-    IniEditor second(context, "S", 1, keys, labels, defaults, types, "Setup.hti");
+    IniEditor second(context->panelEnvironment(), "S", 1, keys, labels, defaults, types, "Setup.hti");
     EXPECT_EQ(second.getRowCount(), 1);
     EXPECT_EQ(second.getLabel(0), L"B");
     EXPECT_NE(second.getHelpButton(), nullptr);
@@ -87,7 +87,7 @@ TEST_F(IniEditorTest, EditorsShareOneCustomizationWithTheSkinsStylesAndTheIds) {
 }
 
 TEST_F(IniEditorTest, TexturesComeFromTheMediaFolderOrAreLeftEmpty) {
-    IniEditor without(context, "S", L"c,C,1\\,2\\,3,COLOR_RGB;", nullptr);
+    IniEditor without(context->panelEnvironment(), "S", L"c,C,1\\,2\\,3,COLOR_RGB;", nullptr);
     EXPECT_EQ(thisCustomization.getAlphaBackground(), nullptr);  // no media in this home
     EXPECT_EQ(thisCustomization.getWhiteBackground(), nullptr);
     without.edit(&config);
@@ -99,7 +99,7 @@ TEST_F(IniEditorTest, TexturesComeFromTheMediaFolderOrAreLeftEmpty) {
     for (const char* name : {"alpha_back.png", "white.png"})
         std::filesystem::copy_file(std::string(QUARVEN_SOURCE_DIR) + "/media/" + name,
                                    context->getPath(std::string("media/") + name));
-    IniEditor with(context, "S", L"a,A,1,INT;", nullptr);
+    IniEditor with(context->panelEnvironment(), "S", L"a,A,1,INT;", nullptr);
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     EXPECT_EQ(thisCustomization.getAlphaBackground(), driver->getTexture(context->getPath("media/alpha_back.png").c_str()));
     EXPECT_NE(thisCustomization.getAlphaBackground(), nullptr);
@@ -109,7 +109,7 @@ TEST_F(IniEditorTest, TexturesComeFromTheMediaFolderOrAreLeftEmpty) {
 TEST_F(IniEditorTest, HelpOpensTheManualAndComesBackIntoTheOpenForm) {
     ASSERT_NE(pm->getManual().text(), nullptr);
     for (const char* page : {"index.hti", "NoSuchPage.hti"}) {
-        IniEditor editor(context, "S", L"a,A,1,INT;", page);
+        IniEditor editor(context->panelEnvironment(), "S", L"a,A,1,INT;", page);
         editor.edit(&config);
         bool manualShown = false;
         (new FormRobot(device))->then([&](FormRobot& r) {
@@ -133,7 +133,7 @@ TEST_F(IniEditorTest, OkOnAnUntouchedSetupFormKeepsEveryStoredValue) {
         "[GDL90]\nbaudRate = 115200\ndeviceNode = /dev/ttyACM0\nflavor = levil\nport = 4001\nuseSerial = 1\n";
     config.setFromString(stored.c_str());
     const std::string before = config.toString();
-    IniEditor editor(context, "GDL90", gdl90SetupGUI, nullptr);
+    IniEditor editor(context->panelEnvironment(), "GDL90", gdl90SetupGUI, nullptr);
     editor.edit(&config);
     editor.processEvent(clickOf(editor.getOkButton()));
     EXPECT_TRUE(editor.lastSuccess());

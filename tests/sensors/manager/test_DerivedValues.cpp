@@ -3,8 +3,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "chart/store/Geoid.h"
-#include "chart/store/MagneticVariation.h"
+#include "geo/Geoid.h"
+#include "geo/MagneticVariation.h"
 #include "sensors/AirSpeed_Data.h"
 #include "sensors/Altitude_Data.h"
 #include "sensors/GPS_Data.h"
