@@ -215,3 +215,76 @@ TEST_F(MessageOverlayTest, TheEventReceiverKeepsGUIClicksOffTheShownBox) {
     EXPECT_FALSE(receiver->OnEvent(press));
     while (receiver->isEventAvailable()) receiver->popEvent();
 }
+
+// Where a control of the window on top lies, the box lies elsewhere whole.
+TEST_F(MessageOverlayTest, TheBoxNeverCoversAShownControl) {
+    irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    messages->setMessage(&a, L"Connection established.", 0, -1);
+    frame();
+    const rect<irr::s32> usual = messages->getMessageBoxRect();
+    const struct {
+        const char* what;
+        rect<irr::s32> button;
+        bool inWindow;
+    } cases[] = {
+        {"an Ok button in the row below the panels", rect<irr::s32>(560, 675, 720, 718), false},
+        {"a menu entry of a window over the box's middle", rect<irr::s32>(600, 690, 700, 700), true},
+        {"a wide button taking the box's rows", rect<irr::s32>(0, usual.UpperLeftCorner.Y, 1280, 720), false},
+    };
+    for (const auto& c : cases) {
+        irr::gui::IGUIElement* parent = nullptr;
+        if (c.inWindow) parent = gui->addWindow(rect<irr::s32>(400, 300, 900, 720));
+        const rect<irr::s32> inParent =
+            parent ? rect<irr::s32>(c.button.UpperLeftCorner - parent->getAbsolutePosition().UpperLeftCorner,
+                                    c.button.LowerRightCorner - parent->getAbsolutePosition().UpperLeftCorner)
+                   : c.button;
+        irr::gui::IGUIButton* button = gui->addButton(inParent, parent, -1, L"Ok");
+        frame();
+        const rect<irr::s32> box = messages->getMessageBoxRect();
+        EXPECT_FALSE(box.isRectCollided(button->getAbsolutePosition())) << c.what;
+        EXPECT_EQ(messages->getMessageBoxText(), L"Connection established.") << c.what << ": shortened though it fits";
+        EXPECT_GE(box.UpperLeftCorner.Y, 0) << c.what;
+        (parent ? parent : button)->remove();
+        // A hidden control takes no room.
+        frame();
+        EXPECT_EQ(messages->getMessageBoxRect(), usual) << c.what;
+    }
+}
+
+// A new message may lie over the instruments for a glance; then it keeps off
+// them, and what the free rows do not hold is shortened, the most urgent first.
+TEST_F(MessageOverlayTest, AfterAGlanceTheBoxKeepsOffTheInstrumentsShortenedToTheFreeRows) {
+    messages->updateNonMessageYArea(673, 720);  // a menu bar below the panels
+    // Instruments over the whole panel band but for three lines' worth of rows above the menu bar.
+    const int line = static_cast<int>(textSize(L"A").Height);
+    const int freeTop = 673 - 3 * line - 10;
+    messages->setInstrumentAreas({rect<irr::s32>(0, 0, 640, freeTop), rect<irr::s32>(640, 0, 1280, freeTop)});
+    messages->setMessage(&a, L"Hint one\nHint two\nHint three", 1, -1);
+    messages->setMessage(&b, L"TRAFFIC 2 o'clock 300 ft above", 3, -1);
+    frame();
+    // At first, where it always is: over the instruments, all of it.
+    const std::wstring all = messages->getMessageBoxText();
+    EXPECT_NE(all.find(L"Hint three"), std::wstring::npos);
+    EXPECT_LT(messages->getMessageBoxRect().UpperLeftCorner.Y, freeTop);
+
+    frame(MessageOverlay::kGlanceMs);
+    const rect<irr::s32> box = messages->getMessageBoxRect();
+    EXPECT_GE(box.UpperLeftCorner.Y, freeTop) << "over the instruments after the glance";
+    EXPECT_LE(box.LowerRightCorner.Y, 673);
+    const std::wstring shown = messages->getMessageBoxText();
+    EXPECT_EQ(shown.rfind(L"TRAFFIC 2 o'clock 300 ft above\n", 0), 0u) << "the alert first";
+    EXPECT_EQ(shown.substr(shown.size() - 3), L"...") << "what is left out is marked";
+    EXPECT_EQ(shown.find(L"Hint three"), std::wstring::npos);
+
+    // The glance is the new owner's: a third poster shows in full again.
+    int c = 0;
+    messages->setMessage(&c, L"Connection lost.", 3, -1);
+    frame(1);
+    EXPECT_NE(messages->getMessageBoxText().find(L"Hint three"), std::wstring::npos);
+    // A box that fits the free rows is not shortened.
+    messages->removeMessage(&a);
+    messages->removeMessage(&c);
+    frame(MessageOverlay::kGlanceMs);
+    EXPECT_EQ(messages->getMessageBoxText(), L"TRAFFIC 2 o'clock 300 ft above");
+    EXPECT_GE(messages->getMessageBoxRect().UpperLeftCorner.Y, freeTop);
+}
