@@ -135,6 +135,7 @@ MessageOverlay::MessageOverlay(irr::IrrlichtDevice* device)
 
 void MessageOverlay::setMessage(void* owner, std::wstring text, MESSAGECOLOR color, int durationMs) {
     if (!acceptMessages) return;
+    held.erase(owner);
     messages[owner] = MessageContent{std::move(text), color, messageClock(), durationMs};
 }
 
@@ -142,11 +143,26 @@ void MessageOverlay::setMessage(void* owner, const std::string& utf8Text, MESSAG
     setMessage(owner, convertUtf8ToWString(utf8Text), color, durationMs);
 }
 
-void MessageOverlay::removeMessage(void* owner) { messages.erase(owner); }
+void MessageOverlay::removeMessage(void* owner) {
+    messages.erase(owner);
+    held.erase(owner);
+}
 
 void MessageOverlay::clear() {
     hideMessageBox();
     messages.clear();
+}
+
+void MessageOverlay::clearHoldingStanding() {
+    for (const auto& entry : messages)
+        if (entry.second.duration < 0) held[entry.first] = entry.second;
+    clear();
+}
+
+void MessageOverlay::releaseHeld() {
+    // A message posted since is the owner's newer word.
+    for (auto& entry : held) messages.emplace(entry.first, std::move(entry.second));
+    held.clear();
 }
 
 void MessageOverlay::clearNonMessageYArea() {

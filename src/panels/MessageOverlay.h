@@ -47,6 +47,12 @@ public:
     void removeMessage(void* owner);
     // Hides the box and forgets every message.
     void clear();
+    // The same for a view that takes the whole screen (the manual), but the
+    // messages without a duration are held: their owners post them once and
+    // count on them staying (the approach's accuracy warning). releaseHeld()
+    // shows again those that their owners did not remove or replace meanwhile.
+    void clearHoldingStanding();
+    void releaseHeld();
     void setAcceptMessagesEnabled(bool enabled) { acceptMessages = enabled; }
     bool isAcceptMessagesEnabled() const { return acceptMessages; }
     // From "messagesDisabled": messages are collected but the box is neither drawn nor tappable.
@@ -110,6 +116,7 @@ private:
     irr::IrrlichtDevice* device;
     Screen screen;
     std::map<void*, MessageContent> messages;
+    std::map<void*, MessageContent> held;
     bool acceptMessages = true;
     bool messagesDisabled = false;
     bool messageOverlaySuppressed = false;

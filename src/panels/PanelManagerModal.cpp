@@ -34,7 +34,7 @@ void PanelManager::blockForManualExit() {
     context->grabResizeLock();
     const bool accepted = overlay.isAcceptMessagesEnabled();
     overlay.setAcceptMessagesEnabled(false);
-    overlay.clear();
+    overlay.clearHoldingStanding();
 
     while (device->run() && manual.isVisible()) {
         EventReceiver* events = context->getEventReceiver();
@@ -47,6 +47,7 @@ void PanelManager::blockForManualExit() {
     }
 
     overlay.setAcceptMessagesEnabled(accepted);
+    overlay.releaseHeld();
     context->dropResizeLock();
 }
 

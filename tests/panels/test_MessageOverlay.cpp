@@ -288,3 +288,45 @@ TEST_F(MessageOverlayTest, AfterAGlanceTheBoxKeepsOffTheInstrumentsShortenedToTh
     EXPECT_EQ(messages->getMessageBoxText(), L"TRAFFIC 2 o'clock 300 ft above");
     EXPECT_GE(messages->getMessageBoxRect().UpperLeftCorner.Y, freeTop);
 }
+
+// The manual takes the whole screen and deletes the messages; a standing one
+// (the approach's accuracy warning, posted once for the plan) was lost with
+// them though the plan stayed the same. It comes back after the manual,
+// unless its owner removed or replaced it meanwhile.
+TEST_F(MessageOverlayTest, AStandingMessageComesBackAfterTheManualUnlessItsOwnerDroppedIt) {
+    const struct {
+        const char* what;
+        std::function<void(MessageOverlay*, void*)> duringTheManual;
+        std::function<void(MessageOverlay*, void*)> after;
+        const wchar_t* shown;  // null: no box
+    } cases[] = {
+        {"untouched", [](MessageOverlay*, void*) {}, [](MessageOverlay*, void*) {},
+         L"WARNING: Approach procedure\nwith medium accuracy"},
+        {"removed by its owner", [](MessageOverlay* m, void* o) { m->removeMessage(o); },
+         [](MessageOverlay*, void*) {}, nullptr},
+        {"posted anew after the manual", [](MessageOverlay*, void*) {},
+         [](MessageOverlay* m, void* o) { m->setMessage(o, L"WARNING: Approach procedure\nwith low accuracy", 2, -1); },
+         L"WARNING: Approach procedure\nwith low accuracy"},
+    };
+    for (const auto& c : cases) {
+        messages->setMessage(&a, L"WARNING: Approach procedure\nwith medium accuracy", 2, -1);
+        messages->setMessage(&b, L"Going to maps...", 1, 5000);  // timed: gone for good
+        frame();
+        messages->setAcceptMessagesEnabled(false);
+        messages->clearHoldingStanding();
+        frame();
+        EXPECT_FALSE(messages->isMessageBoxShown()) << c.what << ": a box over the manual";
+        c.duringTheManual(messages, &a);
+        messages->setAcceptMessagesEnabled(true);
+        messages->releaseHeld();
+        c.after(messages, &a);
+        frame(2000);
+        if (c.shown) {
+            EXPECT_TRUE(messages->isMessageBoxShown()) << c.what;
+            EXPECT_EQ(messages->getMessageBoxText(), c.shown) << c.what;
+        } else {
+            EXPECT_FALSE(messages->isMessageBoxShown()) << c.what;
+        }
+        messages->clear();
+    }
+}
