@@ -25,7 +25,9 @@ namespace {
 
 const video::SColor kInformation(0xC8C8C8C8);
 const video::SColor kWarning(0xC8FFFF00);
-const video::SColor kAlert(0xC8FF0000);
+// Opaque: black on red at alpha 200 over the black screen read 3.5 : 1, below
+// a legible contrast; opaque red gives 5.25 : 1 over any background.
+const video::SColor kAlert(0xFFFF0000);
 // As opaque as the other classes: at half alpha the black text over the
 // green read dark green on green, below a legible contrast.
 const video::SColor kGoodNews(0xC800FF00);

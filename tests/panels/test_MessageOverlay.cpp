@@ -3,6 +3,7 @@
 #include "core/EventReceiver.h"
 
 #include <IGUIEnvironment.h>
+#include <cmath>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 
@@ -39,7 +40,7 @@ TEST_F(MessageOverlayTest, MessagesOfAllOwnersShareOneBoxColouredByTheMostUrgent
     // One line per owner, in a fixed order.
     const bool aFirst = &a < &b;
     EXPECT_EQ(text, aFirst ? L"GPS lost\nConnected \u00e0 Bern" : L"Connected \u00e0 Bern\nGPS lost");
-    EXPECT_EQ(messages->getMessageBoxBackground(), SColor(0xC8FF0000));
+    EXPECT_EQ(messages->getMessageBoxBackground(), SColor(0xFFFF0000));
 }
 
 TEST_F(MessageOverlayTest, ColourClasses) {
@@ -47,8 +48,8 @@ TEST_F(MessageOverlayTest, ColourClasses) {
         std::vector<int> classes;
         irr::u32 background;
     } cases[] = {
-        {{0}, 0xC800FF00u}, {{1}, 0xC8C8C8C8u}, {{2}, 0xC8FFFF00u},    {{3}, 0xC8FF0000u},
-        {{7}, 0xC800FF00u}, {{1, 2}, 0xC8FFFF00u}, {{0, 1}, 0xC8C8C8C8u}, {{3, 7}, 0xC8FF0000u},
+        {{0}, 0xC800FF00u}, {{1}, 0xC8C8C8C8u}, {{2}, 0xC8FFFF00u},    {{3}, 0xFFFF0000u},
+        {{7}, 0xC800FF00u}, {{1, 2}, 0xC8FFFF00u}, {{0, 1}, 0xC8C8C8C8u}, {{3, 7}, 0xFFFF0000u},
     };
     std::vector<int> owners(2);
     for (const auto& c : cases) {
@@ -68,7 +69,7 @@ TEST_F(MessageOverlayTest, AnOwnersNewMessageReplacesItsOldOne) {
 }
 
 TEST_F(MessageOverlayTest, AnExpiredMessageLeavesTheBoxForOneSecondOfFading) {
-    messages->setMessage(&a, L"Traffic", 3, 500);
+    messages->setMessage(&a, L"Traffic", 2, 500);  // a warning: alpha 200
     frame();
     frame(500);  // not older than its duration yet
     ASSERT_TRUE(messages->isMessageBoxShown());
@@ -351,4 +352,30 @@ TEST_F(MessageOverlayTest, AWideBoxOfSeveralLinesLeavesTheMapsOptionsButtonToThe
     EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y))) << "the overlay took the tap";
     EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y)));
     options->remove();
+}
+
+namespace {
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) { c /= 255.0; return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+}  // namespace
+
+// Every class's black text reads at 4.5 : 1 or better over its box, the box
+// blended over a black screen, the dark cockpit background or white ("Connection
+// lost." read 3.5 : 1 on the half-transparent red over black).
+TEST_F(MessageOverlayTest, TheTextOfEveryClassIsLegibleOverAnyBackground) {
+    const SColor behind[] = {SColor(255, 0, 0, 0), SColor(255, 60, 63, 82), SColor(255, 255, 255, 255)};
+    for (int colour : {0, 1, 2, 3}) {
+        messages->setMessage(&a, L"Connection lost.", colour, -1);
+        frame();
+        const SColor box = messages->getMessageBoxBackground();
+        const double alpha = box.getAlpha() / 255.0;
+        for (const SColor& under : behind) {
+            auto mix = [&](irr::u32 top, irr::u32 bottom) { return alpha * top + (1.0 - alpha) * bottom; };
+            const double l = luminance(mix(box.getRed(), under.getRed()), mix(box.getGreen(), under.getGreen()),
+                                       mix(box.getBlue(), under.getBlue()));
+            EXPECT_GE((l + 0.05) / 0.05, 4.5) << "class " << colour << " over " << under.getRed();
+        }
+    }
 }
