@@ -112,7 +112,9 @@ void InputSystem::liftWindowOf(gui::IGUIElement* box) {
     gui::IGUIElement* window = box;
     while (window->getParent() && window->getParent() != root && window->getType() != gui::EGUIET_WINDOW)
         window = window->getParent();
-    if (window == root) return;
+    // Only a modal dialog: a window beside the page (the details page's name
+    // search) lost the typed keys when it moved.
+    if (window == root || !window->getParent() || window->getParent()->getType() != gui::EGUIET_MODAL_SCREEN) return;
     const int need = lowestControlRow(window) - keyboardFreeBottom();
     const int lift = std::min(need, std::max(0, box->getAbsolutePosition().UpperLeftCorner.Y));
     if (lift <= 0) return;

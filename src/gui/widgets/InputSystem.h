@@ -79,7 +79,7 @@ private:
     void handleEditBoxMarking();
     // The row above the shown on-screen keyboard's band (the screen's height without one).
     int keyboardFreeBottom() const;
-    // When the keyboard opens: the window of the focused box goes up so that
+    // When the keyboard opens: the modal dialog of the focused box goes up so that
     // the box and the window's buttons stand above the keyboard, the box never
     // past the top of the screen. It comes back once the keyboard is gone and
     // the finger is up.
