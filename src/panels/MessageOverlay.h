@@ -13,8 +13,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
-namespace irr { class IrrlichtDevice; }
+namespace irr {
+class IrrlichtDevice;
+namespace gui { class IGUIFont; }
+}
 
 class MessageOverlay {
 public:
@@ -43,6 +47,12 @@ public:
     void removeMessage(void* owner);
     // Hides the box and forgets every message.
     void clear();
+    // The same for a view that takes the whole screen (the manual), but the
+    // messages without a duration are held: their owners post them once and
+    // count on them staying (the approach's accuracy warning). releaseHeld()
+    // shows again those that their owners did not remove or replace meanwhile.
+    void clearHoldingStanding();
+    void releaseHeld();
     void setAcceptMessagesEnabled(bool enabled) { acceptMessages = enabled; }
     bool isAcceptMessagesEnabled() const { return acceptMessages; }
     // From "messagesDisabled": messages are collected but the box is neither drawn nor tappable.
@@ -54,6 +64,13 @@ public:
     // The screen rows that panels reserve for their own controls: the box keeps above them.
     void clearNonMessageYArea();
     void updateNonMessageYArea(int top, int bottom);
+
+    // The screen rectangles of the primary instruments on the shown page: after
+    // a glance at a new message the box keeps off them, shortened if need be.
+    // Set every frame by the panel shell.
+    void setInstrumentAreas(std::vector<irr::core::rect<irr::s32>> areas) { instrumentAreas = std::move(areas); }
+    // How long a newly posted message may lie over the instruments.
+    static constexpr int kGlanceMs = 3000;
 
     // A new screen: the reserved rows, the tap and the flags start afresh.
     void setScreen(const Screen& screen);
@@ -84,9 +101,13 @@ private:
         int duration;
     };
 
-    // The box layout for a text.
-    void layOut(std::wstring text, irr::video::SColor background, irr::video::SColor textColor, int lifetimeMs,
-                bool closeRow);
+    // The box layout for a text; `byUrgency` holds the same messages, the most
+    // urgent first, for a box that must be shortened.
+    void layOut(std::wstring text, const std::wstring& byUrgency, irr::video::SColor background,
+                irr::video::SColor textColor, int lifetimeMs, bool closeRow);
+    // Moves the laid-out box off the controls of the GUI and, after the glance,
+    // off the instruments; shortens it where no free rows hold all of it.
+    void keepClear(const std::wstring& byUrgency, irr::gui::IGUIFont* font);
     void hideMessageBox();
     void reportMessageBox(const irr::core::rect<irr::s32>* box);
     // The row above which the download indication leaves room.
@@ -95,11 +116,16 @@ private:
     irr::IrrlichtDevice* device;
     Screen screen;
     std::map<void*, MessageContent> messages;
+    std::map<void*, MessageContent> held;
     bool acceptMessages = true;
     bool messagesDisabled = false;
     bool messageOverlaySuppressed = false;
     int nonMessageTop = 0;
     int nonMessageBottom = 0;
+    std::vector<irr::core::rect<irr::s32>> instrumentAreas;
+    // The owners of the last frame's messages and when the newest of them came.
+    std::vector<void*> shownOwners;
+    std::uint32_t glanceStart = 0;
 
     bool boxCloseRow = true;
     std::wstring boxText;

@@ -35,7 +35,7 @@ void PanelManager::blockForManualExit() {
     host.panelEnvironment().grabResizeLock();
     const bool accepted = overlay.isAcceptMessagesEnabled();
     overlay.setAcceptMessagesEnabled(false);
-    overlay.clear();
+    overlay.clearHoldingStanding();
 
     while (device->run() && manual.isVisible()) {
         EventReceiver* events = host.panelEnvironment().eventReceiver();
@@ -48,6 +48,7 @@ void PanelManager::blockForManualExit() {
     }
 
     overlay.setAcceptMessagesEnabled(accepted);
+    overlay.releaseHeld();
     host.panelEnvironment().dropResizeLock();
 }
 

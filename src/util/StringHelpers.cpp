@@ -106,3 +106,17 @@ std::list<std::string> parseSeparatedString(const std::string& text, char separa
     parseSeparatedString(pieces, text, separator);
     return pieces;
 }
+
+std::wstring shortenedToWidth(const std::wstring& text, int width, const std::function<int(const std::wstring&)>& widthOf) {
+    if (widthOf(text) <= width) return text;
+    // The widths grow with the length: the longest fitting beginning by halving.
+    size_t fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const size_t middle = (fits + over) / 2;
+        if (widthOf(text.substr(0, middle) + L"\u2026") <= width) fits = middle;
+        else over = middle;
+    }
+    std::wstring kept = text.substr(0, fits);
+    while (!kept.empty() && kept.back() == L' ') kept.pop_back();
+    return kept + L"\u2026";
+}

@@ -3,6 +3,7 @@
 // Nothing here throws or reports errors; every input has a defined result.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <locale>
 #include <memory>
@@ -40,6 +41,11 @@ extern Widen<wchar_t> to_wstring;
 
 // One wide character per byte (through to_wstring).
 std::wstring convertStringToWString(const std::string& text);
+
+// The text as it fits `width` by `widthOf` (a font's measure): whole when it
+// fits, else its longest beginning that fits with "\u2026" after it (a list
+// row cut at its edge without a mark reads as a whole, shorter name).
+std::wstring shortenedToWidth(const std::wstring& text, int width, const std::function<int(const std::wstring&)>& widthOf);
 // One byte per wide character: the low 8 bits of each code point.
 std::string convertWStringToString(const std::wstring& text);
 

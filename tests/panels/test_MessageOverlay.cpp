@@ -3,6 +3,7 @@
 #include "core/EventReceiver.h"
 
 #include <IGUIEnvironment.h>
+#include <cmath>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 
@@ -39,7 +40,7 @@ TEST_F(MessageOverlayTest, MessagesOfAllOwnersShareOneBoxColouredByTheMostUrgent
     // One line per owner, in a fixed order.
     const bool aFirst = &a < &b;
     EXPECT_EQ(text, aFirst ? L"GPS lost\nConnected \u00e0 Bern" : L"Connected \u00e0 Bern\nGPS lost");
-    EXPECT_EQ(messages->getMessageBoxBackground(), SColor(0xC8FF0000));
+    EXPECT_EQ(messages->getMessageBoxBackground(), SColor(0xFFFF0000));
 }
 
 TEST_F(MessageOverlayTest, ColourClasses) {
@@ -47,8 +48,8 @@ TEST_F(MessageOverlayTest, ColourClasses) {
         std::vector<int> classes;
         irr::u32 background;
     } cases[] = {
-        {{0}, 0xC800FF00u}, {{1}, 0xC8C8C8C8u}, {{2}, 0xC8FFFF00u},    {{3}, 0xC8FF0000u},
-        {{7}, 0xC800FF00u}, {{1, 2}, 0xC8FFFF00u}, {{0, 1}, 0xC8C8C8C8u}, {{3, 7}, 0xC8FF0000u},
+        {{0}, 0xC800FF00u}, {{1}, 0xC8C8C8C8u}, {{2}, 0xC8FFFF00u},    {{3}, 0xFFFF0000u},
+        {{7}, 0xC800FF00u}, {{1, 2}, 0xC8FFFF00u}, {{0, 1}, 0xC8C8C8C8u}, {{3, 7}, 0xFFFF0000u},
     };
     std::vector<int> owners(2);
     for (const auto& c : cases) {
@@ -68,7 +69,7 @@ TEST_F(MessageOverlayTest, AnOwnersNewMessageReplacesItsOldOne) {
 }
 
 TEST_F(MessageOverlayTest, AnExpiredMessageLeavesTheBoxForOneSecondOfFading) {
-    messages->setMessage(&a, L"Traffic", 3, 500);
+    messages->setMessage(&a, L"Traffic", 2, 500);  // a warning: alpha 200
     frame();
     frame(500);  // not older than its duration yet
     ASSERT_TRUE(messages->isMessageBoxShown());
@@ -214,4 +215,167 @@ TEST_F(MessageOverlayTest, TheEventReceiverKeepsGUIClicksOffTheShownBox) {
     frame();
     EXPECT_FALSE(receiver->OnEvent(press));
     while (receiver->isEventAvailable()) receiver->popEvent();
+}
+
+// Where a control of the window on top lies, the box lies elsewhere whole.
+TEST_F(MessageOverlayTest, TheBoxNeverCoversAShownControl) {
+    irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    messages->setMessage(&a, L"Connection established.", 0, -1);
+    frame();
+    const rect<irr::s32> usual = messages->getMessageBoxRect();
+    const struct {
+        const char* what;
+        rect<irr::s32> button;
+        bool inWindow;
+    } cases[] = {
+        {"an Ok button in the row below the panels", rect<irr::s32>(560, 675, 720, 718), false},
+        {"a menu entry of a window over the box's middle", rect<irr::s32>(600, 690, 700, 700), true},
+        {"a wide button taking the box's rows", rect<irr::s32>(0, usual.UpperLeftCorner.Y, 1280, 720), false},
+    };
+    for (const auto& c : cases) {
+        irr::gui::IGUIElement* parent = nullptr;
+        if (c.inWindow) parent = gui->addWindow(rect<irr::s32>(400, 300, 900, 720));
+        const rect<irr::s32> inParent =
+            parent ? rect<irr::s32>(c.button.UpperLeftCorner - parent->getAbsolutePosition().UpperLeftCorner,
+                                    c.button.LowerRightCorner - parent->getAbsolutePosition().UpperLeftCorner)
+                   : c.button;
+        irr::gui::IGUIButton* button = gui->addButton(inParent, parent, -1, L"Ok");
+        frame();
+        const rect<irr::s32> box = messages->getMessageBoxRect();
+        EXPECT_FALSE(box.isRectCollided(button->getAbsolutePosition())) << c.what;
+        EXPECT_EQ(messages->getMessageBoxText(), L"Connection established.") << c.what << ": shortened though it fits";
+        EXPECT_GE(box.UpperLeftCorner.Y, 0) << c.what;
+        (parent ? parent : button)->remove();
+        // A hidden control takes no room.
+        frame();
+        EXPECT_EQ(messages->getMessageBoxRect(), usual) << c.what;
+    }
+}
+
+// A new message may lie over the instruments for a glance; then it keeps off
+// them, and what the free rows do not hold is shortened, the most urgent first.
+TEST_F(MessageOverlayTest, AfterAGlanceTheBoxKeepsOffTheInstrumentsShortenedToTheFreeRows) {
+    messages->updateNonMessageYArea(673, 720);  // a menu bar below the panels
+    // Instruments over the whole panel band but for three lines' worth of rows above the menu bar.
+    const int line = static_cast<int>(textSize(L"A").Height);
+    const int freeTop = 673 - 3 * line - 10;
+    messages->setInstrumentAreas({rect<irr::s32>(0, 0, 640, freeTop), rect<irr::s32>(640, 0, 1280, freeTop)});
+    messages->setMessage(&a, L"Hint one\nHint two\nHint three", 1, -1);
+    messages->setMessage(&b, L"TRAFFIC 2 o'clock 300 ft above", 3, -1);
+    frame();
+    // At first, where it always is: over the instruments, all of it.
+    const std::wstring all = messages->getMessageBoxText();
+    EXPECT_NE(all.find(L"Hint three"), std::wstring::npos);
+    EXPECT_LT(messages->getMessageBoxRect().UpperLeftCorner.Y, freeTop);
+
+    frame(MessageOverlay::kGlanceMs);
+    const rect<irr::s32> box = messages->getMessageBoxRect();
+    EXPECT_GE(box.UpperLeftCorner.Y, freeTop) << "over the instruments after the glance";
+    EXPECT_LE(box.LowerRightCorner.Y, 673);
+    const std::wstring shown = messages->getMessageBoxText();
+    EXPECT_EQ(shown.rfind(L"TRAFFIC 2 o'clock 300 ft above\n", 0), 0u) << "the alert first";
+    EXPECT_EQ(shown.substr(shown.size() - 3), L"...") << "what is left out is marked";
+    EXPECT_EQ(shown.find(L"Hint three"), std::wstring::npos);
+
+    // The glance is the new owner's: a third poster shows in full again.
+    int c = 0;
+    messages->setMessage(&c, L"Connection lost.", 3, -1);
+    frame(1);
+    EXPECT_NE(messages->getMessageBoxText().find(L"Hint three"), std::wstring::npos);
+    // A box that fits the free rows is not shortened.
+    messages->removeMessage(&a);
+    messages->removeMessage(&c);
+    frame(MessageOverlay::kGlanceMs);
+    EXPECT_EQ(messages->getMessageBoxText(), L"TRAFFIC 2 o'clock 300 ft above");
+    EXPECT_GE(messages->getMessageBoxRect().UpperLeftCorner.Y, freeTop);
+}
+
+// The manual takes the whole screen and deletes the messages; a standing one
+// (the approach's accuracy warning, posted once for the plan) was lost with
+// them though the plan stayed the same. It comes back after the manual,
+// unless its owner removed or replaced it meanwhile.
+TEST_F(MessageOverlayTest, AStandingMessageComesBackAfterTheManualUnlessItsOwnerDroppedIt) {
+    const struct {
+        const char* what;
+        std::function<void(MessageOverlay*, void*)> duringTheManual;
+        std::function<void(MessageOverlay*, void*)> after;
+        const wchar_t* shown;  // null: no box
+    } cases[] = {
+        {"untouched", [](MessageOverlay*, void*) {}, [](MessageOverlay*, void*) {},
+         L"WARNING: Approach procedure\nwith medium accuracy"},
+        {"removed by its owner", [](MessageOverlay* m, void* o) { m->removeMessage(o); },
+         [](MessageOverlay*, void*) {}, nullptr},
+        {"posted anew after the manual", [](MessageOverlay*, void*) {},
+         [](MessageOverlay* m, void* o) { m->setMessage(o, L"WARNING: Approach procedure\nwith low accuracy", 2, -1); },
+         L"WARNING: Approach procedure\nwith low accuracy"},
+    };
+    for (const auto& c : cases) {
+        messages->setMessage(&a, L"WARNING: Approach procedure\nwith medium accuracy", 2, -1);
+        messages->setMessage(&b, L"Going to maps...", 1, 5000);  // timed: gone for good
+        frame();
+        messages->setAcceptMessagesEnabled(false);
+        messages->clearHoldingStanding();
+        frame();
+        EXPECT_FALSE(messages->isMessageBoxShown()) << c.what << ": a box over the manual";
+        c.duringTheManual(messages, &a);
+        messages->setAcceptMessagesEnabled(true);
+        messages->releaseHeld();
+        c.after(messages, &a);
+        frame(2000);
+        if (c.shown) {
+            EXPECT_TRUE(messages->isMessageBoxShown()) << c.what;
+            EXPECT_EQ(messages->getMessageBoxText(), c.shown) << c.what;
+        } else {
+            EXPECT_FALSE(messages->isMessageBoxShown()) << c.what;
+        }
+        messages->clear();
+    }
+}
+
+// The map's "Options" button (right column of the map, rows 477 to 573 in the
+// demo layout) did nothing for a few taps, then worked: a wide box of several
+// lines above the menu row lay over its left part, and the overlay takes a tap
+// inside its box (dismissing the box, which the next traffic report brought
+// back). With the box off the controls the first tap reaches the button.
+TEST_F(MessageOverlayTest, AWideBoxOfSeveralLinesLeavesTheMapsOptionsButtonToTheTap) {
+    messages->updateNonMessageYArea(673, 720);  // the menu bar below the panels
+    irr::gui::IGUIButton* options =
+        device->getGUIEnvironment()->addButton(rect<irr::s32>(1184, 477, 1280, 573), nullptr, -1, L"Options");
+    std::wstring wide = L"TRAFFIC";
+    for (int i = 0; i < 30; ++i) wide += L" 2 o'clock";
+    // Eight lines, as the Veltrin box's traffic warning with its hints.
+    messages->setMessage(&a, wide + L"\nHint one\nHint two\nHint three\nHint four\nHint five\nHint six", 3, -1);
+    frame();
+    // The button's lower left, next to the box's usual place.
+    const irr::core::vector2d<irr::s32> c(1190, 568);
+    EXPECT_FALSE(messages->getMessageBoxRect().isRectCollided(options->getAbsolutePosition())) << "the box lies over Options";
+    EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y))) << "the overlay took the tap";
+    EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y)));
+    options->remove();
+}
+
+namespace {
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) { c /= 255.0; return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+}  // namespace
+
+// Every class's black text reads at 4.5 : 1 or better over its box, the box
+// blended over a black screen, the dark cockpit background or white ("Connection
+// lost." read 3.5 : 1 on the half-transparent red over black).
+TEST_F(MessageOverlayTest, TheTextOfEveryClassIsLegibleOverAnyBackground) {
+    const SColor behind[] = {SColor(255, 0, 0, 0), SColor(255, 60, 63, 82), SColor(255, 255, 255, 255)};
+    for (int colour : {0, 1, 2, 3}) {
+        messages->setMessage(&a, L"Connection lost.", colour, -1);
+        frame();
+        const SColor box = messages->getMessageBoxBackground();
+        const double alpha = box.getAlpha() / 255.0;
+        for (const SColor& under : behind) {
+            auto mix = [&](irr::u32 top, irr::u32 bottom) { return alpha * top + (1.0 - alpha) * bottom; };
+            const double l = luminance(mix(box.getRed(), under.getRed()), mix(box.getGreen(), under.getGreen()),
+                                       mix(box.getBlue(), under.getBlue()));
+            EXPECT_GE((l + 0.05) / 0.05, 4.5) << "class " << colour << " over " << under.getRed();
+        }
+    }
 }

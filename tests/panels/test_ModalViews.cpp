@@ -127,6 +127,25 @@ TEST_F(ModalViewsTest, ManualLoopRefusesMessagesHoldsTheLockAndEndsOnOk) {
     EXPECT_TRUE(messages->isMessageBoxShown());
 }
 
+// A standing message (the approach's accuracy warning) is not drawn over the
+// manual, and is back once the manual is closed with the plan unchanged.
+TEST_F(ModalViewsTest, AStandingMessageIsBackAfterTheManual) {
+    messages->setMessage(this, std::wstring(L"WARNING: Approach procedure\nwith medium accuracy"), 2, -1);
+    pm->getManual().show();
+    std::vector<bool> shown;
+    new FrameHook(env(), [&](int frame) {
+        messages->render();
+        shown.push_back(messages->isMessageBoxShown());
+        if (frame == 2) click(manualOk());
+    });
+    pm->blockForManualExit();
+    ASSERT_FALSE(pm->getManual().isVisible());
+    for (bool s : shown) EXPECT_FALSE(s) << "a box over the manual";
+    messages->render();
+    EXPECT_TRUE(messages->isMessageBoxShown());
+    EXPECT_EQ(messages->getMessageBoxText(), L"WARNING: Approach procedure\nwith medium accuracy");
+}
+
 // A drag scrolls the page and leaves the manual where it is: a tap that comes
 // in the same frame as the drag's end, before the loop's next frame, still
 // hits the button under the finger.

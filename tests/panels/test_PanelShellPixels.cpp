@@ -171,8 +171,8 @@ TEST_F(PanelShellGLTest, TheMessageBoxIsDrawnInTheColourOfItsClass) {
     ASSERT_TRUE(messages->isMessageBoxShown());
     const rect<irr::s32> box = messages->getMessageBoxRect();
     const SColor fill = pixel(box.LowerRightCorner.X - 4, box.getCenter().Y);
-    // Red at alpha 200 over black.
-    EXPECT_NEAR(fill.getRed(), 200, 8) << fill.color;
+    // Opaque red: at alpha 200 over black the black text read 3.5 : 1.
+    EXPECT_NEAR(fill.getRed(), 255, 8) << fill.color;
     EXPECT_LT(fill.getGreen(), 8u);
     // The text is drawn in black inside the box.
     auto dark = [](SColor c) { return c.getRed() < 60; };

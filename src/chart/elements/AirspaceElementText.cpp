@@ -109,7 +109,7 @@ const ClassDescription kClassDescriptions[] = {
 };
 
 const char kAdvice[] =
-    "Please check the applicable laws and official publications to get detailed informations for a safe and lawful "
+    "Please check the applicable laws and official publications to get detailed information for a safe and lawful "
     "airspace usage.\n";
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEditBox.h>
 #include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IGUIFont.h>
+#include <irrlicht/IGUISkin.h>
 #include <irrlicht/IGUIListBox.h>
 #include <irrlicht/IGUIStaticText.h>
 #include <irrlicht/IEventReceiver.h>
@@ -16,6 +18,7 @@
 
 #include "chart/store/ChartIndexBuilder.h"
 #include "chart/store/ExtendedChart.h"
+#include "util/StringHelpers.h"
 #include "util/UnitConverter.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
@@ -100,6 +103,21 @@ void SearchBoxHandler::refill() {
     }
 }
 
+namespace {
+
+// A row as it fits the list's width inside its frame and scroll bar, marked where it is cut.
+std::wstring fitted(irr::IrrlichtDevice* device, irr::gui::IGUIListBox* list, const std::wstring& text) {
+    irr::gui::IGUISkin* skin = device && device->getGUIEnvironment() ? device->getGUIEnvironment()->getSkin() : nullptr;
+    irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+    if (!font) return text;
+    const int width = list->getAbsolutePosition().getWidth() - skin->getSize(irr::gui::EGDS_SCROLLBAR_SIZE) - 8;
+    return shortenedToWidth(text, width, [font](const std::wstring& t) {
+        return static_cast<int>(font->getDimension(t.c_str()).Width);
+    });
+}
+
+}  // namespace
+
 void SearchBoxHandler::fill(const std::vector<int>& ids) {
     const int previous = getSelectedChartElement();
     results.clear();
@@ -110,7 +128,7 @@ void SearchBoxHandler::fill(const std::vector<int>& ids) {
     for (int id : ids) {
         IChartElement* e = chart ? chart->getChartElement(id) : nullptr;
         if (!e) continue;
-        listBox->addItem(convertUtf8ToWString(e->getIndicatedLabel(true, converter)).c_str());
+        listBox->addItem(fitted(host.device, listBox, convertUtf8ToWString(e->getIndicatedLabel(true, converter))).c_str());
         results.push_back(id);
     }
     // A non-empty list always has a selected row: the one kept, else the first.
@@ -158,7 +176,7 @@ void SearchBoxHandler::updateSelection() {
     if (procedureList) {
         procedureList->clear();
         if (host.offers) offers = host.offers(element, element ? id : 0);
-        for (const std::wstring& o : offers) procedureList->addItem(o.c_str());
+        for (const std::wstring& o : offers) procedureList->addItem(fitted(host.device, procedureList, o).c_str());
         procedureList->setSelected(offers.empty() ? -1 : 0);
     }
 }

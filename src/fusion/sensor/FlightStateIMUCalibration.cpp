@@ -46,7 +46,7 @@
 const wchar_t* const FlightStateIMU::calibrationExplanationText =
     L"For best accuracy you should align the sensors with the aircraft or do the installation calibration, which "
     L"defines the rotation of the sensors inside the cockpit.\nIt is also strongly recommended to do the gyro rate "
-    L"calibration (top button).\nFor more informations please click on \"Help\")";
+    L"calibration (top button).\nFor more information please click on \"Help\")";
 
 const wchar_t* const FlightStateIMU::gyroRateQuestionText =
     L"The gyro rate calibration needs ~15 seconds. During that time the tablet must not be touched, moved or "

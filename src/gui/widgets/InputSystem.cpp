@@ -79,6 +79,7 @@ InputSystem::InputSystem(ICommonAppContext* context, const std::vector<KeyboardD
 }
 
 InputSystem::~InputSystem() {
+    if (liftedWindow) liftedWindow->drop();
     if (shown) inputs[currentInput]->OnDeSelect();
     context->removeSubEventReceiver(this);
     delete changeButton;
@@ -87,6 +88,53 @@ InputSystem::~InputSystem() {
 }
 
 int InputSystem::getFreeBottom() const {
+    if (!shown && pointerHeld && closingFreeBottom >= 0) return closingFreeBottom;
+    return keyboardFreeBottom();
+}
+
+namespace {
+
+// The lowest bottom row of the shown edit boxes and buttons under `element`.
+int lowestControlRow(gui::IGUIElement* element) {
+    if (!element->isVisible()) return 0;
+    int lowest = 0;
+    if (element->getType() == gui::EGUIET_BUTTON || element->getType() == gui::EGUIET_EDIT_BOX)
+        lowest = element->getAbsolutePosition().LowerRightCorner.Y;
+    for (gui::IGUIElement* child : element->getChildren()) lowest = std::max(lowest, lowestControlRow(child));
+    return lowest;
+}
+
+}  // namespace
+
+void InputSystem::liftWindowOf(gui::IGUIElement* box) {
+    lowerLiftedWindow();
+    gui::IGUIElement* root = environment->getRootGUIElement();
+    gui::IGUIElement* window = box;
+    while (window->getParent() && window->getParent() != root && window->getType() != gui::EGUIET_WINDOW)
+        window = window->getParent();
+    // Only a modal dialog: a window beside the page (the details page's name
+    // search) lost the typed keys when it moved.
+    if (window == root || !window->getParent() || window->getParent()->getType() != gui::EGUIET_MODAL_SCREEN) return;
+    const int need = lowestControlRow(window) - keyboardFreeBottom();
+    const int lift = std::min(need, std::max(0, box->getAbsolutePosition().UpperLeftCorner.Y));
+    if (lift <= 0) return;
+    window->move(core::vector2di(0, -lift));
+    liftedWindow = window;
+    liftedWindow->grab();
+    liftedBy = lift;
+    liftedPlace = window->getRelativePosition();
+}
+
+void InputSystem::lowerLiftedWindow() {
+    if (!liftedWindow) return;
+    // A window that its dialog has closed or placed anew meanwhile stays as it is.
+    if (isShownInGUI(liftedWindow, environment->getRootGUIElement()) && liftedWindow->getRelativePosition() == liftedPlace)
+        liftedWindow->move(core::vector2di(0, liftedBy));
+    liftedWindow->drop();
+    liftedWindow = nullptr;
+}
+
+int InputSystem::keyboardFreeBottom() const {
     const int screenHeight = static_cast<int>(driver->getScreenSize().Height);
     if (!shown || currentInput < 0 || currentInput >= static_cast<int>(inputs.size())) return screenHeight;
     const auto* keyboard = dynamic_cast<const TouchKeyboard*>(inputs[static_cast<size_t>(currentInput)]);
@@ -110,12 +158,20 @@ void InputSystem::render() {
             }
         }
         shown = true;
-        if (!wasShown) inputs[currentInput]->OnSelect();
+        if (!wasShown) {
+            inputs[currentInput]->OnSelect();
+            liftWindowOf(focus);
+        }
+        closingFreeBottom = keyboardFreeBottom();
         changeButton->render(context->getFlexibleFont(), true, color);
         inputs[currentInput]->render();
     } else {
         shown = false;
         if (wasShown) inputs[currentInput]->OnDeSelect();
+        if (!pointerHeld) {
+            closingFreeBottom = -1;
+            lowerLiftedWindow();
+        }
     }
 
     if (marking == kTapEnded && widgetSecs() - markingTime > kMarkingDelay) {

@@ -64,6 +64,9 @@ public:
     // The lowest screen row a window may reach and stay in sight while the
     // input is shown: the top of the on-screen keyboard's band that previews
     // the typed text; the screen's height while no on-screen keyboard shows.
+    // The tap that took the focus off the box (as on a dialog's Ok) is still
+    // down when the keyboard goes: until it ends, the row stays where the
+    // keyboard had it, so that a window does not move from under the finger.
     int getFreeBottom() const;
     const std::vector<IInput*>& getInputs() const { return inputs; }
     int getCurrentInputIndex() const { return currentInput; }
@@ -74,6 +77,14 @@ private:
     // Puts the cursor at the end of the focused box, or selects all of it,
     // as its edit type asks.
     void handleEditBoxMarking();
+    // The row above the shown on-screen keyboard's band (the screen's height without one).
+    int keyboardFreeBottom() const;
+    // When the keyboard opens: the modal dialog of the focused box goes up so that
+    // the box and the window's buttons stand above the keyboard, the box never
+    // past the top of the screen. It comes back once the keyboard is gone and
+    // the finger is up.
+    void liftWindowOf(irr::gui::IGUIElement* box);
+    void lowerLiftedWindow();
     void filterText(irr::gui::IGUIElement* box, IInvalidCharDetector* detector);
     // A press and a release, posted to the device.
     void typeKey(irr::EKEY_CODE key, wchar_t character, bool control);
@@ -92,4 +103,8 @@ private:
     Marking marking = kIdle;
     double markingTime = 0.0;  // when the tap that focused a box ended
     std::map<int, IInvalidCharDetector*> detectors;  // by edit type
+    int closingFreeBottom = -1;  // the keyboard's row while the tap that closed it is down
+    irr::gui::IGUIElement* liftedWindow = nullptr;  // grabbed while lifted
+    irr::core::recti liftedPlace;  // where the lift put it
+    int liftedBy = 0;
 };

@@ -39,7 +39,7 @@
 using namespace irr;
 
 const char* const DetailsPanel::kNoDestinationHTI =
-    "\\S0\\0\\0\\0\\1\\\\T\"No destination selected. Additional informations about your current procedure's "
+    "\\S0\\0\\0\\0\\1\\\\T\"No destination selected. Additional information about your current procedure's "
     "destination can be viewed here.\"\\n\\n";
 const char* const DetailsPanel::kNoWeatherHTI = "\\S0\\0\\0\\0\\1\\\\T\"No weather available.\"\\n\\n";
 

@@ -189,7 +189,8 @@ void GlideInfoPanel::render(core::rect<s32> target) {
             font->setDefaultScale(core::vector2d<f32>(scale, scale));
             font->draw(s.c_str(), clip, textColor, true, vcentre, &clip);
         };
-        text(L"Glide Ratio / Glide Alt.:", 0.05, 0.05, 0.65, 0.35, false);
+        // On two lines the caption fits its box at about twice the size of one line.
+        text(L"Glide Ratio /\nGlide Alt.:", 0.05, 0.05, 0.65, 0.35, false);
         text(L"  Average\nVert. Speed:", 0.675, 0.05, 0.95, 0.65, false);
         text(r.measuredRatio, 0.35, 0.35, 0.65, 0.65, true);
         text(r.arrivalWithRatio, 0.05, 0.65, 0.35, 0.95, true);
@@ -201,9 +202,13 @@ void GlideInfoPanel::render(core::rect<s32> target) {
     environment.getIrrlichtDevice()->getVideoDriver()->draw2DLine(line.UpperLeftCorner, line.LowerRightCorner,
                                                                   textColor);
     live.setTypes(glideSources(instruments::flownProcedure(environment.procedureManager()) != nullptr));
-    markUnlessLive(environment.getIrrlichtDevice(), environment.sensorManager(), live, target);
+    // The ratio button lies over the band's left end (the pilot's ratio is no
+    // reading to mark): the words keep right of it.
+    const core::rect<s32> ratioPlace = box(target, 0.05, 0.35, 0.35, 0.65);
+    markUnlessLive(environment.getIrrlichtDevice(), environment.sensorManager(), live, target,
+                   ratioPlace.LowerRightCorner.X);
     ratioButton->setVisible(true);
-    ratioButton->setRelativePosition(box(target, 0.05, 0.35, 0.35, 0.65));
+    ratioButton->setRelativePosition(ratioPlace);
     ratioButton->setText((L"1:" + std::to_wstring(r.ratio)).c_str());
 }
 

@@ -13,6 +13,7 @@
 #include <IVideoDriver.h>
 #include <rect.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -71,9 +72,10 @@ inline const irr::video::SColor kNoDataRed(255, 210, 0, 0);
 // The no-data marking over a gauge's area (screen coordinates, viewport on
 // the whole screen): everything drawn there dimmed, and a red band with
 // "NO DATA" across its middle (on two lines where the area is narrower than
-// the words). A null font leaves the band without text.
+// the words). A null font leaves the band without text. The words keep right
+// of `textLeft`, where a control of the panel lies over the band's left end.
 void drawNoDataMarking(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
-                       const irr::core::rect<irr::s32>& area);
+                       const irr::core::rect<irr::s32>& area, irr::s32 textLeft = INT_MIN);
 
 // Where the band of the marking lies for an area (tests probe it): a
 // fourteenth of the area's height on each side of its middle, at least 6 px,
@@ -85,7 +87,7 @@ irr::core::rect<irr::s32> noDataBand(const irr::core::rect<irr::s32>& area, irr:
 // skin's font (screen coordinates; the viewport must cover the whole screen).
 // True when the area was marked.
 bool markUnlessLive(irr::IrrlichtDevice* device, SensorManager* sensors, LiveSources& sources,
-                    const irr::core::rect<irr::s32>& area);
+                    const irr::core::rect<irr::s32>& area, irr::s32 textLeft = INT_MIN);
 
 // The sources of the flight plan's guidance (bearing, distance and times to
 // go, arrival heights): the own position, when there is a plan to guide along.

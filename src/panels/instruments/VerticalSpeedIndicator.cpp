@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 using namespace irr;
 
 namespace {
@@ -47,6 +49,17 @@ std::wstring VerticalSpeedIndicator::readout(double feetPerMinute, unsigned int 
     return std::to_wstring(std::lround(feetPerMinute));
 }
 
+core::rect<s32> VerticalSpeedIndicator::readoutRect(const core::rect<s32>& q, core::dimension2d<u32> size) {
+    s32 x = static_cast<s32>(0.25 * q.UpperLeftCorner.X + 0.75 * q.LowerRightCorner.X);
+    const s32 y = static_cast<s32>(0.5 * q.UpperLeftCorner.Y + 0.5 * q.LowerRightCorner.Y);
+    const s32 halfW = static_cast<s32>(size.Width / 2), halfH = static_cast<s32>(size.Height / 2);
+    // The dial's right edge, less a margin of a fiftieth of the square.
+    const s32 dialRight = q.UpperLeftCorner.X + q.getWidth() / 2 + static_cast<s32>(q.getWidth() * 128.0 / 305.0) -
+                          q.getWidth() / 50;
+    x = std::max(q.getCenter().X, std::min(x, dialRight - halfW));
+    return core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH);
+}
+
 void VerticalSpeedIndicator::render(core::rect<s32> target) {
     const double rate = sensorManager->getFilteredVerticalSpeed() / kMetresPerFoot * 60.0;
     const GaugeGeometry gauge(target);
@@ -58,12 +71,7 @@ void VerticalSpeedIndicator::render(core::rect<s32> target) {
     gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
     if (gui::IGUIFont* font = skin ? skin->getFont() : nullptr) {
         const std::wstring text = readout(rate, verticalSpeedUnit(environment));
-        const core::dimension2d<u32> size = font->getDimension(text.c_str());
-        const core::rect<s32>& q = gauge.square;
-        const s32 x = static_cast<s32>(0.25 * q.UpperLeftCorner.X + 0.75 * q.LowerRightCorner.X);
-        const s32 y = static_cast<s32>(0.5 * q.UpperLeftCorner.Y + 0.5 * q.LowerRightCorner.Y);
-        const s32 halfW = static_cast<s32>(size.Width / 2), halfH = static_cast<s32>(size.Height / 2);
-        font->draw(text.c_str(), core::rect<s32>(x - halfW, y - halfH, x + halfW, y + halfH), kWhite, true, true,
+        font->draw(text.c_str(), readoutRect(gauge.square, font->getDimension(text.c_str())), kWhite, true, true,
                    &gauge.square);
     }
     layers.drawFixed(gauge, 1, bezel, kWhite, GaugeLayers::OVER_SQUARE);

@@ -7,6 +7,9 @@
 #include "panels/instruments/GaugePanel.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
 
+#include <dimension2d.h>
+#include <rect.h>
+
 namespace irr { namespace video { class ITexture; } }
 
 class VerticalSpeedIndicator : public GaugePanel {
@@ -21,6 +24,12 @@ public:
     // The readout of a rate in feet per minute: metres per second with one decimal
     // for the vertical speed unit 0, whole feet per minute for every other unit.
     static std::wstring readout(double feetPerMinute, unsigned int verticalSpeedUnit);
+    // Where the readout of that size stands in the gauge's square: centred at
+    // three quarters of its width and halfway down, moved left as far as it
+    // takes to end inside the dial (a long sink rate on a small gauge ran past
+    // the dial, and the square cut its last digit).
+    static irr::core::rect<irr::s32> readoutRect(const irr::core::rect<irr::s32>& square,
+                                                 irr::core::dimension2d<irr::u32> textSize);
     // True when the dial marked in metres per second was chosen.
     bool hasMetricDial() const { return metricDial; }
 

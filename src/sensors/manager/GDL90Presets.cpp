@@ -40,11 +40,11 @@ void GDL90Config::writeUdpReceiver(IniFile* config, const std::string& section) 
 
 TalosConfig::TalosConfig(SensorManager* sensors) : GDL90Config(sensors, "media/talosIcon.png") {}
 
-std::wstring TalosConfig::getName() { return L"TalosZedozudi Device"; }
+std::wstring TalosConfig::getName() { return L"Talos Zedozudi Device"; }
 
 std::wstring TalosConfig::getDescription() {
     static const std::wstring description =
-        L"TalosZedozudi Devices Features:\n\n-ADAHRS (Air Data Attitude and Heading Reference System)\n-GNSS\n"
+        L"Talos Zedozudi Devices Features:\n\n-ADAHRS (Air Data Attitude and Heading Reference System)\n-GNSS\n"
         L"-ADS-B dual frequency receiver (Traffic and Weather)\n-AoA (Sensorless Angle of Attack with visual "
         L"indication and aural warning)\n-Tethered USB connection to the tablet/smartphone for safer connection "
         L"and charging\n-Internal backup battery (PRO models)\n-Fully integrated in \"Quarven\".\n";
@@ -92,7 +92,7 @@ GLD90WeatherTraffic::GLD90WeatherTraffic(SensorManager* sensors)
 std::wstring GLD90WeatherTraffic::getName() { return L"Tablet/Phone + GDL90 Traffic/Weather"; }
 
 std::wstring GLD90WeatherTraffic::getDescription() {
-    return L"Many GLD90 device don't provide position or attitude informations. Therefore it is useful to combine "
+    return L"Many GLD90 device don't provide position or attitude information. Therefore it is useful to combine "
            L"either the whole internal sensor fusion or the internal GPS/GNSS receiver only with the output of a "
            L"GDL90 device for weather/traffic. If you choose this you get weather and traffic information from the "
            L"GDL90 device (port 4000) while you get position and optional AHRS via your tablet/phone sensors.";

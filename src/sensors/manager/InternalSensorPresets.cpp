@@ -17,7 +17,7 @@ std::wstring InternalSensorConfig::getDescription() {
            L"gyroscope, accelerometer and magnetometer. If you have all these sensors our sensor fusion algorithms "
            L"can calculate the full pose (Attitude/Heading/Position) of your aircraft even without external "
            L"sensors.\nIf you use internal sensors it is very important not to move your device during flight and "
-           L"to calibrate your sensors before takeoff.\nFor more informations please read the manual section on "
+           L"to calibrate your sensors before takeoff.\nFor more information please read the manual section on "
            L"getting an accurate attitude.";
 }
 

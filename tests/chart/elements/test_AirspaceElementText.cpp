@@ -31,7 +31,7 @@ std::string heading(const std::string& text) { return "\\S1\\0\\135\\255\\0\\\\T
 std::string text(const std::string& text) { return "\\T\"" + text + "\"\\n"; }
 
 const char kAdvice[] =
-    "Please check the applicable laws and official publications to get detailed informations for a safe and lawful "
+    "Please check the applicable laws and official publications to get detailed information for a safe and lawful "
     "airspace usage.\n";
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "ChartStoreTestSupport.h"
 #include "chart/store/SearchBoxHandler.h"
+#include "util/StringHelpers.h"
 
 using namespace storetest;
 using namespace irr;
@@ -256,3 +257,26 @@ TEST_F(SearchBoxTest, FocusTargetBoxFocusesAndSelectsTheWholeText) {
 }
 
 } // namespace
+
+// A result longer than the list was cut at the list's edge without a mark
+// ("LOJO - Innsbruck Air Rescue Center ÖA"): it ends in an ellipsis within the
+// list, and a result that fits stays whole.
+TEST_F(SearchBoxTest, ARowTooLongForTheListEndsInAnEllipsis) {
+    SearchBoxHandler h(host);
+    initAll(h, 0);
+    list->setRelativePosition(core::recti(0, 40, 120, 300));
+    type(h, L"INN");
+    const std::vector<std::wstring> shown = rows(list);
+    ASSERT_FALSE(shown.empty());
+    gui::IGUIFont* font = gui->getSkin()->getFont();
+    const int room = 120 - gui->getSkin()->getSize(gui::EGDS_SCROLLBAR_SIZE) - 8;
+    bool cut = false;
+    for (const std::wstring& row : shown) {
+        EXPECT_LE(static_cast<int>(font->getDimension(row.c_str()).Width), room) << std::string(row.begin(), row.end());
+        cut |= !row.empty() && row.back() == L'\u2026';
+    }
+    EXPECT_TRUE(cut) << "no row was long enough to be cut";
+    EXPECT_EQ(shortenedToWidth(L"LOWI", 1000, [](const std::wstring& t) { return 7 * int(t.size()); }), L"LOWI");
+    EXPECT_EQ(shortenedToWidth(L"Innsbruck Air Rescue", 70, [](const std::wstring& t) { return 7 * int(t.size()); }),
+              L"Innsbruck\u2026");
+}

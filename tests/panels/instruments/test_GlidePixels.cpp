@@ -108,3 +108,51 @@ TEST_F(GlidePixelTest, AnAirportPageDrawsItsRunwaySketch) {
               50)
         << "no runway drawn";
 }
+
+// The ratio button lies over the left end of the NO DATA band: the words stood
+// centred across the whole field, so the button hid "NO" ("1:0D DATA"). They
+// stand whole, centred in the band right of the button.
+TEST_F(GlidePixelTest, TheNoDataWordsStandWholeRightOfTheRatioButton) {
+    GlideInfoPanel glide(context->panelEnvironment(), SColor(255, 0, 0, 128));
+    // The fixture's records, first seen at 0 s, are not renewed: at 10 s they are not live.
+    double now = 0.0;
+    glide.getLiveSources().clock = [&now] { return now; };
+    renderFrame([&] { glide.render(slot); });
+    now = 10.0;
+    renderFrame([&] {
+        glide.render(slot);
+        device->getGUIEnvironment()->drawAll();
+    });
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/glide-no-data.png");
+    ASSERT_FALSE(glide.getLiveSources().isLive());
+    const irr::core::rect<irr::s32> button = glide.getRatioButton()->getAbsolutePosition();
+    const irr::core::rect<irr::s32> band = noDataBand(slot, 0);
+    // The white glyphs in the band, right of the button (the band's red has no green).
+    int left = slot.LowerRightCorner.X, right = 0;
+    for (int y = band.UpperLeftCorner.Y; y < band.LowerRightCorner.Y; ++y)
+        for (int x = button.LowerRightCorner.X + 1; x < slot.LowerRightCorner.X; ++x)
+            if (pixel(x, y).getGreen() > 120) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right) << "no words in the band";
+    EXPECT_GT(left, button.LowerRightCorner.X + 2) << "the words run under the button";
+    EXPECT_NEAR((left + right) / 2, (button.LowerRightCorner.X + slot.LowerRightCorner.X) / 2, 10);
+}
+
+// The caption "Glide Ratio / Glide Alt.:" on one line fitted its box at about
+// 7 px in the cockpit: on two lines it fills the box's height.
+TEST_F(GlidePixelTest, TheCaptionFillsItsBoxOnTwoLines) {
+    const SColor navy(255, 0, 0, 128);
+    GlideInfoPanel glide(context->panelEnvironment(), navy);
+    draw(&glide, "glide-caption");
+    const irr::core::rect<irr::s32> caption = GlideInfoPanel::box(slot, 0.05, 0.05, 0.65, 0.35);
+    int top = caption.LowerRightCorner.Y, bottom = caption.UpperLeftCorner.Y;
+    for (int y = caption.UpperLeftCorner.Y; y < caption.LowerRightCorner.Y; ++y)
+        if (countPixels(caption.UpperLeftCorner.X, y, caption.LowerRightCorner.X, y + 1,
+                        [](SColor c) { return c.getRed() > 120; }) > 0) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    EXPECT_GT(bottom - top, caption.getHeight() / 2) << "the caption's ink spans rows " << top << " to " << bottom;
+}

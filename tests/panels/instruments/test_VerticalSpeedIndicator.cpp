@@ -38,3 +38,25 @@ TEST_F(NullInstrumentTest, TheDialVariantFollowsTheUnitAtConstruction) {
     EXPECT_EQ(metric->getName(), "VerticalSpeedIndicator");
     EXPECT_TRUE(metric->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 10, 10)));
 }
+
+// In portrait the gauge is small and "-1196" centred at three quarters of its
+// width ran past the dial; the square cut its last digit. The readout ends
+// inside the dial, and a short one keeps its place.
+TEST(VerticalSpeedReadout, TheReadoutEndsInsideTheDial) {
+    using irr::core::rect;
+    const struct {
+        int side;
+        irr::u32 width;  // of the text
+        bool moved;
+    } cases[] = {{170, 70, true}, {213, 90, true}, {213, 30, false}, {400, 70, false}, {120, 70, true}};
+    for (const auto& c : cases) {
+        const rect<irr::s32> square(20, 30, 20 + c.side, 30 + c.side);
+        const rect<irr::s32> r = VerticalSpeedIndicator::readoutRect(square, {c.width, 20});
+        const double dialRight = square.UpperLeftCorner.X + c.side / 2.0 + c.side * 128.0 / 305.0;
+        EXPECT_LE(r.LowerRightCorner.X, dialRight) << c.side << " " << c.width << ": past the dial";
+        EXPECT_GE(r.UpperLeftCorner.X, square.UpperLeftCorner.X + c.side / 2.0 - c.side * 128.0 / 305.0)
+            << c.side << " " << c.width << ": past the dial's left";
+        EXPECT_EQ(r.getCenter().Y, square.getCenter().Y);
+        EXPECT_EQ(r.getCenter().X != square.UpperLeftCorner.X + c.side * 3 / 4, c.moved) << c.side << " " << c.width;
+    }
+}

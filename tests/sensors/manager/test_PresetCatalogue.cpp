@@ -28,7 +28,7 @@ TEST_F(PresetCatalogue, TitlesIconsAndWebsitesAreTheCatalogues) {
         {m((InternalSensorConfig*)nullptr), L"Tablet/Phone Sensors\n(AHRS)", "media/tabletIcon.png", false},
         {m((InternalGNSSConfig*)nullptr), L"Int. GPS/GNSS only\n(no AHRS)", "media/gnssIcon.png", false},
         {m((MirdanZedozudiVeltrinConfig*)nullptr), L"Mirdan Zedozudi Veltrin", "media/veltrinIcon.png", true},
-        {m((TalosConfig*)nullptr), L"TalosZedozudi Device", "media/talosIcon.png", false},
+        {m((TalosConfig*)nullptr), L"Talos Zedozudi Device", "media/talosIcon.png", false},
         {m((LevilConfig*)nullptr), L"Levil Aviation Device", "media/levilIcon.png", false},
         {m((GDL90Config*)nullptr), L"Generic GDL90 Device", "media/gdl90Icon.png", false},
         {m((GLD90WeatherTraffic*)nullptr), L"Tablet/Phone + GDL90 Traffic/Weather", "media/combinationIcon.png",
@@ -65,7 +65,7 @@ TEST_F(PresetCatalogue, DescriptionsAreTheCataloguesTexts) {
     const std::wstring first = talos.getDescription();
     EXPECT_EQ(first, talos.getDescription());
     EXPECT_EQ(TalosConfig(manager.get()).getDescription(), first) << "built once for the program";
-    EXPECT_TRUE(startsWith(first, L"TalosZedozudi Devices Features:\n\n-ADAHRS"));
+    EXPECT_TRUE(startsWith(first, L"Talos Zedozudi Devices Features:\n\n-ADAHRS"));
     EXPECT_TRUE(endsWith(first, L"-Fully integrated in \"Quarven\".\n"));
 
     EXPECT_EQ(CustomConfig(manager.get()).getDescription(),

@@ -1,0 +1,87 @@
+// A dialog whose box is tapped stands above the on-screen keyboard that comes
+// up: the box and the dialog's buttons stay in sight, and a real tap on Ok
+// (press, frames, release) reaches Ok although the keyboard goes at the press.
+#include "InputSystemFixture.h"
+#include "core/InputDialog.h"
+#include "gui/widgets/EditType.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+using namespace irr;
+
+class KeyboardLiftTest : public InputSystemTest {};
+
+TEST_F(KeyboardLiftTest, TheDialogStandsAboveTheKeyboardAndItsOkTakesARealTap) {
+    const struct {
+        const char* what;
+        int editType;
+    } cases[] = {{"the glide ratio (keypad)", INT_EDIT}, {"a log file name (text keyboard)", STRING_EDIT}};
+    constexpr int kBox = 9100, kOk = 9101, kCancel = 9102;
+    for (const auto& c : cases) {
+        gui::IGUIWindow* window = addInputDialog(env, L"", L"Please enter your inverse glide ratio:", L"0", true,
+                                                 true, kBox, kOk, kCancel);
+        gui::IGUIElement* box = window->getElementFromId(kBox, true);
+        box->setID(c.editType);  // as the glide panel does: the type chooses the keyboard
+        gui::IGUIElement* ok = window->getElementFromId(kOk, true);
+        ASSERT_TRUE(box && ok) << c.what;
+        const core::recti place = window->getAbsolutePosition();
+        frame();
+        EXPECT_EQ(router()->getFreeBottom(), 720) << c.what;
+
+        tapOn(box);
+        clock.advance(0.3);
+        frame();
+        ASSERT_TRUE(router()->isInputShown()) << c.what;
+        const int free = router()->getFreeBottom();
+        ASSERT_LT(free, 720) << c.what;
+        EXPECT_LE(ok->getAbsolutePosition().LowerRightCorner.Y, free) << c.what << ": Ok under the keyboard";
+        EXPECT_LE(box->getAbsolutePosition().LowerRightCorner.Y, free) << c.what << ": the box under the keyboard";
+        EXPECT_GE(box->getAbsolutePosition().UpperLeftCorner.Y, 0) << c.what << ": the box above the screen";
+        drainQueue();
+
+        // The press takes the focus off the box and the keyboard goes; Ok stays under the finger.
+        const core::position2di p = ok->getAbsolutePosition().getCenter();
+        text_input_test::pressAt(device, p);
+        frame();
+        frame();
+        EXPECT_FALSE(router()->isInputShown()) << c.what;
+        EXPECT_EQ(router()->getFreeBottom(), free) << c.what << ": the row moved while the finger is down";
+        EXPECT_TRUE(ok->getAbsolutePosition().isPointInside(p)) << c.what << ": Ok moved from under the finger";
+        text_input_test::releaseAt(device, p);
+        frame();
+        bool clicked = false;
+        for (const SEvent& e : drainQueue())
+            clicked |= e.EventType == EET_GUI_EVENT && e.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
+                       e.GUIEvent.Caller == ok;
+        EXPECT_TRUE(clicked) << c.what << ": the tap did not reach Ok";
+        // Finger up, keyboard gone: the dialog is back where it was, the whole screen free.
+        EXPECT_EQ(window->getAbsolutePosition(), place) << c.what;
+        EXPECT_EQ(router()->getFreeBottom(), 720) << c.what;
+        window->getParent()->remove();  // the modal screen with its window
+        frame();
+    }
+}
+
+// A dialog that places itself is not moved back over its own placing, and a
+// closed dialog is let go.
+TEST_F(KeyboardLiftTest, ADialogClosedOrPlacedAnewWhileLiftedStaysAsItsOwnerLeftIt) {
+    gui::IGUIWindow* window = addInputDialog(env, L"", L"Name:", L"", true, true, 9100, 9101, 9102);
+    gui::IGUIElement* box = window->getElementFromId(9100, true);
+    box->setID(STRING_EDIT);
+    tapOn(box);
+    clock.advance(0.3);
+    frame();
+    ASSERT_TRUE(router()->isInputShown());
+    window->setRelativePosition(core::recti(10, 10, 400, 300));
+    unfocus();
+    frame();
+    EXPECT_EQ(window->getRelativePosition(), core::recti(10, 10, 400, 300));
+
+    tapOn(box);
+    clock.advance(0.3);
+    frame();
+    window->getParent()->remove();
+    frame();
+    frame();  // the lifted window is gone: nothing to move back (the sanitizer sees a use after free)
+}
