@@ -31,7 +31,7 @@ std::unique_ptr<CommonIniEditor> ContextAircraftHost::createSettingsForm(const s
                                                                          const std::wstring& descriptor,
                                                                          const char* helpPage) {
     if (!context || !context->getIrrlichtDevice()) return nullptr;
-    return std::make_unique<IniEditor>(context, section, descriptor, helpPage);
+    return std::make_unique<IniEditor>(context->panelEnvironment(), section, descriptor, helpPage);
 }
 
 bool ContextAircraftHost::openSettingsForm(IniFile* file, const std::string& section, const std::wstring& descriptor,
@@ -39,7 +39,7 @@ bool ContextAircraftHost::openSettingsForm(IniFile* file, const std::string& sec
                                            const std::function<void()>& onCancel) {
     if (!context || !context->getIrrlichtDevice()) return false;
     // The parent owns the element, which removes itself and the form once closed.
-    auto* form = new IniEditorGUIElement(new IniEditor(context, section, descriptor, nullptr), parent, true);
+    auto* form = new IniEditorGUIElement(new IniEditor(context->panelEnvironment(), section, descriptor, nullptr), parent, true);
     form->edit(file, onOk, onCancel);
     return true;
 }

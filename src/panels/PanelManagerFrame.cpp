@@ -42,7 +42,7 @@ bool isPrimaryInstrument(const std::string& name) {
 void PanelManager::Render() {
     // The terrain hand-over first (it never waits on the terrain thread); the
     // weather polling comes last here once the weather sources exist.
-    if (TerrainManager* terrain = context->terrainManager()) terrain->Update();
+    if (TerrainManager* terrain = host.panelEnvironment().terrainManager()) terrain->Update();
     // Element pointers live for one frame: the store may empty its cache here.
     if (ExtendedChart* chart = host.chartStore()) chart->Update();
     if (manual.isVisible()) return;

@@ -283,7 +283,7 @@ void DetailsPanel::gotoMaps() {
 
 std::string DetailsPanel::noWeatherPage() const {
     // In the skin's text colour: a fixed black was unreadable on the dark skin.
-    gui::IGUISkin* skin = context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getGUIEnvironment()->getSkin() : nullptr;
+    gui::IGUISkin* skin = environment.getIrrlichtDevice() ? environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin() : nullptr;
     if (!skin) return kNoWeatherHTI;
     const video::SColor c = skin->getColor(gui::EGDC_BUTTON_TEXT);
     return "\\S0\\" + std::to_string(c.getRed()) + "\\" + std::to_string(c.getGreen()) + "\\" +
