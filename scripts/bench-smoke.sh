@@ -11,6 +11,10 @@ BUILD_DIR=$1
 LIMIT=${2:-300}
 PARALLEL=${3:-1}
 BENCH="$BUILD_DIR/bench/quarven_bench"
+# The GL benchmarks open and close the Mesa driver, which is unloaded before the leak check at exit: a leak
+# inside it is suppressed (tests/support/lsan.supp) only when its stack reaches a library still loaded, and
+# clang's fast unwinder stops inside the driver (no frame pointers there). The slow unwinder goes on.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 if [ ! -x "$BENCH" ]; then
   echo "bench-smoke: $BENCH was not built" >&2
   exit 1
