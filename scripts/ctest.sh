@@ -3,17 +3,33 @@
 set -uo pipefail
 BUILD_DIR=$1
 JOBS=$2
-# Tests that press real keys or read the program's window back from the X server need a display to
-# themselves: another test's window can take the input focus or cover the window being read. Each of them
-# gets a private X server of its own (tests/support/own-display.sh), so they run in parallel with the rest.
-ALONE='^(RealKeysTest|TextEntryClicksTest|UpdatedConfigurationProgram|CockpitEndToEnd|ForwardingEndToEnd|LogReplayEndToEnd|ManualClicksTest|DriverClicksTest|SettingsFormClicksTest|WelcomeBoxClicksTest|PanelSetupClicksTest|SensorChooserClicksTest|SensorSetupClicksTest|LoadSaveDialogClicksTest|FileBrowserClicksTest|Map2DClicksTest|Map2DClicksAirspaceTest|PresetClicksTest|InputDeviceClicksTest|CockpitClicksTest|CockpitDirectToTest|CockpitLevilTest|CockpitMenuTest|BluetoothDeviceClicksTest|HotspotClicksTest|GDL90CalibrationClicksTest|FlightGearEndToEnd|XPlaneEndToEnd|SavedPlansEndToEnd|ProceduresDialogScreensTest|CockpitDozOzeTest|ProcedureSetupsClicksTest|CockpitProcedureSetupsTest|CockpitGliderPageTest|FusionSettingsClicksTest|SourceChooserClicksTest|InternalSensorsCockpitTest|InstallationCalibrationClicksTest|ReplayedSensorsClicksTest)\.'
+# How a test runs is said where its program is declared (quarven_test_suites in tests/CMakeLists.txt), by
+# ctest labels: "own-display" tests get a private X server each (tests/support/own-display.sh) and run in
+# parallel after the others; "serial" tests run one at a time, last.
 
-# run <ctest selection>...: a failed test runs once more, alone, so that a test disturbed by the load of
-# its neighbours does not fail the run; a real failure fails again, and the first failures stay in the
-# log above for a look. A test that only the second run passes is flaky: it is named at the end.
+# run <phase> <ctest selection>...: a failed test runs once more, alone, so that a test disturbed by the
+# load of its neighbours does not fail the run; a real failure fails again, and the first failures stay in
+# the log above for a look. A test that only the second run passes is flaky: it is named at the end. The
+# seconds of the first run go to <phase>, those of the second to "reruns", in the phase table of
+# scripts/test.sh (QUARVEN_PHASES, when it is set).
 FLAKY=()
+RERUN_SECONDS=0
+stamp() { if [[ -n ${QUARVEN_PHASES:-} ]]; then printf '%s\t%s\n' "$1" "$2" >>"$QUARVEN_PHASES"; fi; }
 run() {
-  if ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 "$@"; then return 0; fi
+  local phase=$1 start=$SECONDS
+  shift
+  if ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 "$@"; then
+    stamp "$phase" $((SECONDS - start))
+    return 0
+  fi
+  stamp "$phase" $((SECONDS - start))
+  start=$SECONDS
+  rerun "$@"
+  local status=$?
+  RERUN_SECONDS=$((RERUN_SECONDS + SECONDS - start))
+  return $status
+}
+rerun() {
   # By name: ctest's own --rerun-failed goes by test number, and the numbers of discovered tests are not
   # stable between two runs, so it once re-ran a different test and reported the failure as passed.
   local failed="$BUILD_DIR/Testing/Temporary/LastTestsFailed.log"
@@ -36,16 +52,13 @@ run() {
 RESULTS="$(cd "$BUILD_DIR" && pwd)/Testing/results"
 rm -rf "$RESULTS"
 mkdir -p "$RESULTS"
-export QUARVEN_OWN_DISPLAY=$ALONE
-# Tests that judge a live fusion figure over a replay played at the pace of the wall clock: the load of
-# their neighbours changes the figure, so they run one at a time after the others.
-SERIAL='^(InstallationCalibrationClicksTest|InternalSensorsCockpitTest)\.'
 status=0
 # The light tests first, then the ones on displays of their own (each starts the program, an X server
 # and the input tools, and a wait of theirs should not share the processor with thousands of others).
-run -j "$JOBS" -E "$ALONE" --output-junit "$RESULTS/shared.xml" || status=1
-run -j "$JOBS" -R "$ALONE" -E "$SERIAL" --output-junit "$RESULTS/own-display.xml" || status=1
-run -j 1 -R "$SERIAL" --output-junit "$RESULTS/serial.xml" || status=1
+run "parallel tests" -j "$JOBS" -LE '^(own-display|serial)$' --output-junit "$RESULTS/shared.xml" || status=1
+run "own-display tests" -j "$JOBS" -L '^own-display$' -LE '^serial$' --output-junit "$RESULTS/own-display.xml" || status=1
+run "serial tests" -j 1 -L '^serial$' --output-junit "$RESULTS/serial.xml" || status=1
+stamp reruns "$RERUN_SECONDS"
 # Not hidden under the second run's "100% tests passed": a test that needs a second chance is a fault
 # of its own (a race, a clock, a shared resource) and wants a look.
 if ((${#FLAKY[@]})); then

@@ -34,8 +34,14 @@ SUITES=(
 
 GENERATOR=()
 command -v ninja >/dev/null && [ ! -f "$BUILD_DIR/Makefile" ] && GENERATOR=(-G Ninja)
-cmake "${GENERATOR[@]}" -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=OFF -DQUARVEN_TSAN=ON \
-  -DQUARVEN_BENCH=OFF >/dev/null
+# clang, as the sanitizer build: it compiles the test programs in about half gcc's time (and with the
+# precompiled headers that pay with it). A folder configured with another compiler is configured afresh.
+COMPILER=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$BUILD_DIR/CMakeCache.txt"; then
+  COMPILER+=(--fresh)
+fi
+cmake "${GENERATOR[@]}" -S . -B "$BUILD_DIR" "${COMPILER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=OFF \
+  -DQUARVEN_TSAN=ON -DQUARVEN_BENCH=OFF >/dev/null
 programs=()
 for suite in "${SUITES[@]}"; do programs+=("${suite%%:*}"); done
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${programs[@]}"

@@ -27,7 +27,8 @@ using GenericOpArgument = std::variant<std::monostate, AutopilotBoxSettings, std
 
 class ISensorFusion {
 public:
-    enum CALIBRATION_EVENT {
+    // A fixed underlying type: an event number no handler knows is refused, not undefined behaviour.
+    enum CALIBRATION_EVENT : int {
         // Measure the gyro bias while the device lies still.
         GYRO_RATE_CALIBRATION = 0,
         // Set the installation angles from the given values (pitch, yaw, roll in degrees).

@@ -6,8 +6,10 @@
 
 class ISensorData {
 public:
-    // Stored in configuration files and carried on the wire: never renumber.
-    enum Type {
+    // Stored in configuration files and carried on the wire: never renumber. A fixed underlying type,
+    // so that a number read from outside and found to be no known type is still a value the checks
+    // may hold and compare (without it a number past the enumerators is undefined behaviour).
+    enum Type : int {
         GPS = 0,
         ATTITUDE = 1,
         HEADING = 2,

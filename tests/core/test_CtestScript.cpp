@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -15,17 +16,19 @@ struct Outcome {
     std::string out;
 };
 
-// Configures a project with the given add_test lines and runs ctest.sh on it.
-Outcome runScript(const std::string& tests) {
-    TempDir project;
+// Configures a project with the given add_test lines and runs ctest.sh on it; the seconds per phase go to
+// `phases` when one is given (never to the phase table of a test command this test runs under).
+Outcome runScript(const std::string& tests, const std::string& phases = "", TempDir&& project = TempDir()) {
     project.write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\nproject(runner NONE)\nenable_testing()\n" + tests);
     const std::string build = project.path("build");
     const std::string script = std::string(QUARVEN_SOURCE_DIR) + "/scripts/ctest.sh";
     Outcome outcome;
     std::string err;
     outcome.code = runToEnd("/bin/sh",
-                            {"-c", "cmake -S '" + project.path() + "' -B '" + build + "' > /dev/null && bash '" +
-                                       script + "' '" + build + "' 2"},
+                            {"-c", "cmake -S '" + project.path() + "' -B '" + build + "' > /dev/null && " +
+                                       (phases.empty() ? std::string("env -u QUARVEN_PHASES")
+                                                       : "QUARVEN_PHASES='" + phases + "'") +
+                                       " bash '" + script + "' '" + build + "' 2"},
                             {}, project, &outcome.out, &err, 120);
     outcome.out += err;
     return outcome;
@@ -61,4 +64,33 @@ TEST(CtestScript, ARescuedTestIsNamedAsFlakyAndARealFailureIsNot) {
             EXPECT_EQ(o.out.find("flaky"), std::string::npos) << c.what << "\n" << o.out;
         }
     }
+}
+
+// Where a test runs is its label: the unlabelled ones first, side by side, then "own-display", then
+// "serial" one at a time; each runs once, and each phase's seconds are stamped for the phase table.
+TEST(CtestScript, TestsRunOnceEachInTheirLabelsPhaseAndThePhasesAreStamped) {
+    TempDir project;
+    const std::string runs = project.path("build/runs");
+    const std::string phases = project.path("phases.tsv");
+    auto test = [&](const std::string& name, const std::string& label) {
+        std::string line = "add_test(NAME " + name + " COMMAND sh -c \"echo " + name + " >> '" + runs + "'\")\n";
+        if (!label.empty()) line += "set_tests_properties(" + name + " PROPERTIES LABELS " + label + ")\n";
+        return line;
+    };
+    const Outcome o = runScript(test("Last.Serial", "serial") + test("Own.Display", "own-display") +
+                                    test("Plain.First", "") + std::string(kShaky),
+                                phases, std::move(project));
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_EQ(TempDir::read(runs), "Plain.First\nOwn.Display\nLast.Serial\n") << o.out;
+    std::string names;
+    const std::string table = TempDir::read(phases);
+    for (size_t at = 0; at < table.size();) {
+        const size_t tab = table.find('\t', at), end = table.find('\n', at);
+        ASSERT_NE(tab, std::string::npos) << table;
+        ASSERT_LT(tab, end) << table;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(table[tab + 1]))) << "seconds after the tab: " << table;
+        names += table.substr(at, tab - at) + ";";
+        at = end + 1;
+    }
+    EXPECT_EQ(names, "parallel tests;own-display tests;serial tests;reruns;") << table;
 }

@@ -103,7 +103,7 @@ TEST(ForwardingEndToEnd, TheSecondCockpitFollowsTheFirstAndMarksItsSilence) {
     for (const auto& [moment, other] : {std::make_pair(climb, descent), std::make_pair(descent, climb)}) {
         sender.set(moment.state);
         const std::string why = awaitScreen(display, windowB, 120, moment.name,
-                                            [&](const WindowCapture& s, std::string* w) {
+                                            [&, &moment = moment, &other = other](const WindowCapture& s, std::string* w) {
                                                 return cockpitShows(s, moment, other, w);
                                             });
         if (!why.empty()) FAIL() << abort(std::string("B never showed the ") + moment.name + ": " + why);

@@ -961,7 +961,8 @@ TEST_F(CockpitDozOzeTest, TheDeviceFliesTheInstrumentsGetsTheRouteWithItsAltitud
         standIn.set(m.state);
         std::string why = "no capture";
         const bool shown = awaitCondition(
-            [&] {
+            // Named again: a lambda may not capture a structured binding before C++20.
+            [&, &m = m, &other = other] {
                 const cockpit_probes::WindowCapture screen = capture();
                 const bool ok = screen.valid() && cockpit_probes::primaryGaugesShow(screen, m, other, &why);
                 if (ok) save(screen, std::string("dozoze-") + m.name);

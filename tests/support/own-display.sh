@@ -5,8 +5,9 @@
 # machine allows one (a network namespace): the receivers the product opens on its default ports (UDP
 # 4000) find them free however many tests, or a cockpit, run beside it.
 #
-# When the test's name also matches the extended regular expression in QUARVEN_OWN_DISPLAY, it gets a
-# private X server for its life: a test that presses real keys or reads its window back from the X
+# When QUARVEN_OWN_DISPLAY is 1 (ctest sets it for the suites a test program declares OWN_DISPLAY, see
+# quarven_test_suites in tests/CMakeLists.txt) or an extended regular expression the test's name matches
+# (by hand), it gets a private X server for its life: a test that presses real keys or reads its window back from the X
 # server then runs beside the others without another test's window taking its focus or covering it.
 # The private screen (QUARVEN_OWN_SCREEN, default 1280x1280x24) holds a landscape and a portrait window.
 set -uo pipefail
@@ -31,7 +32,7 @@ if [[ -n ${QUARVEN_OWN_NETWORK_UP:-} ]]; then
 fi
 
 pattern=${QUARVEN_OWN_DISPLAY:-}
-if [[ -z $pattern || ! $name =~ $pattern ]]; then exec "$@"; fi
+if [[ $pattern != 1 ]] && [[ -z $pattern || ! $name =~ $pattern ]]; then exec "$@"; fi
 
 # Xvfb picks a free display number itself and writes it once it accepts clients. Two servers starting
 # at the same instant can still reach for the same number, and the loser stops: it is started again.

@@ -76,7 +76,7 @@ TEST(AirportFrequencyChoice, RankThenLengthThenTableOrder) {
 
 class AirportTextsTest : public ::testing::Test {
 protected:
-    const ChartLook look;  // texts only: no engine
+    const ChartLook look{};  // texts only: no engine
     AirportRenderer renderer{look};
 };
 
@@ -152,7 +152,7 @@ TEST(AirportFrequencyFormat, UnknownAndImpossibleValuesShowNotAvailable) {
     EXPECT_EQ(AirportRenderer::formatFrequencies({{118, -1}, {121, 750}}), "n/A, 121.750");
 
     // As the selection list shows a damaged tower frequency.
-    const ChartLook look;  // texts only: no engine
+    const ChartLook look{};  // texts only: no engine
     AirportRenderer renderer(look);
     auto a = std::make_unique<AirportElement>();
     a->ident = "EDXY";

@@ -76,7 +76,7 @@ TEST_F(InternalSensorAvailabilityTest, EachSensorIsReportedByWhatTheSourceDelive
         EXPECT_EQ(flags(probeInternalSensors(rig.environment(), factory.get(), rig.calibrationPath())), expected)
             << (file.empty() ? "no replay" : file);
         // The log names what was found and how long the probe held the screen.
-        auto bit = [&](int i) { return expected[i] == '-' ? '0' : '1'; };
+        auto bit = [&expected = expected](int i) { return expected[i] == '-' ? '0' : '1'; };
         const std::string line = std::string("Device sensors: gyroscope ") + bit(0) + ", accelerometer " + bit(1) +
                                  ", magnetometer " + bit(2) + ", GPS " + bit(3) + " (probe: start ";
         EXPECT_NE(rig.allLog().find(line), std::string::npos) << rig.allLog();
