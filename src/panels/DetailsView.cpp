@@ -58,6 +58,9 @@ void DetailsView::showDetails(int id) {
     overlays.setCompass(true, &compass);
     if (Menu* menu = shell.menu()) menu->setVisible(false);
     if (!page) return;
+    core::rect<s32> instruments = attitude;
+    instruments.addInternalPoint(compass.UpperLeftCorner);
+    page->setCoveredArea(instruments);
 
     IrrlichtDevice* device = context->getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
