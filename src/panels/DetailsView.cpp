@@ -59,6 +59,9 @@ void DetailsView::showDetails(int id) {
     overlays.setCompass(true, &compass);
     if (Menu* menu = shell.menu()) menu->setVisible(false);
     if (!page) return;
+    core::rect<s32> instruments = attitude;
+    instruments.addInternalPoint(compass.UpperLeftCorner);
+    page->setCoveredArea(instruments);
 
     IrrlichtDevice* device = host.panelEnvironment().getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();

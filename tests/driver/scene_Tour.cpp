@@ -39,6 +39,8 @@
 #include "support/FrameHook.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
+#include "chart/store/ExtendedChart.h"
+#include "weather/FISDataManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/LayoutEditor.h"
 
@@ -365,6 +367,17 @@ QUARVEN_DRIVER_SCENE(Tour) {
 
         // The long-tap menu over the running cockpit: an entry opens the
         // details view, whose back button leads to the page without the menu.
+        // The details view is judged with Innsbruck's report in its weather pane: the sender's
+        // uplink comes every 30 s, the first one possibly before the cockpit listened.
+        if (FISDataManager* weather = context->fisDataManager()) {
+            const int lowi = getExactEleIdx(context->chartStore(), "LOWI");
+            const double until = getSecs() + 45.0;
+            while (!weather->getCachedFISData(lowi) && getSecs() < until && device->run()) cockpitFrame(scene);
+            if (!weather->getCachedFISData(lowi)) {
+                driverSay("finding details | reached | weather pane | no report of LOWI 45 s after the uplinks began");
+                ++tour.findings;
+            }
+        }
         LongTapMenu* menu = map->getLongTapMenu();
         longPress(scene, onAirport);
         if (menu && menu->isOpen()) {

@@ -195,9 +195,13 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
     const Rect attitude(1280 - 213 - 5, y - 213, 1275, y), compass(1280 - 426 - 5, y - 213, 1280 - 213 - 5, y);
     CallLog during;
     bool overlaysShown = false, viewShowing = false;
-    Rect attitudeAt, compassAt;
+    Rect attitudeAt, compassAt, weatherAt, descriptionAt;
     new FrameHook(env(), [&](int frame) {
         if (frame == 1) {
+            if (CHyperTextElement* weather = pm->details().getDetailsView()->getWeatherView())
+                weatherAt = weather->getAbsolutePosition();
+            if (CHyperTextElement* description = pm->details().getDetailsView()->getDescriptionView())
+                descriptionAt = description->getAbsolutePosition();
             during = take();
             overlaysShown = pm->getInstrumentOverlays().isAttitudeIndicatorVisible() && pm->getInstrumentOverlays().isCompassVisible();
             attitudeAt = pm->getInstrumentOverlays().getAttitudeIndicatorRect();
@@ -220,6 +224,11 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
     EXPECT_TRUE(overlaysShown);
     EXPECT_EQ(attitudeAt, attitude) << rectText(attitudeAt);
     EXPECT_EQ(compassAt, compass) << rectText(compassAt);
+    // The page's texts are laid out beside the instruments, not under them.
+    for (const Rect& text : {weatherAt, descriptionAt}) {
+        EXPECT_GT(text.getArea(), 0) << rectText(text);
+        EXPECT_FALSE(text.isRectCollided(attitude) || text.isRectCollided(compass)) << rectText(text);
+    }
     EXPECT_TRUE(viewShowing);
     EXPECT_EQ(pm->details().getDetailsView()->getChartElementId(), 42);
     EXPECT_TRUE(pm->getInstrumentOverlays().areMinimized()) << "the routing saw the tap";

@@ -311,9 +311,20 @@ void DetailsPanel::render(core::rect<s32> target) {
     helpButton->setRelativePosition(core::rect<s32>(x0 + W - B_w - 5, y0 + 5, x0 + W - 5, y0 + B_h + 5));
     frequencyList->setRelativePosition(core::rect<s32>(x0, y0 + B_h + 10, x0 + W / 2, y0 + B_h + 5 + H / 2));
 
+    const s32 bottom = modal ? y0 + H - B_h - 10 : y0 + H - 5;
+    const core::rect<s32> descriptionPane =
+        uncoveredPart(core::rect<s32>(x0, y0 + H / 2 + B_h + 10, x0 + W / 2, bottom), coveredArea);
+    const core::rect<s32> weatherPane =
+        uncoveredPart(core::rect<s32>(x0 + W / 2, y0 + H / 2 + B_h + 10, x0 + W, bottom), coveredArea);
+    // The views keep the box they were made with: made again when the target or the instruments moved.
+    if (descriptionView && (descriptionView->getRelativePosition() != descriptionPane ||
+                            weatherView->getRelativePosition() != weatherPane)) {
+        descriptionView->remove();
+        weatherView->remove();
+        descriptionView = weatherView = nullptr;
+    }
     if (!descriptionView) {
         gui::IGUIEnvironment* gui = device->getGUIEnvironment();
-        const s32 bottom = modal ? y0 + H - B_h - 10 : y0 + H - 5;
         const std::string folder = environment.getPath("media/");
         auto view = [&](const core::rect<s32>& r, const char* text) {
             auto* v = new CHyperTextElement(device, r, text, static_cast<int>(std::strlen(text)), 0, 0, folder.c_str(),
@@ -322,8 +333,8 @@ void DetailsPanel::render(core::rect<s32> target) {
             v->setFlexibleFont(environment.panelFont());
             return v;
         };
-        descriptionView = view(core::rect<s32>(x0, y0 + H / 2 + B_h + 10, x0 + W / 2, bottom), kNoDestinationHTI);
-        weatherView = view(core::rect<s32>(x0 + W / 2, y0 + H / 2 + B_h + 10, x0 + W, bottom), kNoWeatherHTI);
+        descriptionView = view(descriptionPane, kNoDestinationHTI);
+        weatherView = view(weatherPane, kNoWeatherHTI);
         shownIndex = kNoElement;
         OnProcedureChanged();
         weatherDirty = true; // the no-weather text in the skin's colour
@@ -351,6 +362,19 @@ void DetailsPanel::render(core::rect<s32> target) {
     sketchRect = core::rect<s32>(frequencyList->isVisible() ? x0 + W / 2 : x0, y0 + B_h + 10, x0 + W,
                                  y0 + B_h + 5 + H / 2);
     renderer->renderSketch(element, sketchRect);
+}
+
+core::rect<s32> DetailsPanel::uncoveredPart(const core::rect<s32>& pane, const core::rect<s32>& covered) {
+    if (!covered.isRectCollided(pane)) return pane;
+    const core::rect<s32> parts[] = {
+        {pane.UpperLeftCorner.X, pane.UpperLeftCorner.Y, pane.LowerRightCorner.X, covered.UpperLeftCorner.Y},
+        {pane.UpperLeftCorner.X, covered.LowerRightCorner.Y, pane.LowerRightCorner.X, pane.LowerRightCorner.Y},
+        {pane.UpperLeftCorner.X, pane.UpperLeftCorner.Y, covered.UpperLeftCorner.X, pane.LowerRightCorner.Y},
+        {covered.LowerRightCorner.X, pane.UpperLeftCorner.Y, pane.LowerRightCorner.X, pane.LowerRightCorner.Y}};
+    core::rect<s32> best(pane.UpperLeftCorner, pane.UpperLeftCorner);
+    for (const core::rect<s32>& part : parts)
+        if (part.isValid() && part.getArea() > best.getArea()) best = part;
+    return best;
 }
 
 void DetailsPanel::selectionConfirmed() {

@@ -65,6 +65,13 @@ public:
     void setSearchBoxEnabled(bool enabled);
     // Tells the pilot and opens the shown element's position in the map application.
     void gotoMaps();
+    // The screen area that instruments drawn over the page take (empty: none): the description and
+    // weather texts are laid out beside it, so none of their lines lies under an instrument.
+    void setCoveredArea(const irr::core::rect<irr::s32>& area) { coveredArea = area; }
+    // The largest part of `pane` above, below, left or right of `covered` (the pane itself where they
+    // do not meet).
+    static irr::core::rect<irr::s32> uncoveredPart(const irr::core::rect<irr::s32>& pane,
+                                                   const irr::core::rect<irr::s32>& covered);
 
     // Adds an item per frequency name ("TWR: 118.100, 118.005", split after
     // the name and word-wrapped when wider than 9/10 of the list); returns the
@@ -150,6 +157,7 @@ private:
     bool backPressedState = true;
     bool weatherDirty = false;
     irr::core::rect<irr::s32> sketchRect;
+    irr::core::rect<irr::s32> coveredArea;
     irr::s32 frequencyRowHeight = 0;
 };
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
 #include "fusion/InternalSensorFusion.h"
 #include "gui/draw/EngineCompat.h"
 #include "sensors/manager/PresetFunctions.h"
@@ -330,7 +332,11 @@ TEST_F(FlightStateIMUFactoryTest, CreateHandsTheSettingsAndTheModesClassToTheSer
     // One estimator of every kind that has a factory.
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(fakes.estimatorsGiven[0][i], factory->getRotationEstimationFactory(i) != nullptr) << i;
-    EXPECT_EQ(sensor->getFallbackSpeed(), 88);
+    // The service above got the setting; the sensor itself assumes the chosen aircraft's cruising speed
+    // for services it makes later, and the setting only while no profile is chosen.
+    AircraftManager* aircraft = context->aircraftManager();
+    Aircraft* current = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
+    EXPECT_EQ(sensor->getFallbackSpeed(), current ? static_cast<double>(current->Vno) : 88.0);
     EXPECT_TRUE(sensor->isAhrsEnabled());
 }
 

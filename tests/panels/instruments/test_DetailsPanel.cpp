@@ -415,6 +415,58 @@ TEST_F(DetailsTest, HelpMapsAndWeather) {
     EXPECT_FALSE(page->getSelectionWindow()->isVisible());
 }
 
+TEST_F(DetailsTest, TheTextsLieBesideTheInstrumentsDrawnOverTheView) {
+    // The largest free part of a pane beside a covered area.
+    const Rect pane(640, 400, 1280, 660);
+    const struct {
+        const char* what;
+        Rect covered, expected;
+    } cases[] = {
+        {"nothing covered", Rect(), pane},
+        {"covered elsewhere", Rect(0, 0, 100, 100), pane},
+        {"touching its edge only", Rect(400, 400, 640, 660), pane},
+        {"tall in the lower right corner: left of it", Rect(850, 440, 1275, 655), Rect(640, 400, 850, 660)},
+        {"flat in the lower right corner: above it", Rect(1000, 600, 1275, 655), Rect(640, 400, 1280, 600)},
+        {"over its top", Rect(600, 350, 1300, 420), Rect(640, 420, 1280, 660)},
+        {"over its right side", Rect(1200, 0, 1300, 800), Rect(640, 400, 1200, 660)},
+        {"all of it", Rect(0, 0, 2000, 2000), Rect(640, 400, 640, 400)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetailsPanel::uncoveredPart(pane, c.covered), c.expected) << c.what;
+
+    // The modal view with the compass and attitude indicator in its lower right corner, where the
+    // full-screen details view draws them (a sixth of the width each, above the "Ok" row): neither text
+    // lies under them, and the weather keeps the part of its pane beside them.
+    const irr::s32 B_h = context->getRecommendedButtonHeight();
+    for (const Rect target : {Rect(0, 0, 1280, 720), Rect(0, 0, 720, 1280)}) {
+        const irr::s32 W = target.getWidth(), H = target.getHeight(), y = H - B_h - 15;
+        const Rect instruments(W - W / 3 - 5, y - W / 6, W - 5, y);
+        const Rect weatherPane(W / 2, H / 2 + B_h + 10, W, H - B_h - 10);
+        auto view = make(true);
+        view->setCoveredArea(instruments);
+        view->setChartElement(false, nullptr, 0);
+        view->render(target);
+        const std::string size = std::to_string(W) + "x" + std::to_string(H);
+        for (CHyperTextElement* text : {view->getDescriptionView(), view->getWeatherView()}) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_FALSE(text->getAbsolutePosition().isRectCollided(instruments)) << size;
+        }
+        EXPECT_EQ(view->getWeatherView()->getAbsolutePosition(), DetailsPanel::uncoveredPart(weatherPane, instruments))
+            << size;
+        EXPECT_GE(view->getWeatherView()->getAbsolutePosition().getArea(), weatherPane.getArea() / 4) << size;
+        EXPECT_NE(view->getWeatherView()->toHTML("w").find("No weather available."), std::string::npos) << size;
+        const std::string description = view->getDescriptionView()->toHTML("d");
+        EXPECT_EQ(description.find("No destination selected."), std::string::npos) << size;
+
+        // Without the instruments the texts take their whole panes again, with the same texts.
+        view->setCoveredArea(Rect());
+        view->render(target);
+        EXPECT_EQ(view->getWeatherView()->getAbsolutePosition(), weatherPane) << size;
+        EXPECT_NE(view->getWeatherView()->toHTML("w").find("No weather available."), std::string::npos) << size;
+        EXPECT_EQ(view->getDescriptionView()->toHTML("d"), description) << size;
+        view->OnHideGUI();
+    }
+}
+
 TEST_F(DetailsTest, TheFactory) {
     DetailsPanelFactory factory(std::make_unique<ContextDetailsPageHost>(*context));
     EXPECT_EQ(factory.getName(), "Details");

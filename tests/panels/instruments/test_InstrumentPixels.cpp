@@ -104,11 +104,12 @@ TEST_F(InstrumentPixelTest, SpeedDialIsDrawnUprightWithItsArcsAndTheNeedleFollow
     EXPECT_GT(count(indicator->alpha(170), 97, isYellow), 5);
     EXPECT_GT(count(indicator->alpha(200), 85, isRed), 5);
     EXPECT_EQ(count(360 - indicator->alpha(100), 97, isGreen), 0);  // mirrored, it would be here
-    EXPECT_GT(brightNear(100, 60), 10);
-    setValue(ISensorData::AIR_SPEED, 170);  // 20 + 320 * 120 / 160 = 260 degrees
+    // The needle stands where the dial's own scale puts the airspeed (the chosen profile sets the scale).
+    EXPECT_GT(brightNear(indicator->alpha(90), 60), 10);
+    setValue(ISensorData::AIR_SPEED, 170);
     draw(panel.get(), "speed-170");
-    EXPECT_LT(brightNear(100, 60), 5);
-    EXPECT_GT(brightNear(260, 60), 10);
+    EXPECT_LT(brightNear(indicator->alpha(90), 60), 5);
+    EXPECT_GT(brightNear(indicator->alpha(170), 60), 10);
 }
 
 // The filtered vertical speed takes its first sample as it is: one fresh context per rate.
