@@ -282,6 +282,10 @@ void AircraftManager::initScreenRelated() {
     window->setVisible(false);
     configurator = new EngineSensorsConfigurator(host.get(), this);
     configurator->setVisible(false);
+    // The configurator's window is modal, and the engine focuses a modal window as it is made: hidden, it
+    // would keep the keyboard from the cockpit until something else took the focus.
+    if (gui::IGUIElement* focus = env->getFocus())
+        if (focus == configurator || configurator->isMyChild(focus)) env->setFocus(nullptr);
 }
 
 void AircraftManager::removeWindow() {

@@ -304,17 +304,25 @@ TEST_F(SystemManagerTest, TheLocationListsShowEveryUsableLocationWithItsSpace) {
     for (const std::string& folder : folders) homeListed = homeListed || folder == home.path();
     EXPECT_TRUE(homeListed);
 
-    // The location window of media/GUI/location.gui holds the four lists.
+    // The location window of media/GUI/location.gui holds the four lists: the top-level window that shows
+    // the free space (other windows, such as the aircraft setup's, have lists of their own).
     irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
     std::vector<irr::gui::IGUIComboBox*> boxes;
     std::vector<std::wstring> texts;
-    std::vector<irr::gui::IGUIElement*> pending = {root};
-    while (!pending.empty()) {
-        irr::gui::IGUIElement* e = pending.back();
-        pending.pop_back();
-        if (e->getType() == irr::gui::EGUIET_COMBO_BOX) boxes.push_back(static_cast<irr::gui::IGUIComboBox*>(e));
-        if (e->getType() == irr::gui::EGUIET_STATIC_TEXT) texts.push_back(e->getText());
-        for (irr::gui::IGUIElement* child : e->getChildren()) pending.push_back(child);
+    for (irr::gui::IGUIElement* top : root->getChildren()) {
+        std::vector<irr::gui::IGUIComboBox*> topBoxes;
+        std::vector<std::wstring> topTexts;
+        std::vector<irr::gui::IGUIElement*> pending = {top};
+        while (!pending.empty()) {
+            irr::gui::IGUIElement* e = pending.back();
+            pending.pop_back();
+            if (e->getType() == irr::gui::EGUIET_COMBO_BOX) topBoxes.push_back(static_cast<irr::gui::IGUIComboBox*>(e));
+            if (e->getType() == irr::gui::EGUIET_STATIC_TEXT) topTexts.push_back(e->getText());
+            for (irr::gui::IGUIElement* child : e->getChildren()) pending.push_back(child);
+        }
+        if (std::find(topTexts.begin(), topTexts.end(), freeTexts[0]) == topTexts.end()) continue;
+        boxes.insert(boxes.end(), topBoxes.begin(), topBoxes.end());
+        texts.insert(texts.end(), topTexts.begin(), topTexts.end());
     }
     ASSERT_EQ(boxes.size(), 4u);
     for (irr::gui::IGUIComboBox* box : boxes) {

@@ -179,7 +179,7 @@ TEST_F(TerrainThreadTest, ImageRequestsReplaceAndWaitWhileInWork) {
                                            reinterpret_cast<irr::video::IImage*>(0x40)};
     manager->setPauseThreadRequest(true);
     ASSERT_TRUE(eventually([this] { return manager->isThreadPaused(); }));
-    for (int i = 0; i < 3; ++i) manager->requestTerrainImage(&panel, {10, 48 + i}, {11, 47}, images[i]);
+    for (int i = 0; i < 3; ++i) manager->requestTerrainImage(&panel, {10.0, 48.0 + i}, {11, 47}, images[i]);
     handOver();
     // Only the newest went to the thread; a further one waits while that is in work.
     EXPECT_EQ(manager->requestsInWork(&panel), 1);

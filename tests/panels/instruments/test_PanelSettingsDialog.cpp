@@ -61,6 +61,9 @@ TEST_F(PanelSettingsDialogTest, QueuedInputReachesTheFormUntilItIsConfirmedOrCan
     } cases[] = {{irr::KEY_RETURN, true}, {irr::KEY_ESCAPE, false}};
     for (const Case& c : cases) {
         ScriptedEditor editor(context);
+        // The start's own notices (the engine tells of the focus of windows made at start) are not the pilot's.
+        EventReceiver* events = context->getEventReceiver();
+        while (events->isEventAvailable()) events->popEvent();
         post(irr::KEY_KEY_A);
         post(c.closing);
         EXPECT_EQ(PanelSettingsDialog().run(context->panelEnvironment(), &editor, &config), c.accepted);
