@@ -51,7 +51,7 @@ protected:
     }
 
     // The white arc as the screen shows it: grey, channels within a few steps of each other, and
-    // bright (without live airspeed the gauge is drawn dimmed, the arc near 0x555555). The green
+    // bright (without live airspeed the no-data marking dims the gauge, the arc near 0x555555). The green
     // and yellow arcs, the black face and the grey bezel edge (below 0x40) are not.
     static bool isArcWhite(unsigned long p) {
         const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
