@@ -9,18 +9,33 @@
 // OK stored the file, "closed cancel" after Cancel. While a profile's data
 // form is open (New, Edit) it says once "form name <x> <y>", "form vso <x> <y>"
 // and "form ok <x> <y>": the name and Vso boxes and the form's OK.
+//
+//   ... AircraftSetup probe <knots>...
+//
+// first shows the page of the layout's airspeed gauge and, for each speed, says
+// "speed <knots> <x0> <y0> <x1> <y1>": the window points at 0.6 and 1.0 of the
+// dial's radius on the line from the dial's centre through that speed, where
+// the colour arcs lie. Then "probe before" and, once the test has made the file
+// "probed-before" in the home, the setup window opens. After its OK (panels
+// rebuilt) the same is said again with "probe after", and the scene ends when
+// "probed-after" appears.
 #include "DriverScenes.h"
 #include "SceneElements.h"
 
 #include "aircraft/AircraftManager.h"
 #include "core/Context.h"
 #include "panels/PanelManager.h"
+#include "panels/instruments/GaugeGeometry.h"
+#include "panels/instruments/SpeedIndicator.h"
 #include "support/FrameHook.h"
+#include "util/angles.h"
 #include "util/IniFile.h"
 
 #include <irrlicht.h>
 
 #include <sys/stat.h>
+
+#include <cmath>
 
 #include <functional>
 #include <string>
@@ -61,12 +76,52 @@ void reportForm(irr::gui::IGUIEnvironment* env, bool& told) {
     driverSay("form ok %d %d", p.X, p.Y);
 }
 
+// The panel manager's page that holds the airspeed gauge shown, a few frames
+// drawn, the probe lines said; then frames until the test's file is there.
+// False when the layout has no airspeed gauge.
+bool probeSpeedGauge(DriverScene& scene, const std::string& when) {
+    PanelManager* panels = scene.context->panelManager();
+    SpeedIndicator* gauge = nullptr;
+    irr::core::rect<irr::s32> target;
+    for (size_t i = 0; i < panels->getPanels().size(); ++i)
+        if (auto* found = dynamic_cast<SpeedIndicator*>(panels->getPanels()[i])) {
+            gauge = found;
+            target = panels->getPanelRectangles()[i];
+            break;
+        }
+    if (!gauge) return false;
+    for (int turn = 0; turn < panels->getPageCount() && panels->getCurrentPage() != panels->getPanelPage(gauge); ++turn)
+        panels->nextPage();
+    if (panels->getCurrentPage() != panels->getPanelPage(gauge)) return false;
+    for (int frame = 0; frame < 5 && scene.device->run(); ++frame) driverRunProgramFrame(scene);
+    const GaugeGeometry geometry(target);
+    const double cx = geometry.square.UpperLeftCorner.X + geometry.centre.X;
+    const double cy = geometry.square.UpperLeftCorner.Y + geometry.centre.Y;
+    const double radius = geometry.dialSize.Width / 2.0;
+    for (size_t i = 1; i < scene.args.size(); ++i) {
+        const int knots = std::stoi(scene.args[i]);
+        const double a = gauge->alpha(knots) * kExactRadiansPerDegree;
+        auto at = [&](double share, double along, double centre) {
+            return static_cast<int>(std::lround(centre + share * radius * along));
+        };
+        driverSay("speed %d %d %d %d %d", knots, at(0.6, std::sin(a), cx), at(0.6, -std::cos(a), cy),
+                  at(1.0, std::sin(a), cx), at(1.0, -std::cos(a), cy));
+    }
+    driverSay("probe %s", when.c_str());
+    const std::string done = scene.home + "probed-" + when;
+    struct stat s {};
+    while (scene.device->run() && ::stat(done.c_str(), &s) != 0) driverRunProgramFrame(scene);
+    return true;
+}
+
 }  // namespace
 
 QUARVEN_DRIVER_SCENE(AircraftSetup) {
     Context* context = scene.context;
     AircraftManager* manager = context->aircraftManager();
     if (!manager || !context->panelManager()) return 2;
+    const bool probe = !scene.args.empty() && scene.args[0] == "probe";
+    if (probe && !probeSpeedGauge(scene, "before")) return 5;
     manager->setSetupVisible();
     if (!manager->isSetupVisible()) return 4;
     const AircraftManager::Buttons& b = manager->getButtons();
@@ -93,5 +148,6 @@ QUARVEN_DRIVER_SCENE(AircraftSetup) {
     IniFile saved(context->getPath("data/aircrafts.ini"));
     driverSay("closed ok");
     driverSay("profiles %s current %s", saved.get("", "aircraftCount").c_str(), saved.get("", "currentAircraft").c_str());
+    if (probe && !probeSpeedGauge(scene, "after")) return 5;
     return 0;
 }
