@@ -143,7 +143,7 @@ TEST_F(AircraftManagerFiles, AFailedSaveIsToldAndKeepsTheOldFile) {
     fs::permissions(home.path() + "/data", fs::perms::owner_read | fs::perms::owner_exec);
     if (access((home.path() + "/data").c_str(), W_OK) == 0) {
         fs::permissions(home.path() + "/data", fs::perms::owner_all);
-        GTEST_SKIP() << "running as a user who writes into read-only folders (root)";
+        GTEST_SKIP() << "folder permissions do not stop root (a user who writes into read-only folders)";
     }
     EXPECT_FALSE(m->saveAircrafts(true));
     fs::permissions(home.path() + "/data", fs::perms::owner_all);
