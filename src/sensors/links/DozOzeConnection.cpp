@@ -228,16 +228,24 @@ bool DozOzeConnection::refuse(ISensorData::Type type, bool refused) {
 void DozOzeConnection::takeFix() {
     const GPS_Data fix = parser.getGPSData();
     slot<GPS_Data>(*table, ISensorData::GPS) = fix;
-    auto& speed = slot<GroundSpeed_Data>(*table, ISensorData::GROUND_SPEED);
-    speed.value = fix.groundSpeed;
-    speed.timeStamp = fix.timeStamp;
-    auto& position = slot<Position_Data>(*table, ISensorData::POSITION);
-    position.longitude = fix.longitude;
-    position.latitude = fix.latitude;
-    position.timeStamp = fix.timeStamp;
-    auto& altitude = slot<Altitude_Data>(*table, ISensorData::ALTITUDE);
-    altitude.value = fix.altitude;
-    altitude.timeStamp = fix.timeStamp;
+    // A value the parser marks not available (a speed, position or altitude no aircraft can have) keeps the
+    // record's last value and reads as not available, instead of being handed on as live.
+    if (refuse(ISensorData::GROUND_SPEED, !fix.speedAvailable)) {
+        auto& speed = slot<GroundSpeed_Data>(*table, ISensorData::GROUND_SPEED);
+        speed.value = fix.groundSpeed;
+        speed.timeStamp = fix.timeStamp;
+    }
+    if (refuse(ISensorData::POSITION, !fix.positionAvailable)) {
+        auto& position = slot<Position_Data>(*table, ISensorData::POSITION);
+        position.longitude = fix.longitude;
+        position.latitude = fix.latitude;
+        position.timeStamp = fix.timeStamp;
+    }
+    if (refuse(ISensorData::ALTITUDE, !fix.altitudeAvailable)) {
+        auto& altitude = slot<Altitude_Data>(*table, ISensorData::ALTITUDE);
+        altitude.value = fix.altitude;
+        altitude.timeStamp = fix.timeStamp;
+    }
     headingAtFix = previousHeading;
     trackAtFix = fix.groundTrack;
 }

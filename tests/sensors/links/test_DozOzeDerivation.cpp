@@ -357,3 +357,39 @@ TEST_F(DozOzeDerivationTest, NumbersNoAircraftCanHaveAreRefusedUntilTheNextGoodO
         EXPECT_FALSE(state.data->refused[c.type]);
     }
 }
+
+// The device's own GPS sentences with a value the parser refuses: the record keeps its last good value and
+// reads as not available until the next good fix, instead of being handed on as live (the cockpit showed
+// a ground speed of 100 kt, unflagged, while the device sent -5).
+TEST_F(DozOzeDerivationTest, AFixValueNoAircraftCanHaveIsRefusedUntilTheNextGoodFix) {
+    const struct {
+        const char* name;
+        std::string sentences;
+        ISensorData::Type type;
+    } cases[] = {
+        {"speed -5 kt", dztest::line("GPRMC,123520.00,A,4716.0000,N,01121.0000,E,-5.0,90.0,191226,,"),
+         ISensorData::GROUND_SPEED},
+        {"latitude 91", dztest::line("GPRMC,123520.00,A,9100.0000,N,01121.0000,E,100.0,90.0,191226,,"),
+         ISensorData::POSITION},
+        {"altitude 1e308 m", dztest::line("GPGGA,123520.00,4716.0000,N,01121.0000,E,1,8,0.9,1e308,M,47.0,M,,"),
+         ISensorData::ALTITUDE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        receive(dztest::fixSentences(90.0), 0.1);
+        ASSERT_FALSE(connection.working().refused[c.type]);
+        const Bytes before = packed(*connection.working().records[c.type]);
+
+        receive(c.sentences, 0.1);
+        EXPECT_TRUE(connection.working().refused[c.type]);
+        EXPECT_TRUE(marked(c.type)) << "handed over, so the sensor learns it";
+        EXPECT_EQ(packed(*connection.working().records[c.type]), before) << "the last good value stays";
+        connection.pass();
+        EXPECT_TRUE(state.data->refused[c.type]) << "the mark travels with the record";
+
+        receive(dztest::fixSentences(90.0), 0.1);
+        EXPECT_FALSE(connection.working().refused[c.type]);
+        connection.pass();
+        EXPECT_FALSE(state.data->refused[c.type]);
+    }
+}
