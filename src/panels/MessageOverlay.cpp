@@ -5,7 +5,6 @@
 #include "panels/MessageOverlay.h"
 
 #include "gui/draw/font.h"
-#include "gui/widgets/FocusRules.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
 #include "util/utf8.h"
@@ -62,11 +61,21 @@ core::rect<s32> outlineOf(const core::rect<s32>& r) {
                            r.LowerRightCorner.Y - 1);
 }
 
-// The kinds of GUI element a pilot taps or types into: those the input device
-// can focus, and the scrolled ones.
+
+// The kinds of GUI element a pilot taps or types into.
 bool isControl(gui::EGUI_ELEMENT_TYPE type) {
-    return isFocusableKind(type) || type == gui::EGUIET_SCROLL_BAR || type == gui::EGUIET_SPIN_BOX ||
-           type == gui::EGUIET_TABLE || type == gui::EGUIET_TREE_VIEW;
+    switch (type) {
+        case gui::EGUIET_BUTTON:
+        case gui::EGUIET_CHECK_BOX:
+        case gui::EGUIET_COMBO_BOX:
+        case gui::EGUIET_EDIT_BOX:
+        case gui::EGUIET_LIST_BOX:
+        case gui::EGUIET_SCROLL_BAR:
+        case gui::EGUIET_SPIN_BOX:
+        case gui::EGUIET_TABLE:
+        case gui::EGUIET_TREE_VIEW: return true;
+        default: return false;
+    }
 }
 
 // The screen rectangles of the shown controls under `element`.
