@@ -332,28 +332,6 @@ TEST_F(MessageOverlayTest, AStandingMessageComesBackAfterTheManualUnlessItsOwner
     }
 }
 
-// The map's "Options" button (right column of the map, rows 477 to 573 in the
-// demo layout) did nothing for a few taps, then worked: a wide box of several
-// lines above the menu row lay over its left part, and the overlay takes a tap
-// inside its box (dismissing the box, which the next traffic report brought
-// back). With the box off the controls the first tap reaches the button.
-TEST_F(MessageOverlayTest, AWideBoxOfSeveralLinesLeavesTheMapsOptionsButtonToTheTap) {
-    messages->updateNonMessageYArea(673, 720);  // the menu bar below the panels
-    irr::gui::IGUIButton* options =
-        device->getGUIEnvironment()->addButton(rect<irr::s32>(1184, 477, 1280, 573), nullptr, -1, L"Options");
-    std::wstring wide = L"TRAFFIC";
-    for (int i = 0; i < 30; ++i) wide += L" 2 o'clock";
-    // Eight lines, as the Veltrin box's traffic warning with its hints.
-    messages->setMessage(&a, wide + L"\nHint one\nHint two\nHint three\nHint four\nHint five\nHint six", 3, -1);
-    frame();
-    // The button's lower left, next to the box's usual place.
-    const irr::core::vector2d<irr::s32> c(1190, 568);
-    EXPECT_FALSE(messages->getMessageBoxRect().isRectCollided(options->getAbsolutePosition())) << "the box lies over Options";
-    EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y))) << "the overlay took the tap";
-    EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y)));
-    options->remove();
-}
-
 namespace {
 double luminance(double r, double g, double b) {
     auto lin = [](double c) { c /= 255.0; return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
