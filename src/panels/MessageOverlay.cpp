@@ -11,13 +11,11 @@
 
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
-#include <IGUIElement.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
-#include <vector>
 
 using namespace irr;
 
@@ -59,75 +57,6 @@ void drawOutline(video::IVideoDriver* driver, const core::rect<s32>& r, video::S
 core::rect<s32> outlineOf(const core::rect<s32>& r) {
     return core::rect<s32>(r.UpperLeftCorner.X + 2, r.UpperLeftCorner.Y + 2, r.LowerRightCorner.X - 1,
                            r.LowerRightCorner.Y - 1);
-}
-
-
-// The kinds of GUI element a pilot taps or types into.
-bool isControl(gui::EGUI_ELEMENT_TYPE type) {
-    switch (type) {
-        case gui::EGUIET_BUTTON:
-        case gui::EGUIET_CHECK_BOX:
-        case gui::EGUIET_COMBO_BOX:
-        case gui::EGUIET_EDIT_BOX:
-        case gui::EGUIET_LIST_BOX:
-        case gui::EGUIET_SCROLL_BAR:
-        case gui::EGUIET_SPIN_BOX:
-        case gui::EGUIET_TABLE:
-        case gui::EGUIET_TREE_VIEW: return true;
-        default: return false;
-    }
-}
-
-// The screen rectangles of the shown controls under `element`.
-void collectControls(gui::IGUIElement* element, std::vector<core::rect<s32>>& out) {
-    if (!element->isVisible()) return;
-    if (isControl(element->getType())) {
-        const core::rect<s32> r = element->getAbsoluteClippingRect();
-        if (r.getWidth() > 0 && r.getHeight() > 0) out.push_back(r);
-    }
-    for (gui::IGUIElement* child : element->getChildren()) collectControls(child, out);
-}
-
-// A run of screen rows, top included, bottom not.
-struct Rows {
-    int top;
-    int bottom;
-    int height() const { return bottom - top; }
-};
-
-// The runs of rows from 0 to `screenHeight` that no obstacle crossing the columns left to right takes.
-std::vector<Rows> freeRows(const std::vector<core::rect<s32>>& obstacles, int left, int right, int screenHeight) {
-    std::vector<Rows> taken;
-    for (const core::rect<s32>& r : obstacles)
-        if (r.UpperLeftCorner.X < right && r.LowerRightCorner.X > left)
-            taken.push_back({r.UpperLeftCorner.Y, r.LowerRightCorner.Y});
-    std::sort(taken.begin(), taken.end(), [](const Rows& a, const Rows& b) { return a.top < b.top; });
-    std::vector<Rows> free;
-    int from = 0;
-    for (const Rows& t : taken) {
-        if (t.top > from) free.push_back({from, std::min(t.top, screenHeight)});
-        from = std::max(from, t.bottom);
-    }
-    if (from < screenHeight) free.push_back({from, screenHeight});
-    return free;
-}
-
-// The first lines of a wrapped text that fit `height`; the last kept line ends in "..." when lines are left out.
-std::wstring shortenedToHeight(const std::wstring& wrapped, int height, gui::IGUIFont* font) {
-    std::wstring kept;
-    size_t from = 0;
-    while (from <= wrapped.size()) {
-        size_t end = wrapped.find(L'\n', from);
-        if (end == std::wstring::npos) end = wrapped.size();
-        const std::wstring candidate = (kept.empty() ? L"" : kept + L"\n") + wrapped.substr(from, end - from);
-        const bool last = end == wrapped.size();
-        const std::wstring shown = last ? candidate : candidate + L"...";
-        if (static_cast<int>(font->getDimension(shown.c_str()).Height) > height) break;
-        kept = candidate;
-        if (last) return kept;
-        from = end + 1;
-    }
-    return kept.empty() ? kept : kept + L"...";
 }
 
 }  // namespace
@@ -221,8 +150,6 @@ void MessageOverlay::render() {
     if (!messages.empty()) {
         std::wstring joined;
         int urgency = 0;
-        std::vector<void*> owners;
-        std::vector<std::pair<int, const std::wstring*>> ranked;
         for (auto it = messages.begin(); it != messages.end();) {
             const MessageContent& m = it->second;
             if (m.duration >= 0 && TimeDiff(now, m.start) > m.duration) {
@@ -232,20 +159,10 @@ void MessageOverlay::render() {
             if (!joined.empty()) joined += L'\n';
             joined += m.text;
             urgency = std::max(urgency, urgencyOf(m.color));
-            owners.push_back(it->first);
-            ranked.push_back({urgencyOf(m.color), &m.text});
             ++it;
         }
-        // A message of a new owner may lie over the instruments for a glance.
-        for (void* owner : owners)
-            if (std::find(shownOwners.begin(), shownOwners.end(), owner) == shownOwners.end()) glanceStart = now;
-        shownOwners = owners;
-        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& l, const auto& r) { return l.first > r.first; });
-        std::wstring byUrgency;
-        for (const auto& entry : ranked) byUrgency += (byUrgency.empty() ? L"" : L"\n") + *entry.second;
-        layOut(joined, byUrgency, backgroundOf(urgency), kBoxText, kBoxLifetimeMs, false);
+        layOut(joined, backgroundOf(urgency), kBoxText, kBoxLifetimeMs, false);
     }
-    if (messages.empty()) shownOwners.clear();
     if (boxShown && !messagesDisabled && !messageOverlaySuppressed) {
         const int age = TimeDiff(now, boxStart);
         if (age > boxLifetime) {
@@ -277,8 +194,8 @@ void MessageOverlay::render() {
     if (visibleReport) visibleReport(!messageOverlaySuppressed);
 }
 
-void MessageOverlay::layOut(std::wstring text, const std::wstring& byUrgency, video::SColor background,
-                            video::SColor textColor, int lifetimeMs, bool closeRow) {
+void MessageOverlay::layOut(std::wstring text, video::SColor background, video::SColor textColor, int lifetimeMs,
+                            bool closeRow) {
     if (text.empty()) return;
     gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
@@ -322,7 +239,6 @@ void MessageOverlay::layOut(std::wstring text, const std::wstring& byUrgency, vi
     const double D = tw + 15;
     boxCloseRect = core::rect<s32>(static_cast<s32>(g + D * 0.125), static_cast<s32>(A - 0.5 * b),
                                    static_cast<s32>(g + D * 0.375), A);
-    if (!closeRow) keepClear(byUrgency, font);
 
     boxStart = messageClock();
     boxLifetime = lifetimeMs;
@@ -330,66 +246,6 @@ void MessageOverlay::layOut(std::wstring text, const std::wstring& byUrgency, vi
     boxTextColor = textColor;
     boxShown = true;
     reportMessageBox(&boxRect);
-}
-
-void MessageOverlay::keepClear(const std::wstring& byUrgency, gui::IGUIFont* font) {
-    std::vector<core::rect<s32>> controls;
-    collectControls(device->getGUIEnvironment()->getRootGUIElement(), controls);
-    if (nonMessageTop < nonMessageBottom)
-        controls.push_back(core::rect<s32>(0, nonMessageTop, screen.width, nonMessageBottom + 1));
-    std::vector<core::rect<s32>> all = controls;
-    if (TimeDiff(messageClock(), glanceStart) >= kGlanceMs)
-        all.insert(all.end(), instrumentAreas.begin(), instrumentAreas.end());
-    auto meetsAny = [this](const std::vector<core::rect<s32>>& obstacles) {
-        for (const core::rect<s32>& r : obstacles)
-            if (boxRect.isRectCollided(r)) return true;
-        return false;
-    };
-    if (!meetsAny(all)) return;
-
-    const int partLine = boxBottomLine;
-    const int left = boxRect.UpperLeftCorner.X;
-    // A shortened box ends in "...", which may widen its longest line.
-    const int right = boxRect.LowerRightCorner.X + static_cast<int>(font->getDimension(L"...").Width);
-    const int lineHeight = static_cast<int>(font->getDimension(L"A").Height);
-    auto place = [&](const std::wstring& text, const Rows& rows) {
-        const core::dimension2d<u32> size = font->getDimension(text.c_str());
-        const int tw = static_cast<int>(size.Width);
-        const int th = static_cast<int>(size.Height);
-        const double f = 0.5 * screen.width - 0.5 * tw;
-        const int g = f > 0 ? static_cast<int>(f + 0.5) : 0;
-        // As near to the usual bottom line as the free rows allow.
-        const int A = std::max(rows.top + th + 5, std::min(partLine, rows.bottom - 5));
-        boxText = text;
-        boxBottomLine = A;
-        boxRect = core::rect<s32>(g - 5, A - th - 5, g + tw + 10, A + 5);
-        boxTextRect = core::rect<s32>(g, A - th, g + tw, A);
-    };
-    const int fullHeight = boxRect.getHeight();
-    // Off the instruments first; only where that leaves no line, over them but off the controls.
-    for (const std::vector<core::rect<s32>>* obstacles : {&all, &controls}) {
-        const std::vector<Rows> free = freeRows(*obstacles, left, right, screen.height);
-        const Rows* nearest = nullptr;
-        auto distance = [partLine](const Rows& r) {
-            return partLine < r.top ? r.top - partLine : partLine > r.bottom ? partLine - r.bottom : 0;
-        };
-        for (const Rows& r : free)
-            if (r.height() >= fullHeight && (!nearest || distance(r) < distance(*nearest))) nearest = &r;
-        if (nearest) {
-            place(boxText, *nearest);
-            return;
-        }
-        const Rows* tallest = nullptr;
-        for (const Rows& r : free)
-            if (!tallest || r.height() > tallest->height()) tallest = &r;
-        if (tallest && tallest->height() >= lineHeight + 10) {
-            const std::wstring wrapped =
-                makeWordWrappedText(byUrgency, static_cast<u32>(std::max(0, static_cast<int>(0.9 * screen.width))),
-                                    font, true, true);
-            place(shortenedToHeight(wrapped, tallest->height() - 10, font), *tallest);
-            return;
-        }
-    }
 }
 
 bool MessageOverlay::processEvent(const SEvent& event) {

@@ -13,12 +13,8 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
-namespace irr {
-class IrrlichtDevice;
-namespace gui { class IGUIFont; }
-}
+namespace irr { class IrrlichtDevice; }
 
 class MessageOverlay {
 public:
@@ -65,13 +61,6 @@ public:
     void clearNonMessageYArea();
     void updateNonMessageYArea(int top, int bottom);
 
-    // The screen rectangles of the primary instruments on the shown page: after
-    // a glance at a new message the box keeps off them, shortened if need be.
-    // Set every frame by the panel shell.
-    void setInstrumentAreas(std::vector<irr::core::rect<irr::s32>> areas) { instrumentAreas = std::move(areas); }
-    // How long a newly posted message may lie over the instruments.
-    static constexpr int kGlanceMs = 3000;
-
     // A new screen: the reserved rows, the tap and the flags start afresh.
     void setScreen(const Screen& screen);
     // Joins the current messages into the box and draws it; once per frame.
@@ -101,13 +90,9 @@ private:
         int duration;
     };
 
-    // The box layout for a text; `byUrgency` holds the same messages, the most
-    // urgent first, for a box that must be shortened.
-    void layOut(std::wstring text, const std::wstring& byUrgency, irr::video::SColor background,
-                irr::video::SColor textColor, int lifetimeMs, bool closeRow);
-    // Moves the laid-out box off the controls of the GUI and, after the glance,
-    // off the instruments; shortens it where no free rows hold all of it.
-    void keepClear(const std::wstring& byUrgency, irr::gui::IGUIFont* font);
+    // The box layout for a text.
+    void layOut(std::wstring text, irr::video::SColor background, irr::video::SColor textColor, int lifetimeMs,
+                bool closeRow);
     void hideMessageBox();
     void reportMessageBox(const irr::core::rect<irr::s32>* box);
     // The row above which the download indication leaves room.
@@ -122,10 +107,6 @@ private:
     bool messageOverlaySuppressed = false;
     int nonMessageTop = 0;
     int nonMessageBottom = 0;
-    std::vector<irr::core::rect<irr::s32>> instrumentAreas;
-    // The owners of the last frame's messages and when the newest of them came.
-    std::vector<void*> shownOwners;
-    std::uint32_t glanceStart = 0;
 
     bool boxCloseRow = true;
     std::wstring boxText;
