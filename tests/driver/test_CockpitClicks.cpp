@@ -7,7 +7,9 @@
 // to" draw the course line and fill the next-waypoint field; with the
 // receiver a Levil device, the project's autopilot listener hears its void
 // GPRMB once a second, and after the direct-to live ones naming Innsbruck,
-// with the side of the course the aircraft is on.
+// with the side of the course the aircraft is on; with the demo's Inn valley
+// terrain tile imported, the height above ground field reads the sent altitude
+// minus the terrain tool's height of the ground there.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 #include "core/CockpitProbes.h"
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -878,6 +881,66 @@ TEST_F(CockpitLevilTest, TheLevilDeviceGetsAVoidGPRMBEverySecondThenOneNamingThe
         EXPECT_EQ(fields[5], "LOWI") << frame->line;
     }
     for (const Frame& f : frames()) EXPECT_EQ(f.line.rfind("ok GPRMB ", 0), 0u) << "every checksum right: " << f.line;
+}
+
+// The demo page with the demo's elevation tile of the Inn valley imported into
+// the home's terrain folder, as the run script imports it.
+class CockpitTerrainTest : public CockpitClicksTest {
+protected:
+    static constexpr double kLongitude = 11.3439, kLatitude = 47.2603;
+
+    void prepareHome() override {
+        terrainFolder = dir.path(".Quarven/Terrain");
+        std::filesystem::create_directories(terrainFolder);
+        const std::string tile = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/terrain/N47E011.hgt.gz";
+        ASSERT_EQ(driverCommand(std::string(QUARVEN_TERRAIN_TOOL) + " import " + tile + " " + terrainFolder +
+                                " > /dev/null"),
+                  0);
+    }
+    // The terrain tool's height of the ground at the place, metres; NaN when it knows none.
+    double toolHeight(double longitude, double latitude) const {
+        char command[1024];
+        std::snprintf(command, sizeof command, "%s height %s %.6f %.6f", QUARVEN_TERRAIN_TOOL, terrainFolder.c_str(),
+                      longitude, latitude);
+        FILE* out = popen(command, "r");
+        if (!out) return std::nan("");
+        double metres = std::nan("");
+        if (std::fscanf(out, "%lf m", &metres) != 1) metres = std::nan("");
+        pclose(out);
+        return metres;
+    }
+    std::string terrainFolder;
+};
+
+// The field shows the altitude minus the ground's height, in the page's feet,
+// rounded to tens. The tool prints whole metres (half a metre is 1.6 ft) and
+// the sender sends 25 ft steps, so each altitude is the 25 ft step that puts
+// the expected height above ground nearest the middle of its ten: neither
+// rounding can then tip the field's text. "n/A" before the sender starts; two heights above the same ground:
+// the field follows the altitude, not just the first one it saw.
+TEST_F(CockpitTerrainTest, TheHeightAboveGroundFieldReadsTheAltitudeMinusTheToolsGroundHeight) {
+    const double ground = toolHeight(kLongitude, kLatitude);
+    ASSERT_FALSE(std::isnan(ground)) << "the terrain tool knows no height at Innsbruck";
+    // No altitude yet: no height above ground either.
+    ASSERT_NE(awaitNew("field ALTITUDE_AGL n/A", 0, 30), "") << transcript();
+    const double groundFeet = ground / 0.3048;
+    FlightState state = cockpit_probes::stateOf(0, 0, 0, 90, 0);
+    state.longitude = kLongitude;
+    state.latitude = kLatitude;
+    FlightFeed feed(port, state);
+    for (const double above : {3000.0, 1200.0}) {
+        double altitude = 25.0 * std::round((groundFeet + above) / 25.0);
+        if (std::fabs(std::remainder(altitude - groundFeet, 10.0)) > 2.5) altitude += 25.0;
+        state.altitudeFeet = altitude;
+        feed.set(state);
+        const long expected = std::lround((altitude - groundFeet) / 10.0) * 10;
+        std::printf("ground %.0f m (%.1f ft), altitude %.0f ft, expected field \"%ld\"\n", ground, groundFeet, altitude,
+                    expected);
+        const std::string line = "field ALTITUDE_AGL " + std::to_string(expected);
+        EXPECT_TRUE(awaitCondition([&] { return lastLine("field ALTITUDE_AGL ") == line; }, 60))
+            << "expected \"" << line << "\", last said \"" << lastLine("field ALTITUDE_AGL ") << "\"\n"
+            << transcript();
+    }
 }
 
 // The demo page's sensor replaced as the "Dozoze Autopilot + Sensors" preset
