@@ -21,7 +21,8 @@
 // with "selection field|ok <text> <x> <y>" and a line "selection row <text>
 // <x> <y>" per result. The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
-// dialog closed".
+// dialog closed". "field ALTITUDE_AGL <text>" with the value text of the
+// page's height above ground field ("n/A" while the height is unknown).
 // And what ProceduresReport says of the procedures dialog and the plan, and
 // ProcedureSetupsReport of the holding and intercept set-ups ("holding
 // open|closed", "intercept open|closed"); "plan last <name>" whenever the
@@ -39,6 +40,7 @@
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/instruments/GlideInfoPanel.h"
+#include "panels/instruments/OneSegmentPanel.h"
 #include "util/ChartPosition.h"
 #include "util/utf8.h"
 
@@ -127,6 +129,10 @@ public:
                 sayAt("glide ok", glide->getOkButton());
             });
         }
+        if (environment) {
+            const std::wstring agl = OneSegmentPanel::texts(*environment, OneSegmentPanel::ALTITUDE_AGL).value;
+            say(aglField, "field ALTITUDE_AGL " + convertWStringToUtf8String(agl));
+        }
         const bool box = findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
         say(messageBox, box ? "box open" : "box closed");
         if (messages) {
@@ -202,13 +208,15 @@ private:
     Map2D* map;
     Compass* compass;
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
-    std::string detailsState, selection, resultRows, glideButton, glideDialog;
+    std::string detailsState, selection, resultRows, glideButton, glideDialog, aglField;
 
 public:
     DetailsPanel* details = nullptr;
     GlideInfoPanel* glide = nullptr;
     int rowHeight = 1;
     MessageOverlay* messages = nullptr;
+    // What the page's value fields read their values from.
+    PanelEnvironment* environment = nullptr;
     // The chart position whose place on the screen is said ("map point <x> <y>"), and the map's rectangle.
     std::optional<ChartPosition> watched;
     core::rect<s32> mapRect;
@@ -257,6 +265,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->plan = context->procedureManager();
     reporter->rowHeight = context->getRecommendedButtonHeight();
     reporter->messages = context->messageOverlay();
+    reporter->environment = &context->panelEnvironment();
     if (scene.args.size() >= 2)
         reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),
                                           std::strtod(scene.args[1].c_str(), nullptr)};

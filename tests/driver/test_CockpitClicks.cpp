@@ -7,7 +7,10 @@
 // to" draw the course line and fill the next-waypoint field; with the
 // receiver a Levil device, the project's autopilot listener hears its void
 // GPRMB once a second, and after the direct-to live ones naming Innsbruck,
-// with the side of the course the aircraft is on.
+// with the side of the course the aircraft is on; with the demo's Inn valley
+// terrain tile imported, the height above ground field reads the sent altitude
+// minus the terrain tool's height of the ground there, and the Dozoze
+// device's PGRMH after a direct-to carries the same height in hundreds of feet.
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 #include "core/CockpitProbes.h"
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -880,6 +884,71 @@ TEST_F(CockpitLevilTest, TheLevilDeviceGetsAVoidGPRMBEverySecondThenOneNamingThe
     for (const Frame& f : frames()) EXPECT_EQ(f.line.rfind("ok GPRMB ", 0), 0u) << "every checksum right: " << f.line;
 }
 
+// The demo's elevation tile of the Inn valley imported into the home's terrain
+// folder, as the run script imports it; the folder.
+std::string importInnValleyTerrain(const TempDir& dir) {
+    const std::string folder = dir.path(".Quarven/Terrain");
+    std::filesystem::create_directories(folder);
+    const std::string tile = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/terrain/N47E011.hgt.gz";
+    EXPECT_EQ(driverCommand(std::string(QUARVEN_TERRAIN_TOOL) + " import " + tile + " " + folder + " > /dev/null"), 0);
+    return folder;
+}
+// The terrain tool's height of the ground at the place, metres; NaN when it knows none.
+double toolHeight(const std::string& folder, double longitude, double latitude) {
+    char command[1024];
+    std::snprintf(command, sizeof command, "%s height %s %.6f %.6f", QUARVEN_TERRAIN_TOOL, folder.c_str(), longitude,
+                  latitude);
+    FILE* out = popen(command, "r");
+    if (!out) return std::nan("");
+    double metres = std::nan("");
+    if (std::fscanf(out, "%lf m", &metres) != 1) metres = std::nan("");
+    pclose(out);
+    return metres;
+}
+// The altitude, feet, in the sender's 25 ft steps, nearest to `above` feet over
+// the ground and at most 2.5 ft from a multiple of ten over it: the tool's whole
+// metres (half a metre is 1.6 ft) then cannot tip a rounding to tens.
+double altitudeAbove(double groundFeet, double above) {
+    double altitude = 25.0 * std::round((groundFeet + above) / 25.0);
+    if (std::fabs(std::remainder(altitude - groundFeet, 10.0)) > 2.5) altitude += 25.0;
+    return altitude;
+}
+
+// The demo page over the imported terrain tile.
+class CockpitTerrainTest : public CockpitClicksTest {
+protected:
+    static constexpr double kLongitude = 11.3439, kLatitude = 47.2603;
+    void prepareHome() override { terrainFolder = importInnValleyTerrain(dir); }
+    std::string terrainFolder;
+};
+
+// The field shows the altitude minus the ground's height, in the page's feet,
+// rounded to tens. "n/A" before the sender starts; two heights above the same ground:
+// the field follows the altitude, not just the first one it saw.
+TEST_F(CockpitTerrainTest, TheHeightAboveGroundFieldReadsTheAltitudeMinusTheToolsGroundHeight) {
+    const double ground = toolHeight(terrainFolder, kLongitude, kLatitude);
+    ASSERT_FALSE(std::isnan(ground)) << "the terrain tool knows no height at Innsbruck";
+    // No altitude yet: no height above ground either.
+    ASSERT_NE(awaitNew("field ALTITUDE_AGL n/A", 0, 30), "") << transcript();
+    const double groundFeet = ground / 0.3048;
+    FlightState state = cockpit_probes::stateOf(0, 0, 0, 90, 0);
+    state.longitude = kLongitude;
+    state.latitude = kLatitude;
+    FlightFeed feed(port, state);
+    for (const double above : {3000.0, 1200.0}) {
+        const double altitude = altitudeAbove(groundFeet, above);
+        state.altitudeFeet = altitude;
+        feed.set(state);
+        const long expected = std::lround((altitude - groundFeet) / 10.0) * 10;
+        std::printf("ground %.0f m (%.1f ft), altitude %.0f ft, expected field \"%ld\"\n", ground, groundFeet, altitude,
+                    expected);
+        const std::string line = "field ALTITUDE_AGL " + std::to_string(expected);
+        EXPECT_TRUE(awaitCondition([&] { return lastLine("field ALTITUDE_AGL ") == line; }, 60))
+            << "expected \"" << line << "\", last said \"" << lastLine("field ALTITUDE_AGL ") << "\"\n"
+            << transcript();
+    }
+}
+
 // The demo page's sensor replaced as the "Dozoze Autopilot + Sensors" preset
 // sets it up (the one sensor, the default of every type it delivers), the
 // cockpit looking for the device on the stand-in's loopback port only.
@@ -1006,6 +1075,57 @@ TEST_F(CockpitDozOzeTest, TheDeviceFliesTheInstrumentsGetsTheRouteWithItsAltitud
     awaitCondition([&] { return (red = lampPixels(capture(), true)) > 50; }, 10);
     EXPECT_GT(red, 50) << "the warning lamp is not red";
     save(capture(), "dozoze-disconnected");
+}
+
+// The Dozoze device's autopilot package over the imported terrain tile.
+class CockpitDozOzeTerrainTest : public CockpitDozOzeTest {
+protected:
+    void prepareHome() override {
+        CockpitDozOzeTest::prepareHome();
+        terrainFolder = importInnValleyTerrain(dir);
+    }
+    std::string terrainFolder;
+};
+
+// With a direct-to, PGRMH's height-above-terrain field carries the height above
+// the tool's ground in whole hundreds of feet (cut, not rounded), the same
+// height the field shows in tens. The altitude is chosen some 50 ft into its
+// hundred, so neither the tool's whole metres nor the 25 ft steps can tip it.
+TEST_F(CockpitDozOzeTerrainTest, PGRMHCarriesTheHeightAboveTheToolsGroundThatTheFieldShows) {
+    standIn.listen();
+    ASSERT_NE(awaitNew("message DozOze Sensors/Autopilot connected", 0, 60), "") << transcript();
+    FlightState state = nearInnsbruck();
+    const double ground = toolHeight(terrainFolder, state.longitude, state.latitude);
+    ASSERT_FALSE(std::isnan(ground)) << "the terrain tool knows no height west of Innsbruck";
+    const double groundFeet = ground / 0.3048;
+    state.altitudeFeet = altitudeAbove(groundFeet, 2050.0);
+    standIn.set(state);
+    ASSERT_NO_FATAL_FAILURE(closeInOnTheAirport());
+    const size_t beforeDirectTo = standIn.received().size();
+    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
+    const double aboveFeet = state.altitudeFeet - groundFeet;
+    const long hundreds = static_cast<long>(std::trunc(aboveFeet / 100.0)) * 100;
+    const long tens = std::lround(aboveFeet / 10.0) * 10;
+    std::printf("ground %.0f m (%.1f ft), altitude %.0f ft, expected PGRMH height \"%ld\", field \"%ld\"\n", ground,
+                groundFeet, state.altitudeFeet, hundreds, tens);
+    // "$PGRMH,A,<climb>,<deviation>,<deviation rate>,<to steer point>,<above terrain>,...".
+    std::vector<std::string> fields;
+    const bool heard = awaitCondition(
+        [&] {
+            const std::vector<std::string> all = standIn.received();
+            for (size_t i = beforeDirectTo; i < all.size(); ++i) {
+                if (all[i].rfind("$PGRMH,A,", 0) != 0) continue;
+                fields.clear();
+                std::istringstream split(all[i]);
+                for (std::string f; std::getline(split, f, ',');) fields.push_back(f);
+                if (fields.size() > 6 && !fields[6].empty()) return true;
+            }
+            return false;
+        },
+        30);
+    ASSERT_TRUE(heard) << "no live PGRMH with a height above terrain\n" << standIn.transcript();
+    EXPECT_EQ(fields[6], std::to_string(hundreds)) << standIn.transcript();
+    EXPECT_EQ(lastLine("field ALTITUDE_AGL "), "field ALTITUDE_AGL " + std::to_string(tens)) << transcript();
 }
 
 } // namespace
