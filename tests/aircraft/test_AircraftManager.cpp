@@ -37,7 +37,15 @@ protected:
         testing::internal::CaptureStdout();  // each indication tells what it loads
         fs::create_directories(home.path() + "/data");
     }
-    void TearDown() override { testing::internal::GetCapturedStdout(); }
+    void TearDown() override {
+        if (capturing) testing::internal::GetCapturedStdout();
+    }
+    // Ends the capture, so that what follows (a skip's reason, which the test command reads) is printed.
+    void stopCapture() {
+        testing::internal::GetCapturedStdout();
+        capturing = false;
+    }
+    bool capturing = true;
 
     std::string file() const { return home.path() + "/data/aircrafts.ini"; }
     void install(const std::string& fixture) { fs::copy_file(kData + fixture, file()); }
@@ -143,6 +151,7 @@ TEST_F(AircraftManagerFiles, AFailedSaveIsToldAndKeepsTheOldFile) {
     fs::permissions(home.path() + "/data", fs::perms::owner_read | fs::perms::owner_exec);
     if (access((home.path() + "/data").c_str(), W_OK) == 0) {
         fs::permissions(home.path() + "/data", fs::perms::owner_all);
+        stopCapture();
         GTEST_SKIP() << "folder permissions do not stop root (a user who writes into read-only folders)";
     }
     EXPECT_FALSE(m->saveAircrafts(true));
