@@ -237,7 +237,7 @@ TEST_F(WeatherRendererTest, CeilingFiguresSitLowerWithWeather) {
 
 TEST_F(WeatherRendererTest, ThePanelFontIsLeftAsItWas) {
     FlexibleFont* font = look().getPanelFont();
-    if (!font) GTEST_SKIP() << "the panel font did not load on this machine's null device";
+    ASSERT_NE(font, nullptr) << "the panel font ships with the program and must load";
     const irr::core::vector2d<irr::f32> scale = font->getDefaultScale();
     const irr::f32 fatness = font->getDefaultFatness();
     report("LOWI 120920Z 09060KT 3000 -RA BKN025 08/M02 Q1021");
