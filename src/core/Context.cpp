@@ -33,7 +33,7 @@
 #include "gui/widgets/ShortcutManager.h"
 #include "gui/widgets/WipeInput.h"
 #include "core/OSMTileUpdateUI.h"
-#include "map3d/MaterialManager.h"
+#include "gui/materials/MaterialManager.h"
 #include "navigation/ProcedureManager.h"
 #include "online/rpc/BlockingProcedureCaller.h"
 #include "online/rpc/CURLRequestSender.h"
@@ -232,7 +232,8 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         [this](const std::string& text) { return sendFeedback(text); });
     sendClientStats();
     managers.aircraftManager = std::make_unique<AircraftManager>(std::make_unique<ContextAircraftHost>(this));
-    managers.materialManager = std::make_unique<MaterialManager>();
+    managers.materialManager = std::make_unique<MaterialManager>(
+        device, [](const std::string& line) { log3((line + "\n").c_str()); });
     managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this));
     getDrawer()->setMaterialType(managers.materialManager->getMaterialType("Alpha"));
     // Where the platform cannot open its Wi-Fi settings, a box tells the pilot to go there by hand.

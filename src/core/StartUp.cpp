@@ -19,7 +19,7 @@
 #include "core/ContextFlightStateIMUServices.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "gui/widgets/InputSystem.h"
-#include "map3d/MaterialManager.h"
+#include "gui/materials/MaterialManager.h"
 #include "navigation/NullProcedureFactory.h"
 #include "navigation/ProcedureFactories.h"
 #include "navigation/ProcedureManager.h"

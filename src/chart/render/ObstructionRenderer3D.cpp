@@ -5,7 +5,6 @@
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ChartLook.h"
 #include "map3d/Map3D.h"
-#include "map3d/MaterialManager.h"
 #include "util/mathUtils.h"
 #include "util/units.h"
 

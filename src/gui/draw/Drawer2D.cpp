@@ -40,10 +40,9 @@ void registerPolygonMaterials(IrrlichtDevice* device) {
     if (!pwtcbk || !pcbk) renewCallbacks();
     pwtcbk->init(device);
     pcbk->init(device);
-    video::IVideoDriver* driver = device->getVideoDriver();
-    polyMatType = addPolygonShaderMaterial(driver, kPolygonVertexShader, kPolygonFragmentShader, pwtcbk);
+    polyMatType = addPolygonShaderMaterial(device, kPolygonVertexShader, kPolygonFragmentShader, pwtcbk);
     const std::string noTexture = std::string(kPolygonNoTextureDefine) + kPolygonFragmentShader;
-    polyMatNoTexType = addPolygonShaderMaterial(driver, kPolygonVertexShader, noTexture.c_str(), pcbk);
+    polyMatNoTexType = addPolygonShaderMaterial(device, kPolygonVertexShader, noTexture.c_str(), pcbk);
 }
 
 // The viewport a clipped draw uses: the clip cut at the render target. The

@@ -1,9 +1,9 @@
 #include "gui/draw/FlexibleFontManager.h"
 
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/ShaderMaterialBuild.h"
 
 #include <IFileSystem.h>
-#include <IGPUProgrammingServices.h>
 #include <IMaterialRendererServices.h>
 #include <IReadFile.h>
 #include <IVideoDriver.h>
@@ -88,8 +88,8 @@ FlexibleFontManager::FlexibleFontManager(IrrlichtDevice* device_) : device(devic
     video::IVideoDriver* driver = device->getVideoDriver();
     const core::stringc shadowFS = core::stringc("#define SHADOWS\n") + OGLFontFS;
     if (isShaderDriver(driver->getDriverType())) {
-        sdffMaterialType = addShaderMaterial(driver, OGLFontFS);
-        sdffWithShadowsMaterialType = addShaderMaterial(driver, shadowFS.c_str());
+        sdffMaterialType = addShaderMaterial(OGLFontFS);
+        sdffWithShadowsMaterialType = addShaderMaterial(shadowFS.c_str());
     } else {
         // No GLSL: the page's alpha is drawn as it is.
         sdffMaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
@@ -107,20 +107,15 @@ FlexibleFontManager::FlexibleFontManager(IrrlichtDevice* device_) : device(devic
     }
 }
 
-video::E_MATERIAL_TYPE FlexibleFontManager::addShaderMaterial(video::IVideoDriver* driver, const char* fragmentProgram) {
-    video::IGPUProgrammingServices* gpu = driver->getGPUProgrammingServices();
-    const s32 type = gpu ? gpu->addHighLevelShaderMaterial(OGLFontVS, "main", video::EVST_VS_2_0, fragmentProgram,
-                                                           "main", video::EPST_PS_2_0, nullptr, "main",
-                                                           video::EGST_GS_4_0, scene::EPT_TRIANGLES,
-                                                           scene::EPT_TRIANGLE_STRIP, 0, this,
-                                                           video::EMT_TRANSPARENT_ALPHA_CHANNEL, 0)
-                         : -1;
-    if (type < 0) {
-        // A failed type (-1) would select no renderer at all; plain alpha still shows the text.
-        std::fprintf(stderr, "Font shader could not be built; text is drawn without distance-field shading.\n");
-        return video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-    }
-    return static_cast<video::E_MATERIAL_TYPE>(type);
+video::E_MATERIAL_TYPE FlexibleFontManager::addShaderMaterial(const char* fragmentProgram) {
+    // A refused program falls back to plain alpha, which still shows the text.
+    ShaderMaterialRequest request;
+    request.name = "Font shader (text drawn without distance-field shading)";
+    request.vertexProgram = OGLFontVS;
+    request.fragmentProgram = fragmentProgram;
+    request.callback = this;
+    request.baseType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    return addShaderMaterialOrBase(device, request);
 }
 
 FlexibleFontManager::~FlexibleFontManager() {

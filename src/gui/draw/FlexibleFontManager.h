@@ -69,7 +69,7 @@ protected:
 
 private:
     // The registered material, or the alpha-channel material when the shader fails.
-    irr::video::E_MATERIAL_TYPE addShaderMaterial(irr::video::IVideoDriver* driver, const char* fragmentProgram);
+    irr::video::E_MATERIAL_TYPE addShaderMaterial(const char* fragmentProgram);
 
     irr::IrrlichtDevice* device;
     irr::core::map<irr::core::stringc, FlexibleFont*> fonts;

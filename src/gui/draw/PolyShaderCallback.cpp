@@ -1,11 +1,11 @@
 #include "gui/draw/PolyShaderCallback.h"
 
-#include <IGPUProgrammingServices.h>
+#include "gui/draw/ShaderMaterialBuild.h"
+
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace irr;
 
@@ -114,20 +114,13 @@ void PolyShaderWithTextureCallback::OnSetConstants(video::IMaterialRendererServi
     setPixelShaderConstant(services, textureUnit0ID, &unit0, 1);
 }
 
-s32 addPolygonShaderMaterial(video::IVideoDriver* driver, const char* vertexProgram, const char* fragmentProgram,
-                             PolyShaderCallback* callback) {
-    video::IGPUProgrammingServices* gpu = driver->getGPUProgrammingServices();
-    if (!gpu) {
-        std::fprintf(stderr, "Drawer2D: the video driver offers no shader programs; polygons drawn without edge fade\n");
-        return -1;
-    }
-    const s32 id = gpu->addHighLevelShaderMaterial(vertexProgram, "main", video::EVST_VS_2_0, fragmentProgram, "main",
-                                                   video::EPST_PS_2_0, nullptr, "main", video::EGST_GS_4_0,
-                                                   scene::EPT_TRIANGLES, scene::EPT_TRIANGLE_STRIP, 0, callback,
-                                                   video::EMT_TRANSPARENT_ALPHA_CHANNEL, 0);
-    if (id < 0) {
-        std::fprintf(stderr, "Drawer2D: the engine refused a polygon shader (see the engine log above); "
-                             "polygons drawn without edge fade\n");
-    }
-    return id;
+video::E_MATERIAL_TYPE addPolygonShaderMaterial(IrrlichtDevice* device, const char* vertexProgram,
+                                                 const char* fragmentProgram, PolyShaderCallback* callback) {
+    ShaderMaterialRequest request;
+    request.name = "Drawer2D polygon (drawn without edge fade)";
+    request.vertexProgram = vertexProgram;
+    request.fragmentProgram = fragmentProgram;
+    request.callback = callback;
+    request.baseType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    return addShaderMaterialOrBase(device, request);
 }

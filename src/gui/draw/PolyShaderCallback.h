@@ -58,7 +58,7 @@ extern const char* const kPolygonFragmentShader;
 extern const char* const kPolygonNoTextureDefine;
 
 // Registers one polygon material (base: the alpha-channel material). Returns the
-// engine's material id, or -1 when the engine refuses the programs; a refusal is
-// reported on standard error.
-irr::s32 addPolygonShaderMaterial(irr::video::IVideoDriver* driver, const char* vertexProgram,
-                                  const char* fragmentProgram, PolyShaderCallback* callback);
+// engine's material type, or the base type when the engine refuses the programs;
+// a refusal is reported on standard error.
+irr::video::E_MATERIAL_TYPE addPolygonShaderMaterial(irr::IrrlichtDevice* device, const char* vertexProgram,
+                                                     const char* fragmentProgram, PolyShaderCallback* callback);

@@ -2,6 +2,7 @@
 
 #include "gui/draw/Drawer2D.h"
 #include "support/EngineFixtures.h"
+#include "support/RecordingShaderServices.h"
 
 #include <gtest/gtest.h>
 
@@ -19,37 +20,7 @@ using V2 = core::vector2d<f32>;
 
 const video::SColor kWhite(255, 255, 255, 255);
 
-// Records every named constant a callback sets.
-class RecordingServices : public video::IMaterialRendererServices {
-public:
-    explicit RecordingServices(video::IVideoDriver* d) : driver(d) {}
-    void setBasicRenderStates(const video::SMaterial&, const video::SMaterial&, bool) override {}
-    bool setVertexShaderConstant(const c8* name, const f32* v, int n) override { return put(name, v, n); }
-    bool setVertexShaderConstant(const c8*, const bool*, int) override { return false; }
-    bool setVertexShaderConstant(const c8* name, const s32* v, int n) override { return putInts(name, v, n); }
-    void setVertexShaderConstant(const f32*, s32, s32) override {}
-    bool setPixelShaderConstant(const c8* name, const f32* v, int n) override { return put(name, v, n); }
-    bool setPixelShaderConstant(const c8*, const bool*, int) override { return false; }
-    bool setPixelShaderConstant(const c8* name, const s32* v, int n) override { return putInts(name, v, n); }
-    void setPixelShaderConstant(const f32*, s32, s32) override {}
-    video::IVideoDriver* getVideoDriver() override { return driver; }
-
-    std::map<std::string, std::vector<f32>> floats;
-    std::map<std::string, std::vector<s32>> ints;
-    std::map<std::string, int> intSets;
-
-private:
-    bool put(const c8* name, const f32* v, int n) {
-        floats[name].assign(v, v + n);
-        return true;
-    }
-    bool putInts(const c8* name, const s32* v, int n) {
-        ints[name].assign(v, v + n);
-        ++intSets[name];
-        return true;
-    }
-    video::IVideoDriver* driver;
-};
+using RecordingServices = RecordingShaderServices;
 
 f32 smoothstep(f32 e0, f32 e1, f32 x) {
     const f32 t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -124,14 +95,15 @@ TEST_F(PolyShaderGLTest, BothMaterialsRegisterOncePerDevice) {
     EXPECT_EQ(strokeMaterial(second, nullptr), plain);
 }
 
-TEST_F(PolyShaderGLTest, RefusedProgramIsReportedAndGivesMinusOne) {
+TEST_F(PolyShaderGLTest, RefusedProgramIsReportedAndGivesTheBaseType) {
     PolyShaderCallback callback;
     testing::internal::CaptureStderr();
-    const s32 id = addPolygonShaderMaterial(driver, kPolygonVertexShader, "void main() { this is not GLSL }\n",
-                                            &callback);
+    const video::E_MATERIAL_TYPE id =
+        addPolygonShaderMaterial(device, kPolygonVertexShader, "void main() { this is not GLSL }\n", &callback);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(id, -1);
-    EXPECT_NE(err.find("refused a polygon shader"), std::string::npos) << err;
+    EXPECT_EQ(id, video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    EXPECT_NE(err.find("Drawer2D polygon"), std::string::npos) << err;
+    EXPECT_NE(err.find("refused"), std::string::npos) << err;
 }
 
 TEST_F(PolyShaderGLTest, CallbackSetsMatrixTextureUnitAndClampedWidth) {
