@@ -17,6 +17,8 @@ PACKAGES=(
   python3-nmea2 util-linux iproute2
   # The compiler cache the test command uses.
   ccache
+  # The GLSL validator that checks the shader texts for both OpenGL dialects.
+  glslang-tools
 )
 
 missing=()

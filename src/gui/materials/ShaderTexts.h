@@ -29,8 +29,9 @@ extern const char* const VertexAndTextureColorFS;
 struct ShaderTextEntry {
     const char* name;
     const char* text;
-    bool vertex;       // else fragment
-    bool desktop;      // compiles on desktop OpenGL (GLSL 1.10)
+    bool vertex;   // else fragment
+    bool es;       // serves OpenGL ES 2 (GLSL ES 1.00)
+    bool desktop;  // serves desktop OpenGL (GLSL 1.10)
 };
 
 // All sixteen texts, for the validator and the tests.
