@@ -109,13 +109,8 @@ FlexibleFontManager::FlexibleFontManager(IrrlichtDevice* device_) : device(devic
 
 video::E_MATERIAL_TYPE FlexibleFontManager::addShaderMaterial(const char* fragmentProgram) {
     // A refused program falls back to plain alpha, which still shows the text.
-    ShaderMaterialRequest request;
-    request.name = "Font shader (text drawn without distance-field shading)";
-    request.vertexProgram = OGLFontVS;
-    request.fragmentProgram = fragmentProgram;
-    request.callback = this;
-    request.baseType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-    return addShaderMaterialOrBase(device, request);
+    return addShaderMaterialOrBase(device, {"Font shader (text drawn without distance-field shading)", OGLFontVS,
+                                            fragmentProgram, this, video::EMT_TRANSPARENT_ALPHA_CHANNEL});
 }
 
 FlexibleFontManager::~FlexibleFontManager() {

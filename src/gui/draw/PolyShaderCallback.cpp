@@ -116,11 +116,6 @@ void PolyShaderWithTextureCallback::OnSetConstants(video::IMaterialRendererServi
 
 video::E_MATERIAL_TYPE addPolygonShaderMaterial(IrrlichtDevice* device, const char* vertexProgram,
                                                  const char* fragmentProgram, PolyShaderCallback* callback) {
-    ShaderMaterialRequest request;
-    request.name = "Drawer2D polygon (drawn without edge fade)";
-    request.vertexProgram = vertexProgram;
-    request.fragmentProgram = fragmentProgram;
-    request.callback = callback;
-    request.baseType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-    return addShaderMaterialOrBase(device, request);
+    return addShaderMaterialOrBase(device, {"Drawer2D polygon (drawn without edge fade)", vertexProgram,
+                                            fragmentProgram, callback, video::EMT_TRANSPARENT_ALPHA_CHANNEL});
 }

@@ -112,14 +112,9 @@ video::IShaderConstantSetCallBack* MaterialManager::callbackFor(int slot) {
 }
 
 void MaterialManager::buildSet(const Row* rows, int count) {
-    for (int i = 0; i < count; ++i) {
-        ShaderMaterialRequest request;
-        request.name = rows[i].name;
-        request.vertexProgram = rows[i].vertex;
-        request.fragmentProgram = rows[i].fragment;
-        request.callback = callbackFor(rows[i].callback);
-        request.baseType = rows[i].baseType;
-        materialTypes[rows[i].name] = addShaderMaterialOrBase(device, request, log);
+    for (const Row* row = rows; row != rows + count; ++row) {
+        materialTypes[row->name] = addShaderMaterialOrBase(
+            device, {row->name, row->vertex, row->fragment, callbackFor(row->callback), row->baseType}, log);
     }
 }
 

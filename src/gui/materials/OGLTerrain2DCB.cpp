@@ -2,7 +2,6 @@
 
 #include "gui/draw/EngineCompat.h"
 #include "gui/materials/ShaderCallbackHelpers.h"
-#include "gui/materials/TerrainGradient.h"
 
 using namespace irr;
 
@@ -18,14 +17,7 @@ void sendRGB(video::IMaterialRendererServices* services, ShaderConstantId name, 
 
 }  // namespace
 
-OGLTerrain2DCB::OGLTerrain2DCB() : lightDir(defaultLightDirection()) {}
-
-void OGLTerrain2DCB::setHeightLimits(float minH_, float avgH, float maxH_, float altitude_) {
-    correctHeightLimitsForTerrainGradient(minH_, avgH, maxH_);
-    minH = minH_ / kMetresPerUnit;
-    maxH = maxH_ / kMetresPerUnit;
-    altitude = altitude_ / kMetresPerUnit;
-}
+OGLTerrain2DCB::OGLTerrain2DCB() : TerrainShaderCB(kMetresPerUnit) {}
 
 void OGLTerrain2DCB::setAlpha(float normal, float warning) {
     normalAlpha = normal;
@@ -37,10 +29,6 @@ void OGLTerrain2DCB::setAmbientLight(float outside, float warnings) {
     ambientWarnings = warnings;
 }
 
-void OGLTerrain2DCB::setLightDirection(const core::vector3df& direction) {
-    lightDir = normalizedLightDirection(direction);
-}
-
 void OGLTerrain2DCB::OnSetConstants(video::IMaterialRendererServices* services, s32) {
     // Sent by name on every draw (this engine has no uniform locations).
     const core::matrix4 wvp = currentWorldViewProjection(services->getVideoDriver());
@@ -49,12 +37,11 @@ void OGLTerrain2DCB::OnSetConstants(video::IMaterialRendererServices* services, 
     setPixelShaderConstant(services, "uTextureUnit1", &textureUnit1, 1);
     setPixelShaderConstant(services, "uMinH", &minH, 1);
     setPixelShaderConstant(services, "uMaxH", &maxH, 1);
-    const f32 sentAltitude = warningColorsEnabled ? altitude : kAltitudeWithoutWarnings;
-    setPixelShaderConstant(services, "uAltitude", &sentAltitude, 1);
+    const f32 altitudeSent = sentAltitude();
+    setPixelShaderConstant(services, "uAltitude", &altitudeSent, 1);
     setPixelShaderConstant(services, "normalAlpha", &normalAlpha, 1);
     setPixelShaderConstant(services, "warnAlpha", &warnAlpha, 1);
-    const f32 light[3] = {lightDir.X, lightDir.Y, lightDir.Z};
-    setPixelShaderConstant(services, "lightDir", light, 3);
+    sendLightDirection(services);
     setPixelShaderConstant(services, "uAmbient", &ambient, 1);
     setPixelShaderConstant(services, "uAmbientWarnings", &ambientWarnings, 1);
     sendRGB(services, "uWaterColor", waterColor);

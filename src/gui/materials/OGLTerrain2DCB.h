@@ -4,44 +4,27 @@
 // Heights are kept in units of 255 m, the unit the programs decode in.
 #pragma once
 
-#include <IShaderConstantSetCallBack.h>
-#include <SColor.h>
-#include <vector3d.h>
+#include "gui/materials/TerrainShaderCB.h"
 
-class OGLTerrain2DCB : public irr::video::IShaderConstantSetCallBack {
+#include <SColor.h>
+
+class OGLTerrain2DCB : public TerrainShaderCB {
 public:
     OGLTerrain2DCB();
     void OnSetMaterial(const irr::video::SMaterial&) override {}
     void OnSetConstants(irr::video::IMaterialRendererServices* services, irr::s32 userData) override;
 
-    // Lowest, average and highest height of the terrain shown and the
-    // aircraft's altitude, metres; the band is widened to 1000 m or more.
-    void setHeightLimits(float minH, float avgH, float maxH, float altitude);
     void setAlpha(float normal, float warning);
     // Ambient share of the brightness outside and inside the warning band.
     void setAmbientLight(float outside, float warnings);
     void setWaterColor(irr::video::SColor color) { waterColor = color; }
     void setMinColor(irr::video::SColor color) { minColor = color; }
-    void setWarningColorsEnabled(bool enabled) { warningColorsEnabled = enabled; }
-    // The direction in which the light travels; stored normalised.
-    void setLightDirection(const irr::core::vector3df& direction);
-
-    bool getWarningColorsEnabled() const { return warningColorsEnabled; }
-    float getMinH() const { return minH; }
-    float getMaxH() const { return maxH; }
-    float getAltitude() const { return altitude; }
-    irr::core::vector3df getLightDirection() const { return lightDir; }
 
 private:
-    bool warningColorsEnabled = true;
     irr::s32 textureUnit0 = 0;
     irr::s32 textureUnit1 = 1;
-    irr::f32 minH = 0.0f;
-    irr::f32 maxH = 0.0f;
-    irr::f32 altitude = 0.0f;
     irr::f32 normalAlpha = 1.0f;
     irr::f32 warnAlpha = 1.0f;
-    irr::core::vector3df lightDir;
     irr::video::SColor waterColor{255, 0, 50, 108};
     irr::video::SColor minColor{255, 0, 0, 0};
     irr::f32 ambient = 0.5f;

@@ -24,11 +24,6 @@ inline irr::f32 pointSizeOf(const irr::video::SMaterial& material) {
 // altitude lies far above all terrain, so nothing is tinted.
 constexpr irr::f32 kAltitudeWithoutWarnings = 100000.0f;
 
-// The direction scaled to length 1 (the length in double precision); a zero
-// vector stays zero, which the programs take as "no diffuse light", and one
-// that is not a number becomes zero.
-irr::core::vector3df normalizedLightDirection(const irr::core::vector3df& direction);
-
 // The light before a view's first setter call: (1, -1, -1) normalised, that is
 // travelling east, downwards and south.
 inline irr::core::vector3df defaultLightDirection() { return {0.57735f, -0.57735f, -0.57735f}; }

@@ -1,7 +1,5 @@
 #include "gui/materials/TerrainGradient.h"
 
-#include "gui/materials/ShaderCallbackHelpers.h"
-
 #include <cmath>
 
 namespace {
@@ -43,13 +41,4 @@ void correctHeightLimitsForTerrainGradient(float& minH, float& avgH, float& maxH
     const float factor = kMinBand / width;
     minH = pivot - (pivot - minH) * factor;
     maxH = pivot + (maxH - pivot) * factor;
-}
-
-irr::core::vector3df normalizedLightDirection(const irr::core::vector3df& direction) {
-    const double x = direction.X, y = direction.Y, z = direction.Z;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    // A direction that is not a number lights nothing, like a zero one.
-    if (!std::isfinite(length)) return {0.0f, 0.0f, 0.0f};
-    if (length == 0.0) return direction;
-    return {static_cast<irr::f32>(x / length), static_cast<irr::f32>(y / length), static_cast<irr::f32>(z / length)};
 }
