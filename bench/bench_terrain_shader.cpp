@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "gui/draw/EngineCompat.h"
 #include "gui/materials/MaterialManager.h"
@@ -24,7 +25,7 @@ const ChartPosition kInnsbruck{11.35, 47.26};
 
 // Valleys and ridges of some hundred metres, a few kilometres apart.
 float syntheticHeight(const ChartPosition& p, double) {
-    return static_cast<float>(1200.0 + 600.0 * std::sin(p.x * 60.0) * std::cos(p.y * 45.0));
+    return static_cast<float>(1200.0 + 600.0 * std::sin(p.longitude * 60.0) * std::cos(p.latitude * 45.0));
 }
 
 video::ITexture* rampTexture(video::IVideoDriver* driver) {
@@ -42,7 +43,12 @@ void BM_TerrainShaderNearMesh(benchmark::State& state) {
     p.DriverType = video::EDT_OPENGL;
     p.WindowSize = core::dimension2d<u32>(1280, 720);
     p.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(p);
+    // Xvfb refuses connections for a moment after its last client left.
+    IrrlichtDevice* device = nullptr;
+    for (int attempt = 0; attempt < 50 && !device; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        device = createDeviceEx(p);
+    }
     if (!device) return state.SkipWithError("no OpenGL device");
     video::IVideoDriver* driver = device->getVideoDriver();
     {
@@ -62,9 +68,12 @@ void BM_TerrainShaderNearMesh(benchmark::State& state) {
         const float eye = float(syntheticHeight(kInnsbruck, 0) + 300.0);
         view.buildCameraLookAtMatrixLH({0, eye, -2000}, {0, eye - 500.0f, 3000}, {0, 1, 0});
 
-        auto drawWith = [&](video::E_MATERIAL_TYPE type) {
+        const video::SColor sky(255, 120, 160, 220);
+        video::ITexture* probe = driver->addRenderTargetTexture(p.WindowSize, "probe", video::ECF_A8R8G8B8);
+        auto drawWith = [&](video::E_MATERIAL_TYPE type, bool intoProbe = false) {
             const auto start = std::chrono::steady_clock::now();
-            beginSceneClearColorAndDepth(driver, video::SColor(255, 120, 160, 220));
+            beginSceneClearColorAndDepth(driver, sky);
+            if (intoProbe) driver->setRenderTarget(probe, true, true, sky);
             driver->setTransform(video::ETS_PROJECTION, projection);
             driver->setTransform(video::ETS_VIEW, view);
             driver->setTransform(video::ETS_WORLD, core::matrix4());
@@ -76,6 +85,7 @@ void BM_TerrainShaderNearMesh(benchmark::State& state) {
             setDepthWrite(m, true);
             driver->setMaterial(m);
             driver->drawMeshBuffer(buffer);
+            if (intoProbe) driver->setRenderTarget(nullptr, false, false);
             driver->endScene();
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
@@ -87,6 +97,21 @@ void BM_TerrainShaderNearMesh(benchmark::State& state) {
             shader += drawWith(terrain);
             solid += drawWith(video::EMT_SOLID);
         }
+        // The share of the frame the terrain covers, so the figures compare shaded pixels.
+        double covered = 0.0;
+        if (probe) {
+            drawWith(terrain, true);
+            video::IImage* image = driver->createImage(probe, core::position2d<s32>(0, 0), probe->getSize());
+            if (image) {
+                u32 n = 0;
+                for (u32 y = 0; y < 720; ++y) {
+                    for (u32 x = 0; x < 1280; ++x) n += image->getPixel(x, y).color != sky.color ? 1 : 0;
+                }
+                covered = n / (1280.0 * 720.0);
+                image->drop();
+            }
+        }
+        state.counters["covered"] = covered;
         const double iterations = double(state.iterations());
         state.counters["terrain_ms"] = shader / iterations * 1e3;
         state.counters["solid_ms"] = solid / iterations * 1e3;
