@@ -17,6 +17,8 @@ PACKAGES=(
   python3-nmea2 util-linux iproute2
   # The compiler cache the test command uses.
   ccache
+  # The sealed account password (libcrypto) and the download benchmark's reference client.
+  libssl-dev curl
 )
 
 missing=()
