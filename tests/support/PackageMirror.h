@@ -36,6 +36,15 @@ public:
         return builder.wait(120) == 0;
     }
 
+    // Builds the demo chart package ("DataDemoAlps") into the mirror and its information file into infoFolder.
+    bool buildDemo(const std::string& infoFolder) const {
+        ToolRun builder;
+        if (!builder.start("/usr/bin/env", {"python3", std::string(QUARVEN_SOURCE_DIR) + "/tools/account-server/make_packages.py",
+                                            "--root", root(), "--info", infoFolder, "--mirror", host(), "--demo"}))
+            return false;
+        return builder.wait(120) == 0;
+    }
+
     // The paths of the GETs received so far, in order, with their answer's status.
     std::vector<std::string> gets() const { return lines("record.jsonl"); }
 };
