@@ -65,11 +65,12 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
     // its answer, the start-up's caller has had its own.
     Answered marker;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (server.posts().empty() && std::chrono::steady_clock::now() < end) {
+    // The start-up's two calls: the client statistics, then the package manager's program-update query.
+    while (server.posts().size() < 2 && std::chrono::steady_clock::now() < end) {
         context->rpc()->update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(server.posts().size(), 1u);
+    ASSERT_EQ(server.posts().size(), 2u);
     context->rpc()->callRemoteProcedure("getNonce", {}, &marker, 5, true);
     while (!marker.done && std::chrono::steady_clock::now() < end) {
         context->rpc()->update();
@@ -78,7 +79,8 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
     ASSERT_TRUE(marker.done);
 
     const std::vector<std::string> posts = server.posts();
-    ASSERT_EQ(posts.size(), 2u);
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_NE(server.log().find("POST /rpc getUpgradeInfo [\"Linux\"]"), std::string::npos) << server.log();
     JSONParser parser;
     ASSERT_EQ(parser.parse(posts[0]), 0) << posts[0];
     std::unique_ptr<IRPCValue> record(parser.stealResult());
