@@ -28,13 +28,7 @@ std::string fileSHA256(const std::string& path) {
     if (in.bad()) return "";
     unsigned char digest[SHA256::DIGEST_SIZE];
     hasher.final(digest);
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : digest) {
-        text += hex[byte >> 4];
-        text += hex[byte & 15];
-    }
-    return text;
+    return hexOfBytes(digest, sizeof(digest));
 }
 
 bool sameChecksum(const std::string& a, const std::string& b) {

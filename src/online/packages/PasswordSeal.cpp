@@ -1,5 +1,7 @@
 #include "online/packages/PasswordSeal.h"
 
+#include "util/sha2.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -49,16 +51,6 @@ bool keyOf(const std::string& path, unsigned char* key) {
     return readKey(path, key);
 }
 
-std::string toHex(const std::vector<unsigned char>& bytes) {
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += hex[b >> 4];
-        text += hex[b & 15];
-    }
-    return text;
-}
-
 bool fromHex(const std::string& text, std::vector<unsigned char>& bytes) {
     if (text.size() % 2) return false;
     auto digit = [](char c) {
@@ -91,7 +83,7 @@ std::string sealPassword(const std::string& clear, const std::string& keyFile) {
         EVP_EncryptFinal_ex(ctx.get(), out.data() + kIvBytes + length, &length) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, out.data() + kIvBytes + clear.size()) != 1)
         return "";
-    return kSealedPasswordPrefix + toHex(out);
+    return kSealedPasswordPrefix + hexOfBytes(out.data(), out.size());
 }
 
 bool unsealPassword(const std::string& stored, const std::string& keyFile, std::string& clear, bool& wasClear) {

@@ -4,6 +4,7 @@
 // and a run that goes on after a restart without fetching finished files.
 #include "online/packages/PackageDownloader.h"
 
+#include "HomeStorage.h"
 #include "support/PackageMirror.h"
 #include "util/sha2.h"
 
@@ -21,18 +22,8 @@ namespace {
 
 struct Home {
     TempDir dir;
-    int64_t freeBytes = int64_t(1) << 40;
-
-    PackageStorage storage() {
-        PackageStorage s;
-        s.absolutePath = [root = dir.path()](const std::string& folder) { return root + "/" + folder; };
-        s.makeFolder = [](const std::string& folder) {
-            std::error_code ignored;
-            return fs::create_directories(folder, ignored);
-        };
-        s.freeSpace = [this](const std::string&) { return freeBytes; };
-        return s;
-    }
+    std::shared_ptr<int64_t> free = std::make_shared<int64_t>(int64_t(1) << 40);
+    PackageStorage storage() { return homeStorage(dir.path(), free); }
 };
 
 DownloadSettings testSettings(int slots = 20) {
@@ -222,7 +213,7 @@ TEST(PackageDownloaderMirror, PackageWithoutSpaceIsSkippedWithAMessageAndTheNext
     Home home;
     ASSERT_TRUE(mirror.build(source.path("info"), "TooBig", "TERRAIN", "Test", makeFiles(source, "big", 2, 5000)));
     ASSERT_TRUE(mirror.build(source.path("info"), "Small", "TERRAIN", "Test", makeFiles(source, "small", 1, 10)));
-    home.freeBytes = 1000;
+    *home.free = 1000;
     testing::internal::CaptureStderr();
     PackageDownloader downloader(home.storage(), testSettings());
     downloader.enqueue(queued(source.path("info"), "TooBig"));

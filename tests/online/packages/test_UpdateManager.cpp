@@ -8,6 +8,7 @@
 #include "online/rpc/IRPC.h"
 #include "online/rpc/IRPCValue.h"
 #include "gui/widgets/CMBox.h"
+#include "HomeStorage.h"
 #include "support/EngineFixtures.h"
 #include "support/PackageMirror.h"
 
@@ -66,16 +67,7 @@ public:
     std::string getDeviceId() override { return "device-1"; }
     IRPC* getRPC() override { return &rpc; }
     BlockingProcedureCaller* getBlockingCaller() override { return nullptr; }
-    PackageStorage getPackageStorage() override {
-        PackageStorage s;
-        s.absolutePath = [root = home.path()](const std::string& folder) { return root + "/" + folder; };
-        s.makeFolder = [](const std::string& folder) {
-            std::error_code ignored;
-            return fs::create_directories(folder, ignored);
-        };
-        s.freeSpace = [](const std::string&) { return int64_t(1) << 40; };
-        return s;
-    }
+    PackageStorage getPackageStorage() override { return homeStorage(home.path()); }
     DownloadSettings getDownloadSettings() override {
         DownloadSettings settings;
         settings.caFile = testcerts::caFile();
