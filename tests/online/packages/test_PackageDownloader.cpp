@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <algorithm>
 #include <thread>
 
@@ -81,6 +82,21 @@ size_t countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The transfers started before each run of the multi handle, from the thread's diagnostics.
+std::vector<size_t> batchSizes(const std::string& out) {
+    std::vector<size_t> sizes;
+    size_t started = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("start downloading: ", 0) == 0) ++started;
+        if (line.rfind("runningHandles: ", 0) == 0) {
+            sizes.push_back(started);
+            started = 0;
+        }
+    }
+    return sizes;
+}
+
 // Files below the folder, relative, sorted.
 std::vector<std::string> filesBelow(const std::string& folder) {
     std::vector<std::string> found;
@@ -112,10 +128,8 @@ TEST(PackageDownloaderMirror, FetchesEveryFileInBatchesOfTwentyIntoTemporaryName
     ASSERT_EQ(results.finishedPackages.size(), 1u);
     EXPECT_EQ(results.finishedPackages[0].infoPath, source.path("info") + "/DataMany.ini");
     EXPECT_TRUE(results.errorMessages.empty());
-    // Three batches: 20, 20 and 5 transfers at once.
-    EXPECT_NE(out.find("runningHandles: 20\n"), std::string::npos);
-    EXPECT_EQ(countOf(out, "runningHandles: 20\n"), 2u) << out;
-    EXPECT_EQ(countOf(out, "runningHandles: 5\n"), 1u) << out;
+    // Three batches: 20, 20 and 5 transfers started before each run of the multi handle.
+    EXPECT_EQ(batchSizes(out), (std::vector<size_t>{20, 20, 5})) << out;
     EXPECT_EQ(countOf(out, "start downloading: https://" + mirror.host() + "/packages/DataMany/"), 45u);
     ASSERT_EQ(results.finishedFiles.size(), 45u);
     const std::string folder = home.dir.path("ChartData/Test_DataMany/");
