@@ -142,7 +142,7 @@ bool PackageDownloader::speed(double& bytesPerSecond) {
 
 bool PackageDownloader::waitForNextLook() {
     std::unique_lock<std::mutex> lock(mutexUpgrade);
-    // A release or the stop cuts the pause short; the pause itself keeps an idle thread cheap.
+    // The stop cuts the pause short; the pause itself keeps an idle thread cheap.
     wake.wait_for(lock, std::chrono::milliseconds(settings.idleMs), [this] { return mustExit; });
     return !mustExit;
 }
