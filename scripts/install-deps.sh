@@ -19,6 +19,8 @@ PACKAGES=(
   ccache
   # The GLSL validator that checks the shader texts for both OpenGL dialects.
   glslang-tools
+  # The sealed account password (libcrypto) and the download benchmark's reference client.
+  libssl-dev curl
 )
 
 missing=()

@@ -29,6 +29,8 @@ SUITES=(
   "weather_tests:FISWebSource*"
   # The terrain thread.
   "terrain_tests:TerrainThread*"
+  # The package download thread against the local package mirror.
+  "online_packages_tests:PackageDownloader*:UpdateManager*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

@@ -1,6 +1,7 @@
 #include "core/Context.h"
 #include "core/AppHome.h"
 #include "core/ContextSensorManagerHost.h"
+#include "core/ContextUpdateManagerHost.h"
 #include "core/DesktopOpener.h"
 
 #include "aircraft/AircraftManager.h"
@@ -233,8 +234,10 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     sendClientStats();
     managers.aircraftManager = std::make_unique<AircraftManager>(std::make_unique<ContextAircraftHost>(this));
     managers.materialManager = std::make_unique<MaterialManager>(
-        device, [](const std::string& line) { log3((line + "\n").c_str()); });
-    managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this));
+        device, [](const std::string& line) { log3((line + "
+").c_str()); });
+    managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this),
+                                                             std::make_unique<ContextUpdateManagerHost>(this));
     getDrawer()->setMaterialType(managers.materialManager->getMaterialType("Alpha"));
     // Where the platform cannot open its Wi-Fi settings, a box tells the pilot to go there by hand.
     managers.wifiControl = std::make_unique<WifiControl>([this](const std::wstring& text) {

@@ -187,6 +187,7 @@ public:
     LanguageManager* languageManager() const { return foundation.languageManager.get(); }
     ConcurrentImageLoader* imageLoader() const { return services.imageLoader.get(); }
     IRPC* rpc() const { return services.rpc.get(); }
+    BlockingProcedureCaller* blockingCaller() const { return services.blockingCaller.get(); }
     QuarvenAppTracker* appTracker() const { return services.appTracker.get(); }
     // What the panels and the map draw with and read; built with the panel parts, before any panel.
     PanelEnvironment& panelEnvironment() const { return *panelParts.environment; }

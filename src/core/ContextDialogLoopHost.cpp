@@ -15,6 +15,7 @@
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
+#include "online/packages/IUpdateManagerHost.h"
 #include "sensors/manager/ISensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
 #include "weather/FISDataManager.h"
@@ -172,3 +173,4 @@ void ContextDialogLoopHost<Interface>::showMessageBox(const std::wstring& text, 
 template class ContextDialogLoopHost<ISensorManagerHost>;
 template class ContextDialogLoopHost<IProcedureManagerHost>;
 template class ContextDialogLoopHost<IAircraftHost>;
+template class ContextDialogLoopHost<IUpdateManagerHost>;

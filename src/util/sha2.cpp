@@ -214,16 +214,20 @@ std::string hexDigest(const std::string& input) {
     }
     unsigned char digest[Hasher::DIGEST_SIZE];
     hasher.final(digest);
-    static const char hex[] = "0123456789abcdef";
-    char text[2 * Hasher::DIGEST_SIZE];
-    for (unsigned int i = 0; i < Hasher::DIGEST_SIZE; ++i) {
-        text[2 * i] = hex[digest[i] >> 4];
-        text[2 * i + 1] = hex[digest[i] & 0x0f];
-    }
-    return std::string(text, sizeof(text));
+    return hexOfBytes(digest, Hasher::DIGEST_SIZE);
 }
 
 } // namespace
+
+std::string hexOfBytes(const unsigned char* bytes, size_t count) {
+    static const char hex[] = "0123456789abcdef";
+    std::string text(2 * count, '0');
+    for (size_t i = 0; i < count; ++i) {
+        text[2 * i] = hex[bytes[i] >> 4];
+        text[2 * i + 1] = hex[bytes[i] & 0x0f];
+    }
+    return text;
+}
 
 void SHA256::init() {
     start(H256);

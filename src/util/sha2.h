@@ -3,6 +3,7 @@
 // SHA-224, SHA-256, SHA-384 and SHA-512 (FIPS 180-4): incremental hashers and one-call
 // helpers returning lower-case hex text.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -80,6 +81,9 @@ public:
     void init() override;
     void final(unsigned char* digest) override;
 };
+
+// The bytes as lower-case hex, two digits per byte.
+std::string hexOfBytes(const unsigned char* bytes, size_t count);
 
 // Digest of the whole string as lower-case hex (two digits per byte, no separators).
 std::string sha224(const std::string& input);

@@ -65,11 +65,12 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
     // its answer, the start-up's caller has had its own.
     Answered marker;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (server.posts().empty() && std::chrono::steady_clock::now() < end) {
+    // The start-up's two calls, in one POST or two: the client statistics, then the package manager's
+    // program-update query.
+    while (server.log().find("POST /rpc getUpgradeInfo") == std::string::npos && std::chrono::steady_clock::now() < end) {
         context->rpc()->update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(server.posts().size(), 1u);
     context->rpc()->callRemoteProcedure("getNonce", {}, &marker, 5, true);
     while (!marker.done && std::chrono::steady_clock::now() < end) {
         context->rpc()->update();
@@ -78,14 +79,27 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
     ASSERT_TRUE(marker.done);
 
     const std::vector<std::string> posts = server.posts();
-    ASSERT_EQ(posts.size(), 2u);
+    std::vector<std::string> methods;
+    for (const std::string& post : posts) {
+        JSONParser each;
+        ASSERT_EQ(each.parse(post), 0) << post;
+        std::unique_ptr<IRPCValue> entry(each.stealResult());
+        auto* all = static_cast<ArrayValue*>(
+            getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
+        ASSERT_NE(all, nullptr);
+        for (IRPCValue* r : all->elements)
+            methods.push_back(convertRPCValueToJSONString(
+                *getObjectField(static_cast<ObjectValue*>(r), "method", IRPCValue::ANY_TYPE), true));
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"\"sendClientStats\"", "\"getUpgradeInfo\"", "\"getNonce\""}));
+    EXPECT_NE(server.log().find("POST /rpc getUpgradeInfo [\"Linux\"]"), std::string::npos) << server.log();
     JSONParser parser;
     ASSERT_EQ(parser.parse(posts[0]), 0) << posts[0];
     std::unique_ptr<IRPCValue> record(parser.stealResult());
     auto* object = static_cast<ObjectValue*>(record.get());
     auto* requests = static_cast<ArrayValue*>(getObjectField(object, "requests", IRPCValue::ARRAY_TYPE));
     ASSERT_NE(requests, nullptr);
-    ASSERT_EQ(requests->elements.size(), 1u);
+    ASSERT_GE(requests->elements.size(), 1u);
     auto* request = static_cast<ObjectValue*>(requests->elements[0]);
     EXPECT_EQ(convertRPCValueToJSONString(*getObjectField(request, "method", IRPCValue::ANY_TYPE), true),
               "\"sendClientStats\"");

@@ -226,9 +226,10 @@ def main():
                  "account server on https://127.0.0.1:%d/rpc")
 
 
-def serve(handler, cert, key, port, port_file, record, script, banner):
+def serve(handler, cert, key, port, port_file, record, script, banner, on_server=None):
     """HTTPS on 127.0.0.1 with the handler until interrupted; the server carries a lock, the record file and the
-    script's list of replies. The port (bound to 0: a free one) goes to port_file and into the banner."""
+    script's list of replies (on_server, when given, adds what its handler needs). The port (bound to 0: a free
+    one) goes to port_file and into the banner."""
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.daemon_threads = True
     server.lock = threading.Lock()
@@ -237,6 +238,8 @@ def serve(handler, cert, key, port, port_file, record, script, banner):
     if script:
         with open(script) as f:
             server.script = json.load(f)
+    if on_server:
+        on_server(server)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)

@@ -1,21 +1,134 @@
 #include "online/packages/UpdateManager.h"
 
-UpdateManager::UpdateManager(std::unique_ptr<ITileUpdateUI> tileUpdateUI)
-    : tileUpdateUI(std::move(tileUpdateUI)) {
+#include "gui/widgets/CMBox.h"
+#include "online/packages/PasswordSeal.h"
+#include "online/rpc/IRPC.h"
+#include "online/rpc/IRPCValue.h"
+#include "util/IniFile.h"
+
+#include <irrlicht.h>
+
+#include <iostream>
+
+using namespace irr;
+
+namespace {
+constexpr unsigned int kUpgradeInfoCallerId = 11;
+}  // namespace
+
+UpdateManager::UpdateManager(std::unique_ptr<ITileUpdateUI> tileUpdateUIIn, std::unique_ptr<IUpdateManagerHost> hostIn)
+    : tileUpdateUI(std::move(tileUpdateUIIn)), host(std::move(hostIn)) {
+    const std::string accountFile = host->getPath("data/data.ini");
+    const std::string keyFile = host->getPath("data/passwordKey");
+    {
+        IniFile account(accountFile);
+        subId = account.get("", "SubId");
+        bool wasClear = false;
+        const std::string stored = account.get("", "password");
+        if (!unsealPassword(stored, keyFile, password, wasClear))
+            std::cerr << "The stored account password cannot be read; it is asked for again\n";
+        if (wasClear && !password.empty()) {
+            // A clear password of an older file is sealed at once; the file's other keys stay.
+            const std::string sealed = sealPassword(password, keyFile);
+            if (!sealed.empty()) {
+                account.set("", "password", sealed);
+                account.save(accountFile);
+            }
+        }
+    }
+    deviceId = host->getDeviceId();
+    // The lists first, then the thread: the queue is filled before the thread's first look.
+    const PackageLists lists = ::readPackageLists(host->getPath("data/Packages"));
+    installedPackages = lists.installed;
+    downloader = std::make_unique<PackageDownloader>(host->getPackageStorage(), host->getDownloadSettings());
+    for (const QueuedPackage& package : lists.waiting) downloader->enqueue(package);
+    if (IrrlichtDevice* device = host->getDevice())
+        downloadIndicationY = static_cast<int>(device->getVideoDriver()->getScreenSize().Height);
     // Offers a pending map-tile update.
-    if (this->tileUpdateUI) this->tileUpdateUI->dirtyCheckEtc(true);
+    if (tileUpdateUI) tileUpdateUI->dirtyCheckEtc(true);
+    if (IRPC* rpc = host->getRPC()) {
+        const std::vector<IRPCValue*> params = {createRPCValue(std::string("Linux"))};
+        if (!rpc->callRemoteProcedure("getUpgradeInfo", params, this, kUpgradeInfoCallerId, true))
+            for (IRPCValue* value : params) delete value;
+    }
+}
+
+UpdateManager::~UpdateManager() {
+    std::cout << "mustExit true\n";
+    std::cout << "join\n";
+    downloader.reset();
+    std::cout << "continue\n";
+    // A reply still on its way must not reach a manager that is gone.
+    if (IRPC* rpc = host->getRPC()) rpc->removeProcedureCaller(this);
+}
+
+void UpdateManager::readPackageLists() {
+    const PackageLists lists = ::readPackageLists(host->getPath("data/Packages"));
+    installedPackages = lists.installed;
+    for (const QueuedPackage& package : lists.waiting) downloader->enqueue(package);
+}
+
+void UpdateManager::saveSubId(const std::string& accountId, const std::string& newPassword) {
+    const std::string accountFile = host->getPath("data/data.ini");
+    IniFile account(accountFile);
+    account.set("", "SubId", accountId);
+    account.set("", "password", sealPassword(newPassword, host->getPath("data/passwordKey")));
+    account.save(accountFile);
+    subId = accountId;
+    requestSubscriptionData = true;
+    subscriptionRequestPending = true;
+}
+
+void UpdateManager::setPassword(const std::string& newPassword, bool save) {
+    password = newPassword;
+    if (!save) return;
+    const std::string accountFile = host->getPath("data/data.ini");
+    IniFile account(accountFile);
+    account.set("", "password", sealPassword(newPassword, host->getPath("data/passwordKey")));
+    account.save(accountFile);
 }
 
 void UpdateManager::checkInstalled() {}
 
-void UpdateManager::continueUpgrades(bool) {}
+void UpdateManager::continueUpgrades(bool ask) {
+    const size_t waiting = downloader->queueLength();
+    if (updateState != 0 || waiting == 0) return;
+    if (ask) {
+        IrrlichtDevice* device = host->getDevice();
+        if (!device) return;
+        CMBox* box = new CMBox(device,
+                               L"There are " + std::to_wstring(waiting) +
+                                   L" Updates available for download.\nDo you wish to update now?",
+                               0.75f, 0.5f, L"Yes", L"No", -1, -1, true, gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
+        bool answered = false;
+        while (!answered) {
+            if (!host->runDevice()) return;  // the program is closing: nothing is started
+            SEvent event;
+            while (host->takeEvent(event)) {
+                if (event.EventType != EET_GUI_EVENT || event.GUIEvent.Caller != box) continue;
+                if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_NO) return;
+                if (event.GUIEvent.EventType == gui::EGET_MESSAGEBOX_YES) answered = true;
+            }
+            if (answered) break;
+            if (host->yieldAndUpdate() != 0) return;
+            host->drawDialogFrame();
+        }
+    }
+    updateState = 3;
+    downloader->release();
+}
 
 void UpdateManager::Update() {
     if (tileUpdateUI) tileUpdateUI->Update();
 }
 
-void UpdateManager::processEvent(const irr::SEvent&) {}
+void UpdateManager::processEvent(const SEvent&) {}
 
 void UpdateManager::Render() {}
 
 void UpdateManager::OnScreenChanged() {}
+
+// The program-update answer is looked at by the server-results work; until then it is only released.
+void UpdateManager::OnProcedureResult(IRPCValue* result, unsigned int) { delete result; }
+
+void UpdateManager::OnProcedureError(int, const std::string&, IRPCValue* data, unsigned int) { delete data; }

@@ -8,6 +8,7 @@
 #include "online/packages/LeafPackage.h"
 #include "online/packages/MetaPackage.h"
 #include "util/IniFile.h"
+#include "support/PackageMirror.h"
 
 namespace {
 
@@ -317,5 +318,30 @@ TEST(PackageDescriptors, CyclesAreRefusedNotLooped) {
             for (unsigned i = 0; i < entry.second->getChildrenCount(); ++i)
                 refused += entry.second->getChild(i) == nullptr;
         EXPECT_EQ(refused, 1);
+    }
+}
+
+// The information files the local mirror's builder writes read into
+// descriptors and write back unchanged, key for key.
+TEST(PackageDescriptors, MirrorInformationFilesWriteBackKeyForKey) {
+    PackageMirror mirror;
+    ASSERT_TRUE(mirror.ready()) << mirror.log();
+    TempDir work;
+    work.write("terrain/a/27863.terr", "tile one");
+    work.write("terrain/b/27864.terr", "tile two");
+    work.write("relief/relief.png", "png bytes");
+    const std::string info = work.path("info");
+    ASSERT_TRUE(mirror.buildDemo(info));
+    ASSERT_TRUE(mirror.build(info, "TerrainTest", "TERRAIN", "Quarven", work.path("terrain")));
+    ASSERT_TRUE(mirror.build(info, "Relief", "BACKGROUND", "Quarven", work.path("relief")));
+    for (const char* name : {"DataDemoAlps", "TerrainTest", "Relief"}) {
+        SCOPED_TRACE(name);
+        const IniFile original(info + "/" + name + ".ini");
+        ASSERT_FALSE(original.get("", "FileNames").empty());
+        LeafPackage package;
+        ASSERT_TRUE(package.readFromIni(&original));
+        IniFile written;
+        package.writeToIni(&written);
+        EXPECT_EQ(written.getSection(""), original.getSection(""));
     }
 }
