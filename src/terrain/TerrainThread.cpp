@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "terrain/TerrainImage.h"
 #include "terrain/TerrainMeshes.h"
 #include "util/mathUtils.h"
 
@@ -36,12 +37,32 @@ float TerrainManager::lookupHeight(const ChartPosition& position, double density
     return terrainTree->getHeight(position, density, true, missingAsZero);
 }
 
-void TerrainManager::fillHeightRequests() {
-    // Height profiles along the flight plan come with the profile requests.
+void TerrainManager::fillHeightRequests(std::list<PointCall*>& requests) {
+    for (PointCall* request : requests) {
+        request->maxHeight = -10000.0f;
+        request->minHeight = 10000.0f;
+        const double density = request->sampleArea > 0.0 ? 1.0 / request->sampleArea : kElevationDensity;
+        for (unsigned i = 0; i < request->pointCount; ++i) {
+            const ChartPosition& p = request->points[i];
+            // A point that is no position is unknown there, never 0 m.
+            const bool usable = std::isfinite(p.longitude) && std::isfinite(p.latitude) && p.latitude >= -90.0 &&
+                                p.latitude <= 90.0 && std::fabs(p.longitude) <= 720.0;
+            const float h = usable ? lookupHeight(p, density, true) : std::numeric_limits<float>::quiet_NaN();
+            request->heights[i] = h;
+            if (h > request->maxHeight) request->maxHeight = h;
+            if (h < request->minHeight) request->minHeight = h;
+        }
+    }
 }
 
-void TerrainManager::fillTerrainImage(ImageCall&) {
-    // The image stays as it is and whole undefined until terrain images are drawn.
+void TerrainManager::fillTerrainImage(ImageCall& call) {
+    const terrainimage::Statistics s = terrainimage::fill(
+        call.request.image, call.request.northWest, call.request.southEast,
+        [this](const ChartPosition& at, double density) { return lookupHeight(at, density, false); });
+    call.request.wholeImageUndefined = s.wholeImageUndefined;
+    call.request.lowest = s.lowest;
+    call.request.average = s.average;
+    call.request.highest = s.highest;
 }
 
 bool TerrainManager::terrainPass(ThreadState& state) {
@@ -52,6 +73,7 @@ bool TerrainManager::terrainPass(ThreadState& state) {
     irr::scene::SMesh* nearMesh;
     irr::scene::SMesh* wideMesh;
     std::list<ImageCall> taken;
+    std::list<PointCall*> takenPoints;
     {
         std::unique_lock<std::mutex> lock(mutexMessageAndPos);
         while (pauseRequest) {
@@ -79,15 +101,25 @@ bool TerrainManager::terrainPass(ThreadState& state) {
         taken.splice(taken.end(), calls);
         callsFinished = false;
         for (const ImageCall& call : taken) callersInWork.insert(call.caller);
+        takenPoints.splice(takenPoints.end(), pCalls);
+        pCallsInWork.insert(takenPoints.begin(), takenPoints.end());
     }
 
-    fillHeightRequests();
+    fillHeightRequests(takenPoints);
     for (ImageCall& call : taken) fillTerrainImage(call);
     {
         std::lock_guard<std::mutex> lock(mutexMessageAndPos);
         finishedCalls.splice(finishedCalls.end(), taken);
         callsFinished = true;
         callersInWork.clear();
+        for (PointCall* request : takenPoints) {
+            if (withdrawnInWork.count(request))
+                delete request;
+            else
+                finishedpCalls.push_back(request);
+        }
+        pCallsInWork.clear();
+        withdrawnInWork.clear();
     }
     callsDone.notify_all();
 
