@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -42,6 +43,15 @@ void findAreasBelow(int index, IChartElementSource* chart, const ChartPosition& 
     path.push_back(index);
     for (int child : static_cast<AreaNode*>(area)->getChildren()) findAreasBelow(child, chart, position, leaves, path, visits);
     path.pop_back();
+}
+
+void report(const AirspaceFillSource& source, const std::string& line) {
+    if (source.log) {
+        source.log(line);
+    } else {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
 }
 
 irr::core::vector2d<double> project(const ChartPosition& origin, const ChartPosition& p, double halfExtent) {
@@ -156,7 +166,15 @@ PointCall::Step PointCall::examineElement(const AirspaceFillSource& source, int 
          (airspace.top != AirspaceElement::kUnlimited && airspace.topReference == AirspaceElement::AGL) ||
          airspace.bottom > kHighBottomFeet))
         return Step::Next;
-    if (airspace.vertices.size() < 3) return Step::Next;
+    // Once per element: the id stays in examinedElements.
+    if (airspace.vertices.size() < 3) {
+        report(source, "Airspace " + std::to_string(id) + " has fewer than three vertices, left out of the profile");
+        return Step::Next;
+    }
+    if (airspace.topReference > AirspaceElement::FL || airspace.bottomReference > AirspaceElement::FL) {
+        report(source, "Airspace " + std::to_string(id) + " has unknown limits, left out of the profile");
+        return Step::Next;
+    }
     if (irrelevant(airspace.airspaceClass)) return skip();
     if (processAirspace(source, id, airspace, start, budget) == Step::Expired) return Step::Expired;
     return skip();

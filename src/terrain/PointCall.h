@@ -33,6 +33,9 @@ struct AirspaceFillSource {
     std::function<bool(const std::string& airspaceClass)> isIrrelevantAirspace;
     // getSecs when empty.
     std::function<double()> secs;
+    // One line per airspace the fill cannot use (too few vertices, unknown
+    // limits); standard output when empty.
+    std::function<void(const std::string& line)> log;
 };
 
 class PointCall {
