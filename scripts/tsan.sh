@@ -29,6 +29,8 @@ SUITES=(
   "weather_tests:FISWebSource*"
   # The terrain thread.
   "terrain_tests:TerrainThread*"
+  # Height profiles queued, sampled and withdrawn while the terrain thread works on them.
+  "terrain_tests:HeightProfile*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "chart/elements/AirspaceElement.h"
@@ -60,6 +61,21 @@ irr::core::vector2d<double> project(const ChartPosition& origin, const ChartPosi
 }
 
 } // namespace
+
+void sampleHeightPoints(PointCall& request, const std::function<float(const ChartPosition&, double)>& heightAt) {
+    request.maxHeight = -10000.0f;
+    request.minHeight = 10000.0f;
+    const double density =
+        request.sampleArea > 0.0 ? 1.0 / request.sampleArea : std::numeric_limits<double>::max();
+    for (unsigned i = 0; i < request.pointCount; ++i) {
+        const ChartPosition& p = request.points[i];
+        // A point that is no position is unknown there, never 0 m.
+        const float h = usable(p) ? heightAt(p, density) : std::numeric_limits<float>::quiet_NaN();
+        request.heights[i] = h;
+        if (h > request.maxHeight) request.maxHeight = h;
+        if (h < request.minHeight) request.minHeight = h;
+    }
+}
 
 void hlp_findAreas(int areaIndex, IChartElementSource* chart, const ChartPosition& position, std::set<int>& leaves) {
     if (!chart || !usable(position)) return;

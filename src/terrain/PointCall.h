@@ -123,6 +123,12 @@ private:
     bool firstTestOfSlice = true;
 };
 
+// The terrain thread's sampling of a request: heights[i] for every point at
+// a density of 1 / sampleArea samples per km² (a non-positive area asks the
+// finest), NaN at a point that is no position, and the extremes of the known
+// heights (-10000 and 10000 when there are none).
+void sampleHeightPoints(PointCall& request, const std::function<float(const ChartPosition&, double density)>& heightAt);
+
 // Adds to `leaves` the leaves below area `areaIndex` (itself included) that
 // hold `position`, descending only into areas that hold it. A damaged tree (a
 // missing area, a child loop, absurd depth) ends the descent there.

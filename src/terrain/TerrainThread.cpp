@@ -38,21 +38,10 @@ float TerrainManager::lookupHeight(const ChartPosition& position, double density
 }
 
 void TerrainManager::fillHeightRequests(std::list<PointCall*>& requests) {
-    for (PointCall* request : requests) {
-        request->maxHeight = -10000.0f;
-        request->minHeight = 10000.0f;
-        const double density = request->sampleArea > 0.0 ? 1.0 / request->sampleArea : kElevationDensity;
-        for (unsigned i = 0; i < request->pointCount; ++i) {
-            const ChartPosition& p = request->points[i];
-            // A point that is no position is unknown there, never 0 m.
-            const bool usable = std::isfinite(p.longitude) && std::isfinite(p.latitude) && p.latitude >= -90.0 &&
-                                p.latitude <= 90.0 && std::fabs(p.longitude) <= 720.0;
-            const float h = usable ? lookupHeight(p, density, true) : std::numeric_limits<float>::quiet_NaN();
-            request->heights[i] = h;
-            if (h > request->maxHeight) request->maxHeight = h;
-            if (h < request->minHeight) request->minHeight = h;
-        }
-    }
+    for (PointCall* request : requests)
+        sampleHeightPoints(*request, [this](const ChartPosition& at, double density) {
+            return lookupHeight(at, density, true);
+        });
 }
 
 void TerrainManager::fillTerrainImage(ImageCall& call) {
