@@ -4,13 +4,13 @@
 //
 //   quarven-test-driver TerrainImage <terrain folder> <west> <north> <east> <south> [reference altitude m]
 //
-// A terrain manager of its own over the folder fills the image on its thread
+// A terrain manager of its own over the folder (after the level update a
+// fresh import asks for) fills the image on its thread
 // (the window's size), each pixel is coloured with calcTerrainColor for the
 // reference altitude (default: 150 m below the highest height) and drawn to
 // the window. It then says "image W H lowest average highest reference",
 // writes the heights ("heights <file>": W x H little-endian 16-bit signed
-// metres, rows from the north) and the window read back ("screen <png>"),
-// and keeps drawing until it is ended. Exit code 1 when no image came.
+// metres, rows from the north) and keeps drawing until it is ended. Exit code 1 when no image came.
 #include "DriverScenes.h"
 
 #include <irrlicht.h>
@@ -40,7 +40,8 @@ QUARVEN_DRIVER_SCENE(TerrainImage) {
 
     RecordingTerrainHost host;
     host.device = scene.device;
-    TerrainManager manager(&host, scene.args[0], false, TerrainManager::WORLD_TREE, 22);
+    // Freshly imported tiles get their coarser levels first (the import leaves the folder dirty).
+    TerrainManager manager(&host, scene.args[0], true, TerrainManager::WORLD_TREE, 22);
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, size);
     manager.requestTerrainImage(&host, northWest, southEast, image);
     const double start = getSecs();
@@ -80,17 +81,9 @@ QUARVEN_DRIVER_SCENE(TerrainImage) {
         driver->endScene();
     };
     draw();
-    draw();
-    const std::string screenFile = scene.home + "terrain-screen.png";
-    irr::video::IImage* shot = driver->createScreenShot();
-    if (shot) {
-        driver->writeImageToFile(shot, screenFile.c_str());
-        shot->drop();
-    }
     driverSay("image %u %u %.1f %.1f %.1f %.1f", size.Width, size.Height, result.lowest, result.average,
               result.highest, reference);
     driverSay("heights %s", heightFile.c_str());
-    driverSay("screen %s", screenFile.c_str());
     for (;;) {
         draw();
         scene.device->run();
