@@ -30,6 +30,23 @@ struct FillChart : IChartElementSource {
         areas[index] = std::move(leaf);
     }
     AreaLeaf& leaf(int index) { return static_cast<AreaLeaf&>(*areas.at(index)); }
+    // Leaf indices in use, below the root.
+    std::vector<int> leafIndices() const { return static_cast<const AreaNode&>(*areas.at(0)).children; }
+
+    // Adds an airspace read elsewhere (ownership moves here) to the leaves its box overlaps.
+    void addElement(int id, std::unique_ptr<AirspaceElement> a) {
+        char bytes[3];
+        a->writeStaticData(bytes);
+        for (int index : leafIndices()) {
+            AreaLeaf& l = leaf(index);
+            const ChartPosition nw = a->bbNorthWest, se = a->bbSouthEast;
+            const double west = std::fmod(nw.longitude + 360.0, 360.0), east = std::fmod(se.longitude + 360.0, 360.0);
+            if (east < l.west - 1 || west > l.east + 1 || se.latitude > l.north + 1 || nw.latitude < l.south - 1) continue;
+            l.elements.push_back(id);
+            l.staticData.insert(l.staticData.end(), bytes, bytes + 3);
+        }
+        elements[id] = std::move(a);
+    }
 
     // Adds the airspace to the store and to the leaves its box overlaps.
     AirspaceElement& add(int id, const std::string& cls, const std::vector<ChartPosition>& vertices) {
@@ -41,7 +58,7 @@ struct FillChart : IChartElementSource {
         a->recalculateBoundingBox();
         char bytes[3];
         a->writeStaticData(bytes);
-        for (int index : {1, 2, 3}) {
+        for (int index : leafIndices()) {
             AreaLeaf& l = leaf(index);
             bool touches = false;
             for (const ChartPosition& v : vertices) {
