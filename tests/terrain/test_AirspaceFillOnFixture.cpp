@@ -7,37 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "AirspaceFillFixture.h"
-#include "chart/elements/ChartElementKinds.h"
+#include "chart/render/GroundFeatures.h"
 #include "util/mathUtils.h"
 
 namespace {
-
-std::vector<std::unique_ptr<AirspaceElement>> fixtureAirspaces() {
-    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/tests/chart/elements/data/elements.dat", std::ios::binary);
-    const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::unique_ptr<AirspaceElement>> out;
-    unsigned at = 0;
-    while (at + 4 <= records.size()) {
-        int32_t type = 0;
-        std::memcpy(&type, records.data() + at, 4);
-        std::unique_ptr<IChartElement> e = createChartElementOfType(type);
-        unsigned offset = at + 4;
-        if (!e || !e->readFromBuffer(records.data(), offset, static_cast<unsigned>(records.size()))) break;
-        at = offset;
-        if (e->getType() == IChartElement::AIRSPACE)
-            out.emplace_back(static_cast<AirspaceElement*>(e.release()));
-    }
-    EXPECT_EQ(at, records.size()) << "every record read";
-    return out;
-}
 
 // Winding number in degrees, longitudes taken near the point's.
 bool windingInside(const std::vector<ChartPosition>& v, const ChartPosition& p) {
@@ -78,7 +56,7 @@ TEST(AirspaceFillOnFixtureTest, StretchesAgreeWithAWindingTestAcrossBothRegions)
     std::map<int, const AirspaceElement*> byId;
     int id = 500;
     int counted = 0;
-    for (auto& a : fixtureAirspaces()) {
+    for (auto& a : rendertest::fixtureElementsOfKind<AirspaceElement>(IChartElement::AIRSPACE)) {
         byId[id] = a.get();
         chart.addElement(id++, std::move(a));
         ++counted;
