@@ -7,30 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
-#include "terrain/HgtImport.h"
-#include "terrain/MMTerrainNode.h"
-#include "terrain/TerrainManager.h"
+#include "DemoTerrainTile.h"
 
 namespace {
-
-struct DemoTile {
-    DemoTile() : manager(folder.path(), TerrainManager::WORLD_TREE, 22, [](const std::string&) {}) {
-        const HgtImportReport report = importHgtFiles(
-            {std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/terrain/N47E011.hgt.gz"}, manager);
-        ok = report.written.size() == 1;
-        if (ok) leaf = static_cast<MMTerrainNode*>(findFittingNode(manager.getTerrainTree(), {11, 48}, {12, 47}));
-    }
-    TempDir folder;
-    TerrainManager manager;
-    MMTerrainNode* leaf = nullptr;
-    bool ok = false;
-};
-
-DemoTile& demo() {
-    static DemoTile tile;
-    return tile;
-}
 
 void BM_TerrainTileLoad(benchmark::State& state) {
     DemoTile& d = demo();

@@ -31,6 +31,8 @@ SUITES=(
   "terrain_tests:TerrainThread*"
   # The package download thread against the local package mirror.
   "online_packages_tests:PackageDownloader*:UpdateManager*"
+  # Height profiles queued, sampled and withdrawn while the terrain thread works on them.
+  "terrain_tests:HeightProfile*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

@@ -137,12 +137,15 @@ Map2D::Map2D(Map2DHost* host, PanelEnvironment& environment, IChartElementSource
         // Pressed while the lock holds: +, - and dragging then do nothing.
         buttons->buttons[LOCK]->setIsPushButton(true);
         longTapMenu = std::make_unique<LongTapMenu>(environment.getIrrlichtDevice());
+        terrainImage = std::make_unique<MapTerrainImage>(static_cast<const IPanel*>(this), driver);
     }
     view.setLatitudeSpan(1.0);
     updateView();
 }
 
 Map2D::~Map2D() {
+    // Withdrawn before the images go: the terrain thread may be writing one.
+    if (terrainImage) terrainImage->release(environment.terrainManager());
     releaseTiles();
     longTapMenu.reset();
     if (laidOutFont) laidOutFont->drop();
@@ -163,6 +166,11 @@ gui::IGUIFont* Map2D::labelFont() const {
     if (!environment.getIrrlichtDevice()) return nullptr;
     if (FlexibleFont* font = environment.panelFont()) return font;
     return environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont();
+}
+
+void Map2D::OnTerrainImageResult(ChartPosition& upperLeft, ChartPosition& lowerRight, video::IImage* image,
+                                 bool wholeImageUndefined, float lowest, float average, float highest) {
+    if (terrainImage) terrainImage->onResult(upperLeft, lowerRight, image, wholeImageUndefined, lowest, average, highest);
 }
 
 // --- View --------------------------------------------------------------------
@@ -432,6 +440,11 @@ void Map2D::render(core::rect<s32> target) {
     followOwnShip();
     updateView();
     publish();
+    if (terrainImage) {
+        const MapFrame& f = view.getFrame();
+        terrainImage->update(environment.terrainManager(), {f.west, f.north, f.east, f.south, f.width, f.height},
+                             options.terrainEnable, now());
+    }
     if (buttons->shown && now() - buttons->lastUse > kButtonsIdleMs) OnHideGUI();
     if (!environment.getIrrlichtDevice()) return;
 

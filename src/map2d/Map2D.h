@@ -19,6 +19,7 @@
 #include "chart/view/MapLabel.h"
 #include "chart/view/MapOptions.h"
 #include "chart/view/MapPass.h"
+#include "map2d/MapTerrainImage.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/LiveSources.h"
 #include "util/ChartPosition.h"
@@ -95,6 +96,11 @@ public:
     // New weather reports: the weather callouts are queued with the labels of the next redraw.
     void OnFISDataChanged(bool) override;
     void OnHideGUI() override;
+    // The terrain image of the view the map asked for (MapTerrainImage).
+    void OnTerrainImageResult(ChartPosition& upperLeft, ChartPosition& lowerRight, irr::video::IImage* image,
+                              bool wholeImageUndefined, float lowest, float average, float highest) override;
+    // The newest terrain image of the view, as a texture for the "Terrain2D" material; null without one.
+    const MapTerrainImage* getTerrainImage() const { return terrainImage.get(); }
     void applyOptimizedSettings(OptimizedSettings settings) override;
     // Writes the keys the map reads; other keys of the section stay as they are.
     void applyCurrentConfiguration(IniFile* config, std::string& section) override;
@@ -422,6 +428,7 @@ private:
     std::uint32_t pressTime = 0;
     std::function<std::uint32_t()> milliClock;
     std::unique_ptr<LongTapMenu> longTapMenu;
+    std::unique_ptr<MapTerrainImage> terrainImage;
     PlanDrag planDrag;
     // What the open menu's entries do, by entry number, and where it was opened.
     std::vector<LongTapChoice> longTapChoices;

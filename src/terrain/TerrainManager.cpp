@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "terrain/MMTerrainNode.h"
+#include "terrain/TerrainColor.h"
 #include "terrain/TerrainMeshes.h"
 #include "util/IniFile.h"
 #include "util/mathUtils.h"
@@ -62,6 +63,7 @@ TerrainManager::TerrainManager(ITerrainManagerHost* host, const std::string& pat
         // This engine build has no OpenGL ES 2 driver: desktop OpenGL is the one shader driver.
         shaderSupported = driver == irr::video::EDT_OPENGL;
     }
+    setTerrainShaderSupported(shaderSupported);
     log(std::string("shaderSupported: ") + (shaderSupported ? "1" : "0"));
     sampleAmount = terrainmesh::sampleAmountForDetail(detail);
     buildTree();
@@ -96,6 +98,10 @@ TerrainManager::~TerrainManager() {
         terrThread.join();
     }
     tileCache.clear();
+    for (std::list<PointCall*>* list : {&pendingPointRequests, &deliveringPoints, &pCalls, &finishedpCalls}) {
+        for (PointCall* request : *list) delete request;
+        list->clear();
+    }
     if (host) {
         host->OnTerrainNodesDelete();
         host->OnWideTerrainNodesDelete();
@@ -155,6 +161,8 @@ void TerrainManager::Update() {
         for (const ImageCall& call : finishedCalls) imageRequestsInWork[call.caller] = false;
         // Delivered once the lock is released, so that a handler may withdraw requests.
         delivering.splice(delivering.end(), finishedCalls);
+        pCalls.splice(pCalls.end(), pendingPointRequests);
+        deliveringPoints.splice(deliveringPoints.end(), finishedpCalls);
 
         pos = position;
         alt = altitude;
@@ -202,6 +210,52 @@ void TerrainManager::Update() {
         const ImageCall call = delivering.front();
         delivering.pop_front();
         host->OnTerrainImageResult(call.caller, call.request);
+    }
+    while (!deliveringPoints.empty()) {
+        PointCall* request = deliveringPoints.front();
+        deliveringPoints.pop_front();
+        request->callback->OnPointCallResult(request);
+    }
+}
+
+void TerrainManager::requestHeightPoints(PointCall* request) {
+    if (!request) return;
+    hlp_deletePRequestByCaller(request->callback, pendingPointRequests);
+    pendingPointRequests.push_back(request);
+}
+
+void TerrainManager::deletePointRequestsFromCallback(ITerrainPointCallback* callback) {
+    hlp_deletePRequestByCaller(callback, pendingPointRequests);
+    hlp_deletePRequestByCaller(callback, deliveringPoints);
+    std::lock_guard<std::mutex> lock(mutexMessageAndPos);
+    hlp_deletePRequestByCaller(callback, pCalls);
+    hlp_deletePRequestByCaller(callback, finishedpCalls);
+    // The thread reads only the request itself, never its callback: the
+    // pointer compared here belongs to the main thread's side.
+    for (PointCall* request : pCallsInWork)
+        if (request->callback == callback) withdrawnInWork.insert(request);
+}
+
+int TerrainManager::pointRequestsInWork(ITerrainPointCallback* callback) {
+    const auto mine = [callback](const PointCall* request) { return request->callback == callback; };
+    int count = static_cast<int>(std::count_if(pendingPointRequests.begin(), pendingPointRequests.end(), mine) +
+                                 std::count_if(deliveringPoints.begin(), deliveringPoints.end(), mine));
+    std::lock_guard<std::mutex> lock(mutexMessageAndPos);
+    count += static_cast<int>(std::count_if(pCalls.begin(), pCalls.end(), mine) +
+                              std::count_if(finishedpCalls.begin(), finishedpCalls.end(), mine));
+    for (const PointCall* request : pCallsInWork)
+        if (mine(request) && !withdrawnInWork.count(const_cast<PointCall*>(request))) ++count;
+    return count;
+}
+
+void hlp_deletePRequestByCaller(ITerrainPointCallback* callback, std::list<PointCall*>& requests) {
+    for (auto it = requests.begin(); it != requests.end();) {
+        if ((*it)->callback == callback) {
+            delete *it;
+            it = requests.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

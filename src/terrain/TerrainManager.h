@@ -30,6 +30,8 @@
 #include "chart/store/ChartStoreSupport.h"
 #include "terrain/ITerrainManagerHost.h"
 #include "terrain/ITerrainNode.h"
+#include "terrain/ITerrainPointCallback.h"
+#include "terrain/PointCall.h"
 #include "util/LRUCache.h"
 #include "util/MilliClock.h"
 
@@ -100,6 +102,16 @@ public:
     // reaches the caller and its images are no longer written.
     void deleteTerrainImageRequestsFromCaller(const void* caller);
 
+    // Queues a height profile request for the terrain thread, taking it over
+    // until its delivery to its callback; pending (not yet handed over)
+    // requests of the same callback are deleted. Main thread only.
+    void requestHeightPoints(PointCall* request);
+    // Withdraws every request of the callback wherever it is: pending and
+    // finished ones are deleted, one the thread is sampling is deleted when
+    // the thread is done with it. Never waits; the callback is never called
+    // with any of them afterwards. A callback calls it before it goes.
+    void deletePointRequestsFromCallback(ITerrainPointCallback* callback);
+
     // The node's data from the cache, loaded when not cached; valid until the
     // next call or OnMustFreeMemory. Only non-null data are cached. Terrain
     // thread only, or while it is paused.
@@ -137,6 +149,8 @@ public:
     bool isMeshWaiting();
     bool isWideMeshWaiting();
     int requestsInWork(const void* caller);
+    // For tests: the height requests of a callback not yet delivered.
+    int pointRequestsInWork(ITerrainPointCallback* callback);
     // For tests: the passes the thread has begun.
     int getThreadPasses();
 
@@ -160,7 +174,7 @@ private:
     void terrMain();
     // One pass after its pause; false when the thread must end.
     bool terrainPass(ThreadState& state);
-    void fillHeightRequests();
+    void fillHeightRequests(std::list<PointCall*>& requests);
     void fillTerrainImage(ImageCall& call);
     float lookupHeight(const ChartPosition& position, double density, bool missingAsZero);
     void runDirtyCheck();
@@ -184,6 +198,9 @@ private:
     ChartPosition activeMeshPosition, activeWideMeshPosition;
     double activeMeshRadius = 10000.0;
     std::list<ImageCall> pendingImageRequests;
+    std::list<PointCall*> pendingPointRequests;
+    // Sampled requests taken over by the hand-over, delivered after the lock is released.
+    std::list<PointCall*> deliveringPoints;
     // Filled requests taken over by the hand-over, delivered after the lock is released.
     std::list<ImageCall> delivering;
     float currentElevationField = 0.0f;
@@ -219,6 +236,12 @@ private:
     irr::scene::SMesh* loadingWide = nullptr;
     std::list<ImageCall> calls;
     std::list<ImageCall> finishedCalls;
+    std::list<PointCall*> pCalls;
+    std::list<PointCall*> finishedpCalls;
+    // The requests the thread is sampling in its current pass, and those of
+    // them withdrawn meanwhile (deleted by the thread when it is done).
+    std::set<PointCall*> pCallsInWork;
+    std::set<PointCall*> withdrawnInWork;
     bool callsFinished = false;
     // The callers of the requests the thread took in its current pass.
     std::set<const void*> callersInWork;
@@ -236,4 +259,8 @@ private:
 // Memory pressure around the running thread: asks it to pause, empties the
 // caller's other caches meanwhile, waits for the pause, empties the tile
 // cache and lets the thread go on.
+// Removes from `requests` every request of `callback` and deletes it; the
+// others keep their order.
+void hlp_deletePRequestByCaller(ITerrainPointCallback* callback, std::list<PointCall*>& requests);
+
 void freeTerrainMemory(TerrainManager& manager, const std::function<void()>& otherCaches);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "terrain/TerrainImage.h"
 #include "terrain/TerrainMeshes.h"
 #include "util/mathUtils.h"
 
@@ -36,12 +37,21 @@ float TerrainManager::lookupHeight(const ChartPosition& position, double density
     return terrainTree->getHeight(position, density, true, missingAsZero);
 }
 
-void TerrainManager::fillHeightRequests() {
-    // Height profiles along the flight plan come with the profile requests.
+void TerrainManager::fillHeightRequests(std::list<PointCall*>& requests) {
+    for (PointCall* request : requests)
+        sampleHeightPoints(*request, [this](const ChartPosition& at, double density) {
+            return lookupHeight(at, density, true);
+        });
 }
 
-void TerrainManager::fillTerrainImage(ImageCall&) {
-    // The image stays as it is and whole undefined until terrain images are drawn.
+void TerrainManager::fillTerrainImage(ImageCall& call) {
+    const terrainimage::Statistics s = terrainimage::fill(
+        call.request.image, call.request.northWest, call.request.southEast,
+        [this](const ChartPosition& at, double density) { return lookupHeight(at, density, false); });
+    call.request.wholeImageUndefined = s.wholeImageUndefined;
+    call.request.lowest = s.lowest;
+    call.request.average = s.average;
+    call.request.highest = s.highest;
 }
 
 bool TerrainManager::terrainPass(ThreadState& state) {
@@ -52,6 +62,7 @@ bool TerrainManager::terrainPass(ThreadState& state) {
     irr::scene::SMesh* nearMesh;
     irr::scene::SMesh* wideMesh;
     std::list<ImageCall> taken;
+    std::list<PointCall*> takenPoints;
     {
         std::unique_lock<std::mutex> lock(mutexMessageAndPos);
         while (pauseRequest) {
@@ -79,15 +90,25 @@ bool TerrainManager::terrainPass(ThreadState& state) {
         taken.splice(taken.end(), calls);
         callsFinished = false;
         for (const ImageCall& call : taken) callersInWork.insert(call.caller);
+        takenPoints.splice(takenPoints.end(), pCalls);
+        pCallsInWork.insert(takenPoints.begin(), takenPoints.end());
     }
 
-    fillHeightRequests();
+    fillHeightRequests(takenPoints);
     for (ImageCall& call : taken) fillTerrainImage(call);
     {
         std::lock_guard<std::mutex> lock(mutexMessageAndPos);
         finishedCalls.splice(finishedCalls.end(), taken);
         callsFinished = true;
         callersInWork.clear();
+        for (PointCall* request : takenPoints) {
+            if (withdrawnInWork.count(request))
+                delete request;
+            else
+                finishedpCalls.push_back(request);
+        }
+        pCallsInWork.clear();
+        withdrawnInWork.clear();
     }
     callsDone.notify_all();
 

@@ -173,10 +173,16 @@ TEST_F(TerrainThreadTest, PauseAndResume) {
 TEST_F(TerrainThreadTest, ImageRequestsReplaceAndWaitWhileInWork) {
     start();
     int panel = 0;
-    irr::video::IImage* const images[4] = {reinterpret_cast<irr::video::IImage*>(0x10),
-                                           reinterpret_cast<irr::video::IImage*>(0x20),
-                                           reinterpret_cast<irr::video::IImage*>(0x30),
-                                           reinterpret_cast<irr::video::IImage*>(0x40)};
+    // Images of one pixel: the thread leaves them as they are, undefined.
+    irr::video::IImage* images[4];
+    for (irr::video::IImage*& image : images)
+        image = host.device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(1, 1));
+    struct Drop {
+        irr::video::IImage** images;
+        ~Drop() {
+            for (int i = 0; i < 4; ++i) images[i]->drop();
+        }
+    } drop{images};
     manager->setPauseThreadRequest(true);
     ASSERT_TRUE(eventually([this] { return manager->isThreadPaused(); }));
     for (int i = 0; i < 3; ++i) manager->requestTerrainImage(&panel, {10.0, 48.0 + i}, {11, 47}, images[i]);

@@ -2,7 +2,7 @@
 
 #include "chart/elements/AirspaceElement.h"
 #include "chart/elements/RemarksExtension.h"
-#include "chart/render/InsidePolygon.h"
+#include "util/InsidePolygon.h"
 #include "chart/render/ChartLook.h"
 #include "chart/view/MapPass.h"
 #include "util/mathUtils.h"

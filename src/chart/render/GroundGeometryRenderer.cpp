@@ -1,7 +1,7 @@
 #include "chart/render/GroundGeometryRenderer.h"
 
 #include "chart/elements/GroundGeometryElement.h"
-#include "chart/render/InsidePolygon.h"
+#include "util/InsidePolygon.h"
 #include "chart/render/ChartLook.h"
 #include "chart/view/MapPass.h"
 #include "util/angles.h"

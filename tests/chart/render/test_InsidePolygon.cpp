@@ -2,7 +2,7 @@
 // points where ray casting goes wrong easily (spikes, notches, rays through
 // vertices, collinear edges), the segment rule it carries, and a reference
 // run against Shapely over random simple polygons.
-#include "chart/render/InsidePolygon.h"
+#include "util/InsidePolygon.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,11 @@ TEST(InsidePolygonTest, SegmentRuleMeetsOverlapsInTheMiddle) {
 // Debian's Python comes first: a Python of the user's own may lack Shapely.
 std::string python() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
-TEST(InsidePolygonTest, AgreesWithShapelyOnRandomSimplePolygons) {
+// Runs the Shapely cases with coordinates scaled by `scale` in type T: the hit
+// tests use float pixels and 3 rays, the airspace fill double metres and 5.
+template <typename T>
+void agreeWithShapely(double scale, int rays) {
+    using P = irr::core::vector2d<T>;
     std::string const command =
         python() + " " + QUARVEN_SOURCE_DIR "/tools/inside-polygon-cases.py 2024 600 40 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
@@ -153,26 +157,30 @@ TEST(InsidePolygonTest, AgreesWithShapelyOnRandomSimplePolygons) {
 
     std::istringstream in(output);
     std::string tag;
-    Points points;
-    V a, b;
+    irr::core::array<P> points;
+    P a, b;
     int checked = 0, mismatches = 0;
     while (in >> tag) {
+        double x = 0, y = 0;
         if (tag == "P") {
             int n = 0;
             in >> n;
             points.clear();
             for (int i = 0; i < n; ++i) {
-                V v;
-                in >> v.X >> v.Y;
-                points.push_back(v);
+                in >> x >> y;
+                points.push_back(P(static_cast<T>(x * scale), static_cast<T>(y * scale)));
             }
-            boxOf(points, a, b);
+            a = b = points.size() ? points[0] : P(0, 0);
+            for (irr::u32 i = 0; i < points.size(); ++i) {
+                a.X = std::min(a.X, points[i].X), a.Y = std::min(a.Y, points[i].Y);
+                b.X = std::max(b.X, points[i].X), b.Y = std::max(b.Y, points[i].Y);
+            }
         } else {
-            V q;
             int inside = 0;
-            in >> q.X >> q.Y >> inside;
+            in >> x >> y >> inside;
+            P const q(static_cast<T>(x * scale), static_cast<T>(y * scale));
             ++checked;
-            if (isInsidePolygon(points, q, a, b, 3) != (inside != 0) && ++mismatches <= 5) {
+            if (isInsidePolygon(points, q, a, b, rays) != (inside != 0) && ++mismatches <= 5) {
                 std::ostringstream shape;
                 for (irr::u32 i = 0; i < points.size(); ++i) shape << " (" << points[i].X << ", " << points[i].Y << ")";
                 ADD_FAILURE() << "point (" << q.X << ", " << q.Y << ") Shapely says " << inside << "; polygon" << shape.str();
@@ -182,5 +190,10 @@ TEST(InsidePolygonTest, AgreesWithShapelyOnRandomSimplePolygons) {
     EXPECT_EQ(checked, 600 * 40);
     EXPECT_EQ(mismatches, 0);
 }
+
+TEST(InsidePolygonTest, AgreesWithShapelyOnRandomSimplePolygons) { agreeWithShapely<float>(1.0, 3); }
+
+// The airspace fill's use: polygons of tens of kilometres in double metres.
+TEST(InsidePolygonTest, AgreesWithShapelyInMetresAsTheAirspaceFillAsks) { agreeWithShapely<double>(150.0, 5); }
 
 } // namespace

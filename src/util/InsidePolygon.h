@@ -1,14 +1,21 @@
-// Point-in-polygon test on projected screen points, shared by the hit tests of
-// the area kinds. Ray casting with a majority vote over several rays, so that
-// one ray grazing a vertex or running along an edge cannot decide alone.
+// Point-in-polygon test on planar points, shared by the hit tests of the area
+// kinds (screen pixels) and the airspace fill of height profiles (metres east
+// and north of the polygon's first vertex; the caller's projection takes
+// longitudes modulo 360, so polygons across longitude 0 need nothing here).
+// Ray casting with a majority vote over several rays, so that one ray grazing
+// a vertex or running along an edge cannot decide alone. The answer does not
+// depend on the polygon's orientation. A ray through a vertex is decided by
+// which sides of the ray the two edges there lie on, not by merging hits
+// within some distance: a distance rule depends on the units and miscounts a
+// ray that grazes a vertex or crosses a thin spike near its tip.
 //
 // The segment intersection rule is our own copy (it matches the engine's
 // line2d rule of this version, overlaps included) so that the answers do not
 // move when the engine's rule changes.
 #pragma once
 
-#include <irrArray.h>
-#include <vector2d.h>
+#include <irrlicht/irrArray.h>
+#include <irrlicht/vector2d.h>
 
 #include <cmath>
 
