@@ -29,6 +29,7 @@ SUITES=(
   "weather_tests:FISWebSource*"
   # The terrain thread.
   "terrain_tests:TerrainThread*"
+  "terrain_tests:TerrainLevelUpdate*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 
