@@ -10,6 +10,7 @@
 
 #include "terrain/ITerrainManagerHost.h"
 #include "terrain/MMTerrainNode.h"
+#include "terrain/OceanTable.h"
 #include "terrain/TerrainIndexFile.h"
 #include "terrain/TerrainManager.h"
 
@@ -333,8 +334,15 @@ void TerrainLevelUpdate::computeLevel(MMTerrainNode* node, MMData** table, short
     const int rowsPer = kLastSample / rows, colsPer = kLastSample / columns;
     for (int i = 0; i < rows * columns; ++i) {
         const short* child = table[i] ? table[i]->data : nullptr;
-        if (!child) continue; // no data below: the patch stays 0
         const int top = (i / columns) * rowsPer, left = (i % columns) * colsPer;
+        if (!child) {
+            // No data below: the sea is 0 m, land without data stays unknown,
+            // never a plain at sea level beside the mountains.
+            if (!isAllOcean(static_cast<unsigned>(node->getChild(i)->getId())))
+                for (int r = 0; r < rowsPer; ++r)
+                    std::fill_n(grid + (top + r) * kTerrainGridSide + left, colsPer, kTerrainVoid);
+            continue;
+        }
         for (int r = 0; r < rowsPer; ++r) {
             for (int c = 0; c < colsPer; ++c) {
                 // The mean of the known samples of the block: a void never drags a mountain down.

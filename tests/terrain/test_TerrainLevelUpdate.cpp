@@ -58,9 +58,9 @@ TEST(TerrainLevelUpdate, OneLeafGivesItsBlockMeansToEveryAncestor) {
     for (const auto& c : row0) EXPECT_EQ(at(level, 0, c.column), c.expected) << c.why;
     // Elsewhere each sample is the mean of columns 2c and 2c + 1: 2c + 0.5, rounded up.
     for (int c : {5, 100, 599}) EXPECT_EQ(at(level, 700, c), 2 * c + 1) << c;
-    // The eastern child has no tile: its patch is 0, and so are the borders
-    // that no neighbour with data fills.
-    for (int c : {600, 900, 1199}) EXPECT_EQ(at(level, 700, c), 0) << c;
+    // The eastern child (land) has no tile: its patch is unknown, not 0 m;
+    // the borders that no neighbour with data fills stay 0.
+    for (int c : {600, 900, 1199}) EXPECT_EQ(at(level, 700, c), kTerrainVoid) << c;
     for (int r : {0, 600, kLast}) EXPECT_EQ(at(level, r, kLast), 0) << r;
     for (int c : {0, 300}) EXPECT_EQ(at(level, kLast, c), 0) << c;
 
@@ -72,6 +72,10 @@ TEST(TerrainLevelUpdate, OneLeafGivesItsBlockMeansToEveryAncestor) {
         const Grid tile = readTile(home, home.node(id));
         ASSERT_FALSE(tile.empty()) << id;
     }
+    // In the root, a child without data over land is unknown, one over the sea 0 m.
+    const Grid world = readTile(home, home.node(0));
+    EXPECT_EQ(at(world, 300, 300), kTerrainVoid) << "80-160 E, 60-20 N";
+    EXPECT_EQ(at(world, 1100, 100), 0) << "south of 60 S";
     // A sibling without data anywhere below got no tile and is not loadable.
     MMTerrainNode* empty = home.nodeAt(12, 47, 14, 46);
     EXPECT_FALSE(empty->isLoadable());
@@ -317,7 +321,7 @@ TEST(TerrainLevelUpdate, ACorruptedChildCountsAsAbsent) {
     const Grid parent = readTile(home, home.nodeAt(10, 47, 12, 46));
     ASSERT_FALSE(parent.empty());
     EXPECT_EQ(at(parent, 600, 300), 1000);
-    EXPECT_EQ(at(parent, 600, 900), 0);
+    EXPECT_EQ(at(parent, 600, 900), kTerrainVoid);
 }
 
 // The running manager's dirty check with the real update: "dirty" is cleared
