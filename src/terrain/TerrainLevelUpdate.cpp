@@ -32,6 +32,12 @@ constexpr long long kRestOfProgram = 325000000LL;
 
 void sleepFor(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
 
+// The window text of a long phase, with the threads at work.
+std::wstring busyText(const wchar_t* phase, int threads, const wchar_t* coolingNote) {
+    return std::wstring(phase) + L" This will take some time.\nYour CPU is occupied by the calculation (Threads: " +
+           std::to_wstring(threads) + L") and may become hot.\nThis is normal and modern CPUs " + coolingNote;
+}
+
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
@@ -160,6 +166,13 @@ void TerrainLevelUpdate::showFailureOnce(double progress) {
     if (progressHost) progressHost->renderLevelUpdateProgress(widen(message).c_str(), progress);
 }
 
+std::pair<int, int> TerrainLevelUpdate::takeCounters(std::mutex& mutex, const int& first, const int& second,
+                                                     bool& cancelCopy) {
+    std::lock_guard<std::mutex> hold(mutex);
+    cancelCopy = updateCancelled || hasFailed();
+    return {first, second};
+}
+
 void TerrainLevelUpdate::loadHook(Phase phase, MMTerrainNode* node) {
     if (hooks.beforeLoad) hooks.beforeLoad(phase, node);
 }
@@ -206,21 +219,12 @@ void TerrainLevelUpdate::recalculateMipMapLevels(const char* path, std::list<int
     for (int pass = 0;; ++pass) {
         bool done = false;
         if (pass % kPassesPerRefresh == 0) {
-            int threads = 0, nodes = 0;
-            {
-                std::lock_guard<std::mutex> hold(mutexAllTasks);
-                threads = threadCounter;
-                nodes = nodeCounter;
-                cancelCalculation = updateCancelled || hasFailed();
-            }
+            const auto [threads, nodes] = takeCounters(mutexAllTasks, threadCounter, nodeCounter, cancelCalculation);
             progress = nodes / totalNodes;
             std::printf("nodeCounter: %d, threadCounter: %d\n", nodes, threads);
             std::fflush(stdout);
-            text = L"Calculating terrain levels. This will take some time.\nYour CPU is occupied by the calculation "
-                   L"(Threads: " +
-                   std::to_wstring(threads) +
-                   L") and may become hot.\nThis is normal and modern CPUs also have the ability to regulate their "
-                   L"frequency depending on the temperature.";
+            text = busyText(L"Calculating terrain levels.", threads,
+                            L"also have the ability to regulate their frequency depending on the temperature.");
             done = rootTask->isDone();
         }
         render(text, progress);
@@ -416,22 +420,13 @@ void TerrainLevelUpdate::synchronizeWithNeighborsAndSave(bool skipLeaves) {
     double progress = 0.0;
     for (int pass = 0; !finished; ++pass) {
         if (pass % kPassesPerRefresh == 0) {
-            int processed = 0, threads = 0;
-            {
-                std::lock_guard<std::mutex> hold(mutexSync);
-                processed = syncNodesProcessed;
-                threads = syncThreadCount;
-                mustCancel = updateCancelled || hasFailed();
-            }
+            const auto [processed, threads] = takeCounters(mutexSync, syncNodesProcessed, syncThreadCount, mustCancel);
             progress = processed / totalNodes;
             std::printf("syncNodesProcessed: %d syncThreadCount: %d\n", processed, threads);
             std::fflush(stdout);
             finished = processed >= static_cast<int>(totalNodes) || updateCancelled || hasFailed();
-            text = L"Synchronizing terrain data. This will take some time.\nYour CPU is occupied by the calculation "
-                   L"(Threads: " +
-                   std::to_wstring(threads) +
-                   L") and may become hot.\nThis is normal and modern CPUs can regulate their frequency depending on "
-                   L"the temperature.";
+            text = busyText(L"Synchronizing terrain data.", threads,
+                            L"can regulate their frequency depending on the temperature.");
         }
         render(text, progress);
         if (!finished) sleepFor(kDisplayPass);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "terrain/AllocationCollector.h"
 #include "util/Threading.h"
@@ -106,6 +107,8 @@ private:
     void render(const std::wstring& text, double progress);
     void showFailureOnce(double progress);
     void loadHook(Phase phase, MMTerrainNode* node);
+    // Two counters of a phase read under its mutex, and its tasks told whether to stop.
+    std::pair<int, int> takeCounters(std::mutex& mutex, const int& first, const int& second, bool& cancelCopy);
 
     MMTerrainNode* root;
     TerrainManager* manager;

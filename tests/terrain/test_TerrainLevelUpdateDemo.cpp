@@ -57,14 +57,7 @@ TEST(TerrainLevelUpdateDemo, EveryLevelAgreesWithTheLeafAverages) {
             ASSERT_FALSE(tile.empty()) << node->getId();
             EXPECT_NEAR(at(tile, r, c), sum / (rows * cols), 3.0)
                 << "node " << node->getId() << " at " << p.longitude << ", " << p.latitude;
-            ITerrainNode* below = nullptr;
-            for (int k = 0; k < node->getChildrenCount(); ++k) {
-                ITerrainNode* child = node->getChild(k);
-                if (child->getNWEdge().longitude <= p.longitude && p.longitude < child->getSEEdge().longitude &&
-                    child->getSEEdge().latitude <= p.latitude && p.latitude < child->getNWEdge().latitude)
-                    below = child;
-            }
-            n = below;
+            n = childContaining(node, p);
         }
         EXPECT_EQ(levels, 6);
     }
