@@ -17,12 +17,17 @@
 struct ProgressWindowFake : RecordingTerrainHost {
     std::vector<std::wstring> texts;
     std::wstring cancelOn;
+    // When given, Cancel waits for this too.
+    std::function<bool()> cancelWhen;
     bool cancelled = false;
+    size_t framesAtCancel = 0;
 
     bool renderLevelUpdateProgress(const wchar_t* text, double) override {
         texts.emplace_back(text);
         if (cancelled || cancelOn.empty() || texts.back().rfind(cancelOn, 0) != 0) return false;
+        if (cancelWhen && !cancelWhen()) return false;
         cancelled = true;
+        framesAtCancel = texts.size();
         return true;
     }
     bool showed(const std::wstring& prefix) const {

@@ -174,20 +174,20 @@ TEST(TerrainLevelUpdate, CancelAtEachPhaseLeavesNothingHalfDone) {
         NeighbourHome home;
         ProgressWindowFake window;
         window.cancelOn = k.cancelOn;
-        // A load in the phase is held until the tasks have been told to stop.
+        // The pilot cancels while a load in the phase is held, and the load goes
+        // on once the tasks have been told to stop.
         MMTerrainNode* held = k.phase == TerrainLevelUpdate::LEVELS ? home.leaf(12, 46) : home.b();
+        std::atomic<bool> holding{k.phase == TerrainLevelUpdate::SEAM};
+        window.cancelWhen = [&] { return holding.load(); };
         TerrainLevelUpdate::Hooks hooks;
         hooks.beforeLoad = [&](TerrainLevelUpdate::Phase phase, MMTerrainNode* node) {
             if (phase != k.phase || node != held || phase == TerrainLevelUpdate::SEAM) return;
+            holding = true;
             while (!home.running->tasksToldToStop()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         };
         EXPECT_FALSE(home.update(window, hooks));
         ASSERT_TRUE(window.cancelled);
-        EXPECT_EQ(window.texts.size(), static_cast<size_t>(std::count_if(
-                                           window.texts.begin(), window.texts.end(),
-                                           [&](const std::wstring& t) { return t.rfind(k.cancelOn, 0) != 0; })) +
-                                           1)
-            << "no frame after the cancel";
+        EXPECT_EQ(window.texts.size(), window.framesAtCancel) << "no frame after the cancel";
         EXPECT_EQ(window.texts.back().rfind(k.cancelOn, 0), 0u);
         const Grid b = readTile(home, home.b()), before = readTile(home, home.beforeSeam());
         const Grid world = readTile(home, home.node(0));
