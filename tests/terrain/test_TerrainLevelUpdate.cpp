@@ -38,6 +38,8 @@ void expectPoolsEmpty(LevelUpdateHome& home) {
 TEST(TerrainLevelUpdate, OneLeafGivesItsBlockMeansToEveryAncestor) {
     LevelUpdateHome home;
     ASSERT_TRUE(home.writeLeaf(10, 46, alpineLeaf()));
+    // An index left from an older run, longer than the new one: replaced whole.
+    std::ofstream(home.dir.path("common.ti")) << "0\nN/A\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\nN/A";
     ProgressWindowFake window;
     ASSERT_TRUE(home.update(window));
 
