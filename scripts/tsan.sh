@@ -33,6 +33,7 @@ SUITES=(
   "online_packages_tests:PackageDownloader*:UpdateManager*"
   # Height profiles queued, sampled and withdrawn while the terrain thread works on them.
   "terrain_tests:HeightProfile*"
+  "terrain_tests:TerrainLevelUpdate*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

@@ -111,3 +111,7 @@ void ContextTerrainHost::hideLevelUpdateProgress() {
     progress->setGUIVisible(false);
     progress->showOtherGUI();
 }
+
+bool ContextTerrainHost::renderLevelUpdateProgress(const wchar_t* text, double fraction) {
+    return progress && progress->renderAll(text, fraction, true);
+}

@@ -36,6 +36,7 @@ public:
     unsigned getCPUCoreCount() override;
     void showLevelUpdateProgress() override;
     void hideLevelUpdateProgress() override;
+    bool renderLevelUpdateProgress(const wchar_t* text, double fraction) override;
 
 private:
     Context* context;

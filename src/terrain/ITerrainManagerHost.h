@@ -63,4 +63,10 @@ public:
     // hidden (panels, menu) before the update, hidden with the GUI back after.
     virtual void showLevelUpdateProgress() = 0;
     virtual void hideLevelUpdateProgress() = 0;
+    // Draws one frame of that window with the text and the fraction done (0
+    // to 1); true when the pilot pressed Cancel since the last call.
+    virtual bool renderLevelUpdateProgress(const wchar_t* text, double fraction) {
+        (void)text, (void)fraction;
+        return false;
+    }
 };

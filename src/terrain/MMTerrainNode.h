@@ -32,6 +32,9 @@ public:
     void saveCorrespondingData(const char* path, ITerrainData* data) override;
     int getChildrenCount() override { return static_cast<int>(children.size()); }
     ITerrainNode* getChild(int index) override;
+    // The terrain level update of this node's subtree (TerrainLevelUpdate).
+    bool OnUpdate(const char* path, ITerrainManagerHost* progress, unsigned long systemMemory,
+                  unsigned cores) override;
 
     // The recursive lookup on a normalised position: kTerrainVoid and
     // kTerrainNotAvailable come back as they are.
@@ -42,6 +45,10 @@ public:
     int countChildren() const;
     void resetLoadable();
     bool isLoadable() const { return loadable; }
+    void setLoadable(bool value) { loadable = value; }
+    // Children from west to east and from north to south (0 for a leaf).
+    int getColumns() const { return columns; }
+    int getRows() const { return rows; }
     // Loads the tile into `data` (inflating into `array` when one is lent).
     MMData* loadCorrespondingData(const char* path, MMData* data, short* array);
     // A new 1201 × 1201 picture of the node's heights for inspection, owned by

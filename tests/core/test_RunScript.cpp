@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -80,6 +81,10 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     const std::string screen = build.path("cockpit-screen.png");
     const std::string log = build.path("app") + "/.Quarven/Logs/log.txt";
     const std::string indexed = "Chart package DemoAlps: 4522 elements\n";
+    // The demo tiles were just imported: the first start computes their terrain levels behind a progress
+    // window over the cockpit, so only a picture written after the update's end shows the cockpit.
+    const std::string levelsDone = "Terrain level update finished";
+    std::optional<fs::file_time_type> pictureBeforeCockpit;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool drawn = false;
     int status = 0;
@@ -90,8 +95,11 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        drawn = fs::exists(screen) && fs::file_size(screen) > 20000 &&
-                TempDir::read(log).find(indexed) != std::string::npos;
+        const std::string logged = TempDir::read(log);
+        if (!pictureBeforeCockpit && logged.find(levelsDone) != std::string::npos)
+            pictureBeforeCockpit = fs::exists(screen) ? fs::last_write_time(screen) : fs::file_time_type::min();
+        drawn = pictureBeforeCockpit && fs::exists(screen) && fs::last_write_time(screen) > *pictureBeforeCockpit &&
+                fs::file_size(screen) > 20000 && logged.find(indexed) != std::string::npos;
     }
     const std::string out = TempDir::read(run.outFile);
     ASSERT_FALSE(exited) << out << TempDir::read(run.errFile);

@@ -38,6 +38,18 @@ inline MMTerrainNode* nodeById(ITerrainNode* root, int id) {
 
 constexpr double kFinest = std::numeric_limits<double>::max();
 
+// The child of `node` whose rectangle holds the position (west and north edges inclusive); null at a leaf.
+inline ITerrainNode* childContaining(ITerrainNode* node, const ChartPosition& p) {
+    ITerrainNode* below = nullptr;
+    for (int k = 0; k < node->getChildrenCount(); ++k) {
+        ITerrainNode* child = node->getChild(k);
+        if (child->getNWEdge().longitude <= p.longitude && p.longitude < child->getSEEdge().longitude &&
+            child->getSEEdge().latitude <= p.latitude && p.latitude < child->getNWEdge().latitude)
+            below = child;
+    }
+    return below;
+}
+
 // Writes a level tile of `height` into the store's folder for every node from
 // the root down to the leaf under the position, so that a lookup of any
 // density there finds it. False when a tile could not be written.
@@ -46,14 +58,7 @@ inline bool writeLevelTilesDownTo(TerrainManager& store, const ChartPosition& p,
         MMData data(new short[kTerrainGridSamples]);
         std::fill(data.data, data.data + kTerrainGridSamples, height);
         if (!static_cast<MMTerrainNode*>(node)->saveTile(store.getTerrainPath().c_str(), &data)) return false;
-        ITerrainNode* below = nullptr;
-        for (int k = 0; k < node->getChildrenCount(); ++k) {
-            ITerrainNode* child = node->getChild(k);
-            if (child->getNWEdge().longitude <= p.longitude && p.longitude < child->getSEEdge().longitude &&
-                child->getSEEdge().latitude <= p.latitude && p.latitude < child->getNWEdge().latitude)
-                below = child;
-        }
-        node = below;
+        node = childContaining(node, p);
     }
     return true;
 }
