@@ -4,6 +4,10 @@
 
 #include <regex>
 
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
+#include "chart/elements/AirportElement.h"
+#include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "core/LanguageManager.h"
 #include "core/Logger.h"
@@ -15,6 +19,10 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/menu/IniEditor.h"
+#include "sensors/AOneValueData.h"
+#include "sensors/Position_Data.h"
+#include "sensors/manager/ISensor.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 
 std::string ContextAircraftHost::getPath(const std::string& relative) {
@@ -66,4 +74,54 @@ void ContextAircraftHost::reloadPanels() {
     const std::unique_ptr<IniFile> config = context->settingsFile().read();
     panels->unload();
     panels->loadPanelSettingsFromIni(config.get(), nullptr, false, true);
+}
+
+LoggingFix ContextAircraftHost::loggingFix() {
+    LoggingFix fix;
+    SensorManager* sensors = context ? context->sensorManager() : nullptr;
+    if (!sensors) return fix;
+    ISensor* speedSensor = sensors->getDefaultSensor(ISensorData::GROUND_SPEED);
+    ISensor* altitudeSensor = sensors->getDefaultSensor(ISensorData::ALTITUDE);
+    if (!speedSensor || !altitudeSensor) return fix;
+    fix.usable = speedSensor->isUsableForAutomaticLogging() && altitudeSensor->isUsableForAutomaticLogging();
+    if (!fix.usable) return fix;
+    if (auto* speed = dynamic_cast<AOneValueData*>(speedSensor->getData(ISensorData::GROUND_SPEED)))
+        fix.groundSpeedKnots = speed->value;
+    if (auto* altitude = dynamic_cast<AOneValueData*>(altitudeSensor->getData(ISensorData::ALTITUDE)))
+        fix.altitudeMetres = altitude->value;
+    return fix;
+}
+
+std::optional<LogbookAirport> ContextAircraftHost::closestAirport() {
+    SensorManager* sensors = context ? context->sensorManager() : nullptr;
+    ExtendedChart* chart = context ? context->chartStore() : nullptr;
+    if (!sensors || !chart) return std::nullopt;
+    ISensor* positionSensor = sensors->getDefaultSensor(ISensorData::POSITION);
+    auto* position =
+        positionSensor ? dynamic_cast<Position_Data*>(positionSensor->getData(ISensorData::POSITION)) : nullptr;
+    if (!position) return std::nullopt;
+    const std::vector<int> ids =
+        chart->findChartElementsInVicinity(ChartPosition{position->longitude, position->latitude}, 6.0, true, true);
+    if (ids.empty()) return std::nullopt;
+    auto* airport = dynamic_cast<AirportElement*>(chart->getChartElement(ids.front()));
+    if (!airport) return std::nullopt;
+    LogbookAirport result{airport->ident, airport->name, std::nullopt};
+    if (airport->elevation != AirportElement::kUnknownElevation) result.elevationFeet = airport->elevation;
+    return result;
+}
+
+UtcStamp ContextAircraftHost::utcNow() {
+    SensorManager* sensors = context ? context->sensorManager() : nullptr;
+    int hour = 0, minute = 0, second = 0;
+    if (!sensors) return systemUtcNow();
+    // The receiver's time of day when it has one, with the date that belongs to it.
+    sensors->getUTCTime(hour, minute, second);
+    return combineUtc(std::time(nullptr), hour, minute, second);
+}
+
+void ContextAircraftHost::currentAircraft(std::string& name, std::string& callSign) {
+    AircraftManager* aircraft = context ? context->aircraftManager() : nullptr;
+    const Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
+    name = profile ? profile->name : std::string();
+    callSign = profile ? profile->callsign : std::string();
 }

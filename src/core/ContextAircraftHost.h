@@ -23,4 +23,9 @@ public:
     bool chooseFile(bool save, const std::function<void(const std::string&)>& chosen) override;
     void showState(const std::wstring& text) override;
     void reloadPanels() override;
+
+    LoggingFix loggingFix() override;
+    std::optional<LogbookAirport> closestAirport() override;
+    UtcStamp utcNow() override;
+    void currentAircraft(std::string& name, std::string& callSign) override;
 };
