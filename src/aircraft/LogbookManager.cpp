@@ -11,6 +11,7 @@
 #include "util/FileBackup.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
+#include "util/utf8.h"
 
 const wchar_t* const LogbookManager::labels[kColumns] = {
     L"Date", L"Aircraft Model", L"Registration", L"Departure Place", L"Departure Time\n(UTC)",
