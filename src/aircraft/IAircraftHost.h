@@ -80,6 +80,12 @@ public:
     virtual bool chooseFile(bool /*save*/, const std::function<void(const std::string&)>& /*chosen*/) {
         return false;
     }
+    // The same browser at start (below the home: a folder, or a file name to
+    // offer when saving), showing the names that match the regular expression.
+    virtual bool chooseFileMatching(bool /*save*/, const std::string& /*start*/, const std::string& /*pattern*/,
+                                    const std::function<void(const std::string&)>& /*chosen*/) {
+        return false;
+    }
     // One frame showing the text while the caller works.
     virtual void showState(const std::wstring& /*text*/) {}
     // Deletes the panels and builds them again from "data/config.ini", so

@@ -6,12 +6,16 @@
 #include <iterator>
 #include <sstream>
 
+#include "aircraft/LogbookElement.h"
+#include "gui/widgets/CMBox.h"
+#include "gui/widgets/DialogLoop.h"
 #include "util/AtomicFile.h"
 #include "util/CSVParser.h"
 #include "util/FileBackup.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "util/utf8.h"
+#include "gui/widgets/ICommonAppContext.h"
 
 const wchar_t* const LogbookManager::labels[kColumns] = {
     L"Date", L"Aircraft Model", L"Registration", L"Departure Place", L"Departure Time\n(UTC)",
@@ -435,4 +439,21 @@ void LogbookManager::restoreDefaultConfig() {
     cfg = std::make_unique<IniFile>();
     reloadCfgSettings();
     saveCfg();
+}
+
+void LogbookManager::showLogbook() {
+    if (!host->getAppContext() || !host->getAppContext()->getIrrlichtDevice()) return;
+    auto* window = new LogbookElement(*host, *this);
+    bringToFrontRecursive(window);
+    window->grab();  // kept until the loop has seen it close
+    // The window's own loop, as every modal screen's; a screen change closes it
+    // (the pilot opens it again in the new size).
+    DialogLoopPass pass;
+    pass.onHousekeeping = [window](int result) {
+        if (result == kDialogScreenChanged || result == kDialogScreenPending) window->close();
+    };
+    while (!window->isClosed()) {
+        if (runDialogLoopPass(*host, pass) == kDialogDeviceStopped) window->close();
+    }
+    window->drop();
 }

@@ -53,14 +53,19 @@ bool ContextAircraftHost::openSettingsForm(IniFile* file, const std::string& sec
 }
 
 bool ContextAircraftHost::chooseFile(bool save, const std::function<void(const std::string&)>& chosen) {
+    return chooseFileMatching(save, save ? "aircrafts-export.ini" : "", ".*\\.ini", chosen);
+}
+
+bool ContextAircraftHost::chooseFileMatching(bool save, const std::string& start, const std::string& pattern,
+                                             const std::function<void(const std::string&)>& chosen) {
     if (!context || !context->getIrrlichtDevice() || !context->skin() || !context->skin()->iconSource) return false;
     auto onSelect = [save, chosen](IItemSelectCallback::Action action, IItemOrganizer::Item*, const std::string& path,
                                    ItemSelectElement*, IItemOrganizer*) {
         if (action == (save ? IItemSelectCallback::SAVE_CHOSEN : IItemSelectCallback::OPEN_CHOSEN)) chosen(path);
     };
-    const std::string start = context->getPath("") + (save ? "aircrafts-export.ini" : "");
-    createItemSelectElement(context->getIrrlichtDevice(), context->getDrawer(), start, 4, 0, 4, -1, save, onSelect,
-                            context->skin()->iconSource, 0.98f, 0.98f, getPhrases(), true, std::regex(".*\\.ini", std::regex::ECMAScript));
+    createItemSelectElement(context->getIrrlichtDevice(), context->getDrawer(), context->getPath(start), 4, 0, 4, -1,
+                            save, onSelect, context->skin()->iconSource, 0.98f, 0.98f, getPhrases(), true,
+                            std::regex(pattern, std::regex::ECMAScript));
     return true;
 }
 
