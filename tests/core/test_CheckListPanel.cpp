@@ -17,26 +17,12 @@
 #include "core/PanelFactories.h"
 #include "panels/instruments/CheckListPanel.h"
 #include "support/FormRobot.h"
+#include "gui/widgets/DialogTestSupport.h"
 #include "util/IniFile.h"
 
 namespace {
 
-irr::SEvent guiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller) {
-    irr::SEvent e{};
-    e.EventType = irr::EET_GUI_EVENT;
-    e.GUIEvent.EventType = type;
-    e.GUIEvent.Caller = caller;
-    return e;
-}
-
-irr::SEvent mouseAt(int x, int y) {
-    irr::SEvent e{};
-    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    return e;
-}
+irr::SEvent mouseAt(int x, int y) { return mouseEvent(irr::EMIE_LMOUSE_PRESSED_DOWN, x, y, 1); }
 
 // A null device has no window to focus; the editor's loop draws (and the robot steps) only with it.
 class ActiveHost : public ContextAircraftHost {

@@ -20,6 +20,7 @@
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/EditBoxDialog.h"
 #include "support/FormRobot.h"
+#include "gui/widgets/DialogTestSupport.h"
 #include "util/IniFile.h"
 #include "util/utf8.h"
 
@@ -93,13 +94,7 @@ protected:
             host->clock.hour += 1;
         }
     }
-    static irr::SEvent click(irr::gui::IGUIElement* caller) {
-        irr::SEvent e{};
-        e.EventType = irr::EET_GUI_EVENT;
-        e.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-        e.GUIEvent.Caller = caller;
-        return e;
-    }
+    static irr::SEvent click(irr::gui::IGUIElement* caller) { return buttonClickEvent(caller); }
     // Opens the edit of a field, types the value into its dialog and presses OK.
     void edit(LogbookElement& w, int row, int column, const std::wstring& value) {
         w.editField(row, column);
@@ -173,11 +168,7 @@ TEST_F(LogbookWindowTest, AddStartDeleteAndMergeWithTheirConfirmationsAndRefusal
         EXPECT_FALSE(w.getButton("bstart")->isVisible());
         auto* mode = static_cast<irr::gui::IGUIComboBox*>(w.getLayout().getElement("cmode"));
         mode->setSelected(1);
-        irr::SEvent changed{};
-        changed.EventType = irr::EET_GUI_EVENT;
-        changed.GUIEvent.EventType = irr::gui::EGET_COMBO_BOX_CHANGED;
-        changed.GUIEvent.Caller = mode;
-        w.OnEvent(changed);
+        w.OnEvent(guiEvent(irr::gui::EGET_COMBO_BOX_CHANGED, mode));
         EXPECT_TRUE(w.getButton("bstart")->isVisible());
         EXPECT_EQ(std::wstring(w.getButton("bstart")->getText()), L"Start");
         w.OnEvent(click(w.getButton("bstart")));
