@@ -87,6 +87,9 @@ LogbookElement::LogbookElement(IAircraftHost& hostIn, LogbookManager& managerIn)
     if (gui::IGUIElement* close = layout->getElement("bclose")) close->setID(host.getButtonStyle("cancellation"));
     content = layout->getSpecialRectangle("scontent");
     recalculateGUI();
+    if (const int skipped = manager.takeSkippedAtStart())
+        message(std::to_wstring(skipped) + L" records of the logbook file could not be read and were skipped. The "
+                                           L"damaged file is kept beside the logbook (\".bak\").");
     wasModal = host.isModalDialog();
     host.setModalDialog(true);
     drop();  // the root holds the element

@@ -187,6 +187,7 @@ void LogbookManager::loadFromFile() {
     }
     const bool headerIntact = text.compare(0, header.size(), header) == 0;
     damagedOnDisk = skippedRecords > 0 || (!text.empty() && !headerIntact);
+    skippedAtStart = skippedRecords;
     if (damagedOnDisk)
         host->log("logbook: \"" + path + "\" is damaged (" + std::to_string(skippedRecords) +
                   " records skipped); it is kept aside before the next save");
@@ -270,6 +271,8 @@ void LogbookManager::showFailure(const std::string& text) {
 
 bool LogbookManager::save() {
     const std::string path = host->getPath(kLogbookFile);
+    std::error_code missing;
+    if (damagedOnDisk && !std::filesystem::exists(path, missing)) damagedOnDisk = false;  // nothing left to keep
     if (damagedOnDisk) {
         std::string failure;
         if (keepAside(path, failure).empty()) {

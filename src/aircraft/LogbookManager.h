@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "aircraft/IAircraftHost.h"
 
@@ -73,6 +74,8 @@ public:
     bool setField(std::string& key, int column, const std::string& value);
     // Records of the last import that could not be read.
     int getSkippedRecords() const { return skippedRecords; }
+    // Records of "data/logbook.csv" skipped at start-up, told once: 0 afterwards.
+    int takeSkippedAtStart() { return std::exchange(skippedAtStart, 0); }
 
     // ---- Logging ----
     // One automatic step; the sensor manager calls it once per frame.
@@ -113,6 +116,7 @@ private:
     int startHeight = 150;
     int stopHeight = 125;
     int skippedRecords = 0;
+    int skippedAtStart = 0;
     bool damagedOnDisk = false;  // the file read at start-up must be kept before it is replaced
 };
 

@@ -329,6 +329,8 @@ TEST_F(LogbookStore, ADamagedFileLoadsItsGoodRecordsAndIsKeptAsideBeforeTheFirst
     auto m = open();
     EXPECT_EQ(m->getEntries().size(), 1u);
     EXPECT_EQ(m->getSkippedRecords(), 2);
+    EXPECT_EQ(m->takeSkippedAtStart(), 2) << "the window tells it once";
+    EXPECT_EQ(m->takeSkippedAtStart(), 0);
     ASSERT_EQ(host->logLines.size(), 2u) << "the bad records in one line, then that the file is kept";
     EXPECT_NE(host->logLines[0].find("records 2, 3"), std::string::npos) << host->logLines[0];
     ASSERT_TRUE(m->save());

@@ -251,4 +251,21 @@ TEST_F(LogbookWindowTest, TheSettingsFormOpensAndAScreenChangeClosesTheWindowGiv
     EXPECT_FALSE(host->isModalDialog()) << "the dialog flag is given back";
 }
 
+TEST_F(LogbookWindowTest, ADamagedLogbookFileIsToldOnceWhenTheWindowOpens) {
+    const std::string header = manager->exportCSV();  // an empty logbook: the header alone
+    manager.reset();
+    const std::string good = "\"2021-01-02\",\"a\",\"b\",\"p\",\"10:00:00\",\"p\",\"11:00:00\",\"\",\"\",\"1\",\"ok\"";
+    home.write(context->getPath("data/logbook.csv").substr(home.path().size() + 1),
+               header + good + "\r\n\r\n" + good + ",\"x\"\r\n");
+    auto made = std::make_unique<WindowHost>(context);
+    host = made.get();
+    manager = std::make_unique<LogbookManager>(std::move(made));
+    run([&](FormRobot&, LogbookElement& w) {
+        EXPECT_EQ(w.getRows().size(), 1u);
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_EQ(host->boxes[0].rfind(L"2 records of the logbook file could not be read", 0), 0u) << host->boxes[0];
+    });
+    run([&](FormRobot&, LogbookElement&) { EXPECT_EQ(host->boxes.size(), 1u) << "told once"; });
+}
+
 }  // namespace
