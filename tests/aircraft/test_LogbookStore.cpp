@@ -15,6 +15,7 @@
 
 #include "aircraft/LogbookManager.h"
 #include "support/CommandOutput.h"
+#include "support/KilledChild.h"
 #include "support/LogbookFakeHost.h"
 #include "support/TempDir.h"
 #include "util/utf8.h"
@@ -355,33 +356,19 @@ TEST_F(LogbookStore, ASaveKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
         states[variant] = m.exportCSV();
     }
     for (int round = 0; round < 8; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            LogbookManager m(std::make_unique<LogbookFakeHost>(home.path()));
-            for (unsigned n = 0;; ++n) {
-                m.importCSV(states[n % 2], false);
-                if (!m.save()) _exit(3);
-                if (n == 2) {
-                    const char c = 1;
-                    if (write(ready[1], &c, 1) != 1) _exit(2);
+        // A random moment within the next saves, once the child has saved both states.
+        const long pause = std::uniform_int_distribution<long>(0, 30)(random) * 1000000L;
+        const bool killed = killWhileWorking(
+            [&](const std::function<void()>& ready) {
+                LogbookManager m(std::make_unique<LogbookFakeHost>(home.path()));
+                for (unsigned n = 0;; ++n) {
+                    m.importCSV(states[n % 2], false);
+                    if (!m.save()) _exit(3);
+                    if (n == 2) ready();
                 }
-            }
-        }
-        close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);  // the child has saved both states and goes on
-        close(ready[0]);
-        // A random moment within the next saves.
-        const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, 30)(random)) * 1000000L};
-        nanosleep(&pause, nullptr);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+            },
+            pause);
+        ASSERT_TRUE(killed) << "round " << round;
         const std::string left = TempDir::read(csvFile());
         EXPECT_TRUE(left == states[0] || left == states[1]) << "round " << round << ": " << left.size() << " bytes";
         EXPECT_EQ(pythonRows(csvFile()).size(), 5001u) << "round " << round;
