@@ -1,0 +1,56 @@
+// The checklist panel alone over the whole window, for its screen pictures:
+// the profile in use (a new one "D-EABC" when there is none) gets two
+// checklists, in memory only, when it has none.
+//
+//   quarven-test-driver --full [--size W H] CheckList
+//
+// Says "checklist shown" after the first frame and draws frames until the
+// driver's timeout ends it.
+#include "DriverScenes.h"
+
+#include <irrlicht.h>
+
+#include <memory>
+
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
+#include "core/Context.h"
+#include "util/IniFile.h"
+#include "panels/instruments/CheckListPanel.h"
+
+QUARVEN_DRIVER_SCENE(CheckList) {
+    AircraftManager* profiles = scene.context->aircraftManager();
+    if (!profiles) return 2;
+    if (!profiles->getAircraft(profiles->getCurrentAircraftIndex())) {
+        IniFile scratch;
+        auto* made = new Aircraft(&scratch, "A0");
+        made->name = "D-EABC";
+        profiles->addAircraft(made);
+    }
+    Aircraft* profile = profiles ? profiles->getAircraft(profiles->getCurrentAircraftIndex()) : nullptr;
+    if (profile && profile->getCheckListCount() == 0) {
+        const char* lists[2][6] = {{"Before start", "Fuel valve ON", "Mixture RICH", "Master ON", "Beacon ON",
+                                    "Brakes SET"},
+                                   {"Landing", "Fuel pump ON", "Mixture RICH", "Flaps as required", "Landing light ON",
+                                    "Carb heat ON"}};
+        for (auto& list : lists) {
+            CheckList* added = profile->getCheckList(profile->createCheckList());
+            added->name = list[0];
+            added->items.assign(list + 1, list + 6);
+        }
+    }
+    CheckListPanelFactory factory(scene.context->panelEnvironment());
+    std::unique_ptr<IPanel> panel(factory.Create());
+    const auto size = scene.device->getVideoDriver()->getScreenSize();
+    bool told = false;
+    while (scene.device->run()) {
+        irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
+        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+        panel->render(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)));
+        scene.device->getGUIEnvironment()->drawAll();
+        driver->endScene();
+        if (!told) driverSay("checklist shown");
+        told = true;
+    }
+    return 0;
+}
