@@ -4,8 +4,10 @@
 //
 //   quarven-test-driver --full [--size W H] CheckList
 //
-// Says "checklist shown" after the first frame and draws frames until the
-// driver's timeout ends it.
+// Says "item <index> <x> <y>" for the middle of each line of the item list and
+// "checklist shown" after the first frame, then draws frames (the GUI takes
+// the taps: a tapped line becomes the chosen one) until the window closes or
+// the driver's timeout ends it.
 #include "DriverScenes.h"
 
 #include <irrlicht.h>
@@ -17,6 +19,8 @@
 #include "core/Context.h"
 #include "util/IniFile.h"
 #include "panels/instruments/CheckListPanel.h"
+
+#include <IGUIListBox.h>
 
 QUARVEN_DRIVER_SCENE(CheckList) {
     AircraftManager* profiles = scene.context->aircraftManager();
@@ -49,7 +53,15 @@ QUARVEN_DRIVER_SCENE(CheckList) {
         panel->render(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)));
         scene.device->getGUIEnvironment()->drawAll();
         driver->endScene();
-        if (!told) driverSay("checklist shown");
+        if (!told) {
+            auto* panelOfScene = static_cast<CheckListPanel*>(panel.get());
+            const irr::core::rect<irr::s32> box = panelOfScene->getItemBox()->getAbsolutePosition();
+            const int line = scene.context->getRecommendedButtonHeight();
+            for (irr::u32 i = 0; i < panelOfScene->getItemBox()->getItemCount(); ++i)
+                driverSay("item %u %d %d", i, box.UpperLeftCorner.X + box.getWidth() / 2,
+                          box.UpperLeftCorner.Y + static_cast<int>(i) * line + line / 2);
+            driverSay("checklist shown");
+        }
         told = true;
     }
     return 0;
