@@ -56,6 +56,8 @@ public:
     irr::gui::IGUIElement* getButton(const std::string& id) const;
     const std::vector<GUILine>& getRows() const { return rows; }
     AggregateGUIElement* getEntryList() const { return entryList; }
+    // The sideways-scrolled container of the whole table.
+    AggregateGUIElement* getTable() const { return table; }
     irr::gui::IGUIElement* getHelpButton() const { return helpButton; }
     irr::gui::IGUIElement* getSettingsButton() const { return settingsButton; }
     const std::vector<BeautifulGUIText*>& getSums() const { return sums; }
