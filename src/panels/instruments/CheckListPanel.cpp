@@ -11,6 +11,7 @@
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/ComboBoxItemHeight.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
@@ -39,7 +40,7 @@ CheckListPanel::CheckListPanel(PanelEnvironment& environmentIn)
     for (gui::IGUIStaticText* label : {checkListLabel, aircraftLabel})
         label->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     aircraftBox = gui->addComboBox(place, nullptr, -1);
-    // The engine's combo box sizes its drop-down rows by the font itself.
+    setComboBoxItemHeight(gui, aircraftBox, bh);
     helpButton = gui->addButton(place, nullptr, -1, L"Help");
     checkListBox = gui->addListBox(place, nullptr, -1, true);
     checkListBox->setItemHeight(bh);
