@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Regenerates the layout-editor previews of the glide computer table and the
-chart element details page under media/ (glider_preview.png and
-detailsPreview.png). It draws with the helpers of make-gauge-textures.py and
+chart element details page and the checklist panel under media/
+(glider_preview.png, detailsPreview.png and checkPreview.png). It draws with the helpers of make-gauge-textures.py and
 needs what that script needs (rsvg-convert); the PNG files are committed.
 
 The glide table shows its nine rows in the cell colours the panel draws; the
 details page shows its button row, the frequency list, a runway sketch and
-the two text panes.
+the two text panes; the checklist panel shows its header row, the list of
+checklists with its three buttons and the items with the first one chosen.
 """
 
 import importlib.util
@@ -77,11 +78,32 @@ def details():
     g.image("detailsPreview", "".join(body), w, h)
 
 
+def checklist():
+    w, h = 512, 384
+    button = 'rx="6" stroke="rgb(90,90,100)" stroke-width="2"'
+    body = [rect(0, 0, w, h, "rgb(205,205,210)"),
+            label(64, 22, "Checklist:", 15, "black"), label(192, 22, "for aircraft:", 15, "black"),
+            rect(258, 6, 124, 32, "white", 'stroke="rgb(90,90,100)"'), label(320, 22, "D-EABC", 15, "black"),
+            rect(394, 6, 112, 32, "rgb(235,235,240)", button), label(450, 22, "Help", 15, "black"),
+            rect(4, 46, 124, 200, "white"), rect(4, 48, 124, 30, "rgb(60,110,200)"),
+            label(66, 63, "Before start", 14, "white"), label(66, 95, "Run-up", 14, "black"),
+            label(66, 127, "Landing", 14, "black")]
+    for i, text in enumerate(["New", "Edit", "Remove"]):
+        y = 254 + 43 * i
+        body += [rect(4, y, 124, 38, "rgb(235,235,240)", button), label(66, y + 19, text, 15, "black")]
+    body += [rect(134, 46, 374, 334, "white"), rect(134, 48, 374, 30, "rgb(60,110,200)")]
+    for i, text in enumerate(["Fuel valve ON", "Mixture RICH", "Master ON", "Beacon ON", "Brakes SET"]):
+        body.append('<text x="142" y="%d" font-size="15" %s fill="%s">%s</text>'
+                    % (68 + 32 * i, FONT, "white" if i == 0 else "black", text))
+    g.image("checkPreview", "".join(body), w, h)
+
+
 def main():
     if not shutil.which("rsvg-convert"):
         sys.exit("missing rsvg-convert: apt-get install librsvg2-bin")
     glider()
     details()
+    checklist()
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gui/widgets/IDialogLoopHost.h"
@@ -15,6 +17,35 @@
 class ILanguagePhrases;
 class IniFile;
 namespace irr { namespace gui { class IGUIElement; } }
+
+// An airport as the logbook writes it: ident, name, elevation in feet (none
+// when unknown).
+struct LogbookAirport {
+    std::string ident;
+    std::string name;
+    std::optional<int> elevationFeet;
+};
+
+// A UTC date and time of day from one clock.
+struct UtcStamp {
+    int year = 1970, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+};
+
+// The UTC date and time of the system clock.
+UtcStamp systemUtcNow();
+// The system clock's date with a receiver's time of day: the date is moved by
+// a day when the two clocks lie on either side of midnight, so the date always
+// belongs to the given time.
+UtcStamp combineUtc(std::time_t systemNow, int hour, int minute, int second);
+
+// What automatic logging reads of the default sensors in one frame.
+struct LoggingFix {
+    // Both the ground-speed and the altitude sensor measure the own aircraft's real motion.
+    bool usable = false;
+    std::optional<double> groundSpeedKnots;
+    std::optional<double> altitudeMetres;  // MSL
+};
 
 class IAircraftHost : public IDialogLoopHost {
 public:
@@ -49,9 +80,29 @@ public:
     virtual bool chooseFile(bool /*save*/, const std::function<void(const std::string&)>& /*chosen*/) {
         return false;
     }
+    // The same browser at start (below the home: a folder, or a file name to
+    // offer when saving), showing the names that match the regular expression.
+    virtual bool chooseFileMatching(bool /*save*/, const std::string& /*start*/, const std::string& /*pattern*/,
+                                    const std::function<void(const std::string&)>& /*chosen*/) {
+        return false;
+    }
     // One frame showing the text while the caller works.
     virtual void showState(const std::wstring& /*text*/) {}
     // Deletes the panels and builds them again from "data/config.ini", so
     // every panel reads the current profile anew.
     virtual void reloadPanels() {}
+
+    // ---- What the logbook needs ----
+    // The default sensors' ground speed and altitude now.
+    virtual LoggingFix loggingFix() { return {}; }
+    // The airport closest to the own position within 6 NM; none without a
+    // position or an airport there.
+    virtual std::optional<LogbookAirport> closestAirport() { return std::nullopt; }
+    // Date and time of day of a new or completed flight (the receiver's time when it has one).
+    virtual UtcStamp utcNow() { return systemUtcNow(); }
+    // Name and call sign of the profile in use; empty without one.
+    virtual void currentAircraft(std::string& name, std::string& callSign) {
+        name.clear();
+        callSign.clear();
+    }
 };

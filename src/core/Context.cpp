@@ -227,7 +227,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     managers.hwInputManager = createInputDeviceManager(this);
     managers.shortcutManager = std::make_unique<ShortcutManager>(device);
     getEventReceiver()->addSubEventReceiver(shortcutManager());
-    managers.logbookManager = std::make_unique<LogbookManager>();
+    managers.logbookManager = std::make_unique<LogbookManager>(std::make_unique<ContextAircraftHost>(this));
     managers.rateMeManager = std::make_unique<RateMeManager>(
         getPath("data/rateMe.ini"), 20, 20, 5, 40, device, [this] { gotoURL(storePageURL); },
         [this](const std::string& text) { return sendFeedback(text); });

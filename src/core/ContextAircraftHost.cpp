@@ -4,6 +4,10 @@
 
 #include <regex>
 
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
+#include "chart/elements/AirportElement.h"
+#include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "core/LanguageManager.h"
 #include "core/Logger.h"
@@ -15,6 +19,10 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/menu/IniEditor.h"
+#include "sensors/AOneValueData.h"
+#include "sensors/Position_Data.h"
+#include "sensors/manager/ISensor.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 
 std::string ContextAircraftHost::getPath(const std::string& relative) {
@@ -45,14 +53,19 @@ bool ContextAircraftHost::openSettingsForm(IniFile* file, const std::string& sec
 }
 
 bool ContextAircraftHost::chooseFile(bool save, const std::function<void(const std::string&)>& chosen) {
+    return chooseFileMatching(save, save ? "aircrafts-export.ini" : "", ".*\\.ini", chosen);
+}
+
+bool ContextAircraftHost::chooseFileMatching(bool save, const std::string& start, const std::string& pattern,
+                                             const std::function<void(const std::string&)>& chosen) {
     if (!context || !context->getIrrlichtDevice() || !context->skin() || !context->skin()->iconSource) return false;
     auto onSelect = [save, chosen](IItemSelectCallback::Action action, IItemOrganizer::Item*, const std::string& path,
                                    ItemSelectElement*, IItemOrganizer*) {
         if (action == (save ? IItemSelectCallback::SAVE_CHOSEN : IItemSelectCallback::OPEN_CHOSEN)) chosen(path);
     };
-    const std::string start = context->getPath("") + (save ? "aircrafts-export.ini" : "");
-    createItemSelectElement(context->getIrrlichtDevice(), context->getDrawer(), start, 4, 0, 4, -1, save, onSelect,
-                            context->skin()->iconSource, 0.98f, 0.98f, getPhrases(), true, std::regex(".*\\.ini", std::regex::ECMAScript));
+    createItemSelectElement(context->getIrrlichtDevice(), context->getDrawer(), context->getPath(start), 4, 0, 4, -1,
+                            save, onSelect, context->skin()->iconSource, 0.98f, 0.98f, getPhrases(), true,
+                            std::regex(pattern, std::regex::ECMAScript));
     return true;
 }
 
@@ -66,4 +79,54 @@ void ContextAircraftHost::reloadPanels() {
     const std::unique_ptr<IniFile> config = context->settingsFile().read();
     panels->unload();
     panels->loadPanelSettingsFromIni(config.get(), nullptr, false, true);
+}
+
+LoggingFix ContextAircraftHost::loggingFix() {
+    LoggingFix fix;
+    SensorManager* sensors = context ? context->sensorManager() : nullptr;
+    if (!sensors) return fix;
+    ISensor* speedSensor = sensors->getDefaultSensor(ISensorData::GROUND_SPEED);
+    ISensor* altitudeSensor = sensors->getDefaultSensor(ISensorData::ALTITUDE);
+    if (!speedSensor || !altitudeSensor) return fix;
+    fix.usable = speedSensor->isUsableForAutomaticLogging() && altitudeSensor->isUsableForAutomaticLogging();
+    if (!fix.usable) return fix;
+    if (auto* speed = dynamic_cast<AOneValueData*>(speedSensor->getData(ISensorData::GROUND_SPEED)))
+        fix.groundSpeedKnots = speed->value;
+    if (auto* altitude = dynamic_cast<AOneValueData*>(altitudeSensor->getData(ISensorData::ALTITUDE)))
+        fix.altitudeMetres = altitude->value;
+    return fix;
+}
+
+std::optional<LogbookAirport> ContextAircraftHost::closestAirport() {
+    SensorManager* sensors = context ? context->sensorManager() : nullptr;
+    ExtendedChart* chart = context ? context->chartStore() : nullptr;
+    if (!sensors || !chart) return std::nullopt;
+    ISensor* positionSensor = sensors->getDefaultSensor(ISensorData::POSITION);
+    auto* position =
+        positionSensor ? dynamic_cast<Position_Data*>(positionSensor->getData(ISensorData::POSITION)) : nullptr;
+    if (!position) return std::nullopt;
+    const std::vector<int> ids =
+        chart->findChartElementsInVicinity(ChartPosition{position->longitude, position->latitude}, 6.0, true, true);
+    if (ids.empty()) return std::nullopt;
+    auto* airport = dynamic_cast<AirportElement*>(chart->getChartElement(ids.front()));
+    if (!airport) return std::nullopt;
+    LogbookAirport result{airport->ident, airport->name, std::nullopt};
+    if (airport->elevation != AirportElement::kUnknownElevation) result.elevationFeet = airport->elevation;
+    return result;
+}
+
+UtcStamp ContextAircraftHost::utcNow() {
+    SensorManager* sensors = context ? context->sensorManager() : nullptr;
+    int hour = 0, minute = 0, second = 0;
+    if (!sensors) return systemUtcNow();
+    // The receiver's time of day when it has one, with the date that belongs to it.
+    sensors->getUTCTime(hour, minute, second);
+    return combineUtc(std::time(nullptr), hour, minute, second);
+}
+
+void ContextAircraftHost::currentAircraft(std::string& name, std::string& callSign) {
+    AircraftManager* aircraft = context ? context->aircraftManager() : nullptr;
+    const Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
+    name = profile ? profile->name : std::string();
+    callSign = profile ? profile->callsign : std::string();
 }

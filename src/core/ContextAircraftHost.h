@@ -21,6 +21,13 @@ public:
                           irr::gui::IGUIElement* parent, const std::function<void()>& onOk,
                           const std::function<void()>& onCancel) override;
     bool chooseFile(bool save, const std::function<void(const std::string&)>& chosen) override;
+    bool chooseFileMatching(bool save, const std::string& start, const std::string& pattern,
+                            const std::function<void(const std::string&)>& chosen) override;
     void showState(const std::wstring& text) override;
     void reloadPanels() override;
+
+    LoggingFix loggingFix() override;
+    std::optional<LogbookAirport> closestAirport() override;
+    UtcStamp utcNow() override;
+    void currentAircraft(std::string& name, std::string& callSign) override;
 };

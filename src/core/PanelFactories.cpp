@@ -7,6 +7,7 @@
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/BatteryPanel.h"
+#include "panels/instruments/CheckListPanel.h"
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/instruments/GMeter.h"
@@ -38,7 +39,7 @@ void registerPanelFactories(PanelManager* manager, Context* context) {
     manager->addPanelFactory(new SlipIndicatorFactory(context->panelEnvironment()));           // 10
     manager->addPanelFactory(new GMeterFactory(context->panelEnvironment()));                  // 11
     manager->addPanelFactory(new BatteryPanelFactory(context->panelEnvironment()));            // 12
-    placeholder("CheckListPanel");                                         // 13
+    manager->addPanelFactory(new CheckListPanelFactory(context->panelEnvironment()));          // 13
     manager->addPanelFactory(new GliderPanelFactory(context->panelEnvironment()));             // 14
     manager->addPanelFactory(new DetailsPanelFactory(std::make_unique<ContextDetailsPageHost>(*context))); // 15
     placeholder("SideViewPanel");                                          // 16

@@ -57,6 +57,8 @@ bool CSVParser::endLine() {
     return true;
 }
 
+bool CSVParser::insideQuotes() const { return state == DATA_QUOTED || state == HEADER_QUOTED; }
+
 bool CSVParser::finish() {
     bool inData = state == DATA || state == DATA_QUOTED || state == DATA_AFTER_QUOTE;
     if (!inData || !lineOpen) return false;

@@ -29,6 +29,11 @@ public:
     // kMaxColumns) + 1 of them, empty before the header line has ended. Slots
     // that the line did not reach are empty. Valid until the parser is destroyed.
     const std::vector<std::string>& getCurrentCSVLine() const { return currentLine; }
+    // How many values the last completed line held itself (at most its slot
+    // count); a blank line holds one, empty.
+    size_t getCurrentFieldCount() const { return usedSlots; }
+    // True while a quoted value is open: a text that ends here lost its closing quote.
+    bool insideQuotes() const;
 
     // Back to the header state; the next line is read as a header again.
     void clear();

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "support/AircraftFakeHost.h"
+#include "support/KilledChild.h"
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
 #include "sensors/IEngineSensorIndication.h"
@@ -236,32 +237,17 @@ TEST_F(AircraftManagerFiles, AnExportReadsBackTheSame) {
 
 TEST_F(AircraftManagerFiles, ASaveKilledMidwayLeavesTheOldFileOrTheNewOne) {
     install("three-profiles.ini");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
+    const bool killed = killWhileWorking([&](const std::function<void()>& ready) {
         auto m = open();
         for (unsigned n = 0;; ++n) {
             // Two whole states, each far larger than one write.
             m->getAircraft(0)->name = n % 2 ? "odd" : "even";
             for (auto& list : m->getAircraft(1)->checkLists) list.items.assign(200 + n % 2, std::string(50, 'x'));
             m->saveAircrafts(true);
-            if (n == 20) {
-                const char c = 1;
-                if (write(ready[1], &c, 1) != 1) _exit(2);
-            }
+            if (n == 20) ready();  // the child is saving in its loop
         }
-    }
-    close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);  // the child is saving in its loop
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    });
+    ASSERT_TRUE(killed);
     IniFile left(file());
     const std::string name = left.get("A0", "Name");
     EXPECT_TRUE(name == "odd" || name == "even") << name;

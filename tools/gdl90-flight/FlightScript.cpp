@@ -136,3 +136,42 @@ FlightScript FlightScript::demo(bool loop) {
     };
     return FlightScript(cruise, std::move(segments), loop);
 }
+
+FlightScript FlightScript::circuit() {
+    FlightState ground;
+    ground.latitude = 47.2604;  // the threshold of runway 26 at Innsbruck
+    ground.longitude = 11.3570;
+    ground.altitudeFeet = 1906.0;
+    ground.trackDegrees = ground.headingDegrees = 256.0;
+
+    auto step = [](double seconds, double speed, double track, double roll, double pitch, double verticalSpeed) {
+        FlightSegment segment;
+        segment.durationSeconds = seconds;
+        segment.target.groundSpeedKnots = segment.target.indicatedAirspeedKnots = speed;
+        segment.target.trackDegrees = segment.target.headingDegrees = track;
+        segment.target.rollDegrees = roll;
+        segment.target.pitchDegrees = pitch;
+        segment.target.verticalSpeedFpm = verticalSpeed;
+        return segment;
+    };
+    // The vertical speed changes linearly within a segment: the climb's and the
+    // descent's ramps are alike, so the landing comes back to the field's height.
+    std::vector<FlightSegment> segments = {
+        step(20.0, 0.0, 256.0, 0.0, 0.0, 0.0),       // standing at the threshold
+        step(25.0, 65.0, 256.0, 0.0, 5.0, 0.0),      // take-off roll
+        step(10.0, 70.0, 256.0, 0.0, 8.0, 700.0),    // lift-off, climbing
+        step(50.0, 70.0, 256.0, 0.0, 8.0, 700.0),    // climb out
+        step(10.0, 80.0, 256.0, 0.0, 2.0, 0.0),      // level off
+        step(30.0, 80.0, 166.0, -25.0, 2.0, 0.0),    // left turn to crosswind
+        step(30.0, 90.0, 76.0, -25.0, 2.0, 0.0),     // left turn to downwind
+        step(60.0, 90.0, 76.0, 0.0, 2.0, 0.0),       // downwind
+        step(30.0, 80.0, -14.0, -25.0, 0.0, 0.0),    // left turn to base
+        step(30.0, 70.0, -104.0, -25.0, -3.0, 0.0),  // left turn to final
+        step(10.0, 65.0, -104.0, 0.0, -3.0, -700.0), // descending
+        step(50.0, 65.0, -104.0, 0.0, -3.0, -700.0), // final
+        step(10.0, 60.0, -104.0, 0.0, 0.0, 0.0),     // flare and touch-down
+        step(25.0, 0.0, -104.0, 0.0, 0.0, 0.0),      // landing roll to a stop
+        step(20.0, 0.0, -104.0, 0.0, 0.0, 0.0),      // standing
+    };
+    return FlightScript(ground, std::move(segments), false);
+}

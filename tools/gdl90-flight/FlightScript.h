@@ -28,6 +28,11 @@ public:
     // of bank descending 1500 fpm back east and down to 3000 ft. It ends as it began except for the position, so a loop
     // repeats it without a jump in anything but position.
     static FlightScript demo(bool loop = true);
+    // About five minutes at Innsbruck: 20 s standing on runway 26, the take-off
+    // roll to 65 kt, a climb of about 700 ft, a left-hand circuit (crosswind,
+    // downwind, base) at 80 to 90 kt, a descending final and a full-stop landing,
+    // then 20 s standing. Played once: it ends on the ground.
+    static FlightScript circuit();
 
     // The state at `seconds` after the start, track and heading in [0, 360),
     // longitude in [-180, 180). Without loop, before the start is the start

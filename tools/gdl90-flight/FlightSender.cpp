@@ -54,7 +54,7 @@ int runFlightSender(const FlightSenderKind& kind, int argc, char** argv) {
         std::cerr << program << ": cannot open a UDP socket for " << options.host << "\n";
         return 1;
     }
-    const FlightScript script = FlightScript::demo(!options.once);
+    const FlightScript script = options.circuit ? FlightScript::circuit() : FlightScript::demo(!options.once);
     double stopAt = options.durationSeconds;
     if (options.once && (stopAt <= 0.0 || stopAt > script.durationSeconds())) stopAt = script.durationSeconds();
 

@@ -32,6 +32,10 @@ bool FlightToolOptions::parse(const std::vector<std::string>& arguments, std::st
         }
 
         const bool extra = !extraFlag.empty() && name == extraFlag;
+        if (name == "--circuit" && !inlineValue) {
+            circuit = once = true;
+            continue;
+        }
         if (name == "--once" || name == "--help" || name == "-h" || extra) {
             if (inlineValue) {
                 error = name + " takes no value";
@@ -93,12 +97,13 @@ std::string FlightToolOptions::usage(const std::string& program, const std::stri
         extraLine += std::string(extraLine.size() < 22 ? 22 - extraLine.size() : 1, ' ') + extraFlagHelp + "\n";
     }
     return "Usage: " + program +
-           " [--host ADDRESS] [--port PORT] [--rate HZ] [--duration SECONDS] [--once]" +
+           " [--host ADDRESS] [--port PORT] [--rate HZ] [--duration SECONDS] [--once] [--circuit]" +
            (extraFlag.empty() ? "" : " [" + extraFlag + "]") + "\n"
            "Plays a scripted flight as " + contents + " over UDP.\n"
            "  --host ADDRESS      numeric IPv4 or IPv6 address to send to (default 127.0.0.1)\n"
            "  --port PORT         UDP port (default " + std::to_string(defaultPort) + ")\n"
            "  --rate HZ           updates per second (default 10, at most 100)\n"
            "  --duration SECONDS  stop after this time; 0 (default) runs until stopped, looping the flight\n"
-           "  --once              play the flight once, then stop\n" + extraLine;
+           "  --once              play the flight once, then stop\n"
+           "  --circuit           play once a take-off from Innsbruck, a circuit and a full-stop landing\n" + extraLine;
 }

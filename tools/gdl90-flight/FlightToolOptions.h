@@ -11,6 +11,7 @@ struct FlightToolOptions {
     double rate = 10.0;             // updates per second, above 0 and at most 100
     double durationSeconds = 0.0;   // 0: until stopped
     bool once = false;              // play the script once, without looping, then stop
+    bool circuit = false;           // the take-off, circuit and landing at Innsbruck instead of the demo (once)
     bool help = false;
     std::string extraFlag;          // a sender's own flag without a value, accepted when set
     bool extraFlagGiven = false;
