@@ -97,6 +97,8 @@ public:
 
     // Draws the panels of the shown page.
     void Render();
+    // The menu's page previews, drawn right after the GUI.
+    void renderInMenuPreview();
     // Draws what lies above the GUI: the instrument overlays and the message box.
     void RenderAfterGUI();
     // Routes one input event; false: it was consumed.
