@@ -3,7 +3,7 @@
 // GDL90 on loopback), driven through its screens: the page, the map with a
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
-// the map's help page and the manual's index, the sensor chooser, the sensor
+// the map's help page, the menu's setup and altimeter windows, the manual's index, the sensor chooser, the sensor
 // set-up (easy and advanced), the panel setup window, the aircraft setup window
 // with its engine sensor configurator, a profile's data form and checklist
 // editor, and the settings forms of
@@ -43,6 +43,8 @@
 #include "weather/FISDataManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/LayoutEditor.h"
+#include "panels/menu/Menu.h"
+#include "gui/widgets/GUI.h"
 
 #include <irrlicht.h>
 
@@ -424,6 +426,18 @@ QUARVEN_DRIVER_SCENE(Tour) {
             driverSay("finding map-help | reached | map's help button | not shown after a tap on the map");
             ++tour.missed;
         }
+    }
+
+    // The menu's setup window and its altimeter setting window, opened by taps
+    // on the bar and on the altimeter icon over the running cockpit.
+    if (Menu* bar = panels->getMenu()) {
+        tour.expect({"menu-setup", [bar] { return trulyVisible(bar->setupWindow()); },
+                     [&, bar] { tapOn(device, bar->setupIcon("bqnh")); }, true});
+        tour.expect({"menu-altimeter", [bar] { return trulyVisible(bar->altimeterWindow()); },
+                     [&, bar] { tapOn(device, bar->altimeterLayout()->getElement("bok")); }, true});
+        tapOn(device, bar->barButton(Menu::kMenu));
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
     }
 
     // The menu opens the manual and the set-up windows below with the panels' own widgets hidden.

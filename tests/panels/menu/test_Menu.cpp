@@ -4,6 +4,7 @@
 // draws frames of its own.
 #include "panels/PanelTestSupport.h"
 #include "panels/RecordingMenuHost.h"
+#include "support/InputEvents.h"
 
 #include "core/EventReceiver.h"
 #include "gui/draw/EngineCompat.h"
@@ -19,14 +20,6 @@ using namespace irr;
 using Rect = core::rect<s32>;
 
 namespace {
-
-SEvent clickOf(gui::IGUIElement* caller) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
-    e.GUIEvent.Caller = caller;
-    return e;
-}
 
 SEvent keyUp(EKEY_CODE key) {
     SEvent e = keyDownEvent(key);
@@ -210,7 +203,7 @@ TEST_F(MenuTest, RoutingOfPostedEventsWithAndWithoutAnOpenWindow) {
     open(1280, 800);
     gui::IGUIWindow* setup = menu->setupWindow();
     const auto openSetup = [&] {
-        pm->processEvent(clickOf(menu->barButton(Menu::kMenu)));
+        pm->processEvent(buttonClickEvent(menu->barButton(Menu::kMenu)));
         ASSERT_TRUE(setup->isVisible());
     };
     struct Case {
@@ -294,14 +287,14 @@ TEST_F(MenuTest, PageButtonsAndKeysWrapThroughThePages) {
     ASSERT_EQ(pm->getPageCount(), 3);
     pressKey(KEY_F8);
     EXPECT_EQ(pm->getCurrentPage(), 1);
-    pm->processEvent(clickOf(menu->barButton(Menu::kNextPage)));
+    pm->processEvent(buttonClickEvent(menu->barButton(Menu::kNextPage)));
     EXPECT_EQ(pm->getCurrentPage(), 2);
     pressKey(KEY_F8);
     EXPECT_EQ(pm->getCurrentPage(), 0) << "wraps to the first page";
     pressKey(KEY_F7);
     EXPECT_EQ(pm->getCurrentPage(), 2) << "wraps to the last page";
     device->getGUIEnvironment()->setFocus(menu->barButton(Menu::kPreviousPage));
-    pm->processEvent(clickOf(menu->barButton(Menu::kPreviousPage)));
+    pm->processEvent(buttonClickEvent(menu->barButton(Menu::kPreviousPage)));
     EXPECT_EQ(pm->getCurrentPage(), 1);
     EXPECT_EQ(device->getGUIEnvironment()->getFocus(), nullptr) << "the button does not keep the focus";
 }
@@ -328,7 +321,7 @@ TEST_F(MenuTest, EscapeClicksTheSetupIconEvenWhenCoveredButNotWhenHidden) {
         return clicks;
     };
     EXPECT_EQ(clicksOfEscape(), 0) << "the setup window is hidden";
-    pm->processEvent(clickOf(menu->barButton(Menu::kMenu)));
+    pm->processEvent(buttonClickEvent(menu->barButton(Menu::kMenu)));
     EXPECT_EQ(clicksOfEscape(), 1);
     gui::IGUIWindow* cover =
         device->getGUIEnvironment()->addWindow(bsetup->getAbsolutePosition(), false, L"cover", nullptr, -1);
@@ -401,12 +394,12 @@ TEST_F(MenuTest, ProcedureButtonsStepThePlanAndNewProcedureIsRefusedWhileItsDial
                                                                {Menu::kMenu, "count 9"}};
     for (const auto& c : counted) {
         host.log.clear();
-        EXPECT_TRUE(pm->processEvent(clickOf(menu->barButton(c.first))));
+        EXPECT_TRUE(pm->processEvent(buttonClickEvent(menu->barButton(c.first))));
         EXPECT_EQ(host.log, std::vector<std::string>{c.second});
     }
     // Buttons whose commands come later pass the click on and count nothing.
     host.log.clear();
-    EXPECT_TRUE(menu->processEvent(clickOf(menu->barButton(Menu::kRadio))));
+    EXPECT_TRUE(menu->processEvent(buttonClickEvent(menu->barButton(Menu::kRadio))));
     EXPECT_TRUE(host.log.empty());
 }
 
@@ -418,7 +411,7 @@ TEST_F(MenuTest, AScreenChangeInsideTheWeatherDialogEndsTheCommandConsumedWithou
     gui::IGUIButton* bweather = menu->setupIcon("bweather");
     ASSERT_NE(bweather, nullptr);
     // Without a screen change the command passes the click on and leaves no callback.
-    EXPECT_TRUE(pm->processEvent(clickOf(bweather)));
+    EXPECT_TRUE(pm->processEvent(buttonClickEvent(bweather)));
     EXPECT_EQ(host.log, (std::vector<std::string>{"count 13", "weather dialog"}));
     EXPECT_TRUE(host.callbacks.empty());
     // A rotation while the dialog runs: the shell rebuilds its menu (the old
@@ -428,7 +421,7 @@ TEST_F(MenuTest, AScreenChangeInsideTheWeatherDialogEndsTheCommandConsumedWithou
         pm->setMenu(std::make_unique<Menu>(context->panelEnvironment(), host, false));
     };
     bweather = pm->getMenu()->setupIcon("bweather");
-    EXPECT_FALSE(pm->processEvent(clickOf(bweather))) << "consumed";
+    EXPECT_FALSE(pm->processEvent(buttonClickEvent(bweather))) << "consumed";
     EXPECT_TRUE(host.callbacks.empty()) << "the guard removed its callback";
     ASSERT_NE(pm->getMenu(), nullptr);
     EXPECT_EQ(pm->getMenu()->barButton(Menu::kMenu)->getID(), context->skin()->getButtonStyle("menuStdRow"))

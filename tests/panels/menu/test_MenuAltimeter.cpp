@@ -2,6 +2,7 @@
 // of every record: the three modes, the manual value's steps in hPa and inHg
 // with its bounds, and the window's place beside the menu's other windows.
 #include "panels/RecordingMenuHost.h"
+#include "support/InputEvents.h"
 #include "panels/instruments/InstrumentTestSupport.h"
 
 #include "gui/widgets/GUI.h"
@@ -11,18 +12,6 @@
 #include <IGUIWindow.h>
 
 using namespace irr;
-
-namespace {
-
-SEvent clickOf(gui::IGUIElement* caller) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
-    e.GUIEvent.Caller = caller;
-    return e;
-}
-
-}  // namespace
 
 class MenuAltimeterTest : public NullInstrumentTest {
 protected:
@@ -40,7 +29,7 @@ protected:
     gui::IGUIElement* element(const char* id) { return menu->altimeterLayout()->getElement(id); }
     gui::IGUICheckBox* box(const char* id) { return static_cast<gui::IGUICheckBox*>(element(id)); }
     std::wstring text(const char* id) { return element(id)->getText(); }
-    void click(const char* id) { menu->processEvent(clickOf(element(id))); }
+    void click(const char* id) { menu->processEvent(buttonClickEvent(element(id))); }
     void frame() { menu->render(core::rect<s32>()); }
     void setPressure(double hPa) { setValue(ISensorData::PRESSURE_OUTSIDE, hPa); }
     // A reading no pressure sensor gives: the manager finds no pressure record.
