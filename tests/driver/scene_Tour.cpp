@@ -434,7 +434,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tour.expect({"menu-setup", [bar] { return trulyVisible(bar->setupWindow()); },
                      [&, bar] { tapOn(device, bar->setupIcon("bqnh")); }, true});
         tour.expect({"menu-altimeter", [bar] { return trulyVisible(bar->altimeterWindow()); },
-                     [&, bar] { tapOn(device, bar->altimeterLayout()->getElement("bok")); }, true});
+                     [&, bar] { tapOn(device, bar->altimeterLayout()->getElement("bok")); }});
         tapOn(device, bar->barButton(Menu::kMenu));
         runCockpitUntilIdle(scene, tour);
         tour.missedWhatIsLeft();
@@ -477,6 +477,9 @@ QUARVEN_DRIVER_SCENE(Tour) {
     // configurator, a profile's data form and its checklist editor, tapped
     // with the pointer over the program's frames.
     if (AircraftManager* aircraft = context->aircraftManager()) {
+        // Its windows cover the page but not yet the bar below them, whose
+        // covered labels the checks would take for unreadable ones.
+        if (Menu* bar = panels->getMenu()) bar->setVisible(false);
         const AircraftManager::Buttons& b = aircraft->getButtons();
         // A home without profiles gets one for the tour; it is never saved.
         if (aircraft->getAircraftCount() == 0) aircraft->addAircraft(new Aircraft(aircraft->getHost()));
@@ -506,6 +509,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
             tour.missedWhatIsLeft();
         }
         aircraft->extractIniValues();  // the tour's profile goes again
+        if (Menu* bar = panels->getMenu()) bar->setVisible(true);
     }
 
     // The settings forms of a gauge and of the receiver, on copies.

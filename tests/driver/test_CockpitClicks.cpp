@@ -174,6 +174,37 @@ TEST_F(CockpitClicksTest, ATapOnAGaugeReachesItAndLeavesTheMapAlone) {
     EXPECT_NE(awaitNew("box open", beforeLamp), "") << transcript();
 }
 
+// The menu bar with a real pointer and real keys: the next-page button leads
+// to page 1, F10 opens and closes the setup window, and the altimeter icon
+// opens the altimeter window, whose "+1" steps the manual QNH.
+TEST_F(CockpitClicksTest, TheMenuBarReachesPageOneAndSetsTheAltimeter) {
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    ASSERT_EQ(lastLine("page "), "page 0") << transcript();
+    size_t before = lines().size();
+    tap(placeOf("bar next"));
+    EXPECT_NE(awaitNew("page 1", before), "") << transcript();
+
+    before = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --delay 200 F10"), 0);
+    EXPECT_NE(awaitNew("setup open", before), "") << transcript();
+    before = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --delay 200 F10"), 0);
+    EXPECT_NE(awaitNew("setup closed", before), "") << "F10 again closes it\n" << transcript();
+
+    before = lines().size();
+    tap(placeOf("bar menu"));
+    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("setup altimeter"));
+    ASSERT_NE(awaitNew("altimeter 1013 mbars", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("altimeter more"));
+    EXPECT_NE(awaitNew("altimeter 1014 mbars", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("altimeter ok"));
+    EXPECT_NE(awaitNew("altimeter closed", before), "") << transcript();
+}
+
 TEST_F(CockpitClicksTest, TheLockButtonShowsTheLockWhilePlusDoesNothing) {
     showMapButtons();
     const Place lock = placeOf("button Lock"), plus = placeOf("button +");

@@ -30,7 +30,13 @@ protected:
     gui::IGUICheckBox* box(const char* id) { return static_cast<gui::IGUICheckBox*>(element(id)); }
     std::wstring text(const char* id) { return element(id)->getText(); }
     void click(const char* id) { menu->processEvent(buttonClickEvent(element(id))); }
-    void frame() { menu->render(core::rect<s32>()); }
+    // One frame's update; OK and the explanation stay usable in every mode.
+    void frame() {
+        menu->render(core::rect<s32>());
+        for (const char* id : {"bok", "texplain"}) {
+            EXPECT_TRUE(element(id)->isVisible() && element(id)->isEnabled()) << id;
+        }
+    }
     void setPressure(double hPa) { setValue(ISensorData::PRESSURE_OUTSIDE, hPa); }
     // A reading no pressure sensor gives: the manager finds no pressure record.
     void dropPressure() {
@@ -41,6 +47,7 @@ protected:
         for (const char* id : {"tfallback", "bmuchless", "bless", "bmore", "bmuchmore", "tfallbackValue", "bmuchlessHg",
                                "blessHg", "bmoreHg", "bmuchmoreHg", "tfallbackValueHg"}) {
             if (element(id)->isVisible() != element("tfallback")->isVisible()) ADD_FAILURE() << id << " apart";
+            if (!element(id)->isEnabled()) ADD_FAILURE() << id << " disabled";
         }
         return element("tfallback")->isVisible();
     }
@@ -59,6 +66,7 @@ TEST_F(MenuAltimeterTest, OpensWithTheStartValueOnTopAndLeavesTheRadioWindowOpen
     EXPECT_EQ(text("tfallbackValue"), L"1013 mbars");
     EXPECT_EQ(text("tfallbackValueHg"), L"29.92 Hg");
     EXPECT_TRUE(box("cautoQnh")->isChecked()) << "the fallback is not forced at start";
+    frame();
     EXPECT_EQ(*menu->altimeterWindow()->getParent()->getChildren().getLast(), menu->altimeterWindow());
     click("bok");
     EXPECT_FALSE(menu->altimeterWindow()->isVisible());
