@@ -79,7 +79,6 @@ void runFrameLoop(IrrlichtDevice* device, Context* context) {
         beginSceneClearColor(driver, context->skin() ? context->skin()->getBackgroundColor() : kBlack);
         m.panels->Render();
         gui->drawAll();
-        m.panels->renderInMenuPreview();
         m.updates->Render();
         m.panels->RenderAfterGUI();
         if (context->inputSystem()) context->inputSystem()->render();

@@ -80,6 +80,8 @@ void PanelManager::renderInMenuPreview() {
 }
 
 void PanelManager::RenderAfterGUI() {
+    // Every frame loop calls this right after the GUI: the previews go first.
+    renderInMenuPreview();
     if (menu) menu->renderAfterGUI();
     instrumentOverlays.render();
     overlay.render();

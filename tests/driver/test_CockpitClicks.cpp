@@ -152,9 +152,10 @@ TEST_F(CockpitClicksTest, ATapOnAGaugeReachesItAndLeavesTheMapAlone) {
     ASSERT_GE(panels.size(), 9u) << transcript();
     ASSERT_GT(panel("2D-Map").getWidth(), 0) << transcript();
     const size_t start = lines().size();
-    // Every gauge but the lamp, whose sensor list would take the next taps; the compass on its right half.
+    // Every gauge but the lamp, whose sensor list would take the next taps, and the altimeter, whose
+    // setting window would (TheMenuBarReachesPageOneAndSetsTheAltimeter taps it); the compass on its right half.
     for (const auto& [name, rect] : panels) {
-        if (name == "2D-Map" || name == "WarningLamp") continue;
+        if (name == "2D-Map" || name == "WarningLamp" || name == "Altimeter") continue;
         SCOPED_TRACE(name);
         Place p = centreOf(rect);
         if (name == "Compass") p.x += rect.getWidth() / 4;
@@ -203,6 +204,13 @@ TEST_F(CockpitClicksTest, TheMenuBarReachesPageOneAndSetsTheAltimeter) {
     before = lines().size();
     tap(placeOf("altimeter ok"));
     EXPECT_NE(awaitNew("altimeter closed", before), "") << transcript();
+
+    // The altimeter gauge's own tap opens the window too, with the value set above.
+    tap(placeOf("bar next"));
+    ASSERT_NE(awaitNew("page 0", before), "") << "back on the gauges' page\n" << transcript();
+    before = lines().size();
+    tap(centreOf(panel("Altimeter")));
+    EXPECT_NE(awaitNew("altimeter 1014 mbars", before), "") << transcript();
 }
 
 TEST_F(CockpitClicksTest, TheLockButtonShowsTheLockWhilePlusDoesNothing) {

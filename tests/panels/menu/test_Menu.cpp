@@ -428,3 +428,38 @@ TEST_F(MenuTest, AScreenChangeInsideTheWeatherDialogEndsTheCommandConsumedWithou
         << "the new menu is the one in the slot";
     EXPECT_EQ(visibleWindows(), 0);
 }
+
+TEST_F(MenuTest, PreviewsShowTheNeighbouringPagesUnlessAWindowOrTheHiddenBarKeepsThemOff) {
+    start(1280, 800);
+    addKinds(2);
+    load(layoutText({{0, 0, false, 0, 0, 1, 1}, {1, 1, false, 0, 0, 1, 1}}));
+    menu = pm->getMenu();
+    const auto previews = [&] {
+        take();
+        pm->RenderAfterGUI();
+        // The panel's place in the miniature, up to its bottom (the band is not the whole screen).
+        CallLog shown;
+        for (const std::string& line : take())
+            if (line.rfind("preview ", 0) == 0) shown.push_back(line.substr(0, line.rfind(',')));
+        return shown;
+    };
+    const auto from = [](const Rect& r) {
+        return "preview B " + std::to_string(r.UpperLeftCorner.X) + "," + std::to_string(r.UpperLeftCorner.Y) + "," +
+               std::to_string(r.LowerRightCorner.X);
+    };
+    // Two pages: both buttons lead to page 1, each drawn into its own rectangle.
+    EXPECT_EQ(previews(), (CallLog{from(menu->nextPreviewRect()), from(menu->previousPreviewRect())}));
+    // A window whose edge touches the next-page preview keeps only that one off.
+    const Rect next = menu->nextPreviewRect();
+    gui::IGUIWindow* cover = device->getGUIEnvironment()->addWindow(
+        Rect(next.LowerRightCorner.X, 0, next.LowerRightCorner.X + 40, next.UpperLeftCorner.Y + 1), false, L"", nullptr,
+        -1);
+    EXPECT_EQ(previews(), CallLog{from(menu->previousPreviewRect())});
+    cover->remove();
+    // The details view (or any full-screen view) hides the bar, and the previews with it.
+    menu->setVisible(false);
+    EXPECT_TRUE(previews().empty());
+    menu->setVisible(true);
+    pm->getManual().show();
+    EXPECT_TRUE(previews().empty()) << "not over the manual";
+}
