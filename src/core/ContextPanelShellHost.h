@@ -4,13 +4,14 @@
 #pragma once
 
 #include "core/ContextDetailsPageHost.h"
+#include "core/ContextMenuHost.h"
 #include "panels/PanelShellHost.h"
 
 class Context;
 
 class ContextPanelShellHost final : public PanelShellHost {
 public:
-    explicit ContextPanelShellHost(Context& context) : context(context), details(context) {}
+    explicit ContextPanelShellHost(Context& context) : context(context), details(context), menu(context) {}
 
     PanelEnvironment& panelEnvironment() override;
     DetailsPageHost& detailsPage() override { return details; }
@@ -23,8 +24,10 @@ public:
     FlexibleFont* loadFont(const std::string& name) override;
     void removeFont(FlexibleFont* font) override;
     LanguageManager* languageManager() const override;
+    MenuHost& menuHost() override { return menu; }
 
 private:
     Context& context;
     ContextDetailsPageHost details;
+    ContextMenuHost menu;
 };

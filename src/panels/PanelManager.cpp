@@ -14,6 +14,7 @@
 #include "panels/PanelEnvironment.h"
 #include "panels/PanelShellHost.h"
 #include "panels/menu/Menu.h"
+#include "panels/menu/MenuHost.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
 #include "util/CheckedIniReader.h"
@@ -72,6 +73,7 @@ PanelManager::PanelManager(PanelShellHost& host, MessageOverlay& overlay)
           panels, [this](IPanel* panel) { return pageOf[panel] == currentPage; },
           [this] { return detailsView.getPage(); }),
       standardLoadingCallback(std::make_unique<StdProgressCallback>(device)) {
+    panelNotices.setMenuSource([this] { return menu.get(); });
     initScreenRelated();
 }
 
@@ -82,9 +84,13 @@ PanelManager::~PanelManager() {
     factories.clear();
 }
 
-int PanelManager::getPanelBandTop() const { return host.panelEnvironment().isPortrait() ? host.buttonHeight() : 0; }
+// Before the first menu is built the rows are computed as the menu computes them.
+int PanelManager::getPanelBandTop() const {
+    if (menu) return menu->bandTop;
+    return host.panelEnvironment().isPortrait() ? host.buttonHeight() : 0;
+}
 
-int PanelManager::getPanelBandBottom() const { return screenHeight - host.buttonHeight(); }
+int PanelManager::getPanelBandBottom() const { return menu ? menu->menuTop : screenHeight - host.buttonHeight(); }
 
 int PanelManager::getPanelPage(IPanel* panel) const {
     const auto it = pageOf.find(panel);
@@ -129,6 +135,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     host.openChartStore(progress);
     progress->nextStep();
     detailsView.create();
+    menu.reset();
+    menu = std::make_unique<Menu>(host.panelEnvironment(), host.menuHost(), reader.readFlag("", "useColoredButtons", false));
 
     const core::dimension2d<u32> screen = driver->getScreenSize();
     screenRect = core::rect<s32>(0, 0, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));

@@ -97,7 +97,7 @@ public:
 
     // Draws the panels of the shown page.
     void Render();
-    // Draws what lies above the GUI: the instrument overlays and the message box.
+    // Draws what lies above the GUI: the menu's page previews, the instrument overlays and the message box.
     void RenderAfterGUI();
     // Routes one input event; false: it was consumed.
     bool processEvent(const irr::SEvent& event);
@@ -167,6 +167,7 @@ private:
     // True when a visible GUI element under the pointer takes the event.
     bool isPointerOverGUI(const irr::SEvent& event);
     void renderTopPasses();
+    void renderInMenuPreview();
     // The log and the overlay say how many panels the last load left out (none: no message).
     void tellLeftOutPanels(int leftOut);
     // The screen as the message overlay lays its box out on it.

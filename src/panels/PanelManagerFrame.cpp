@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
 #include "panels/MessageOverlay.h"
+#include "panels/menu/Menu.h"
 #include "terrain/TerrainManager.h"
 
 #include <IGUIButton.h>
@@ -36,6 +37,7 @@ void PanelManager::Render() {
     // Element pointers live for one frame: the store may empty its cache here.
     if (ExtendedChart* chart = host.chartStore()) chart->Update();
     if (manual.isVisible()) return;
+    if (menu) menu->render(screenRect);
 
     panelQueue.clear();
     for (size_t i = 0; i < panels.size(); ++i) {
@@ -73,7 +75,14 @@ void PanelManager::renderTopPasses() {
     }
 }
 
+void PanelManager::renderInMenuPreview() {
+    if (menu && !manual.isVisible()) menu->renderInMenuPreview();
+}
+
 void PanelManager::RenderAfterGUI() {
+    // Every frame loop calls this right after the GUI: the previews go first.
+    renderInMenuPreview();
+    if (menu) menu->renderAfterGUI();
     instrumentOverlays.render();
     overlay.render();
 }
@@ -89,6 +98,7 @@ bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
     if (mouse && instrumentOverlays.processEvent(event)) return false;
 
     manual.processEvent(event);
+    if (menu && !menu->processEvent(event)) return false;
 
     if (inputLock) {
         if (mouse) return false;

@@ -1,5 +1,7 @@
 #include "panels/PanelNotices.h"
 
+#include "panels/menu/Menu.h"
+
 void PanelNotices::forEachPanel(const std::function<void(IPanel*)>& call) const {
     // A panel may not change the layout from a notification; iterate a copy anyway.
     const std::vector<IPanel*> list = panels;
@@ -16,6 +18,7 @@ void PanelNotices::OnChartStyleChanged() {
 }
 
 void PanelNotices::OnProcedureChanged() {
+    if (Menu* shown = menu ? menu() : nullptr) shown->OnProcedureChanged();
     forEachPanel([](IPanel* p) { p->OnProcedureChanged(); });
     if (IPanel* page = detailsPage()) page->OnProcedureChanged();
 }
@@ -49,8 +52,10 @@ void PanelNotices::OnFISDataChanged(bool flag) {
     if (IPanel* page = detailsPage()) page->OnFISDataChanged(flag);
 }
 
-// Only the menu listens; it joins with the menu panel.
-void PanelNotices::OnSensorChanged() {}
+// Only the menu listens (it relabels its calibration button).
+void PanelNotices::OnSensorChanged() {
+    if (Menu* shown = menu ? menu() : nullptr) shown->OnSensorChanged();
+}
 
 void PanelNotices::applyOptimizedSettings(IPanel::OptimizedSettings settings) {
     forEachPanel([settings](IPanel* p) { p->applyOptimizedSettings(settings); });

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class Menu;
+
 class PanelNotices {
 public:
     // panels: the shell's loaded layout; onShownPage: whether a panel is on the shown page;
@@ -23,6 +25,9 @@ public:
         : panels(panels), onShownPage(std::move(onShownPage)), detailsPage(std::move(detailsPage)) {}
     PanelNotices(const PanelNotices&) = delete;
     PanelNotices& operator=(const PanelNotices&) = delete;
+
+    // The shell's menu panel (null while none), which hears the flight plan and sensor notices first.
+    void setMenuSource(std::function<Menu*()> source) { menu = std::move(source); }
 
     void OnChartChanged();
     void OnChartStyleChanged();
@@ -48,4 +53,5 @@ private:
     const std::vector<IPanel*>& panels;
     std::function<bool(IPanel*)> onShownPage;
     std::function<IPanel*()> detailsPage;
+    std::function<Menu*()> menu;
 };

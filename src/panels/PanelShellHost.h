@@ -12,6 +12,7 @@ class ExtendedChart;
 class FlexibleFont;
 class IProgressCallback;
 class LanguageManager;
+class MenuHost;
 class PanelEnvironment;
 
 class PanelShellHost {
@@ -31,4 +32,6 @@ public:
     virtual FlexibleFont* loadFont(const std::string& name) = 0;
     virtual void removeFont(FlexibleFont* font) = 0;
     virtual LanguageManager* languageManager() const = 0;
+    // What the menu panel asks beyond the environment; it outlives every menu.
+    virtual MenuHost& menuHost() = 0;
 };

@@ -33,6 +33,8 @@ public:
     void OnSensorUpdate(SensorManager* manager) override;
     // The screen size or orientation changed; nothing laid out for the screen yet.
     void OnScreenChanged() {}
+    // Opens the weather dialog; the menu's weather icon calls it. No dialog yet.
+    void OnShowWeatherDialog() {}
 
     // The cached weather of the chart element whatever its age, or null; a use of the entry.
     CachedFISData* getCachedFISData(int chartIndex);

@@ -1,4 +1,5 @@
 #include "TourTree.h"
+#include "support/FrameHook.h"
 
 #include "aircraft/EngineSensorsConfigurator.h"
 
@@ -57,9 +58,11 @@ bool isOverlayKind(gui::IGUIElement* e) {
         case gui::EGUIET_CONTEXT_MENU: return true;
         // The input device's focus frame is drawn over everything on purpose.
         // The engine sensor configurator is a layer over the whole screen that holds its window.
+        // The tour's frame hook draws nothing; the engine gives it a pixel at the origin, where
+        // the portrait menu bar has a button.
         default:
             return dynamic_cast<CMBox*>(e) != nullptr || dynamic_cast<DrawFocusGUIElement*>(e) != nullptr ||
-                   dynamic_cast<EngineSensorsConfigurator*>(e) != nullptr;
+                   dynamic_cast<EngineSensorsConfigurator*>(e) != nullptr || dynamic_cast<FrameHook*>(e) != nullptr;
     }
 }
 

@@ -41,6 +41,8 @@
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/instruments/GlideInfoPanel.h"
 #include "panels/instruments/OneSegmentPanel.h"
+#include "panels/menu/Menu.h"
+#include "gui/widgets/GUI.h"
 #include "util/ChartPosition.h"
 #include "util/utf8.h"
 
@@ -82,6 +84,7 @@ public:
 
     void draw() override {
         gui::IGUIElement* root = Environment->getRootGUIElement();
+        if (shell) sayMenu();
         procedures.update(plan, rowHeight);
         if (plan) {
             holdingSetup.update(dynamic_cast<HoldingProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::HOLDING)),
@@ -160,6 +163,36 @@ public:
     }
 
 private:
+    // The page shown, the bar's buttons, and the setup and altimeter windows
+    // with their buttons: "<what> <x> <y>" for the places to tap.
+    void sayMenu() {
+        const auto place = [](const char* what, gui::IGUIElement* e) {
+            if (!e) return;
+            const core::position2di c = e->getAbsolutePosition().getCenter();
+            driverSay("%s %d %d", what, c.X, c.Y);
+        };
+        say(pageLine, "page " + std::to_string(shell->getCurrentPage()));
+        Menu* bar = shell->getMenu();
+        if (!bar) return;
+        say(barLine, "bar shown", [&] {
+            place("bar menu", bar->barButton(Menu::kMenu));
+            place("bar next", bar->barButton(Menu::kNextPage));
+        });
+        const bool setupOpen = bar->setupWindow()->isVisible();
+        say(setupLine, setupOpen ? "setup open" : "setup closed", [&] {
+            if (setupOpen) place("setup altimeter", bar->setupIcon("bqnh"));
+        });
+        const bool altimeterOpen = bar->altimeterWindow()->isVisible();
+        GUI* layout = bar->altimeterLayout();
+        say(altimeterLine,
+            altimeterOpen && layout ? "altimeter " + textOf(layout->getElement("tfallbackValue")) : "altimeter closed",
+            [&] {
+                if (!altimeterOpen || !layout) return;
+                place("altimeter more", layout->getElement("bmore"));
+                place("altimeter ok", layout->getElement("bok"));
+            });
+    }
+
     void sayDetails() {
         const bool open = !details->getBackPressedState();
         say(detailsState, open ? "details open " + textOf(details->getElementButton()) : std::string("details closed"),
@@ -209,8 +242,11 @@ private:
     Compass* compass;
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
     std::string detailsState, selection, resultRows, glideButton, glideDialog, aglField;
+    std::string pageLine, barLine, setupLine, altimeterLine;
 
 public:
+    // The shell whose page and menu are said; null: neither.
+    PanelManager* shell = nullptr;
     DetailsPanel* details = nullptr;
     GlideInfoPanel* glide = nullptr;
     int rowHeight = 1;
@@ -260,6 +296,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
     reporter->mapRect = mapRect;
+    reporter->shell = panels;
     reporter->details = panels->details().getDetailsView();
     reporter->glide = glide;
     reporter->plan = context->procedureManager();

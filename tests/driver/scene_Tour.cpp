@@ -3,7 +3,7 @@
 // GDL90 on loopback), driven through its screens: the page, the map with a
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
-// the map's help page and the manual's index, the sensor chooser, the sensor
+// the map's help page, the menu's setup and altimeter windows, the manual's index, the sensor chooser, the sensor
 // set-up (easy and advanced), the panel setup window, the aircraft setup window
 // with its engine sensor configurator, a profile's data form and checklist
 // editor, and the settings forms of
@@ -43,6 +43,8 @@
 #include "weather/FISDataManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/LayoutEditor.h"
+#include "panels/menu/Menu.h"
+#include "gui/widgets/GUI.h"
 
 #include <irrlicht.h>
 
@@ -426,6 +428,18 @@ QUARVEN_DRIVER_SCENE(Tour) {
         }
     }
 
+    // The menu's setup window and its altimeter setting window, opened by taps
+    // on the bar and on the altimeter icon over the running cockpit.
+    if (Menu* bar = panels->getMenu()) {
+        tour.expect({"menu-setup", [bar] { return trulyVisible(bar->setupWindow()); },
+                     [&, bar] { tapOn(device, bar->setupIcon("bqnh")); }, true});
+        tour.expect({"menu-altimeter", [bar] { return trulyVisible(bar->altimeterWindow()); },
+                     [&, bar] { tapOn(device, bar->altimeterLayout()->getElement("bok")); }});
+        tapOn(device, bar->barButton(Menu::kMenu));
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
+    }
+
     // The menu opens the manual and the set-up windows below with the panels' own widgets hidden.
     panels->hideAllPanelGUI();
     if (panels->getManual().text()) {
@@ -463,6 +477,9 @@ QUARVEN_DRIVER_SCENE(Tour) {
     // configurator, a profile's data form and its checklist editor, tapped
     // with the pointer over the program's frames.
     if (AircraftManager* aircraft = context->aircraftManager()) {
+        // Its windows cover the page but not yet the bar below them, whose
+        // covered labels the checks would take for unreadable ones.
+        if (Menu* bar = panels->getMenu()) bar->setVisible(false);
         const AircraftManager::Buttons& b = aircraft->getButtons();
         // A home without profiles gets one for the tour; it is never saved.
         if (aircraft->getAircraftCount() == 0) aircraft->addAircraft(new Aircraft(aircraft->getHost()));
@@ -492,6 +509,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
             tour.missedWhatIsLeft();
         }
         aircraft->extractIniValues();  // the tour's profile goes again
+        if (Menu* bar = panels->getMenu()) bar->setVisible(true);
     }
 
     // The settings forms of a gauge and of the receiver, on copies.

@@ -152,9 +152,10 @@ TEST_F(CockpitClicksTest, ATapOnAGaugeReachesItAndLeavesTheMapAlone) {
     ASSERT_GE(panels.size(), 9u) << transcript();
     ASSERT_GT(panel("2D-Map").getWidth(), 0) << transcript();
     const size_t start = lines().size();
-    // Every gauge but the lamp, whose sensor list would take the next taps; the compass on its right half.
+    // Every gauge but the lamp, whose sensor list would take the next taps, and the altimeter, whose
+    // setting window would (TheMenuBarReachesPageOneAndSetsTheAltimeter taps it); the compass on its right half.
     for (const auto& [name, rect] : panels) {
-        if (name == "2D-Map" || name == "WarningLamp") continue;
+        if (name == "2D-Map" || name == "WarningLamp" || name == "Altimeter") continue;
         SCOPED_TRACE(name);
         Place p = centreOf(rect);
         if (name == "Compass") p.x += rect.getWidth() / 4;
@@ -172,6 +173,44 @@ TEST_F(CockpitClicksTest, ATapOnAGaugeReachesItAndLeavesTheMapAlone) {
     const size_t beforeLamp = lines().size();
     tap(centreOf(panel("WarningLamp")));
     EXPECT_NE(awaitNew("box open", beforeLamp), "") << transcript();
+}
+
+// The menu bar with a real pointer and real keys: the next-page button leads
+// to page 1, F10 opens and closes the setup window, and the altimeter icon
+// opens the altimeter window, whose "+1" steps the manual QNH.
+TEST_F(CockpitClicksTest, TheMenuBarReachesPageOneAndSetsTheAltimeter) {
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    ASSERT_EQ(lastLine("page "), "page 0") << transcript();
+    size_t before = lines().size();
+    tap(placeOf("bar next"));
+    EXPECT_NE(awaitNew("page 1", before), "") << transcript();
+
+    before = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --delay 200 F10"), 0);
+    EXPECT_NE(awaitNew("setup open", before), "") << transcript();
+    before = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --delay 200 F10"), 0);
+    EXPECT_NE(awaitNew("setup closed", before), "") << "F10 again closes it\n" << transcript();
+
+    before = lines().size();
+    tap(placeOf("bar menu"));
+    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("setup altimeter"));
+    ASSERT_NE(awaitNew("altimeter 1013 mbars", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("altimeter more"));
+    EXPECT_NE(awaitNew("altimeter 1014 mbars", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("altimeter ok"));
+    EXPECT_NE(awaitNew("altimeter closed", before), "") << transcript();
+
+    // The altimeter gauge's own tap opens the window too, with the value set above.
+    tap(placeOf("bar next"));
+    ASSERT_NE(awaitNew("page 0", before), "") << "back on the gauges' page\n" << transcript();
+    before = lines().size();
+    tap(centreOf(panel("Altimeter")));
+    EXPECT_NE(awaitNew("altimeter 1014 mbars", before), "") << transcript();
 }
 
 TEST_F(CockpitClicksTest, TheLockButtonShowsTheLockWhilePlusDoesNothing) {

@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 
 #include "core/EventReceiver.h"
+#include "panels/menu/Menu.h"
 
 #include <IGUIEnvironment.h>
 #include <cmath>
@@ -189,6 +190,8 @@ TEST_F(MessageOverlayTest, DisabledMessagesExpireButAreNeitherDrawnNorTappable) 
     messages->setMessage(&a, L"one", 1, 100);
     frame();
     const irr::core::vector2d<irr::s32> c = messages->getMessageBoxRect().getCenter();
+    // The box lies over the menu bar; without the bar the taps reach the panels.
+    pm->getMenu()->setVisible(false);
     EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y)));
     EXPECT_TRUE(pm->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y)));
     frame(101);

@@ -14,6 +14,7 @@
 #include "panels/Skin.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/menu/Menu.h"
+#include "panels/RecordingMenuHost.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -25,9 +26,11 @@ using Rect = core::rect<s32>;
 
 namespace {
 
+RecordingMenuHost nullMenuHost;
+
 class FakeMenu : public Menu {
 public:
-    explicit FakeMenu(CallLog* log) : log(log) {}
+    FakeMenu(Context* context, CallLog* log) : Menu(context->panelEnvironment(), nullMenuHost, false), log(log) {}
     void setVisible(bool visible) override { log->push_back(visible ? "menu shown" : "menu hidden"); }
     CallLog* log;
 };
@@ -188,7 +191,7 @@ TEST_F(ModalViewsTest, ManualLoopEndsOnAnExitRequest) {
 }
 
 TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack) {
-    pm->setMenu(std::make_unique<FakeMenu>(&calls));
+    pm->setMenu(std::make_unique<FakeMenu>(context, &calls));
     ASSERT_NE(pm->details().getDetailsView(), nullptr);
     EXPECT_TRUE(pm->details().getDetailsView()->getBackPressedState()) << "idle";
     const s32 y = 720 - context->getRecommendedButtonHeight() - 15;
@@ -245,7 +248,7 @@ TEST_F(ModalViewsTest, DetailsViewHidesThePageAndRoutesAroundThePanelsUntilBack)
 }
 
 TEST_F(ModalViewsTest, DetailsViewEndsAtOnceOnAnExitRequest) {
-    pm->setMenu(std::make_unique<FakeMenu>(&calls));
+    pm->setMenu(std::make_unique<FakeMenu>(context, &calls));
     new FrameHook(env(), [&](int frame) {
         if (frame == 2) context->setShallExit(true);
     });

@@ -100,7 +100,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
 
 // Every screen the tour must reach.
 const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu",     "details",
-                                "map-options",    "map-help",       "manual",       "sensor-chooser",
+                                "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "manual",       "sensor-chooser",
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
                                 "settings-gdl90"};
 

@@ -7,3 +7,5 @@ QuarvenAppTracker::~QuarvenAppTracker() = default;
 void QuarvenAppTracker::update() {}
 
 void QuarvenAppTracker::addGUIElementTracker(irr::gui::IGUIElement*, const std::string&) {}
+
+void QuarvenAppTracker::incrementField(int, bool) {}

@@ -14,4 +14,6 @@ public:
     virtual void update();
     // Counts the pilot's use of the element under the name.
     virtual void addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name);
+    // Adds one to the usage field; save: store the statistics at once.
+    virtual void incrementField(int field, bool save);
 };

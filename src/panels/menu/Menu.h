@@ -1,17 +1,174 @@
-// The menu panel: the bar of buttons and the settings windows it opens.
+// The menu panel: the bar of ten buttons along the bottom edge (five at the
+// top and five at the bottom in portrait), the windows they open, and the
+// page previews drawn on the two page buttons. It is no part of a page
+// layout: the shell builds one per layout load, hands it every event before
+// the page panels and draws it before them. A screen change rebuilds it, so
+// its geometry is fixed at construction.
 //
-// Not built yet: there is no bar and no window; the operations other panels
-// call exist and do nothing.
+// Commands that run frames of their own (a new procedure, the weather dialog)
+// guard themselves against a screen change: the change deletes this menu, so
+// the command then ends consumed without touching it again.
+//
+// Main thread only.
 #pragma once
 
-class Menu {
-public:
-    virtual ~Menu() = default;
+#include "panels/IPanel.h"
 
+#include <rect.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GUI;
+class MenuHost;
+class SyncManager;
+namespace irr {
+class IrrlichtDevice;
+namespace gui { class IGUIButton; class IGUIElement; class IGUIEnvironment; class IGUIWindow; }
+namespace video { class IVideoDriver; }
+}
+
+// Whether a truly visible window of the element's tree overlaps the rectangle
+// (edges touching count); a visible window's children are not examined.
+bool checkGUIOverlap(irr::gui::IGUIElement* element, const irr::core::rect<irr::s32>& rect);
+// Whether the element is visible and is, or holds visible, a modal screen.
+bool isThereAModalScreen(irr::gui::IGUIElement* element);
+// Draws the element last among its siblings, and its parents likewise up to
+// the root, unless a modal screen is shown.
+void bringToFront(irr::gui::IGUIEnvironment* environment, irr::gui::IGUIElement* element);
+
+class Menu : public IPanel {
+public:
+    // The bar's buttons in creation order.
+    enum BarButton {
+        kMenu,
+        kCalibration,
+        kNextPage,
+        kPreviousPage,
+        kRadio,
+        kFlightPlan,
+        kNextProcedure,
+        kRefresh,
+        kPreviousProcedure,
+        kNewProcedure,
+        kBarButtonCount
+    };
+
+    // useColoredButtons: the coloured bar styles, else the plain ones.
+    Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons);
+    ~Menu() override;
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+
+    void OnPageChange() override {}
+    // The per-frame refresh of the open windows; the rectangle is not used.
+    void render(irr::core::rect<irr::s32> target) override;
+    // False: consumed.
+    bool processEvent(irr::SEvent event) override;
+    std::string getName() override { return "Menu"; }
+
+    // The page previews on the page buttons, drawn after the GUI.
+    virtual void renderInMenuPreview();
+    virtual void renderAfterGUI() {}
+    // Relabels the calibration button after the attitude sensor.
+    virtual void OnSensorChanged();
+
+    // Shows or hides the bar; the windows stay as they are.
+    virtual void setVisible(bool visible);
+    virtual void setEnabled(bool enabled);
+    // Closes every window of the menu's list (not the altimeter window).
+    virtual void hideMenuWindows();
+    virtual void hideGUIWindowsExcept(irr::gui::IGUIWindow* window, const irr::core::rect<irr::s32>& rect);
     // Opens the altimeter setting window in front of the panels.
-    virtual void showAltimeterSettings() {}
-    // Shows or hides the bar (the details view hides it while it is open).
-    virtual void setVisible(bool visible) { (void)visible; }
-    // Shows the log playback controls (play, pause, seek, speed).
+    virtual void showAltimeterSettings();
+    // Shows the log playback controls; filled by later work.
     virtual void showPlaybackGUI() {}
+    // Adds deltaHpa to the manual sea-level pressure (kept within the bounds)
+    // and shows it in hPa and inHg.
+    void updateFallbackIndication(double deltaHpa);
+    // The altimeter window's per-frame update.
+    void updateResultingAltimeterSetting();
+
+    // The panel band: the page panels lie between these rows.
+    int bandTop = 0;
+    int menuTop = 0;
+
+    // The manual sea-level pressure stays within these (hPa): outside them
+    // no altimeter on earth is set, and repeated steps must stop somewhere.
+    static constexpr double kMinFallbackHpa = 850.0;
+    static constexpr double kMaxFallbackHpa = 1090.0;
+
+    // For tests and the screen tour.
+    irr::gui::IGUIButton* barButton(BarButton which) const { return bar[which]; }
+    irr::gui::IGUIButton* setupIcon(const std::string& id) const;
+    const std::vector<irr::gui::IGUIWindow*>& menuWindows() const { return windowList; }
+    irr::gui::IGUIWindow* setupWindow() const { return setup; }
+    irr::gui::IGUIWindow* radioWindow() const { return radio; }
+    irr::gui::IGUIWindow* altimeterWindow() const { return altimeter; }
+    irr::gui::IGUIWindow* playbackWindow() const { return playback; }
+    irr::gui::IGUIWindow* forwardingWindow() const { return forwarding; }
+    irr::gui::IGUIWindow* flightPlanWindow() const { return flightPlan; }
+    irr::gui::IGUIWindow* customElementWindow() const { return customElement; }
+    SyncManager* syncWindow() const { return sync.get(); }
+    GUI* altimeterLayout() const { return altimeterGUI.get(); }
+    const irr::core::rect<irr::s32>& setupWindowRect() const { return setupRect; }
+    const irr::core::rect<irr::s32>& rightColumnRect() const { return rightColumn; }
+    const irr::core::rect<irr::s32>& leftColumnRect() const { return leftColumn; }
+    const irr::core::rect<irr::s32>& nextPreviewRect() const { return nextPreview; }
+    const irr::core::rect<irr::s32>& previousPreviewRect() const { return previousPreview; }
+
+private:
+    void createBar(bool coloured);
+    irr::core::rect<irr::s32> barRect(BarButton which) const;
+    irr::gui::IGUIWindow* addPlainWindow(const irr::core::rect<irr::s32>& rect, bool inList);
+    std::unique_ptr<GUI> addLayout(irr::gui::IGUIWindow* window, const std::string& file);
+    void createSetupWindow();
+    void createAltimeterWindow();
+    // Hides the setup, custom element, forwarding and flight plan windows.
+    void hideSideWindows();
+    // The bar's and the icons' commands; false: consumed.
+    bool onButtonClicked(irr::gui::IGUIElement* caller);
+    bool onAltimeterButton(irr::gui::IGUIElement* caller);
+    void removeFocus();
+    // Runs a command that draws frames of its own; false when a screen change
+    // came meanwhile (this menu is then gone and must not be touched).
+    bool runGuarded(const std::function<void()>& command);
+    void drawPreview(const irr::core::rect<irr::s32>& preview, const irr::core::rect<irr::s32>& button, int offset);
+    irr::gui::IGUIElement* altimeterElement(const char* id) const;
+
+    MenuHost& host;
+    irr::IrrlichtDevice* device;
+    irr::video::IVideoDriver* driver;
+    irr::gui::IGUIEnvironment* gui;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int buttonHeight = 0;
+    int sideWidth = 0;
+    bool portrait = false;
+
+    std::array<irr::gui::IGUIButton*, kBarButtonCount> bar{};
+    irr::core::rect<irr::s32> nextPreview;
+    irr::core::rect<irr::s32> previousPreview;
+    irr::core::rect<irr::s32> setupRect;
+    irr::core::rect<irr::s32> rightColumn;
+    irr::core::rect<irr::s32> leftColumn;
+    irr::core::rect<irr::s32> radioRect;
+
+    std::vector<irr::gui::IGUIWindow*> windowList;
+    irr::gui::IGUIWindow* radio = nullptr;
+    irr::gui::IGUIWindow* altimeter = nullptr;
+    irr::gui::IGUIWindow* setup = nullptr;
+    irr::gui::IGUIWindow* playback = nullptr;
+    irr::gui::IGUIWindow* forwarding = nullptr;
+    irr::gui::IGUIWindow* flightPlan = nullptr;
+    irr::gui::IGUIWindow* customElement = nullptr;
+    std::unique_ptr<GUI> radioGUI;
+    std::unique_ptr<GUI> altimeterGUI;
+    std::unique_ptr<GUI> setupGUI;
+    std::map<std::string, irr::gui::IGUIButton*> icons;
+    std::unique_ptr<SyncManager> sync;
 };

@@ -6,6 +6,7 @@
 #include "core/Context.h"
 #include "panels/PanelManager.h"
 #include "panels/instruments/GaugePanel.h"
+#include "panels/RecordingMenuHost.h"
 #include "panels/menu/Menu.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/SensorDataFactories.h"
@@ -21,10 +22,13 @@
 #include <memory>
 #include <string>
 
+// The host of every fake menu: nothing the tests look at.
+inline RecordingMenuHost fakeMenuHost;
+
 // Counts the altimeter setting windows it was asked to open.
 class FakeMenu : public Menu {
 public:
-    explicit FakeMenu(int* opened) : opened(opened) {}
+    FakeMenu(PanelEnvironment& environment, int* opened) : Menu(environment, fakeMenuHost, false), opened(opened) {}
     void showAltimeterSettings() override { ++*opened; }
     int* opened;
 };

@@ -48,7 +48,7 @@ TEST_F(NullInstrumentTest, AltitudeIsShownInThePilotsUnit) {
 
 TEST_F(NullInstrumentTest, ATapInsideTheDrawnSquareOpensTheAltimeterSettingAndPassesOn) {
     int opened = 0;
-    context->panelManager()->setMenu(std::make_unique<FakeMenu>(&opened));
+    context->panelManager()->setMenu(std::make_unique<FakeMenu>(context->panelEnvironment(), &opened));
     AltimeterFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
     panel->render(rect<irr::s32>(100, 50, 500, 250));  // the square is (200, 50)-(400, 250)

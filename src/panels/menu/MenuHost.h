@@ -1,0 +1,28 @@
+// What the menu's commands need beyond the panels' environment: the keyboard
+// shortcuts, the usage counter, the screen-change callbacks that guard the
+// commands running frames of their own, and the weather dialog. The core fills
+// it over the context (core/ContextMenuHost); tests give a recording fake.
+// Main thread only.
+#pragma once
+
+#include <functional>
+
+class ShortcutManager;
+
+class MenuHost {
+public:
+    virtual ~MenuHost() = default;
+
+    // Null while the program has none: the bar then has no function keys.
+    virtual ShortcutManager* shortcuts() const = 0;
+    // Adds one to the usage counter of the field (not saved at once).
+    virtual void countUse(int field) = 0;
+    // The callback runs when a screen change is processed, before the panels
+    // (and so the menu) are rebuilt; the answer is the key for removal.
+    virtual int addResizeCallback(std::function<void()> callback) = 0;
+    virtual void removeResizeCallback(int key) = 0;
+    // Opens the weather dialog; returns after it closes.
+    virtual void showWeatherDialog() = 0;
+    // The recommended button height of the current screen.
+    virtual int buttonHeight() const = 0;
+};

@@ -1,0 +1,44 @@
+// A menu host that writes what the menu asks of it into a log: the usage
+// counters, the weather dialog, the screen-change callbacks (which a test may
+// fire as a screen change would), with the context's shortcuts when given.
+#pragma once
+
+#include "panels/menu/MenuHost.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class RecordingMenuHost : public MenuHost {
+public:
+    explicit RecordingMenuHost(ShortcutManager* shortcutManager = nullptr, int height = 50)
+        : shortcutManager(shortcutManager), height(height) {}
+
+    ShortcutManager* shortcuts() const override { return shortcutManager; }
+    void countUse(int field) override { log.push_back("count " + std::to_string(field)); }
+    int addResizeCallback(std::function<void()> callback) override {
+        callbacks[nextKey] = std::move(callback);
+        return nextKey++;
+    }
+    void removeResizeCallback(int key) override { callbacks.erase(key); }
+    void showWeatherDialog() override {
+        log.push_back("weather dialog");
+        if (duringWeatherDialog) duringWeatherDialog();
+    }
+    int buttonHeight() const override { return height; }
+
+    // What a screen change does first: every registered callback runs.
+    void fireResizeCallbacks() {
+        const auto copy = callbacks;
+        for (const auto& entry : copy) entry.second();
+    }
+
+    ShortcutManager* shortcutManager;
+    int height;
+    std::vector<std::string> log;
+    std::map<int, std::function<void()>> callbacks;
+    int nextKey = 1;
+    // Runs inside the weather dialog, as the dialog's own frames would.
+    std::function<void()> duringWeatherDialog;
+};
