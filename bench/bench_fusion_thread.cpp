@@ -117,7 +117,8 @@ struct SteppedThread {
 
 static void BM_FusionThreadIterationPerModeClass(benchmark::State& state) {
     SteppedThread run(static_cast<int>(state.range(0)));
-    run.warmUp(15.0);
+    // The smoke run only shows that the iteration still runs: a second into the replay, not the full histories.
+    run.warmUp(isBenchSmokeRun() ? 1.0 : 15.0);
     for (auto _ : state) run.step();
     state.SetLabel(run.thread->outcome().asking == FusionThread::Outcome::PASSES ? "50 passes" : "");
 }
@@ -130,8 +131,9 @@ static void BM_FusionThreadDemoCircuitAccuracy(benchmark::State& state) {
     FusionRunResult r;
     for (auto _ : state) {
         FusionRunSetup setup;
-        // The smoke run flies the circuit at the coarse pace only: the fine one takes minutes when sanitized.
-        setup.stepSecs = 0.001 * static_cast<double>(isBenchSmokeRun() ? std::max<int64_t>(state.range(0), 10) : state.range(0));
+        // The smoke run flies the circuit at a coarser pace than any of the figures: the fine one takes
+        // minutes when sanitized, and even 10 ms took most of a minute for each class.
+        setup.stepSecs = 0.001 * static_cast<double>(isBenchSmokeRun() ? std::max<int64_t>(state.range(0), 50) : state.range(0));
         setup.installation = flown.simulator->installation();
         setup.service.modeClass = static_cast<int>(state.range(1));
         setup.service.estimatorType = IRotationEstimationFactory::DELTA_ROTATIONS;
@@ -168,7 +170,8 @@ static void BM_FusionThreadMemoryWithFullHistories(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
         auto run = std::make_unique<SteppedThread>(0);
-        run->warmUp(60.0);
+        // The smoke run fills two seconds of the histories, not the whole minute.
+        run->warmUp(isBenchSmokeRun() ? 2.0 : 60.0);
         const size_t after = mallinfo2().uordblks;
         state.counters["bytes"] = static_cast<double>(after - before);
     }
@@ -205,4 +208,5 @@ static void BM_FusionThreadRealTimeShareOfACore(benchmark::State& state) {
     unsetenv(SampleReplay::kEnvironmentVariable);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_FusionThreadRealTimeShareOfACore)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+// Twenty seconds of replay; one in the smoke run.
+BENCHMARK(BM_FusionThreadRealTimeShareOfACore)->Arg(countOutsideSmokeRun(20, 1))->Iterations(1)->Unit(benchmark::kSecond);

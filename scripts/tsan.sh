@@ -29,6 +29,14 @@ SUITES=(
   "weather_tests:FISWebSource*"
   # The terrain thread.
   "terrain_tests:TerrainThread*"
+  # The terrain manager's thread, started by the manager itself, and the tile cache it shares.
+  "terrain_tests:TerrainManager*"
+  # The URL retriever's download worker (the package manager's and the weather's downloads).
+  "online_rpc_tests:URLRetriever*"
+  # The image loader's worker (map tiles and pictures loaded off the main thread).
+  "gui_draw_tests:ConcurrentImageLoaderTest*"
+  # The map tiles' index scan on its own thread.
+  "map2d_tests:OSMTileUpdater*:OSMTileUpdateUITest*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 
