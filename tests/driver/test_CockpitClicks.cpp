@@ -705,7 +705,8 @@ TEST_F(CockpitProcedureSetupsTest, AnInterceptOfATypedRadialEndsAlongThatRadial)
     ASSERT_NO_FATAL_FAILURE(openSetup("Intercept", "intercept"));
     const size_t from = lines().size();
     tap(lastPlace("element cradial"));
-    // The radial 270, typed into its box; Return puts the keyboard away.
+    // The radial 270, typed into its box once the tick has shown it; Return puts the keyboard away.
+    ASSERT_NE(awaitNew("shown eradial", from, 30), "") << transcript();
     const size_t tapped = lines().size();
     tap(lastPlace("element eradial"));
     // The box selects its text a moment after the tap: a key typed before that would be selected with it.
