@@ -131,9 +131,8 @@ static void BM_FusionThreadDemoCircuitAccuracy(benchmark::State& state) {
     FusionRunResult r;
     for (auto _ : state) {
         FusionRunSetup setup;
-        // The smoke run flies the circuit at a coarser pace than any of the figures: the fine one takes
-        // minutes when sanitized, and even 10 ms took most of a minute for each class.
-        setup.stepSecs = 0.001 * static_cast<double>(isBenchSmokeRun() ? std::max<int64_t>(state.range(0), 50) : state.range(0));
+        // The smoke run flies the circuit at the coarse pace only: the fine one takes minutes when sanitized.
+        setup.stepSecs = 0.001 * static_cast<double>(isBenchSmokeRun() ? std::max<int64_t>(state.range(0), 10) : state.range(0));
         setup.installation = flown.simulator->installation();
         setup.service.modeClass = static_cast<int>(state.range(1));
         setup.service.estimatorType = IRotationEstimationFactory::DELTA_ROTATIONS;
