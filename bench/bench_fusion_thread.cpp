@@ -117,7 +117,8 @@ struct SteppedThread {
 
 static void BM_FusionThreadIterationPerModeClass(benchmark::State& state) {
     SteppedThread run(static_cast<int>(state.range(0)));
-    run.warmUp(15.0);
+    // The smoke run only shows that the iteration still runs: a second into the replay, not the full histories.
+    run.warmUp(isBenchSmokeRun() ? 1.0 : 15.0);
     for (auto _ : state) run.step();
     state.SetLabel(run.thread->outcome().asking == FusionThread::Outcome::PASSES ? "50 passes" : "");
 }
@@ -168,7 +169,8 @@ static void BM_FusionThreadMemoryWithFullHistories(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
         auto run = std::make_unique<SteppedThread>(0);
-        run->warmUp(60.0);
+        // The smoke run fills two seconds of the histories, not the whole minute.
+        run->warmUp(isBenchSmokeRun() ? 2.0 : 60.0);
         const size_t after = mallinfo2().uordblks;
         state.counters["bytes"] = static_cast<double>(after - before);
     }
@@ -205,4 +207,5 @@ static void BM_FusionThreadRealTimeShareOfACore(benchmark::State& state) {
     unsetenv(SampleReplay::kEnvironmentVariable);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_FusionThreadRealTimeShareOfACore)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+// Twenty seconds of replay; one in the smoke run.
+BENCHMARK(BM_FusionThreadRealTimeShareOfACore)->Arg(countOutsideSmokeRun(20, 1))->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs every test of a build folder: ctest.sh <build folder> <parallel jobs>.
+# Runs every test of a build folder: ctest.sh <build folder> <parallel jobs> [command].
+# The command, when given, runs beside the serial tests at the lowest processor priority: the serial tests
+# take one core of the machine, and the command's processes take what the tests leave, without taking
+# time from them (a niced process gets a few percent of a core that a test wants). Its failure fails the run.
 set -uo pipefail
 BUILD_DIR=$1
 JOBS=$2
+BESIDE_SERIAL=${3:-}
 # How a test runs is said where its program is declared (quarven_test_suites in tests/CMakeLists.txt), by
 # ctest labels: "own-display" tests get a private X server each (tests/support/own-display.sh) and run in
 # parallel after the others; "serial" tests run one at a time, last.
@@ -57,7 +61,13 @@ status=0
 # and the input tools, and a wait of theirs should not share the processor with thousands of others).
 run "parallel tests" -j "$JOBS" -LE '^(own-display|serial)$' --output-junit "$RESULTS/shared.xml" || status=1
 run "own-display tests" -j "$JOBS" -L '^own-display$' -LE '^serial$' --output-junit "$RESULTS/own-display.xml" || status=1
+beside=""
+if [[ -n $BESIDE_SERIAL ]]; then
+  nice -n 19 bash -c "$BESIDE_SERIAL" &
+  beside=$!
+fi
 run "serial tests" -j 1 -L '^serial$' --output-junit "$RESULTS/serial.xml" || status=1
+if [[ -n $beside ]]; then wait "$beside" || status=1; fi
 stamp reruns "$RERUN_SECONDS"
 # Not hidden under the second run's "100% tests passed": a test that needs a second chance is a fault
 # of its own (a race, a clock, a shared resource) and wants a look.

@@ -34,6 +34,14 @@ SUITES=(
   # Height profiles queued, sampled and withdrawn while the terrain thread works on them.
   "terrain_tests:HeightProfile*"
   "terrain_tests:TerrainLevelUpdate*"
+  # The terrain manager's thread, started by the manager itself, and the tile cache it shares.
+  "terrain_tests:TerrainManager*"
+  # The URL retriever's download worker (the package manager's and the weather's downloads).
+  "online_rpc_tests:URLRetriever*"
+  # The image loader's worker (map tiles and pictures loaded off the main thread).
+  "gui_draw_tests:ConcurrentImageLoaderTest*"
+  # The map tiles' index scan on its own thread.
+  "map2d_tests:OSMTileUpdater*:OSMTileUpdateUITest*"
 )
 [[ -z ${TSAN_SUITES:-} ]] || read -r -a SUITES <<<"$TSAN_SUITES"
 

@@ -12,6 +12,7 @@
 #include <irrlicht.h>
 
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,23 +43,48 @@ protected:
         const auto* keyboard = dynamic_cast<const TouchKeyboard*>(router->getInputs()[input]);
         return *std::next(keyboard->getRows()[row].begin(), static_cast<long>(index));
     }
-    // xdotool steps: a click at a point of the window, then a pause for the frames to follow.
+    // A click at a point of the window, and what shows that the frames took it: the clicks are played one
+    // by one, each when the one before has shown its effect, so that no click comes before the keyboard it
+    // is meant for or the box's own selection after its tap, however slowly the frames follow.
     // The button goes to this window even when another test's window covers it.
-    void click(core::position2d<s32> p, const char* pause = "0.15") {
-        for (const std::string& a : {std::string("mousemove"), std::string("--window"), window, std::to_string(p.X),
-                                     std::to_string(p.Y), std::string("click"), std::string("--window"), window,
-                                     std::string("1"), std::string("sleep"), std::string(pause)}) {
-            script.push_back(a);
-        }
+    void click(core::position2d<s32> p, std::string what, std::function<bool()> done = nullptr) {
+        steps.push_back({{"mousemove", "--window", window, std::to_string(p.X), std::to_string(p.Y), "click",
+                          "--window", window, "1"},
+                         std::move(what), std::move(done)});
     }
-    void click(const TouchKey& k) { click(k.getRectangle().getCenter()); }
+    void click(const TouchKey& k, std::string what, std::function<bool()> done = nullptr) {
+        click(k.getRectangle().getCenter(), std::move(what), std::move(done));
+    }
+    std::function<bool()> texts(gui::IGUIEditBox* box, const wchar_t* text) const {
+        return [box, text] { return std::wstring(box->getText()) == text; };
+    }
+    // The keyboard shown, and the tap's own marking of the focused box done.
+    std::function<bool()> readyOn(int input) const {
+        return [this, input] {
+            return router->isInputShown() && router->getCurrentInputIndex() == input && !router->isTapMarkingPending();
+        };
+    }
 
-    // Runs the script while the window draws its frames; false when xdotool cannot be started.
+    // Plays the clicks while the window draws its frames; false when xdotool cannot be started.
     bool play() {
+        for (Step& step : steps) {
+            if (!run(step.arguments)) return false;
+            // A click without a sign of its own (a refused key, Shift) is shown by the next one's.
+            for (int i = 0; i < 3; ++i) frame();
+            if (!step.done) continue;
+            const auto start = std::chrono::steady_clock::now();
+            while (!step.done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) frame();
+            EXPECT_TRUE(step.done()) << "the click on " << step.what << " showed no effect";
+        }
+        for (int i = 0; i < 10; ++i) frame();
+        return true;
+    }
+    // One xdotool run, the window drawing its frames meanwhile.
+    bool run(std::vector<std::string> arguments) {
         std::vector<char*> argv;
         std::string program = "xdotool";
         argv.push_back(program.data());
-        for (std::string& a : script) argv.push_back(a.data());
+        for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t child = 0;
         if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
@@ -75,7 +101,6 @@ protected:
             ADD_FAILURE() << "xdotool did not finish";
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
-        for (int i = 0; i < 10; ++i) frame();
         return true;
     }
     void frame() {
@@ -86,9 +111,14 @@ protected:
         driver->endScene();
     }
 
+    struct Step {
+        std::vector<std::string> arguments;
+        std::string what;
+        std::function<bool()> done;
+    };
     std::unique_ptr<InputSystem> router;
     std::string window;
-    std::vector<std::string> script;
+    std::vector<Step> steps;
 };
 
 TEST_F(TextEntryClicksTest, ClickedKeysTypeIntoTheClickedBoxes) {
@@ -98,17 +128,17 @@ TEST_F(TextEntryClicksTest, ClickedKeysTypeIntoTheClickedBoxes) {
     frame();
 
     enum { kTextKeyboard = 1, kKeypad = 2 };
-    click(text->getAbsolutePosition().getCenter(), "0.5");  // shown once the button is up
-    click(key(kTextKeyboard, 2, 5));                     // h
-    click(key(kTextKeyboard, 1, 7));                     // i
-    click(key(kTextKeyboard, 4, 0));                     // Shift
-    click(key(kTextKeyboard, 0, 0));                     // !
-    click(key(kTextKeyboard, 4, 4).getRectangle().getCenter(), "0.3");  // Enter: the keyboard goes
-    click(number->getAbsolutePosition().getCenter(), "0.5");
-    click(key(kKeypad, 1, 0));  // 4
-    click(key(kKeypad, 3, 0));  // . refused
-    click(key(kKeypad, 2, 1));  // 2
-    click(key(kKeypad, 1, 3));  // - refused after the first character
+    click(text->getAbsolutePosition().getCenter(), "the text box", readyOn(kTextKeyboard));
+    click(key(kTextKeyboard, 2, 5), "h", texts(text, L"h"));
+    click(key(kTextKeyboard, 1, 7), "i", texts(text, L"hi"));
+    click(key(kTextKeyboard, 4, 0), "Shift");
+    click(key(kTextKeyboard, 0, 0), "!", texts(text, L"hi!"));
+    click(key(kTextKeyboard, 4, 4), "Enter", [this] { return !router->isInputShown(); });  // the keyboard goes
+    click(number->getAbsolutePosition().getCenter(), "the number box", readyOn(kKeypad));
+    click(key(kKeypad, 1, 0), "4", texts(number, L"4"));
+    click(key(kKeypad, 3, 0), ". (refused)");
+    click(key(kKeypad, 2, 1), "2", texts(number, L"42"));
+    click(key(kKeypad, 1, 3), "- (refused after the first character)");
     if (!play()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
 
     EXPECT_STREQ(text->getText(), L"hi!");

@@ -34,6 +34,16 @@ inline std::pair<int, int> awaitDriverPlace(const ProgramRun& run, const std::st
     return {x, y};
 }
 
+// The place of the last line "<prefix>x y" said so far (a place said again where it moved); (-1, -1)
+// when none was said.
+inline std::pair<int, int> lastDriverPlace(const ProgramRun& run, const std::string& prefix) {
+    const std::string out = TempDir::read(run.outFile);
+    int x = -1, y = -1;
+    for (size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1))
+        if (at == 0 || out[at - 1] == '\n') std::sscanf(out.c_str() + at + prefix.size(), "%d %d", &x, &y);
+    return {x, y};
+}
+
 // Runs a shell command (xdotool steps, a window search) and returns its exit
 // status; its standard output goes to `out` when given.
 inline int driverCommand(const std::string& text, std::string* out = nullptr) {

@@ -25,11 +25,14 @@
 // page's height above ground field ("n/A" while the height is unknown).
 // And what ProceduresReport says of the procedures dialog and the plan, and
 // ProcedureSetupsReport of the holding and intercept set-ups ("holding
-// open|closed", "intercept open|closed"); "plan last <name>" whenever the
-// name of the plan's last procedure changes.
+// open|closed", "intercept open|closed"), with TextEntryReporter's lines of
+// the intercept's boxes ("text eradial <text>", "ready eradial") and of the
+// on-screen keyboard; "plan last <name>" whenever the name of the plan's last
+// procedure changes.
 #include "DriverScenes.h"
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
+#include "TextEntryReporter.h"
 
 #include "core/Context.h"
 #include "gui/widgets/CMBox.h"
@@ -89,11 +92,18 @@ public:
         if (plan) {
             holdingSetup.update(dynamic_cast<HoldingProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::HOLDING)),
                                 nullptr);
-            interceptSetup.update(
-                nullptr, dynamic_cast<InterceptProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::INTERCEPT)));
+            auto* intercept = dynamic_cast<InterceptProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::INTERCEPT));
+            interceptSetup.update(nullptr, intercept);
+            if (intercept && intercept->getWindow() && intercept->getWindow()->isVisible())
+                for (const char* id : InterceptProcedureFactory::kIds)
+                    if (gui::IGUIElement* e = intercept->getElement(id); e && e->getType() == gui::EGUIET_EDIT_BOX)
+                        textEntry.box(Environment, input, id, e);
             say(lastProcedure, "plan last " + (plan->getProcedures().empty() ? std::string("-")
                                                                               : plan->getProcedures().back()->getName()));
         }
+        // The keyboard hides in the frame that puts a lifted window back: once it is said, the set-ups'
+        // elements are where they were said.
+        textEntry.keyboard(input);
         if (map) {
             say(mapButtons, map->getButton(Map2D::ZOOM_IN)->isVisible() ? "map buttons shown" : "map buttons hidden",
                 [&] {
@@ -258,11 +268,14 @@ public:
     core::rect<s32> mapRect;
     // The flight plan whose procedures dialog is reported; rowHeight above is its offer rows' height too.
     ProcedureManager* plan = nullptr;
+    // The on-screen input, whose keyboard and tap marking TextEntryReporter tells.
+    const InputSystem* input = nullptr;
 
 private:
     ProceduresReport procedures;
     ProcedureSetupsReport holdingSetup{"holding open", "holding closed"};
     ProcedureSetupsReport interceptSetup{"intercept open", "intercept closed"};
+    TextEntryReporter textEntry;
     std::string lastProcedure;
 };
 
@@ -300,6 +313,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->details = panels->details().getDetailsView();
     reporter->glide = glide;
     reporter->plan = context->procedureManager();
+    reporter->input = context->inputSystem();
     reporter->rowHeight = context->getRecommendedButtonHeight();
     reporter->messages = context->messageOverlay();
     reporter->environment = &context->panelEnvironment();

@@ -11,11 +11,13 @@
 // for that many seconds, redrawn as the calibration does, then says "shown".
 // "settings" runs the internal-sensors factory's settings page on the section
 // "S1" of the home's configuration: says "<text> x y" for its buttons and
-// "edit <key> x y" for the time-out box, then "ok" and "timeout <stored>",
-// or "cancelled"; an Ok saves the configuration.
+// "edit <key> x y" for the time-out box, and for that box what TextEntryReporter
+// says ("text timeout <text>", "ready timeout", "keyboard hidden"), then "ok"
+// and "timeout <stored>", or "cancelled"; an Ok saves the configuration.
 #include "DriverScenes.h"
 #include "PlaceReporter.h"
 #include "SceneElements.h"
+#include "TextEntryReporter.h"
 
 #include "core/Context.h"
 #include "core/ContextSensorManagerHost.h"
@@ -55,6 +57,7 @@ QUARVEN_DRIVER_SCENE(FusionScreens) {
         if (!factory || !factory->getSettingsDialog()) return 4;
         FusionSettingsDialog* page = factory->getSettingsDialog();
         PlaceReporter places;
+        TextEntryReporter entry;
         new FrameHook(scene.device->getGUIEnvironment(), [&](int) {
             if (!page->window->isVisible()) return;
             for (irr::gui::IGUIElement* b : {static_cast<irr::gui::IGUIElement*>(page->okButton),
@@ -62,6 +65,8 @@ QUARVEN_DRIVER_SCENE(FusionScreens) {
                                              static_cast<irr::gui::IGUIElement*>(page->helpButton)})
                 places.say(sayable(b->getText()), b);
             places.say("edit timeout", page->timeoutEdit);
+            entry.box(scene.device->getGUIEnvironment(), scene.context->inputSystem(), "timeout", page->timeoutEdit);
+            entry.keyboard(scene.context->inputSystem());
         });
         const std::string path = scene.context->getPath("data/config.ini");
         IniFile config(path);

@@ -744,16 +744,20 @@ TEST_F(CockpitProcedureSetupsTest, AnInterceptOfATypedRadialEndsAlongThatRadial)
     ASSERT_NO_FATAL_FAILURE(openSetup("Intercept", "intercept"));
     const size_t from = lines().size();
     tap(lastPlace("element cradial"));
-    // The radial 270, typed into its box; Return puts the keyboard away.
+    // The radial 270, typed into its box once the tick has shown it; Return puts the keyboard away.
+    ASSERT_NE(awaitNew("shown eradial", from, 30), "") << transcript();
+    const size_t tapped = lines().size();
     tap(lastPlace("element eradial"));
-    // The box selects its text a moment after the tap (a frame of the dialog's later): type after that.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The box selects its text a moment after the tap: a key typed before that would be selected with it.
+    ASSERT_NE(awaitNew("ready eradial", tapped, 30), "") << transcript();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 270"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_NE(awaitNew("text eradial 270", tapped, 30), "") << transcript();
     keep(capture(), "cockpit-intercept-radial-typed");
+    const size_t typed = lines().size();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // Next is where it was said once the keyboard is gone and the dialog is back from where it lifted it.
+    ASSERT_NE(awaitNew("keyboard hidden", typed, 30), "") << transcript();
     tap(lastPlace("element next"));
     ASSERT_NE(awaitNew("intercept closed", from, 20), "") << transcript();
     EXPECT_NE(awaitNew("plan last Intercept: EUR 270", from, 10), "") << transcript();

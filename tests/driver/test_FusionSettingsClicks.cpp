@@ -27,13 +27,18 @@ TEST(FusionSettingsClicksTest, ATypedTimeoutAndOkLandInTheSection) {
     const Window window = std::stoul(id.substr(0, id.find('\n')));
 
     ASSERT_EQ(clickWindow(window, edit.first, edit.second, kQuickTap), 0);
+    // Typed once the tap's own selection of the box is done, which a key typed earlier would be part of.
+    ASSERT_NE(awaitDriverLine(run, "ready timeout\n", 30), "") << TempDir::read(run.outFile);
     const std::string w = std::to_string(window);
     // Everything in the box selected, then replaced by the typed number; Return closes the keypad.
     ASSERT_EQ(driverCommand("xdotool key --window " + w + " ctrl+a BackSpace BackSpace BackSpace BackSpace"), 0);
-    ASSERT_EQ(driverCommand("xdotool type --window " + w + " --delay 50 4321 && sleep 0.3 && xdotool key --window " +
-                            w + " Return"),
-              0);
-    driverCommand("sleep 0.5");
+    ASSERT_EQ(driverCommand("xdotool type --window " + w + " --delay 50 4321"), 0);
+    ASSERT_NE(awaitDriverLine(run, "text timeout 4321\n", 30), "") << TempDir::read(run.outFile);
+    ASSERT_EQ(driverCommand("xdotool key --window " + w + " Return"), 0);
+    // The dialog is back where the keypad lifted it from once the keypad is gone: Ok is where it was said.
+    ASSERT_NE(awaitDriverLine(run, "gone ready timeout\n", 30), "") << TempDir::read(run.outFile);
+    ASSERT_NE(awaitDriverLine(run, "keyboard hidden\n", 30), "") << TempDir::read(run.outFile);
+    ASSERT_EQ(lastDriverPlace(run, "Ok "), ok) << "the dialog stays lifted\n" << TempDir::read(run.outFile);
     ASSERT_EQ(clickWindow(window, ok.first, ok.second, kQuickTap), 0);
 
     EXPECT_FALSE(awaitDriverLine(run, "ok", 20).empty()) << TempDir::read(run.outFile);

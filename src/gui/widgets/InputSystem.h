@@ -71,6 +71,9 @@ public:
     const std::vector<IInput*>& getInputs() const { return inputs; }
     int getCurrentInputIndex() const { return currentInput; }
     bool isInputShown() const { return shown; }
+    // True from the focus of an edit box until what the tap that focused it does (the cursor to the end,
+    // or everything selected) has been done: a key typed before then may be selected and replaced.
+    bool isTapMarkingPending() const { return marking != kIdle; }
     TouchKey* getChangeButton() const { return changeButton; }
 
 private:
