@@ -455,6 +455,9 @@ void Map2D::render(core::rect<s32> target) {
     // tiles first, then the frame's own around them.
     labelBoxes.clear();
     if (intoTiles) placeTileLabels(labelBoxes);
+    // The frame's own labels are placed anew in every frame, so they keep
+    // within the panel; the tiles' kept layout moves with the pan as a whole.
+    labels.setBounds(core::rect<int>(0, 0, panelRect.getWidth(), panelRect.getHeight()));
     labels.place([this](const RGDContent& c) {
         return calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
     }, labelBoxes);
