@@ -234,6 +234,10 @@ TEST_F(ProceduresDialogScreensTest, ATapOnNextAfterTypingLandsAboveTheKeyboard) 
     ASSERT_EQ(driverCommand("xdotool key --window " + w + " BackSpace sleep 0.5"), 0);
     const std::pair<int, int> next = lastPlace(lines(), "procedures button bnext");
     ASSERT_LT(next.second, 720 / 2) << "Next still low";
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        const Capture shot(display, window, 1280, 720);
+        if (shot.valid()) shot.save(std::string(folder) + "/procedures-keyboard.ppm");
+    }
     const size_t before = lines().size();
     ASSERT_EQ(clickWindow(window, next.first, next.second, kQuickTap), 0);
     EXPECT_TRUE(awaitCondition(
