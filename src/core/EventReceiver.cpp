@@ -124,7 +124,8 @@ bool EventReceiver::OnEvent(const SEvent& event) {
     queue.push_back(event);
     ++queuedCount;
 
-    return messageOverlayVisible && messageOverlayBoxSet && event.EventType == EET_MOUSE_INPUT_EVENT &&
+    return messageOverlayVisible && messageOverlayBoxSet && messageOverlayBoxFrame == framesBegun() &&
+           event.EventType == EET_MOUSE_INPUT_EVENT &&
            messageOverlayBox.isPointInside(core::position2d<s32>(event.MouseInput.X, event.MouseInput.Y));
 }
 
@@ -149,6 +150,7 @@ bool EventReceiver::isKeyDown(EKEY_CODE key) const {
 void EventReceiver::setMessageOverlayBox(const core::rect<s32>* box) {
     messageOverlayBoxSet = box != nullptr;
     if (box) messageOverlayBox = *box;
+    messageOverlayBoxFrame = framesBegun();
 }
 
 bool findGUIElement(gui::IGUIElement* root, gui::IGUIElement* wanted) {

@@ -52,7 +52,7 @@ public:
     void setBackButton(irr::gui::IGUIButton* button) { backButton = button; }
     irr::gui::IGUIButton* getBackButton() const { return backButton; }
 
-    // Null: no overlay box.
+    // The message box as the current frame draws it; null: none. It holds until the next frame begins.
     void setMessageOverlayBox(const irr::core::rect<irr::s32>* box);
     void setMessageOverlayVisible(bool visible) { messageOverlayVisible = visible; }
 
@@ -75,6 +75,8 @@ private:
     bool messageOverlayVisible = true;
     bool messageOverlayBoxSet = false;
     irr::core::rect<irr::s32> messageOverlayBox;
+    // The frame that drew the box: the box keeps taps off the GUI only until the next frame begins.
+    unsigned long messageOverlayBoxFrame = 0;
     std::list<irr::IEventReceiver*> subReceivers;
     irr::gui::IGUIButton* backButton = nullptr;
 };

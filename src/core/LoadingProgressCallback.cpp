@@ -1,6 +1,7 @@
 #include "core/LoadingProgressCallback.h"
 
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/EngineCompat.h"
 #include "gui/draw/FlexibleFont.h"
 #include "util/timing.h"
 #include "util/utf8.h"
@@ -101,7 +102,7 @@ bool LoadingProgressCallback::drawLoadingScreen() {
     device->run();
     if (!logo || !device->isWindowActive()) return false;
     video::IVideoDriver* driver = device->getVideoDriver();
-    driver->beginScene(true, true, kClearColor);
+    beginSceneClearColorAndDepth(driver, kClearColor);
     drawScreenContents();
     driver->endScene();
     return true;

@@ -71,6 +71,8 @@ void setViewportToScreen(video::IVideoDriver* driver) {
 }
 
 bool tileLabelLayoutKept = true;
+// Rows far beyond any panel: the labels' bounds in height.
+constexpr int kUnboundedRows = 1 << 20;
 } // namespace
 
 void Map2D::setTileLabelLayoutKept(bool on) { tileLabelLayoutKept = on; }
@@ -468,6 +470,11 @@ void Map2D::render(core::rect<s32> target) {
     // tiles first, then the frame's own around them.
     labelBoxes.clear();
     if (intoTiles) placeTileLabels(labelBoxes);
+    // The frame's own labels are placed anew in every frame, so they keep
+    // within the panel's left and right edges; the tiles' kept layout moves
+    // with the pan as a whole. Above and below, where the field row and the
+    // menu meet the map, labels are placed as before.
+    labels.setBounds(core::rect<int>(0, -kUnboundedRows, panelRect.getWidth(), kUnboundedRows));
     labels.place([this](const RGDContent& c) {
         return calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
     }, labelBoxes);

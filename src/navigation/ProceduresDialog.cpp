@@ -9,6 +9,7 @@
 #include "gui/widgets/DialogLoop.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/ICommonAppContext.h"
+#include "gui/widgets/InputSystem.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/IndicatedProcedure.h"
@@ -67,6 +68,8 @@ bool ProceduresDialog::build(const std::string& file) {
     procedureWindow = environment->addWindow(whole, false, L"", nullptr, -1);
     procedureWindow->getCloseButton()->setVisible(false);
     procedureWindow->setDrawTitlebar(false);
+    // As high as the screen: its Next and Cancel would lie under the keyboard's keys.
+    letLiftPastTheTop(procedureWindow);
 
     IniFile layout;
     readIniWithAssetSupport(device->getFileSystem(), host->getPath(file), layout);

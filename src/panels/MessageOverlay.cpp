@@ -4,18 +4,22 @@
 // dismissed by a tap.
 #include "panels/MessageOverlay.h"
 
+#include "gui/draw/EngineCompat.h"
 #include "gui/draw/font.h"
+#include "gui/widgets/FocusRules.h"
 #include "util/mathUtils.h"
 #include "util/timing.h"
 #include "util/utf8.h"
 
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
+#include <IGUIElement.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace irr;
 
@@ -59,6 +63,74 @@ core::rect<s32> outlineOf(const core::rect<s32>& r) {
                            r.LowerRightCorner.Y - 1);
 }
 
+// The kinds of GUI element a pilot taps or types into: those the input device
+// can focus, and the scrolled ones.
+bool isControl(gui::EGUI_ELEMENT_TYPE type) {
+    return isFocusableKind(type) || type == gui::EGUIET_SCROLL_BAR || type == gui::EGUIET_SPIN_BOX ||
+           type == gui::EGUIET_TABLE || type == gui::EGUIET_TREE_VIEW;
+}
+
+// The screen rectangles of the shown controls under `element`.
+void collectControls(gui::IGUIElement* element, std::vector<core::rect<s32>>& out) {
+    if (!element->isVisible()) return;
+    if (isControl(element->getType())) {
+        const core::rect<s32> r = element->getAbsoluteClippingRect();
+        if (r.getWidth() > 0 && r.getHeight() > 0) out.push_back(r);
+    }
+    for (gui::IGUIElement* child : element->getChildren()) collectControls(child, out);
+}
+
+// What takes the taps: the topmost shown modal screen, whose controls alone
+// can be tapped while it is open, or the whole GUI.
+gui::IGUIElement* topWindow(gui::IGUIElement* root) {
+    const core::list<gui::IGUIElement*>& children = root->getChildren();
+    for (auto it = children.getLast(); it != children.end(); --it)
+        if ((*it)->isVisible() && (*it)->getType() == gui::EGUIET_MODAL_SCREEN) return *it;
+    return root;
+}
+
+// A run of screen rows, top included, bottom not.
+struct Rows {
+    int top;
+    int bottom;
+    int height() const { return bottom - top; }
+};
+
+// The runs of rows from 0 to `screenHeight` that no obstacle crossing the columns left to right takes.
+std::vector<Rows> freeRows(const std::vector<core::rect<s32>>& obstacles, int left, int right, int screenHeight) {
+    std::vector<Rows> taken;
+    for (const core::rect<s32>& r : obstacles)
+        if (r.UpperLeftCorner.X < right && r.LowerRightCorner.X > left)
+            taken.push_back({r.UpperLeftCorner.Y, r.LowerRightCorner.Y});
+    std::sort(taken.begin(), taken.end(), [](const Rows& a, const Rows& b) { return a.top < b.top; });
+    std::vector<Rows> free;
+    int from = 0;
+    for (const Rows& t : taken) {
+        if (t.top > from) free.push_back({from, std::min(t.top, screenHeight)});
+        from = std::max(from, t.bottom);
+    }
+    if (from < screenHeight) free.push_back({from, screenHeight});
+    return free;
+}
+
+// The first lines of a wrapped text that fit `height`; the last kept line ends in "..." when lines are left out.
+std::wstring shortenedToHeight(const std::wstring& wrapped, int height, gui::IGUIFont* font) {
+    std::wstring kept;
+    size_t from = 0;
+    while (from <= wrapped.size()) {
+        size_t end = wrapped.find(L'\n', from);
+        if (end == std::wstring::npos) end = wrapped.size();
+        const std::wstring candidate = (kept.empty() ? L"" : kept + L"\n") + wrapped.substr(from, end - from);
+        const bool last = end == wrapped.size();
+        const std::wstring shown = last ? candidate : candidate + L"...";
+        if (static_cast<int>(font->getDimension(shown.c_str()).Height) > height) break;
+        kept = candidate;
+        if (last) return kept;
+        from = end + 1;
+    }
+    return kept.empty() ? kept : kept + L"...";
+}
+
 }  // namespace
 
 MessageOverlay::MessageOverlay(irr::IrrlichtDevice* device)
@@ -94,6 +166,11 @@ void MessageOverlay::releaseHeld() {
     // A message posted since is the owner's newer word.
     for (auto& entry : held) messages.emplace(entry.first, std::move(entry.second));
     held.clear();
+}
+
+void MessageOverlay::setInstrumentAreas(std::vector<core::rect<s32>> areas) {
+    instrumentAreas = std::move(areas);
+    instrumentFrame = framesBegun();
 }
 
 void MessageOverlay::clearNonMessageYArea() {
@@ -147,9 +224,13 @@ bool MessageOverlay::isMessageBoxFading() const {
 void MessageOverlay::render() {
     video::IVideoDriver* driver = device->getVideoDriver();
     const std::uint32_t now = messageClock();
+    gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+    gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (!messages.empty()) {
         std::wstring joined;
         int urgency = 0;
+        std::vector<void*> owners;
+        std::vector<std::pair<int, const std::wstring*>> ranked;
         for (auto it = messages.begin(); it != messages.end();) {
             const MessageContent& m = it->second;
             if (m.duration >= 0 && TimeDiff(now, m.start) > m.duration) {
@@ -159,16 +240,41 @@ void MessageOverlay::render() {
             if (!joined.empty()) joined += L'\n';
             joined += m.text;
             urgency = std::max(urgency, urgencyOf(m.color));
+            owners.push_back(it->first);
+            ranked.push_back({urgencyOf(m.color), &m.text});
             ++it;
         }
-        layOut(joined, backgroundOf(urgency), kBoxText, kBoxLifetimeMs, false);
-    }
-    if (boxShown && !messagesDisabled && !messageOverlaySuppressed) {
-        const int age = TimeDiff(now, boxStart);
-        if (age > boxLifetime) {
-            hideMessageBox();
-            return;
+        // A message of a new owner may lie over the instruments for a glance.
+        for (void* owner : owners)
+            if (std::find(shownOwners.begin(), shownOwners.end(), owner) == shownOwners.end()) glanceStart = now;
+        shownOwners = owners;
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& l, const auto& r) { return l.first > r.first; });
+        std::wstring byUrgency;
+        for (const auto& entry : ranked) byUrgency += (byUrgency.empty() ? L"" : L"\n") + *entry.second;
+        if (!joined.empty() && font) {
+            boxJoined = joined;
+            boxByUrgency = byUrgency;
+            boxCloseRow = false;
+            boxStart = now;
+            boxLifetime = kBoxLifetimeMs;
+            boxBackground = backgroundOf(urgency);
+            boxTextColor = kBoxText;
+            boxShown = true;
         }
+    }
+    if (messages.empty()) shownOwners.clear();
+    const bool shownNow = boxShown && !messagesDisabled && !messageOverlaySuppressed && font;
+    const int age = TimeDiff(now, boxStart);
+    if (shownNow && age > boxLifetime) {
+        hideMessageBox();
+        if (visibleReport) visibleReport(!messageOverlaySuppressed);
+        return;
+    }
+    // Placed in every frame against what is on top in this frame: a window
+    // opened since the message came must find its controls free.
+    const bool clear = boxShown && font && layOut(font);
+    bool drawn = false;
+    if (shownNow && clear) {
         const video::SColor background = boxBackground;
         const u32 alpha = background.getAlpha();
         const float left = static_cast<float>(boxLifetime - age) / 1000.0f;
@@ -179,28 +285,27 @@ void MessageOverlay::render() {
         driver->draw2DRectangle(background, boxRect);
         const video::SColor frame(alpha, 0, 0, 0);
         drawOutline(driver, outlineOf(boxRect), frame);
-        gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
-        gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
         if (boxCloseRow) {
             drawOutline(driver, outlineOf(boxCloseRect), frame);
-            if (font) font->draw(L"Close", boxCloseRect, frame, true, true);
+            font->draw(L"Close", boxCloseRect, frame, true, true);
         }
-        if (font) {
-            font->draw(boxText.c_str(), boxTextRect,
-                       video::SColor(alpha, boxTextColor.getRed(), boxTextColor.getGreen(), boxTextColor.getBlue()),
-                       true, true);
-        }
+        font->draw(boxText.c_str(), boxTextRect,
+                   video::SColor(alpha, boxTextColor.getRed(), boxTextColor.getGreen(), boxTextColor.getBlue()), true,
+                   true);
+        drawn = true;
     }
+    // The tap shield is the box of this frame, or nothing.
+    drawnFrame = drawn ? framesBegun() : 0;
+    boxDrawnInAFrame = drawn;
+    reportMessageBox(drawn ? &boxRect : nullptr);
     if (visibleReport) visibleReport(!messageOverlaySuppressed);
 }
 
-void MessageOverlay::layOut(std::wstring text, video::SColor background, video::SColor textColor, int lifetimeMs,
-                            bool closeRow) {
-    if (text.empty()) return;
-    gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
-    gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
-    if (!font) return;
-    boxCloseRow = closeRow;
+bool MessageOverlay::isDrawnInThisFrame() const { return boxDrawnInAFrame && drawnFrame == framesBegun(); }
+
+bool MessageOverlay::layOut(gui::IGUIFont* font) {
+    const bool closeRow = boxCloseRow;
+    const std::wstring& text = boxJoined;
     const int W = screen.width;
     const int b = screen.buttonHeight;
     boxText = makeWordWrappedText(text, static_cast<u32>(std::max(0, static_cast<int>(0.9 * W))), font, true, true);
@@ -239,18 +344,76 @@ void MessageOverlay::layOut(std::wstring text, video::SColor background, video::
     const double D = tw + 15;
     boxCloseRect = core::rect<s32>(static_cast<s32>(g + D * 0.125), static_cast<s32>(A - 0.5 * b),
                                    static_cast<s32>(g + D * 0.375), A);
+    return closeRow || keepClear(boxByUrgency, font);
+}
 
-    boxStart = messageClock();
-    boxLifetime = lifetimeMs;
-    boxBackground = background;
-    boxTextColor = textColor;
-    boxShown = true;
-    reportMessageBox(&boxRect);
+bool MessageOverlay::keepClear(const std::wstring& byUrgency, gui::IGUIFont* font) {
+    std::vector<core::rect<s32>> controls;
+    collectControls(topWindow(device->getGUIEnvironment()->getRootGUIElement()), controls);
+    if (nonMessageTop < nonMessageBottom)
+        controls.push_back(core::rect<s32>(0, nonMessageTop, screen.width, nonMessageBottom + 1));
+    std::vector<core::rect<s32>> all = controls;
+    if (instrumentFrame == framesBegun() && TimeDiff(messageClock(), glanceStart) >= kGlanceMs)
+        all.insert(all.end(), instrumentAreas.begin(), instrumentAreas.end());
+    auto meetsAny = [this](const std::vector<core::rect<s32>>& obstacles) {
+        for (const core::rect<s32>& r : obstacles)
+            if (boxRect.isRectCollided(r)) return true;
+        return false;
+    };
+    if (!meetsAny(all)) return true;
+
+    const int partLine = boxBottomLine;
+    const int left = boxRect.UpperLeftCorner.X;
+    // A shortened box ends in "...", which may widen its longest line.
+    const int right = boxRect.LowerRightCorner.X + static_cast<int>(font->getDimension(L"...").Width);
+    const int lineHeight = static_cast<int>(font->getDimension(L"A").Height);
+    auto place = [&](const std::wstring& text, const Rows& rows) {
+        const core::dimension2d<u32> size = font->getDimension(text.c_str());
+        const int tw = static_cast<int>(size.Width);
+        const int th = static_cast<int>(size.Height);
+        const double f = 0.5 * screen.width - 0.5 * tw;
+        const int g = f > 0 ? static_cast<int>(f + 0.5) : 0;
+        // As near to the usual bottom line as the free rows allow.
+        const int A = std::max(rows.top + th + 5, std::min(partLine, rows.bottom - 5));
+        boxText = text;
+        boxBottomLine = A;
+        boxRect = core::rect<s32>(g - 5, A - th - 5, g + tw + 10, A + 5);
+        boxTextRect = core::rect<s32>(g, A - th, g + tw, A);
+    };
+    const int fullHeight = boxRect.getHeight();
+    // Off the instruments first; only where that leaves no line, over them but off the controls.
+    for (const std::vector<core::rect<s32>>* obstacles : {&all, &controls}) {
+        const std::vector<Rows> free = freeRows(*obstacles, left, right, screen.height);
+        const Rows* nearest = nullptr;
+        auto distance = [partLine](const Rows& r) {
+            return partLine < r.top ? r.top - partLine : partLine > r.bottom ? partLine - r.bottom : 0;
+        };
+        for (const Rows& r : free)
+            if (r.height() >= fullHeight && (!nearest || distance(r) < distance(*nearest))) nearest = &r;
+        if (nearest) {
+            place(boxText, *nearest);
+            return true;
+        }
+        const Rows* tallest = nullptr;
+        for (const Rows& r : free)
+            if (!tallest || r.height() > tallest->height()) tallest = &r;
+        if (tallest && tallest->height() >= lineHeight + 10) {
+            const std::wstring wrapped =
+                makeWordWrappedText(byUrgency, static_cast<u32>(std::max(0, static_cast<int>(0.9 * screen.width))),
+                                    font, true, true);
+            place(shortenedToHeight(wrapped, tallest->height() - 10, font), *tallest);
+            return true;
+        }
+    }
+    // No row is free of the controls even for one line: the box waits, with
+    // its messages, until the window on top leaves room.
+    return false;
 }
 
 bool MessageOverlay::processEvent(const SEvent& event) {
     if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
-    if (!boxShown || messagesDisabled || messageOverlaySuppressed) return false;
+    // A box the last frame did not draw is not there to tap.
+    if (!isDrawnInThisFrame()) return false;
     const bool inside = boxRect.isPointInside(core::vector2d<s32>(event.MouseInput.X, event.MouseInput.Y));
     switch (event.MouseInput.Event) {
         case EMIE_LMOUSE_PRESSED_DOWN:

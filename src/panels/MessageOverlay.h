@@ -13,8 +13,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
-namespace irr { class IrrlichtDevice; }
+namespace irr {
+class IrrlichtDevice;
+namespace gui { class IGUIFont; }
+}
 
 class MessageOverlay {
 public:
@@ -61,6 +65,13 @@ public:
     void clearNonMessageYArea();
     void updateNonMessageYArea(int top, int bottom);
 
+    // The screen rectangles of the primary instruments on the shown page: after
+    // a glance at a new message the box keeps off them, shortened if need be.
+    // Set every frame by the panel shell.
+    void setInstrumentAreas(std::vector<irr::core::rect<irr::s32>> areas);
+    // How long a newly posted message may lie over the instruments.
+    static constexpr int kGlanceMs = 3000;
+
     // A new screen: the reserved rows, the tap and the flags start afresh.
     void setScreen(const Screen& screen);
     // Joins the current messages into the box and draws it; once per frame.
@@ -73,6 +84,8 @@ public:
     void setReports(std::function<void(const irr::core::rect<irr::s32>*)> box, std::function<void(bool)> visible);
 
     bool isMessageBoxShown() const { return boxShown; }
+    // The box was drawn by the frame now on screen, so a tap may meet it.
+    bool isDrawnInThisFrame() const;
     const irr::core::rect<irr::s32>& getMessageBoxRect() const { return boxRect; }
     const std::wstring& getMessageBoxText() const { return boxText; }
     // Every message behind the box has expired: it is in its last second, drawn fainter every frame.
@@ -90,9 +103,12 @@ private:
         int duration;
     };
 
-    // The box layout for a text.
-    void layOut(std::wstring text, irr::video::SColor background, irr::video::SColor textColor, int lifetimeMs,
-                bool closeRow);
+    // Lays out the box of the current text for this frame.
+    // False when it finds no place clear of the controls on top: not drawn then.
+    bool layOut(irr::gui::IGUIFont* font);
+    // Moves the laid-out box off the controls of the GUI and, after the glance,
+    // off the instruments; shortens it where no free rows hold all of it.
+    bool keepClear(const std::wstring& byUrgency, irr::gui::IGUIFont* font);
     void hideMessageBox();
     void reportMessageBox(const irr::core::rect<irr::s32>* box);
     // The row above which the download indication leaves room.
@@ -107,6 +123,17 @@ private:
     bool messageOverlaySuppressed = false;
     int nonMessageTop = 0;
     int nonMessageBottom = 0;
+    std::vector<irr::core::rect<irr::s32>> instrumentAreas;
+    // The owners of the last frame's messages and when the newest of them came.
+    std::vector<void*> shownOwners;
+    std::uint32_t glanceStart = 0;
+    // The frames that drew the box and set the instrument areas: both hold for that frame only.
+    unsigned long drawnFrame = 0;
+    bool boxDrawnInAFrame = false;
+    unsigned long instrumentFrame = 0;
+    // The joined messages in their fixed order, and the most urgent first for a shortened box.
+    std::wstring boxJoined;
+    std::wstring boxByUrgency;
 
     bool boxCloseRow = true;
     std::wstring boxText;

@@ -28,6 +28,16 @@ constexpr int kMaxTopPasses = 16;
 
 core::vector2d<s32> pointerOf(const SEvent& e) { return core::vector2d<s32>(e.MouseInput.X, e.MouseInput.Y); }
 
+// The gauges a pilot flies by, which a message box may cover only for a glance.
+bool isPrimaryInstrument(const std::string& name) {
+    static const char* const kNames[] = {"Attitude Indicator", "Altimeter",      "Ground/AirSpeedIndicator",
+                                         "Compass",            "VerticalSpeedIndicator", "TurnCoordinator",
+                                         "G-Meter",            "Slip/Skid Indicator",    "WarningLamp"};
+    for (const char* known : kNames)
+        if (name == known) return true;
+    return false;
+}
+
 }  // namespace
 
 void PanelManager::Render() {
@@ -84,6 +94,11 @@ void PanelManager::RenderAfterGUI() {
     renderInMenuPreview();
     if (menu) menu->renderAfterGUI();
     instrumentOverlays.render();
+    std::vector<core::rect<s32>> instruments;
+    if (!manual.isVisible())
+        for (const PanelQueueElement& element : panelQueue)
+            if (isPrimaryInstrument(element.panel->getName())) instruments.push_back(element.rect);
+    overlay.setInstrumentAreas(std::move(instruments));
     overlay.render();
 }
 

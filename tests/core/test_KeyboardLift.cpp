@@ -85,3 +85,53 @@ TEST_F(KeyboardLiftTest, ADialogClosedOrPlacedAnewWhileLiftedStaysAsItsOwnerLeft
     frame();
     frame();  // the lifted window is gone: nothing to move back (the sanitizer sees a use after free)
 }
+
+// A dialog as high as the screen with its text box at the top (the procedures
+// dialog's search): Next and Cancel lay under the keys, since the box kept it
+// from going up. Marked, it goes up past the top until its buttons stand
+// above the keys, a real tap on Next lands, and it comes back down after.
+TEST_F(KeyboardLiftTest, AWholeScreenDialogGoesUpPastTheTopSoThatATapOnNextLands) {
+    const core::recti screen(0, 0, 1280, 720);
+    for (bool marked : {false, true}) {
+        gui::IGUIWindow* window = env->addWindow(screen, false, L"", nullptr, -1);
+        if (marked) letLiftPastTheTop(window);
+        gui::IGUIElement* box = env->addEditBox(L"", core::recti(13, 14, 461, 79), true, window, STRING_EDIT);
+        gui::IGUIElement* next = env->addButton(core::recti(960, 626, 1267, 705), window, -1, L"Next");
+        gui::IGUIElement* cancel = env->addButton(core::recti(13, 626, 320, 705), window, -1, L"Cancel");
+        frame();
+        tapOn(box);
+        clock.advance(0.3);
+        frame();
+        ASSERT_TRUE(router()->isInputShown()) << marked;
+        const int free = router()->getFreeBottom();
+        if (!marked) {
+            // Beside a page, a window that is not modal stays where it is.
+            EXPECT_EQ(window->getAbsolutePosition(), screen);
+            unfocus();
+            frame();
+            window->remove();
+            frame();
+            continue;
+        }
+        EXPECT_LE(next->getAbsolutePosition().LowerRightCorner.Y, free) << "Next under the keyboard";
+        EXPECT_LE(cancel->getAbsolutePosition().LowerRightCorner.Y, free) << "Cancel under the keyboard";
+        EXPECT_GE(next->getAbsolutePosition().UpperLeftCorner.Y, 0);
+        drainQueue();
+
+        const core::position2di p = next->getAbsolutePosition().getCenter();
+        text_input_test::pressAt(device, p);
+        frame();
+        frame();
+        EXPECT_TRUE(next->getAbsolutePosition().isPointInside(p)) << "Next moved from under the finger";
+        text_input_test::releaseAt(device, p);
+        frame();
+        bool clicked = false;
+        for (const SEvent& e : drainQueue())
+            clicked |= e.EventType == EET_GUI_EVENT && e.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
+                       e.GUIEvent.Caller == next;
+        EXPECT_TRUE(clicked) << "the tap did not reach Next";
+        EXPECT_EQ(window->getAbsolutePosition(), screen) << "back down once the keyboard is gone";
+        window->remove();
+        frame();
+    }
+}

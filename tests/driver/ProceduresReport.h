@@ -3,7 +3,10 @@
 // "procedures closed" whenever that changes, and on opening "procedures rect
 // <name> <x1> <y1> <x2> <y2>" for its preview box and the two overlays,
 // "procedures button <id> <x> <y>" for its buttons, "procedures offer <row>
-// <text> <x> <y>" for each offer and "procedures search <text>"; "plan
+// <text> <x> <y>" for each offer and "procedures search <text>", then
+// "procedures edest <x> <y>" for the search box; whenever the window moves
+// (it goes up above the on-screen keyboard) "procedures top <y>" and its
+// buttons again; "plan
 // <count>" whenever the flight plan's length changes. Of the approach dialog:
 // "approach open" or "approach closed" whenever that changes, and on opening
 // "approach element <id> <x> <y>" for its layout's elements, "approach
@@ -37,6 +40,14 @@ public:
         planCount = count;
         ProceduresDialog* dialog = plan->getProceduresDialog();
         const bool open = dialog && dialog->isVisible() && dialog->getLayout();
+        if (open && open == wasOpen) {
+            const int top = dialog->getLayout()->getElement("bcancel")->getParent()->getAbsolutePosition().UpperLeftCorner.Y;
+            if (top != windowTop) {
+                windowTop = top;
+                driverSay("procedures top %d", top);
+                sayButtons(dialog->getLayout());
+            }
+        }
         if (open == wasOpen) return;
         wasOpen = open;
         if (!open) {
@@ -53,10 +64,8 @@ public:
         sayRect("previewBox", dialog->getPreviewBox());
         sayRect("attitude", ProceduresDialog::attitudeOverlayRect(width));
         sayRect("compass", ProceduresDialog::compassOverlayRect(width));
-        for (const char* id : {"bcancel", "bnext", "bhelp", "bdirect", "bintermediate", "brecent", "bnrst"}) {
-            const irr::core::position2di c = layout->getElement(id)->getAbsolutePosition().getCenter();
-            driverSay("procedures button %s %d %d", id, c.X, c.Y);
-        }
+        sayButtons(layout);
+        windowTop = layout->getElement("bcancel")->getParent()->getAbsolutePosition().UpperLeftCorner.Y;
         auto* offers = static_cast<irr::gui::IGUIListBox*>(layout->getElement("lprocedures"));
         const irr::core::rect<irr::s32> list = offers->getAbsolutePosition();
         for (irr::u32 i = 0; i < offers->getItemCount(); ++i)
@@ -64,9 +73,17 @@ public:
                       list.getCenter().X, list.UpperLeftCorner.Y + static_cast<int>(i) * rowHeight + rowHeight / 2);
         driverSay("procedures search %s",
                   convertWStringToUtf8String(layout->getElement("edest")->getText()).c_str());
+        const irr::core::position2di box = layout->getElement("edest")->getAbsolutePosition().getCenter();
+        driverSay("procedures edest %d %d", box.X, box.Y);
     }
 
 private:
+    static void sayButtons(GUI* layout) {
+        for (const char* id : {"bcancel", "bnext", "bhelp", "bdirect", "bintermediate", "brecent", "bnrst"}) {
+            const irr::core::position2di c = layout->getElement(id)->getAbsolutePosition().getCenter();
+            driverSay("procedures button %s %d %d", id, c.X, c.Y);
+        }
+    }
     void updateApproach(ProcedureManager* plan, int buttonHeight) {
         auto* approach = dynamic_cast<ApproachProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::APPROACH));
         const bool open = approach && approach->getWindow() && approach->getWindow()->isVisible();
@@ -100,5 +117,6 @@ private:
 
     bool approachOpen = false;
     bool wasOpen = false;
+    int windowTop = 0;
     int planCount = -1;
 };

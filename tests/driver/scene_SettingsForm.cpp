@@ -4,7 +4,13 @@
 // show when Ok or the colour selector's Ok is pressed ("shown key=value"),
 // saves the file on Ok ("form ok") and ends after "form ok" or "form cancelled".
 // With the argument "--time 20" instead it opens a form of 20 rows once and
-// says the milliseconds to its first drawn frame.
+// says the milliseconds to its first drawn frame. A second argument
+// "--message hidden" or "--message drawn" first draws a cockpit frame whose
+// message box stands over the number box ("box covers number"), then runs the
+// form with the box left undrawn (as the program's form loops without the
+// overlay) or drawn over the form in every frame, though the form would hold
+// it back as every full-screen window does; a drawn box that meets a
+// control of the form says "box over a control".
 #include "DriverScenes.h"
 
 #include "core/Context.h"
@@ -14,6 +20,7 @@
 #include "gui/forms/IniEditorGUIElement.h"
 #include "gui/widgets/BeautifulCheckBox.h"
 #include "gui/widgets/InputSystem.h"
+#include "panels/MessageOverlay.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
 #include "util/utf8.h"
@@ -22,6 +29,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -55,6 +63,51 @@ void sayAt(const char* part, core::position2d<s32> p) { driverSay("%s %d %d", pa
 
 void drawFrame(DriverScene& scene) { driverDrawFrame(scene); }
 
+// The shown buttons, boxes and check boxes under `element`.
+void collectControls(gui::IGUIElement* element, std::vector<core::rect<s32>>& out) {
+    if (!element->isVisible()) return;
+    const gui::EGUI_ELEMENT_TYPE type = element->getType();
+    if (type == gui::EGUIET_BUTTON || type == gui::EGUIET_EDIT_BOX || type == gui::EGUIET_CHECK_BOX ||
+        type == gui::EGUIET_COMBO_BOX)
+        out.push_back(element->getAbsoluteClippingRect());
+    for (gui::IGUIElement* child : element->getChildren()) collectControls(child, out);
+}
+
+// A frame with the message box drawn over the GUI, as the cockpit's frames draw it.
+void drawFrameWithMessages(DriverScene& scene) {
+    irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
+    beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 0, 0, 0));
+    scene.device->getGUIEnvironment()->drawAll();
+    scene.context->messageOverlay()->render();
+    if (scene.context->inputSystem()) scene.context->inputSystem()->render();
+    driver->endScene();
+}
+
+// Posts a message of as many lines as it takes for its box, drawn before any
+// form is open, to stand over the point; false when no box reaches it.
+bool postMessageOver(DriverScene& scene, core::position2d<s32> point) {
+    MessageOverlay* messages = scene.context->messageOverlay();
+    const core::dimension2d<u32> size = scene.device->getVideoDriver()->getScreenSize();
+    MessageOverlay::Screen screen;
+    screen.width = static_cast<int>(size.Width);
+    screen.height = static_cast<int>(size.Height);
+    screen.buttonHeight = scene.context->getRecommendedButtonHeight();
+    screen.bandBottom = screen.height - screen.buttonHeight;
+    messages->setScreen(screen);
+    static int owner = 0;
+    // A traffic warning as wide as the box grows, with hints below it.
+    std::wstring text = L"TRAFFIC";
+    for (int i = 0; i < 30; ++i) text += L" 2 o'clock";
+    bool covers = false;
+    for (int lines = 1; lines < 80 && !covers; ++lines) {
+        text += L"\nHint " + std::to_wstring(lines);
+        messages->setMessage(&owner, text, 3, -1);
+        drawFrameWithMessages(scene);
+        covers = messages->isMessageBoxShown() && messages->getMessageBoxRect().isPointInside(point);
+    }
+    return covers;
+}
+
 // The frame loop of the program, for the form's host: events reach it through the GUI.
 void runFrame(DriverScene& scene) { driverRunFrame(scene); }
 
@@ -78,7 +131,20 @@ QUARVEN_DRIVER_SCENE(SettingsForm) {
         return timeFirstFrame(scene, std::atoi(scene.args[1].c_str()));
     if (scene.args.empty()) return 2;
     const std::string path = scene.args[0];
+    const std::string messageMode = scene.args.size() == 3 && scene.args[1] == "--message" ? scene.args[2] : "";
     IniFile file(path);
+    if (!messageMode.empty()) {
+        // Where the number box will be: a form opened and closed again.
+        IniFile probeFile(path);
+        auto* probe = new IniEditor(scene.context->panelEnvironment(), "Form", kEveryKind, nullptr);
+        (new IniEditorGUIElement(probe, nullptr, true))->edit(&probeFile, [] {});
+        runFrame(scene);
+        const core::position2d<s32> number = probe->getRowElement(0)->getAbsolutePosition().getCenter();
+        probe->cancelEdit();
+        for (int i = 0; i < 3 && scene.device->run(); ++i) runFrame(scene);
+        if (!postMessageOver(scene, number)) return 3;
+        driverSay("box covers number");
+    }
     auto* form = new ShowingForm(scene.context->panelEnvironment(), "Form", kEveryKind, nullptr);
     auto* host = new IniEditorGUIElement(form, nullptr, true);
     bool done = false;
@@ -90,6 +156,27 @@ QUARVEN_DRIVER_SCENE(SettingsForm) {
         done = true;
     });
     runFrame(scene);
+
+    auto formFrame = [&] {
+        if (messageMode != "drawn") {
+            runFrame(scene);
+            return;
+        }
+        EventReceiver* events = scene.context->getEventReceiver();
+        while (events && events->isEventAvailable()) events->popEvent();
+        scene.context->yieldAndUpdate();
+        // The form takes the whole screen and holds the box back; a window
+        // that leaves it shown is what this mode stands for.
+        MessageOverlay* messages = scene.context->messageOverlay();
+        messages->setSuppressed(false);
+        drawFrameWithMessages(scene);
+        std::vector<core::rect<s32>> controls;
+        collectControls(scene.device->getGUIEnvironment()->getRootGUIElement(), controls);
+        for (const core::rect<s32>& c : controls)
+            if (messages->isDrawnInThisFrame() && messages->getMessageBoxRect().isRectCollided(c))
+                driverSay("box over a control");
+    };
+    formFrame();
 
     const s32 bh = scene.context->getRecommendedButtonHeight();
     sayAt("number", form->getRowElement(0)->getAbsolutePosition().getCenter());
@@ -115,7 +202,7 @@ QUARVEN_DRIVER_SCENE(SettingsForm) {
     sayAt("ok", form->getOkButton()->getAbsolutePosition().getCenter());
     sayAt("cancel", form->getCancelButton()->getAbsolutePosition().getCenter());
 
-    while (!done && scene.device->run()) runFrame(scene);
+    while (!done && scene.device->run()) formFrame();
     // The host goes by itself in the frames after.
     for (int i = 0; i < 3 && scene.device->run(); ++i) runFrame(scene);
     return done ? 0 : 1;

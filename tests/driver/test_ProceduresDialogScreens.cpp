@@ -198,6 +198,60 @@ protected:
     std::unique_ptr<FlightFeed> feed;
 };
 
+// The last said place of a part ("procedures button bnext" ...): the last two
+// numbers of its newest line (an offer's text stands between); -1 when unsaid.
+std::pair<int, int> lastPlace(const std::vector<std::string>& lines, const std::string& part) {
+    std::pair<int, int> at(-1, -1);
+    for (const std::string& l : lines) {
+        if (l.rfind(part + " ", 0) != 0) continue;
+        const size_t y = l.rfind(' '), x = l.rfind(' ', y - 1);
+        if (part == "procedures top") {
+            at.first = std::atoi(l.c_str() + y + 1);
+            continue;
+        }
+        at = {std::atoi(l.c_str() + x + 1), std::atoi(l.c_str() + y + 1)};
+    }
+    return at;
+}
+
+// The dialog is as high as the screen with its search box at the top: with
+// the keyboard up, Next and Cancel lay under its keys. Now it goes up, and a
+// real tap on Next after typing takes the chosen offer to its set-up.
+TEST_F(ProceduresDialogScreensTest, ATapOnNextAfterTypingLandsAboveTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(open(1280, 720));
+    const std::vector<std::string> opened = lines();
+    const std::pair<int, int> offer = lastPlace(opened, "procedures offer 0");
+    ASSERT_GE(offer.first, 0) << "no offer for LOWI:\n" << TempDir::read(run.outFile);
+    ASSERT_EQ(clickWindow(window, offer.first, offer.second, kQuickTap), 0);
+    const std::pair<int, int> box = lastPlace(opened, "procedures edest");
+    ASSERT_GE(box.first, 0);
+    ASSERT_EQ(clickWindow(window, box.first, box.second, kQuickTap), 0);
+    ASSERT_TRUE(awaitCondition([&] { return lastPlace(lines(), "procedures top").first < -1; }, 20))
+        << "the dialog did not go up:\n" << TempDir::read(run.outFile);
+    const std::string w = std::to_string(window);
+    // A letter typed and taken back: the search and its offers stay as they were.
+    ASSERT_EQ(driverCommand("xdotool type --window " + w + " --delay 100 X"), 0);
+    ASSERT_EQ(driverCommand("xdotool key --window " + w + " BackSpace sleep 0.5"), 0);
+    const std::pair<int, int> next = lastPlace(lines(), "procedures button bnext");
+    ASSERT_LT(next.second, 720 / 2) << "Next still low";
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        const Capture shot(display, window, 1280, 720);
+        if (shot.valid()) shot.save(std::string(folder) + "/procedures-keyboard.ppm");
+    }
+    const size_t before = lines().size();
+    ASSERT_EQ(clickWindow(window, next.first, next.second, kQuickTap), 0);
+    EXPECT_TRUE(awaitCondition(
+        [&] {
+            const std::vector<std::string> all = lines();
+            for (size_t i = before; i < all.size(); ++i)
+                if (all[i] == "procedures closed" || all[i] == "approach open" || all[i].rfind("plan ", 0) == 0)
+                    return true;
+            return false;
+        },
+        20))
+        << "the tap did not reach Next:\n" << TempDir::read(run.outFile);
+}
+
 TEST_F(ProceduresDialogScreensTest, LandscapeShowsTheSketchTheOverlaysAndTheStyledButtons) {
     checkScreen(1280, 720, "procedures-landscape");
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,8 +33,10 @@ protected:
         if (run.pid > 0) waitFor(run, 5);
     }
 
-    void startForm() {
-        run = start(QUARVEN_TEST_DRIVER, {"--size", "1024", "600", "SettingsForm", iniPath},
+    void startForm(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args = {"--size", "1024", "600", "SettingsForm", iniPath};
+        args.insert(args.end(), more.begin(), more.end());
+        run = start(QUARVEN_TEST_DRIVER, args,
                     {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
         const std::string found = awaitLine("cancel ");
         ASSERT_FALSE(found.empty()) << TempDir::read(run.errFile);
@@ -114,6 +117,28 @@ TEST_F(SettingsFormClicksTest, EveryKindOfRowAndOkSavesWhatTheRowsShowed) {
     EXPECT_EQ(TempDir::read(iniPath), "[Else]\nx = y\n\n[Form]\nc.A = 255\nc.B = 30\nc.G = " + std::to_string(g) +
                                            "\nc.R = 10\nf = kept\nn = " + rows["n"] + "\no = " + rows["o"] +
                                            "\nother = 1\ns = " + rows["s"] + "\nt = " + rows["t"] + "\n\n");
+}
+
+// A message box stood over the number box before the form opened. Whether the
+// form's loop draws the box (then it must stand clear of the form's controls)
+// or not (then nothing is there to tap), real taps on the number box type into
+// it: before, the event queue kept the taps on the box's last place from the GUI.
+TEST_F(SettingsFormClicksTest, ANumberTypedWhereAMessageBoxStoodReachesTheForm) {
+    for (const char* mode : {"hidden", "drawn"}) {
+        startForm({"--message", mode});
+        ASSERT_FALSE(awaitLine("box covers number", 5).empty()) << mode << TempDir::read(run.outFile);
+        clickOn("number");
+        xdo("key --window " + window + " End BackSpace");
+        typeText("42");
+        putKeypadAway();
+        clickOn("ok");
+        ASSERT_FALSE(awaitLine("form ok", 20).empty()) << mode << TempDir::read(run.outFile);
+        EXPECT_EQ(waitFor(run, 30), 0) << mode;
+        run.pid = -1;
+        EXPECT_EQ(shown()["n"], "42") << mode << ": the taps did not reach the number box";
+        EXPECT_EQ(TempDir::read(run.outFile).find("box over a control"), std::string::npos) << mode;
+        dir.write("form.ini", before);
+    }
 }
 
 TEST_F(SettingsFormClicksTest, CancelLeavesTheFileAsItWas) {

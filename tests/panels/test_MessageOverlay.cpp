@@ -2,11 +2,13 @@
 
 #include "core/EventReceiver.h"
 #include "panels/menu/Menu.h"
+#include "gui/draw/EngineCompat.h"
 
 #include <IGUIEnvironment.h>
 #include <cmath>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
+#include <IVideoDriver.h>
 
 using irr::core::rect;
 using irr::video::SColor;
@@ -220,6 +222,40 @@ TEST_F(MessageOverlayTest, TheEventReceiverKeepsGUIClicksOffTheShownBox) {
     while (receiver->isEventAvailable()) receiver->popEvent();
 }
 
+// A form's own loop that draws no overlay leaves the box off the screen: the
+// box of the last cockpit frame must not keep the form's taps (a port field at
+// that place took none, and the receiver listened on 0).
+TEST_F(MessageOverlayTest, ATapMeetsTheBoxOnlyInAFrameThatDrewIt) {
+    EventReceiver* receiver = context->getEventReceiver();
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    auto drawFrame = [&](bool withOverlay) {
+        beginSceneClearColorAndDepth(driver, SColor(255, 0, 0, 0));
+        if (withOverlay) frame();
+        driver->endScene();
+    };
+    messages->setMessage(&a, L"Connection established.", 0, -1);
+    drawFrame(true);
+    const irr::core::vector2d<irr::s32> c = messages->getMessageBoxRect().getCenter();
+    const irr::SEvent press = mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y);
+    const irr::SEvent release = mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y);
+    EXPECT_TRUE(receiver->OnEvent(press)) << "the drawn box keeps the tap off the GUI";
+    EXPECT_TRUE(messages->isDrawnInThisFrame());
+    while (receiver->isEventAvailable()) receiver->popEvent();
+    messages->processEvent(release);  // ends the press, dismissing the box
+    messages->setMessage(&a, L"Connection established.", 0, -1);
+    drawFrame(true);
+    drawFrame(false);  // the form's frame
+    EXPECT_FALSE(receiver->OnEvent(press)) << "the GUI lost a tap to a box not on the screen";
+    EXPECT_FALSE(messages->processEvent(press));
+    EXPECT_FALSE(messages->processEvent(release));
+    while (receiver->isEventAvailable()) receiver->popEvent();
+    EXPECT_TRUE(messages->isMessageBoxShown()) << "the message stays for the next cockpit frame";
+    drawFrame(true);
+    EXPECT_TRUE(receiver->OnEvent(press));
+    while (receiver->isEventAvailable()) receiver->popEvent();
+    messages->processEvent(release);
+}
+
 // The manual takes the whole screen and deletes the messages; a standing one
 // (the approach's accuracy warning, posted once for the plan) was lost with
 // them though the plan stayed the same. It comes back after the manual,
@@ -286,4 +322,99 @@ TEST_F(MessageOverlayTest, TheTextOfEveryClassIsLegibleOverAnyBackground) {
             EXPECT_GE((l + 0.05) / 0.05, 4.5) << "class " << colour << " over " << under.getRed();
         }
     }
+}
+
+// Where a control of the window on top lies, the box lies elsewhere whole.
+TEST_F(MessageOverlayTest, TheBoxNeverCoversAShownControl) {
+    irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    messages->setMessage(&a, L"Connection established.", 0, -1);
+    frame();
+    const rect<irr::s32> usual = messages->getMessageBoxRect();
+    const struct {
+        const char* what;
+        rect<irr::s32> button;
+        bool inWindow;
+    } cases[] = {
+        {"an Ok button in the row below the panels", rect<irr::s32>(560, 675, 720, 718), false},
+        {"a menu entry of a window over the box's middle", rect<irr::s32>(600, 690, 700, 700), true},
+        {"a wide button taking the box's rows", rect<irr::s32>(0, usual.UpperLeftCorner.Y, 1280, 720), false},
+    };
+    for (const auto& c : cases) {
+        irr::gui::IGUIElement* parent = nullptr;
+        if (c.inWindow) parent = gui->addWindow(rect<irr::s32>(400, 300, 900, 720));
+        const rect<irr::s32> inParent =
+            parent ? rect<irr::s32>(c.button.UpperLeftCorner - parent->getAbsolutePosition().UpperLeftCorner,
+                                    c.button.LowerRightCorner - parent->getAbsolutePosition().UpperLeftCorner)
+                   : c.button;
+        irr::gui::IGUIButton* button = gui->addButton(inParent, parent, -1, L"Ok");
+        frame();
+        const rect<irr::s32> box = messages->getMessageBoxRect();
+        EXPECT_FALSE(box.isRectCollided(button->getAbsolutePosition())) << c.what;
+        EXPECT_EQ(messages->getMessageBoxText(), L"Connection established.") << c.what << ": shortened though it fits";
+        EXPECT_GE(box.UpperLeftCorner.Y, 0) << c.what;
+        (parent ? parent : button)->remove();
+        // A hidden control takes no room.
+        frame();
+        EXPECT_EQ(messages->getMessageBoxRect(), usual) << c.what;
+    }
+}
+
+// A new message may lie over the instruments for a glance; then it keeps off
+// them, and what the free rows do not hold is shortened, the most urgent first.
+TEST_F(MessageOverlayTest, AfterAGlanceTheBoxKeepsOffTheInstrumentsShortenedToTheFreeRows) {
+    messages->updateNonMessageYArea(673, 720);  // a menu bar below the panels
+    // Instruments over the whole panel band but for three lines' worth of rows above the menu bar.
+    const int line = static_cast<int>(textSize(L"A").Height);
+    const int freeTop = 673 - 3 * line - 10;
+    messages->setInstrumentAreas({rect<irr::s32>(0, 0, 640, freeTop), rect<irr::s32>(640, 0, 1280, freeTop)});
+    messages->setMessage(&a, L"Hint one\nHint two\nHint three", 1, -1);
+    messages->setMessage(&b, L"TRAFFIC 2 o'clock 300 ft above", 3, -1);
+    frame();
+    // At first, where it always is: over the instruments, all of it.
+    const std::wstring all = messages->getMessageBoxText();
+    EXPECT_NE(all.find(L"Hint three"), std::wstring::npos);
+    EXPECT_LT(messages->getMessageBoxRect().UpperLeftCorner.Y, freeTop);
+
+    frame(MessageOverlay::kGlanceMs);
+    const rect<irr::s32> box = messages->getMessageBoxRect();
+    EXPECT_GE(box.UpperLeftCorner.Y, freeTop) << "over the instruments after the glance";
+    EXPECT_LE(box.LowerRightCorner.Y, 673);
+    const std::wstring shown = messages->getMessageBoxText();
+    EXPECT_EQ(shown.rfind(L"TRAFFIC 2 o'clock 300 ft above\n", 0), 0u) << "the alert first";
+    EXPECT_EQ(shown.substr(shown.size() - 3), L"...") << "what is left out is marked";
+    EXPECT_EQ(shown.find(L"Hint three"), std::wstring::npos);
+
+    // The glance is the new owner's: a third poster shows in full again.
+    int c = 0;
+    messages->setMessage(&c, L"Connection lost.", 3, -1);
+    frame(1);
+    EXPECT_NE(messages->getMessageBoxText().find(L"Hint three"), std::wstring::npos);
+    // A box that fits the free rows is not shortened.
+    messages->removeMessage(&a);
+    messages->removeMessage(&c);
+    frame(MessageOverlay::kGlanceMs);
+    EXPECT_EQ(messages->getMessageBoxText(), L"TRAFFIC 2 o'clock 300 ft above");
+    EXPECT_GE(messages->getMessageBoxRect().UpperLeftCorner.Y, freeTop);
+}
+
+// The map's "Options" button (right column of the map, rows 477 to 573 in the
+// demo layout) did nothing for a few taps, then worked: a wide box of several
+// lines above the menu row lay over its left part, and the overlay takes a tap
+// inside its box (dismissing the box, which the next traffic report brought
+// back). With the box off the controls the first tap reaches the button.
+TEST_F(MessageOverlayTest, AWideBoxOfSeveralLinesLeavesTheMapsOptionsButtonToTheTap) {
+    messages->updateNonMessageYArea(673, 720);  // the menu bar below the panels
+    irr::gui::IGUIButton* options =
+        device->getGUIEnvironment()->addButton(rect<irr::s32>(1184, 477, 1280, 573), nullptr, -1, L"Options");
+    std::wstring wide = L"TRAFFIC";
+    for (int i = 0; i < 30; ++i) wide += L" 2 o'clock";
+    // Eight lines, as the Veltrin box's traffic warning with its hints.
+    messages->setMessage(&a, wide + L"\nHint one\nHint two\nHint three\nHint four\nHint five\nHint six", 3, -1);
+    frame();
+    // The button's lower left, next to the box's usual place.
+    const irr::core::vector2d<irr::s32> c(1190, 568);
+    EXPECT_FALSE(messages->getMessageBoxRect().isRectCollided(options->getAbsolutePosition())) << "the box lies over Options";
+    EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y))) << "the overlay took the tap";
+    EXPECT_FALSE(messages->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, c.X, c.Y)));
+    options->remove();
 }

@@ -54,6 +54,8 @@ public:
     // A new item at the end, equal to a default Content; a reused slot is
     // renewed by Content::renew() where Content has one (to keep buffers).
     Content& emplace();
+    // The panel's pixels, which labels keep within (an empty rect: no bounds).
+    void setBounds(const irr::core::rect<int>& panel) { bounds = panel; }
     LabelItems<Content> getItems() { return {items.data(), count}; }
     LabelItems<const Content> getItems() const { return {items.data(), count}; }
 
@@ -70,12 +72,16 @@ private:
 
     std::vector<Content> items; // [0, count) queued, the rest kept for reuse
     std::size_t count = 0;
+    irr::core::rect<int> bounds;
 };
 
 // The placement of one item given the boxes already placed; false: no room.
+// With bounds (the panel, in its pixels; an empty rect: none) a place wholly
+// inside them comes first; failing that, a place moved inside them: a label
+// beside a symbol at the panel's edge is never cut by it.
 bool placeLabelBox(irr::core::vector2d<float> anchor, double directionDegrees, double symbolWidth,
                    double symbolHeight, int width, int height, const std::vector<irr::core::rect<int>>& placed,
-                   irr::core::rect<int>& result);
+                   irr::core::rect<int>& result, const irr::core::rect<int>& bounds = irr::core::rect<int>());
 
 template <class Content>
 Content& LabelPlacement<Content>::emplace() {
@@ -100,7 +106,7 @@ void LabelPlacement<Content>::place(const Projector& project, std::vector<irr::c
     boxes.reserve(boxes.size() + count);
     for (Content& item : getItems()) {
         item.placed = placeLabelBox(project(item), item.direction, item.symbolWidth, item.symbolHeight,
-                                    int(item.size.Width), int(item.size.Height), boxes, item.rect);
+                                    int(item.size.Width), int(item.size.Height), boxes, item.rect, bounds);
         if (item.placed) boxes.push_back(item.rect);
     }
 }

@@ -9,13 +9,22 @@
 
 using namespace irr;
 
+namespace {
+// Frames are begun on the main thread only.
+unsigned long frameCount = 0;
+}  // namespace
+
 bool beginSceneClearColorAndDepth(video::IVideoDriver* driver, video::SColor color) {
+    ++frameCount;
     return driver->beginScene(true, true, color);
 }
 
 bool beginSceneClearColor(video::IVideoDriver* driver, video::SColor color) {
+    ++frameCount;
     return driver->beginScene(true, false, color);
 }
+
+unsigned long framesBegun() { return frameCount; }
 
 void enableShaderMaterialBlending(video::IVideoDriver* driver, video::SMaterial& material) {
     // Types past the engine's own list are the added (shader) materials.

@@ -39,6 +39,11 @@ bool beginSceneClearColorAndDepth(irr::video::IVideoDriver* driver, irr::video::
 // multisampled window costs nearly as much as the colour clear.
 bool beginSceneClearColor(irr::video::IVideoDriver* driver, irr::video::SColor color);
 
+// How many frames the two calls above have begun. What a frame draws over the
+// GUI (the message box) holds for the taps that come before the next frame
+// only: a frame that did not draw it has nothing there to tap.
+unsigned long framesBegun();
+
 // --- Materials -----------------------------------------------------------
 
 // Texture layers of a material. Loops over "all texture layers" stop here: this

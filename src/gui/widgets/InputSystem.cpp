@@ -17,6 +17,7 @@
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
+#include <string>
 #include <cstdlib>
 #include <iostream>
 
@@ -46,6 +47,17 @@ int liftAboveKeyboard(const core::recti& window, int freeBottom, bool pastTheTop
     if (window.LowerRightCorner.Y <= freeBottom) return 0;
     const int overlap = window.LowerRightCorner.Y - freeBottom;
     return -(pastTheTop ? overlap : std::min(overlap, std::max(0, window.UpperLeftCorner.Y)));
+}
+
+namespace {
+// The window's name carries the mark: it goes with the window.
+constexpr const char* kLiftsPastTheTop = "lifts past the top above the keyboard";
+}  // namespace
+
+void letLiftPastTheTop(gui::IGUIElement* window) { window->setName(kLiftsPastTheTop); }
+
+bool liftsPastTheTop(const gui::IGUIElement* window) {
+    return window && std::string(window->getName()) == kLiftsPastTheTop;
 }
 
 InputSystem::InputSystem(ICommonAppContext* context, const std::vector<KeyboardDefinition>& keyboards,
@@ -114,9 +126,12 @@ void InputSystem::liftWindowOf(gui::IGUIElement* box) {
         window = window->getParent();
     // Only a modal dialog: a window beside the page (the details page's name
     // search) lost the typed keys when it moved.
-    if (window == root || !window->getParent() || window->getParent()->getType() != gui::EGUIET_MODAL_SCREEN) return;
+    if (window == root || !window->getParent()) return;
+    const bool pastTheTop = liftsPastTheTop(window);
+    if (!pastTheTop && window->getParent()->getType() != gui::EGUIET_MODAL_SCREEN) return;
     const int need = lowestControlRow(window) - keyboardFreeBottom();
-    const int lift = std::min(need, std::max(0, box->getAbsolutePosition().UpperLeftCorner.Y));
+    // The typed text shows in the keyboard's preview band when the box goes past the top.
+    const int lift = pastTheTop ? need : std::min(need, std::max(0, box->getAbsolutePosition().UpperLeftCorner.Y));
     if (lift <= 0) return;
     window->move(core::vector2di(0, -lift));
     liftedWindow = window;

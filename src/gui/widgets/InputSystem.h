@@ -35,6 +35,14 @@ namespace video { class IVideoDriver; }
 // screen leaves its top behind (the keyboard previews the typed text).
 int liftAboveKeyboard(const irr::core::recti& window, int freeBottom, bool pastTheTop = false);
 
+// Marks a dialog window as high as the screen that runs its own loop (the
+// procedures dialog): while the keyboard shows it goes up until its buttons
+// stand above the keys, its top past the top of the screen. Other windows
+// that are not modal stay put (a window beside a page lost its keys when it
+// moved).
+void letLiftPastTheTop(irr::gui::IGUIElement* window);
+bool liftsPastTheTop(const irr::gui::IGUIElement* window);
+
 class InputSystem : public irr::IEventReceiver {
 public:
     // Takes ownership of the extra inputs. Registers itself with the context's

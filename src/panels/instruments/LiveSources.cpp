@@ -114,11 +114,21 @@ void drawNoDataMarking(video::IVideoDriver* driver, gui::IGUIFont* font, const c
     if (font) font->draw(text, textBand, video::SColor(255, 255, 255, 255), true, true, &area);
 }
 
+gui::IGUIFont* noDataFont(gui::IGUIEnvironment* gui, const core::rect<s32>& area) {
+    if (!gui) return nullptr;
+    gui::IGUISkin* skin = gui->getSkin();
+    gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+    auto height = [](gui::IGUIFont* f) { return static_cast<s32>(f->getDimension(L"NO DATA").Height); };
+    if (font && height(font) + 2 <= area.getHeight()) return font;
+    gui::IGUIFont* small = gui->getBuiltInFont();
+    if (!font || (small && height(small) < height(font))) return small;
+    return font;
+}
+
 bool markUnlessLive(IrrlichtDevice* device, SensorManager* sensors, LiveSources& sources, const core::rect<s32>& area,
                     s32 textLeft) {
     if (sources.check(sensors) || !device) return false;
-    gui::IGUISkin* skin = device->getGUIEnvironment() ? device->getGUIEnvironment()->getSkin() : nullptr;
-    drawNoDataMarking(device->getVideoDriver(), skin ? skin->getFont() : nullptr, area, textLeft);
+    drawNoDataMarking(device->getVideoDriver(), noDataFont(device->getGUIEnvironment(), area), area, textLeft);
     return true;
 }
 

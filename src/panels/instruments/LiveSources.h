@@ -22,6 +22,7 @@
 class ISensor;
 class SensorManager;
 namespace irr { class IrrlichtDevice; }
+namespace irr::gui { class IGUIEnvironment; }
 
 class LiveSources {
 public:
@@ -83,8 +84,13 @@ void drawNoDataMarking(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* fon
 // above and below, as far as the area reaches.
 irr::core::rect<irr::s32> noDataBand(const irr::core::rect<irr::s32>& area, irr::s32 textHeight = 0);
 
-// Checks the sources and, when a value is not live, marks the area with the
-// skin's font (screen coordinates; the viewport must cover the whole screen).
+// The font of the marking's words for an area: the skin's, or where its words
+// would stand taller than the area (the slip strip), the engine's small one,
+// so that the red band lies behind every glyph. Null without a GUI.
+irr::gui::IGUIFont* noDataFont(irr::gui::IGUIEnvironment* gui, const irr::core::rect<irr::s32>& area);
+
+// Checks the sources and, when a value is not live, marks the area with
+// noDataFont (screen coordinates; the viewport must cover the whole screen).
 // True when the area was marked.
 bool markUnlessLive(irr::IrrlichtDevice* device, SensorManager* sensors, LiveSources& sources,
                     const irr::core::rect<irr::s32>& area, irr::s32 textLeft = INT_MIN);

@@ -241,3 +241,28 @@ TEST_F(LiveSourcesTest, TheBandIsNeverLowerThanItsText) {
     // A tall gauge keeps its wider band.
     EXPECT_EQ(noDataBand(rect<irr::s32>(40, 0, 280, 240), 16), rect<irr::s32>(40, 103, 280, 137));
 }
+
+// The slip strip is lower than the skin font's "NO DATA": its words stood
+// taller than the red band, their glyphs cut at the strip's edges. Every
+// area's words fit its band, and a tall gauge keeps the skin's font.
+TEST_F(LiveSourcesTest, TheMarkingsWordsFitTheBandOfEveryArea) {
+    irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    irr::gui::IGUIFont* skinFont = gui->getSkin()->getFont();
+    const irr::s32 skinHeight = static_cast<irr::s32>(skinFont->getDimension(L"NO DATA").Height);
+    const struct {
+        const char* what;
+        irr::s32 height;
+    } cases[] = {{"a strip lower than the skin font", skinHeight - 2},
+                 {"a strip as low as the skin font", skinHeight},
+                 {"a field row", skinHeight + 12},
+                 {"a round gauge", 240}};
+    for (const auto& c : cases) {
+        const rect<irr::s32> area(0, 100, 300, 100 + c.height);
+        irr::gui::IGUIFont* font = noDataFont(gui, area);
+        ASSERT_NE(font, nullptr) << c.what;
+        const irr::s32 text = static_cast<irr::s32>(font->getDimension(L"NO DATA").Height);
+        EXPECT_LE(text, noDataBand(area, text).getHeight()) << c.what << ": the words stand taller than the band";
+        if (c.height >= skinHeight + 2) EXPECT_EQ(font, skinFont) << c.what;
+    }
+    EXPECT_EQ(noDataFont(nullptr, rect<irr::s32>(0, 0, 10, 10)), nullptr);
+}
