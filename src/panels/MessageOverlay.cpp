@@ -212,6 +212,10 @@ void MessageOverlay::hideMessageBox() {
     reportMessageBox(nullptr);
 }
 
+bool MessageOverlay::isInGlance() const {
+    return isMessageBoxShown() && TimeDiff(messageClock(), glanceStart) < kGlanceMs;
+}
+
 bool MessageOverlay::isMessageBoxFading() const {
     if (!boxShown) return false;
     // The box outlives its messages by its fading second.
@@ -363,15 +367,14 @@ bool MessageOverlay::keepClear(const std::wstring& byUrgency, gui::IGUIFont* fon
     if (!meetsAny(all)) return true;
 
     const int partLine = boxBottomLine;
-    const int left = boxRect.UpperLeftCorner.X;
     // A shortened box ends in "...", which may widen its longest line.
-    const int right = boxRect.LowerRightCorner.X + static_cast<int>(font->getDimension(L"...").Width);
+    const int dots = static_cast<int>(font->getDimension(L"...").Width);
     const int lineHeight = static_cast<int>(font->getDimension(L"A").Height);
-    auto place = [&](const std::wstring& text, const Rows& rows) {
+    auto place = [&](const std::wstring& text, const Rows& rows, int centre) {
         const core::dimension2d<u32> size = font->getDimension(text.c_str());
         const int tw = static_cast<int>(size.Width);
         const int th = static_cast<int>(size.Height);
-        const double f = 0.5 * screen.width - 0.5 * tw;
+        const double f = centre - 0.5 * tw;
         const int g = f > 0 ? static_cast<int>(f + 0.5) : 0;
         // As near to the usual bottom line as the free rows allow.
         const int A = std::max(rows.top + th + 5, std::min(partLine, rows.bottom - 5));
@@ -381,19 +384,43 @@ bool MessageOverlay::keepClear(const std::wstring& byUrgency, gui::IGUIFont* fon
         boxTextRect = core::rect<s32>(g, A - th, g + tw, A);
     };
     const int fullHeight = boxRect.getHeight();
+    const int halfWidth = (boxRect.getWidth() + dots + 1) / 2;
+    // Where the box may stand across: the screen's middle first, then the middle of each stretch of columns
+    // that no instrument reaches into (beside a column of instruments, over the map).
+    auto centres = [&](const std::vector<core::rect<s32>>& obstacles) {
+        std::vector<int> out{screen.width / 2};
+        if (&obstacles != &all) return out;
+        std::vector<std::pair<int, int>> taken;
+        for (const core::rect<s32>& r : instrumentAreas) taken.push_back({r.UpperLeftCorner.X, r.LowerRightCorner.X});
+        std::sort(taken.begin(), taken.end());
+        int from = 0;
+        auto gap = [&](int a, int b) {
+            if (b - a >= 2 * halfWidth) out.push_back(std::clamp(screen.width / 2, a + halfWidth, b - halfWidth));
+        };
+        for (const auto& [a, b] : taken) {
+            if (a > from) gap(from, a);
+            from = std::max(from, b);
+        }
+        if (from < screen.width) gap(from, screen.width);
+        return out;
+    };
     // Off the instruments first; only where that leaves no line, over them but off the controls.
     for (const std::vector<core::rect<s32>>* obstacles : {&all, &controls}) {
-        const std::vector<Rows> free = freeRows(*obstacles, left, right, screen.height);
-        const Rows* nearest = nullptr;
-        auto distance = [partLine](const Rows& r) {
-            return partLine < r.top ? r.top - partLine : partLine > r.bottom ? partLine - r.bottom : 0;
-        };
-        for (const Rows& r : free)
-            if (r.height() >= fullHeight && (!nearest || distance(r) < distance(*nearest))) nearest = &r;
-        if (nearest) {
-            place(boxText, *nearest);
-            return true;
+        for (const int centre : centres(*obstacles)) {
+            const std::vector<Rows> free = freeRows(*obstacles, centre - halfWidth, centre + halfWidth, screen.height);
+            const Rows* nearest = nullptr;
+            auto distance = [partLine](const Rows& r) {
+                return partLine < r.top ? r.top - partLine : partLine > r.bottom ? partLine - r.bottom : 0;
+            };
+            for (const Rows& r : free)
+                if (r.height() >= fullHeight && (!nearest || distance(r) < distance(*nearest))) nearest = &r;
+            if (nearest) {
+                place(boxText, *nearest, centre);
+                return true;
+            }
         }
+        const int centre = screen.width / 2;
+        const std::vector<Rows> free = freeRows(*obstacles, centre - halfWidth, centre + halfWidth, screen.height);
         const Rows* tallest = nullptr;
         for (const Rows& r : free)
             if (!tallest || r.height() > tallest->height()) tallest = &r;
@@ -401,7 +428,7 @@ bool MessageOverlay::keepClear(const std::wstring& byUrgency, gui::IGUIFont* fon
             const std::wstring wrapped =
                 makeWordWrappedText(byUrgency, static_cast<u32>(std::max(0, static_cast<int>(0.9 * screen.width))),
                                     font, true, true);
-            place(shortenedToHeight(wrapped, tallest->height() - 10, font), *tallest);
+            place(shortenedToHeight(wrapped, tallest->height() - 10, font), *tallest, centre);
             return true;
         }
     }

@@ -90,6 +90,8 @@ public:
     const std::wstring& getMessageBoxText() const { return boxText; }
     // Every message behind the box has expired: it is in its last second, drawn fainter every frame.
     bool isMessageBoxFading() const;
+    // True while a newly shown message may still lie over the instruments (its glance).
+    bool isInGlance() const;
     // The box background as it will be drawn in the next frame (fading in the last second).
     irr::video::SColor getMessageBoxBackground() const { return boxBackground; }
     // The overlay's clock in ms; getMilliSecs unless replaced (tests step it by hand).

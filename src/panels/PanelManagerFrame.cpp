@@ -5,6 +5,7 @@
 #include "chart/store/ExtendedChart.h"
 #include "panels/PanelEnvironment.h"
 #include "panels/PanelShellHost.h"
+#include "panels/PrimaryInstruments.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
@@ -28,6 +29,8 @@ constexpr int kMaxTopPasses = 16;
 
 core::vector2d<s32> pointerOf(const SEvent& e) { return core::vector2d<s32>(e.MouseInput.X, e.MouseInput.Y); }
 
+}  // namespace
+
 // The gauges a pilot flies by, which a message box may cover only for a glance.
 bool isPrimaryInstrument(const std::string& name) {
     static const char* const kNames[] = {"Attitude Indicator", "Altimeter",      "Ground/AirSpeedIndicator",
@@ -38,7 +41,6 @@ bool isPrimaryInstrument(const std::string& name) {
     return false;
 }
 
-}  // namespace
 
 void PanelManager::Render() {
     // The terrain hand-over first (it never waits on the terrain thread); the

@@ -11,6 +11,7 @@
 #include "gui/widgets/OutsideCancelWindow.h"
 #include "map2d/Map2D.h"
 #include "panels/PanelManager.h"
+#include "panels/PrimaryInstruments.h"
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/SlipIndicator.h"
@@ -232,6 +233,7 @@ screen::Widget pageTree(Context* context) {
     for (size_t i = 0; i < loaded.size() && i < rects.size(); ++i) {
         if (panels->getPanelPage(loaded[i]) != panels->getCurrentPage()) continue;
         screen::Widget panel = pseudo("panel " + loaded[i]->getName(), rects[i]);
+        panel.keepClear = isPrimaryInstrument(loaded[i]->getName());
         if (auto* altimeter = dynamic_cast<Altimeter*>(loaded[i])) {
             const GaugeGeometry gauge(rects[i]);
             const core::position2d<s32> c = gauge.square.getCenter();
@@ -252,6 +254,8 @@ screen::Widget pageTree(Context* context) {
     if (context->messageOverlay()->isMessageBoxShown()) {
         const core::rect<s32>& box = context->messageOverlay()->getMessageBoxRect();
         screen::Widget message = pseudo("message box", box);
+        // Over the map it may lie; over a primary instrument only for a glance, which the tour waits out.
+        message.overlay = true;
         // The text lies 5 pixels inside the box, 10 on the right (the box layout).
         message.text = context->messageOverlay()->getMessageBoxText();
         message.textBox = core::rect<s32>(box.UpperLeftCorner.X + 5, box.UpperLeftCorner.Y + 5,

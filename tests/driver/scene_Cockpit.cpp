@@ -136,6 +136,7 @@ public:
                 driverSay("glide at %d %d", c.X, c.Y);
             });
             const bool open = glide->getDialog()->isVisible();
+            if (open) textEntry.box(Environment, input, "glideedit", glide->getEditBox());
             say(glideDialog, open ? "glide dialog open" : "glide dialog closed", [&] {
                 if (!open) return;
                 sayAt("glide edit", glide->getEditBox());

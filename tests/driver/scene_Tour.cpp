@@ -202,7 +202,8 @@ private:
             // A message box in its last second is drawn faint on purpose: the picture waits for it to go.
             const bool up = (!station.ready || station.ready()) &&
                             !(station.withPage && (mapRedrawing(scene.context->panelManager()) ||
-                                                   scene.context->messageOverlay()->isMessageBoxFading()));
+                                                   scene.context->messageOverlay()->isMessageBoxFading() ||
+                                                   scene.context->messageOverlay()->isInGlance()));
             steady = up ? steady + 1 : 0;
             if (frames > kGiveUpFrames) {
                 driverSay("finding %s | reached | %s | the screen did not come up", station.name.c_str(),

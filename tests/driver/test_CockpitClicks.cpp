@@ -107,6 +107,25 @@ protected:
             seconds);
         return found;
     }
+    // A message of the overlay's box: the box joins its lines with " | ", and another message (the logbook's
+    // "Logging started" when the flying demo starts) may stand above the one a test waits for.
+    std::string awaitMessage(const std::string& text, size_t from, int seconds = 20) const {
+        std::string found;
+        awaitCondition(
+            [&] {
+                const std::vector<std::string> all = lines();
+                for (size_t i = from; i < all.size(); ++i) {
+                    if (all[i].rfind("message ", 0) != 0) continue;
+                    const std::string box = " | " + all[i].substr(8) + " | ";
+                    if (box.find(" | " + text + " | ") == std::string::npos) continue;
+                    found = all[i];
+                    return true;
+                }
+                return false;
+            },
+            seconds);
+        return found;
+    }
     // The last line that starts with the prefix; empty when none.
     std::string lastLine(const std::string& prefix) const {
         std::string last;
@@ -493,10 +512,13 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     from = lines().size();
     tap(lastPlace("glide at"));
     ASSERT_NE(awaitNew("glide dialog open", from, 20), "") << transcript();
+    const size_t tapped = lines().size();
     tap(lastPlace("glide edit"));
+    // Typed only once the tap's own marking of the text is done: a key before it is marked and replaced.
+    ASSERT_NE(awaitNew("ready glideedit", tapped, 30), "") << transcript();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 25"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_NE(awaitNew("text glideedit 25", tapped, 30), "") << transcript();
     from = lines().size();
     tap(lastPlace("glide ok"));
     ASSERT_NE(awaitNew("glide dialog closed", from, 20), "") << transcript();
@@ -1055,11 +1077,11 @@ TEST_F(CockpitDozOzeTest, TheDeviceFliesTheInstrumentsGetsTheRouteWithItsAltitud
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // Before the device is on, the first poll tells the pilot it is missing; then it connects.
-    const std::string disconnected = "message Warning: DozOze Sensors/Autopilot disconnected";
-    ASSERT_NE(awaitNew(disconnected, 0, 60), "") << transcript();
+    const std::string disconnected = "Warning: DozOze Sensors/Autopilot disconnected";
+    ASSERT_NE(awaitMessage(disconnected, 0, 60), "") << transcript();
     const size_t on = lines().size();
     standIn.listen();
-    ASSERT_NE(awaitNew("message DozOze Sensors/Autopilot connected", on, 30), "") << transcript();
+    ASSERT_NE(awaitMessage("DozOze Sensors/Autopilot connected", on, 30), "") << transcript();
     EXPECT_EQ(standIn.connections(), 1);
 
     // The instruments follow the device: two moments near Innsbruck, one after the other.
@@ -1109,7 +1131,7 @@ TEST_F(CockpitDozOzeTest, TheDeviceFliesTheInstrumentsGetsTheRouteWithItsAltitud
     standIn.stop();
     // From the device's last bytes: the cockpit cannot have heard anything after them.
     const auto silent = standIn.lastSent();
-    const std::string warning = awaitNew(disconnected, from, 30);
+    const std::string warning = awaitMessage(disconnected, from, 30);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - silent).count();
     ASSERT_NE(warning, "") << transcript();
     EXPECT_GE(seconds, 4.0) << "not before 4 s of silence";
@@ -1136,7 +1158,7 @@ protected:
 // hundred, so neither the tool's whole metres nor the 25 ft steps can tip it.
 TEST_F(CockpitDozOzeTerrainTest, PGRMHCarriesTheHeightAboveTheToolsGroundThatTheFieldShows) {
     standIn.listen();
-    ASSERT_NE(awaitNew("message DozOze Sensors/Autopilot connected", 0, 60), "") << transcript();
+    ASSERT_NE(awaitMessage("DozOze Sensors/Autopilot connected", 0, 60), "") << transcript();
     FlightState state = nearInnsbruck();
     const double ground = toolHeight(terrainFolder, state.longitude, state.latitude);
     ASSERT_FALSE(std::isnan(ground)) << "the terrain tool knows no height west of Innsbruck";

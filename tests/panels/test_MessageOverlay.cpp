@@ -114,12 +114,14 @@ TEST_F(MessageOverlayTest, MessagesPostedWhileNotAcceptedAreNeverShown) {
 }
 
 TEST_F(MessageOverlayTest, TheBoxIsCentredBelowThePanelsAndClearOfReservedRows) {
+    // The rows of the Part's placement, without the menu bar, whose buttons the box keeps off.
+    pm->getMenu()->setVisible(false);
     messages->setMessage(&a, L"Hello", 1, -1);
     frame();
     const irr::core::dimension2d<irr::u32> size = textSize(L"Hello");
     const int tw = static_cast<int>(size.Width), th = static_cast<int>(size.Height);
     const int g = static_cast<int>(0.5 * 1280 - 0.5 * tw + 0.5);
-    // In the row below the panel band (673 to 720), which no menu bar takes yet: it hides no panel.
+    // In the row below the panel band (673 to 720), which the hidden bar leaves free: it hides no panel.
     ASSERT_LE(th + 10, 720 - 673);
     EXPECT_EQ(messages->getMessageBoxRect(), rect<irr::s32>(g - 5, 714 - th - 5, g + tw + 10, 719));
     // A band elsewhere does not move it.

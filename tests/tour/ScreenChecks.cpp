@@ -191,12 +191,12 @@ std::vector<Finding> checkOverlaps(const Widget& root) {
     walk(root, nullptr, [&](const Widget& w, const Widget*) {
         for (size_t i = 0; i < w.children.size(); ++i) {
             const Widget& a = w.children[i];
-            if (a.overlay) continue;
             const Rect va = common(a.rect, w.drawn);
             if (empty(va)) continue;
             for (size_t j = i + 1; j < w.children.size(); ++j) {
                 const Widget& b = w.children[j];
-                if (b.overlay) continue;
+                // An overlay may lie over its siblings, except over those that must stay clear.
+                if ((a.overlay || b.overlay) && !(a.overlay ? b.keepClear : a.keepClear)) continue;
                 const Rect both = common(va, common(b.rect, w.drawn));
                 if (empty(both)) continue;
                 found.push_back({"overlap", a.name + " and " + b.name, "both cover " + text(both)});

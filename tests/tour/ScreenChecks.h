@@ -47,6 +47,8 @@ struct Widget {
     Rect rect;             // its place on the screen (lower-right exclusive)
     Rect drawn;            // where its drawing reaches; its children are clipped to it as well
     bool overlay = false;  // may lie over its siblings (windows, menus, the message box)
+    // An overlay sibling must stay off it (the primary instruments): one over it is a finding.
+    bool keepClear = false;
     bool round = false;    // its children must stay inside the circle inscribed in `drawn`
     // It paints all of `drawn`: what its earlier siblings (and theirs, up the
     // tree) show there is hidden under it.

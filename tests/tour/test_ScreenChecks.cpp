@@ -106,6 +106,7 @@ struct OverlapCase {
     Rect a, b;
     bool bIsOverlay;
     bool found;
+    bool aKeepsClear = false;
 };
 
 class OverlapCases : public ::testing::TestWithParam<OverlapCase> {};
@@ -114,6 +115,7 @@ TEST_P(OverlapCases, FindsSiblingsThatCoverEachOther) {
     const OverlapCase& c = GetParam();
     Widget a = box("a", c.a), b = box("b", c.b);
     b.overlay = c.bIsOverlay;
+    a.keepClear = c.aKeepsClear;
     // Their parent shows only its upper half; below it they are scrolled away.
     Widget list = box("list", Rect(0, 0, 200, 100));
     list.drawn = Rect(0, 0, 200, 50);
@@ -131,6 +133,8 @@ const OverlapCase kOverlapCases[] = {
     {"one pixel deep", Rect(0, 0, 50, 20), Rect(49, 0, 100, 20), false, true},
     {"one inside the other", Rect(0, 0, 100, 40), Rect(20, 10, 40, 20), false, true},
     {"under an overlay", Rect(0, 0, 100, 40), Rect(20, 10, 40, 20), true, false},
+    {"an instrument under an overlay", Rect(0, 0, 100, 40), Rect(20, 10, 40, 20), true, true, true},
+    {"an instrument beside an overlay", Rect(0, 0, 50, 20), Rect(50, 0, 100, 20), true, false, true},
     {"only where scrolled away", Rect(0, 60, 100, 80), Rect(20, 70, 40, 90), false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Siblings, OverlapCases, ::testing::ValuesIn(kOverlapCases),
