@@ -20,7 +20,7 @@ private:
     Context& context;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Map3DHost> map3DHostOf(Context* context) {
     if (!context) return nullptr;

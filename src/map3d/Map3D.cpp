@@ -58,7 +58,8 @@ void forEachMaterial(scene::ISceneNode* node, F f) {
 class NoMipmaps {
 public:
     explicit NoMipmaps(video::IVideoDriver* driver)
-        : driver(driver), saved(driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS)) {
+        : driver(driver),
+          saved(driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS)) {
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     }
     ~NoMipmaps() { driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, saved); }
@@ -70,11 +71,11 @@ private:
     bool saved;
 };
 
-}  // namespace
+} // namespace
 
 Map3DCategories Map3D::categoriesForProfile(int profile, const Map3DCategories& configured,
                                             const Map3DCategories& current) {
-    Map3DCategories c;  // terrain alone
+    Map3DCategories c; // terrain alone
     switch (profile) {
     case CUSTOM: return configured;
     case UL_GLIDER: c.privateAirports = c.glider = true; return c;
@@ -89,8 +90,8 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
              video::SColor backgroundColor, video::SColor labelColor, bool useSkyBox, bool renderSpeedBar,
              bool renderAltBar, bool renderVSpeedBar, bool renderTrackBar, bool renderBank, double pfdVertRatio,
              video::SColor pfdColor, int speedRange, int altRange, int vSpeedRange, int trackRange,
-             double pfdHorizRatio, bool terrain, bool lowObstacles, bool privateAirports, bool heliports,
-             bool glider, bool closed, bool lowIFR, bool highIFR, bool standAlone, bool renderTrueMagHeading,
+             double pfdHorizRatio, bool terrain, bool lowObstacles, bool privateAirports, bool heliports, bool glider,
+             bool closed, bool lowIFR, bool highIFR, bool standAlone, bool renderTrueMagHeading,
              bool renderTrueAirspeed)
     : IPanel(environment),
       view(environment.getIrrlichtDevice(), viewRange, labelColor),
@@ -184,8 +185,8 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
         gui::IGUIButton** button;
         const wchar_t* text;
         const char* style;
-    } buttons[] = {{&qnhButton, L"QNH /\nAlt.", "stdVis"}, {&plusButton, L"+", "blueVis"},
-                   {&centerButton, L"Center", "stdVis"},   {&minusButton, L"-", "blueVis"},
+    } buttons[] = {{&qnhButton, L"QNH /\nAlt.", "stdVis"},  {&plusButton, L"+", "blueVis"},
+                   {&centerButton, L"Center", "stdVis"},    {&minusButton, L"-", "blueVis"},
                    {&optionsButton, L"Options", "greyVis"}, {&helpButton, L"Help", "stdVis"}};
     for (const ButtonRow& row : buttons) {
         *row.button = guiEnvironment->addButton(core::rect<s32>(0, 0, 10, 10), nullptr,
@@ -272,8 +273,8 @@ void Map3D::buildOptionsWindow() {
     optionsWindow->setDrawTitlebar(false);
     optionsWindow->setDraggable(false);
     const core::rect<s32> area = optionsWindow->getRelativePosition();
-    optionsLayout = std::make_unique<GUI>(guiEnvironment, &layout,
-                                          core::rect<s32>(0, 0, area.getWidth(), area.getHeight()), optionsWindow, true);
+    optionsLayout = std::make_unique<GUI>(
+        guiEnvironment, &layout, core::rect<s32>(0, 0, area.getWidth(), area.getHeight()), optionsWindow, true);
     // An element of another kind under an expected id is left out like a missing one.
     auto element = [&](const char* id, gui::EGUI_ELEMENT_TYPE type) -> gui::IGUIElement* {
         gui::IGUIElement* e = optionsLayout->getElement(id);
@@ -328,9 +329,7 @@ Map3D::~Map3D() {
     view.clearLabels();
 }
 
-s32 Map3D::materialType(const char* name) const {
-    return host ? host->materialType(name) : s32(video::EMT_SOLID);
-}
+s32 Map3D::materialType(const char* name) const { return host ? host->materialType(name) : s32(video::EMT_SOLID); }
 
 video::ITexture* Map3D::loadTexture(const std::string& path) {
     const std::string full = environment.getPath(path);
@@ -426,18 +425,23 @@ void Map3D::OnProcedureNodesDelete() { dropNode(procedureNode); }
 
 void Map3D::OnTerrainMeshExchanged() {
     TerrainManager* terrain = environment.terrainManager();
-    if (!view.shownCategories.terrain || !terrain || !terrain->getActiveMesh()) return;
-    dropNode(terrainNode);
-    terrainMeshPosition = terrain->getActiveMeshPosition();
-    terrainNode = addModelNode(terrain->getActiveMesh());
+    if (terrain)
+        takeTerrainMesh(terrainNode, terrainMeshPosition, terrain->getActiveMesh(), terrain->getActiveMeshPosition());
 }
 
 void Map3D::OnWideTerrainMeshExchanged() {
     TerrainManager* terrain = environment.terrainManager();
-    if (!view.shownCategories.terrain || !terrain || !terrain->getActiveWideMesh()) return;
-    dropNode(wideTerrainNode);
-    wideTerrainMeshPosition = terrain->getActiveWideMeshPosition();
-    wideTerrainNode = addModelNode(terrain->getActiveWideMesh());
+    if (terrain)
+        takeTerrainMesh(wideTerrainNode, wideTerrainMeshPosition, terrain->getActiveWideMesh(),
+                        terrain->getActiveWideMeshPosition());
+}
+
+void Map3D::takeTerrainMesh(scene::IMeshSceneNode*& node, ChartPosition& origin, scene::IMesh* mesh,
+                            const ChartPosition& meshOrigin) {
+    if (!view.shownCategories.terrain || !mesh) return;
+    dropNode(node);
+    origin = meshOrigin;
+    node = addModelNode(mesh);
 }
 
 void Map3D::OnProcedureMeshExchanged() {

@@ -32,13 +32,27 @@ class IChartElementSource;
 class Map3DHost;
 namespace irr {
 class IrrlichtDevice;
-namespace gui { class IGUIButton; class IGUICheckBox; class IGUIElement; class IGUIEnvironment; class IGUIWindow; }
+namespace gui {
+class IGUIButton;
+class IGUICheckBox;
+class IGUIElement;
+class IGUIEnvironment;
+class IGUIWindow;
+} // namespace gui
 namespace scene {
-class ICameraSceneNode; class ILightSceneNode; class IMesh; class IMeshSceneNode; class ISceneCollisionManager;
-class ISceneManager; class ISceneNode;
-}
-namespace video { class ITexture; class IVideoDriver; }
-}
+class ICameraSceneNode;
+class ILightSceneNode;
+class IMesh;
+class IMeshSceneNode;
+class ISceneCollisionManager;
+class ISceneManager;
+class ISceneNode;
+} // namespace scene
+namespace video {
+class ITexture;
+class IVideoDriver;
+} // namespace video
+} // namespace irr
 
 class Map3D : public IPanel {
 public:
@@ -49,8 +63,7 @@ public:
           bool renderAltBar, bool renderVSpeedBar, bool renderTrackBar, bool renderBank, double pfdVertRatio,
           irr::video::SColor pfdColor, int speedRange, int altRange, int vSpeedRange, int trackRange,
           double pfdHorizRatio, bool terrain, bool lowObstacles, bool privateAirports, bool heliports, bool glider,
-          bool closed, bool lowIFR, bool highIFR, bool standAlone, bool renderTrueMagHeading,
-          bool renderTrueAirspeed);
+          bool closed, bool lowIFR, bool highIFR, bool standAlone, bool renderTrueMagHeading, bool renderTrueAirspeed);
     ~Map3D() override;
 
     void OnPageChange() override;
@@ -141,7 +154,7 @@ public:
     float chaseOffset;
     float planeScale = 1.0f;
     double procedureBoxSpacing;
-    irr::s32 panelRect[4] = {0, 0, 0, 0};  // x, y, width, height
+    irr::s32 panelRect[4] = {0, 0, 0, 0}; // x, y, width, height
     IChartElementSource* chart = nullptr;
     irr::f32 pitchOffset = 0.0f, yawOffset = 0.0f;
     IChartElementRenderer** chartRenderers = nullptr;
@@ -149,9 +162,9 @@ public:
     irr::scene::IMesh* trafficMesh = nullptr;
     irr::scene::IMeshSceneNode* trafficNode = nullptr;
     irr::core::aabbox3d<irr::f32> trafficBox;
-    irr::s32 viewMode = 1;  // 0 chase view, 1 cockpit view, 2 zoomed cockpit view
+    irr::s32 viewMode = 1; // 0 chase view, 1 cockpit view, 2 zoomed cockpit view
     double cockpitZoom = 0.0, cockpitZoomAtPinchStart = 0.0;
-    irr::f32 fieldOfView = 1.22173f;  // 70 degrees
+    irr::f32 fieldOfView = 1.22173f; // 70 degrees
     irr::video::ITexture* centreSymbolTexture = nullptr;
     double turnRateAverage = 0.0, turnRateWindowStart = 0.0, turnRateSum = 0.0;
     irr::s32 turnRateCount = 1;
@@ -163,8 +176,8 @@ public:
     irr::s32 speedRange, altRange, vSpeedRange, trackRange;
     double pfdHorizRatio;
     irr::video::ITexture *roundLineTexture = nullptr, *speedBarTexture = nullptr, *pointerTexture = nullptr,
-                         *bankBackgroundTexture = nullptr, *bankArrowTexture = nullptr,
-                         *bankArrow2Texture = nullptr, *detailTexture = nullptr;
+                         *bankBackgroundTexture = nullptr, *bankArrowTexture = nullptr, *bankArrow2Texture = nullptr,
+                         *detailTexture = nullptr;
     irr::video::ITexture* aoaTextures[7] = {};
     irr::f32 aoaAspect = 1.0f;
     irr::video::ITexture* aoaPointerTexture = nullptr;
@@ -200,5 +213,8 @@ private:
     irr::scene::IMeshSceneNode* addModelNode(irr::scene::IMesh* mesh);
     void buildOptionsWindow();
     void dropNode(irr::scene::IMeshSceneNode*& node);
+    // A node of the terrain mesh (when terrain is shown and the mesh exists) in place of the old one.
+    void takeTerrainMesh(irr::scene::IMeshSceneNode*& node, ChartPosition& origin, irr::scene::IMesh* mesh,
+                         const ChartPosition& meshOrigin);
     irr::s32 materialType(const char* name) const;
 };

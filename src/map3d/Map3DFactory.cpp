@@ -96,7 +96,7 @@ private:
     const std::string& section;
 };
 
-}  // namespace
+} // namespace
 
 std::wstring Map3DFactory::descriptor() {
     std::wstring text;
@@ -109,7 +109,8 @@ std::wstring Map3DFactory::descriptor() {
 }
 
 Map3DFactory::Map3DFactory(PanelEnvironment& environment, std::unique_ptr<Map3DHost> host)
-    : IPanelFactory(environment), host(std::move(host)) {
+    : IPanelFactory(environment),
+      host(std::move(host)) {
     video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     previewTexture = driver->getTexture(environment.getPath("media/map3d_preview.png").c_str());
 }
@@ -134,10 +135,7 @@ void Map3DFactory::loadSetupFromIni(IniFile* config, std::string section) {
     altRange = read.range("altRange", 100000);
     vSpeedRange = read.range("vSpeedRange", 100000);
     trackRange = read.range("trackRange", 360);
-    bool* flags[9] = {&categories.terrain, &categories.lowObstacles, &categories.privateAirports,
-                      &categories.heliports, &categories.glider, &categories.closed,
-                      &categories.lowIFR, &categories.highIFR, &categories.standAlone};
-    for (int i = 0; i < 9; ++i) *flags[i] = read.flag(Map3DView::optionKeys[i]);
+    for (const char* key : Map3DView::optionKeys) *categoryFlag(categories, key) = read.flag(key);
 }
 
 IniEditor* Map3DFactory::newEditor(const std::string& section) {
@@ -166,6 +164,6 @@ IPanel* Map3DFactory::Create() {
 void Map3DFactory::renderPreview(core::rect<s32> target) {
     if (!previewTexture) return;
     Drawer2D* drawer = panelEnvironment().getDrawer();
-    drawer->draw(previewTexture, target.UpperLeftCorner,
-                 core::dimension2d<s32>(target.getWidth(), target.getHeight()), 0.0f, core::vector2d<f32>(0, 0));
+    drawer->draw(previewTexture, target.UpperLeftCorner, core::dimension2d<s32>(target.getWidth(), target.getHeight()),
+                 0.0f, core::vector2d<f32>(0, 0));
 }

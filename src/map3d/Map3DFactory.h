@@ -13,7 +13,11 @@
 
 class IniEditor;
 class Map3DHost;
-namespace irr { namespace video { class ITexture; } }
+namespace irr {
+namespace video {
+class ITexture;
+}
+} // namespace irr
 
 class Map3DFactory : public IPanelFactory {
 public:
@@ -53,8 +57,7 @@ public:
     irr::video::SColor labelColor{0xffffffff};
     bool useSkyBox = false;
     irr::video::ITexture* previewTexture = nullptr;
-    bool renderSpeedBar = true, renderAltBar = true, renderVSpeedBar = true, renderTrackBar = true,
-         renderBank = true;
+    bool renderSpeedBar = true, renderAltBar = true, renderVSpeedBar = true, renderTrackBar = true, renderBank = true;
     bool renderTrueMagHeading = false;
     bool renderTrueAirspeed = true;
     double pfdVertRatio = 0.3;

@@ -95,6 +95,6 @@ protected:
         return text.str();
     }
 
-    FakeMap3DHost* host = nullptr;  // owned by the factory
+    FakeMap3DHost* host = nullptr; // owned by the factory
     std::unique_ptr<Map3DFactory> factory;
 };

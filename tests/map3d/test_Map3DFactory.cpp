@@ -12,11 +12,28 @@
 
 namespace {
 
-const char* const kDescriptorKeys[22] = {
-    "useSkyBox", "renderSpeedBar", "renderAltBar", "renderVSpeedBar", "renderTrackBar", "pfdVertRatio",
-    "speedRange", "altRange", "vSpeedRange", "trackRange", "terrain", "lowObstacles", "privateAirports",
-    "heliports", "lowIFR", "highIFR", "standAlone", "glider", "closed", "renderBank", "renderTrueMagHeading",
-    "renderTrueAirspeed"};
+const char* const kDescriptorKeys[22] = {"useSkyBox",
+                                         "renderSpeedBar",
+                                         "renderAltBar",
+                                         "renderVSpeedBar",
+                                         "renderTrackBar",
+                                         "pfdVertRatio",
+                                         "speedRange",
+                                         "altRange",
+                                         "vSpeedRange",
+                                         "trackRange",
+                                         "terrain",
+                                         "lowObstacles",
+                                         "privateAirports",
+                                         "heliports",
+                                         "lowIFR",
+                                         "highIFR",
+                                         "standAlone",
+                                         "glider",
+                                         "closed",
+                                         "renderBank",
+                                         "renderTrueMagHeading",
+                                         "renderTrueAirspeed"};
 
 std::vector<std::wstring> records(const std::wstring& text) {
     std::vector<std::wstring> out;
@@ -27,7 +44,7 @@ std::vector<std::wstring> records(const std::wstring& text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Map3DDescriptor, TwentyTwoRecordsInTheSettingsPageOrder) {
     const std::vector<std::wstring> rows = records(Map3DFactory::descriptor());
@@ -46,21 +63,21 @@ TEST(Map3DDescriptor, TwentyTwoRecordsInTheSettingsPageOrder) {
 
 TEST_F(Map3DTest, SectionValuesReadByTheNumberRules) {
     struct Case {
-        const char* text;  // the value line, empty: the key is missing
-        bool lowIFR;       // read from "lowIFR"
-        bool heliports;    // read from "heliports"
+        const char* text; // the value line, empty: the key is missing
+        bool lowIFR;      // read from "lowIFR"
+        bool heliports;   // read from "heliports"
         int speedRange;
         double pfdVertRatio;
-        bool logged;       // a range or ratio no tape can show is named in the log
+        bool logged; // a range or ratio no tape can show is named in the log
     } cases[] = {
-        {"", true, false, 40, 0.3, false},                          // missing: the page's defaults
-        {"0", false, false, 1, 0.01, true},                         // a range and a ratio of 0 would divide by zero
-        {"2", true, true, 2, 2.0, false},                           // any non-zero number is true
-        {"abc", false, false, 1, 0.01, true},                       // no number reads as 0
-        {"2.7", true, true, 2, 2.7, false},                         // integers stop at the point
-        {"99999999999999999999", true, true, 1000, 10.0, true},     // huge: the largest a tape shows
+        {"", true, false, 40, 0.3, false},                      // missing: the page's defaults
+        {"0", false, false, 1, 0.01, true},                     // a range and a ratio of 0 would divide by zero
+        {"2", true, true, 2, 2.0, false},                       // any non-zero number is true
+        {"abc", false, false, 1, 0.01, true},                   // no number reads as 0
+        {"2.7", true, true, 2, 2.7, false},                     // integers stop at the point
+        {"99999999999999999999", true, true, 1000, 10.0, true}, // huge: the largest a tape shows
         {"-5", true, true, 1, 0.01, true},
-        {"nan", false, false, 1, 0.3, true},                        // no finite ratio: its default
+        {"nan", false, false, 1, 0.3, true}, // no finite ratio: its default
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("value \"") + c.text + "\"");
@@ -125,7 +142,7 @@ TEST_F(Map3DTest, CreateHandsThePanelTheSectionAndTheFixedValues) {
 
 TEST_F(Map3DTest, CreateWithoutALoadedSectionUsesTheFactoryDefaults) {
     std::unique_ptr<Map3D> panel(static_cast<Map3D*>(factory->Create()));
-    EXPECT_EQ(panel->skyNode->getType(), irr::scene::ESNT_EMPTY);  // the factory's own sky box default is off
+    EXPECT_EQ(panel->skyNode->getType(), irr::scene::ESNT_EMPTY); // the factory's own sky box default is off
     EXPECT_TRUE(panel->renderSpeedBar && panel->renderAltBar && panel->renderVSpeedBar && panel->renderTrackBar &&
                 panel->renderBank && panel->renderTrueAirspeed);
     EXPECT_FALSE(panel->renderTrueMagHeading);

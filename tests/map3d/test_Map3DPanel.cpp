@@ -15,8 +15,7 @@ using irr::video::SColor;
 
 namespace {
 
-const char* const kAllKeys =
-    "useSkyBox = 1\nterrain = 1\nlowIFR = 1\n";
+const char* const kAllKeys = "useSkyBox = 1\nterrain = 1\nlowIFR = 1\n";
 
 int countElements(irr::gui::IGUIElement* e) {
     int n = 1;
@@ -30,16 +29,14 @@ int countNodes(irr::scene::ISceneNode* n) {
 }
 
 // The nine flags as "terrain lowIFR ..." for readable comparisons.
-std::string flags(const Map3DCategories& c) {
+std::string flags(Map3DCategories c) {
     std::string out;
-    const bool values[9] = {c.terrain, c.lowObstacles, c.privateAirports, c.heliports, c.glider,
-                            c.closed,  c.lowIFR,       c.highIFR,         c.standAlone};
-    for (int i = 0; i < 9; ++i)
-        if (values[i]) out += std::string(out.empty() ? "" : " ") + Map3DView::optionKeys[i];
+    for (const char* key : Map3DView::optionKeys)
+        if (*categoryFlag(c, key)) out += std::string(out.empty() ? "" : " ") + key;
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Map3DTest, ConstructionBuildsTheSceneHiddenAroundTheCockpitView) {
     const bool mipmaps = driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
@@ -97,14 +94,16 @@ TEST_F(Map3DTest, ConstructionBuildsTheSceneHiddenAroundTheCockpitView) {
     EXPECT_EQ(panel->terrainMaterial, FakeMap3DHost::typeOf("Terrain"));
 
     // Hidden until the panel's own scene pass and its input handling.
-    for (irr::scene::ISceneNode* n : {(irr::scene::ISceneNode*)panel->planeNode, (irr::scene::ISceneNode*)panel->trafficNode,
-                                      (irr::scene::ISceneNode*)panel->light, panel->skyNode})
+    for (irr::scene::ISceneNode* n :
+         {(irr::scene::ISceneNode*)panel->planeNode, (irr::scene::ISceneNode*)panel->trafficNode,
+          (irr::scene::ISceneNode*)panel->light, panel->skyNode})
         EXPECT_FALSE(n->isVisible());
     struct {
         irr::gui::IGUIButton* button;
         const wchar_t* text;
-    } buttons[] = {{panel->qnhButton, L"QNH /\nAlt."}, {panel->plusButton, L"+"},     {panel->centerButton, L"Center"},
-                   {panel->minusButton, L"-"},        {panel->optionsButton, L"Options"}, {panel->helpButton, L"Help"}};
+    } buttons[] = {{panel->qnhButton, L"QNH /\nAlt."}, {panel->plusButton, L"+"},
+                   {panel->centerButton, L"Center"},   {panel->minusButton, L"-"},
+                   {panel->optionsButton, L"Options"}, {panel->helpButton, L"Help"}};
     for (const auto& b : buttons) {
         ASSERT_NE(b.button, nullptr);
         EXPECT_STREQ(b.button->getText(), b.text);
@@ -161,7 +160,7 @@ TEST_F(Map3DTest, ProfilesChangeOnlyTheChoiceInForce) {
                  {IPanel::UL_GLIDER, "terrain privateAirports glider"},
                  {IPanel::VFR, "terrain"},
                  {IPanel::IFR_HIGH, "terrain highIFR"},
-                 {7, "terrain highIFR"},  // an unknown profile leaves the choice alone
+                 {7, "terrain highIFR"}, // an unknown profile leaves the choice alone
                  {-1, "terrain highIFR"},
                  {IPanel::CUSTOM, custom.c_str()}};
     for (const Step& s : steps) {
@@ -178,10 +177,18 @@ TEST_F(Map3DTest, WritingTheConfigurationPersistsTheChoiceInForce) {
     config.set("P7", "speedRange", "77");
     std::string section = "P7";
     panel->applyCurrentConfiguration(&config, section);
-    const IniFile::Section expected = {
-        {"terrain", "1"}, {"lowObstacles", "0"}, {"privateAirports", "0"}, {"heliports", "0"},
-        {"glider", "0"},  {"closed", "0"},       {"lowIFR", "0"},          {"highIFR", "0"},
-        {"standAlone", "0"}, {"renderTrueMagHeading", "1"}, {"renderTrueAirspeed", "0"}, {"speedRange", "77"}};
+    const IniFile::Section expected = {{"terrain", "1"},
+                                       {"lowObstacles", "0"},
+                                       {"privateAirports", "0"},
+                                       {"heliports", "0"},
+                                       {"glider", "0"},
+                                       {"closed", "0"},
+                                       {"lowIFR", "0"},
+                                       {"highIFR", "0"},
+                                       {"standAlone", "0"},
+                                       {"renderTrueMagHeading", "1"},
+                                       {"renderTrueAirspeed", "0"},
+                                       {"speedRange", "77"}};
     EXPECT_EQ(config.getSection("P7"), expected);
     EXPECT_EQ(config.sections.size(), 1u);
     // The VFR choice is now the configured one, which "Custom" brings back.
@@ -192,9 +199,9 @@ TEST_F(Map3DTest, WritingTheConfigurationPersistsTheChoiceInForce) {
 
 TEST_F(Map3DTest, HidingTheGUIHidesButtonsAndOptionsWindow) {
     std::unique_ptr<Map3D> panel = create(kAllKeys);
-    for (irr::gui::IGUIElement* e : {(irr::gui::IGUIElement*)panel->qnhButton, (irr::gui::IGUIElement*)panel->plusButton,
-                                     (irr::gui::IGUIElement*)panel->helpButton,
-                                     (irr::gui::IGUIElement*)panel->optionsWindow})
+    for (irr::gui::IGUIElement* e :
+         {(irr::gui::IGUIElement*)panel->qnhButton, (irr::gui::IGUIElement*)panel->plusButton,
+          (irr::gui::IGUIElement*)panel->helpButton, (irr::gui::IGUIElement*)panel->optionsWindow})
         e->setVisible(true);
     panel->guiShown = panel->gestureHandled = true;
     panel->OnPageChange();
@@ -225,7 +232,7 @@ TEST_F(Map3DTest, WithChartDataTheCourseMeshIsTakenAndTerrainOnlyWhenShown) {
 
 TEST_F(Map3DTest, DestructionLeavesNoNodeElementOrCameraOfThePanel) {
     NoElements store;
-    host->store = &store;  // a course node too
+    host->store = &store; // a course node too
     irr::scene::ISceneManager* scene = device->getSceneManager();
     irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
     const int nodes = countNodes(scene->getRootSceneNode()), elements = countElements(root);

@@ -20,7 +20,7 @@ public:
 
 enum Ending { CONFIRMED, CANCELLED, DEVICE_STOPPED, SCREEN_CHANGE };
 
-}  // namespace
+} // namespace
 
 class Map3DSetupPageTest : public Map3DTest {
 protected:

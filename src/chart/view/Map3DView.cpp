@@ -28,15 +28,13 @@ int roundHalfAway(double x) { return x >= 0.0 ? static_cast<int>(x + 0.5) : -sta
 const char* const Map3DView::optionKeys[9] = {"terrain", "lowObstacles", "privateAirports", "heliports", "glider",
                                           "closed",  "lowIFR",       "highIFR",         "standAlone"};
 
-namespace {
-bool* optionFlag(Map3DCategories& c, const std::string& key) {
+bool* categoryFlag(Map3DCategories& c, const std::string& key) {
     bool* flags[9] = {&c.terrain, &c.lowObstacles, &c.privateAirports, &c.heliports, &c.glider,
                       &c.closed,  &c.lowIFR,       &c.highIFR,         &c.standAlone};
     for (int i = 0; i < 9; ++i)
         if (key == Map3DView::optionKeys[i]) return flags[i];
     return nullptr;
 }
-} // namespace
 
 Map3DView::Map3DView(irr::IrrlichtDevice* device, double viewRange, irr::video::SColor labelColor)
     : viewRange(viewRange), labelColor(labelColor), device(device) {
@@ -51,12 +49,12 @@ Map3DView::Map3DView(irr::IrrlichtDevice* device, double viewRange, irr::video::
 Map3DView::~Map3DView() = default;
 
 bool Map3DView::getOption(const std::string& key) const {
-    const bool* flag = optionFlag(const_cast<Map3DCategories&>(shownCategories), key);
+    const bool* flag = categoryFlag(const_cast<Map3DCategories&>(shownCategories), key);
     return flag && *flag;
 }
 
 bool Map3DView::setOption(const std::string& key, bool on) {
-    bool* flag = optionFlag(shownCategories, key);
+    bool* flag = categoryFlag(shownCategories, key);
     if (flag) *flag = on;
     return flag != nullptr;
 }

@@ -39,6 +39,9 @@ struct Map3DCategories {
     bool standAlone = false;     // "standAlone": label fixes and navaids whatever their airway use
 };
 
+// The flag of a category by its settings key (Map3DView::optionKeys); null for an unknown key.
+bool* categoryFlag(Map3DCategories& categories, const std::string& key);
+
 class Map3DView {
 public:
     // Labels are placed and faded by this range; the renderers label nothing beyond it.
