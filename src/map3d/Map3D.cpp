@@ -400,7 +400,19 @@ void Map3D::render(core::rect<s32> target) {
     camera->setFOV(fieldOfView);
     sceneManager->setActiveCamera(camera);
     setVisible(true);
+    // Nothing places the traffic model, the course box and the course and
+    // terrain meshes in this frame yet: at the scene's origin they would stand
+    // as a phantom aircraft, gate or ground ahead, so they stay out of the pass.
+    scene::ISceneNode* unplaced[] = {trafficNode, rectNode, procedureNode, terrainNode, wideTerrainNode};
+    bool shown[5] = {};
+    for (int i = 0; i < 5; ++i)
+        if (unplaced[i]) {
+            shown[i] = unplaced[i]->isVisible();
+            unplaced[i]->setVisible(false);
+        }
     sceneManager->drawAll();
+    for (int i = 0; i < 5; ++i)
+        if (unplaced[i]) unplaced[i]->setVisible(shown[i]);
     setVisible(false);
     driver->setViewPort(saved);
 }

@@ -67,7 +67,8 @@ public:
     ~Map3D() override;
 
     void OnPageChange() override;
-    // The scene of the panel's camera in its rectangle, over the background colour.
+    // The sky and the own-ship model of the panel's camera in its rectangle, over the background colour
+    // (the terrain, chart elements, traffic and tapes are drawn by later parts of the frame).
     void render(irr::core::rect<irr::s32> target) override;
     // Nothing is consumed yet: every event passes on.
     bool processEvent(irr::SEvent event) override;
