@@ -41,18 +41,20 @@ public:
     std::vector<int> getOverlappingLeafes(const ChartPosition&, const ChartPosition&) override { return {}; }
 };
 
-class Map3DTest : public NullInstrumentTest {
+// On the null device (Map3DTest) or a real OpenGL one (Map3DPixelTest).
+template <class Device>
+class Map3DTestOn : public InstrumentTest<Device> {
 protected:
     void SetUp() override {
-        NullInstrumentTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        InstrumentTest<Device>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
         auto owned = std::make_unique<FakeMap3DHost>();
         host = owned.get();
-        factory = std::make_unique<Map3DFactory>(context->panelEnvironment(), std::move(owned));
+        factory = std::make_unique<Map3DFactory>(this->context->panelEnvironment(), std::move(owned));
     }
     void TearDown() override {
         factory.reset();
-        NullInstrumentTest::TearDown();
+        InstrumentTest<Device>::TearDown();
     }
 
     // A panel of the section's keys.
@@ -68,7 +70,7 @@ protected:
     // extra files may be written into it afterwards.
     void mediaWithout(const std::set<std::string>& leftOut) {
         namespace fs = std::filesystem;
-        const fs::path source = fs::path(QUARVEN_SOURCE_DIR) / "media", target = home.path("media");
+        const fs::path source = fs::path(QUARVEN_SOURCE_DIR) / "media", target = this->home.path("media");
         fs::remove(target);
         fs::create_directory(target);
         for (const auto& entry : fs::directory_iterator(source)) {
@@ -89,7 +91,7 @@ protected:
 
     // The program's log so far.
     std::string logText() const {
-        std::ifstream in(context->panelEnvironment().getPath("Logs/log.txt"));
+        std::ifstream in(this->context->panelEnvironment().getPath("Logs/log.txt"));
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -98,3 +100,6 @@ protected:
     FakeMap3DHost* host = nullptr; // owned by the factory
     std::unique_ptr<Map3DFactory> factory;
 };
+
+using Map3DTest = Map3DTestOn<NullDeviceTest>;
+using Map3DPixelTest = Map3DTestOn<GLDeviceTest>;
