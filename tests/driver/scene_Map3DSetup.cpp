@@ -3,7 +3,7 @@
 // 3D view. Before the loop it says where to click, window pixels: "item X Y"
 // (the 3D view in "actual Panels:"), "edit X Y" and "ok X Y" (the setup
 // window's buttons). While the loop runs it says "selected N" when the list's
-// selection changes, and once the settings page shows "speedbar X Y" (its
+// selection changes, and once the settings page shows "speedbox X Y" (its
 // "Render SpeedBar" box) and "formok X Y" (its Ok button), then "speedbar
 // checked 0|1" when the box changes and "form closed" when the page is gone. After it: "result 0|1", "saved
 // renderSpeedBar=V SensorCount=C" (the stored section) and "live
@@ -100,7 +100,7 @@ QUARVEN_DRIVER_SCENE(Map3DSetup) {
             return;
         }
         if (checked < 0) {
-            sayCentre("speedbar", box);
+            sayCentre("speedbox", box);
             irr::gui::IGUIElement* ok = find(root, [&](irr::gui::IGUIElement* e) {
                 return e != ui.ok && e->getType() == irr::gui::EGUIET_BUTTON && std::wcscmp(e->getText(), L"Ok") == 0;
             });
