@@ -8,7 +8,7 @@
 
 #include "chart/elements/AirportElement.h"
 #include "chart/render/AirportRenderer.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -91,7 +91,7 @@ void BM_GL_AirportRender3D200Airports(benchmark::State& state) {
     GLMapBench& gl = *opened;
     AirportRenderer renderer(gl.look());
     if (!renderer.getAirportNode()) return state.SkipWithError("no media/airport.b3d");
-    Map3D view(gl.device, 25000.0);
+    Map3DView view(gl.device, 25000.0);
     view.position = {11.0, 47.0};
     view.altitude = 300.0;
     irr::scene::ISceneManager* scene = gl.device->getSceneManager();

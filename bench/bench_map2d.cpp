@@ -48,12 +48,12 @@ private:
 
 class NoOpRenderer : public IChartElementRenderer {
 public:
-    void render3D(IChartElement*, Map3D*, int) override {}
+    void render3D(IChartElement*, Map3DView*, int) override {}
     void render2D(IChartElement*, const MapPass&, int, bool) override {}
     bool isMouseOver2D(const MapPass&, IChartElement*, int, irr::core::vector2d<int> const&) override { return false; }
     int getPriority(IChartElement* e) override { return int(e->getPosition().longitude * 100) % 5 * 100; }
     bool isPotentiallyRenderable(int, const MapPass&, char*) override { return true; }
-    bool isPotentiallyRenderable3D(int, Map3D*, char*) override { return true; }
+    bool isPotentiallyRenderable3D(int, Map3DView*, char*) override { return true; }
 };
 
 void BM_Map2DPassOver5000Elements(benchmark::State& state) {

@@ -9,7 +9,7 @@
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ObstructionRenderer.h"
 #include "gui/draw/EngineCompat.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/mathUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +40,7 @@ void BM_GLObstacles3DInOneFrame(benchmark::State& state) {
         ObstructionRenderer renderer(*home->context->chartKinds().look());
         irr::video::ITexture* target =
             driver->addRenderTargetTexture({1280, 720}, "obstacles3d", irr::video::ECF_A8R8G8B8);
-        Map3D view(device, 10000.0);
+        Map3DView view(device, 10000.0);
         view.position = {11.0, 47.0};
         std::vector<ObstructionElement> masts(kObstacles);
         for (int i = 0; i < kObstacles; ++i) {

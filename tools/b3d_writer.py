@@ -65,6 +65,16 @@ class QuadMesh:
             self.normals.append(normal)
         self.triangles.extend([(first, first + 1, first + 2), (first, first + 2, first + 3)])
 
+    def box(self, x0, x1, y0, y1, z0, z1):
+        """An axis-aligned box of six flat faces, each facing outwards."""
+        face = self.face
+        face([(x0, y0, z0), (x0, y1, z0), (x1, y1, z0), (x1, y0, z0)], (0, 0, -1))
+        face([(x1, y0, z1), (x1, y1, z1), (x0, y1, z1), (x0, y0, z1)], (0, 0, 1))
+        face([(x0, y0, z1), (x0, y1, z1), (x0, y1, z0), (x0, y0, z0)], (-1, 0, 0))
+        face([(x1, y0, z0), (x1, y1, z0), (x1, y1, z1), (x1, y0, z1)], (1, 0, 0))
+        face([(x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0)], (0, 1, 0))
+        face([(x0, y0, z1), (x0, y0, z0), (x1, y0, z0), (x1, y0, z1)], (0, -1, 0))
+
 
 def b3d_bytes(positions, uvs, triangles, texture, normals=None, texture_flags=TEXTURE_COLOUR, node='mesh'):
     """The B3D file contents of one textured mesh buffer."""

@@ -23,15 +23,7 @@ BAR = 0.08  # the bars' thickness, as a share of the gate's size
 
 def gate():
     mesh = QuadMesh()
-    face = mesh.face
-
-    def box(x0, x1, y0, y1, z0, z1):
-        face([(x0, y0, z0), (x0, y1, z0), (x1, y1, z0), (x1, y0, z0)], (0, 0, -1))
-        face([(x1, y0, z1), (x1, y1, z1), (x0, y1, z1), (x0, y0, z1)], (0, 0, 1))
-        face([(x0, y0, z1), (x0, y1, z1), (x0, y1, z0), (x0, y0, z0)], (-1, 0, 0))
-        face([(x1, y0, z0), (x1, y1, z0), (x1, y1, z1), (x1, y0, z1)], (1, 0, 0))
-        face([(x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0)], (0, 1, 0))
-        face([(x0, y0, z1), (x0, y0, z0), (x1, y0, z0), (x1, y0, z1)], (0, -1, 0))
+    box = mesh.box
 
     h, z = 0.5, 0.5
     box(-h, h, h - BAR, h, -z, z)             # top

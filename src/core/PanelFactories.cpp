@@ -3,7 +3,9 @@
 #include "core/Context.h"
 #include "core/ContextDetailsPageHost.h"
 #include "core/ContextMap2DHost.h"
+#include "core/ContextMap3DHost.h"
 #include "map2d/Map2DFactory.h"
+#include "map3d/Map3DFactory.h"
 #include "panels/instruments/Altimeter.h"
 #include "panels/instruments/AttitudeIndicator.h"
 #include "panels/instruments/BatteryPanel.h"
@@ -29,7 +31,7 @@ void registerPanelFactories(PanelManager* manager, Context* context) {
     manager->addPanelFactory(new AttitudeIndicatorFactory(context->panelEnvironment()));       // 0
     manager->addPanelFactory(new TurnRateIndicatorFactory(context->panelEnvironment()));       // 1
     manager->addPanelFactory(new Map2DFactory(context->panelEnvironment(), map2DHostOf(context))); // 2
-    placeholder("3D-Map");                                                 // 3
+    manager->addPanelFactory(new Map3DFactory(context->panelEnvironment(), map3DHostOf(context))); // 3
     manager->addPanelFactory(new AltimeterFactory(context->panelEnvironment()));               // 4
     manager->addPanelFactory(new CompassFactory(context->panelEnvironment()));                 // 5
     manager->addPanelFactory(new OneSegmentPanelFactory(context->panelEnvironment()));         // 6

@@ -1,184 +1,475 @@
 #include "map3d/Map3D.h"
 
-#include "gui/draw/Drawer2D.h"
-#include "util/angles.h"
-#include "util/mathUtils.h"
-#include "util/units.h"
-#include "util/utf8.h"
+#include "core/Logger.h"
+#include "gui/draw/EngineCompat.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/GUI.h"
+#include "map3d/Map3DHost.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/SharedRenderTargets.h"
+#include "panels/Skin.h"
+#include "terrain/TerrainManager.h"
+#include "util/IniFile.h"
 
-#include <ICameraSceneNode.h>
+#include <IGUIButton.h>
+#include <IGUICheckBox.h>
 #include <IGUIEnvironment.h>
-#include <IGUIFont.h>
-#include <IGUISkin.h>
-#include <ISceneCollisionManager.h>
-#include <ISceneManager.h>
-#include <ISceneNode.h>
-#include <ITimer.h>
+#include <IGUIWindow.h>
+#include <IGeometryCreator.h>
+#include <IMeshCache.h>
+#include <IMeshSceneNode.h>
+#include <ICameraSceneNode.h>
+#include <ILightSceneNode.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
+#include <ISceneManager.h>
+#include <SAnimatedMesh.h>
+#include <SMesh.h>
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-// Nearest integer, halves away from zero.
-int roundHalfAway(double x) { return x >= 0.0 ? static_cast<int>(x + 0.5) : -static_cast<int>(0.5 - x); }
-} // namespace
-
-const char* const Map3D::optionKeys[9] = {"terrain", "lowObstacles", "privateAirports", "heliports", "glider",
-                                          "closed",  "lowIFR",       "highIFR",         "standAlone"};
+using namespace irr;
 
 namespace {
-bool* optionFlag(Map3DCategories& c, const std::string& key) {
-    bool* flags[9] = {&c.terrain, &c.lowObstacles, &c.privateAirports, &c.heliports, &c.glider,
-                      &c.closed,  &c.lowIFR,       &c.highIFR,         &c.standAlone};
-    for (int i = 0; i < 9; ++i)
-        if (key == Map3D::optionKeys[i]) return flags[i];
-    return nullptr;
+
+// Names of the stand-ins for media that do not load, in the driver's and the mesh cache.
+const char* const kMissingTextureName = "map3d-missing-texture";
+const char* const kMissingMeshName = "map3d-missing-model";
+
+void logMissing(const std::string& path) {
+    writeLog("3D view: " + path + " could not be loaded; a stand-in is used\n", Logger::kToBoth, 0);
 }
-} // namespace
 
-Map3D::Map3D(irr::IrrlichtDevice* device, double viewRange, irr::video::SColor labelColor)
-    : viewRange(viewRange), labelColor(labelColor), device(device) {
-    if (device) {
-        const irr::core::dimension2d<irr::u32> size = device->getVideoDriver()->getScreenSize();
-        screenSize = {irr::s32(size.Width), irr::s32(size.Height)};
-        screenDiagonalScale = std::sqrt(double(size.Width) * double(size.Height));
+// Width / height of a texture; 1 for none or an empty one (the null driver's textures are 0 x 0).
+f32 aspectOf(video::ITexture* texture) {
+    if (!texture) return 1.0f;
+    const core::dimension2d<u32> size = texture->getOriginalSize();
+    if (size.Width == 0 || size.Height == 0) return 1.0f;
+    return f32(size.Width) / f32(size.Height);
+}
+
+// Calls f on every material of the node.
+template <class F>
+void forEachMaterial(scene::ISceneNode* node, F f) {
+    if (!node) return;
+    for (u32 i = 0; i < node->getMaterialCount(); ++i) f(node->getMaterial(i));
+}
+
+// Switches the driver's mipmap creation off while it lives and then restores it.
+class NoMipmaps {
+public:
+    explicit NoMipmaps(video::IVideoDriver* driver)
+        : driver(driver),
+          saved(driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS)) {
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     }
-    updateArea();
+    ~NoMipmaps() { driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, saved); }
+    NoMipmaps(const NoMipmaps&) = delete;
+    NoMipmaps& operator=(const NoMipmaps&) = delete;
+
+private:
+    video::IVideoDriver* driver;
+    bool saved;
+};
+
+} // namespace
+
+Map3DCategories Map3D::categoriesForProfile(int profile, const Map3DCategories& configured,
+                                            const Map3DCategories& current) {
+    Map3DCategories c; // terrain alone
+    switch (profile) {
+    case CUSTOM: return configured;
+    case UL_GLIDER: c.privateAirports = c.glider = true; return c;
+    case VFR: return c;
+    case IFR: c.lowIFR = true; return c;
+    case IFR_HIGH: c.highIFR = true; return c;
+    default: return current;
+    }
 }
 
-Map3D::~Map3D() = default;
+Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, float modelSize,
+             video::SColor backgroundColor, video::SColor labelColor, bool useSkyBox, bool renderSpeedBar,
+             bool renderAltBar, bool renderVSpeedBar, bool renderTrackBar, bool renderBank, double pfdVertRatio,
+             video::SColor pfdColor, int speedRange, int altRange, int vSpeedRange, int trackRange,
+             double pfdHorizRatio, bool terrain, bool lowObstacles, bool privateAirports, bool heliports, bool glider,
+             bool closed, bool lowIFR, bool highIFR, bool standAlone, bool renderTrueMagHeading,
+             bool renderTrueAirspeed)
+    : IPanel(environment),
+      view(environment.getIrrlichtDevice(), viewRange, labelColor),
+      host(host),
+      device(environment.getIrrlichtDevice()),
+      driver(device->getVideoDriver()),
+      sceneManager(device->getSceneManager()),
+      guiEnvironment(device->getGUIEnvironment()),
+      collisionManager(sceneManager->getSceneCollisionManager()),
+      drawer(environment.getDrawer()),
+      backgroundColor(backgroundColor),
+      chaseDistance(1.0 - 2.0 * modelSize),
+      modelSize(modelSize),
+      chaseOffset(2.0f * modelSize),
+      procedureBoxSpacing(50.0 * modelSize),
+      chart(host ? host->chartStore() : nullptr),
+      renderSpeedBar(renderSpeedBar),
+      renderAltBar(renderAltBar),
+      renderVSpeedBar(renderVSpeedBar),
+      renderTrackBar(renderTrackBar),
+      renderBank(renderBank),
+      renderTrueMagHeading(renderTrueMagHeading),
+      renderTrueAirspeed(renderTrueAirspeed),
+      pfdVertRatio(pfdVertRatio),
+      speedRange(speedRange),
+      altRange(altRange),
+      vSpeedRange(vSpeedRange),
+      trackRange(trackRange),
+      pfdHorizRatio(pfdHorizRatio),
+      pfdColor(pfdColor) {
+    configuredCategories = {terrain, lowObstacles, privateAirports, heliports, glider,
+                            closed,  lowIFR,       highIFR,         standAlone};
+    view.shownCategories = configuredCategories;
+    const core::dimension2d<u32> screen = driver->getScreenSize();
+    panelRect[2] = s32(screen.Width);
+    panelRect[3] = s32(screen.Height);
+    Skin* skin = environment.skin();
 
-bool Map3D::getOption(const std::string& key) const {
-    const bool* flag = optionFlag(const_cast<Map3DCategories&>(shownCategories), key);
-    return flag && *flag;
-}
+    // 1, 2: the own-ship model scaled to the model width, and the course box.
+    planeMesh = loadMesh("media/plane.b3d");
+    planeNode = addModelNode(planeMesh);
+    const core::aabbox3d<f32> planeBox = planeNode->getBoundingBox();
+    const f32 span = planeBox.MaxEdge.X - planeBox.MinEdge.X;
+    planeScale = span > 0.0f ? modelSize / span : 1.0f;
+    planeNode->setScale(core::vector3df(planeScale, planeScale, planeScale));
+    rectMesh = loadMesh("media/rect.b3d");
+    rectNode = addModelNode(rectMesh);
 
-bool Map3D::setOption(const std::string& key, bool on) {
-    bool* flag = optionFlag(shownCategories, key);
-    if (flag) *flag = on;
-    return flag != nullptr;
-}
+    // 3, 4: the course box white on the solid material, seen from both sides.
+    whiteTexture = loadTexture("media/white.png");
+    whiteAATexture = loadTexture("media/whiteAA.png");
+    solidMaterial = materialType("Solid");
+    forEachMaterial(rectNode, [&](video::SMaterial& m) {
+        m.setTexture(0, whiteTexture);
+        m.MaterialType = video::E_MATERIAL_TYPE(solidMaterial);
+        m.AmbientColor = video::SColor(0xffc300c3);
+        m.DiffuseColor = video::SColor(0xff000000);
+        m.ColorMaterial = video::ECM_NONE;
+        setDepthWrite(m, true);
+        m.BackfaceCulling = false;
+    });
 
-int Map3D::labelKey(double distance) { return -roundHalfAway(distance / kMetresPerFoot); }
+    // 5, 6: the camera behind the model, and the one light.
+    camera = sceneManager->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), -1, true);
+    camera->setFarValue(f32(2.0 * viewRange));
+    camera->setNearValue(1.0f);
+    camera->setPosition(core::vector3df(0, 0, -chaseOffset));
+    camera->setTarget(planeNode->getPosition());
+    light = sceneManager->addLightSceneNode(nullptr, core::vector3df(0, 0, 0), video::SColorf(1, 1, 1, 1), 100.0f, -1);
+    light->setRadius(2.0f * modelSize);
 
-void Map3D::renderLabel(std::string text, ChartPosition position, double altitude, double poleEndAltitude,
-                        int offset, bool pole, irr::video::SColor* textColor, bool drawBox,
-                        irr::video::SColor* boxColor, double distance) {
-    SortedLabel& l = labels[labelKey(distance)];
-    l.text = std::move(text);
-    l.position = position;
-    l.height = altitude;
-    l.stickHeight = poleEndAltitude;
-    l.offsetY = offset;
-    l.drawStick = pole;
-    l.hasTextColor = textColor != nullptr;
-    l.textColor = textColor ? *textColor : irr::video::SColor(0);
-    l.drawBox = drawBox;
-    l.hasBoxColor = boxColor != nullptr;
-    l.boxColor = boxColor ? *boxColor : irr::video::SColor(0);
-    l.distance = distance;
-}
-
-void Map3D::renderNode(irr::scene::ISceneNode* node) {
-    if (!node || !device) return;
-    // OnAnimate brings a visible node's absolute placement up to date. The node
-    // is not registered with the scene manager: a registered node stays on its
-    // render list and the next drawAll would draw it again at the last placement.
-    node->OnAnimate(device->getTimer()->getTime());
-    node->render();
-}
-
-void Map3D::drawLabels() {
-    for (const auto& entry : labels) renderLabelNow(entry.second);
-}
-
-void Map3D::renderLabelNow(const SortedLabel& label) {
-    if (!device || !camera) return;
-    using irr::core::vector3df;
-    irr::video::IVideoDriver* driver = device->getVideoDriver();
-    const double range = viewRange;
-    const vector3df v = ChartPosition2Vector3df(position, label.position, float(label.height));
-    // On top of the own ship the label would stand on the camera: left out.
-    if (std::sqrt(double(v.X) * v.X + double(v.Z) * v.Z) <= 1.0) return;
-    vector3df toLabel = v - camera->getAbsolutePosition(), ahead = camera->getTarget() - camera->getAbsolutePosition();
-    if (toLabel.getLength() != 0.0f) toLabel.normalize();
-    if (ahead.getLength() != 0.0f) ahead.normalize();
-    if (toLabel.dotProduct(ahead) <= 0.0f) return;
-
-    // Fully shown up to 90 % of the view range, gone at the range.
-    const double fade = std::min(1.0, std::max(0.0, 1.0 - (label.distance - 0.9 * range) / (0.1 * range)));
-    irr::scene::ISceneCollisionManager* projector = device->getSceneManager()->getSceneCollisionManager();
-    const irr::core::position2di p1 = projector->getScreenCoordinatesFrom3DPosition(v, camera, true);
-    const vector3df stickEnd(v.X, v.Y + float(label.stickHeight - label.height), v.Z);
-    const irr::core::position2di p2 = projector->getScreenCoordinatesFrom3DPosition(stickEnd, camera, true);
-
-    // Farther labels stand higher, by at most an eighth of the screen.
-    const double screenHeight = screenSize.Height;
-    int offsetY = label.offsetY;
-    const double lift = label.distance * screenHeight / (8.0 * range);
-    if (lift >= 0.0) offsetY -= roundHalfAway(std::min(screenHeight * 0.125, lift));
-
-    irr::video::SColor text = label.hasTextColor ? label.textColor : labelColor;
-    text.setAlpha(irr::u32(roundHalfAway(text.getAlpha() * fade)));
-    irr::video::SColor box = label.hasBoxColor
-                                 ? label.boxColor
-                                 : irr::video::SColor(text.getAlpha(), 255 - text.getRed(), 255 - text.getGreen(),
-                                                      255 - text.getBlue());
-    box.setAlpha(irr::u32(roundHalfAway(box.getAlpha() * fade)));
-
-    if (label.drawStick) {
-        const int w = roundHalfAway(0.0044271499999999995 * screenDiagonalScale);
-        const irr::core::vector2d<irr::s32> top(p1.X, p1.Y + offsetY + w + 2), bottom(p2.X, p2.Y);
-        if (drawer && roundLineTexture) {
-            drawer->setColor(box);
-            drawer->drawLine(roundLineTexture, top, bottom, 2 * w, 0.5f);
-            drawer->setColor(irr::video::SColor(0xffffffff));
+    // 7: the sky box, or nothing in its place; it is never depth tested.
+    {
+        NoMipmaps noMipmaps(driver);
+        if (useSkyBox) {
+            video::ITexture* side = loadTexture("media/sky_front.png");
+            skyNode = sceneManager->addSkyBoxSceneNode(loadTexture("media/sky_top.png"),
+                                                       loadTexture("media/sky_bottom.png"), side, side, side, side,
+                                                       nullptr, -1);
         } else {
-            driver->draw2DLine(top, bottom, box);
+            skyNode = sceneManager->addEmptySceneNode(nullptr, -1);
+        }
+        forEachMaterial(skyNode, [](video::SMaterial& m) {
+            m.ZBuffer = kDepthTestDisabled;
+            setDepthWrite(m, false);
+        });
+    }
+
+    // 8: the six buttons, hidden until the input handling places them.
+    struct ButtonRow {
+        gui::IGUIButton** button;
+        const wchar_t* text;
+        const char* style;
+    } buttons[] = {{&qnhButton, L"QNH /\nAlt.", "stdVis"},  {&plusButton, L"+", "blueVis"},
+                   {&centerButton, L"Center", "stdVis"},    {&minusButton, L"-", "blueVis"},
+                   {&optionsButton, L"Options", "greyVis"}, {&helpButton, L"Help", "stdVis"}};
+    for (const ButtonRow& row : buttons) {
+        *row.button = guiEnvironment->addButton(core::rect<s32>(0, 0, 10, 10), nullptr,
+                                                skin ? skin->getButtonStyle(row.style) : -1, row.text, nullptr);
+        (*row.button)->setVisible(false);
+    }
+
+    // 9, 10: the tape boxes and textures; the aspect ratios of the angle-of-attack pictures.
+    if (skin) {
+        pfdRectTexture = skin->getButtonTexture("pfdRect");
+        pfdLabelTexture = skin->getButtonTexture("pfdLabel");
+        pfdLabel2Texture = skin->getButtonTexture("pfdLabel2");
+        labelBackgroundTexture = skin->getButtonTexture("label3DBg");
+    }
+    roundLineTexture = loadTexture("media/roundline.png");
+    speedBarTexture = loadTexture("media/pfdSpeedBar.png");
+    pointerTexture = loadTexture("media/pfd_ptr.png");
+    bankBackgroundTexture = loadTexture("media/pfdBankBg.png");
+    bankArrowTexture = loadTexture("media/pfdBankArrow.png");
+    bankArrow2Texture = loadTexture("media/pfdBankArrow2.png");
+    detailTexture = loadTexture("media/detailmap3.jpg");
+    for (int i = 0; i < 7; ++i) aoaTextures[i] = loadTexture("media/aoa" + std::to_string(i) + ".png");
+    aoaAspect = aspectOf(aoaTextures[0]);
+    aoaPointerTexture = loadTexture("media/aoaPointer.png");
+    aoaPointerAspect = aspectOf(aoaPointerTexture);
+
+    // 11, 12: the own ship lit, the traffic model unlit, both on the aircraft material.
+    const s32 aircraftMaterial = materialType("Aircraft");
+    forEachMaterial(planeNode, [&](video::SMaterial& m) {
+        m.MaterialType = video::E_MATERIAL_TYPE(aircraftMaterial);
+        m.ColorMaterial = video::ECM_NONE;
+        m.Lighting = true;
+    });
+    trafficTexture = loadTexture("media/traffic3d.png");
+    trafficMesh = loadMesh("media/traffic.b3d");
+    trafficNode = addModelNode(trafficMesh);
+    trafficBox = trafficNode->getBoundingBox();
+    forEachMaterial(trafficNode, [&](video::SMaterial& m) {
+        m.MaterialType = video::E_MATERIAL_TYPE(aircraftMaterial);
+        m.ColorMaterial = video::ECM_NONE;
+        m.Lighting = false;
+    });
+
+    // 13: the terrain ramp is looked up by height: no mipmaps to blur its ends.
+    centreSymbolTexture = loadTexture("media/fpshorizon.png");
+    {
+        NoMipmaps noMipmaps(driver);
+        terrainGradientTexture = loadTexture("media/terrainGradient.png");
+    }
+
+    // 14 to 16: the renderers, the options window, the materials.
+    chartRenderers = environment.getChartElementRenderer();
+    buildOptionsWindow();
+    vertexAlphaMaterial = materialType("VertexAlpha");
+    vertexAndTextureColorMaterial = materialType("VertexAndTextureColor");
+    terrainMaterial = materialType("Terrain");
+
+    // 17: shown only during the panel's own scene pass.
+    planeNode->setVisible(false);
+    trafficNode->setVisible(false);
+    light->setVisible(false);
+    skyNode->setVisible(false);
+
+    view.setCamera(camera);
+    view.setDrawer(drawer, roundLineTexture);
+
+    // 18: the meshes in force now; without chart data there are none to take.
+    if (chart) {
+        OnProcedureMeshExchanged();
+        if (view.shownCategories.terrain) {
+            OnTerrainMeshExchanged();
+            OnWideTerrainMeshExchanged();
         }
     }
+}
 
-    // The text and its box in screen coordinates, clipped to the view's viewport.
-    const irr::core::recti saved = driver->getViewPort();
-    const irr::core::dimension2d<irr::u32> target = driver->getCurrentRenderTargetSize();
-    driver->setViewPort(irr::core::recti(0, 0, irr::s32(target.Width), irr::s32(target.Height)));
-    const irr::core::position2di q = p1 + saved.UpperLeftCorner;
-    irr::gui::IGUISkin* skin = device->getGUIEnvironment() ? device->getGUIEnvironment()->getSkin() : nullptr;
-    irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
-    if (font) {
-        const std::wstring wide = convertUtf8ToWString(label.text);
-        const irr::core::dimension2d<irr::u32> size = font->getDimension(wide.c_str());
-        const int halfWidth = int(size.Width) / 2;
-        const int x1 = q.X - halfWidth - 2, x2 = q.X + halfWidth + 2;
-        const int y1 = q.Y + offsetY - int(size.Height) - 2, y2 = q.Y + offsetY + 2;
-        const int pad = roundHalfAway(0.175 * std::min(y2 - y1, x2 - x1));
-        const irr::core::recti rect(x1 - pad, y1 - pad, x2 + pad, y2 + pad);
-        if (label.drawBox) driver->draw2DRectangle(box, rect, &saved);
-        font->draw(wide.c_str(), rect, text, true, true, &saved);
+void Map3D::buildOptionsWindow() {
+    IniFile layout;
+    readIniWithAssetSupport(device->getFileSystem(), environment.getPath("media/GUI/3dmapoptions.gui"), layout);
+    const core::dimension2d<u32> screen = driver->getScreenSize();
+    optionsWindow = addWindowForRatio(guiEnvironment, &layout,
+                                      core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)), false, nullptr, -1);
+    optionsWindow->getCloseButton()->setVisible(false);
+    optionsWindow->setDrawTitlebar(false);
+    optionsWindow->setDraggable(false);
+    const core::rect<s32> area = optionsWindow->getRelativePosition();
+    optionsLayout = std::make_unique<GUI>(
+        guiEnvironment, &layout, core::rect<s32>(0, 0, area.getWidth(), area.getHeight()), optionsWindow, true);
+    // An element of another kind under an expected id is left out like a missing one.
+    auto element = [&](const char* id, gui::EGUI_ELEMENT_TYPE type) -> gui::IGUIElement* {
+        gui::IGUIElement* e = optionsLayout->getElement(id);
+        if (e && e->getType() == type) return e;
+        writeLog(std::string("3D view: the options layout has no ") +
+                     (type == gui::EGUIET_BUTTON ? "button" : "check box") + " \"" + id + "\"\n",
+                 Logger::kToFile, 0);
+        return nullptr;
+    };
+    auto button = [&](const char* id) { return static_cast<gui::IGUIButton*>(element(id, gui::EGUIET_BUTTON)); };
+    auto check = [&](const char* id) { return static_cast<gui::IGUICheckBox*>(element(id, gui::EGUIET_CHECK_BOX)); };
+    optionsTitle = optionsLayout->getElement("toptions");
+    optionsCancelButton = button("boptCancel");
+    optionsHelpButton = button("boptHelp");
+    optionsOkButton = button("boptOk");
+    terrainCheck = check("cterrain");
+    lowObstaclesCheck = check("clowObstacles");
+    privateAirportsCheck = check("cprivateAirports");
+    heliportsCheck = check("cheliports");
+    closedCheck = check("cclosed");
+    gliderCheck = check("cglider");
+    lowIFRCheck = check("clowIFR");
+    highIFRCheck = check("chighIFR");
+    standAloneCheck = check("cstandAlone");
+    trueMagHeadingCheck = check("crenderTrueMagHeading");
+    applyAllButton = button("bapplyall");
+    trueAirspeedCheck = check("ctrueairspeed");
+    optionsWindow->setVisible(false);
+    // As with the panel buttons, the element id carries the skin's button style.
+    if (Skin* skin = environment.skin()) {
+        if (optionsCancelButton) optionsCancelButton->setID(skin->getButtonStyle("cancellation"));
+        if (optionsOkButton) optionsOkButton->setID(skin->getButtonStyle("confirmation"));
+        if (applyAllButton) applyAllButton->setID(skin->getButtonStyle("confirmation"));
     }
+}
+
+Map3D::~Map3D() {
+    dropNode(procedureNode);
+    dropNode(terrainNode);
+    dropNode(wideTerrainNode);
+    for (gui::IGUIButton* b : {qnhButton, plusButton, centerButton, minusButton, helpButton, optionsButton})
+        if (b) b->remove();
+    planeNode->remove();
+    trafficNode->remove();
+    if (sceneManager->getActiveCamera() == camera) sceneManager->setActiveCamera(nullptr);
+    camera->remove();
+    light->remove();
+    skyNode->remove();
+    rectNode->remove();
+    optionsLayout.reset();
+    optionsWindow->remove();
+    view.clearLabels();
+}
+
+s32 Map3D::materialType(const char* name) const { return host ? host->materialType(name) : s32(video::EMT_SOLID); }
+
+video::ITexture* Map3D::loadTexture(const std::string& path) {
+    const std::string full = environment.getPath(path);
+    if (video::ITexture* t = driver->getTexture(full.c_str())) return t;
+    logMissing(path);
+    if (video::ITexture* t = driver->findTexture(kMissingTextureName)) return t;
+    video::IImage* white = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(1, 1));
+    if (!white) return nullptr;
+    white->fill(video::SColor(0xffffffff));
+    video::ITexture* t = driver->addTexture(kMissingTextureName, white);
+    white->drop();
+    return t;
+}
+
+scene::IMesh* Map3D::loadMesh(const std::string& path) {
+    SharedRenderTargets* shared = environment.renderTargets();
+    if (scene::IMesh* m = shared ? shared->getMeshHWMapped(environment.getPath(path).c_str()) : nullptr) return m;
+    logMissing(path);
+    scene::IMeshCache* cache = sceneManager->getMeshCache();
+    if (scene::IAnimatedMesh* cube = cache->getMeshByName(kMissingMeshName)) return cube->getMesh(0);
+    // A cube as wide as a model, kept in the mesh cache like the models.
+    scene::IMesh* cube = sceneManager->getGeometryCreator()->createCubeMesh(core::vector3df(10, 2, 10));
+    auto* animated = new scene::SAnimatedMesh(cube);
+    cube->drop();
+    cache->addMesh(kMissingMeshName, animated);
+    animated->drop();
+    return animated->getMesh(0);
+}
+
+scene::IMeshSceneNode* Map3D::addModelNode(scene::IMesh* mesh) {
+    return sceneManager->addMeshSceneNode(mesh, nullptr, -1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
+                                          core::vector3df(1, 1, 1));
+}
+
+void Map3D::dropNode(scene::IMeshSceneNode*& node) {
+    if (!node) return;
+    node->remove();
+    node = nullptr;
+}
+
+void Map3D::OnPageChange() { OnHideGUI(); }
+
+void Map3D::OnHideGUI() {
+    guiShown = false;
+    for (gui::IGUIButton* b : {qnhButton, plusButton, minusButton, optionsButton, helpButton, centerButton})
+        b->setVisible(false);
+    gestureHandled = false;
+    optionsWindow->setVisible(false);
+}
+
+void Map3D::setVisible(bool visible) {
+    planeNode->setVisible(visible && viewMode == 0);
+    trafficNode->setVisible(visible);
+    light->setVisible(visible);
+    skyNode->setVisible(visible);
+}
+
+void Map3D::render(core::rect<s32> target) {
+    panelRect[0] = target.UpperLeftCorner.X;
+    panelRect[1] = target.UpperLeftCorner.Y;
+    panelRect[2] = target.getWidth();
+    panelRect[3] = target.getHeight();
+    if (target.getWidth() <= 0 || target.getHeight() <= 0) return;
+    driver->draw2DRectangle(backgroundColor, target);
+    const core::rect<s32> saved = driver->getViewPort();
+    driver->setViewPort(target);
+    camera->setAspectRatio(f32(target.getWidth()) / f32(target.getHeight()));
+    camera->setFOV(fieldOfView);
+    sceneManager->setActiveCamera(camera);
+    setVisible(true);
+    // Nothing places the traffic model, the course box and the course and
+    // terrain meshes in this frame yet: at the scene's origin they would stand
+    // as a phantom aircraft, gate or ground ahead, so they stay out of the pass.
+    scene::ISceneNode* unplaced[] = {trafficNode, rectNode, procedureNode, terrainNode, wideTerrainNode};
+    bool shown[5] = {};
+    for (int i = 0; i < 5; ++i)
+        if (unplaced[i]) {
+            shown[i] = unplaced[i]->isVisible();
+            unplaced[i]->setVisible(false);
+        }
+    sceneManager->drawAll();
+    for (int i = 0; i < 5; ++i)
+        if (unplaced[i]) unplaced[i]->setVisible(shown[i]);
+    setVisible(false);
     driver->setViewPort(saved);
 }
 
-bool Map3D::isInside(const ChartPosition& p) const {
-    const double w = Angle0to360(areaWest);
-    double e = Angle0to360(areaEast);
-    double x = Angle0to360(p.longitude);
-    while (e <= w) e += 360.0;
-    while (x <= w) x += 360.0;
-    return x <= e && areaSouth <= p.latitude && p.latitude <= areaNorth;
+bool Map3D::processEvent(SEvent) { return true; }
+
+void Map3D::applyOptimizedSettings(OptimizedSettings settings) {
+    view.shownCategories = categoriesForProfile(settings, configuredCategories, view.shownCategories);
 }
 
-void Map3D::updateArea() {
-    // The square of twice the view range around the own position, in degrees
-    // (a minute of latitude is a nautical mile).
-    const double metresPerDegree = 60.0 * kMetresPerNM;
-    areaLatSpan = 2.0 * viewRange / metresPerDegree;
-    const double c = std::cos(position.latitude * kRadiansPerDegree);
-    areaLonSpan = c > 1e-9 ? areaLatSpan / c : 360.0;
-    areaWest = position.longitude - areaLonSpan / 2.0;
-    areaEast = position.longitude + areaLonSpan / 2.0;
-    areaNorth = position.latitude + areaLatSpan / 2.0;
-    areaSouth = position.latitude - areaLatSpan / 2.0;
+void Map3D::applyCurrentConfiguration(IniFile* config, std::string& section) {
+    for (int i = 0; i < 9; ++i)
+        config->set(section, Map3DView::optionKeys[i], view.getOption(Map3DView::optionKeys[i]) ? "1" : "0");
+    config->set(section, "renderTrueMagHeading", renderTrueMagHeading ? "1" : "0");
+    config->set(section, "renderTrueAirspeed", renderTrueAirspeed ? "1" : "0");
+    configuredCategories = view.shownCategories;
+}
+
+void Map3D::OnTerrainNodesDelete() { dropNode(terrainNode); }
+void Map3D::OnWideTerrainNodesDelete() { dropNode(wideTerrainNode); }
+void Map3D::OnProcedureNodesDelete() { dropNode(procedureNode); }
+
+void Map3D::OnTerrainMeshExchanged() {
+    TerrainManager* terrain = environment.terrainManager();
+    if (terrain)
+        takeTerrainMesh(terrainNode, terrainMeshPosition, terrain->getActiveMesh(), terrain->getActiveMeshPosition());
+}
+
+void Map3D::OnWideTerrainMeshExchanged() {
+    TerrainManager* terrain = environment.terrainManager();
+    if (terrain)
+        takeTerrainMesh(wideTerrainNode, wideTerrainMeshPosition, terrain->getActiveWideMesh(),
+                        terrain->getActiveWideMeshPosition());
+}
+
+void Map3D::takeTerrainMesh(scene::IMeshSceneNode*& node, ChartPosition& origin, scene::IMesh* mesh,
+                            const ChartPosition& meshOrigin) {
+    if (!view.shownCategories.terrain || !mesh) return;
+    dropNode(node);
+    origin = meshOrigin;
+    node = addModelNode(mesh);
+}
+
+void Map3D::OnProcedureMeshExchanged() {
+    ProcedureManager* plan = environment.procedureManager();
+    if (!plan || !plan->getActiveMesh()) return;
+    dropNode(procedureNode);
+    procedureMeshPosition = plan->getActiveMeshPosition();
+    procedureMeshAltitude = plan->getActiveMeshAltitude();
+    procedureNode = addModelNode(plan->getActiveMesh());
+    forEachMaterial(procedureNode, [&](video::SMaterial& m) {
+        m.AmbientColor = m.DiffuseColor = m.EmissiveColor = m.SpecularColor = video::SColor(0xffffffff);
+        m.ColorMaterial = video::ECM_DIFFUSE_AND_AMBIENT;
+        setDepthWrite(m, true);
+        m.BackfaceCulling = false;
+        m.setTexture(0, whiteTexture);
+        m.MaterialType = video::E_MATERIAL_TYPE(solidMaterial);
+    });
+    forEachMaterial(procedureNode, [](video::SMaterial& m) { m.Lighting = false; });
 }

@@ -1,140 +1,221 @@
-// What the chart element renderers see of the 3D view: the own ship of the
-// current frame, the view's sight distance and fixed label range, the
-// category choice in force, the frame's label queue and the immediate drawing
-// of a scene node. The 3D view panel is built around this class; until then
-// it holds only what the renderers and their tests need.
+// The 3D view panel, "3D-Map": terrain, chart elements, the flight plan's
+// course boxes and traffic seen from the cockpit or from behind a small
+// own-ship model, under flight display tapes. This class holds the panel's
+// state and builds its scene objects (camera, light, sky, own-ship, traffic
+// and course-box models), its six buttons and its hidden options window; it
+// applies the usage profiles and writes its category choice back into its
+// layout section. What the renderers read of it is the Map3DView it owns
+// (own ship, sight distance, category choice in force, visible area, label
+// queue), which it keeps in step with its own frame.
 //
-// A frame: clearLabels(), the chart elements draw themselves (queueing labels
-// with renderLabel and drawing models with renderNode), then drawLabels()
-// draws the queue farthest first, so that nearer labels cover farther ones.
+// Everything runs on the main thread. The scene graph, the GUI environment
+// and the driver's caches own the nodes, elements, textures and meshes; the
+// destructor removes the panel's nodes and elements from their parents.
 #pragma once
 
+#include "chart/view/Map3DView.h"
+#include "panels/IPanel.h"
 #include "util/ChartPosition.h"
 
 #include <SColor.h>
-#include <dimension2d.h>
+#include <aabbox3d.h>
 #include <irrTypes.h>
 
-#include <map>
+#include <memory>
 #include <string>
 
+class ButtonTexture;
+class Drawer2D;
+class GUI;
+class IChartElementRenderer;
+class IChartElementSource;
+class Map3DHost;
 namespace irr {
 class IrrlichtDevice;
-namespace scene { class ICameraSceneNode; class ISceneNode; }
-namespace video { class ITexture; }
-}
-class Drawer2D;
+namespace gui {
+class IGUIButton;
+class IGUICheckBox;
+class IGUIElement;
+class IGUIEnvironment;
+class IGUIWindow;
+} // namespace gui
+namespace scene {
+class ICameraSceneNode;
+class ILightSceneNode;
+class IMesh;
+class IMeshSceneNode;
+class ISceneCollisionManager;
+class ISceneManager;
+class ISceneNode;
+} // namespace scene
+namespace video {
+class ITexture;
+class IVideoDriver;
+} // namespace video
+} // namespace irr
 
-// Which element categories the view shows, in the order the view's settings
-// list them.
-struct Map3DCategories {
-    bool terrain = true;         // "terrain": terrain and obstacles
-    bool lowObstacles = false;   // "lowObstacles": obstacles far below the own ship too
-    bool privateAirports = false; // "privateAirports"
-    bool heliports = false;      // "heliports"
-    bool glider = false;         // "glider": ultralight and glider fields
-    bool closed = false;         // "closed": closed airports
-    bool lowIFR = false;         // "lowIFR": label low-altitude IFR fixes
-    bool highIFR = false;        // "highIFR": label high-altitude IFR fixes
-    bool standAlone = false;     // "standAlone": label fixes and navaids whatever their airway use
-};
-
-class Map3D {
+class Map3D : public IPanel {
 public:
-    // Labels are placed and faded by this range; the renderers label nothing beyond it.
-    static constexpr double labelRange = 25000.0;
-    // Keys of the category options, in the order of Map3DCategories.
-    static const char* const optionKeys[9];
+    // The panel's keys, as the factory reads them from the layout section;
+    // host may be null (no shader materials: the solid material; no chart store).
+    Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, float modelSize,
+          irr::video::SColor backgroundColor, irr::video::SColor labelColor, bool useSkyBox, bool renderSpeedBar,
+          bool renderAltBar, bool renderVSpeedBar, bool renderTrackBar, bool renderBank, double pfdVertRatio,
+          irr::video::SColor pfdColor, int speedRange, int altRange, int vSpeedRange, int trackRange,
+          double pfdHorizRatio, bool terrain, bool lowObstacles, bool privateAirports, bool heliports, bool glider,
+          bool closed, bool lowIFR, bool highIFR, bool standAlone, bool renderTrueMagHeading, bool renderTrueAirspeed);
+    ~Map3D() override;
 
-    // One queued label of the current frame.
-    struct SortedLabel {
-        std::string text;           // UTF-8
-        ChartPosition position;     // where the label stands
-        double height = 0.0;        // metres, the text's anchor
-        double stickHeight = 0.0;   // metres, the lower end of the stick (the element's ground point)
-        int offsetY = 0;            // pixels from the anchor to the text's bottom edge (negative is up)
-        bool drawStick = false;
-        irr::video::SColor textColor;
-        bool hasTextColor = false;
-        bool drawBox = false;
-        irr::video::SColor boxColor;
-        bool hasBoxColor = false;
-        double distance = 0.0;      // metres from the own ship
-    };
+    void OnPageChange() override;
+    // The sky and the own-ship model of the panel's camera in its rectangle, over the background colour
+    // (the terrain, chart elements, traffic and tapes are drawn by later parts of the frame).
+    void render(irr::core::rect<irr::s32> target) override;
+    // Nothing is consumed yet: every event passes on.
+    bool processEvent(irr::SEvent event) override;
+    std::string getName() override { return kName; }
+    // Hides the buttons and the options window.
+    void OnHideGUI() override;
+    // The mesh hand-over: a node of the new active mesh (terrain meshes only
+    // while terrain is shown), and the old node dropped before the exchange.
+    void OnTerrainNodesDelete() override;
+    void OnTerrainMeshExchanged() override;
+    void OnWideTerrainNodesDelete() override;
+    void OnWideTerrainMeshExchanged() override;
+    void OnProcedureNodesDelete() override;
+    void OnProcedureMeshExchanged() override;
+    // Sets the categories in force by the profile; the configured choice and the file stay.
+    void applyOptimizedSettings(OptimizedSettings settings) override;
+    // Writes the nine category flags and the two heading and airspeed switches
+    // into the section and makes the categories in force the configured ones.
+    void applyCurrentConfiguration(IniFile* config, std::string& section) override;
 
-    // device may be null (queue-only use in tests: renderNode and drawLabels then do nothing).
-    explicit Map3D(irr::IrrlichtDevice* device = nullptr, double viewRange = 25000.0,
-                   irr::video::SColor labelColor = irr::video::SColor(0xffffffff));
-    virtual ~Map3D();
-    Map3D(const Map3D&) = delete;
-    Map3D& operator=(const Map3D&) = delete;
+    // The panel's scene objects for its own scene pass: the own-ship model only
+    // in the chase view; traffic model, light and sky as asked.
+    void setVisible(bool visible);
 
-    // Own ship of the current frame.
-    ChartPosition& getPosition() { return position; }
-    double& getAltitude() { return altitude; }
+    // The panel's and its factory's name.
+    static constexpr const char* kName = "3D-Map";
+    // The categories in force after a profile, given the configured and the current choice.
+    static Map3DCategories categoriesForProfile(int profile, const Map3DCategories& configured,
+                                                const Map3DCategories& current);
 
-    // The value of a category option by its settings key; false for an unknown key.
-    bool getOption(const std::string& key) const;
-    // Sets a category option by its settings key; false (nothing changed) for an unknown key.
-    bool setOption(const std::string& key, bool on);
+    // What the renderers read: the own ship, the category choice in force, the labels.
+    Map3DView view;
 
-    // Queues a label of the current frame. Keyed by the distance in whole
-    // feet: a later label at the same rounded distance replaces the earlier
-    // one. A null colour means the view's default (label colour; the text
-    // colour inverted for the box).
-    void renderLabel(std::string text, ChartPosition position, double altitude, double poleEndAltitude, int offset,
-                     bool pole, irr::video::SColor* textColor, bool drawBox, irr::video::SColor* boxColor,
-                     double distance);
-    // The queue key of a distance in metres: the negated whole feet, so that
-    // ascending keys run from the farthest label to the nearest.
-    static int labelKey(double distance);
-    // The frame's queue, farthest first.
-    const std::map<int, SortedLabel>& getLabels() const { return labels; }
-    // Empties the queue: the start of a frame.
-    void clearLabels() { labels.clear(); }
-
-    // Animates and draws the node at once with the driver's current view and
-    // projection, so one node can be drawn at many places in one frame.
-    void renderNode(irr::scene::ISceneNode* node);
-
-    // Draws every queued label, farthest first, over the scene (needs the
-    // device and a camera).
-    void drawLabels();
-    // Draws one label at once.
-    void renderLabelNow(const SortedLabel& label);
-
-    // Whether the position lies in the visible area of the last frame: a point
-    // on the western edge is outside, one on the eastern edge inside.
-    bool isInside(const ChartPosition& p) const;
-    // Sets the visible area: the square of twice the view range around the own position.
-    void updateArea();
-
-    irr::IrrlichtDevice* getDevice() const { return device; }
-    irr::scene::ICameraSceneNode* getCamera() const { return camera; }
-    // The camera labels are projected with; without one no label is drawn.
-    void setCamera(irr::scene::ICameraSceneNode* c) { camera = c; }
-    // The line texture of label sticks; without one the sticks are plain lines.
-    void setDrawer(Drawer2D* d, irr::video::ITexture* roundLine) { drawer = d; roundLineTexture = roundLine; }
-
-    // Own ship of the current frame.
-    ChartPosition position{9.1, 48.52};
-    double altitude = 0.0; // metres
-    double heading = 0.0;  // degrees
-    // The sight distance in metres; the view draws up to twice as far.
-    double viewRange;
-    // The category choice in force, read by the renderers.
-    Map3DCategories shownCategories;
-    // Visible area of the current frame, degrees.
-    double areaWest = 0.0, areaNorth = 0.0, areaEast = 0.0, areaSouth = 0.0, areaLonSpan = 0.0, areaLatSpan = 0.0;
-    irr::core::dimension2d<irr::s32> screenSize{0, 0};
-    double screenDiagonalScale = 0.0; // sqrt(width * height) of screenSize
-    // Text colour of labels that bring none.
-    irr::video::SColor labelColor;
-
-protected:
+    // Services and handles.
+    Map3DHost* host;
     irr::IrrlichtDevice* device;
+    irr::video::IVideoDriver* driver;
+    irr::scene::ISceneManager* sceneManager;
+    irr::gui::IGUIEnvironment* guiEnvironment;
+    irr::scene::ISceneCollisionManager* collisionManager;
+    Drawer2D* drawer;
+    irr::video::SColor backgroundColor;
+
+    // Scene objects.
+    irr::scene::IMesh* planeMesh = nullptr;
+    irr::scene::IMeshSceneNode* planeNode = nullptr;
     irr::scene::ICameraSceneNode* camera = nullptr;
-    Drawer2D* drawer = nullptr;
-    irr::video::ITexture* roundLineTexture = nullptr;
-    std::map<int, SortedLabel> labels;
+    irr::scene::ILightSceneNode* light = nullptr;
+    irr::scene::ISceneNode* skyNode = nullptr;
+    irr::scene::IMesh* rectMesh = nullptr;
+    irr::scene::IMeshSceneNode* rectNode = nullptr;
+    irr::scene::IMeshSceneNode* procedureNode = nullptr;
+    float procedureMeshAltitude = 0.0f;
+    ChartPosition procedureMeshPosition;
+    irr::video::ITexture* whiteTexture = nullptr;
+    irr::video::ITexture* whiteAATexture = nullptr;
+
+    // The panel's buttons (placed and shown by the input handling) and the options window.
+    irr::gui::IGUIButton* qnhButton = nullptr;
+    irr::gui::IGUIButton* plusButton = nullptr;
+    irr::gui::IGUIButton* centerButton = nullptr;
+    irr::gui::IGUIButton* minusButton = nullptr;
+    irr::gui::IGUIButton* optionsButton = nullptr;
+    irr::gui::IGUIButton* helpButton = nullptr;
+    bool guiShown = false;
+    bool dragging = false;
+    irr::s32 lastPointer[2] = {-1, -1};
+    irr::f32 chasePitch = 0.0f, chaseYaw = 0.0f;
+    double chaseDistance;
+    irr::u32 lastInteractionTime = 0;
+    std::unique_ptr<GUI> optionsLayout;
+    irr::gui::IGUIWindow* optionsWindow = nullptr;
+    // The options window's elements; null where the layout has no element of the id.
+    irr::gui::IGUIElement* optionsTitle = nullptr;
+    irr::gui::IGUICheckBox *terrainCheck = nullptr, *lowObstaclesCheck = nullptr, *privateAirportsCheck = nullptr,
+                           *heliportsCheck = nullptr, *gliderCheck = nullptr, *closedCheck = nullptr,
+                           *lowIFRCheck = nullptr, *highIFRCheck = nullptr, *standAloneCheck = nullptr,
+                           *trueMagHeadingCheck = nullptr, *trueAirspeedCheck = nullptr;
+    irr::gui::IGUIButton *optionsCancelButton = nullptr, *optionsHelpButton = nullptr, *optionsOkButton = nullptr,
+                         *applyAllButton = nullptr;
+
+    // Geometry and own ship (the own ship itself is the view's).
+    float modelSize;
+    float chaseOffset;
+    float planeScale = 1.0f;
+    double procedureBoxSpacing;
+    irr::s32 panelRect[4] = {0, 0, 0, 0}; // x, y, width, height
+    IChartElementSource* chart = nullptr;
+    irr::f32 pitchOffset = 0.0f, yawOffset = 0.0f;
+    IChartElementRenderer** chartRenderers = nullptr;
+    irr::video::ITexture* trafficTexture = nullptr;
+    irr::scene::IMesh* trafficMesh = nullptr;
+    irr::scene::IMeshSceneNode* trafficNode = nullptr;
+    irr::core::aabbox3d<irr::f32> trafficBox;
+    irr::s32 viewMode = 1; // 0 chase view, 1 cockpit view, 2 zoomed cockpit view
+    double cockpitZoom = 0.0, cockpitZoomAtPinchStart = 0.0;
+    irr::f32 fieldOfView = 1.22173f; // 70 degrees
+    irr::video::ITexture* centreSymbolTexture = nullptr;
+    double turnRateAverage = 0.0, turnRateWindowStart = 0.0, turnRateSum = 0.0;
+    irr::s32 turnRateCount = 1;
+
+    // Flight display settings and textures.
+    bool renderSpeedBar, renderAltBar, renderVSpeedBar, renderTrackBar, renderBank;
+    bool renderTrueMagHeading, renderTrueAirspeed;
+    double pfdVertRatio;
+    irr::s32 speedRange, altRange, vSpeedRange, trackRange;
+    double pfdHorizRatio;
+    irr::video::ITexture *roundLineTexture = nullptr, *speedBarTexture = nullptr, *pointerTexture = nullptr,
+                         *bankBackgroundTexture = nullptr, *bankArrowTexture = nullptr, *bankArrow2Texture = nullptr,
+                         *detailTexture = nullptr;
+    irr::video::ITexture* aoaTextures[7] = {};
+    irr::f32 aoaAspect = 1.0f;
+    irr::video::ITexture* aoaPointerTexture = nullptr;
+    irr::f32 aoaPointerAspect = 1.0f;
+
+    // Terrain, materials and input.
+    irr::scene::IMeshSceneNode* terrainNode = nullptr;
+    ChartPosition terrainMeshPosition;
+    double maxTerrainElevation = 0.0;
+    irr::video::ITexture* terrainGradientTexture = nullptr;
+    irr::scene::IMeshSceneNode* wideTerrainNode = nullptr;
+    ChartPosition wideTerrainMeshPosition;
+    irr::s32 vertexAlphaMaterial = 0, vertexAndTextureColorMaterial = 0, terrainMaterial = 0, solidMaterial = 0;
+    ButtonTexture *pfdRectTexture = nullptr, *pfdLabelTexture = nullptr, *pfdLabel2Texture = nullptr,
+                  *labelBackgroundTexture = nullptr;
+    irr::video::SColor pfdColor;
+    irr::video::SColor valueBoxColor{0xff000000}, infoBoxColor{0xffc0c0c0};
+    bool touchDown[2] = {false, false};
+    irr::s32 touchPositions[2][2] = {{0, 0}, {0, 0}};
+    double pinchStartDistance = 0.0, chaseDistanceAtPinchStart = 0.0;
+    bool singleTouch = true;
+    irr::s32 pointerInPanel[2] = {0, 0};
+    bool gestureHandled = false;
+    Map3DCategories configuredCategories;
+
+private:
+    // A texture below the application home through the driver's cache; a file
+    // that does not load is named in the log and gives the 1x1 stand-in.
+    irr::video::ITexture* loadTexture(const std::string& path);
+    // A shared mesh below the application home; a file that does not load is
+    // named in the log and gives a unit cube.
+    irr::scene::IMesh* loadMesh(const std::string& path);
+    irr::scene::IMeshSceneNode* addModelNode(irr::scene::IMesh* mesh);
+    void buildOptionsWindow();
+    void dropNode(irr::scene::IMeshSceneNode*& node);
+    // A node of the terrain mesh (when terrain is shown and the mesh exists) in place of the old one.
+    void takeTerrainMesh(irr::scene::IMeshSceneNode*& node, ChartPosition& origin, irr::scene::IMesh* mesh,
+                         const ChartPosition& meshOrigin);
+    irr::s32 materialType(const char* name) const;
 };

@@ -25,9 +25,13 @@ protected:
         if (display) XCloseDisplay(display);
     }
 
-    // Starts the scene with its arguments and waits until it has said the part.
-    void startScene(const std::string& scene, const std::vector<std::string>& arguments, const std::string& firstPart) {
-        std::vector<std::string> all = {"--size", "1280", "720", "--timeout", "90", scene};
+    // Starts the scene with its arguments and waits until it has said the part;
+    // options go to the driver (such as "--full").
+    void startScene(const std::string& scene, const std::vector<std::string>& arguments, const std::string& firstPart,
+                    const std::vector<std::string>& options = {}) {
+        std::vector<std::string> all = {"--size", "1280", "720", "--timeout", "90"};
+        all.insert(all.end(), options.begin(), options.end());
+        all.push_back(scene);
         all.insert(all.end(), arguments.begin(), arguments.end());
         run = start(QUARVEN_TEST_DRIVER, all, {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
         ASSERT_FALSE(awaitDriverLine(run, firstPart + " ", 60).empty()) << TempDir::read(run.errFile);

@@ -90,7 +90,7 @@ class RecordingRenderer : public IChartElementRenderer {
 public:
     RecordingRenderer(int index, FakeSource* source, Log* log) : index(index), source(source), log(log) {}
 
-    void render3D(IChartElement*, Map3D*, int) override {}
+    void render3D(IChartElement*, Map3DView*, int) override {}
     void render2D(IChartElement* e, const MapPass& pass, int id, bool highlighted) override {
         handed(pass, (highlighted ? "highlight " : "draw ") + std::to_string(id));
         if (onDraw) onDraw(source->idOf(e));
@@ -124,7 +124,7 @@ public:
         handed(pass, "pretest " + std::to_string(id));
         return rejected.count(id) == 0;
     }
-    bool isPotentiallyRenderable3D(int, Map3D*, char*) override { return true; }
+    bool isPotentiallyRenderable3D(int, Map3DView*, char*) override { return true; }
 
     void note(const std::string& what) { log->push_back("r" + std::to_string(index) + " " + what); }
     // A call that got a map pass: noted, and the pass kept.

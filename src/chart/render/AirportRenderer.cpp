@@ -112,7 +112,7 @@ bool AirportRenderer::isPotentiallyRenderable(int id, const MapPass& pass, char*
     return true;
 }
 
-bool AirportRenderer::isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) {
+bool AirportRenderer::isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) {
     if (isTarget(id)) return true;
     unsigned bits = static_cast<unsigned char>(staticData[1]);
     return !hiddenIn3D(map, bits & CLOSED, (bits & HELIPORT) && (bits & NO_RUNWAYS), bits & PRIVATE, bits & GLIDER,

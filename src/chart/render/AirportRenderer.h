@@ -77,14 +77,14 @@ public:
     explicit AirportRenderer(const ChartLook& look);
     ~AirportRenderer() override;
 
-    void render3D(IChartElement* element, Map3D* map, int id) override;
+    void render3D(IChartElement* element, Map3DView* map, int id) override;
     void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     void render2DText(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
     bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
-    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) override;
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
     std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) override;
     std::vector<std::string> getSelectionListDetails(IChartElement* element, units::UnitConverter* converter,
@@ -141,14 +141,14 @@ private:
                       bool raster) const;
     irr::video::ITexture* surfaceTexture(bool hard, bool towered) const;
     // Whether the 3D view's options leave the airport out (not for the target).
-    static bool hiddenIn3D(Map3D* map, bool closed, bool heliportWithoutRunways, bool isPrivate, bool glider,
+    static bool hiddenIn3D(Map3DView* map, bool closed, bool heliportWithoutRunways, bool isPrivate, bool glider,
                            bool towered);
     void renderSingleSymbol(AirportElement* airport, const irr::core::rect<int>& rect);
     void renderDiagram(AirportElement* airport, const irr::core::rect<int>& rect);
     void drawPatternArrows(const AirportElement* airport, const RunwaySketch& runway,
                            irr::core::vector2d<int> end0, irr::core::vector2d<int> end1, int u);
     void loadAirportModel();
-    void renderRunway3D(AirportElement* airport, const Runway& runway, Map3D* map);
+    void renderRunway3D(AirportElement* airport, const Runway& runway, Map3DView* map);
 
     const ChartLook* look;
     irr::video::ITexture* hardSurface = nullptr;

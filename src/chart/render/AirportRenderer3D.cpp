@@ -6,7 +6,7 @@
 #include "chart/elements/AirportElement.h"
 #include "chart/elements/RunwayThresholds.h"
 #include "chart/render/ChartLook.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/mathUtils.h"
 #include "util/units.h"
 
@@ -62,7 +62,7 @@ int AirportRenderer::runwayNumberIndex(const Runway& runway, double bearing) {
     return int(std::round(bearing / 10.0)) % 36;
 }
 
-bool AirportRenderer::hiddenIn3D(Map3D* map, bool closed, bool heliportWithoutRunways, bool isPrivate, bool glider,
+bool AirportRenderer::hiddenIn3D(Map3DView* map, bool closed, bool heliportWithoutRunways, bool isPrivate, bool glider,
                                  bool towered) {
     const Map3DCategories& shown = map->shownCategories;
     if (heliportWithoutRunways && !shown.heliports) return true;
@@ -71,7 +71,7 @@ bool AirportRenderer::hiddenIn3D(Map3D* map, bool closed, bool heliportWithoutRu
     return closed && !shown.closed;
 }
 
-void AirportRenderer::render3D(IChartElement* element, Map3D* map, int id) {
+void AirportRenderer::render3D(IChartElement* element, Map3DView* map, int id) {
     auto* airport = static_cast<AirportElement*>(element);
     if (!isTarget(id) && hiddenIn3D(map, airport->closed, airport->heliport && airport->runways.empty(),
                                     airport->isPrivate, airport->glider, airport->towered))
@@ -90,7 +90,7 @@ void AirportRenderer::render3D(IChartElement* element, Map3D* map, int id) {
     if (airportNode) airportNode->setVisible(false);
 }
 
-void AirportRenderer::renderRunway3D(AirportElement* airport, const Runway& runway, Map3D* map) {
+void AirportRenderer::renderRunway3D(AirportElement* airport, const Runway& runway, Map3DView* map) {
     ChartPosition t0, t1;
     selectThreshholdPosition(airport, &runway, true, t0);
     selectThreshholdPosition(airport, &runway, false, t1);

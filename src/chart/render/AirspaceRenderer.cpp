@@ -207,8 +207,8 @@ bool AirspaceRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* s
     return passesOptions(AirspaceElement::staticAirspaceClassNames[index], lowestMetres / kMetresPerFoot, pass);
 }
 
-bool AirspaceRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
-void AirspaceRenderer::render3D(IChartElement*, Map3D*, int) {}
+bool AirspaceRenderer::isPotentiallyRenderable3D(int, Map3DView*, char*) { return false; }
+void AirspaceRenderer::render3D(IChartElement*, Map3DView*, int) {}
 
 int AirspaceRenderer::getPriority(IChartElement* element) {
     const std::string& word = static_cast<AirspaceElement*>(element)->airspaceClass;

@@ -95,7 +95,7 @@ public:
     bool isEnabled2D(AirspaceElement* airspace, const MapPass& pass) const;
     // The same decision from the static bytes alone.
     bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
-    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) override;
 
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
@@ -103,7 +103,7 @@ public:
     void OnPreRender2D() override;
     void OnPreRTTRender2D() override;
     void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
-    void render3D(IChartElement* element, Map3D* map, int id) override;
+    void render3D(IChartElement* element, Map3DView* map, int id) override;
     bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
 
     // The band the airspace takes in the vertical side view: x0 and x1 its

@@ -40,9 +40,9 @@ bool AirwayRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* sta
     return hlp_isRenderable(pass, (usage & 2) != 0, (usage & 1) != 0);
 }
 
-bool AirwayRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+bool AirwayRenderer::isPotentiallyRenderable3D(int, Map3DView*, char*) { return false; }
 
-void AirwayRenderer::render3D(IChartElement*, Map3D*, int) {}
+void AirwayRenderer::render3D(IChartElement*, Map3DView*, int) {}
 
 void AirwayRenderer::OnPreRender2D() { drawnIds.clear(); }
 

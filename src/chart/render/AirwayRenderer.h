@@ -32,14 +32,14 @@ public:
     explicit AirwayRenderer(const ChartLook& look);
 
     void renderSketch(IChartElement* element, irr::core::rect<int> rect) override;
-    void render3D(IChartElement* element, Map3D* map, int id) override;
+    void render3D(IChartElement* element, Map3DView* map, int id) override;
     void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
     int getSelectPriority(IChartElement* element) override;
     void OnPreRender2D() override;
     bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
-    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) override;
     void getTitles(std::wstring& title, std::wstring& subtitle, IChartElement* element,
                    units::UnitConverter* converter) override;
 

@@ -147,7 +147,7 @@ bool GroundGeometryRenderer::isPotentiallyRenderable(int, const MapPass& pass, c
     return isShown(shapeOf(staticData), pass);
 }
 
-bool GroundGeometryRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+bool GroundGeometryRenderer::isPotentiallyRenderable3D(int, Map3DView*, char*) { return false; }
 
 // --- Priorities, colours, textures, widths -------------------------------------------
 
@@ -230,7 +230,7 @@ bool GroundGeometryRenderer::isTaxiwayDesignator(const std::string& name) {
 
 // --- Drawing ---------------------------------------------------------------------------
 
-void GroundGeometryRenderer::render3D(IChartElement*, Map3D*, int) {}
+void GroundGeometryRenderer::render3D(IChartElement*, Map3DView*, int) {}
 
 void GroundGeometryRenderer::OnPreRender2D() { drawnFeatureIds.clear(); }
 

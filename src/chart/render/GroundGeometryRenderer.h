@@ -64,7 +64,7 @@ public:
 
     explicit GroundGeometryRenderer(const ChartLook& look);
 
-    void render3D(IChartElement* element, Map3D* map, int id) override;
+    void render3D(IChartElement* element, Map3DView* map, int id) override;
     void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) override;
     bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
     int getPriority(IChartElement* element) override;
@@ -72,7 +72,7 @@ public:
     void OnPreRender2D() override;
     void OnPostPriority2D(const MapPass& pass, int priority) override;
     bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
-    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) override;
 
     // The visibility rules; screenArea is the feature's box on the screen in square pixels.
     bool isVisible2D(const GroundGeometryElement& feature, const MapPass& pass, double screenArea) const;

@@ -15,7 +15,7 @@
 #include <vector>
 
 class IChartElement;
-class Map3D;
+class Map3DView;
 struct MapPass;
 namespace units { class UnitConverter; }
 
@@ -31,7 +31,7 @@ public:
 
     // Draws a sketch of the element fitted into the screen rectangle. Default: nothing.
     virtual void renderSketch(IChartElement* element, irr::core::rect<int> rect);
-    virtual void render3D(IChartElement* element, Map3D* map, int id) = 0;
+    virtual void render3D(IChartElement* element, Map3DView* map, int id) = 0;
     // Symbol, lines or area on the 2D map; labels go through MapPass::addRGDText.
     virtual void render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) = 0;
     // The text-only second pass. Default: nothing.
@@ -64,7 +64,7 @@ public:
     // Pre-test from the static data and the map's options, without loading the
     // element; false keeps it out of the draw queue and the tap selection.
     virtual bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) = 0;
-    virtual bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) = 0;
+    virtual bool isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) = 0;
     // The selection list row, UTF-8. Default: the element's short indicated label.
     virtual std::string getSelectionListLabel(IChartElement* element, units::UnitConverter* converter);
     // Rows under the label; isCurrent for the current selection's row. Default: none.

@@ -8,7 +8,7 @@
 #include "util/mathUtils.h"
 #include "util/units.h"
 
-Map3DElementWalk::Map3DElementWalk(IChartElementRenderer** renderers, IChartElementSource* chart, Map3D* map)
+Map3DElementWalk::Map3DElementWalk(IChartElementRenderer** renderers, IChartElementSource* chart, Map3DView* map)
     : renderers(renderers), chart(chart), map(map) {}
 
 IChartElementRenderer* Map3DElementWalk::rendererOf(int type) const {

@@ -14,7 +14,7 @@ class AreaLeaf;
 class IChartElement;
 class IChartElementRenderer;
 class IChartElementSource;
-class Map3D;
+class Map3DView;
 
 class Map3DElementWalk {
 public:
@@ -23,7 +23,7 @@ public:
     static constexpr double kObstacleMarginMetres = 61.0;
 
     // renderers: the context's table of ten (entries may be null); map: handed to the renderers.
-    Map3DElementWalk(IChartElementRenderer** renderers, IChartElementSource* chart, Map3D* map);
+    Map3DElementWalk(IChartElementRenderer** renderers, IChartElementSource* chart, Map3DView* map);
 
     // Draws the elements of area `index` (and below it) that lie in the window
     // between the corners (west longitude, north latitude) and (east
@@ -44,5 +44,5 @@ public:
 private:
     IChartElementRenderer** renderers;
     IChartElementSource* chart;
-    Map3D* map;
+    Map3DView* map;
 };

@@ -25,7 +25,7 @@ void MarkRenderer::renderSketch(IChartElement*, irr::core::rect<int> rect) {
     drawSquareSketch(canvas, flag, rect, sketchLimit);
 }
 
-void MarkRenderer::render3D(IChartElement*, Map3D*, int) {}
+void MarkRenderer::render3D(IChartElement*, Map3DView*, int) {}
 
 void MarkRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     if (!pass.getOptions().marks) return;
@@ -55,4 +55,4 @@ bool MarkRenderer::isMouseOver2D(const MapPass& pass, IChartElement* element, in
 int MarkRenderer::getPriority(IChartElement*) { return kDrawPriority; }
 int MarkRenderer::getSelectPriority(IChartElement*) { return kSelectPriority; }
 bool MarkRenderer::isPotentiallyRenderable(int, const MapPass& pass, char*) { return pass.getOptions().marks; }
-bool MarkRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+bool MarkRenderer::isPotentiallyRenderable3D(int, Map3DView*, char*) { return false; }

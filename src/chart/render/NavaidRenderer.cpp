@@ -6,7 +6,7 @@
 #include "chart/render/SymbolRules.h"
 #include "chart/render/ChartLook.h"
 #include "chart/view/MapPass.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/mathUtils.h"
 #include "util/utf8.h"
 
@@ -38,7 +38,7 @@ bool NavaidRenderer::onShownAirway(const Flags& flags, const MapPass& pass) {
     return flags.usedByAirways && ((flags.lowAltUsage && options.lowIFR) || (flags.highAltUsage && options.highIFR));
 }
 
-bool NavaidRenderer::onShownAirway(const Flags& flags, const Map3D* map) {
+bool NavaidRenderer::onShownAirway(const Flags& flags, const Map3DView* map) {
     const Map3DCategories& shown = map->shownCategories;
     return flags.usedByAirways && ((flags.lowAltUsage && shown.lowIFR) || (flags.highAltUsage && shown.highIFR));
 }
@@ -48,15 +48,15 @@ std::wstring NavaidRenderer::stationTitle(const std::string& ident, const std::s
     return convertUtf8ToWString(title);
 }
 
-bool NavaidRenderer::passes3D(int id, const Map3D* map, const Flags& flags) const {
+bool NavaidRenderer::passes3D(int id, const Map3DView* map, const Flags& flags) const {
     return isTarget(id) || map->shownCategories.standAlone || onShownAirway(flags, map);
 }
 
-void NavaidRenderer::render3D(IChartElement* element, Map3D* map, int id) {
+void NavaidRenderer::render3D(IChartElement* element, Map3DView* map, int id) {
     const auto& navaid = static_cast<const NavaidElement&>(*element);
     if (!passes3D(id, map, flagsOf(navaid))) return;
     const double distance = calcDistance2(map->getPosition(), navaid.position);
-    if (!(distance < Map3D::labelRange)) return;
+    if (!(distance < Map3DView::labelRange)) return;
     std::string text = navaid.getIndicatedLabel(false, look->units);
     // An empty text would still take the queue place of a label at the same distance.
     if (text.empty()) return;
@@ -66,7 +66,7 @@ void NavaidRenderer::render3D(IChartElement* element, Map3D* map, int id) {
                      distance);
 }
 
-bool NavaidRenderer::isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) {
+bool NavaidRenderer::isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) {
     return passes3D(id, map, flagsFromStatic(staticData));
 }
 

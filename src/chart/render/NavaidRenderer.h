@@ -39,18 +39,18 @@ public:
     // On an airway of a layer the map shows: low airways with "lowIFR", high ones with "highIFR".
     static bool onShownAirway(const Flags& flags, const MapPass& pass);
     // The same with the 3D view's "lowIFR" and "highIFR" options.
-    static bool onShownAirway(const Flags& flags, const Map3D* map);
+    static bool onShownAirway(const Flags& flags, const Map3DView* map);
     // The long-tap title of a station: the identifier, a blank when it is not
     // empty, then the name.
     static std::wstring stationTitle(const std::string& ident, const std::string& name);
 
     // The identifier of an element passing the kind's 3D rule, queued when it
     // lies nearer than the label range; an empty identifier queues nothing.
-    void render3D(IChartElement* element, Map3D* map, int id) override;
+    void render3D(IChartElement* element, Map3DView* map, int id) override;
     // The kind's 2D rule from static byte 1, before the element is loaded.
     bool isPotentiallyRenderable(int id, const MapPass& pass, char* staticData) override;
     // The kind's 3D rule from static byte 1.
-    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override;
+    bool isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) override;
     // The kind's 2D rule from the element, then the square around its screen position.
     bool isMouseOver2D(const MapPass& pass, IChartElement* element, int id, irr::core::vector2d<int> const& point) override;
 
@@ -63,7 +63,7 @@ protected:
     // The kind's 2D rule: whether the element shows on the map at its current view.
     virtual bool passes2D(int id, const MapPass& pass, const Flags& flags) const = 0;
     // The kind's 3D rule; the radio stations': the target, or "standAlone", or on a shown airway.
-    virtual bool passes3D(int id, const Map3D* map, const Flags& flags) const;
+    virtual bool passes3D(int id, const Map3DView* map, const Flags& flags) const;
     // The box colour of the kind's 3D label.
     virtual irr::video::SColor labelBox3D() const = 0;
     // The theme in force, read at every call so that a change shows at the next redraw.

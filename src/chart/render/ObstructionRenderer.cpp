@@ -6,7 +6,7 @@
 #include "chart/render/SymbolRules.h"
 #include "chart/render/ChartLook.h"
 #include "chart/view/MapPass.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/DebugOutput.h"
 #include "util/utf8.h"
 #include "util/units.h"
@@ -150,7 +150,7 @@ bool ObstructionRenderer::isPotentiallyRenderable(int, const MapPass& pass, char
     return isWithinLimit(pass, clearanceFeet(pass, topFeet));
 }
 
-bool ObstructionRenderer::isPotentiallyRenderable3D(int, Map3D* map, char* staticData) {
+bool ObstructionRenderer::isPotentiallyRenderable3D(int, Map3DView* map, char* staticData) {
     const Map3DCategories& shown = map->shownCategories;
     if (!shown.terrain) return false;
     if (shown.lowObstacles) return true;

@@ -4,7 +4,7 @@
 
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ChartLook.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/mathUtils.h"
 #include "util/units.h"
 
@@ -57,7 +57,7 @@ void ObstructionRenderer::setColor3D(irr::video::SColor colour) {
     }
 }
 
-void ObstructionRenderer::render3D(IChartElement* element, Map3D* map, int) {
+void ObstructionRenderer::render3D(IChartElement* element, Map3DView* map, int) {
     const auto& obstacle = *static_cast<ObstructionElement*>(element);
     const Map3DCategories& shown = map->shownCategories;
     if (!shown.terrain) return;

@@ -125,7 +125,7 @@ void POIRenderer::renderSketch(IChartElement* element, irr::core::rect<int> rect
     canvas->setColor(irr::video::SColor(kWhite));
 }
 
-void POIRenderer::render3D(IChartElement*, Map3D*, int) {}
+void POIRenderer::render3D(IChartElement*, Map3DView*, int) {}
 
 void POIRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     const auto& poi = *static_cast<POIElement*>(element);
@@ -171,7 +171,7 @@ bool POIRenderer::isPotentiallyRenderable(int, const MapPass& pass, char* static
     return isShown(static_cast<unsigned char>(staticData[1]), pass);
 }
 
-bool POIRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+bool POIRenderer::isPotentiallyRenderable3D(int, Map3DView*, char*) { return false; }
 
 std::string POIRenderer::getSelectionListLabel(IChartElement* element, units::UnitConverter* converter) {
     const auto& poi = *static_cast<POIElement*>(element);

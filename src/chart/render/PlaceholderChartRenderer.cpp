@@ -37,7 +37,7 @@ irr::video::ITexture* PlaceholderChartRenderer::discTexture(irr::video::IVideoDr
     return texture;
 }
 
-void PlaceholderChartRenderer::render3D(IChartElement*, Map3D*, int) {}
+void PlaceholderChartRenderer::render3D(IChartElement*, Map3DView*, int) {}
 
 void PlaceholderChartRenderer::render2D(IChartElement* element, const MapPass& pass, int id, bool highlighted) {
     // The dot is a third of a symbol in the kind's colour; the highlighted one twice that.
@@ -67,4 +67,4 @@ bool PlaceholderChartRenderer::isPotentiallyRenderable(int, const MapPass& pass,
     return pass.currentDegAreaOverScreenArea <= kMaxZoomMeasure;
 }
 
-bool PlaceholderChartRenderer::isPotentiallyRenderable3D(int, Map3D*, char*) { return false; }
+bool PlaceholderChartRenderer::isPotentiallyRenderable3D(int, Map3DView*, char*) { return false; }

@@ -4,7 +4,7 @@
 #include "chart/render/SymbolRules.h"
 #include "chart/render/ChartLook.h"
 #include "chart/view/MapPass.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/utf8.h"
 
 WaypointRenderer::WaypointRenderer(const ChartLook& look) : NavaidRenderer(look) {
@@ -31,14 +31,14 @@ bool WaypointRenderer::passes2D(int id, const MapPass& pass, const Flags& f) con
     return shallDrawWaypoint(id, pass, id, f.rp, f.usedByAirways, f.lowAltUsage, f.highAltUsage, f.pub);
 }
 
-bool WaypointRenderer::hlp_isRenderable3D(const Map3D* map, bool target, bool pub, bool usedByAirways,
+bool WaypointRenderer::hlp_isRenderable3D(const Map3DView* map, bool target, bool pub, bool usedByAirways,
                                           bool lowAltUsage, bool highAltUsage, bool rp) {
     if (!pub && !target) return false;
     Flags flags{highAltUsage, lowAltUsage, usedByAirways, pub, rp};
     return target || map->shownCategories.standAlone || onShownAirway(flags, map);
 }
 
-bool WaypointRenderer::passes3D(int id, const Map3D* map, const Flags& f) const {
+bool WaypointRenderer::passes3D(int id, const Map3DView* map, const Flags& f) const {
     return hlp_isRenderable3D(map, isTarget(id), f.pub, f.usedByAirways, f.lowAltUsage, f.highAltUsage, f.rp);
 }
 

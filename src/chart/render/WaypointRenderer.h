@@ -49,13 +49,13 @@ public:
     // The 3D rule, with the target answer already asked: a public waypoint or
     // the target, and then the target, "standAlone" or a shown airway. User
     // waypoints get no exception here.
-    static bool hlp_isRenderable3D(const Map3D* map, bool isTarget, bool pub, bool usedByAirways, bool lowAltUsage,
+    static bool hlp_isRenderable3D(const Map3DView* map, bool isTarget, bool pub, bool usedByAirways, bool lowAltUsage,
                                    bool highAltUsage, bool rp);
     const Style& style(Style2D which) const { return styles[which]; }
 
 protected:
     bool passes2D(int id, const MapPass& pass, const Flags& flags) const override;
-    bool passes3D(int id, const Map3D* map, const Flags& flags) const override;
+    bool passes3D(int id, const Map3DView* map, const Flags& flags) const override;
     irr::video::SColor labelBox3D() const override { return irr::video::SColor(kLabelBox3D); }
 
 private:

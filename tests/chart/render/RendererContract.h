@@ -133,7 +133,7 @@ public:
     }
 
     void renderSketch(IChartElement* e, irr::core::rect<int> r) override { real->renderSketch(e, r); }
-    void render3D(IChartElement* e, Map3D* m, int id) override { real->render3D(e, m, id); }
+    void render3D(IChartElement* e, Map3DView* m, int id) override { real->render3D(e, m, id); }
     void render2D(IChartElement* e, const MapPass& pass, int id, bool highlighted) override {
         if (!highlighted && rejected.count(id)) breach(id, "drawn although its pre-test rejected it");
         bool drew = false;
@@ -196,7 +196,7 @@ public:
         }
         return pass2D;
     }
-    bool isPotentiallyRenderable3D(int id, Map3D* m, char* d) override { return real->isPotentiallyRenderable3D(id, m, d); }
+    bool isPotentiallyRenderable3D(int id, Map3DView* m, char* d) override { return real->isPotentiallyRenderable3D(id, m, d); }
     std::string getSelectionListLabel(IChartElement* e, units::UnitConverter* c) override {
         return real->getSelectionListLabel(e, c);
     }

@@ -6,7 +6,7 @@
 #include "RendererTestSupport.h"
 
 #include "chart/render/AirportRenderer.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "navigation/ProcedureManager.h"
 #include "util/mathUtils.h"
 
@@ -38,7 +38,7 @@ protected:
     static double north(double metres) { return 47.0 + metres / 111194.94; }
     static double east(double metres) { return 11.0 + metres / (111194.94 * std::cos(47.0 * M_PI / 180.0)); }
 
-    Map3D view{nullptr, 25000.0};
+    Map3DView view{nullptr, 25000.0};
     std::unique_ptr<AirportRenderer> renderer;
 };
 
@@ -118,7 +118,7 @@ TEST_F(Airport3DTest, NearAirportLeavesTheLastRunwayOnTheHiddenNode) {
     // The label on its pole from the own altitude down to the elevation.
     const auto& labels = view.getLabels();
     ASSERT_EQ(labels.size(), 1u);
-    const Map3D::SortedLabel& label = labels.begin()->second;
+    const Map3DView::SortedLabel& label = labels.begin()->second;
     EXPECT_EQ(label.text, "EDXY");
     EXPECT_EQ(label.height, 1000.0);
     EXPECT_NEAR(label.stickHeight, 1640 * 0.3048, 1e-9);

@@ -5,7 +5,7 @@
 #include "AirportFixtures.h"
 
 #include "chart/render/AirportRenderer.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/mathUtils.h"
 
 #include <ICameraSceneNode.h>
@@ -28,7 +28,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         fakes = std::make_unique<rendertest::LookFakes>(device);
         renderer = std::make_unique<AirportRenderer>(fakes->look);
-        view = std::make_unique<Map3D>(device, 25000.0);
+        view = std::make_unique<Map3DView>(device, 25000.0);
         view->position = {11.0, 47.0};
         view->altitude = kEye;
         scene = device->getSceneManager();
@@ -68,7 +68,7 @@ protected:
     const SColor kSky{0xff6090d0};
     std::unique_ptr<rendertest::LookFakes> fakes;
     std::unique_ptr<AirportRenderer> renderer;
-    std::unique_ptr<Map3D> view;
+    std::unique_ptr<Map3DView> view;
     irr::scene::ISceneManager* scene = nullptr;
     irr::scene::ICameraSceneNode* camera = nullptr;
 };

@@ -16,7 +16,7 @@
 #include "chart/store/IChartElementSource.h"
 #include "chart/render/VORRenderer.h"
 #include "chart/render/WaypointRenderer.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +76,11 @@ public:
 class Recording3D : public IChartElementRenderer {
 public:
     Recording3D(int index, Log* log) : index(index), log(log) {}
-    void render3D(IChartElement*, Map3D* map, int id) override {
+    void render3D(IChartElement*, Map3DView* map, int id) override {
         note("draw " + std::to_string(id));
         seenMap = map;
     }
-    bool isPotentiallyRenderable3D(int id, Map3D* map, char* staticData) override {
+    bool isPotentiallyRenderable3D(int id, Map3DView* map, char* staticData) override {
         note("pretest " + std::to_string(id) + " byte1 " + std::to_string(int(staticData[1])));
         seenMap = map;
         return rejected.count(id) == 0;
@@ -102,7 +102,7 @@ public:
     int index;
     Log* log;
     std::set<int> rejected;
-    Map3D* seenMap = nullptr;
+    Map3DView* seenMap = nullptr;
 };
 
 class Map3DWalkTest : public ::testing::Test {
@@ -120,7 +120,7 @@ protected:
     Recording3D waypoints, vors, obstacles;
     IChartElementRenderer* table[10] = {};
     AreaSource source;
-    Map3D map;
+    Map3DView map;
     double height = 400.0;
 };
 
@@ -244,7 +244,7 @@ TEST_F(Map3DWalkOverTheStoreTest, TheKindsOwnRenderersQueueTheirLabels) {
     ASSERT_LT(own->get()->saveCustomChartElement(vor, 0), 0);
     ASSERT_LT(own->get()->saveCustomChartElement(waypoint, 0), 0);
 
-    Map3D view(device, 25000.0);
+    Map3DView view(device, 25000.0);
     view.position = {11.0, 47.0};
     view.altitude = 1000.0;
     view.updateArea();

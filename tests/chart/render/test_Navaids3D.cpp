@@ -16,7 +16,7 @@
 #include "chart/render/POIRenderer.h"
 #include "chart/render/VORRenderer.h"
 #include "chart/render/WaypointRenderer.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "navigation/ProcedureManager.h"
 #include "util/mathUtils.h"
 
@@ -53,13 +53,13 @@ protected:
         waypoint.pub = bits & PUB, waypoint.rp = bits & RP;
     }
     // The kind's label, if render3D queued one (the queue is emptied first).
-    const Map3D::SortedLabel* labelOf(int kind, int id = 5) {
+    const Map3DView::SortedLabel* labelOf(int kind, int id = 5) {
         view.clearLabels();
         renderers()[size_t(kind)]->render3D(elements()[size_t(kind)], &view, id);
         return view.getLabels().empty() ? nullptr : &view.getLabels().begin()->second;
     }
 
-    Map3D view;
+    Map3DView view;
     WaypointElement waypoint;
     VORElement vor;
     NDBElement ndb;
@@ -122,7 +122,7 @@ TEST_F(Navaids3DTest, LabelReadBackPerKind) {
     };
     const Case cases[] = {{"ROKIL", 0xff646464}, {"ABC", 0xff0076ec}, {"XY", 0xffc900d0}};
     for (int kind = 0; kind < 3; ++kind) {
-        const Map3D::SortedLabel* label = labelOf(kind);
+        const Map3DView::SortedLabel* label = labelOf(kind);
         ASSERT_NE(label, nullptr) << kind;
         EXPECT_EQ(label->text, cases[kind].text);
         EXPECT_DOUBLE_EQ(label->position.latitude, elements()[size_t(kind)]->position.latitude);
@@ -140,7 +140,7 @@ TEST_F(Navaids3DTest, LabelReadBackPerKind) {
         const double distance = calcDistance2(view.position, elements()[size_t(kind)]->position);
         EXPECT_DOUBLE_EQ(label->distance, distance);
         EXPECT_NEAR(distance, 5000.0, 1e-3);
-        EXPECT_EQ(view.getLabels().begin()->first, Map3D::labelKey(distance));
+        EXPECT_EQ(view.getLabels().begin()->first, Map3DView::labelKey(distance));
     }
 }
 
@@ -150,10 +150,10 @@ TEST_F(Navaids3DTest, LabelRangeAndEmptyIdentifiers) {
     for (int kind = 0; kind < 3; ++kind) {
         NavaidElement* e = elements()[size_t(kind)];
         e->position = north(24999.99);
-        ASSERT_LT(calcDistance2(view.position, e->position), Map3D::labelRange);
+        ASSERT_LT(calcDistance2(view.position, e->position), Map3DView::labelRange);
         EXPECT_NE(labelOf(kind), nullptr) << kind;
-        e->position = north(Map3D::labelRange);
-        ASSERT_GE(calcDistance2(view.position, e->position), Map3D::labelRange);
+        e->position = north(Map3DView::labelRange);
+        ASSERT_GE(calcDistance2(view.position, e->position), Map3DView::labelRange);
         EXPECT_EQ(labelOf(kind), nullptr) << kind;
         e->position = north(5000.0);
     }
@@ -174,7 +174,7 @@ TEST_F(Navaids3DTest, ThemeDoesNotChangeThe3DLabel) {
     for (auto style : {IChartElementRenderer::STYLE_DARK, IChartElementRenderer::STYLE_LIGHT,
                        IChartElementRenderer::STYLE_LIGHT_2}) {
         setStyle(style);
-        const Map3D::SortedLabel* label = labelOf(1);
+        const Map3DView::SortedLabel* label = labelOf(1);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->boxColor.color, 0xff0076ecu) << style;
         EXPECT_EQ(label->textColor.color, 0xff000000u) << style;

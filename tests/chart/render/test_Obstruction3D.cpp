@@ -9,7 +9,7 @@
 
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ObstructionRenderer.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 #include "util/mathUtils.h"
 
 #include <IMeshSceneNode.h>
@@ -80,7 +80,7 @@ protected:
         return renderer->masts.size();
     }
 
-    Map3D view;
+    Map3DView view;
     ObstructionElement mast;
     std::unique_ptr<RecordingObstructionRenderer> renderer;
 };

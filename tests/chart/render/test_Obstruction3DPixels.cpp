@@ -10,7 +10,7 @@
 
 #include "chart/elements/ObstructionElement.h"
 #include "chart/render/ObstructionRenderer.h"
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 
 #include <ICameraSceneNode.h>
 #include <IMeshSceneNode.h>
@@ -32,7 +32,7 @@ protected:
         fakes = std::make_unique<rendertest::LookFakes>(device);
         renderer = std::make_unique<ObstructionRenderer>(fakes->look);
         ASSERT_NE(renderer->getNode3D(), nullptr) << "media/obstruction.b3d did not load";
-        view = std::make_unique<Map3D>(device, 10000.0);
+        view = std::make_unique<Map3DView>(device, 10000.0);
         view->position = {11.0, 47.0};
         scene = device->getSceneManager();
         camera = scene->addCameraSceneNode(nullptr);
@@ -90,7 +90,7 @@ protected:
 
     std::unique_ptr<rendertest::LookFakes> fakes;
     std::unique_ptr<ObstructionRenderer> renderer;
-    std::unique_ptr<Map3D> view;
+    std::unique_ptr<Map3DView> view;
     irr::scene::ISceneManager* scene = nullptr;
     irr::scene::ICameraSceneNode* camera = nullptr;
     ObstructionElement mast;

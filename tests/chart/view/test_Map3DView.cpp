@@ -4,7 +4,7 @@
 // the visible area's edges and the immediate drawing of a scene node.
 #include "support/EngineFixtures.h"
 
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 using irr::video::SColor;
 
 TEST(Map3DLabels, QueuedFarthestFirstOneLabelPerWholeFoot) {
-    Map3D map;
+    Map3DView map;
     map.renderLabel("near", {11.0, 47.0}, 500.0, 400.0, 0, false, nullptr, false, nullptr, 200.0);
     map.renderLabel("first", {11.1, 47.0}, 500.0, 400.0, 0, false, nullptr, false, nullptr, 1000.0);
     // 1000.1 m is 3281 ft as 1000.0 m is: it takes the earlier one's place.
@@ -27,7 +27,7 @@ TEST(Map3DLabels, QueuedFarthestFirstOneLabelPerWholeFoot) {
     for (const auto& entry : map.getLabels()) order.push_back(entry.second.text);
     EXPECT_EQ(order, (std::vector<std::string>{"far", "second", "near"}));
 
-    const Map3D::SortedLabel& l = map.getLabels().at(-3281);
+    const Map3DView::SortedLabel& l = map.getLabels().at(-3281);
     EXPECT_DOUBLE_EQ(l.position.longitude, 11.2);
     EXPECT_DOUBLE_EQ(l.height, 600.0);
     EXPECT_DOUBLE_EQ(l.stickHeight, 450.0);
@@ -51,31 +51,31 @@ TEST(Map3DLabels, KeysRoundHalvesAwayFromZero) {
         double metres;
         int key;
     } cases[] = {{0.0, 0}, {0.1524, -1}, {0.15, 0}, {1000.0, -3281}, {0.3048 * 2.5, -3}, {-0.3048 * 2.5, 3}};
-    for (const auto& c : cases) EXPECT_EQ(Map3D::labelKey(c.metres), c.key) << c.metres << " m";
+    for (const auto& c : cases) EXPECT_EQ(Map3DView::labelKey(c.metres), c.key) << c.metres << " m";
 }
 
 TEST(Map3DOptions, TheNineCategoriesByTheirSettingsKeys) {
-    Map3D map;
+    Map3DView map;
     EXPECT_TRUE(map.getOption("terrain")) << "terrain and obstacles are shown by default";
-    for (int i = 1; i < 9; ++i) EXPECT_FALSE(map.getOption(Map3D::optionKeys[i])) << Map3D::optionKeys[i];
+    for (int i = 1; i < 9; ++i) EXPECT_FALSE(map.getOption(Map3DView::optionKeys[i])) << Map3DView::optionKeys[i];
     const bool Map3DCategories::*flags[9] = {
         &Map3DCategories::terrain, &Map3DCategories::lowObstacles, &Map3DCategories::privateAirports,
         &Map3DCategories::heliports, &Map3DCategories::glider, &Map3DCategories::closed,
         &Map3DCategories::lowIFR, &Map3DCategories::highIFR, &Map3DCategories::standAlone};
     for (int i = 0; i < 9; ++i) {
         Map3DCategories before = map.shownCategories;
-        ASSERT_TRUE(map.setOption(Map3D::optionKeys[i], !(before.*flags[i])));
+        ASSERT_TRUE(map.setOption(Map3DView::optionKeys[i], !(before.*flags[i])));
         for (int j = 0; j < 9; ++j)
             EXPECT_EQ(map.shownCategories.*flags[j], j == i ? !(before.*flags[j]) : before.*flags[j])
-                << Map3D::optionKeys[i] << " set " << Map3D::optionKeys[j];
+                << Map3DView::optionKeys[i] << " set " << Map3DView::optionKeys[j];
     }
     EXPECT_FALSE(map.setOption("marks", true));
     EXPECT_FALSE(map.getOption("marks"));
-    EXPECT_DOUBLE_EQ(Map3D::labelRange, 25000.0);
+    EXPECT_DOUBLE_EQ(Map3DView::labelRange, 25000.0);
 }
 
 TEST(Map3DArea, WesternEdgeOutsideEasternEdgeInsideAcrossLongitudeZero) {
-    Map3D map;
+    Map3DView map;
     map.areaWest = 350.0, map.areaEast = 10.0, map.areaSouth = 40.0, map.areaNorth = 50.0;
     const struct {
         ChartPosition p;
@@ -88,7 +88,7 @@ TEST(Map3DArea, WesternEdgeOutsideEasternEdgeInsideAcrossLongitudeZero) {
 }
 
 TEST(Map3DArea, TheSquareOfTwiceTheViewRangeAroundTheOwnShip) {
-    Map3D map(nullptr, 10000.0);
+    Map3DView map(nullptr, 10000.0);
     map.position = {11.0, 60.0};
     map.updateArea();
     EXPECT_NEAR(map.areaLatSpan, 20000.0 / 111120.0, 1e-9);
@@ -117,7 +117,7 @@ public:
 class Map3DNodeTest : public NullDeviceTest {};
 
 TEST_F(Map3DNodeTest, ANodeIsAnimatedAndDrawnAtOnceEveryTime) {
-    Map3D map(device);
+    Map3DView map(device);
     auto* node = new CountingNode(device->getSceneManager());
     device->getTimer()->setTime(1234);
     map.renderNode(node);
@@ -130,7 +130,7 @@ TEST_F(Map3DNodeTest, ANodeIsAnimatedAndDrawnAtOnceEveryTime) {
     node->remove();
     node->drop();
 
-    Map3D withoutDevice;
+    Map3DView withoutDevice;
     CountingNode* other = new CountingNode(device->getSceneManager());
     withoutDevice.renderNode(other);
     EXPECT_EQ(other->rendered, 0);
@@ -142,7 +142,7 @@ TEST_F(Map3DNodeTest, ANodeIsAnimatedAndDrawnAtOnceEveryTime) {
 // second time by the scene manager's next drawAll (the null driver counts the
 // primitives of the last finished frame).
 TEST_F(Map3DNodeTest, TheNextDrawAllDoesNotDrawTheNodeAgain) {
-    Map3D map(device);
+    Map3DView map(device);
     irr::scene::ISceneManager* scene = device->getSceneManager();
     irr::scene::IMeshSceneNode* cube = scene->addCubeSceneNode(10.0f);
     ASSERT_NE(cube, nullptr);

@@ -5,7 +5,7 @@
 // top of the own ship draws nothing.
 #include "support/EngineFixtures.h"
 
-#include "map3d/Map3D.h"
+#include "chart/view/Map3DView.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,14 @@ protected:
         camera->setNearValue(1.0f);
         camera->setFarValue(60000.0f);
     }
-    void use(Map3D& map) {
+    void use(Map3DView& map) {
         map.position = own;
         map.altitude = 500.0;
         map.setCamera(camera);
     }
     // metres north (negative: south) of the own ship, at its altitude.
     static ChartPosition north(double metres) { return {own.longitude, own.latitude + metres / kMetresPerDegree}; }
-    void draw(Map3D& map) {
+    void draw(Map3DView& map) {
         renderFrame([&] {
             device->getSceneManager()->drawAll();
             map.drawLabels();
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(Map3DLabelPixelTest, TextAndBoxOverTheScreenCentreTheBoxInvertedWithoutItsColour) {
-    Map3D map(device);
+    Map3DView map(device);
     use(map);
     map.renderLabel("EDAA", north(1000), 500.0, 400.0, 0, false, &red, true, nullptr, 1000.0);
     draw(map);
@@ -72,7 +72,7 @@ TEST_F(Map3DLabelPixelTest, TextAndBoxOverTheScreenCentreTheBoxInvertedWithoutIt
 }
 
 TEST_F(Map3DLabelPixelTest, BehindTheCameraOrOnTheOwnShipNothingIsDrawn) {
-    Map3D map(device);
+    Map3DView map(device);
     use(map);
     map.renderLabel("behind", north(-1000), 500.0, 400.0, 0, true, &red, true, nullptr, 1000.0);
     map.renderLabel("here", {own.longitude, own.latitude + 0.5 / kMetresPerDegree}, 500.0, 400.0, 0, true, &red, true,
@@ -84,7 +84,7 @@ TEST_F(Map3DLabelPixelTest, BehindTheCameraOrOnTheOwnShipNothingIsDrawn) {
 
 TEST_F(Map3DLabelPixelTest, FadedTowardsTheEndOfTheViewRange) {
     // 950 m of a 1000 m range: the text at half, a box without colour at a quarter.
-    Map3D map(device, 1000.0);
+    Map3DView map(device, 1000.0);
     use(map);
     map.renderLabel("FADE", north(950), 500.0, 400.0, 0, false, &red, true, nullptr, 950.0);
     draw(map);
@@ -100,7 +100,7 @@ TEST_F(Map3DLabelPixelTest, FadedTowardsTheEndOfTheViewRange) {
 }
 
 TEST_F(Map3DLabelPixelTest, NearerLabelsCoverFartherOnes) {
-    Map3D map(device);
+    Map3DView map(device);
     use(map);
     SColor green(0xff00ff00), blue(0xff0000ff), white(0xffffffff);
     // Queued near first: the queue, not the call order, decides.
@@ -113,7 +113,7 @@ TEST_F(Map3DLabelPixelTest, NearerLabelsCoverFartherOnes) {
 }
 
 TEST_F(Map3DLabelPixelTest, TheStickReachesDownToTheGroundPoint) {
-    Map3D map(device);
+    Map3DView map(device);
     use(map);
     SColor box(0xff00ff00);
     // Anchor at the own altitude, stick end 300 m lower: well below the screen centre.

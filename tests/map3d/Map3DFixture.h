@@ -1,0 +1,105 @@
+// The 3D view panel over a partially started Context on the null device, whose
+// application home links the repository's media/; a fake host names every
+// shader material by a number of its own and may lend a chart store.
+#pragma once
+
+#include "chart/store/IChartElementSource.h"
+#include "map3d/Map3D.h"
+#include "map3d/Map3DFactory.h"
+#include "map3d/Map3DHost.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/Skin.h"
+#include "panels/instruments/InstrumentTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+class FakeMap3DHost : public Map3DHost {
+public:
+    // Each material name its own type number, so a test sees which one a node got.
+    static irr::s32 typeOf(const std::string& name) {
+        static const std::map<std::string, irr::s32> types = {
+            {"Solid", 0}, {"Aircraft", 31}, {"VertexAlpha", 32}, {"VertexAndTextureColor", 33}, {"Terrain", 34}};
+        const auto it = types.find(name);
+        return it == types.end() ? 0 : it->second;
+    }
+    irr::s32 materialType(const std::string& name) const override { return typeOf(name); }
+    IChartElementSource* chartStore() const override { return store; }
+
+    IChartElementSource* store = nullptr;
+};
+
+class NoElements : public IChartElementSource {
+public:
+    IChartElement* getChartElement(int) override { return nullptr; }
+    IArea* getArea(int) override { return nullptr; }
+    std::vector<int> getOverlappingLeafes(const ChartPosition&, const ChartPosition&) override { return {}; }
+};
+
+// On the null device (Map3DTest) or a real OpenGL one (Map3DPixelTest).
+template <class Device>
+class Map3DTestOn : public InstrumentTest<Device> {
+protected:
+    void SetUp() override {
+        InstrumentTest<Device>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        auto owned = std::make_unique<FakeMap3DHost>();
+        host = owned.get();
+        factory = std::make_unique<Map3DFactory>(this->context->panelEnvironment(), std::move(owned));
+    }
+    void TearDown() override {
+        factory.reset();
+        InstrumentTest<Device>::TearDown();
+    }
+
+    // A panel of the section's keys.
+    std::unique_ptr<Map3D> create(const std::string& text) {
+        IniFile config;
+        config.setFromString(("[P3]\n" + text).c_str());
+        factory->loadSetupFromIni(&config, "P3");
+        return std::unique_ptr<Map3D>(static_cast<Map3D*>(factory->Create()));
+    }
+
+    // Replaces the home's media/ by links to every entry of the repository's
+    // media/ but the ones named (paths below media/, one level of folders);
+    // extra files may be written into it afterwards.
+    void mediaWithout(const std::set<std::string>& leftOut) {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(QUARVEN_SOURCE_DIR) / "media", target = this->home.path("media");
+        fs::remove(target);
+        fs::create_directory(target);
+        for (const auto& entry : fs::directory_iterator(source)) {
+            const std::string name = entry.path().filename().string();
+            if (leftOut.count(name)) continue;
+            bool hasLeftOutChild = false;
+            for (const std::string& l : leftOut) hasLeftOutChild |= l.rfind(name + "/", 0) == 0;
+            if (!hasLeftOutChild) {
+                fs::create_symlink(entry.path(), target / name);
+                continue;
+            }
+            fs::create_directory(target / name);
+            for (const auto& child : fs::directory_iterator(entry.path()))
+                if (!leftOut.count(name + "/" + child.path().filename().string()))
+                    fs::create_symlink(child.path(), target / name / child.path().filename());
+        }
+    }
+
+    // The program's log so far.
+    std::string logText() const {
+        std::ifstream in(this->context->panelEnvironment().getPath("Logs/log.txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    FakeMap3DHost* host = nullptr; // owned by the factory
+    std::unique_ptr<Map3DFactory> factory;
+};
+
+using Map3DTest = Map3DTestOn<NullDeviceTest>;
+using Map3DPixelTest = Map3DTestOn<GLDeviceTest>;
