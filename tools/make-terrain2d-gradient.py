@@ -9,11 +9,11 @@ own. The PNG file is committed, so building and running never need this
 script; it uses the standard library only.
 """
 
+import importlib.util
 import os
-import struct
-import zlib
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
 OUT = os.path.join(ROOT, "media", "terrain2DGradient.png")
 WIDTH = 256
 STOPS = [(0.0, (79, 133, 54)), (0.4, (111, 75, 0)), (0.8, (200, 200, 200)), (1.0, (200, 200, 200))]
@@ -27,20 +27,16 @@ def colour(r):
     return STOPS[-1][1]
 
 
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+def png_writer():
+    # The alpha background's script writes plain RGB PNG files; its writer is shared.
+    spec = importlib.util.spec_from_file_location("make_alpha_background", os.path.join(HERE, "make-alpha-background.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.write_rgb_png
 
 
 def main():
-    row = bytearray([0])  # no filter
-    for x in range(WIDTH):
-        row += bytes(colour(x / (WIDTH - 1)))
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, 1, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(row), 9))
-    png += chunk(b"IEND", b"")
-    with open(OUT, "wb") as f:
-        f.write(png)
+    png_writer()(OUT, WIDTH, 1, lambda x, y: colour(x / (WIDTH - 1)))
 
 
 if __name__ == "__main__":

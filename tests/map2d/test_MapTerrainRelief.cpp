@@ -5,7 +5,7 @@
 // "terrainEnable" off, the raster chart's hill shade, and the same picture
 // through the render texture tiles as drawn directly.
 #include "Map2DTestSupport.h"
-#include "MapPixelTest.h"
+#include "PlaceholderMapPixelTest.h"
 
 #include "terrain/TerrainImage.h"
 
@@ -54,21 +54,14 @@ std::string str(SColor c) {
 
 int brightness(SColor c) { return int(c.getRed()) + int(c.getGreen()) + int(c.getBlue()); }
 
-class MapTerrainReliefTest : public MapPixelTest {
+class MapTerrainReliefTest : public PlaceholderMapPixelTest {
 protected:
     void SetUp() override {
-        MapPixelTest::SetUp();
+        PlaceholderMapPixelTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        kinds = std::make_unique<PlaceholderKinds>(context);
-        setValue(ISensorData::HEADING, 0.0);
         // A waypoint on the western slope, drawn over the relief.
         source.addElement(1, 10.9, 47.05);
         source.addLeaf({{1, 3}});
-    }
-    void TearDown() override {
-        map.reset();
-        kinds.reset();
-        MapPixelTest::TearDown();
     }
 
     // The map with the image over its whole view; the light's clock at `seconds`.
@@ -102,8 +95,6 @@ protected:
                      int(std::lround(y * (frameHeight - 1.0) / (kSide - 1))));
     }
 
-    map2dtest::FakeSource source;
-    std::unique_ptr<PlaceholderKinds> kinds;
     double clockSeconds = 0.0;
     // Texels of the slopes away from the own ship at the centre: west and east of the crest.
     static constexpr irr::u32 kWestSlope = 3, kEastSlope = 12, kRow = 11;
