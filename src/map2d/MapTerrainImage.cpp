@@ -25,11 +25,7 @@ void MapTerrainImage::release(TerrainManager* current) {
 
 int MapTerrainImage::imageSide(int panelSide) { return std::clamp(panelSide / 2, 2, kMaxSide); }
 
-void MapTerrainImage::applySampling(irr::video::SMaterialLayer& layer) {
-    layer.BilinearFilter = false;
-    layer.TrilinearFilter = false;
-    layer.AnisotropicFilter = 0;
-}
+void MapTerrainImage::applySampling(irr::video::SMaterialLayer& layer) { setNearestTexelSampling(layer); }
 
 void MapTerrainImage::dropLent() {
     for (irr::video::IImage* image : lent) image->drop();
