@@ -18,10 +18,11 @@ namespace {
 // fell back holds its base type, one of those.
 bool isShaderType(video::E_MATERIAL_TYPE type) { return type > video::EMT_ONETEXTURE_BLEND; }
 
-}  // namespace
+} // namespace
 
 MapTerrainRelief::MapTerrainRelief(MaterialManager* materials, video::IVideoDriver* driver_, video::ITexture* ramp_)
-    : driver(driver_), ramp(ramp_) {
+    : driver(driver_),
+      ramp(ramp_) {
     if (materials) {
         plain = {materials->getMaterialType("Terrain2D"), materials->terrain2DCB, 1.0f, 1.0f};
         raster = {materials->getMaterialType("Terrain2DForRasterChart"), materials->terrain2DForRasterChartCB, 0.5f,

@@ -23,7 +23,7 @@ class OGLTerrain2DCB;
 namespace irr::video {
 class ITexture;
 class IVideoDriver;
-}  // namespace irr::video
+} // namespace irr::video
 
 class MapTerrainRelief {
 public:

@@ -86,7 +86,8 @@ protected:
         drawUntilComplete(name);
         // Once more after the tiles are complete: the picture a pilot sees.
         renderFrame([&] { map->render({0, 0, int(frameWidth), int(frameHeight)}); }, map->getPageColour());
-        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name + ".png");
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
+            saveFrame(std::string(folder) + "/" + name + ".png");
     }
     // The frame's pixel at the centre of image texel (x, y): the image's
     // corner pixels lie on the view's corners.
@@ -232,12 +233,12 @@ TEST_F(MapTerrainReliefTest, NoReliefWithoutTerrain) {
     EXPECT_TRUE(colorNear(pixel(5, 5), map->getPageColour(), 6));
 }
 
-}  // namespace
+} // namespace
 
 // On a driver without shaders the image's packed words are never drawn.
 TEST_F(Map2DTest, NullDriverDrawsNoRelief) {
-    irr::video::IImage* image =
-        context->getIrrlichtDevice()->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, {kSide, kSide});
+    irr::video::IImage* image = context->getIrrlichtDevice()->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8,
+                                                                                            {kSide, kSide});
     const MapFrame& f = map->getView().getFrame();
     map->getTerrainImage()->adopt({f.west, f.north}, {f.east, f.south}, image, false, 0.0f, 500.0f, 1000.0f);
     frame();
