@@ -21,19 +21,27 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def main():
+def write_rgb_png(path, width, height, colour):
+    """Writes an opaque 8-bit RGB PNG whose pixel (x, y) is colour(x, y), an (r, g, b) tuple."""
     rows = bytearray()
-    for y in range(SIDE):
+    for y in range(height):
         rows.append(0)  # no filter
-        for x in range(SIDE):
-            grey = LIGHT if (x // CELL + y // CELL) % 2 == 0 else DARK
-            rows += bytes((grey, grey, grey))
+        for x in range(width):
+            rows += bytes(colour(x, y))
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIDE, SIDE, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
-    with open(OUT, "wb") as f:
+    with open(path, "wb") as f:
         f.write(png)
+
+
+def main():
+    def grey(x, y):
+        g = LIGHT if (x // CELL + y // CELL) % 2 == 0 else DARK
+        return (g, g, g)
+
+    write_rgb_png(OUT, SIDE, SIDE, grey)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ public:
     ExtendedChart* chartStore() const override { return context.chartStore(); }
     ConcurrentImageLoader* imageLoader() const override { return context.imageLoader(); }
     OSMTileUpdater* mapTileUpdater() const override { return context.mapTileUpdater(); }
+    MaterialManager* materialManager() const override { return context.materialManager(); }
 
 private:
     Context& context;

@@ -13,6 +13,7 @@
 #include "map2d/LabelContrast.h"
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2DContract.h"
+#include "map2d/Map2DHost.h"
 #include "map2d/Map2DOptionsForm.h"
 #include "map2d/MapTiles.h"
 #include "chart/view/SharedViewState.h"
@@ -140,6 +141,14 @@ Map2D::Map2D(Map2DHost* host, PanelEnvironment& environment, IChartElementSource
         buttons->buttons[LOCK]->setIsPushButton(true);
         longTapMenu = std::make_unique<LongTapMenu>(environment.getIrrlichtDevice());
         terrainImage = std::make_unique<MapTerrainImage>(static_cast<const IPanel*>(this), driver);
+        if (host && host->materialManager()) {
+            // The ramp's colours are read between texels, never from a mipmap.
+            const bool mipmaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+            video::ITexture* ramp = driver->getTexture(environment.getPath(MapTerrainRelief::kRampFile).c_str());
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
+            relief = std::make_unique<MapTerrainRelief>(host->materialManager(), driver, ramp);
+        }
     }
     view.setLatitudeSpan(1.0);
     updateView();
@@ -239,10 +248,16 @@ MapFrame Map2D::tileBounds(const MapFrame& tile) const {
 
 // --- Services of the renderers ---------------------------------------------------
 
+bool Map2D::readAltitude(double& metres) const {
+    auto* altitude = static_cast<Altitude_Data*>(latest(environment, ISensorData::ALTITUDE));
+    if (!altitude || altitude->timeStamp == 0) return false;
+    metres = altitude->value;
+    return true;
+}
+
 double Map2D::getAltitude() {
-    ISensorData* data = latest(environment, ISensorData::ALTITUDE);
-    auto* altitude = static_cast<Altitude_Data*>(data);
-    return altitude && altitude->timeStamp != 0 ? altitude->value : 0.0;
+    double metres = 0.0;
+    return readAltitude(metres) ? metres : 0.0;
 }
 
 MapPass Map2D::mapPass(const MapFrame& frame, bool intoRTT) {
@@ -457,6 +472,7 @@ void Map2D::render(core::rect<s32> target) {
     if (intoTiles) continueTileRedraw();
     driver->setViewPort(target);
     drawBackground(target);
+    drawTerrain(target);
     if (intoTiles)
         drawTiles(target);
     else
@@ -633,6 +649,30 @@ void Map2D::drawBackground(const core::rect<s32>& target) {
     drawMapTiles(host, environment, tiles);
 }
 
+bool Map2D::terrainShown() const {
+    const MapTerrainImage* image = terrainImage.get();
+    return options.terrainEnable && relief && image && image->getTexture() && !image->isWholeImageUndefined() &&
+           relief->canDraw(getBgType() != IArea::BG_NONE);
+}
+
+void Map2D::drawTerrain(const core::rect<s32>&) {
+    terrainDrawn = false;
+    if (!terrainShown()) return;
+    MapTerrainRelief::Frame frame;
+    const ChartPosition nw = terrainImage->getNorthWest(), se = terrainImage->getSouthEast();
+    frame.northWest = calcScreenCoordinatesf32(nw.longitude, nw.latitude, false);
+    frame.southEast = calcScreenCoordinatesf32(se.longitude, se.latitude, false);
+    frame.overRasterChart = getBgType() != IArea::BG_NONE;
+    // Without an altitude the tint would paint every slope as terrain above the aircraft.
+    frame.altitudeKnown = readAltitude(frame.altitudeMetres) && std::isfinite(frame.altitudeMetres);
+    frame.seconds = clock();
+    terrainDrawn = relief->draw(*environment.getDrawer(), *terrainImage, frame);
+}
+
+video::SColor Map2D::wantedTilesClearColour() const {
+    return getBgType() == IArea::BG_NONE && !terrainShown() ? getPageColour() : video::SColor(0, 0, 0, 0);
+}
+
 void Map2D::drawDirect(const core::rect<s32>&) {
     oneTimeRendered.clear();
     contract->setSource(getChartSource());
@@ -696,8 +736,9 @@ void Map2D::releaseTiles() {
 
 bool Map2D::tilesNeedRedraw() {
     if (redrawRequested || tiles.empty()) return true;
-    // Opaque tiles hold the page colour of their redraw (the skin's mode may have changed it).
-    if (tilesClearColour.getAlpha() == 255 && tilesClearColour != getPageColour()) return true;
+    // Opaque tiles hold the page colour of their redraw (the skin's mode may
+    // have changed it); they would cover a relief that came since.
+    if (tilesClearColour != wantedTilesClearColour()) return true;
     if (view.getLatitudeSpan() != tilesLatitudeSpan || getPanelWidth() != tilesPanelW ||
         getPanelHeight() != tilesPanelH)
         return true;
@@ -745,9 +786,9 @@ void Map2D::continueTileRedraw() {
         tilesLatitudeSpan = view.getLatitudeSpan();
         tilesPanelW = getPanelWidth();
         tilesPanelH = getPanelHeight();
-        // Nothing drawn below the tiles: they carry the page colour themselves, so that
-        // copying them to the screen needs no blending (a full-panel fill every frame).
-        tilesClearColour = getBgType() == IArea::BG_NONE ? getPageColour() : video::SColor(0, 0, 0, 0);
+        // With nothing drawn below the tiles they carry the page colour themselves, so
+        // that copying them to the screen needs no blending (a full-panel fill every frame).
+        tilesClearColour = wantedTilesClearColour();
         // The tiles' grid from the panel's north-west corner, half a tile out.
         const MapFrame& f = view.getFrame();
         double lonPerPixel = (f.east - f.west) / getPanelWidth(), latPerPixel = (f.north - f.south) / getPanelHeight();

@@ -20,6 +20,7 @@
 #include "chart/view/MapOptions.h"
 #include "chart/view/MapPass.h"
 #include "map2d/MapTerrainImage.h"
+#include "map2d/MapTerrainRelief.h"
 #include "panels/IPanel.h"
 #include "panels/instruments/LiveSources.h"
 #include "util/ChartPosition.h"
@@ -101,6 +102,9 @@ public:
                               bool wholeImageUndefined, float lowest, float average, float highest) override;
     // The newest terrain image of the view, as a texture for the "Terrain2D" material; null without one.
     const MapTerrainImage* getTerrainImage() const { return terrainImage.get(); }
+    MapTerrainImage* getTerrainImage() { return terrainImage.get(); }
+    // Whether the last frame drew the terrain relief under the chart elements.
+    bool isTerrainDrawn() const { return terrainDrawn; }
     void applyOptimizedSettings(OptimizedSettings settings) override;
     // Writes the keys the map reads; other keys of the section stay as they are.
     void applyCurrentConfiguration(IniFile* config, std::string& section) override;
@@ -160,6 +164,8 @@ public:
     MapPass panelPass() { return mapPass(view.getFrame(), false); }
     // Metres, from the default altitude sensor; 0 without a record.
     double getAltitude();
+    // The same; false without a record.
+    bool readAltitude(double& metres) const;
     // What the pass's painter draws (IMapPainter), into the frame of intoRTT.
     void drawSingleMapElement(int id, irr::video::ITexture* texture, ChartPosition position, bool intoRTT,
                               const irr::core::dimension2d<int>* size, float scale, bool flag);
@@ -278,6 +284,12 @@ private:
     void followOwnShip();
     void publish();
     void drawBackground(const irr::core::rect<irr::s32>& target);
+    // Whether the relief can be drawn this frame: enabled, an image of terrain, a program for the background.
+    bool terrainShown() const;
+    // The relief over the background, under the chart elements.
+    void drawTerrain(const irr::core::rect<irr::s32>& target);
+    // What the tiles are cleared with: transparent over a background or the relief, else the page colour.
+    irr::video::SColor wantedTilesClearColour() const;
     void drawDirect(const irr::core::rect<irr::s32>& target);
     // The tile's frame widened by the tile margin on every side.
     MapFrame tileBounds(const MapFrame& tile) const;
@@ -429,6 +441,8 @@ private:
     std::function<std::uint32_t()> milliClock;
     std::unique_ptr<LongTapMenu> longTapMenu;
     std::unique_ptr<MapTerrainImage> terrainImage;
+    std::unique_ptr<MapTerrainRelief> relief;
+    bool terrainDrawn = false;
     PlanDrag planDrag;
     // What the open menu's entries do, by entry number, and where it was opened.
     std::vector<LongTapChoice> longTapChoices;

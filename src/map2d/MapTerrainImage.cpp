@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "gui/materials/Terrain2DMaterial.h"
 #include "terrain/TerrainManager.h"
 
 MapTerrainImage::~MapTerrainImage() {
@@ -24,11 +25,7 @@ void MapTerrainImage::release(TerrainManager* current) {
 
 int MapTerrainImage::imageSide(int panelSide) { return std::clamp(panelSide / 2, 2, kMaxSide); }
 
-void MapTerrainImage::applySampling(irr::video::SMaterialLayer& layer) {
-    layer.BilinearFilter = false;
-    layer.TrilinearFilter = false;
-    layer.AnisotropicFilter = 0;
-}
+void MapTerrainImage::applySampling(irr::video::SMaterialLayer& layer) { setNearestTexelSampling(layer); }
 
 void MapTerrainImage::dropLent() {
     for (irr::video::IImage* image : lent) image->drop();
@@ -40,6 +37,7 @@ void MapTerrainImage::dropLent() {
 void MapTerrainImage::dropTexture() {
     if (texture && driver) driver->removeTexture(texture);
     texture = nullptr;
+    adopted = false;
 }
 
 void MapTerrainImage::update(TerrainManager* manager, const Area& area, bool enabled, unsigned nowMillis) {
@@ -51,7 +49,8 @@ void MapTerrainImage::update(TerrainManager* manager, const Area& area, bool ena
         // that the frame never waits; without a manager (its thread joined)
         // nothing writes them any more.
         if (!manager) dropLent();
-        dropTexture();
+        // An adopted image needs no manager.
+        if (!(adopted && enabled && !manager)) dropTexture();
         wasEnabled = false;
         return;
     }
@@ -86,6 +85,18 @@ void MapTerrainImage::onResult(const ChartPosition& nw, const ChartPosition& se,
         image->drop();
         return;
     }
+    keep(nw, se, image, wholeImageUndefined, lo, avg, hi);
+}
+
+void MapTerrainImage::adopt(const ChartPosition& nw, const ChartPosition& se, irr::video::IImage* image,
+                            bool wholeImageUndefined, float lo, float avg, float hi) {
+    if (!image) return;
+    keep(nw, se, image, wholeImageUndefined, lo, avg, hi);
+    adopted = texture != nullptr;
+}
+
+void MapTerrainImage::keep(const ChartPosition& nw, const ChartPosition& se, irr::video::IImage* image,
+                           bool wholeImageUndefined, float lo, float avg, float hi) {
     northWest = nw;
     southEast = se;
     undefined = wholeImageUndefined;
@@ -94,12 +105,9 @@ void MapTerrainImage::onResult(const ChartPosition& nw, const ChartPosition& se,
     highest = hi;
     dropTexture();
     if (driver) {
-        const bool mipmaps = driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
-        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-        // A name of its own per answer: the driver's texture cache keys by name.
+        // A name of its own per image: the driver's texture cache keys by name.
         static unsigned serial = 0;
-        texture = driver->addTexture(("terrain2d-" + std::to_string(++serial)).c_str(), image);
-        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipmaps);
+        texture = createTerrain2DTexture(driver, ("terrain2d-" + std::to_string(++serial)).c_str(), image);
     }
     image->drop();
 }

@@ -3,8 +3,8 @@
 // answer as a texture for the "Terrain2D" material to draw. The pixels are
 // the terrain image's packed words (terrain/TerrainImage.h: heights in green
 // and blue, the normal in alpha and red), so the texture is made without
-// mipmaps and must be sampled with nearest filtering (applySampling): an
-// average of two packed heights is no height.
+// mipmaps and must be sampled with nearest filtering (applySampling, which the
+// relief's material does too): an average of two packed heights is no height.
 //
 // Images lent to the manager belong to the terrain thread until their answer
 // comes. One request is outstanding at a time (a new one only after
@@ -62,6 +62,12 @@ public:
     // An answer for the panel; ignored unless the image is one it lent.
     void onResult(const ChartPosition& northWest, const ChartPosition& southEast, irr::video::IImage* image,
                   bool wholeImageUndefined, float lowest, float average, float highest);
+    // Takes an image that was not lent (a picture made elsewhere: a test's
+    // synthetic terrain) as the newest, with one reference of it. It is shown
+    // until an answer replaces it, terrain is switched off or release; a
+    // missing manager does not drop it.
+    void adopt(const ChartPosition& northWest, const ChartPosition& southEast, irr::video::IImage* image,
+               bool wholeImageUndefined, float lowest, float average, float highest);
 
     // The newest image as a texture; null before the first answer.
     irr::video::ITexture* getTexture() const { return texture; }
@@ -80,6 +86,9 @@ public:
 private:
     void dropLent();
     void dropTexture();
+    // Makes the image (one reference, dropped here) the texture shown.
+    void keep(const ChartPosition& northWest, const ChartPosition& southEast, irr::video::IImage* image,
+              bool wholeImageUndefined, float lowest, float average, float highest);
 
     const void* key;
     irr::video::IVideoDriver* driver;
@@ -91,6 +100,7 @@ private:
     bool wasEnabled = false;
     Area requested;
     irr::video::ITexture* texture = nullptr;
+    bool adopted = false; // the texture is of an adopted image
     ChartPosition northWest, southEast;
     bool undefined = true;
     float lowest = 0, average = 0, highest = 0;

@@ -12,7 +12,7 @@
 #include "sensors/Traffic_Data.h"
 #include "util/utf8.h"
 
-#include "MapPixelTest.h"
+#include "PlaceholderMapPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,11 @@
 
 namespace {
 
-class Map2DPixelTest : public MapPixelTest {
+class Map2DPixelTest : public PlaceholderMapPixelTest {
 protected:
     void SetUp() override {
-        MapPixelTest::SetUp();
+        PlaceholderMapPixelTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        kinds = std::make_unique<PlaceholderKinds>(context);
-        setValue(ISensorData::HEADING, 0.0);
         // Asymmetric, so that a mirrored tile shows.
         source.addElement(1, 11.12, 47.08);
         source.addElement(2, 10.85, 46.93);
@@ -40,8 +38,7 @@ protected:
     void TearDown() override {
         map.reset();
         store.reset();
-        kinds.reset();
-        MapPixelTest::TearDown();
+        PlaceholderMapPixelTest::TearDown();
     }
 
     void createMap(bool rtt) { MapPixelTest::createMap(&source, rtt, 0.5); }
@@ -95,8 +92,6 @@ protected:
     }
 
     const irr::core::rect<irr::s32> whole{0, 0, int(kWidth), int(kHeight)};
-    map2dtest::FakeSource source;
-    std::unique_ptr<PlaceholderKinds> kinds;
     ChartElementFactorySet factories;
     std::unique_ptr<ExtendedChart> store;
 };

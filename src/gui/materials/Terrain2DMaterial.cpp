@@ -15,6 +15,12 @@ video::ITexture* createTerrain2DTexture(video::IVideoDriver* driver, const char*
     return texture;
 }
 
+void setNearestTexelSampling(video::SMaterialLayer& layer) {
+    layer.BilinearFilter = false;
+    layer.TrilinearFilter = false;
+    layer.AnisotropicFilter = 0;
+}
+
 void setUpTerrain2DMaterial(video::IVideoDriver* driver, video::SMaterial& material, video::E_MATERIAL_TYPE type,
                             video::ITexture* image, video::ITexture* ramp) {
     material.MaterialType = type;
@@ -25,9 +31,7 @@ void setUpTerrain2DMaterial(video::IVideoDriver* driver, video::SMaterial& mater
     material.setTexture(0, image);
     material.setTexture(1, ramp);
     video::SMaterialLayer& texels = material.TextureLayer[0];
-    texels.BilinearFilter = false;
-    texels.TrilinearFilter = false;
-    texels.AnisotropicFilter = 0;
+    setNearestTexelSampling(texels);
     texels.TextureWrapU = video::ETC_CLAMP_TO_EDGE;
     texels.TextureWrapV = video::ETC_CLAMP_TO_EDGE;
     video::SMaterialLayer& rampLayer = material.TextureLayer[1];

@@ -13,7 +13,11 @@ class IImage;
 class ITexture;
 class IVideoDriver;
 struct SMaterial;
+class SMaterialLayer;
 }  // namespace irr::video
+
+// Nearest texel, no mipmap filtering: how the packed words must be read.
+void setNearestTexelSampling(irr::video::SMaterialLayer& layer);
 
 // The image as a texture without mipmaps (the driver's creation flags are put back).
 irr::video::ITexture* createTerrain2DTexture(irr::video::IVideoDriver* driver, const char* name,
