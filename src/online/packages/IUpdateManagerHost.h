@@ -33,6 +33,8 @@ public:
     virtual DownloadSettings getDownloadSettings() { return DownloadSettings(); }
     // The UDP port on which a LAN web cache announces itself; below 0: none is listened to.
     virtual int getWebCachePort() { return -1; }
+    // The HTTPS port of an announced web cache.
+    virtual int getWebCacheHTTPSPort() { return 443; }
 
     // The index files of installed packages, in the formats of their readers:
     // a background description (type "vfr", "ifr" or "ifrh") and a terrain index.

@@ -57,7 +57,8 @@ void UpdateManager::listenForWebCache() {
     if (address.empty() || address == mirrorOverride) return;
     mirrorOverride = address;
     // Only where the bytes come from changes: every file is still checked against its checksum, over verified TLS.
-    downloader->setMirrorOverride(address);
+    const int httpsPort = host->getWebCacheHTTPSPort();
+    downloader->setMirrorOverride(httpsPort == 443 ? address : address + ":" + std::to_string(httpsPort));
     host->setMessage(&webCacheMessageKey, L"Mirror Override: " + convertStringToWString(address), 1, 60000);
 }
 

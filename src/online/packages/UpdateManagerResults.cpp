@@ -102,14 +102,26 @@ void UpdateManager::OnProcedureResult(IRPCValue* result, unsigned int callerId) 
 
 void UpdateManager::onPackageList(const IRPCValue* result) {
     subscriptionRequestPending = false;
-    if (result->getType() != IRPCValue::ARRAY_TYPE) {
-        // Not a list: nothing is removed and nothing offered on its word.
-        std::cerr << "The account's package list is not a list (type " << result->getType() << "); ignored\n";
+    // A list that cannot be read removes nothing and offers nothing.
+    auto refuse = [this] {
         showMessage(L"The server's package list cannot be read." + std::wstring(kConnectionAdvice), 0.75f, 0.75f, true);
         updateState = 0;
+    };
+    if (result->getType() != IRPCValue::ARRAY_TYPE) {
+        std::cerr << "The account's package list is not a list (type " << result->getType() << "); ignored\n";
+        refuse();
         return;
     }
-    const std::vector<SubscriptionDataElement> listed = createNativeSubscriptionData(result);
+    std::vector<SubscriptionDataElement> listed;
+    for (const SubscriptionDataElement& record : createNativeSubscriptionData(result))
+        if (!record.name.empty()) listed.push_back(record);
+    const size_t elements = static_cast<const ArrayValue*>(result)->elements.size();
+    if (listed.size() < elements) std::cerr << elements - listed.size() << " records of the package list have no name\n";
+    if (listed.empty() && elements > 0) {
+        // Records without a name say nothing of the account: they must not read as an empty list.
+        refuse();
+        return;
+    }
     availList.clear();
     offeredPackages.clear();
     offeredRowIndices.clear();
@@ -199,6 +211,7 @@ void UpdateManager::onInfoFiles(const IRPCValue* result) {
     if (result->getType() != IRPCValue::ARRAY_TYPE)
         std::cerr << "The information files are not a list (type " << result->getType() << "); nothing queued\n";
     const std::string folder = host->getPath("data/Packages/");
+    if (storage.makeFolder) storage.makeFolder(folder);
     for (const ReceivedFile& file : createNativeReceivedFiles(result)) {
         // The name becomes a file name in the packages folder only when it stays there.
         if (!isSafePackageFileName(file.name) || file.name.find('/') != std::string::npos) {
