@@ -93,6 +93,7 @@ void UpdateManager::installFinishedPackage(const std::string& infoPath, IniFile&
     }
     std::string base = absolutePath(baseFolderOf(type));
     std::string packageFolder = base;
+    if (storage.makeFolder) storage.makeFolder(base);
     const std::vector<std::string>& items = parsed.fileNames;
     if (type == "BACKGROUND") {
         packageFolder = base + vendor + "_Backgrounds/";
@@ -114,8 +115,9 @@ void UpdateManager::installFinishedPackage(const std::string& infoPath, IniFile&
         }
         std::vector<int> indices;
         for (const std::string& item : items) {
-            const std::string index = item.size() >= prefix ? item.substr(prefix) : std::string("x");
-            if (isPositiveInteger(index) && !index.empty())
+            // An item shorter than its prefix has no index at all: it is logged whole.
+            const std::string index = item.size() >= prefix ? item.substr(prefix) : item;
+            if (item.size() > prefix && isPositiveInteger(index))
                 indices.push_back(convertStringTo<int>(index));
             else
                 host->log("ERROR: Invalid file index bg file:" + index + "\n");
@@ -128,7 +130,7 @@ void UpdateManager::installFinishedPackage(const std::string& infoPath, IniFile&
     } else if (type == "TERRAIN") {
         std::vector<int> indices;
         for (const std::string& item : items) {
-            if (isPositiveInteger(item) && !item.empty())
+            if (!item.empty() && isPositiveInteger(item))
                 indices.push_back(convertStringTo<int>(item));
             else
                 host->log("ERROR: Invalid file index terrain file:" + item + "\n");
