@@ -119,6 +119,8 @@ private:
     void listenForWebCache();
     void sendRequests();
     void takeOverDownloads();
+    // At most one of the download thread's messages per frame.
+    void showNextMessage();
     void takeOverFinishedFiles(const std::vector<std::string>& files, bool terrainUpgrading);
     void endRun(int state, bool queueWasEmpty);
     void reloadAfterInstallation();

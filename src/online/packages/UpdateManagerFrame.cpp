@@ -43,7 +43,16 @@ void UpdateManager::Update() {
     if (tileUpdateUI) tileUpdateUI->Update();
     listenForWebCache();
     if (updateState == 0) sendRequests();
-    if (updateState == 3) takeOverDownloads();
+    if (updateState == 3)
+        takeOverDownloads();
+    else
+        showNextMessage();  // what the run's last hand-over left
+}
+
+void UpdateManager::showNextMessage() {
+    if (pendingMessages.empty()) return;
+    showMessage(pendingMessages.front(), 0.9f, 0.9f, false);
+    pendingMessages.erase(pendingMessages.begin());
 }
 
 void UpdateManager::listenForWebCache() {
@@ -105,10 +114,7 @@ void UpdateManager::takeOverDownloads() {
         endRun(state, false);
         return;
     }
-    if (!pendingMessages.empty()) {
-        showMessage(pendingMessages.front(), 0.9f, 0.9f, false);
-        pendingMessages.erase(pendingMessages.begin());
-    }
+    showNextMessage();
     if (!results.finishedFiles.empty()) takeOverFinishedFiles(results.finishedFiles, results.terrainUpgrading);
     for (QueuedPackage& package : results.finishedPackages) installFinishedPackage(package.infoPath, package.info);
     if (results.queued == 0 && state != DOWNLOADING) endRun(state, true);
