@@ -79,7 +79,7 @@ public:
     DownloadSettings getDownloadSettings() override {
         DownloadSettings settings;
         settings.caFile = testcerts::caFile();
-        settings.idleMs = 5;
+        settings.idleMs = idleMs;
         return settings;
     }
     bool runDevice() override { return device && device->run(); }
@@ -167,6 +167,7 @@ public:
     int reloads = 0;
     int panelReloads = 0;
     int webCachePort = -1;
+    uint32_t idleMs = 5;  // the download thread's pause before every look at its queue
     int webCacheHTTPSPort = 443;
     std::function<void()> onYield;
     std::string logged;
