@@ -73,7 +73,7 @@ public:
     IrrlichtDevice* getDevice() override { return device; }
     std::string getPath(const std::string& path) override { return home.path(path); }
     std::string getDeviceId() override { return "device-1"; }
-    IRPC* getRPC() override { return &rpc; }
+    IRPC* getRPC() override { return realRPC ? realRPC : &rpc; }
     BlockingProcedureCaller* getBlockingCaller() override { return nullptr; }
     PackageStorage getPackageStorage() override { return homeStorage(home.path()); }
     DownloadSettings getDownloadSettings() override {
@@ -166,6 +166,7 @@ public:
     std::vector<bool> terrainPauses;
     int reloads = 0;
     int panelReloads = 0;
+    IRPC* realRPC = nullptr;  // a real client in place of the recording one
     int webCachePort = -1;
     uint32_t idleMs = 5;  // the download thread's pause before every look at its queue
     int webCacheHTTPSPort = 443;

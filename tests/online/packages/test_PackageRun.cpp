@@ -5,6 +5,10 @@
 // datagram over loopback, good and hostile.
 #include "online/packages/UpdateManager.h"
 
+#include "online/rpc/CURLRequestSender.h"
+#include "online/rpc/RequestBasedJSONRPC2Client.h"
+#include "online/rpc/URLLibrary.h"
+#include "support/AccountServer.h"
 #include "support/EngineFixtures.h"
 #include "support/MessageBoxes.h"
 #include "util/IniFile.h"
@@ -264,4 +268,62 @@ TEST_F(PackageRun, ACacheWithWrongBytesFailsTheDownloadAndTheInstalledPackageSta
     bool shown = false;
     for (const std::wstring& text : openBoxes()) shown |= text.rfind(L"ERROR: Error while downloading file.", 0) == 0;
     EXPECT_TRUE(shown);
+}
+
+TEST_F(PackageRun, TheAccountServersListOffersRemovesAndItsChosenPackageIsInstalled) {
+    initURLLibraryGlobally();
+    PackageMirror mirror;
+    ASSERT_TRUE(mirror.ready()) << mirror.log();
+    TempDir served;
+    source.write("data/Elements.dat", "elements");
+    ASSERT_TRUE(mirror.build(served.path("info"), "DataDemo", "DATA", "Quarven", source.path("data")));
+    const std::string account = served.write(
+        "account.json", "{\"accounts\": {\"pilot@example.org\": [\"DataDemo\"]}, \"info\": \"" + served.path("info") + "\"}");
+    AccountServerRun server;
+    const std::string certs = testcerts::folder();
+    server.start({"--cert", certs + "/server.pem", "--key", certs + "/server.key", "--account", account});
+    ASSERT_TRUE(server.ready()) << server.log();
+    CURLRequestSender sender("https://127.0.0.1:" + std::to_string(server.port()) + "/rpc", false, false, false);
+    ASSERT_TRUE(sender.addTrustedCAFile(testcerts::caFile()));
+    RequestBasedJSONRPC2Client client(&sender, 1, false);
+
+    home.write("data/Packages/OSMold.ini", "Downloaded = 1\nName = OSMold\nType = TILES\nFileNames = 1/1/1.png\n");
+    home.write("data/data.ini", "SubId = pilot@example.org\n");
+    auto manager = start();
+    host->realRPC = &client;
+    auto framesUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            client.update();
+            manager->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    testing::internal::CaptureStdout();
+    // The start's program-update query is answered too (no newer version: nothing shown).
+    manager->requestPackageList();
+    manager->Update();
+    const bool listed = framesUntil([&] { return manager->getUpdateState() == 0 && !manager->getOfferedPackages().empty(); });
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(listed) << out;
+    EXPECT_NE(out.find("MARKING FOR DELETE: OSMold"), std::string::npos);
+    EXPECT_NE(TempDir::read(home.path("data/remList.txt")).find(home.path("data/Packages/OSMold.ini")), std::string::npos);
+    ASSERT_EQ(manager->getOfferedPackages().size(), 1u);
+    const size_t row = manager->getOfferedRowIndices()[0];
+    EXPECT_EQ(manager->getAvailableRows()[row].icon, UpdateManager::uncheckedSpriteIndex);
+
+    manager->setRowIcon(row, UpdateManager::checkedSpriteIndex);
+    manager->requestChosenInfoFiles();
+    testing::internal::CaptureStdout();
+    const bool started = framesUntil([&] { return manager->getUpdateState() == 3; });
+    const bool ended = started && runToEnd(*manager);
+    out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended) << out;
+    EXPECT_EQ(IniFile(home.path("data/Packages/DataDemo.ini")).get("", "Downloaded"), "1");
+    EXPECT_EQ(TempDir::read(home.path("ChartData/Quarven_DataDemo/Elements.dat.000")), "elements");
+    ASSERT_EQ(manager->getInstalledPackages().size(), 1u);
+    EXPECT_EQ(manager->getInstalledPackages()[0].name, "DataDemo");
+    manager.reset();
+    cleanupURLLibraryGlobally();
 }
