@@ -18,7 +18,8 @@ public:
     BlockingProcedureCaller* getBlockingCaller() override;
     PackageStorage getPackageStorage() override;
     DownloadSettings getDownloadSettings() override;
-    int getWebCachePort() override { return 31096; }
+    // 31096, or QUARVEN_WEBCACHE_PORT (0: a free port, as tests use).
+    int getWebCachePort() override;
     bool writeBackgroundFile(const std::string& path, const std::string& vendor, const std::string& type,
                              const std::vector<int>& indices) override;
     void writeTerrainIndexFile(const std::string& path, const std::vector<int>& indices) override;

@@ -1,6 +1,7 @@
 #include "online/packages/UpdateManager.h"
 
 #include "gui/widgets/CMBox.h"
+#include "online/packages/PackageInfo.h"
 #include "online/packages/PasswordSeal.h"
 #include "online/rpc/IRPC.h"
 #include "online/rpc/IRPCValue.h"
@@ -51,7 +52,7 @@ UpdateManager::UpdateManager(std::unique_ptr<ITileUpdateUI> tileUpdateUIIn, std:
     const int webCachePort = host->getWebCachePort();
     if (webCachePort >= 0) {
         webCacheSocket = std::make_unique<IPv4UDPSocket>();
-        if (!webCacheSocket->bind(webCachePort, true)) {
+        if (!webCacheSocket->bind(webCachePort, false)) {
             std::cerr << "The LAN web cache cannot be listened for on UDP port " << webCachePort << "\n";
             webCacheSocket.reset();
         }
@@ -76,8 +77,12 @@ UpdateManager::~UpdateManager() {
 
 void UpdateManager::readPackageLists() {
     const PackageLists lists = ::readPackageLists(host->getPath("data/Packages"));
-    installedPackages = lists.installed;
-    for (const QueuedPackage& package : lists.waiting) downloader->enqueue(package);
+    installedPackages.clear();
+    // A package removed in this run keeps its information file until the next start: it stays removed.
+    for (const SubscriptionDataElement& package : lists.installed)
+        if (!removedPackages.count(package.name)) installedPackages.push_back(package);
+    for (const QueuedPackage& package : lists.waiting)
+        if (!removedPackages.count(packageNameOfPath(package.infoPath))) downloader->enqueue(package);
 }
 
 void UpdateManager::saveSubId(const std::string& accountId, const std::string& newPassword) {

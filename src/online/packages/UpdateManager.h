@@ -154,6 +154,8 @@ private:
     std::string datRenameLog;
     // Temporary files that could not take their final name in this run: their package is not stamped.
     std::set<std::string> failedRenames;
+    // Packages marked for deletion in this run: their files go at the next start.
+    std::set<std::string> removedPackages;
     bool terrainThreadPaused = false;
     std::vector<std::wstring> pendingMessages;
     std::unique_ptr<IPv4UDPSocket> webCacheSocket;

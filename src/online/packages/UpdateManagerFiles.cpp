@@ -195,6 +195,7 @@ void UpdateManager::markForDelete(const std::string& name) {
             }
     }
     list.close();
+    removedPackages.insert(name);
     for (auto it = installedPackages.begin(); it != installedPackages.end(); ++it)
         if (it->name == name) {
             installedPackages.erase(it);

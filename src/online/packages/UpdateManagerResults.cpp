@@ -219,6 +219,7 @@ void UpdateManager::onInfoFiles(const IRPCValue* result) {
             continue;
         }
         const std::string path = folder + file.name + ".ini";
+        removedPackages.erase(file.name);
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));

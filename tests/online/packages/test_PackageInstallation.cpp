@@ -136,6 +136,9 @@ TEST(PackageRemoval, TwoRemovalsAppendAndHostileNamesListNothingOutside) {
     EXPECT_EQ(lines, (std::vector<std::string>{h.home.path("data/Packages/T1.ini"), h.home.path("Terrain/T1.ti"),
                                                h.home.path("Terrain/ok"), h.home.path("data/Packages/T2.ini")}));
     EXPECT_TRUE(h.manager.getInstalledPackages().empty());
+    // Their information files stay until the next start; reading the lists again (a run's end) keeps them removed.
+    h.manager.readPackageLists();
+    EXPECT_TRUE(h.manager.getInstalledPackages().empty());
 }
 
 TEST(PackageRenames, EachLineIsRenamedInOneStepAndOnlyFailedOnesStay) {

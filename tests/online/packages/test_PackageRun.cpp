@@ -279,11 +279,9 @@ TEST_F(PackageRun, TheAccountServersListOffersRemovesAndItsChosenPackageIsInstal
     ASSERT_TRUE(mirror.build(served.path("info"), "DataDemo", "DATA", "Quarven", source.path("data")));
     const std::string account = served.write(
         "account.json", "{\"accounts\": {\"pilot@example.org\": [\"DataDemo\"]}, \"info\": \"" + served.path("info") + "\"}");
-    AccountServerRun server;
-    const std::string certs = testcerts::folder();
-    server.start({"--cert", certs + "/server.pem", "--key", certs + "/server.key", "--account", account});
+    AccountServer server("", false, {"--account", account});
     ASSERT_TRUE(server.ready()) << server.log();
-    CURLRequestSender sender("https://127.0.0.1:" + std::to_string(server.port()) + "/rpc", false, false, false);
+    CURLRequestSender sender(server.url(), false, false, false);
     ASSERT_TRUE(sender.addTrustedCAFile(testcerts::caFile()));
     RequestBasedJSONRPC2Client client(&sender, 1, false);
 
