@@ -18,7 +18,6 @@
 #include "terrain/TerrainManager.h"
 #include "util/IniFile.h"
 
-#include <cstdlib>
 #include <list>
 
 irr::IrrlichtDevice* ContextUpdateManagerHost::getDevice() { return context->getIrrlichtDevice(); }
@@ -53,14 +52,6 @@ DownloadSettings ContextUpdateManagerHost::getDownloadSettings() {
     DownloadSettings settings;
     settings.caFile = Context::accountCAFile;
     return settings;
-}
-
-int ContextUpdateManagerHost::getWebCachePort() {
-    const char* text = std::getenv("QUARVEN_WEBCACHE_PORT");
-    if (!text || !*text) return 31096;
-    char* end = nullptr;
-    const long port = std::strtol(text, &end, 10);
-    return (*end == 0 && port >= 0 && port <= 65535) ? static_cast<int>(port) : 31096;
 }
 
 bool ContextUpdateManagerHost::writeBackgroundFile(const std::string& path, const std::string& vendor,

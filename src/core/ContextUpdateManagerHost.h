@@ -18,8 +18,8 @@ public:
     BlockingProcedureCaller* getBlockingCaller() override;
     PackageStorage getPackageStorage() override;
     DownloadSettings getDownloadSettings() override;
-    // 31096, or QUARVEN_WEBCACHE_PORT (0: a free port, as tests use).
-    int getWebCachePort() override;
+    // Tests run in a loopback network of their own (tests/support/own-display.sh), where the port is free.
+    int getWebCachePort() override { return 31096; }
     bool writeBackgroundFile(const std::string& path, const std::string& vendor, const std::string& type,
                              const std::vector<int>& indices) override;
     void writeTerrainIndexFile(const std::string& path, const std::vector<int>& indices) override;
