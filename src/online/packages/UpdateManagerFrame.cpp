@@ -109,7 +109,7 @@ void UpdateManager::takeOverDownloads() {
                           L"firewall problems.\nGo to Menu -> Download Charts to try again.",
                     0.75f, 0.75f, false);
         // What arrived of the abandoned run is not installed: its packages are offered again next time.
-        pendingMessages.clear();
+        // The thread's messages stay and are shown in the frames after the error box.
         downloader->abandonRun();
         endRun(state, false);
         return;
