@@ -237,6 +237,10 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
         device, [](const std::string& line) { log3((line + "\n").c_str()); });
     managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this),
                                                              std::make_unique<ContextUpdateManagerHost>(this));
+    messageOverlay()->setDownloadIndication([this] {
+        return updateManager() ? updateManager()->getDownloadIndicationY()
+                               : static_cast<int>(getIrrlichtDevice()->getVideoDriver()->getScreenSize().Height);
+    });
     getDrawer()->setMaterialType(managers.materialManager->getMaterialType("Alpha"));
     // Where the platform cannot open its Wi-Fi settings, a box tells the pilot to go there by hand.
     managers.wifiControl = std::make_unique<WifiControl>([this](const std::wstring& text) {
@@ -390,6 +394,13 @@ void Context::openChartStore(IProgressCallback* progress) {
         std::make_unique<TerrainManager>(panelParts.terrainHost.get(), systemManager()->getTerrainPath() + "Terrain",
                                          true, TerrainManager::WORLD_TREE, 22, terrainOptions);
     panelParts.chartStore->setTerrainManager(panelParts.terrainManager.get());
+}
+
+void Context::closeChartStore() {
+    if (panelParts.chartStore) panelParts.chartStore->setTerrainManager(nullptr);
+    panelParts.terrainManager.reset();
+    panelParts.terrainHost.reset();
+    panelParts.chartStore.reset();
 }
 
 void Context::setInputSystem(std::unique_ptr<InputSystem> router) { managers.inputSystem = std::move(router); }

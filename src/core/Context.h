@@ -202,6 +202,8 @@ public:
     TerrainManager* terrainManager() const { return panelParts.terrainManager.get(); }
     // Opens the chart store unless it is open, reporting its loading steps to progress.
     void openChartStore(IProgressCallback* progress);
+    // Closes the chart store and its terrain loader (the panels are unloaded first); the next layout load opens them.
+    void closeChartStore();
     SearchBoxHandler* searchBox() const { return panelParts.searchBox.get(); }
     PanelManager* panelManager() const { return shell.panelManager.get(); }
     // The editor of the screen layout and its setup window.

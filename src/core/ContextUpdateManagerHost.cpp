@@ -6,6 +6,19 @@
 #include "core/StorageLocations.h"
 #include "core/SystemManager.h"
 #include "core/SystemResources.h"
+#include "core/Logger.h"
+#include "core/SettingsFile.h"
+#include "chart/store/ChartBackgrounds.h"
+#include "chart/store/ExtendedChart.h"
+#include "gui/draw/utilities.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/PanelManager.h"
+#include "panels/menu/Menu.h"
+#include "terrain/TerrainIndexFile.h"
+#include "terrain/TerrainManager.h"
+#include "util/IniFile.h"
+
+#include <list>
 
 irr::IrrlichtDevice* ContextUpdateManagerHost::getDevice() { return context->getIrrlichtDevice(); }
 
@@ -40,5 +53,56 @@ DownloadSettings ContextUpdateManagerHost::getDownloadSettings() {
     settings.caFile = Context::accountCAFile;
     return settings;
 }
+
+bool ContextUpdateManagerHost::writeBackgroundFile(const std::string& path, const std::string& vendor,
+                                                   const std::string& type, const std::vector<int>& indices) {
+    BackgroundType parsed = BackgroundType::VFR;
+    parseBackgroundType(type, parsed);
+    return writeBgFile(path, vendor, parsed, false, indices);
+}
+
+void ContextUpdateManagerHost::writeTerrainIndexFile(const std::string& path, const std::vector<int>& indices) {
+    writeTIFile(path, "", std::list<int>(indices.begin(), indices.end()), "");
+}
+
+void ContextUpdateManagerHost::pauseTerrainLoader(bool pause) {
+    IChart* chart = context->chartStore();
+    if (TerrainManager* terrain = chart ? chart->getTerrainManager() : nullptr) terrain->pauseThread(pause);
+}
+
+void ContextUpdateManagerHost::reloadInstalledData() {
+    IChart* chart = context->chartStore();
+    if (!chart) return;
+    if (TerrainManager* terrain = chart->getTerrainManager()) terrain->dirtyCheck(true);
+    chart->deleteBackgrounds();
+    chart->loadBackgrounds(chart->getCurrentVendorName());
+    chart->dirtyCheckAndSync(true);
+}
+
+void ContextUpdateManagerHost::setMenuVisible(bool visible) {
+    PanelManager* panels = context->panelManager();
+    if (Menu* menu = panels ? panels->getMenu() : nullptr) menu->setVisible(visible);
+}
+
+void ContextUpdateManagerHost::showWaitFrame() {
+    if (irr::IrrlichtDevice* device = context->getIrrlichtDevice()) ::showState(device, L"Please wait...");
+}
+
+void ContextUpdateManagerHost::reloadPanels(const std::function<void()>& whileUnloaded) {
+    PanelManager* panels = context->panelManager();
+    if (!panels) return;
+    if (ProcedureManager* procedures = context->procedureManager()) procedures->deleteAllProcedures();
+    panels->unload();
+    // The chart store holds the chart data files open: it goes with the panels and the next load opens it anew.
+    context->closeChartStore();
+    if (whileUnloaded) whileUnloaded();
+    IniFile config(context->getPath("data/config.ini"));
+    panels->loadPanelSettingsFromIni(&config, nullptr, false, true);
+    panels->notices().OnChartChanged();
+}
+
+int ContextUpdateManagerHost::getButtonRowHeight() { return context->getRecommendedButtonHeight(); }
+
+void ContextUpdateManagerHost::log(const std::string& text) { writeLog(text, Logger::kToBoth, 0); }
 
 template class ContextDialogLoopHost<IUpdateManagerHost>;

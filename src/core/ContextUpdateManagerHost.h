@@ -18,4 +18,16 @@ public:
     BlockingProcedureCaller* getBlockingCaller() override;
     PackageStorage getPackageStorage() override;
     DownloadSettings getDownloadSettings() override;
+    // Tests run in a loopback network of their own (tests/support/own-display.sh), where the port is free.
+    int getWebCachePort() override { return 31096; }
+    bool writeBackgroundFile(const std::string& path, const std::string& vendor, const std::string& type,
+                             const std::vector<int>& indices) override;
+    void writeTerrainIndexFile(const std::string& path, const std::vector<int>& indices) override;
+    void pauseTerrainLoader(bool pause) override;
+    void reloadInstalledData() override;
+    void setMenuVisible(bool visible) override;
+    void showWaitFrame() override;
+    void reloadPanels(const std::function<void()>& whileUnloaded) override;
+    int getButtonRowHeight() override;
+    void log(const std::string& text) override;
 };

@@ -239,19 +239,6 @@ bool writeStringToPrivateFile(const std::string& fileName, const std::string& te
     return writeFile(fileName, text, true);
 }
 
-std::string getHumanReadableSpace(double bytes, double base) {
-    std::ostringstream out;
-    out << std::fixed << std::setprecision(2);
-    if (bytes < 102400.0) {
-        out << bytes / base << "KB";
-    } else if (bytes < 104857600.0) {
-        out << bytes / (base * base) << "MB";
-    } else {
-        out << bytes / (base * base * base) << "GB";
-    }
-    return out.str();
-}
-
 std::string safeSubstr(const std::string& text, size_t start, size_t length) {
     if (text.empty() || start >= text.size()) return std::string();
     return text.substr(start, length);

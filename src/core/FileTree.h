@@ -5,6 +5,8 @@
 
 #include <irrString.h>
 
+#include "util/HumanReadableSpace.h"
+
 #include <cstdint>
 #include <list>
 #include <string>
@@ -83,10 +85,6 @@ bool writeStringToFile(const std::string& fileName, const std::string& text);
 // The same for a file that holds a secret: readable and writable by its owner only,
 // an existing file included.
 bool writeStringToPrivateFile(const std::string& fileName, const std::string& text);
-
-// "52.43GB": two decimals and the unit, by thresholds of 102400 bytes (KB below,
-// then MB) and 104857600 bytes (GB from there), the value divided by powers of base.
-std::string getHumanReadableSpace(double bytes, double base);
 
 // Up to length characters from start; empty when start is at or behind the end.
 std::string safeSubstr(const std::string& text, size_t start, size_t length);

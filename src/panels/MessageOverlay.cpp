@@ -184,8 +184,8 @@ void MessageOverlay::updateNonMessageYArea(int top, int bottom) {
 }
 
 int MessageOverlay::downloadIndicationRow() const {
-    // No download indication is drawn yet: it leaves the whole screen.
-    return screen.height;
+    // Without a package manager nothing is drawn there: the whole screen is the overlay's.
+    return downloadIndication ? downloadIndication() : screen.height;
 }
 
 void MessageOverlay::setScreen(const Screen& shown) {

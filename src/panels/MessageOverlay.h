@@ -82,6 +82,8 @@ public:
     // Told where the box lies (null: nowhere) and whether the overlay is shown,
     // for the event queue's tap routing.
     void setReports(std::function<void(const irr::core::rect<irr::s32>*)> box, std::function<void(bool)> visible);
+    // The top edge of the download progress box (the screen height while there is none): the box keeps above it.
+    void setDownloadIndication(std::function<int()> top) { downloadIndication = std::move(top); }
 
     bool isMessageBoxShown() const { return boxShown; }
     // The box was drawn by the frame now on screen, so a tap may meet it.
@@ -115,6 +117,7 @@ private:
     void reportMessageBox(const irr::core::rect<irr::s32>* box);
     // The row above which the download indication leaves room.
     int downloadIndicationRow() const;
+    std::function<int()> downloadIndication;
 
     irr::IrrlichtDevice* device;
     Screen screen;

@@ -1,4 +1,6 @@
 #include "core/Installation.h"
+#include "core/StorageLocations.h"
+#include "online/packages/UpdateManager.h"
 
 #include "DefaultFiles.h"
 
@@ -316,4 +318,58 @@ TEST(ScheduledDeletions, DeletesTheListedFilesThenTheList) {
 
 TEST(FirstStartMarker, NamesTheProgramVersion) {
     EXPECT_EQ(firstStartMarkerPath("/opt/q/"), "/opt/q/data/3.2_data_created");
+}
+
+namespace {
+
+// The package manager over a home whose storage folders lie elsewhere, as the start-up sees them.
+class StorageHost : public IUpdateManagerHost {
+public:
+    StorageHost(std::string home, StorageFolders folders) : home(std::move(home)), folders(std::move(folders)) {}
+    irr::IrrlichtDevice* getDevice() override { return nullptr; }
+    std::string getPath(const std::string& path) override { return home + path; }
+    std::string getDeviceId() override { return "d"; }
+    IRPC* getRPC() override { return nullptr; }
+    BlockingProcedureCaller* getBlockingCaller() override { return nullptr; }
+    PackageStorage getPackageStorage() override {
+        PackageStorage storage;
+        storage.absolutePath = [h = home, f = folders](const std::string& path) { return resolveDataPath(path, h, f); };
+        return storage;
+    }
+    void setMessage(void*, const std::wstring&, int, int) override {}
+    std::string home;
+    StorageFolders folders;
+};
+
+}  // namespace
+
+TEST(ScheduledDeletions, APackageRemovedInOneRunIsGoneAfterTheNextStart) {
+    TempDir d;
+    TempDir card;
+    const std::string home = homeOf(d);
+    StorageFolders f;
+    f.image = f.data = f.log = home + ".Quarven/";
+    f.terrain = card.path() + "/.Quarven/";
+    const std::string tile = card.write(".Quarven/Terrain/1200", "tile");
+    const std::string index = card.write(".Quarven/Terrain/TerrainAlps.ti", "1200\n");
+    const std::string other = card.write(".Quarven/Terrain/1300", "another package's tile");
+    d.write("data/Packages/TerrainAlps.ini",
+            "Downloaded = 1\nName = TerrainAlps\nType = TERRAIN\nFileNames = 1200$../../../../etc/hosts\n");
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        UpdateManager manager(nullptr, std::make_unique<StorageHost>(home, f));
+        manager.markForDelete("TerrainAlps");
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        // In use until the next start.
+        EXPECT_TRUE(std::filesystem::exists(tile));
+    }
+    runScheduledDeletions(home, f);
+    EXPECT_FALSE(std::filesystem::exists(tile));
+    EXPECT_FALSE(std::filesystem::exists(index));
+    EXPECT_FALSE(std::filesystem::exists(d.path("data/Packages/TerrainAlps.ini")));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists("/etc/hosts"));
+    EXPECT_EQ(IniFile(card.path(".Quarven/Terrain/dirty.ini")).get("", "dirty"), "1");
 }

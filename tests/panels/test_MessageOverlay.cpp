@@ -151,6 +151,25 @@ TEST_F(MessageOverlayTest, ABoxTooHighForTheRowBelowThePanelsSitsAboveTheMenuRow
     EXPECT_EQ(messages->getMessageBoxRect().LowerRightCorner.Y, 673 - 47 - 5 + 5);
 }
 
+TEST_F(MessageOverlayTest, TheBoxKeepsClearOfTheDownloadProgressBox) {
+    // The progress box ends at the bottom button row (673 here) and reaches up to its top edge.
+    int progressTop = 720;
+    messages->setDownloadIndication([&] { return progressTop; });
+    messages->setMessage(&a, L"Connection lost.\nGPS lost\nAHRS lost", 3, -1);
+    messages->setMessage(&b, L"Traffic lost\nWeather lost", 3, -1);
+    frame();
+    EXPECT_EQ(messages->getMessageBoxRect().LowerRightCorner.Y, 673 - 47 - 5 + 5);
+    // A box too high for the bottom row ends at the progress box's top edge, its text 5 pixels above.
+    progressTop = 580;
+    frame();
+    EXPECT_EQ(messages->getMessageBoxRect().LowerRightCorner.Y, 580);
+    // A short one still fits the bottom row, below the progress box.
+    messages->setMessage(&a, L"Hello", 1, -1);
+    messages->removeMessage(&b);
+    frame();
+    EXPECT_GE(messages->getMessageBoxRect().UpperLeftCorner.Y, 673);
+}
+
 TEST_F(MessageOverlayTest, LongTextsAreWrappedToNineTenthsOfTheScreen) {
     std::wstring text;
     for (int i = 0; i < 60; ++i) text += L"word ";

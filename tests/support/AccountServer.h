@@ -91,12 +91,15 @@ protected:
 class AccountServer : public AccountServerRun {
 public:
     // untrusted: serve the self-signed certificate that the test CA did not sign.
-    explicit AccountServer(const std::string& scriptJSON = "", bool untrusted = false) {
+    // extra: further options of the server ("--account", FILE).
+    explicit AccountServer(const std::string& scriptJSON = "", bool untrusted = false,
+                           const std::vector<std::string>& extra = {}) {
         const std::string certs = testcerts::folder();
         if (certs.empty()) return;
         const std::string name = untrusted ? "untrusted" : "server";
         std::vector<std::string> args = {"--cert", certs + "/" + name + ".pem", "--key", certs + "/" + name + ".key"};
         if (!scriptJSON.empty()) args.insert(args.end(), {"--script", dir.write("script.json", scriptJSON)});
+        args.insert(args.end(), extra.begin(), extra.end());
         start(args);
     }
 

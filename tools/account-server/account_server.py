@@ -3,7 +3,17 @@
 one request object per line, on the loopback interface only.
 
 It answers "getNonce" (a fresh random nonce) and "sendClientStats" (true);
-other methods get "Method not found". A script of replies (a JSON list, one
+with --account FILE also the package manager's calls from that JSON file:
+  {"accounts": {"<subId>": ["<package name>", ...]},
+   "info": "<folder of the packages' information files>",
+   "features": {"Default.createAccountInApp": "1"},
+   "upgrade": {"major": 3, "minor": 3, "url": "https://..."}}
+"getSubscriptionData" [subId] lists the account's packages with the "Version"
+and "Size" x "SizeMult" of their information files, "getInfoFiles" [subId,
+[names]] sends those files of the account's packages, "getGlobalFeatures" the
+features and "getUpgradeInfo" the upgrade notice (3.2, no newer version, when
+there is none); an unknown account gets an error. Other methods get "Method
+not found". A script of replies (a JSON list, one
 entry per POST, used up in order) replaces the answer of the next POSTs:
   {"body": text, "status": 200, "content_type": "application/json",
    "delay": seconds, "close": true (drop the connection, no answer)}
@@ -33,12 +43,70 @@ import time
 import zlib
 
 
+ACCOUNT = None
+
+
+def read_info(folder, name):
+    """The keys of one information file (unnamed section only)."""
+    keys = {}
+    try:
+        with open(os.path.join(folder, name + ".ini"), encoding="utf-8") as f:
+            for line in f:
+                if "=" in line and not line.lstrip().startswith("["):
+                    key, value = line.split("=", 1)
+                    keys[key.strip()] = value.strip()
+    except OSError:
+        return None
+    return keys
+
+
+def number(text):
+    try:
+        return int(text)
+    except (TypeError, ValueError):
+        return 0
+
+
+def answer_packages(method, params):
+    if method == "getGlobalFeatures":
+        return {"result": ACCOUNT.get("features", {})}
+    if method == "getUpgradeInfo":
+        return {"result": ACCOUNT.get("upgrade", {"major": 3, "minor": 2, "url": ""})}
+    sub_id = params[0] if params else None
+    packages = ACCOUNT.get("accounts", {}).get(sub_id)
+    if packages is None:
+        return {"error": {"code": 1, "message": "Unknown account", "data": sub_id}}
+    folder = ACCOUNT.get("info", ".")
+    if method == "getSubscriptionData":
+        listed = []
+        for name in packages:
+            keys = read_info(folder, name)
+            if keys is not None:
+                listed.append({"name": name, "version": number(keys.get("Version")),
+                               "spaceReq": number(keys.get("Size")) * number(keys.get("SizeMult"))})
+        return {"result": listed}
+    wanted = params[1] if len(params) > 1 and isinstance(params[1], list) else []
+    files = []
+    for name in wanted:
+        if name in packages:
+            try:
+                with open(os.path.join(folder, name + ".ini"), encoding="utf-8") as f:
+                    files.append({"name": name, "content": f.read()})
+            except OSError:
+                pass
+    return {"result": files}
+
+
 def answer(request):
     method = request.get("method")
     if method == "getNonce":
         return {"result": secrets.token_hex(16)}
     if method == "sendClientStats":
         return {"result": True}
+    if ACCOUNT is not None and method in ("getSubscriptionData", "getInfoFiles", "getGlobalFeatures",
+                                          "getUpgradeInfo"):
+        params = request.get("params")
+        return answer_packages(method, params if isinstance(params, list) else [])
     return {"error": {"code": -32601, "message": "Method not found", "data": method}}
 
 
@@ -216,7 +284,12 @@ def main():
     parser.add_argument("--port-file", help="written with the port once the server listens")
     parser.add_argument("--record", help="every POST appended here as one JSON line")
     parser.add_argument("--script", help="JSON list of replies for the next POSTs")
+    parser.add_argument("--account", help="JSON file of accounts and their packages")
     args = parser.parse_args()
+    if args.account:
+        global ACCOUNT
+        with open(args.account) as f:
+            ACCOUNT = json.load(f)
     if args.tcp:
         return serve_tcp(args)
     if not args.cert or not args.key:

@@ -1,13 +1,19 @@
 // What the package manager needs of the application: the dialog loop
 // services (queued input, housekeeping, one frame, message boxes), the device
-// identity, the server client and its blocking caller, and the storage
-// queries, which the download thread gets as plain thread-safe functions.
+// identity, the server client and its blocking caller, the storage
+// queries, which the download thread gets as plain thread-safe functions, and
+// the owners of installed data that take in a finished download run (index
+// file writers, the terrain loader, the chart store, the menu bar, the panels).
+// The defaults do nothing, so a host without them installs files only.
 #pragma once
 
 #include "gui/widgets/IDialogLoopHost.h"
 #include "online/packages/PackageDownloader.h"
 
+#include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
 
 class BlockingProcedureCaller;
 class IRPC;
@@ -25,4 +31,30 @@ public:
     virtual PackageStorage getPackageStorage() = 0;
     // The download thread's settings: the trusted authorities of the mirrors.
     virtual DownloadSettings getDownloadSettings() { return DownloadSettings(); }
+    // The UDP port on which a LAN web cache announces itself; below 0: none is listened to.
+    virtual int getWebCachePort() { return -1; }
+    // The HTTPS port of an announced web cache.
+    virtual int getWebCacheHTTPSPort() { return 443; }
+
+    // The index files of installed packages, in the formats of their readers:
+    // a background description (type "vfr", "ifr" or "ifrh") and a terrain index.
+    virtual bool writeBackgroundFile(const std::string& /*path*/, const std::string& /*vendor*/,
+                                     const std::string& /*type*/, const std::vector<int>& /*indices*/) {
+        return false;
+    }
+    virtual void writeTerrainIndexFile(const std::string& /*path*/, const std::vector<int>& /*indices*/) {}
+    // Pauses (waiting until it has) or resumes the terrain loader while terrain files are replaced.
+    virtual void pauseTerrainLoader(bool /*pause*/) {}
+    // The end of a download run: the terrain loader, the backgrounds and the chart data take in what changed.
+    virtual void reloadInstalledData() {}
+    virtual void setMenuVisible(bool /*visible*/) {}
+    // One frame that says "Please wait..." while the program is busy.
+    virtual void showWaitFrame() {}
+    // The flight plan cleared, the panels, menu and chart store closed, then
+    // whileUnloaded run, then the layout of "data/config.ini" loaded anew.
+    virtual void reloadPanels(const std::function<void()>& /*whileUnloaded*/) {}
+    // The height of the bottom button row in pixels.
+    virtual int getButtonRowHeight() { return 0; }
+    // A line for the log file and the console.
+    virtual void log(const std::string& text) { std::cout << text; }
 };

@@ -119,7 +119,18 @@ PackageDownloader::Results PackageDownloader::takeResults() {
     results.errorMessages.swap(errorMessages);
     results.downloadState = downloadState;
     results.terrainUpgrading = isTerrainUpgrading;
+    results.queued = toUpgrade.size();
     return results;
+}
+
+PackageDownloader::Progress PackageDownloader::progress() {
+    std::lock_guard<std::mutex> lock(mutexUpgrade);
+    Progress now;
+    now.queued = toUpgrade.size();
+    if (!toUpgrade.empty()) now.frontInfoPath = toUpgrade.front().infoPath;
+    now.packageProgress = currentPkgProgress;
+    now.bytesPerSecond = speedFilter.valid ? speedFilter.value : 0;
+    return now;
 }
 
 void PackageDownloader::abandonRun() {

@@ -83,8 +83,17 @@ public:
         std::vector<std::wstring> errorMessages;
         int downloadState = DOWNLOAD_OK;
         bool terrainUpgrading = false;
+        size_t queued = 0;  // the queue's length at the same moment
     };
     Results takeResults();
+    // What the progress box shows, read at one moment.
+    struct Progress {
+        size_t queued = 0;
+        std::string frontInfoPath;  // the package being fetched; empty with an empty queue
+        double packageProgress = 0;
+        double bytesPerSecond = 0;  // 0 while no sample was taken
+    };
+    Progress progress();
     // The error path: empties the queue, pauses the thread and drops whatever
     // the package being fetched would still hand over.
     void abandonRun();

@@ -1,10 +1,12 @@
 #include "online/packages/UpdateManager.h"
 
 #include "gui/widgets/CMBox.h"
+#include "online/packages/PackageInfo.h"
 #include "online/packages/PasswordSeal.h"
 #include "online/rpc/IRPC.h"
 #include "online/rpc/IRPCValue.h"
 #include "util/IniFile.h"
+#include "util/UDPSocket.h"
 
 #include <irrlicht.h>
 
@@ -40,10 +42,21 @@ UpdateManager::UpdateManager(std::unique_ptr<ITileUpdateUI> tileUpdateUIIn, std:
     // The lists first, then the thread: the queue is filled before the thread's first look.
     const PackageLists lists = ::readPackageLists(host->getPath("data/Packages"));
     installedPackages = lists.installed;
-    downloader = std::make_unique<PackageDownloader>(host->getPackageStorage(), host->getDownloadSettings());
+    // The ".dat" files of the last run take their names before the chart store opens them.
+    storage = host->getPackageStorage();
+    renameOnStart();
+    downloader = std::make_unique<PackageDownloader>(storage, host->getDownloadSettings());
     for (const QueuedPackage& package : lists.waiting) downloader->enqueue(package);
     if (IrrlichtDevice* device = host->getDevice())
         downloadIndicationY = static_cast<int>(device->getVideoDriver()->getScreenSize().Height);
+    const int webCachePort = host->getWebCachePort();
+    if (webCachePort >= 0) {
+        webCacheSocket = std::make_unique<IPv4UDPSocket>();
+        if (!webCacheSocket->bind(webCachePort, false)) {
+            std::cerr << "The LAN web cache cannot be listened for on UDP port " << webCachePort << "\n";
+            webCacheSocket.reset();
+        }
+    }
     // Offers a pending map-tile update.
     if (tileUpdateUI) tileUpdateUI->dirtyCheckEtc(true);
     if (IRPC* rpc = host->getRPC()) {
@@ -64,8 +77,12 @@ UpdateManager::~UpdateManager() {
 
 void UpdateManager::readPackageLists() {
     const PackageLists lists = ::readPackageLists(host->getPath("data/Packages"));
-    installedPackages = lists.installed;
-    for (const QueuedPackage& package : lists.waiting) downloader->enqueue(package);
+    installedPackages.clear();
+    // A package removed in this run keeps its information file until the next start: it stays removed.
+    for (const SubscriptionDataElement& package : lists.installed)
+        if (!removedPackages.count(package.name)) installedPackages.push_back(package);
+    for (const QueuedPackage& package : lists.waiting)
+        if (!removedPackages.count(packageNameOfPath(package.infoPath))) downloader->enqueue(package);
 }
 
 void UpdateManager::saveSubId(const std::string& accountId, const std::string& newPassword) {
@@ -87,8 +104,6 @@ void UpdateManager::setPassword(const std::string& newPassword, bool save) {
     account.set("", "password", sealPassword(newPassword, host->getPath("data/passwordKey")));
     account.save(accountFile);
 }
-
-void UpdateManager::checkInstalled() {}
 
 void UpdateManager::continueUpgrades(bool ask) {
     const size_t waiting = downloader->queueLength();
@@ -118,17 +133,8 @@ void UpdateManager::continueUpgrades(bool ask) {
     downloader->release();
 }
 
-void UpdateManager::Update() {
-    if (tileUpdateUI) tileUpdateUI->Update();
+void UpdateManager::OnScreenChanged() {
+    // A box of the old screen must not hold the overlay up on the new one; the next frame draws it anew.
+    if (IrrlichtDevice* device = host->getDevice())
+        downloadIndicationY = static_cast<int>(device->getVideoDriver()->getScreenSize().Height);
 }
-
-void UpdateManager::processEvent(const SEvent&) {}
-
-void UpdateManager::Render() {}
-
-void UpdateManager::OnScreenChanged() {}
-
-// The program-update answer is looked at by the server-results work; until then it is only released.
-void UpdateManager::OnProcedureResult(IRPCValue* result, unsigned int) { delete result; }
-
-void UpdateManager::OnProcedureError(int, const std::string&, IRPCValue* data, unsigned int) { delete data; }

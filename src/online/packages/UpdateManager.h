@@ -1,13 +1,20 @@
 // The data packages and the account: the installed packages and those that
 // wait for their download, the download thread (started paused, released by
 // continueUpgrades), the account id and password, the program-update query
-// and the map-tile update prompt. The screens, the server's results, the
-// installation of finished packages and their removal come later.
+// and the map-tile update prompt; the server's answers (the account's package
+// list and what it offers, the information files, the global features, the
+// program-update notice), the frame update that takes over finished files and
+// packages and installs them, the progress box, removal and the renames that
+// wait for the next start. The screens come later: the offered rows are kept
+// here as plain rows that a list box shows.
 #pragma once
 
 #include <IEventReceiver.h>
+#include <rect.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,21 @@
 #include "online/rpc/IRemoteProcedureCaller.h"
 
 class CMBox;
+class IniFile;
+class IPv4UDPSocket;
+
+// The tag a LAN web cache sends by UDP to announce itself.
+extern const char* const kWebCacheTag;
+
+// The progress box's text: package name, percent, speed (bytes per second),
+// the packages after this one and, while terrain is replaced, the terrain note.
+std::wstring downloadProgressText(const std::string& name, double progress, double bytesPerSecond, size_t remaining,
+                                  bool terrainPaused);
+// The progress box over the bottom button row, centred, of the text's size.
+irr::core::rect<irr::s32> downloadProgressRect(irr::s32 screenWidth, irr::s32 screenHeight, irr::s32 buttonRowHeight,
+                                               irr::s32 textWidth, irr::s32 textHeight);
+// Whether an address from the server may be opened: https, no quotes, blanks or control characters.
+bool isOpenableUpgradeURL(const std::string& url);
 
 class UpdateManager : public IRemoteProcedureCaller {
 public:
@@ -34,6 +56,18 @@ public:
     void processEvent(const irr::SEvent& event);
     void Render();
     void OnScreenChanged();
+    // Waits for the answer of the box (one of the box members) while frames go on.
+    void blockForCMBox(CMBox** box);
+    // Waits for the reply to the caller id while frames go on.
+    void blockForMethodReturn(int callerId);
+    static void getGlobalFeatures(IRPC* rpc, IRemoteProcedureCaller* caller, unsigned int callerId);
+
+    void installFinishedPackage(const std::string& infoPath, IniFile& info);
+    void markForDelete(const std::string& name);
+    void renameOnStart();
+    int getDownloadIndicationY() const { return downloadIndicationY; }
+    // Opens the package manager's screens; a placeholder until they exist.
+    void startGUI() {}
 
     void OnProcedureResult(IRPCValue* result, unsigned int callerId) override;
     void OnProcedureError(int code, const std::string& message, IRPCValue* data, unsigned int callerId) override;
@@ -49,11 +83,50 @@ public:
     PackageDownloader& getDownloader() { return *downloader; }
     int getUpdateState() const { return updateState; }
 
+    // One row of the list of offered packages: a section title, its dashes or a package.
+    struct AvailableRow {
+        std::wstring text;
+        int icon;
+    };
+    static constexpr int kNoIcon = -1;
+    static constexpr int checkedSpriteIndex = 0;
+    static constexpr int uncheckedSpriteIndex = 1;
+    const std::vector<AvailableRow>& getAvailableRows() const { return availList; }
+    // The pilot's tick on a package row.
+    void setRowIcon(size_t row, int icon);
+    const std::vector<SubscriptionDataElement>& getOfferedPackages() const { return offeredPackages; }
+    const std::vector<size_t>& getOfferedRowIndices() const { return offeredRowIndices; }
+    const std::map<std::string, std::string>& getGlobalFeatureValues() const { return globalFeatures; }
+    bool isCreateAccountInApp() const { return createAccountInApp; }
+    // What the screens and the answers ask of the next Update.
+    void requestPackageList() { requestSubscriptionData = subscriptionRequestPending = true; }
+    void requestChosenInfoFiles() { requestInfoFiles = true; }
+    // The UDP port the web-cache socket listens on; 0 when there is none.
+    int getWebCachePort() const;
+
     // Read by the user-data synchronisation; an empty subId means no account.
     std::string subId;
     std::string password;
 
 private:
+    void onPackageList(const IRPCValue* result);
+    void onInfoFiles(const IRPCValue* result);
+    void onGlobalFeatures(const IRPCValue* result);
+    void onUpgradeInfo(const IRPCValue* result);
+    void fillAvailableRows();
+    void showMessage(const std::wstring& text, float width, float height, bool modal);
+    CMBox* openQuestion(const std::wstring& text, const wchar_t* yes, const wchar_t* no);
+    void listenForWebCache();
+    void sendRequests();
+    void takeOverDownloads();
+    // At most one of the download thread's messages per frame.
+    void showNextMessage();
+    void takeOverFinishedFiles(const std::vector<std::string>& files, bool terrainUpgrading);
+    void endRun(int state, bool queueWasEmpty);
+    void reloadAfterInstallation();
+    void flushDatRenameLog();
+    std::string absolutePath(const std::string& folder) const;
+
     // Destroyed last: stops and joins the tile update thread.
     std::unique_ptr<ITileUpdateUI> tileUpdateUI;
     std::unique_ptr<IUpdateManagerHost> host;
@@ -64,5 +137,29 @@ private:
     std::vector<SubscriptionDataElement> installedPackages;
     std::string deviceId;
     int downloadIndicationY = 0;
+    PackageStorage storage;
     std::unique_ptr<PackageDownloader> downloader;
+    int awaitedCallId = -1;
+    std::vector<SubscriptionDataElement> offeredPackages;
+    std::vector<size_t> offeredRowIndices;
+    std::vector<AvailableRow> availList;
+    std::map<std::string, std::string> globalFeatures;
+    bool createAccountInApp = false;
+    std::string upgradeUrl;
+    CMBox* updatesAvailableBox = nullptr;
+    CMBox* programUpdateBox = nullptr;
+    CMBox* downloadsFinishedBox = nullptr;
+    CMBox* removeAllBox = nullptr;
+    bool removeAllAnswer = false;
+    std::string datRenameLog;
+    // Temporary files that could not take their final name in this run: their package is not stamped.
+    std::set<std::string> failedRenames;
+    // Packages marked for deletion in this run: their files go at the next start.
+    std::set<std::string> removedPackages;
+    bool terrainThreadPaused = false;
+    std::vector<std::wstring> pendingMessages;
+    std::unique_ptr<IPv4UDPSocket> webCacheSocket;
+    std::string mirrorOverride;
+    // The owner key of the web-cache message, apart from the manager's other messages.
+    char webCacheMessageKey = 0;
 };

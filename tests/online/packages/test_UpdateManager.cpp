@@ -9,6 +9,7 @@
 #include "online/rpc/IRPCValue.h"
 #include "gui/widgets/CMBox.h"
 #include "HomeStorage.h"
+#include "UpdateManagerFakes.h"
 #include "support/EngineFixtures.h"
 #include "support/PackageMirror.h"
 
@@ -23,105 +24,7 @@ using namespace irr;
 
 namespace {
 
-class FakeRPC : public IRPC {
-public:
-    struct Call {
-        std::string method;
-        std::string firstParam;
-        IRemoteProcedureCaller* caller;
-        unsigned int callerId;
-    };
-    bool callRemoteProcedure(const std::string& method, const std::vector<IRPCValue*>& params,
-                             IRemoteProcedureCaller* caller, unsigned int callerId, bool deleteParams) override {
-        std::string first;
-        if (!params.empty() && params[0]->getType() == IRPCValue::STRING_TYPE) first = static_cast<StringValue*>(params[0])->value;
-        calls.push_back({method, first, caller, callerId});
-        if (deleteParams)
-            for (IRPCValue* v : params) delete v;
-        return true;
-    }
-    void registerCallReceiver(const std::string&, IRemoteProcedureCallReceiver*) override {}
-    void unregisterCallReceiver(const std::string&, IRemoteProcedureCallReceiver*) override {}
-    void removeProcedureCaller(IRemoteProcedureCaller* caller) override { removed.push_back(caller); }
-    void update() override {}
-    std::vector<Call> calls;
-    std::vector<IRemoteProcedureCaller*> removed;
-};
-
-class FakeTileUI : public ITileUpdateUI {
-public:
-    explicit FakeTileUI(std::vector<bool>& asked) : asked(asked) {}
-    void dirtyCheckEtc(bool ask) override { asked.push_back(ask); }
-    void Update() override {}
-    std::vector<bool>& asked;
-};
-
-// The home folder, the server client and, when given, a device whose message
-// box the host answers (answer: EGET_MESSAGEBOX_YES or _NO) on its first pass.
-class FakeHost : public IUpdateManagerHost {
-public:
-    FakeHost(const TempDir& home, FakeRPC& rpc, IrrlichtDevice* device = nullptr, gui::EGUI_EVENT_TYPE answer = gui::EGET_MESSAGEBOX_YES)
-        : home(home), rpc(rpc), device(device), answer(answer) {}
-    IrrlichtDevice* getDevice() override { return device; }
-    std::string getPath(const std::string& path) override { return home.path(path); }
-    std::string getDeviceId() override { return "device-1"; }
-    IRPC* getRPC() override { return &rpc; }
-    BlockingProcedureCaller* getBlockingCaller() override { return nullptr; }
-    PackageStorage getPackageStorage() override { return homeStorage(home.path()); }
-    DownloadSettings getDownloadSettings() override {
-        DownloadSettings settings;
-        settings.caFile = testcerts::caFile();
-        settings.idleMs = 5;
-        return settings;
-    }
-    bool runDevice() override { return device && device->run(); }
-    bool takeEvent(SEvent& event) override {
-        ++passes;
-        if (answered) return false;
-        if (CMBox* box = findBox(device->getGUIEnvironment()->getRootGUIElement())) {
-            {
-                boxText = box->getTextElement() ? box->getTextElement()->getText() : L"";
-                event.EventType = EET_GUI_EVENT;
-                event.GUIEvent.EventType = answer;
-                event.GUIEvent.Caller = box;
-                event.GUIEvent.Element = nullptr;
-                answered = true;
-                // As the box's own button does: it goes once answered.
-                box->grab();
-                box->remove();
-                answeredBoxes.push_back(box);
-                return true;
-            }
-        }
-        return false;
-    }
-    void drawDialogFrame(const std::function<void()>& = nullptr) override { ++frames; }
-    // The question box, also below a modal screen.
-    static CMBox* findBox(gui::IGUIElement* element) {
-        if (CMBox* box = dynamic_cast<CMBox*>(element)) return box->isVisible() ? box : nullptr;
-        for (gui::IGUIElement* child : element->getChildren())
-            if (CMBox* box = findBox(child)) return box;
-        return nullptr;
-    }
-    void setMessage(void*, const std::wstring&, int, int) override {}
-
-    const TempDir& home;
-    FakeRPC& rpc;
-    IrrlichtDevice* device;
-    gui::EGUI_EVENT_TYPE answer;
-    bool answered = false;
-    int passes = 0;
-    int frames = 0;
-    std::wstring boxText;
-    std::vector<CMBox*> answeredBoxes;
-    ~FakeHost() override {
-        for (CMBox* box : answeredBoxes) box->drop();
-    }
-};
-
-std::unique_ptr<UpdateManager> makeManager(FakeHost* host, std::vector<bool>& asked) {
-    return std::make_unique<UpdateManager>(std::make_unique<FakeTileUI>(asked), std::unique_ptr<IUpdateManagerHost>(host));
-}
+using namespace updatefakes;
 
 // Every byte of every file below the folder, one text.
 std::string allBytesBelow(const std::string& folder) {
