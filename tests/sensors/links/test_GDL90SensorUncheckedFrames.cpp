@@ -1,6 +1,8 @@
 // Frames with the check sequence 0000 on a loopback link: taken from a sender
-// that computes none from the second of a kind on (the first is held back, as
-// a damaged frame of a sender that checks looks alike when it comes alone),
+// that computes none from the second of a kind on, once the link has shown it
+// is sound (a matching check sequence, or a report that changed: a damaged
+// frame repeated stays the same); the first of a kind is held back, as a
+// damaged frame of a sender that checks looks alike when it comes alone;
 // refused (counted, logged once) from one that has shown it computes one for
 // that kind of message.
 #include "GDL90SensorTestSupport.h"
@@ -14,6 +16,7 @@ namespace {
 
 // ForeFlight AHRS banked 45 degrees right, level, true heading 90.
 const Bytes kBanked45 = ffAhrs(450, 0, 900);
+const Bytes kBanked44 = ffAhrs(440, 0, 900);
 // The same report with one bit of the roll flipped: 322 tenths, 32 degrees.
 Bytes bankBitFlipped() {
     Bytes m = kBanked45;
@@ -68,10 +71,14 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
         double shown;
         uint64_t refused, held;
     } cases[] = {
-        {"a sender without check sequences: its AHRS is shown from the second report",
-         {{kBanked45, false}, {kBanked45, false}}, roll, 45.0, 0, 1},
+        {"a sender without check sequences: its AHRS is shown from the second, changed report",
+         {{kBanked45, false}, {kBanked44, false}}, roll, 44.0, 0, 1},
+        {"a sender without check sequences, once shown so, may repeat a report",
+         {{kBanked45, false}, {kBanked44, false}, {kBanked44, false}}, roll, 44.0, 0, 1},
         {"a fresh receiver's first frame, a flipped roll bit: held back, no 32 degree bank",
          {{bankBitFlipped(), false}}, roll, -999.0, 0, 1},
+        {"a fresh receiver, the same damaged frame over and over: every one held back",
+         {{bankBitFlipped(), false}, {bankBitFlipped(), false}, {bankBitFlipped(), false}}, roll, -999.0, 0, 3},
         {"held back, then checked reports: the damaged one stays refused",
          {{bankBitFlipped(), false}, {kBanked45, true}, {bankBitFlipped(), false}}, roll, 45.0, 1, 1},
         {"a flipped roll bit after checked reports: refused, 45 stays", {{kBanked45, true}, {bankBitFlipped(), false}},
