@@ -295,7 +295,17 @@ void DetailsPanel::fillWeather() {
     FISDataManager* weather = host.fisDataManager();
     CachedFISData* cached = weather && shownIndex != kNoElement ? weather->getCachedFISData(shownIndex) : nullptr;
     const std::string translation = cached ? calcHTITranslation(cached, true, true, false) : std::string();
-    setHTI(weatherView, translation.empty() ? noWeatherPage() : "\\R" + translation + "\\n");
+    const bool dark = !environment.skin() || environment.skin()->getMode() == Skin::Dark;
+    setHTI(weatherView, translation.empty() ? noWeatherPage() : "\\R" + legibleWeatherPage(translation, dark) + "\\n");
+}
+
+std::string DetailsPanel::legibleWeatherPage(std::string translation, bool darkSkin) {
+    // 4.8:1 on the dark pane (84, 92, 120), 7.1:1 on the light one (245, 245, 255).
+    const std::string legible = darkSkin ? "\\ \\S0\\190\\225\\255\\0\\" : "\\ \\S0\\0\\80\\170\\0\\";
+    const std::string given = plainLanguageStyleOpening();
+    for (size_t at = translation.find(given); at != std::string::npos; at = translation.find(given, at + legible.size()))
+        translation.replace(at, given.size(), legible);
+    return translation;
 }
 
 void DetailsPanel::render(core::rect<s32> target) {
