@@ -454,9 +454,20 @@ TEST_F(DetailsTest, TheTextsLieBesideTheInstrumentsDrawnOverTheView) {
             ASSERT_NE(text, nullptr);
             EXPECT_FALSE(text->getAbsolutePosition().isRectCollided(instruments)) << size;
         }
-        EXPECT_EQ(view->getWeatherView()->getAbsolutePosition(), DetailsPanel::uncoveredPart(weatherPane, instruments))
-            << size;
+        // In landscape the strip beside them (208 px at 1280 x 720) is too narrow for a report, which ran
+        // far past its bottom: the weather takes the right half above them, the sketch the strip.
+        const Rect besideThem = DetailsPanel::uncoveredPart(weatherPane, instruments);
+        const bool strip = besideThem.getWidth() < weatherPane.getWidth() / 2;
+        EXPECT_EQ(strip, W > H) << size;
+        const Rect aboveThem = DetailsPanel::uncoveredPart(Rect(W / 2, B_h + 10, W, H - B_h - 10), instruments);
+        EXPECT_EQ(view->getWeatherView()->getAbsolutePosition(), strip ? aboveThem : besideThem) << size;
+        if (strip)
+            EXPECT_EQ(view->getSketchRect(), Rect(besideThem.UpperLeftCorner.X, aboveThem.LowerRightCorner.Y,
+                                                  besideThem.LowerRightCorner.X, besideThem.LowerRightCorner.Y))
+                << size;
+        EXPECT_FALSE(view->getWeatherView()->getAbsolutePosition().isRectCollided(view->getSketchRect())) << size;
         EXPECT_GE(view->getWeatherView()->getAbsolutePosition().getArea(), weatherPane.getArea() / 4) << size;
+        EXPECT_GE(view->getWeatherView()->getAbsolutePosition().getWidth(), W / 2 - 10) << "no strip for a report, " << size;
         EXPECT_NE(view->getWeatherView()->toHTML("w").find("No weather available."), std::string::npos) << size;
         const std::string description = view->getDescriptionView()->toHTML("d");
         EXPECT_EQ(description.find("No destination selected."), std::string::npos) << size;
