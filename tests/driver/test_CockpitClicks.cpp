@@ -290,6 +290,19 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(6));
     }
 
+    // A real long press on the airport and its menu entry open its details page; `from` is where the
+    // scene's lines stood before the tap on the entry.
+    void openDetailsOfInnsbruck(Place airport, size_t& from) {
+        from = lines().size();
+        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
+                                std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
+                  0);
+        ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        from = lines().size();
+        tap(lastPlace("menu entry LOWI"));
+        ASSERT_NE(awaitNew("details open ", from, 30).find("LOWI"), std::string::npos) << transcript();
+    }
     // A long press on the airport, then "Direct to" in the menu.
     void directTo(Place airport) { chooseFromLongPress(airport, "menu entry Direct to LOWI"); }
     // A long press on the place, then the menu entry whose line starts so.
@@ -419,16 +432,8 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Place airport = lastPlace("map point");
 
-    size_t from = lines().size();
-    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                            std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-              0);
-    ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    from = lines().size();
-    tap(lastPlace("menu entry LOWI"));
-    const std::string opened = awaitNew("details open ", from, 30);
-    ASSERT_NE(opened.find("LOWI"), std::string::npos) << transcript();
+    size_t from = 0;
+    ASSERT_NO_FATAL_FAILURE(openDetailsOfInnsbruck(airport, from));
 
     // The name button opens the search; the field holds the airport's name, selected, so typing replaces it.
     from = lines().size();
@@ -483,15 +488,8 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportOpensItsDetailsWithTheUplinked
     }
     const Place airport = lastPlace("map point");
 
-    size_t from = lines().size();
-    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                            std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-              0);
-    ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    from = lines().size();
-    tap(lastPlace("menu entry LOWI"));
-    ASSERT_NE(awaitNew("details open ", from, 30).find("LOWI"), std::string::npos) << transcript();
+    size_t from = 0;
+    ASSERT_NO_FATAL_FAILURE(openDetailsOfInnsbruck(airport, from));
     const std::string weather = awaitNew("details weather ", from, 20);
     EXPECT_NE(weather.find("METAR LOWI "), std::string::npos) << transcript();
     EXPECT_NE(weather.find("27012KT 9999 FEW030 BKN070 08/M02 Q1021"), std::string::npos) << weather;
