@@ -397,7 +397,9 @@ bool GDL90Sensor::holdsBackUnchecked(size_t slot) {
         link.sendsNoSequences = true;
         last->second = fingerprint;
     }
-    if (!first && (link.sendsNoSequences || parser.hasSentCheckSequences())) return false;
+    // A link that sends check sequences on any kind computes them: a frame without one from it cannot be
+    // told from damage (a device that mixes loses those kinds, shown as no data, never a false bank).
+    if (!first && link.sendsNoSequences && !parser.hasSentCheckSequences()) return false;
     ++heldUnchecked;
     return true;
 }

@@ -137,9 +137,10 @@ protected:
     // Per endpoint slot, what its frames with a zero check sequence have shown.
     // A damaged frame whose sequence reads zero looks like one of a sender
     // that computes none, and a damaged frame repeated over and over stays
-    // the same. So the first such frame of a kind is held back, and every one
-    // is held back until the input has shown that it is sound: a frame with
-    // a matching check sequence, or two different frames of one kind without.
+    // the same. So such frames are taken only from an input that has shown it
+    // computes no check sequence: two different frames of one kind without
+    // one, and never a frame with a matching one. Even then the first frame of
+    // a kind is held back.
     struct UncheckedLink {
         std::map<uint16_t, uint64_t> lastFrameOfKind;  // kind -> fingerprint of its last message
         bool sendsNoSequences = false;
@@ -173,8 +174,8 @@ private:
     // sequence that were refused, and why.
     void logUncheckedRefusal(size_t slot);
     // True when the frame the slot's parser just took unchecked is the first
-    // of its kind on that input, or the input has not yet shown that it is
-    // sound (it is then dropped and counted).
+    // of its kind on that input, or the input has not shown that it computes
+    // no check sequence (it is then dropped and counted).
     bool holdsBackUnchecked(size_t slot);
     void acceptTalosClient();
     void storeMessage(IGDL90Message* message, double now);

@@ -1,15 +1,16 @@
 // Frames with the check sequence 0000 on a loopback link: taken from a sender
-// that computes none from the second of a kind on, once the link has shown it
-// is sound (a matching check sequence, or a report that changed: a damaged
-// frame repeated stays the same); the first of a kind is held back, as a
-// damaged frame of a sender that checks looks alike when it comes alone;
-// refused (counted, logged once) from one that has shown it computes one for
-// that kind of message.
+// that computes none, once it has shown so (two different reports of a kind
+// without one, a damaged frame repeated stays the same, and no frame with a
+// matching one), from the second of a kind on; held back from a link that has
+// sent any matching check sequence, as a damaged frame looks alike; refused
+// (counted, logged once) from one that has shown it computes one for that
+// kind of message.
 #include "GDL90SensorTestSupport.h"
 
 #include "sensors/AOneValueData.h"
 #include "sensors/gdl90/FFAHRSMessage.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -62,7 +63,10 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
     };
     const std::function<double()> roll = [this] { return shownRoll(); };
     const std::function<double()> airspeed = [this] { return value(ISensorData::AIR_SPEED); };
-    const std::function<double()> altitude = [this] { return value(ISensorData::ALTITUDE); };
+    // 1 when the altitude record holds the geometric altitude report's 1000 ft, else 0.
+    const std::function<double()> altitudeTaken = [this] {
+        return std::abs(value(ISensorData::ALTITUDE) - 1000.0 * 0.3048) < 1e-9 ? 1.0 : 0.0;
+    };
     const struct {
         const char* name;
         std::vector<Step> steps;
@@ -85,8 +89,15 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
          roll, 45.0, 1, 0},
         {"a zeroed tail after checked reports: refused, 120 kt stays",
          {{kStratux120, true}, {stratuxTailZeroed(), false}}, airspeed, 120.0, 1, 0},
-        {"devices that mix: an unchecked altitude beside checked AHRS is shown",
-         {{kBanked45, true}, {kGeoAlt1000, false}, {kGeoAlt1000, false}}, altitude, 1000.0 * 0.3048, 0, 1},
+        // The probe's stream: checked heartbeats, and the same damaged AHRS over and over.
+        {"a fresh receiver, checked heartbeats and a damaged AHRS frame again and again: every one held back",
+         {{heartbeat(), true}, {bankBitFlipped(), false}, {heartbeat(), true}, {bankBitFlipped(), false},
+          {bankBitFlipped(), false}},
+         roll, -999.0, 0, 3},
+        {"checked heartbeats and changing AHRS reports without check sequence: held back, as damage looks alike",
+         {{heartbeat(), true}, {kBanked45, false}, {kBanked44, false}}, roll, -999.0, 0, 2},
+        {"devices that mix: an unchecked altitude beside checked AHRS is held back",
+         {{kBanked45, true}, {kGeoAlt1000, false}, {kGeoAlt1000, false}}, altitudeTaken, 0.0, 0, 2},
         {"every refused frame is counted",
          {{kBanked45, true}, {bankBitFlipped(), false}, {bankBitFlipped(), false}, {bankBitFlipped(), false}}, roll,
          45.0, 3, 0},
