@@ -401,6 +401,13 @@ bool GDL90Sensor::holdsBackUnchecked(size_t slot) {
     // told from damage (a device that mixes loses those kinds, shown as no data, never a false bank).
     if (!first && link.sendsNoSequences && !parser.hasSentCheckSequences()) return false;
     ++heldUnchecked;
+    if (parser.hasSentCheckSequences() && !link.heldLogged) {
+        // Said once: a device that mixes otherwise shows no data without a reason anywhere.
+        link.heldLogged = true;
+        if (env.log)
+            env.log("GDL90: frames without check sequence are held back on " + linkNames[slot] +
+                    ": it sends check sequences, so one without cannot be told from damage");
+    }
     return true;
 }
 

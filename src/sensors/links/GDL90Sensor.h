@@ -144,6 +144,7 @@ protected:
     struct UncheckedLink {
         std::map<uint16_t, uint64_t> lastFrameOfKind;  // kind -> fingerprint of its last message
         bool sendsNoSequences = false;
+        bool heldLogged = false;  // the log said why they are held back
     };
     std::vector<UncheckedLink> uncheckedLinks;
     uint64_t heldUnchecked = 0;

@@ -74,6 +74,8 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
         std::function<double()> reading;
         double shown;
         uint64_t refused, held;
+        // Whether the log says, once, that frames without check sequence are held back on a link that sends them.
+        bool heldSaid = false;
     } cases[] = {
         {"a sender without check sequences: its AHRS is shown from the second, changed report",
          {{kBanked45, false}, {kBanked44, false}}, roll, 44.0, 0, 1},
@@ -93,11 +95,11 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
         {"a fresh receiver, checked heartbeats and a damaged AHRS frame again and again: every one held back",
          {{heartbeat(), true}, {bankBitFlipped(), false}, {heartbeat(), true}, {bankBitFlipped(), false},
           {bankBitFlipped(), false}},
-         roll, -999.0, 0, 3},
+         roll, -999.0, 0, 3, true},
         {"checked heartbeats and changing AHRS reports without check sequence: held back, as damage looks alike",
-         {{heartbeat(), true}, {kBanked45, false}, {kBanked44, false}}, roll, -999.0, 0, 2},
+         {{heartbeat(), true}, {kBanked45, false}, {kBanked44, false}}, roll, -999.0, 0, 2, true},
         {"devices that mix: an unchecked altitude beside checked AHRS is held back",
-         {{kBanked45, true}, {kGeoAlt1000, false}, {kGeoAlt1000, false}}, altitudeTaken, 0.0, 0, 2},
+         {{kBanked45, true}, {kGeoAlt1000, false}, {kGeoAlt1000, false}}, altitudeTaken, 0.0, 0, 2, true},
         {"every refused frame is counted",
          {{kBanked45, true}, {bankBitFlipped(), false}, {bankBitFlipped(), false}, {bankBitFlipped(), false}}, roll,
          45.0, 3, 0},
@@ -118,8 +120,13 @@ TEST_F(GDL90UncheckedFrames, ZeroCheckSequenceByLinkAndKind) {
         EXPECT_NEAR(c.reading(), c.shown, 1e-9);
         EXPECT_EQ(sensor->getRefusedUncheckedFrames(), c.refused);
         EXPECT_EQ(sensor->getHeldUncheckedFrames(), c.held);
-        // Said once per link, however many frames it refused.
-        EXPECT_EQ(logLines.size(), c.refused ? 1u : 0u);
+        // Said once per link, however many frames it refused or held back.
+        EXPECT_EQ(logLines.size(), (c.refused ? 1u : 0u) + (c.heldSaid ? 1u : 0u));
+        if (c.heldSaid && !logLines.empty())
+            EXPECT_EQ(logLines[0], "GDL90: frames without check sequence are held back on UDP port " +
+                                       std::to_string(sensor->getLocalPort(0)) +
+                                       ": it sends check sequences, so one without cannot be told from damage")
+                << logLines[0];
         if (c.refused && !logLines.empty()) {
             const std::string port = std::to_string(sensor->getLocalPort(0));
             EXPECT_EQ(logLines[0].rfind("GDL90: frame without check sequence refused on UDP port " + port + " (id 0x", 0),
