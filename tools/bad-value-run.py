@@ -12,7 +12,7 @@ Everything goes to and from 127.0.0.1 only; the cockpit is told so (QUARVEN_LINK
 QUARVEN_LOOPBACK_ONLY, loopback addresses for the Dozoze autopilot, the Levil output and the account
 server), and the virtual display takes no network clients.
 
-  tools/bad-value-run.py [--build build-rel] [--out bad-value-pictures] [--seconds 6] [SCENE ...]
+  tools/bad-value-run.py [--build build-rel] [--out bad-value-pictures] [--seconds 6] [--portrait] [SCENE ...]
 
 SCENE is any of the names --list prints (default: all). Needs Xvfb, xauth, mcookie and
 ImageMagick's import, and a built program in BUILD/app/quarven.
@@ -30,7 +30,7 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-WIDTH, HEIGHT = 1280, 720
+SIZE = (1280, 720)  # --portrait: 720 x 1280
 RATE_HZ = 10.0
 START_SECONDS = 90.0  # the longest a Release cockpit takes to show its first frame on a busy machine
 
@@ -294,7 +294,7 @@ def start_display(workdir):
         open(path, "w").close()
     subprocess.check_call(["xauth", "-q", "-f", server_auth, "add", ":0", ".", cookie])
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SIZE,
                              "-nolisten", "tcp", "-noreset", "-auth", server_auth],
                             pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -353,7 +353,7 @@ def run_scene(name, args, display, xauth, out):
     source = Source(kind, port, bad_step)
     source.bad = STEPS.get(name, GOOD_BAD_GOOD)[0][1]
     source.start()
-    cockpit = subprocess.Popen([os.path.join(home, "quarven"), str(WIDTH), str(HEIGHT)], env=env, cwd=home,
+    cockpit = subprocess.Popen([os.path.join(home, "quarven"), str(SIZE[0]), str(SIZE[1])], env=env, cwd=home,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         # The cockpit is up once its log says its sensors were built and a few frames went by.
@@ -397,9 +397,13 @@ def main():
     parser.add_argument("--out", default="bad-value-pictures")
     parser.add_argument("--seconds", type=float, default=6.0, help="how long each step lasts before its picture")
     parser.add_argument("--ready", default="shaderSupported", help="the log line that says the cockpit is up")
+    parser.add_argument("--portrait", action="store_true", help="a screen of 720 x 1280 instead of 1280 x 720")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("scenes", nargs="*")
     args = parser.parse_args()
+    global SIZE
+    if args.portrait:
+        SIZE = (720, 1280)
     if args.list:
         for name, (kind, _, look_at) in SCENES.items():
             print("%-22s %-11s %s" % (name, kind, look_at))

@@ -12,6 +12,7 @@
 #include "weather/decoding/Dlac.h"
 #include "weather/decoding/FISBProducts.h"
 #include "weather/decoding/Metar.h"
+#include "weather/decoding/ReportTranslation.h"
 #include "weather/decoding/Taf.h"
 #include "weather/decoding/UATFISBHeader.h"
 #include "weather/decoding/UATUplinkHeader.h"
@@ -57,6 +58,8 @@ int getExactEleIdx(IChart* chart, const std::string& identifier) {
     }
     return found;
 }
+
+const char* plainLanguageStyleOpening() { return kPlainLanguageStyleOpening; }
 
 std::string calcHTITranslation(CachedFISData* data, bool metar, bool taf, bool rawOnly) {
     std::string text;

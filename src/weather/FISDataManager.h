@@ -81,6 +81,8 @@ private:
 // The HTI text of the element's METAR and TAF (with rawOnly their raw texts),
 // separated by one backslash; empty when data is null or nothing qualifies.
 std::string calcHTITranslation(CachedFISData* data, bool metar, bool taf, bool rawOnly);
+// The style opening of the plain-language sentences in that text, as it stands there.
+const char* plainLanguageStyleOpening();
 
 // The chart element whose first search name is the identifier (blanks
 // stripped), among the store's first 10 matches; an airport before other kinds

@@ -17,7 +17,8 @@
 // options form is open "form row <y>" (where its first row lies) and
 // "form button <text> <x> <y>" for its buttons, "form closed" when it closes.
 // The details view: "details open <caption>" with "details button|ok <text>
-// <x> <y>", or "details closed"; its selection window "selection open|closed"
+// <x> <y>", or "details closed", and "details weather <text>" with the
+// weather pane's text whenever it changes (lines joined by " | "); its selection window "selection open|closed"
 // with "selection field|ok <text> <x> <y>" and a line "selection row <text>
 // <x> <y>" per result. The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
@@ -35,6 +36,7 @@
 #include "TextEntryReporter.h"
 
 #include "core/Context.h"
+#include "gui/docs/CHyperTextElement.h"
 #include "gui/widgets/CMBox.h"
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2D.h"
@@ -212,6 +214,9 @@ private:
                 sayAt("details button", details->getElementButton());
                 sayAt("details ok", details->getBackButton());
             });
+        CHyperTextElement* weather = open ? details->getWeatherView() : nullptr;
+        if (weather) say(weatherText, "details weather " + plainTextOf(weather->toHTML("")));
+        else weatherText.clear();
         const bool selecting = details->getSelectionWindow()->isVisible();
         std::string rows;
         gui::IGUIListBox* list = details->getResultList();
@@ -234,6 +239,20 @@ private:
     }
 
     // Says the line when it differs from the last one said for that thing, then the extra lines.
+    // The text of a page's HTML, tags left out, its lines joined by " | ".
+    static std::string plainTextOf(const std::string& html) {
+        std::string text, line;
+        bool inTag = false;
+        for (const char c : html + "\n") {
+            if (c == '<' || c == '>') inTag = c == '<';
+            else if (c == '\n' && !inTag) {
+                if (line.find_first_not_of(' ') != std::string::npos) text += (text.empty() ? "" : " | ") + line;
+                line.clear();
+            } else if (!inTag) line += c;
+        }
+        return text;
+    }
+
     static void say(std::string& last, const std::string& line, const std::function<void()>& more = [] {}) {
         if (line == last) return;
         last = line;
@@ -252,7 +271,7 @@ private:
     Map2D* map;
     Compass* compass;
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
-    std::string detailsState, selection, resultRows, glideButton, glideDialog, aglField;
+    std::string detailsState, weatherText, selection, resultRows, glideButton, glideDialog, aglField;
     std::string pageLine, barLine, setupLine, altimeterLine;
 
 public:

@@ -11,7 +11,8 @@
 // the plan and writes the file only when the store changed, and the scene
 // says its legs ("leg <i> <longitude> <latitude>", "current <i>", "legs <n>");
 // anything else writes the file when the store changed. The scene starts with
-// two direct-to legs, the second one current.
+// two direct-to legs, the second one current. "plans=<file>" is "plans" whose
+// saved plans are first replaced by those of the file, as an import does it.
 // The scene ends after a cancel; it says its working directory at the start
 // ("started in <path>") and at the end ("cwd <path>").
 // Whenever the rows are rebuilt it says them with a generation number
@@ -40,6 +41,8 @@
 #include <irrlicht.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace irr;
@@ -54,11 +57,16 @@ public:
           storePath(std::move(storePath)),
           exportPath(std::move(exportPath)),
           capabilities(capabilities),
-          plans(this->storePath == "plans" ? scene.context->procedureManager() : nullptr),
+          plans(this->storePath.rfind("plans", 0) == 0 ? scene.context->procedureManager() : nullptr),
           ownStore(plans ? std::string() : this->storePath),
           store(plans ? plans->getSavedFlightPlans() : &ownStore) {
         if (!plans) return;
         if (plans->getProcedureFactoryCount() == 0) registerProcedureFactories(plans);
+        if (this->storePath.rfind("plans=", 0) == 0) {
+            std::ifstream file(this->storePath.substr(6));
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            driverSay(plans->importData(text, false) ? "imported" : "not imported");
+        }
         plans->addDirectTo(ChartPosition{11.25, 47.25}, false);
         plans->addDirectTo(ChartPosition{11.5, 47.5}, false);
     }

@@ -319,6 +319,24 @@ Map2D* shownMap(PanelManager* panels, core::rect<s32>& where) {
     return nullptr;
 }
 
+// The weather pane holds Innsbruck's report whole: one that runs past the
+// pane's bottom must be dragged to be read (in landscape it ran past a strip
+// of 208 px beside the instruments).
+std::vector<screen::Finding> weatherReadsWhole(DetailsPanel* details) {
+    std::vector<screen::Finding> found;
+    CHyperTextElement* view = details ? details->getWeatherView() : nullptr;
+    if (!view) return found;
+    if (view->toHTML("").find("METAR LOWI ") == std::string::npos)
+        found.push_back({"text fits", "weather pane", "holds no METAR of LOWI"});
+    const int content = view->getDocument().getLayoutRect().getHeight();
+    const int pane = view->getContentRect().getHeight();
+    if (content > pane)
+        found.push_back({"text fits", "weather pane",
+                         "the report is " + std::to_string(content) + " px high in a pane of " + std::to_string(pane) +
+                             " px: it must be dragged"});
+    return found;
+}
+
 // The long-tap menu lies on the map: it covers no other panel of the page.
 std::vector<screen::Finding> menuBesideTheGauges(PanelManager* panels, const LongTapMenu* menu, IPanel* map) {
     std::vector<screen::Finding> found;
@@ -395,7 +413,8 @@ QUARVEN_DRIVER_SCENE(Tour) {
                              DetailsPanel* details = panels->details().getDetailsView();
                              return details && trulyVisible(details->getBackButton());
                          },
-                         [&] { click(device, panels->details().getDetailsView()->getBackButton()); }});
+                         [&] { click(device, panels->details().getDetailsView()->getBackButton()); }, false,
+                         [&] { return weatherReadsWhole(panels->details().getDetailsView()); }});
             runCockpitUntilIdle(scene, tour);
             cockpitFrame(scene);
             if (menu->isOpen() || menu->getWindow()) {

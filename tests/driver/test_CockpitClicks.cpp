@@ -20,6 +20,7 @@
 #include "support/LoopbackPorts.h"
 #include "support/ToolRun.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
+#include "gdl90-flight/UdpFrameSender.h"
 #include "support/WindowClicks.h"
 #include "DozOzeStandIn.h"
 #include "panels/instruments/GliderPanel.h"
@@ -28,9 +29,11 @@
 #include <rect.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -345,6 +348,19 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(6));
     }
 
+    // A real long press on the airport and its menu entry open its details page; `from` is where the
+    // scene's lines stood before the tap on the entry.
+    void openDetailsOfInnsbruck(Place airport, size_t& from) {
+        from = lines().size();
+        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
+                                std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
+                  0);
+        ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        from = lines().size();
+        tap(lastPlace("menu entry LOWI"));
+        ASSERT_NE(awaitNew("details open ", from, 30).find("LOWI"), std::string::npos) << transcript();
+    }
     // A long press on the airport, then "Direct to" in the menu.
     void directTo(Place airport) { chooseFromLongPress(airport, "menu entry Direct to LOWI"); }
     // A long press on the place, then the menu entry whose line starts so.
@@ -474,16 +490,8 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Place airport = lastPlace("map point");
 
-    size_t from = lines().size();
-    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                            std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-              0);
-    ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    from = lines().size();
-    tap(lastPlace("menu entry LOWI"));
-    const std::string opened = awaitNew("details open ", from, 30);
-    ASSERT_NE(opened.find("LOWI"), std::string::npos) << transcript();
+    size_t from = 0;
+    ASSERT_NO_FATAL_FAILURE(openDetailsOfInnsbruck(airport, from));
 
     // The name button opens the search; the field holds the airport's name, selected, so typing replaces it.
     from = lines().size();
@@ -523,6 +531,36 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     tap(lastPlace("glide ok"));
     ASSERT_NE(awaitNew("glide dialog closed", from, 20), "") << transcript();
     ASSERT_NE(awaitNew("glide button 1:25", from, 20), "") << transcript();
+}
+
+// The weather the receiver's uplink brought: a real long press on Innsbruck's
+// airport and its entry open the details page, whose weather pane holds the
+// METAR as received and its lines in plain language.
+TEST_F(CockpitDirectToTest, ALongPressOnTheAirportOpensItsDetailsWithTheUplinkedReportInPlainLanguage) {
+    FlightFeed feed(port, nearInnsbruck());
+    const irr::core::rect<int> map = panel("2D-Map");
+    ASSERT_GT(map.getArea(), 0) << transcript();
+    ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
+    // The receiver listens now: the demo sender's uplink of three METARs, sent twice as a lost datagram may need.
+    UdpFrameSender uplink("127.0.0.1", port);
+    for (int i = 0; i < 2; ++i) {
+        uplink.send({GDL90FlightFrames::weatherUplink(std::time(nullptr))});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    const Place airport = lastPlace("map point");
+
+    size_t from = 0;
+    ASSERT_NO_FATAL_FAILURE(openDetailsOfInnsbruck(airport, from));
+    const std::string weather = awaitNew("details weather ", from, 20);
+    EXPECT_NE(weather.find("METAR LOWI "), std::string::npos) << transcript();
+    EXPECT_NE(weather.find("27012KT 9999 FEW030 BKN070 08/M02 Q1021"), std::string::npos) << weather;
+    EXPECT_NE(weather.find("broken"), std::string::npos) << "the plain-language lines\n" << weather;
+    EXPECT_EQ(weather.find("No weather available."), std::string::npos) << weather;
+
+    from = lines().size();
+    tap(lastPlace("details ok"));
+    if (awaitNew("details closed", from, 4).empty()) tap(lastPlace("details ok"));
+    ASSERT_NE(awaitNew("details closed", from, 20), "") << transcript();
 }
 
 TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhoseDirectOfferFliesThere) {

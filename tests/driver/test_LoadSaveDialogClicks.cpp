@@ -157,3 +157,34 @@ TEST_F(LoadSaveDialogClicksTest, AFlightPlanSavedUnderATypedNameOpensAgainWithIt
     EXPECT_EQ(waitFor(run, 30), 0);
     run.pid = -1;
 }
+
+// A saved plan with a leg at no place on the earth, opened in the dialog: the
+// leg is left out, the others load, and the pilot is told which plan it was.
+TEST_F(LoadSaveDialogClicksTest, APlanWithALegAtNoPlaceOnTheEarthOpensWithoutItAndIsNamed) {
+    storePath = "plans=" + dir.write("trip.ini", "[/Alps Trip]\ncnt = 3\n"
+                                                 "proc[0].name = Direct\nproc[0].loctype = 1\n"
+                                                 "proc[0].locpos.latitude = 47.1\nproc[0].locpos.longitude = 11\n"
+                                                 "proc[1].name = Direct\nproc[1].loctype = 1\n"
+                                                 "proc[1].locpos.latitude = nan\nproc[1].locpos.longitude = 11\n"
+                                                 "proc[2].name = Direct\nproc[2].loctype = 1\n"
+                                                 "proc[2].locpos.latitude = 47.3\nproc[2].locpos.longitude = 11\n");
+    launch({});
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(awaitLine("imported", 1).empty()) << TempDir::read(run.outFile);
+
+    clickAt("row 1 Alps Trip");
+    clickAt("button 1 bload");
+    EXPECT_EQ(awaitLine("report open"), "report open /Alps Trip modified 0") << TempDir::read(run.outFile);
+    EXPECT_EQ(awaitLine("leg 0 "), "leg 0 11.000000 47.100000");
+    EXPECT_EQ(awaitLine("leg 1 "), "leg 1 11.000000 47.300000") << "no leg to 0 N 0 E";
+    EXPECT_EQ(awaitLine("legs "), "legs 2");
+    EXPECT_NE(TempDir::read(run.outFile).find("The flight plan \"/Alps Trip\": its leg 2 lies at no place on the earth"),
+              std::string::npos)
+        << TempDir::read(run.outFile);
+
+    ASSERT_FALSE(awaitLine("list 2").empty());
+    clickAt("button 2 bcancel");
+    EXPECT_FALSE(awaitLine("report cancelled - modified 0").empty()) << TempDir::read(run.outFile);
+    EXPECT_EQ(waitFor(run, 30), 0);
+    run.pid = -1;
+}

@@ -295,7 +295,17 @@ void DetailsPanel::fillWeather() {
     FISDataManager* weather = host.fisDataManager();
     CachedFISData* cached = weather && shownIndex != kNoElement ? weather->getCachedFISData(shownIndex) : nullptr;
     const std::string translation = cached ? calcHTITranslation(cached, true, true, false) : std::string();
-    setHTI(weatherView, translation.empty() ? noWeatherPage() : "\\R" + translation + "\\n");
+    const bool dark = !environment.skin() || environment.skin()->getMode() == Skin::Dark;
+    setHTI(weatherView, translation.empty() ? noWeatherPage() : "\\R" + legibleWeatherPage(translation, dark) + "\\n");
+}
+
+std::string DetailsPanel::legibleWeatherPage(std::string translation, bool darkSkin) {
+    // 4.8:1 on the dark pane (84, 92, 120), 7.1:1 on the light one (245, 245, 255).
+    const std::string legible = darkSkin ? "\\ \\S0\\190\\225\\255\\0\\" : "\\ \\S0\\0\\80\\170\\0\\";
+    const std::string given = plainLanguageStyleOpening();
+    for (size_t at = translation.find(given); at != std::string::npos; at = translation.find(given, at + legible.size()))
+        translation.replace(at, given.size(), legible);
+    return translation;
 }
 
 void DetailsPanel::render(core::rect<s32> target) {
@@ -314,8 +324,22 @@ void DetailsPanel::render(core::rect<s32> target) {
     const s32 bottom = modal ? y0 + H - B_h - 10 : y0 + H - 5;
     const core::rect<s32> descriptionPane =
         uncoveredPart(core::rect<s32>(x0, y0 + H / 2 + B_h + 10, x0 + W / 2, bottom), coveredArea);
-    const core::rect<s32> weatherPane =
-        uncoveredPart(core::rect<s32>(x0 + W / 2, y0 + H / 2 + B_h + 10, x0 + W, bottom), coveredArea);
+    const core::rect<s32> lowerRight(x0 + W / 2, y0 + H / 2 + B_h + 10, x0 + W, bottom);
+    core::rect<s32> weatherPane = uncoveredPart(lowerRight, coveredArea);
+    // Beside instruments drawn over the lower right the weather keeps a strip
+    // (208 px at 1280 x 720) in which a report runs far past the pane's
+    // bottom. The report then takes the right half above the instruments and
+    // the sketch the strip.
+    core::rect<s32> sketchStrip;
+    if (weatherPane.getWidth() < lowerRight.getWidth() / 2) {
+        const core::rect<s32> aboveInstruments =
+            uncoveredPart(core::rect<s32>(x0 + W / 2, y0 + B_h + 10, x0 + W, bottom), coveredArea);
+        if (aboveInstruments.getArea() > weatherPane.getArea()) {
+            sketchStrip = weatherPane;
+            weatherPane = aboveInstruments;
+            sketchStrip.UpperLeftCorner.Y = std::max(sketchStrip.UpperLeftCorner.Y, weatherPane.LowerRightCorner.Y);
+        }
+    }
     // The views keep the box they were made with: made again when the target or the instruments moved.
     if (descriptionView && (descriptionView->getRelativePosition() != descriptionPane ||
                             weatherView->getRelativePosition() != weatherPane)) {
@@ -359,8 +383,9 @@ void DetailsPanel::render(core::rect<s32> target) {
     IChartElementRenderer* renderer =
         type >= 0 && type < host.chartElementTypeCount() ? environment.getChartElementRenderer()[type] : nullptr;
     if (!renderer) return;
-    sketchRect = core::rect<s32>(frequencyList->isVisible() ? x0 + W / 2 : x0, y0 + B_h + 10, x0 + W,
-                                 y0 + B_h + 5 + H / 2);
+    sketchRect = sketchStrip.getArea() > 0 ? sketchStrip
+                                           : core::rect<s32>(frequencyList->isVisible() ? x0 + W / 2 : x0, y0 + B_h + 10,
+                                                             x0 + W, y0 + B_h + 5 + H / 2);
     renderer->renderSketch(element, sketchRect);
 }
 

@@ -39,6 +39,10 @@ public:
     static const char* const kNoWeatherHTI;
     // The no-weather text in the skin's text colour (kNoWeatherHTI without a skin).
     std::string noWeatherPage() const;
+    // A translated report with its sentences in a blue that reads on the
+    // text pane of the skin (dark or light): the report's own light blue
+    // reads 3.5:1 on the dark pane and 1.7:1 on the light one.
+    static std::string legibleWeatherPage(std::string translation, bool darkSkin);
 
     DetailsPanel(DetailsPageHost& host, bool modal);
     ~DetailsPanel() override;

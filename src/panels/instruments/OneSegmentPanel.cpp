@@ -77,6 +77,23 @@ struct Units {
     std::wstring label(units::Quantity q) const { return converter ? converter->getDefaultUnitLabel(q) : L""; }
 };
 
+// The pressure record the pressure altitude and the altimeter fallback read:
+// the outside pressure first, as the sensor manager chooses it.
+ISensorData::Type pressureSource(SensorManager* sensors) {
+    Pressure_Data* chosen = sensors ? sensors->getMostSuitablePressureData() : nullptr;
+    return chosen && chosen == defaultRecord<Pressure_Data>(sensors, ISensorData::PRESSURE_INSIDE)
+               ? ISensorData::PRESSURE_INSIDE
+               : ISensorData::PRESSURE_OUTSIDE;
+}
+
+// The record the shown altitude comes from: the pressure when the altimeter
+// fallback reduces it, the altitude record otherwise.
+ISensorData::Type altitudeSource(SensorManager* sensors) {
+    const bool fallback = sensors && sensors->getMostSuitablePressureData() && sensors->getForceAltimeterFallback() &&
+                          !sensors->getForceGNSSAltitude();
+    return fallback ? pressureSource(sensors) : ISensorData::ALTITUDE;
+}
+
 IProcedure* currentProcedure(PanelEnvironment& environment) {
     return instruments::flownProcedure(environment.procedureManager());
 }
@@ -267,7 +284,7 @@ OneSegmentPanel::Texts OneSegmentPanel::texts(PanelEnvironment& environment, Seg
     return t;
 }
 
-std::vector<ISensorData::Type> OneSegmentPanel::sources(SegmentType type, bool hasPlan) {
+std::vector<ISensorData::Type> OneSegmentPanel::sources(SegmentType type, bool hasPlan, SensorManager* sensors) {
     switch (type) {
         case HEADING: return {ISensorData::HEADING};
         case BEARING:
@@ -282,6 +299,8 @@ std::vector<ISensorData::Type> OneSegmentPanel::sources(SegmentType type, bool h
         case PRESSURE_OUTSIDE: return {ISensorData::PRESSURE_OUTSIDE};
         case TEMPERATURE_INSIDE: return {ISensorData::TEMPERATURE_INSIDE};
         case TEMPERATURE_OUTSIDE: return {ISensorData::TEMPERATURE_OUTSIDE};
+        case ALTITUDE: return {altitudeSource(sensors)};
+        case PRESSURE_ALTITUDE: return {pressureSource(sensors)};
         case ALTITUDE_AGL: return {ISensorData::ALTITUDE};
         default: return {};
     }
@@ -315,7 +334,7 @@ void OneSegmentPanel::render(core::rect<s32> target) {
                kWhite);
         font->setDefaultScale(savedScale);
     }
-    live.setTypes(sources(type, currentProcedure(environment) != nullptr));
+    live.setTypes(sources(type, currentProcedure(environment) != nullptr, environment.sensorManager()));
     markUnlessLive(environment.getIrrlichtDevice(), environment.sensorManager(), live, target);
     environment.getDrawer()->setColor(kWhite);
 }

@@ -41,9 +41,10 @@ public:
     static Texts texts(PanelEnvironment& environment, SegmentType type);
     // The data types whose records the value of a type is made of, watched
     // like a gauge's: the guidance values follow the own position while there
-    // is a plan. The target's name, the clock, the shown altitude (of several
-    // sources) and the pressure altitude have none.
-    static std::vector<ISensorData::Type> sources(SegmentType type, bool hasPlan);
+    // is a plan; the shown altitude and the pressure altitude follow the record
+    // they are read from now (an altitude, or the pressure the altimeter
+    // fallback reduces). The target's name and the clock have none.
+    static std::vector<ISensorData::Type> sources(SegmentType type, bool hasPlan, SensorManager* sensors);
     LiveSources& getLiveSources() override { return live; }
     // The caption of the layout editor's preview.
     static std::wstring previewCaption(SegmentType type);

@@ -62,6 +62,8 @@ public:
     // check, and its kind (messageKind); valid after parse returned true.
     bool lastFrameWasUnchecked() const { return lastUnchecked; }
     uint16_t getLastFrameKind() const { return lastKind; }
+    // Whether this input has sent any frame whose non-zero check sequence matched.
+    bool hasSentCheckSequences() const { return checkedKinds.any(); }
 
     // A new message decoded from the last frame, owned by the caller; never
     // null. Call it right after parse returned true, before feeding more bytes.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include <arpa/inet.h>
@@ -174,7 +175,7 @@ GDL90Sensor::GDL90Sensor(Source source, ISensorFactory* factory, SensorManager* 
     }
     for (size_t i = 0; i < endpoints.size(); ++i) parsers.emplace_back(new GDL90Parser());
     refusalLogged.assign(endpoints.size(), false);
-    uncheckedKindsSeen.assign(endpoints.size(), std::bitset<65536>());
+    uncheckedLinks.assign(endpoints.size(), UncheckedLink());
     linkNames.resize(endpoints.size());
     for (size_t i = 0; i < endpoints.size(); ++i)
         linkNames[i] = source.useSerial ? "serial line " + source.deviceNode
@@ -384,10 +385,29 @@ bool GDL90Sensor::readEndpoint(size_t slot, double now) {
 bool GDL90Sensor::holdsBackUnchecked(size_t slot) {
     const GDL90Parser& parser = *parsers[slot];
     if (!parser.lastFrameWasUnchecked()) return false;
-    auto& seen = uncheckedKindsSeen[slot];
-    if (seen.test(parser.getLastFrameKind())) return false;
-    seen.set(parser.getLastFrameKind());
+    UncheckedLink& link = uncheckedLinks[slot];
+    const std::string_view message(reinterpret_cast<const char*>(parser.getLastMessage()),
+                                   parser.getLastFrameSize() - GDL90Parser::FRAME_OVERHEAD);
+    const uint64_t fingerprint = std::hash<std::string_view>{}(message);
+    const auto last = link.lastFrameOfKind.find(parser.getLastFrameKind());
+    const bool first = last == link.lastFrameOfKind.end();
+    if (first) link.lastFrameOfKind.emplace(parser.getLastFrameKind(), fingerprint);
+    else if (last->second != fingerprint) {
+        // A sender without check sequences: its reports change, a damaged repeat does not.
+        link.sendsNoSequences = true;
+        last->second = fingerprint;
+    }
+    // A link that sends check sequences on any kind computes them: a frame without one from it cannot be
+    // told from damage (a device that mixes loses those kinds, shown as no data, never a false bank).
+    if (!first && link.sendsNoSequences && !parser.hasSentCheckSequences()) return false;
     ++heldUnchecked;
+    if (parser.hasSentCheckSequences() && !link.heldLogged) {
+        // Said once: a device that mixes otherwise shows no data without a reason anywhere.
+        link.heldLogged = true;
+        if (env.log)
+            env.log("GDL90: frames without check sequence are held back on " + linkNames[slot] +
+                    ": it sends check sequences, so one without cannot be told from damage");
+    }
     return true;
 }
 
@@ -420,7 +440,7 @@ void GDL90Sensor::acceptTalosClient() {
     endpoints[2].reset(client);
     parsers[2].reset(new GDL90Parser());
     refusalLogged[2] = false;
-    uncheckedKindsSeen[2].reset();
+    uncheckedLinks[2] = UncheckedLink();
     linkNames[2] = "TCP port " + std::to_string(getLocalPort(2)) + " (client " + peer.getAddressAsString() + ")";
 }
 

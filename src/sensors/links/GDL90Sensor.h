@@ -4,7 +4,6 @@
 // them once per frame into the sensor records. Main thread only.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -135,11 +134,19 @@ protected:
     // frames were logged.
     std::vector<std::string> linkNames;
     std::vector<bool> refusalLogged;
-    // Per endpoint slot: the message kinds it has sent once with a zero check
-    // sequence. The first such frame of a kind is held back: a receiver that
-    // computes no sequence sends the next one the same way, while a damaged
-    // frame whose sequence reads zero, from a sender that checks, comes alone.
-    std::vector<std::bitset<65536>> uncheckedKindsSeen;
+    // Per endpoint slot, what its frames with a zero check sequence have shown.
+    // A damaged frame whose sequence reads zero looks like one of a sender
+    // that computes none, and a damaged frame repeated over and over stays
+    // the same. So such frames are taken only from an input that has shown it
+    // computes no check sequence: two different frames of one kind without
+    // one, and never a frame with a matching one. Even then the first frame of
+    // a kind is held back.
+    struct UncheckedLink {
+        std::map<uint16_t, uint64_t> lastFrameOfKind;  // kind -> fingerprint of its last message
+        bool sendsNoSequences = false;
+        bool heldLogged = false;  // the log said why they are held back
+    };
+    std::vector<UncheckedLink> uncheckedLinks;
     uint64_t heldUnchecked = 0;
     std::unique_ptr<IPv4TCPSocket> talosListener;
     std::unique_ptr<IPv4UDPSocket> autopilotOutput;
@@ -168,7 +175,8 @@ private:
     // sequence that were refused, and why.
     void logUncheckedRefusal(size_t slot);
     // True when the frame the slot's parser just took unchecked is the first
-    // of its kind on that input (it is then dropped and counted).
+    // of its kind on that input, or the input has not shown that it computes
+    // no check sequence (it is then dropped and counted).
     bool holdsBackUnchecked(size_t slot);
     void acceptTalosClient();
     void storeMessage(IGDL90Message* message, double now);

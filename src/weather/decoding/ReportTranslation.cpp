@@ -7,13 +7,14 @@
 #include "weather/decoding/ReportText.h"
 
 const char* const ceilingTranslation[5] = {"sky clear", "few", "scattered", "broken", "overcast"};
+const char* const kPlainLanguageStyleOpening = "\\ \\S0\\128\\196\\255\\0\\";
 
 namespace {
 
 // The HTI pieces, character for character.
 const char* const kTextOpen = "\\T\"";
 const char* const kTextClose = "\"\\n";
-const char* const kStyleOpen = "\\ \\S0\\128\\196\\255\\0\\";
+const char* const kStyleOpen = kPlainLanguageStyleOpening;
 const char* const kStyleClose = "\\n";
 const char* const kLineSeparator = "\\";
 const char* const kDegree = "\xC2\xB0";

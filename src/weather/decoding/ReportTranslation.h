@@ -8,6 +8,8 @@
 
 // The cover words by Ceiling::Type; a clear sky has a sentence of its own.
 extern const char* const ceilingTranslation[5];
+// The style opening of the sentences (light blue, not centred), as it stands in the HTI.
+extern const char* const kPlainLanguageStyleOpening;
 
 // The sentences of one token line, each ending in a line feed (empty when no
 // group is understood): the text of the line's styled element.

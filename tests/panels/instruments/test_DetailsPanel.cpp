@@ -8,11 +8,15 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
+#include "map2d/LabelContrast.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "navigation/ProceduresDialog.h"
 #include "panels/MessageOverlay.h"
 #include "panels/instruments/DetailsPanel.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/Skin.h"
+#include "weather/FISDataManager.h"
 #include "util/utf8.h"
 
 #include <IGUIButton.h>
@@ -450,9 +454,20 @@ TEST_F(DetailsTest, TheTextsLieBesideTheInstrumentsDrawnOverTheView) {
             ASSERT_NE(text, nullptr);
             EXPECT_FALSE(text->getAbsolutePosition().isRectCollided(instruments)) << size;
         }
-        EXPECT_EQ(view->getWeatherView()->getAbsolutePosition(), DetailsPanel::uncoveredPart(weatherPane, instruments))
-            << size;
+        // In landscape the strip beside them (208 px at 1280 x 720) is too narrow for a report, which ran
+        // far past its bottom: the weather takes the right half above them, the sketch the strip.
+        const Rect besideThem = DetailsPanel::uncoveredPart(weatherPane, instruments);
+        const bool strip = besideThem.getWidth() < weatherPane.getWidth() / 2;
+        EXPECT_EQ(strip, W > H) << size;
+        const Rect aboveThem = DetailsPanel::uncoveredPart(Rect(W / 2, B_h + 10, W, H - B_h - 10), instruments);
+        EXPECT_EQ(view->getWeatherView()->getAbsolutePosition(), strip ? aboveThem : besideThem) << size;
+        if (strip)
+            EXPECT_EQ(view->getSketchRect(), Rect(besideThem.UpperLeftCorner.X, aboveThem.LowerRightCorner.Y,
+                                                  besideThem.LowerRightCorner.X, besideThem.LowerRightCorner.Y))
+                << size;
+        EXPECT_FALSE(view->getWeatherView()->getAbsolutePosition().isRectCollided(view->getSketchRect())) << size;
         EXPECT_GE(view->getWeatherView()->getAbsolutePosition().getArea(), weatherPane.getArea() / 4) << size;
+        EXPECT_GE(view->getWeatherView()->getAbsolutePosition().getWidth(), W / 2 - 10) << "no strip for a report, " << size;
         EXPECT_NE(view->getWeatherView()->toHTML("w").find("No weather available."), std::string::npos) << size;
         const std::string description = view->getDescriptionView()->toHTML("d");
         EXPECT_EQ(description.find("No destination selected."), std::string::npos) << size;
@@ -479,4 +494,37 @@ TEST_F(DetailsTest, TheFactory) {
     EXPECT_EQ(page->factory, &factory);
     EXPECT_FALSE(page->isModal());
     factory.renderPreview(Rect(0, 0, 200, 100));
+}
+
+// The report's plain-language lines were light blue on the pane, 3.54:1 on the
+// dark skin and worse on the light one: every text of the weather pane reads
+// at 4.5:1 or more on the pane it is drawn on, in either skin.
+TEST_F(DetailsTest, EveryWeatherTextReadsOnItsPaneInBothSkins) {
+    FISDataManager* weather = context->fisDataManager();
+    ASSERT_NE(weather, nullptr);
+    weather->addTextFISData("METAR LOWI 120920Z 27012KT 9999 -RA BKN070 08/M02 Q1021");
+    Skin* skin = context->panelEnvironment().skin();
+    ASSERT_NE(skin, nullptr);
+    for (Skin::Mode mode : {Skin::Dark, Skin::Light}) {
+        SCOPED_TRACE(Skin::getModeName(mode));
+        skin->setMode(mode);
+        auto page = make(false);
+        page->setChartElement(true, nullptr, 0);
+        page->OnFISDataChanged(true);
+        page->render(screen);
+        ASSERT_NE(page->getWeatherView(), nullptr);
+        const std::string html = page->getWeatherView()->toHTML("w");
+        ASSERT_NE(html.find("METAR LOWI 120920Z"), std::string::npos) << html;
+        ASSERT_NE(html.find("broken"), std::string::npos) << "the plain-language lines are there\n" << html;
+        const irr::video::SColor pane = skin->getColor(irr::gui::EGDC_3D_HIGH_LIGHT);
+        int styles = 0;
+        for (size_t at = html.find("<font color=\"#"); at != std::string::npos; at = html.find("<font color=\"#", at + 1)) {
+            const unsigned rgb = std::stoul(html.substr(at + 14, 6), nullptr, 16);
+            const irr::video::SColor text(255, rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff);
+            EXPECT_GE(contrastRatio(text, pane), 4.5) << html.substr(at, 22);
+            ++styles;
+        }
+        EXPECT_EQ(styles, 1) << "the sentences' style";
+        EXPECT_GE(contrastRatio(page->getWeatherView()->getStyle().textColor, pane), 4.5) << "the report as received";
+    }
 }

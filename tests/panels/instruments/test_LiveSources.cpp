@@ -18,6 +18,7 @@
 #include "support/CurrentAircraft.h"
 
 #include <functional>
+#include <set>
 
 using irr::core::rect;
 
@@ -37,6 +38,18 @@ protected:
         }
         const unsigned char engine[ENGINE_BUFFER_LENGTH] = {};
         sensor->record<Engine_Data>(ISensorData::ENGINE).deserialize(engine, ENGINE_BUFFER_LENGTH);
+    }
+    // Time passes past a record's lifetime, and every record but the quiet
+    // type's is renewed.
+    void goQuiet(ISensorData::Type quiet) {
+        now += LiveSources::kRecordLifetime + 0.1;
+        for (auto& entry : sensor->records)
+            if (entry.first != quiet) {
+                ++stamp;
+                if (auto* one = dynamic_cast<AOneValueData*>(entry.second.get())) one->timeStamp = stamp;
+                if (auto* p = dynamic_cast<Position_Data*>(entry.second.get())) p->timeStamp = stamp;
+                if (auto* g = dynamic_cast<GPS_Data*>(entry.second.get())) g->timeStamp = stamp;
+            }
     }
     // Draws the panel once at the clock's time; true when it showed its values as live.
     bool shownLive(WatchedPanel* gauge) {
@@ -165,7 +178,9 @@ TEST_F(LiveSourcesTest, TheMarkingBandLiesAcrossTheMiddle) {
 // said "NO DATA": a value whose sources went quiet is marked the same way.
 TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLive) {
     using Segment = OneSegmentPanel;
+    std::set<int> listed;  // every field type has a row below
     auto field = [&](Segment::SegmentType type) {
+        listed.insert(type);
         return [this, type] {
             OneSegmentPanelFactory factory(context->panelEnvironment());
             factory.type = type;
@@ -191,6 +206,18 @@ TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLi
         {"OAT, outside temperature quiet", field(Segment::TEMPERATURE_OUTSIDE), ISensorData::TEMPERATURE_OUTSIDE,
          false, true},
         {"UTC keeps the clock", field(Segment::UTC), ISensorData::GPS, true, false},
+        // "Alt MSL" showed the 400 m start value unflagged with no altitude received.
+        {"Alt MSL, altitude quiet", field(Segment::ALTITUDE), ISensorData::ALTITUDE, false, true},
+        {"Alt AGL, altitude quiet", field(Segment::ALTITUDE_AGL), ISensorData::ALTITUDE, false, true},
+        {"P.Alt, outside pressure quiet", field(Segment::PRESSURE_ALTITUDE), ISensorData::PRESSURE_OUTSIDE, false,
+         true},
+        {"Date, fix quiet", field(Segment::DATE), ISensorData::GPS, false, true},
+        {"Pos, fix quiet", field(Segment::POSITION), ISensorData::GPS, false, true},
+        {"Pin, inside pressure quiet", field(Segment::PRESSURE_INSIDE), ISensorData::PRESSURE_INSIDE, false, true},
+        {"Pout, outside pressure quiet", field(Segment::PRESSURE_OUTSIDE), ISensorData::PRESSURE_OUTSIDE, false,
+         true},
+        {"IAT, inside temperature quiet", field(Segment::TEMPERATURE_INSIDE), ISensorData::TEMPERATURE_INSIDE, false,
+         true},
         {"glide field, vertical speed quiet",
          [&] { return GlideInfoPanelFactory(context->panelEnvironment()).Create(); }, ISensorData::VERTICAL_SPEED, false, true},
         {"glide field on a leg, position quiet",
@@ -202,6 +229,7 @@ TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLi
         {"glide table on a leg, altitude quiet",
          [&] { return GliderPanelFactory(context->panelEnvironment()).Create(); }, ISensorData::ALTITUDE, true, true},
     };
+    EXPECT_EQ(listed.size(), static_cast<size_t>(Segment::SEGMENT_TYPE_COUNT)) << "a field type without a row";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<PlannedProcedure> leg(c.plan ? new PlannedProcedure(context->procedureManager()) : nullptr);
@@ -211,15 +239,7 @@ TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLi
         sensor->warning = ISensor::GOOD;
         renewAll();
         EXPECT_TRUE(shownLive(watched)) << "every source live";
-        // The quiet source's record is no longer renewed.
-        now += LiveSources::kRecordLifetime + 0.1;
-        for (auto& entry : sensor->records)
-            if (entry.first != c.quiet) {
-                ++stamp;
-                if (auto* one = dynamic_cast<AOneValueData*>(entry.second.get())) one->timeStamp = stamp;
-                if (auto* p = dynamic_cast<Position_Data*>(entry.second.get())) p->timeStamp = stamp;
-                if (auto* g = dynamic_cast<GPS_Data*>(entry.second.get())) g->timeStamp = stamp;
-            }
+        goQuiet(c.quiet);
         EXPECT_EQ(!shownLive(watched), c.marked);
         // A source reporting its data as wrong is marked at once, fresh or not
         // (the fake sensor's warning holds for all its types alike).
@@ -229,6 +249,51 @@ TEST_F(LiveSourcesTest, FieldsAndGlideComputersAreMarkedWhenTheirSourcesAreNotLi
         sensor->warning = ISensor::GOOD;
         renewAll();
         EXPECT_TRUE(shownLive(watched)) << "renewed, the marking goes";
+    }
+}
+
+// The shown altitude and the pressure altitude are read from one of several
+// records; the field follows the one its value comes from now, not a record
+// that happens to be renewed beside it.
+TEST_F(LiveSourcesTest, AltitudeFieldsFollowTheRecordTheirValueIsReadFrom) {
+    using Segment = OneSegmentPanel;
+    const struct Case {
+        const char* name;
+        Segment::SegmentType type;
+        bool fallback;   // the altimeter reduces the pressure
+        double outside;  // hPa; 0: no usable outside pressure
+        ISensorData::Type quiet;
+        bool marked;
+    } cases[] = {
+        {"Alt MSL from the altitude record", Segment::ALTITUDE, false, 950.0, ISensorData::ALTITUDE, true},
+        {"Alt MSL from the altitude record, pressure quiet", Segment::ALTITUDE, false, 950.0,
+         ISensorData::PRESSURE_OUTSIDE, false},
+        {"Alt MSL on the fallback, outside pressure quiet", Segment::ALTITUDE, true, 950.0,
+         ISensorData::PRESSURE_OUTSIDE, true},
+        {"Alt MSL on the fallback, altitude quiet", Segment::ALTITUDE, true, 950.0, ISensorData::ALTITUDE, false},
+        {"Alt MSL on the fallback from the inside pressure", Segment::ALTITUDE, true, 0.0,
+         ISensorData::PRESSURE_INSIDE, true},
+        {"P.Alt from the outside pressure, inside quiet", Segment::PRESSURE_ALTITUDE, false, 950.0,
+         ISensorData::PRESSURE_INSIDE, false},
+        {"P.Alt from the inside pressure", Segment::PRESSURE_ALTITUDE, false, 0.0, ISensorData::PRESSURE_INSIDE,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context->sensorManager()->setForceAltimeterFallback(c.fallback);
+        setValue(ISensorData::PRESSURE_OUTSIDE, c.outside);
+        setValue(ISensorData::PRESSURE_INSIDE, 940.0);
+        setValue(ISensorData::ALTITUDE, 400.0);
+        OneSegmentPanelFactory factory(context->panelEnvironment());
+        factory.type = c.type;
+        std::unique_ptr<IPanel> panel(factory.Create());
+        auto* watched = dynamic_cast<WatchedPanel*>(panel.get());
+        ASSERT_NE(watched, nullptr);
+        renewAll();
+        EXPECT_TRUE(shownLive(watched)) << "every source live";
+        goQuiet(c.quiet);
+        EXPECT_EQ(!shownLive(watched), c.marked);
+        EXPECT_NE(OneSegmentPanel::texts(context->panelEnvironment(), c.type).value, L"n/A") << "a value is shown";
     }
 }
 
