@@ -90,7 +90,6 @@ public:
     std::vector<std::wstring> boxes;
     std::vector<std::wstring> waits;
     std::vector<std::string> logLines;
-    std::vector<std::string> pages;
 
     IChart* getChart() override { return chart; }
     void OnFISDataChanged(bool newReportKind) override { notices.push_back(newReportKind); }
@@ -99,7 +98,6 @@ public:
     void writeLog(const std::string& line) override { logLines.push_back(line); }
     const units::UnitConverter* getUnitConverter() override { return nullptr; }
     double getSecs() override { return now; }
-    void showPage(const std::string& hti) override { pages.push_back(hti); }
 };
 
 // Answers as the test says: whether a request starts, the next update's status
