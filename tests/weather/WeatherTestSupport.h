@@ -10,10 +10,15 @@
 #include "chart/store/IChart.h"
 #include "weather/IFISDataSource.h"
 #include "weather/IWeatherHost.h"
+#include "util/AParallelFunction.h"
 #include "weather/decoding/AMetarTafBase.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <climits>
 #include <set>
 #include <list>
@@ -137,4 +142,13 @@ inline std::string serviceReply(const std::string& kind, const std::vector<std::
     for (const std::string& text : texts)
         xml += "<" + kind + ">\n<raw_text>" + text + "</raw_text>\n<station_id>x</station_id>\n</" + kind + ">\n";
     return xml + "</data>\n</response>\n";
+}
+
+// Until every download thread has ended and freed its data, so that the program
+// never ends under a running worker (the leak check would count its data).
+inline void waitForWorkersToEnd() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (AParallelFunction::liveWorkers() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(AParallelFunction::liveWorkers(), 0);
 }

@@ -10,7 +10,6 @@
 #include "support/InputEvents.h"
 #include "support/WeatherServer.h"
 #include "weather/FISWebSource.h"
-#include "util/AParallelFunction.h"
 #include "util/utf8.h"
 
 #include <IGUIButton.h>
@@ -157,12 +156,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_FALSE(manager->isReceiving()) << "no answer within the transfer's limits";
-    }
-    static void waitForWorkersToEnd() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (AParallelFunction::liveWorkers() > 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(AParallelFunction::liveWorkers(), 0);
     }
     bool pageHas(const std::string& text) const { return manager->getPage().find(text) != std::string::npos; }
 
