@@ -75,9 +75,9 @@ void FISDataManager::initScreenRelated() {
     if (!device) return;
     gui::IGUIEnvironment* gui = device->getGUIEnvironment();
     IniFile ini;
-    readIniWithAssetSupport(device->getFileSystem(),
-                            host->getPath(host->isPortrait() ? "media/GUI/weather_portrait.gui" : "media/GUI/weather.gui"),
-                            ini);
+    const std::string file =
+        host->getPath(host->isPortrait() ? "media/GUI/weather_portrait.gui" : "media/GUI/weather.gui");
+    readIniWithAssetSupport(device->getFileSystem(), file, ini);
     const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
     const s32 width = static_cast<s32>(screen.Width), height = static_cast<s32>(screen.Height);
     window = gui->addWindow(core::rect<s32>(0, 0, width, height), false, L"", nullptr, -1);
@@ -96,6 +96,12 @@ void FISDataManager::initScreenRelated() {
     metarBox = elementOfType<gui::IGUICheckBox>(*layout, "metar", gui::EGUIET_CHECK_BOX);
     tafBox = elementOfType<gui::IGUICheckBox>(*layout, "taf", gui::EGUIET_CHECK_BOX);
     decodeBox = elementOfType<gui::IGUICheckBox>(*layout, "decode", gui::EGUIET_CHECK_BOX);
+    if (!closeButton) {
+        // A full-screen window without its close button would hold the screen: no dialog at all.
+        host->writeLog("The weather dialog's layout " + file + " has no \"close\" button; no weather dialog");
+        removeDialog();
+        return;
+    }
     if (show) show->setVisible(false);
     if (closeButton) closeButton->setID(host->buttonStyle("cancellation"));
     window->setVisible(false);

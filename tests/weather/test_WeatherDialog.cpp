@@ -46,7 +46,8 @@ public:
 
     IrrlichtDevice* device() override { return screen; }
     bool isPortrait() override { return portrait; }
-    std::string getPath(const std::string& relative) override { return std::string(QUARVEN_SOURCE_DIR) + "/" + relative; }
+    std::string home = QUARVEN_SOURCE_DIR;
+    std::string getPath(const std::string& relative) override { return home + "/" + relative; }
     int buttonStyle(const std::string& name) override { return name == "cancellation" ? kStyleCancellation : -1; }
     void setMenuVisible(bool visible) override { menuVisible = visible; }
     bool isDialogFlag() override { return dialogFlag; }
@@ -95,9 +96,10 @@ protected:
     }
 
     // The manager with its dialog over the real web source asking the server.
-    void start(const std::string& server) {
+    void start(const std::string& server, const std::string& home = QUARVEN_SOURCE_DIR) {
         auto ownedHost = std::make_unique<DialogHost>();
         host = ownedHost.get();
+        host->home = home;
         host->chart = &chart;
         host->screen = device;
         host->portrait = GetParam().height > GetParam().width;
@@ -207,6 +209,20 @@ TEST_P(WeatherDialog, IsBuiltHiddenFromItsLayoutAndOpensOverTheScreen) {
     EXPECT_FALSE(host->menuVisible);
     EXPECT_TRUE(host->dialogFlag);
     EXPECT_EQ(*device->getGUIEnvironment()->getRootGUIElement()->getChildren().getLast(), window) << "in front";
+}
+
+TEST_P(WeatherDialog, WithoutItsLayoutThereIsNoDialogToHoldTheScreen) {
+    start("https://127.0.0.1:1", "/nonexistent");
+    EXPECT_EQ(manager->getDialogWindow(), nullptr);
+    EXPECT_TRUE(device->getGUIEnvironment()->getRootGUIElement()->getChildren().empty());
+    manager->OnShowWeatherDialog();
+    EXPECT_FALSE(manager->isDialogOpen());
+    EXPECT_TRUE(host->menuVisible);
+    EXPECT_FALSE(host->dialogFlag);
+    ASSERT_EQ(host->logLines.size(), 1u);
+    EXPECT_NE(host->logLines[0].find("no weather dialog"), std::string::npos) << host->logLines[0];
+    manager->OnScreenChanged();
+    EXPECT_EQ(manager->getDialogWindow(), nullptr);
 }
 
 TEST_P(WeatherDialog, TypedAirportsAreAskedOnceIn300SecondsAndShownTranslated) {
