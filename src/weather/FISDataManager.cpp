@@ -115,12 +115,17 @@ void FISDataManager::initScreenRelated() {
     pageView->drop();
 }
 
-void FISDataManager::removeDialog() {
-    if (!window) return;
+void FISDataManager::releaseFocus() {
+    // Typing must not go on into a hidden or removed field.
     IrrlichtDevice* device = host->device();
     gui::IGUIEnvironment* gui = device ? device->getGUIEnvironment() : nullptr;
-    if (gui && gui->getFocus() && (gui->getFocus() == window || window->isMyChild(gui->getFocus())))
-        gui->setFocus(nullptr);
+    gui::IGUIElement* focus = gui ? gui->getFocus() : nullptr;
+    if (focus && (focus == window || window->isMyChild(focus))) gui->setFocus(nullptr);
+}
+
+void FISDataManager::removeDialog() {
+    if (!window) return;
+    releaseFocus();
     layout.reset();
     window->remove();
     window->drop();
@@ -153,11 +158,7 @@ void FISDataManager::OnShowWeatherDialog() {
 void FISDataManager::closeDialog() {
     host->setMenuVisible(true);
     host->setDialogFlag(savedDialogFlag);
-    IrrlichtDevice* device = host->device();
-    gui::IGUIEnvironment* gui = device ? device->getGUIEnvironment() : nullptr;
-    // Typing must not go on into a hidden field.
-    if (gui && gui->getFocus() && (gui->getFocus() == window || window->isMyChild(gui->getFocus())))
-        gui->setFocus(nullptr);
+    releaseFocus();
     window->setVisible(false);
 }
 

@@ -98,6 +98,7 @@ private:
     void setPage(const std::string& hti);
     void dropPlaceholders();
     void removeDialog();
+    void releaseFocus();
     void closeDialog();
     void searchFlightplan();
     static void keepDigits(irr::gui::IGUIEditBox* box);
