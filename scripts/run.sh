@@ -242,6 +242,24 @@ export QUARVEN_ACCOUNT_URL="https://127.0.0.1:$(tr -d '[:space:]' < "$BUILD_DIR/
 export QUARVEN_CA_FILE="$CERTS/ca.pem"
 echo "run.sh: the account server's log is $BUILD_DIR/account-server.log"
 
+# The weather dialog asks the project's loopback weather service (tests/support/weather_server.py) with
+# canned reports of the demo's airports (scripts/demo/weather/: LOWI, EDDM, LOWS), never the real service:
+# its address (a port of its own choice) and the test CA go into the top of the settings for this run.
+rm -f "$BUILD_DIR/weather-server.port" "$BUILD_DIR/weather-server.log"
+python3 tests/support/weather_server.py --cert "$CERTS/server.pem" --key "$CERTS/server.key" \
+  --port-file "$BUILD_DIR/weather-server.port" --replies scripts/demo/weather \
+  --record "$BUILD_DIR/weather-server.log" > "$BUILD_DIR/weather-server.out" 2>&1 &
+PIDS+=($!)
+wait_for_file "$BUILD_DIR/weather-server.port" "the local weather server" "$BUILD_DIR/weather-server.out"
+WEATHER_URL="https://127.0.0.1:$(tr -d '[:space:]' < "$BUILD_DIR/weather-server.port")"
+awk -v server="$WEATHER_URL" -v ca="$CERTS/ca.pem" '
+  BEGIN { print "weatherServer = " server; print "weatherCAFile = " ca }
+  /^\[/ { sections = 1 }
+  !sections && /^(weatherServer|weatherCAFile)[ \t]*=/ { next }
+  { print }' "$APP_HOME/data/config.ini" > "$APP_HOME/data/config.ini.weather"
+mv -f "$APP_HOME/data/config.ini.weather" "$APP_HOME/data/config.ini"
+echo "run.sh: the weather server's requests are in $BUILD_DIR/weather-server.log"
+
 echo "run.sh: the log file is $APP_HOME/.Quarven/Logs/log.txt (the previous start's: log.txt.1)"
 if [ "$VIRTUAL" = 1 ]; then
   # The engine's own screenshot is black on a virtual display: ImageMagick reads the X screen instead.

@@ -22,3 +22,5 @@ void ContextPanelShellHost::removeFont(FlexibleFont* font) {
 }
 
 LanguageManager* ContextPanelShellHost::languageManager() const { return context.languageManager(); }
+
+FISDataManager* ContextPanelShellHost::weather() const { return context.fisDataManager(); }

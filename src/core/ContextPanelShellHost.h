@@ -25,6 +25,7 @@ public:
     void removeFont(FlexibleFont* font) override;
     LanguageManager* languageManager() const override;
     MenuHost& menuHost() override { return menu; }
+    FISDataManager* weather() const override;
 
 private:
     Context& context;

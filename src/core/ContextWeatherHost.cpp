@@ -5,7 +5,11 @@
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
+#include "navigation/ProcedureManager.h"
+#include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
+#include "panels/Skin.h"
+#include "panels/menu/Menu.h"
 #include "util/IniFile.h"
 #include "util/timing.h"
 #include "weather/FISDataManager.h"
@@ -34,6 +38,38 @@ void ContextWeatherHost::writeLog(const std::string& line) { ::writeLog(line + "
 const units::UnitConverter* ContextWeatherHost::getUnitConverter() { return context->unitConverter(); }
 
 double ContextWeatherHost::getSecs() { return ::getSecs(); }
+
+irr::IrrlichtDevice* ContextWeatherHost::device() { return context->getIrrlichtDevice(); }
+
+bool ContextWeatherHost::isPortrait() { return context->isPortrait(); }
+
+std::string ContextWeatherHost::getPath(const std::string& relative) { return context->getPath(relative); }
+
+int ContextWeatherHost::buttonStyle(const std::string& name) {
+    return context->skin() ? context->skin()->getButtonStyle(name) : -1;
+}
+
+void ContextWeatherHost::setMenuVisible(bool visible) {
+    Menu* menu = context->panelManager() ? context->panelManager()->getMenu() : nullptr;
+    if (menu) menu->setVisible(visible);
+}
+
+bool ContextWeatherHost::isDialogFlag() {
+    return context->messageOverlay() && context->messageOverlay()->isSuppressed();
+}
+
+void ContextWeatherHost::setDialogFlag(bool covered) {
+    if (context->messageOverlay()) context->messageOverlay()->setSuppressed(covered);
+}
+
+FlexibleFont* ContextWeatherHost::panelFont() {
+    return context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+}
+
+std::list<int> ContextWeatherHost::findAirportsInCorridor(double widthMetres) {
+    if (!context->procedureManager()) return {};
+    return context->procedureManager()->findAirportsInCorridor(widthMetres, false, false, false, false, false);
+}
 
 std::unique_ptr<FISDataManager> createFISDataManager(Context* context, IniFile* config) {
     std::string server = config ? config->get("", "weatherServer") : std::string();

@@ -14,6 +14,7 @@
 #include "panels/PanelEnvironment.h"
 #include "panels/PanelShellHost.h"
 #include "panels/menu/Menu.h"
+#include "weather/FISDataManager.h"
 #include "panels/menu/MenuHost.h"
 #include "panels/Skin.h"
 #include "panels/StdProgressCallback.h"
@@ -335,7 +336,11 @@ void PanelManager::loadFontSettingsFromIni(IniFile* config) {
         device->run();
         return;
     }
-    if (panelFont && panelFont != font) host.removeFont(panelFont);
+    if (panelFont && panelFont != font) {
+        // The weather page draws with the panel font: it lets go before the font goes.
+        if (FISDataManager* weather = host.weather()) weather->OnFontDelete();
+        host.removeFont(panelFont);
+    }
     panelFont = font;
     const core::dimension2d<u32> box(static_cast<u32>(std::max(0, host.buttonWidth())),
                                      static_cast<u32>(std::max(0, host.buttonHeight())));

@@ -11,6 +11,7 @@
 #include "gui/draw/utilities.h"
 #include "panels/MessageOverlay.h"
 #include "panels/menu/Menu.h"
+#include "weather/FISDataManager.h"
 #include "terrain/TerrainManager.h"
 
 #include <IGUIButton.h>
@@ -115,6 +116,9 @@ bool PanelManager::routeEvent(const SEvent& event, bool toPanels) {
     if (mouse && instrumentOverlays.processEvent(event)) return false;
 
     manual.processEvent(event);
+    if (FISDataManager* weather = host.weather()) {
+        if (!weather->processEvent(event)) return false;
+    }
     if (menu && !menu->processEvent(event)) return false;
 
     if (inputLock) {

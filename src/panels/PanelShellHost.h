@@ -2,13 +2,15 @@
 // environment: the details page's host, the button sizes of the current
 // screen, the chart store that the first layout load opens, the frame pacing
 // held while a layout loads, the panel font's loading and release, and the
-// language of the manual's pages. The core fills it over the context.
+// language of the manual's pages, and the weather data manager with its
+// dialog. The core fills it over the context.
 #pragma once
 
 #include <string>
 
 class DetailsPageHost;
 class ExtendedChart;
+class FISDataManager;
 class FlexibleFont;
 class IProgressCallback;
 class LanguageManager;
@@ -34,4 +36,6 @@ public:
     virtual LanguageManager* languageManager() const = 0;
     // What the menu panel asks beyond the environment; it outlives every menu.
     virtual MenuHost& menuHost() = 0;
+    // The weather data manager, whose dialog takes every event; null while there is none.
+    virtual FISDataManager* weather() const = 0;
 };

@@ -1,11 +1,15 @@
 #include "weather/FISDataManager.h"
 
 #include "chart/elements/IChartElement.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "gui/draw/utilities.h"
+#include "gui/widgets/GUI.h"
 #include "chart/store/IChart.h"
 #include "sensors/UATUplink_Data.h"
 #include "sensors/manager/ISensor.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/DebugOutput.h"
+#include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "weather/IFISDataSource.h"
 #include "weather/IWeatherHost.h"
@@ -17,7 +21,18 @@
 #include "weather/decoding/UATFISBHeader.h"
 #include "weather/decoding/UATUplinkHeader.h"
 
+#include <IGUIButton.h>
+#include <IGUICheckBox.h>
+#include <IGUIEditBox.h>
+#include <IGUIEnvironment.h>
+#include <IGUIWindow.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+
 #include <climits>
+#include <sstream>
+
+using namespace irr;
 
 namespace {
 
@@ -40,9 +55,194 @@ const char* const FISDataManager::kIntroPage =
 const char* const FISDataManager::kWaitingPage = "\\S0\\255\\255\\255\\1\\\\T\"Checking weather...\"\\n\\n";
 
 FISDataManager::FISDataManager(std::unique_ptr<IWeatherHost> host, std::unique_ptr<IFISDataSource> source)
-    : host(std::move(host)), source(std::move(source)), page(kIntroPage) {}
+    : host(std::move(host)), source(std::move(source)), page(kIntroPage) {
+    initScreenRelated();
+}
 
-FISDataManager::~FISDataManager() = default;
+FISDataManager::~FISDataManager() { removeDialog(); }
+
+namespace {
+
+template <class Element>
+Element* elementOfType(GUI& layout, const char* id, gui::EGUI_ELEMENT_TYPE type) {
+    gui::IGUIElement* element = layout.getElement(id);
+    return element && element->getType() == type ? static_cast<Element*>(element) : nullptr;
+}
+
+} // namespace
+
+void FISDataManager::initScreenRelated() {
+    IrrlichtDevice* device = host->device();
+    if (!device) return;
+    gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    IniFile ini;
+    const std::string file =
+        host->getPath(host->isPortrait() ? "media/GUI/weather_portrait.gui" : "media/GUI/weather.gui");
+    readIniWithAssetSupport(device->getFileSystem(), file, ini);
+    const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
+    const s32 width = static_cast<s32>(screen.Width), height = static_cast<s32>(screen.Height);
+    window = gui->addWindow(core::rect<s32>(0, 0, width, height), false, L"", nullptr, -1);
+    // Held until the manager lets go: a GUI cleared under it leaves the pointer valid.
+    window->grab();
+    window->getCloseButton()->setVisible(false);
+    window->setDrawTitlebar(false);
+    layout = std::make_unique<GUI>(gui, &ini, core::rect<s32>(10, 10, width - 20, height - 20), window, false);
+
+    show = layout->getElement("show");
+    searchFlightplanButton = elementOfType<gui::IGUIButton>(*layout, "searchFlightplan", gui::EGUIET_BUTTON);
+    searchAirportsButton = elementOfType<gui::IGUIButton>(*layout, "searchAirports", gui::EGUIET_BUTTON);
+    corrEdit = elementOfType<gui::IGUIEditBox>(*layout, "corrEdit", gui::EGUIET_EDIT_BOX);
+    airportEdit = elementOfType<gui::IGUIEditBox>(*layout, "airportEdit", gui::EGUIET_EDIT_BOX);
+    closeButton = elementOfType<gui::IGUIButton>(*layout, "close", gui::EGUIET_BUTTON);
+    metarBox = elementOfType<gui::IGUICheckBox>(*layout, "metar", gui::EGUIET_CHECK_BOX);
+    tafBox = elementOfType<gui::IGUICheckBox>(*layout, "taf", gui::EGUIET_CHECK_BOX);
+    decodeBox = elementOfType<gui::IGUICheckBox>(*layout, "decode", gui::EGUIET_CHECK_BOX);
+    if (!closeButton) {
+        // A full-screen window without its close button would hold the screen: no dialog at all.
+        host->writeLog("The weather dialog's layout " + file + " has no \"close\" button; no weather dialog");
+        removeDialog();
+        return;
+    }
+    if (show) show->setVisible(false);
+    if (closeButton) closeButton->setID(host->buttonStyle("cancellation"));
+    window->setVisible(false);
+    window->setDraggable(false);
+
+    htiRect = layout->getSpecialRectangle("htiRect");
+    page = kIntroPage;
+    const std::string folder = host->getPath("media/");
+    pageView = new CHyperTextElement(device, htiRect, page.c_str(), static_cast<int>(page.size()), 0, 0,
+                                     folder.c_str(), window, nullptr, -1);
+    pageView->drop();
+}
+
+void FISDataManager::releaseFocus() {
+    // Typing must not go on into a hidden or removed field.
+    IrrlichtDevice* device = host->device();
+    gui::IGUIEnvironment* gui = device ? device->getGUIEnvironment() : nullptr;
+    gui::IGUIElement* focus = gui ? gui->getFocus() : nullptr;
+    if (focus && (focus == window || window->isMyChild(focus))) gui->setFocus(nullptr);
+}
+
+void FISDataManager::removeDialog() {
+    if (!window) return;
+    releaseFocus();
+    layout.reset();
+    window->remove();
+    window->drop();
+    window = nullptr;
+    show = nullptr;
+    searchFlightplanButton = searchAirportsButton = closeButton = nullptr;
+    corrEdit = airportEdit = nullptr;
+    metarBox = tafBox = decodeBox = nullptr;
+    pageView = nullptr;
+}
+
+gui::IGUIElement* FISDataManager::getDialogElement(const std::string& id) const {
+    return layout ? layout->getElement(id) : nullptr;
+}
+
+bool FISDataManager::isDialogOpen() const { return window && window->isVisible(); }
+
+void FISDataManager::OnShowWeatherDialog() {
+    if (!window) return;
+    if (!isDialogOpen()) savedDialogFlag = host->isDialogFlag();
+    host->setMenuVisible(false);
+    window->setVisible(true);
+    // Above the windows built after it (the menu's, the panels').
+    if (window->getParent()) window->getParent()->bringToFront(window);
+    if (IrrlichtDevice* device = host->device()) device->getGUIEnvironment()->setFocus(window);
+    pageView->setFlexibleFont(host->panelFont());
+    host->setDialogFlag(true);
+}
+
+void FISDataManager::closeDialog() {
+    host->setMenuVisible(true);
+    host->setDialogFlag(savedDialogFlag);
+    releaseFocus();
+    window->setVisible(false);
+}
+
+void FISDataManager::OnScreenChanged() {
+    if (isDialogOpen()) {
+        // The change ends the dialog: the panels get their flag back and the (rebuilt) bar shows.
+        host->setDialogFlag(savedDialogFlag);
+        host->setMenuVisible(true);
+    }
+    removeDialog();
+    initScreenRelated();
+}
+
+void FISDataManager::OnFontDelete() {
+    if (pageView) pageView->setFlexibleFont(nullptr);
+}
+
+void FISDataManager::keepDigits(gui::IGUIEditBox* box) {
+    const std::wstring text = box->getText();
+    std::wstring digits;
+    for (const wchar_t c : text) {
+        if (c >= L'0' && c <= L'9') digits += c;
+    }
+    if (digits != text) box->setText(digits.c_str());
+}
+
+bool FISDataManager::processEvent(const SEvent& event) {
+    if (!window || event.EventType != EET_GUI_EVENT) return true;
+    gui::IGUIElement* caller = event.GUIEvent.Caller;
+    if (event.GUIEvent.EventType == gui::EGET_EDITBOX_CHANGED && caller && caller == corrEdit) {
+        // The corridor is a whole number of nautical miles: no sign, no letters.
+        keepDigits(corrEdit);
+        return true;
+    }
+    if (event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED || !caller) return true;
+    if (caller == closeButton) {
+        closeDialog();
+        return false;
+    }
+    if (caller == searchAirportsButton) {
+        const std::string text = airportEdit ? convertWStringToUtf8String(airportEdit->getText()) : std::string();
+        if (text.empty())
+            host->showMessageBox(L"Error: No airport identifier provided.");
+        else
+            requestFISData(text);
+        return false;
+    }
+    if (caller == searchFlightplanButton) {
+        searchFlightplan();
+        return false;
+    }
+    return true;
+}
+
+void FISDataManager::searchFlightplan() {
+    if (receiving) {
+        host->showMessageBox(L"Weather receiving already in progress. Please wait...");
+        return;
+    }
+    double miles = 0.0;
+    if (corrEdit) {
+        std::wistringstream in(corrEdit->getText());
+        if (!(in >> miles) || !(miles >= 0.0)) miles = 0.0;
+    }
+    double metres = miles * 1852.0;
+    if (miles > kMaxCorridorNM) {
+        if (corrEdit) corrEdit->setText(L"100");
+        metres = kMaxCorridorNM * 1852.0;
+    }
+    const std::list<int> airports = host->findAirportsInCorridor(metres);
+    if (airports.empty()) {
+        host->showMessageBox(L"Error: No flightplan specified along airports.");
+        return;
+    }
+    requestedElements.clear();
+    IChart* chart = host->getChart();
+    for (const int id : airports) {
+        IChartElement* element = chart ? chart->getChartElement(id) : nullptr;
+        if (!element || element->getTrieInsertionNameCount() < 1) continue;
+        requestedElements.emplace_back(id, element->getTrieInsertionName(0));
+    }
+    handleRequestedIndices();
+}
 
 int getExactEleIdx(IChart* chart, const std::string& identifier) {
     if (!chart) return INT_MIN;
@@ -91,7 +291,7 @@ void FISDataManager::addReport(int chartIndex, const IChartElementReport* report
 
 void FISDataManager::setPage(const std::string& hti) {
     page = hti;
-    host->showPage(page);
+    if (pageView) pageView->setHTI(page.c_str(), static_cast<int>(page.size()));
 }
 
 void FISDataManager::requestFISData(const std::string& text) {
@@ -148,9 +348,9 @@ void FISDataManager::handleRequestedIndices() {
             dropPlaceholders();
             receiving = false;
         }
-    } else if (requestedElements.empty()) {
-        setPage(kIntroPage);
     } else {
+        // Every element is fresh, or none was found (typed identifiers that name
+        // no element are dropped): the page shows the reports or says nothing was found.
         calcHTI();
     }
 }
@@ -245,7 +445,10 @@ void FISDataManager::OnChartChanged() {
     setPage(kIntroPage);
 }
 
-std::string FISDataManager::calcHTI() {
+void FISDataManager::calcHTI() {
+    if (metarBox) showMetar = metarBox->isChecked();
+    if (tafBox) showTaf = tafBox->isChecked();
+    if (decodeBox) decode = decodeBox->isChecked();
     std::string hti = kPageStart;
     bool written = false, shown = false;
     for (const auto& requested : requestedElements) {
@@ -270,5 +473,4 @@ std::string FISDataManager::calcHTI() {
     hti += kStyleClose;
     debugPrint("resHti:\n%s\n", hti.c_str());
     setPage(hti);
-    return hti;
 }

@@ -2,12 +2,18 @@
 // 300 seconds in a least-recently-used cache, fed by web requests (through its
 // source, polled once per frame in update) and by FIS-B text of UAT uplinks
 // (OnSensorUpdate). It tells the panels of new weather at most once every 10
-// seconds and composes the weather page. Main thread only.
+// seconds and composes the weather page, which its full-screen weather dialog
+// shows (built for the screen when the host has one, rebuilt after every
+// screen change). Main thread only.
 #pragma once
 
 #include "sensors/ISensorDataReceiver.h"
 #include "util/LRUCache.h"
 #include "weather/CachedFISData.h"
+
+#include <irrTypes.h>
+#include <IEventReceiver.h>
+#include <rect.h>
 
 #include <list>
 #include <map>
@@ -15,9 +21,18 @@
 #include <string>
 #include <utility>
 
+class CHyperTextElement;
+class GUI;
 class IChart;
 class IFISDataSource;
 class IWeatherHost;
+namespace irr::gui {
+class IGUIButton;
+class IGUICheckBox;
+class IGUIEditBox;
+class IGUIElement;
+class IGUIWindow;
+}
 
 class FISDataManager : public ISensorDataReceiver {
 public:
@@ -26,15 +41,25 @@ public:
     static constexpr double kNoticeSeconds = 10.0;
     static const char* const kIntroPage;
     static const char* const kWaitingPage;
+    // The corridor field's largest width, nautical miles.
+    static constexpr double kMaxCorridorNM = 100.0;
 
     FISDataManager(std::unique_ptr<IWeatherHost> host, std::unique_ptr<IFISDataSource> source);
     ~FISDataManager() override;
 
     void OnSensorUpdate(SensorManager* manager) override;
-    // The screen size or orientation changed; nothing laid out for the screen yet.
-    void OnScreenChanged() {}
-    // Opens the weather dialog; the menu's weather icon calls it. No dialog yet.
-    void OnShowWeatherDialog() {}
+    // Builds the weather dialog for the host's screen, hidden, with the intro page.
+    void initScreenRelated();
+    // The screen size or orientation changed: a new, hidden dialog with the
+    // intro page; an open dialog ends and gives the dialog flag back.
+    void OnScreenChanged();
+    // Opens the weather dialog (the menu's weather icon): the menu bar hides,
+    // the page keeps what it showed.
+    void OnShowWeatherDialog();
+    // The dialog's buttons and its corridor field; false when the event was consumed.
+    bool processEvent(const irr::SEvent& event);
+    // The panel fonts are about to be unloaded: the page lets go of its font.
+    void OnFontDelete();
 
     // The cached weather of the chart element whatever its age, or null; a use of the entry.
     CachedFISData* getCachedFISData(int chartIndex);
@@ -50,8 +75,8 @@ public:
     void addTextFISData(const std::string& text);
     // The chart store changed: element ids may have moved, so all weather goes.
     void OnChartChanged();
-    // Composes, shows and returns the weather page of the requested elements.
-    std::string calcHTI();
+    // Composes and shows the weather page of the requested elements.
+    void calcHTI();
 
     // The page last shown (intro, waiting or weather page).
     const std::string& getPage() const { return page; }
@@ -59,14 +84,43 @@ public:
     const std::list<std::pair<int, std::string>>& getRequestedElements() const { return requestedElements; }
     const std::map<std::string, int>& getPendingIds() const { return pendingIds; }
     LRUCache<int, CachedFISData*>& getCache() { return cache; }
-    // The page's switches: METARs, TAFs, plain-language translation.
+    // The page's switches: METARs, TAFs, plain-language translation; the
+    // dialog's check boxes set them whenever the page is composed.
     bool showMetar = true, showTaf = true, decode = true;
+
+    // The dialog, for tests and the test driver; null without a screen.
+    irr::gui::IGUIWindow* getDialogWindow() const { return window; }
+    irr::gui::IGUIElement* getDialogElement(const std::string& id) const;
+    CHyperTextElement* getPageView() const { return pageView; }
+    bool isDialogOpen() const;
 
 private:
     void setPage(const std::string& hti);
     void dropPlaceholders();
+    void removeDialog();
+    void releaseFocus();
+    void closeDialog();
+    void searchFlightplan();
+    static void keepDigits(irr::gui::IGUIEditBox* box);
 
     std::unique_ptr<IWeatherHost> host;
+    // The dialog: its layout object, window and elements (owned by the window).
+    std::unique_ptr<GUI> layout;
+    irr::gui::IGUIWindow* window = nullptr;
+    irr::gui::IGUIElement* show = nullptr;
+    irr::gui::IGUIButton* searchFlightplanButton = nullptr;
+    irr::gui::IGUIButton* searchAirportsButton = nullptr;
+    irr::gui::IGUIEditBox* corrEdit = nullptr;
+    irr::gui::IGUIEditBox* airportEdit = nullptr;
+    irr::gui::IGUIButton* closeButton = nullptr;
+    irr::gui::IGUICheckBox* metarBox = nullptr;
+    irr::gui::IGUICheckBox* tafBox = nullptr;
+    irr::gui::IGUICheckBox* decodeBox = nullptr;
+    irr::core::rect<irr::s32> htiRect;
+    CHyperTextElement* pageView = nullptr;
+    // The dialog flag as it was when the dialog opened, given back when it ends.
+    bool savedDialogFlag = false;
+
     LRUCache<int, CachedFISData*> cache{kInitialCapacity};
     std::unique_ptr<IFISDataSource> source;
     std::map<std::string, int> pendingIds;

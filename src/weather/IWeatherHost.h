@@ -1,13 +1,19 @@
 // What the weather data manager needs of the application around it: the chart
 // store in use, the panels' weather notice, message boxes, the one-frame
-// waiting screen, the program log, the pilot's units, a seconds clock and the
-// place its page is shown. The context gives the real one
+// waiting screen, the program log, the pilot's units, a seconds clock, and
+// for its dialog the screen, the menu bar, the panels' dialog flag, their
+// font and the flight plan's corridor. The context gives the real one
 // (core/ContextWeatherHost); tests give a recording fake.
 #pragma once
 
+#include <list>
 #include <string>
 
+class FlexibleFont;
 class IChart;
+namespace irr {
+class IrrlichtDevice;
+}
 namespace units {
 class UnitConverter;
 }
@@ -29,6 +35,21 @@ public:
     virtual const units::UnitConverter* getUnitConverter() = 0;
     // Seconds of a monotonic clock.
     virtual double getSecs() = 0;
-    // The weather page (HTI markup) changed.
-    virtual void showPage(const std::string& /*hti*/) {}
+
+    // The screen the dialog is built on; null: no dialog (a manager without a GUI).
+    virtual irr::IrrlichtDevice* device() { return nullptr; }
+    virtual bool isPortrait() { return false; }
+    // The path of a file below the application home ("media/...").
+    virtual std::string getPath(const std::string& relative) { return relative; }
+    // The skin's button style of the name, -1 when there is none.
+    virtual int buttonStyle(const std::string& /*name*/) { return -1; }
+    // Shows or hides the menu bar.
+    virtual void setMenuVisible(bool /*visible*/) {}
+    // The panels' dialog flag (a window covers the panels: the message overlay is hidden and takes no taps).
+    virtual bool isDialogFlag() { return false; }
+    virtual void setDialogFlag(bool /*covered*/) {}
+    // The panels' common font; null before it is loaded.
+    virtual FlexibleFont* panelFont() { return nullptr; }
+    // Chart indices of the airports within width / 2 metres of the flight plan, in route order.
+    virtual std::list<int> findAirportsInCorridor(double /*widthMetres*/) { return {}; }
 };

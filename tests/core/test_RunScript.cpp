@@ -4,6 +4,7 @@
 // sender feeds it. The test installs and builds nothing: the script is pointed
 // at the built programs.
 #include "ScriptBuildFolder.h"
+#include "support/CommandOutput.h"
 #include "support/LoopbackPorts.h"
 #include "support/ProgramRun.h"
 #include "util/IniFile.h"
@@ -125,6 +126,13 @@ TEST(RunScript, WithoutADisplayRunsOnAVirtualDisplayOfItsOwnAndWritesPicturesOfI
     }
     EXPECT_TRUE(receiver) << "no receiver on UDP port " << port;
     EXPECT_EQ(IniFile(build.path("app/data/config.ini")).get("S1", "port"), std::to_string(port));
+    // The weather dialog asks the script's loopback weather service, which answers with the demo's reports.
+    const IniFile settings(build.path("app/data/config.ini"));
+    const std::string weatherServer = settings.get("", "weatherServer");
+    EXPECT_EQ(weatherServer.rfind("https://127.0.0.1:", 0), 0u) << weatherServer;
+    const std::string metars = commandOutput("curl -s --max-time 20 --cacert '" + settings.get("", "weatherCAFile") +
+                                             "' '" + weatherServer + "/api/data?dataSource=metars&stationString=LOWI'");
+    EXPECT_NE(metars.find("<raw_text>LOWI "), std::string::npos) << metars;
 
     EXPECT_NE(out.find("no X display (DISPLAY is empty): Quarven runs on a virtual display of its own."),
               std::string::npos)

@@ -17,6 +17,7 @@
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"
 #include "support/GLModulePins.h"
+#include "weather/FISDataManager.h"
 
 #include <irrlicht.h>
 
@@ -139,6 +140,8 @@ void driverRunProgramFrame(DriverScene& scene) {
         if (context->aircraftManager()) context->aircraftManager()->processEvent(event);
     }
     context->yieldAndUpdate();
+    // As the program's frame loop: the weather replies are taken after the housekeeping.
+    if (FISDataManager* weather = context->fisDataManager()) weather->update();
     irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
     beginSceneClearColor(driver, context->skin()->getBackgroundColor());
     panels->Render();

@@ -29,7 +29,12 @@
 // open|closed", "intercept open|closed"), with TextEntryReporter's lines of
 // the intercept's boxes ("text eradial <text>", "ready eradial") and of the
 // on-screen keyboard; "plan last <name>" whenever the name of the plan's last
-// procedure changes.
+// procedure changes. The menu: "page <n>", "bar
+// shown" with "bar menu|next <x> <y>", "setup open|closed" with "setup
+// altimeter|weather <x> <y>", "altimeter <value>|closed" with its buttons;
+// the weather dialog "weather open|closed" with "weather airports|request|close
+// <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
+// whenever its page changes while it is open.
 #include "DriverScenes.h"
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
@@ -50,6 +55,7 @@
 #include "gui/widgets/GUI.h"
 #include "util/ChartPosition.h"
 #include "util/utf8.h"
+#include "weather/FISDataManager.h"
 
 #include <irrlicht.h>
 
@@ -193,8 +199,11 @@ private:
         });
         const bool setupOpen = bar->setupWindow()->isVisible();
         say(setupLine, setupOpen ? "setup open" : "setup closed", [&] {
-            if (setupOpen) place("setup altimeter", bar->setupIcon("bqnh"));
+            if (!setupOpen) return;
+            place("setup altimeter", bar->setupIcon("bqnh"));
+            place("setup weather", bar->setupIcon("bweather"));
         });
+        if (weather) sayWeather(place);
         const bool altimeterOpen = bar->altimeterWindow()->isVisible();
         GUI* layout = bar->altimeterLayout();
         say(altimeterLine,
@@ -204,6 +213,21 @@ private:
                 place("altimeter more", layout->getElement("bmore"));
                 place("altimeter ok", layout->getElement("bok"));
             });
+    }
+
+    template <class Place>
+    void sayWeather(const Place& place) {
+        const bool open = weather->isDialogOpen();
+        say(weatherLine, open ? "weather open" : "weather closed", [&] {
+            if (!open) return;
+            place("weather airports", weather->getDialogElement("airportEdit"));
+            place("weather request", weather->getDialogElement("searchAirports"));
+            place("weather close", weather->getDialogElement("close"));
+        });
+        if (!open) return;
+        std::string page = weather->getPage();
+        for (size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', at)) page.replace(at, 1, " | ");
+        say(weatherPage, "weather page " + page);
     }
 
     void sayDetails() {
@@ -272,7 +296,7 @@ private:
     Compass* compass;
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
     std::string detailsState, weatherText, selection, resultRows, glideButton, glideDialog, aglField;
-    std::string pageLine, barLine, setupLine, altimeterLine;
+    std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;
 
 public:
     // The shell whose page and menu are said; null: neither.
@@ -290,6 +314,8 @@ public:
     ProcedureManager* plan = nullptr;
     // The on-screen input, whose keyboard and tap marking TextEntryReporter tells.
     const InputSystem* input = nullptr;
+    // The weather manager whose dialog is said; null: not said.
+    FISDataManager* weather = nullptr;
 
 private:
     ProceduresReport procedures;
@@ -334,6 +360,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->glide = glide;
     reporter->plan = context->procedureManager();
     reporter->input = context->inputSystem();
+    reporter->weather = context->fisDataManager();
     reporter->rowHeight = context->getRecommendedButtonHeight();
     reporter->messages = context->messageOverlay();
     reporter->environment = &context->panelEnvironment();

@@ -3,7 +3,7 @@
 // GDL90 on loopback), driven through its screens: the page, the map with a
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
-// the map's help page, the menu's setup and altimeter windows, the manual's index, the sensor chooser, the sensor
+// the map's help page, the menu's setup and altimeter windows, the weather dialog with LOWI's reports, the manual's index, the sensor chooser, the sensor
 // set-up (easy and advanced), the panel setup window, the aircraft setup window
 // with its engine sensor configurator, a profile's data form and checklist
 // editor, and the settings forms of
@@ -282,6 +282,7 @@ void cockpitFrame(DriverScene& scene) {
     context->sensorManager()->Update();
     while (context->getEventReceiver()->isEventAvailable()) context->panelManager()->processEvent(context->getEventReceiver()->popEvent());
     context->yieldAndUpdate();
+    if (FISDataManager* weather = context->fisDataManager()) weather->update();
     beginSceneClearColor(driver, context->skin() ? context->skin()->getBackgroundColor() : video::SColor(255, 0, 0, 0));
     context->panelManager()->Render();
     scene.device->getGUIEnvironment()->drawAll();
@@ -458,6 +459,35 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tapOn(device, bar->barButton(Menu::kMenu));
         runCockpitUntilIdle(scene, tour);
         tour.missedWhatIsLeft();
+    }
+
+    // The weather dialog as the pilot reaches it: the bar's menu button, then
+    // the weather icon; "LOWI" typed and requested. The uplinks filed LOWI's
+    // report a moment ago, so the page is composed from the cache at once;
+    // nothing is asked of a server unless the report is missing (then the
+    // home's loopback address refuses and the error page is judged).
+    FISDataManager* weather = context->fisDataManager();
+    Menu* bar = panels->getMenu();
+    if (weather && bar && weather->getDialogWindow()) {
+        const auto runUntil = [&](const std::function<bool()>& done) {
+            const double until = getSecs() + 10.0;
+            while (!done() && getSecs() < until && device->run()) cockpitFrame(scene);
+            return done();
+        };
+        if (!trulyVisible(bar->setupWindow())) tapOn(device, bar->barButton(Menu::kMenu));
+        runUntil([bar] { return trulyVisible(bar->setupWindow()); });
+        tapOn(device, bar->setupIcon("bweather"));
+        if (runUntil([weather] { return weather->isDialogOpen(); })) {
+            weather->getDialogElement("airportEdit")->setText(L"LOWI");
+            tapOn(device, weather->getDialogElement("searchAirports"));
+        }
+        tour.expect({"menu-weather",
+                     [weather] { return weather->isDialogOpen() && !weather->isReceiving() &&
+                                        weather->getPage() != FISDataManager::kIntroPage; },
+                     [&, weather] { tapOn(device, weather->getDialogElement("close")); }});
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
+        runUntil([weather] { return !weather->isDialogOpen(); });
     }
 
     // The menu opens the manual and the set-up windows below with the panels' own widgets hidden.

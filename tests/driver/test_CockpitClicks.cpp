@@ -19,6 +19,9 @@
 #include "core/StartedHome.h"
 #include "support/LoopbackPorts.h"
 #include "support/ToolRun.h"
+#include "support/WeatherServer.h"
+#include "weather/decoding/Metar.h"
+#include "weather/decoding/ReportText.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
 #include "gdl90-flight/UdpFrameSender.h"
 #include "support/WindowClicks.h"
@@ -277,6 +280,59 @@ TEST_F(CockpitClicksTest, TheWheelScrollsTheMapOptionsForm) {
 }
 
 // The demo chart package, the scene watching where Innsbruck's airport lies on the map.
+// The weather dialog with a real pointer and real keys over the loopback
+// weather service with the demo's canned replies (scripts/demo/weather/):
+// the menu button, the weather icon, "LOWI" typed and "Request"; the page
+// then holds LOWI's METAR in plain language, and "Close" ends the dialog.
+class CockpitWeatherTest : public CockpitClicksTest {
+protected:
+    void prepareHome() override {
+        installDemoCharts(dir);
+        ASSERT_TRUE(server.ready()) << server.log();
+        const std::string config = TempDir::read(dir.path("data/config.ini"));
+        dir.write("data/config.ini",
+                  "weatherServer = " + server.server() + "\nweatherCAFile = " + testcerts::caFile() + "\n" + config);
+    }
+    static std::string demoReply(const char* name) {
+        return TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/weather/" + name);
+    }
+    WeatherServer server{demoReply("metars.xml"), demoReply("tafs.xml")};
+};
+
+TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    size_t before = lines().size();
+    tap(placeOf("bar menu"));
+    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("setup weather"));
+    ASSERT_NE(awaitNew("weather open", before), "") << transcript();
+    ASSERT_NE(awaitNew("weather page \\S0", before), "") << "the intro page\n" << transcript();
+
+    tap(placeOf("weather airports"));
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
+    ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWI"), 0);
+    before = lines().size();
+    tap(placeOf("weather request"));
+    const std::string page = awaitNew("weather page \\R", before, 60);
+    ASSERT_NE(page, "") << transcript();
+    // The page holds the reply's METAR as the decoding translates it (line ends as the scene writes them).
+    Metar metar(splitReportText("LOWI 120920Z 27005KT 240V300 CAVOK 08/M02 Q1021 NOSIG"));
+    std::string translated = metar.calcHTITranslation(false);
+    for (size_t at = translated.find('\n'); at != std::string::npos; at = translated.find('\n', at))
+        translated.replace(at, 1, " | ");
+    EXPECT_NE(page.find(translated), std::string::npos) << page;
+    EXPECT_NE(page.find("LOWI - "), std::string::npos) << page;
+    EXPECT_EQ(page.find("EDDM - "), std::string::npos) << "only the typed airport\n" << page;
+    const std::vector<std::string> asked = server.requests();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked[0].find("stationString=LOWI"), std::string::npos) << asked[0];
+
+    before = lines().size();
+    tap(placeOf("weather close"));
+    EXPECT_NE(awaitNew("weather closed", before), "") << transcript();
+}
+
 class CockpitDirectToTest : public CockpitClicksTest {
 protected:
     static constexpr double kAirportLongitude = 11.344, kAirportLatitude = 47.26;

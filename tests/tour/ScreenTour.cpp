@@ -91,7 +91,8 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
     const std::string demoPort = "\nport = 4000\n";
     const size_t at = config.find(demoPort);
     if (at != std::string::npos) config.replace(at, demoPort.size(), "\nport = " + std::to_string(port) + "\n");
-    home.write("data/config.ini", config);
+    // The weather dialog never asks the public service: a loopback address that refuses.
+    home.write("data/config.ini", "weatherServer = http://127.0.0.1:1\n" + config);
     fs::create_directories(home.path(".Quarven/ChartData/DemoAlps"));
     fs::copy_file(source + "/scripts/demo/charts/Elements.dat", home.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
     fs::copy_file(source + "/scripts/demo/charts/DemoAlps.sci", home.path(".Quarven/ChartData/DemoAlps.sci"));
@@ -100,7 +101,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
 
 // Every screen the tour must reach.
 const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu",     "details",
-                                "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "manual",       "sensor-chooser",
+                                "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "menu-weather", "manual",       "sensor-chooser",
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
                                 "settings-gdl90"};
 

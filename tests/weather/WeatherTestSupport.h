@@ -10,10 +10,15 @@
 #include "chart/store/IChart.h"
 #include "weather/IFISDataSource.h"
 #include "weather/IWeatherHost.h"
+#include "util/AParallelFunction.h"
 #include "weather/decoding/AMetarTafBase.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <climits>
 #include <set>
 #include <list>
@@ -90,7 +95,6 @@ public:
     std::vector<std::wstring> boxes;
     std::vector<std::wstring> waits;
     std::vector<std::string> logLines;
-    std::vector<std::string> pages;
 
     IChart* getChart() override { return chart; }
     void OnFISDataChanged(bool newReportKind) override { notices.push_back(newReportKind); }
@@ -99,7 +103,6 @@ public:
     void writeLog(const std::string& line) override { logLines.push_back(line); }
     const units::UnitConverter* getUnitConverter() override { return nullptr; }
     double getSecs() override { return now; }
-    void showPage(const std::string& hti) override { pages.push_back(hti); }
 };
 
 // Answers as the test says: whether a request starts, the next update's status
@@ -139,4 +142,13 @@ inline std::string serviceReply(const std::string& kind, const std::vector<std::
     for (const std::string& text : texts)
         xml += "<" + kind + ">\n<raw_text>" + text + "</raw_text>\n<station_id>x</station_id>\n</" + kind + ">\n";
     return xml + "</data>\n</response>\n";
+}
+
+// Until every download thread has ended and freed its data, so that the program
+// never ends under a running worker (the leak check would count its data).
+inline void waitForWorkersToEnd() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (AParallelFunction::liveWorkers() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(AParallelFunction::liveWorkers(), 0);
 }

@@ -82,12 +82,15 @@ TEST_F(ManagerTest, TypedTextsAskForTheirElements) {
     };
     for (const Case& c : cases) {
         manager->OnChartChanged();
+        const size_t requestsBefore = source->requests.size();
         manager->requestFISData(c.text);
         EXPECT_EQ(manager->getRequestedElements(), (std::list<std::pair<int, std::string>>(c.requested.begin(),
                                                                                             c.requested.end())))
             << c.text;
         if (c.requested.empty()) {
-            EXPECT_EQ(manager->getPage(), FISDataManager::kIntroPage) << c.text;
+            // The identifiers were dropped; the page says so instead of inviting a request.
+            EXPECT_EQ(manager->getPage().rfind("\\R\\T\"No data found.\"\\n", 0), 0u) << c.text;
+            EXPECT_EQ(source->requests.size(), requestsBefore) << c.text;
             EXPECT_FALSE(manager->isReceiving()) << c.text;
         } else {
             std::map<std::string, int> pending;
@@ -327,12 +330,12 @@ TEST_F(ManagerTest, ThePageTexts) {
     EXPECT_EQ(page.find("EDDM - "), std::string::npos); // no report, no heading
     EXPECT_EQ(page.find("No data found."), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - disclaimer.size()), disclaimer);
-    EXPECT_EQ(host->pages.back(), page);
 
     // Raw text only, and the METAR alone.
     manager->decode = false;
     manager->showTaf = false;
-    const std::string raw = manager->calcHTI();
+    manager->calcHTI();
+    const std::string raw = manager->getPage();
     EXPECT_NE(raw.find(calcHTITranslation(manager->getCachedFISData(kLOWIId), true, false, true)), std::string::npos);
     EXPECT_EQ(calcHTITranslation(nullptr, true, true, false), "");
 

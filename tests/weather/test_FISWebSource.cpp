@@ -43,15 +43,6 @@ struct SourceRun {
     std::unique_ptr<FISWebSource> source;
 };
 
-// Until every download thread has ended and freed its data, so that the program
-// never ends under a running worker (the leak check would count its data).
-void waitForWorkersToEnd() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (AParallelFunction::liveWorkers() > 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(AParallelFunction::liveWorkers(), 0);
-}
-
 std::vector<std::string> tokensOf(const std::list<AMetarTafBase*>& reports) {
     std::vector<std::string> lines;
     for (const AMetarTafBase* r : reports) lines.push_back(r->tokenToString());

@@ -21,7 +21,7 @@ public:
     // (and so the menu) are rebuilt; the answer is the key for removal.
     virtual int addResizeCallback(std::function<void()> callback) = 0;
     virtual void removeResizeCallback(int key) = 0;
-    // Opens the weather dialog; returns after it closes.
+    // Opens the weather dialog, which then runs in the program's own frames: returns at once.
     virtual void showWeatherDialog() = 0;
     // The recommended button height of the current screen.
     virtual int buttonHeight() const = 0;

@@ -12,6 +12,8 @@
 #include "online/sync/SyncManager.h"
 #include "panels/Skin.h"
 #include "panels/menu/Menu.h"
+#include "weather/FISDataManager.h"
+#include "gui/docs/CHyperTextElement.h"
 
 #include <filesystem>
 #include <fstream>
@@ -462,4 +464,53 @@ TEST_F(MenuTest, PreviewsShowTheNeighbouringPagesUnlessAWindowOrTheHiddenBarKeep
     menu->setVisible(true);
     pm->getManual().show();
     EXPECT_TRUE(previews().empty()) << "not over the manual";
+}
+
+// The weather icon over the real context: the shell's menu host opens the
+// weather manager's dialog, the shell hands the dialog its events, and a
+// screen change while it is open (the window turned to portrait) ends it with
+// the dialog flag and message acceptance as they were and the new bar shown.
+TEST_F(MenuTest, TheWeatherIconOpensTheDialogAndAScreenChangeEndsIt) {
+    for (const char* file : {"weather.gui", "weather_portrait.gui"}) {
+        std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/media/GUI/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        home.write(std::string("media/GUI/") + file, text.str());
+    }
+    open(1280, 800);
+    FISDataManager* weather = context->fisDataManager();
+    ASSERT_NE(weather, nullptr);
+    ASSERT_NE(weather->getDialogElement("close"), nullptr) << "the layout was read from the home";
+    const bool accepting = messages->isAcceptMessagesEnabled();
+
+    EXPECT_TRUE(pm->processEvent(buttonClickEvent(menu->setupIcon("bweather"))));
+    EXPECT_TRUE(weather->isDialogOpen());
+    EXPECT_TRUE(messages->isSuppressed());
+    EXPECT_FALSE(menu->barButton(Menu::kMenu)->isVisible());
+    EXPECT_EQ(visibleWindows(), 0) << "the menu's windows closed";
+    EXPECT_FALSE(pm->processEvent(buttonClickEvent(weather->getDialogElement("close")))) << "consumed";
+    EXPECT_FALSE(weather->isDialogOpen());
+    EXPECT_FALSE(messages->isSuppressed());
+    EXPECT_TRUE(menu->barButton(Menu::kMenu)->isVisible());
+
+    pm->processEvent(buttonClickEvent(menu->setupIcon("bweather")));
+    ASSERT_TRUE(weather->isDialogOpen());
+    device->getVideoDriver()->OnResize(core::dimension2d<u32>(800, 1280));
+    context->yieldAndUpdate();
+    context->frames().timing().screenChangeTime -= 2.0;  // the size has stood still long enough
+    context->yieldAndUpdate();
+    EXPECT_TRUE(context->isPortrait());
+    EXPECT_FALSE(weather->isDialogOpen());
+    EXPECT_FALSE(messages->isSuppressed());
+    EXPECT_EQ(messages->isAcceptMessagesEnabled(), accepting);
+    ASSERT_NE(weather->getDialogWindow(), nullptr);
+    EXPECT_EQ(weather->getDialogWindow()->getRelativePosition(), Rect(0, 0, 800, 1280));
+    ASSERT_NE(pm->getMenu(), nullptr);
+    EXPECT_TRUE(pm->getMenu()->barButton(Menu::kMenu)->isVisible());
+    // The rebuilt dialog answers in the new screen's layout.
+    pm->processEvent(buttonClickEvent(pm->getMenu()->setupIcon("bweather")));
+    EXPECT_TRUE(weather->isDialogOpen());
+    EXPECT_GT(weather->getPageView()->getAbsolutePosition().UpperLeftCorner.Y,
+              weather->getDialogElement("airportEdit")->getAbsolutePosition().LowerRightCorner.Y)
+        << "portrait: the page below the controls";
 }
