@@ -20,7 +20,9 @@ class IPanel {
 public:
     // The usage profile chosen in the first-run preferences; panels that show
     // chart elements switch their layers by it, all others ignore it.
-    enum OptimizedSettings { CUSTOM = 0, UL_GLIDER = 1, VFR = 2, IFR = 3, IFR_HIGH = 4 };
+    // A fixed underlying type: a profile number read from a file that names no profile is a value of the type
+    // (every panel leaves its choice alone for it), not undefined behaviour.
+    enum OptimizedSettings : int { CUSTOM = 0, UL_GLIDER = 1, VFR = 2, IFR = 3, IFR_HIGH = 4 };
 
     // The environment outlives every panel (the context builds it before the first).
     explicit IPanel(PanelEnvironment& environment) : environment(environment) {}

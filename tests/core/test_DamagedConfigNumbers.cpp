@@ -10,6 +10,7 @@
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/manager/SensorManager.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,12 @@ protected:
     }
 };
 
-TEST_F(DamagedConfigNumbersTest, EveryDamagedNumberIsRefusedWhereItIsRead) {
+// One test per key, so that the keys' loads of the whole standard layout run side by side and each
+// stays well within its time limit on a slow machine.
+class DamagedConfigKeyTest : public DamagedConfigNumbersTest, public ::testing::WithParamInterface<DamagedKey> {};
+
+TEST_P(DamagedConfigKeyTest, EveryDamagedNumberIsRefusedWhereItIsRead) {
+    const DamagedKey& k = GetParam();
     IniFile standard;
     standard.setFromString(standardConfigINI);
     loadAndDraw(standardConfigINI);
@@ -112,29 +118,35 @@ TEST_F(DamagedConfigNumbersTest, EveryDamagedNumberIsRefusedWhereItIsRead) {
     unloadAll();
     ASSERT_EQ(standardPages, 10);
 
-    for (const DamagedKey& k : kKeys) {
-        ASSERT_TRUE(standard.isAvailable(k.section, k.key) || std::string(k.key) == "D5") << k.key;
-        for (const char* value : kDamagedValues) {
-            const std::string what = std::string(k.section) + "/" + k.key + " = \"" + value + "\"";
-            IniFile damaged = standard;
-            damaged.set(k.section, k.key, value);
-            const size_t logBefore = logText().size();
-            loadAndDraw(damaged.toString());
+    ASSERT_TRUE(standard.isAvailable(k.section, k.key) || std::string(k.key) == "D5") << k.key;
+    for (const char* value : kDamagedValues) {
+        const std::string what = std::string(k.section) + "/" + k.key + " = \"" + value + "\"";
+        IniFile damaged = standard;
+        damaged.set(k.section, k.key, value);
+        const size_t logBefore = logText().size();
+        loadAndDraw(damaged.toString());
 
-            // The pages are built: at most the damaged panel is missing or moved.
-            EXPECT_GE(pm->getPanels().size() + 1, standardPanels) << what;
-            EXPECT_GE(pm->getPageCount(), std::string(k.key) == "Page" ? 9 : standardPages) << what;
-            std::string off;
-            EXPECT_TRUE(allRectanglesOnTheScreen(off)) << what << ": " << off;
+        // The pages are built: at most the damaged panel is missing or moved.
+        EXPECT_GE(pm->getPanels().size() + 1, standardPanels) << what;
+        EXPECT_GE(pm->getPageCount(), std::string(k.key) == "Page" ? 9 : standardPages) << what;
+        std::string off;
+        EXPECT_TRUE(allRectanglesOnTheScreen(off)) << what << ": " << off;
 
-            const bool refused = std::string(value) != "-1" || k.refusesMinusOne;
-            const std::string log = logText().substr(logBefore);
-            const std::string named = std::string("key \"") + k.key + "\": the value \"" + value + "\"";
-            EXPECT_EQ(log.find(named) != std::string::npos, refused) << what << "\n" << log;
-            unloadAll();
-        }
+        const bool refused = std::string(value) != "-1" || k.refusesMinusOne;
+        const std::string log = logText().substr(logBefore);
+        const std::string named = std::string("key \"") + k.key + "\": the value \"" + value + "\"";
+        EXPECT_EQ(log.find(named) != std::string::npos, refused) << what << "\n" << log;
+        unloadAll();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, DamagedConfigKeyTest, ::testing::ValuesIn(kKeys),
+                         [](const ::testing::TestParamInfo<DamagedKey>& info) {
+                             std::string name = std::string(info.param.section) + "_" + info.param.key;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(DamagedConfigNumbersTest, HugeCountsCostNoMoreThanTheSectionsThatExist) {
     IniFile damaged;

@@ -230,9 +230,16 @@ TEST_F(CockpitClicksTest, TheMenuBarReachesPageOneAndSetsTheAltimeter) {
     tap(placeOf("altimeter ok"));
     EXPECT_NE(awaitNew("altimeter closed", before), "") << transcript();
 
-    // The altimeter gauge's own tap opens the window too, with the value set above.
-    tap(placeOf("bar next"));
-    ASSERT_NE(awaitNew("page 0", before), "") << "back on the gauges' page\n" << transcript();
+    // The altimeter gauge's own tap opens the window too, with the value set above. The next-page button
+    // wraps round from the layout's last page (the demo has a 3D page after page 1) to the gauges' page.
+    bool gauges = false;
+    for (int page = 0; page < 4 && !gauges; ++page) {
+        before = lines().size();
+        tap(placeOf("bar next"));
+        ASSERT_NE(awaitNew("page ", before), "") << transcript();
+        gauges = lastLine("page ") == "page 0";
+    }
+    ASSERT_TRUE(gauges) << "back on the gauges' page\n" << transcript();
     before = lines().size();
     tap(centreOf(panel("Altimeter")));
     EXPECT_NE(awaitNew("altimeter 1014 mbars", before), "") << transcript();
