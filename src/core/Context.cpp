@@ -234,8 +234,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     sendClientStats();
     managers.aircraftManager = std::make_unique<AircraftManager>(std::make_unique<ContextAircraftHost>(this));
     managers.materialManager = std::make_unique<MaterialManager>(
-        device, [](const std::string& line) { log3((line + "
-").c_str()); });
+        device, [](const std::string& line) { log3((line + "\n").c_str()); });
     managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this),
                                                              std::make_unique<ContextUpdateManagerHost>(this));
     getDrawer()->setMaterialType(managers.materialManager->getMaterialType("Alpha"));
