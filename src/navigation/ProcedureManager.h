@@ -290,6 +290,8 @@ private:
     double noFPLPCRangeStart = 0.0, noFPLPCRangeEnd = 0.0;
     double noFPLPCLastCheck = 0.0;
     std::function<double()> secondsClock;
+    // Whether a profile was ever handed to the terrain manager.
+    bool profilesRequested = false;
     std::unique_ptr<CourseMesh> courseMesh;
     std::unique_ptr<IniFile> savedFlightPlans;
     // Why the plan file on disk could not be read; its bytes are kept aside at the next save.

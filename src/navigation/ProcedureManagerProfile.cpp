@@ -94,8 +94,11 @@ void ProcedureManager::initSideTexture() {
 }
 
 void ProcedureManager::releaseProfiles() {
-    // Requests still at the terrain manager are withdrawn so that none reaches a dead manager.
-    if (TerrainManager* terrain = terrainManager()) terrain->deletePointRequestsFromCallback(this);
+    // Requests still at the terrain manager are withdrawn so that none reaches
+    // a dead manager. A manager that never asked leaves the chart alone: its
+    // owner may have let the chart go first.
+    if (TerrainManager* terrain = profilesRequested ? terrainManager() : nullptr)
+        terrain->deletePointRequestsFromCallback(this);
     if (driver && sideTexture) driver->removeTexture(sideTexture);
     sideTexture = nullptr;
     delete lastPointCall;
@@ -162,9 +165,10 @@ void ProcedureManager::requestPlanProfile(bool spliceAirspaces) {
         lastPointCall = nullptr;
     }
     if (!pc) return;
-    if (TerrainManager* terrain = terrainManager())
+    if (TerrainManager* terrain = terrainManager()) {
+        profilesRequested = true;
         terrain->requestHeightPoints(pc);
-    else
+    } else
         delete pc; // nobody to sample it
 }
 
@@ -239,6 +243,7 @@ void ProcedureManager::calcNoFPLPointCall() {
         pc->plannedAltitudes[i] = 0.0f;
         pc->courseFlags[i] = 0;
     }
+    profilesRequested = true;
     terrain->requestHeightPoints(pc);
 }
 
