@@ -211,6 +211,9 @@ public:
     // the one before it; both stay the manager's.
     PointCall* getLastPointCall() const { return lastPointCall; }
     PointCall* getPointCallBeforeLast() const { return pointCallBeforeLast; }
+    // Counts the changes of the newest profile: a profile that takes the
+    // place (and perhaps the address) of a freed one has a new number.
+    uint64_t getProfileGeneration() const { return profileGeneration; }
     // A new request along the plan from the current procedure on, owned by
     // the caller; null for an empty plan or a course of fewer than two points.
     PointCall* createPointCallFromProcedures();
@@ -292,6 +295,7 @@ private:
     std::function<double()> secondsClock;
     // Whether a profile was ever handed to the terrain manager.
     bool profilesRequested = false;
+    uint64_t profileGeneration = 0;
     std::unique_ptr<CourseMesh> courseMesh;
     std::unique_ptr<IniFile> savedFlightPlans;
     // Why the plan file on disk could not be read; its bytes are kept aside at the next save.

@@ -163,6 +163,7 @@ void ProcedureManager::requestPlanProfile(bool spliceAirspaces) {
         delete pointCallBeforeLast;
         pointCallBeforeLast = lastPointCall;
         lastPointCall = nullptr;
+        ++profileGeneration;
     }
     if (!pc) return;
     if (TerrainManager* terrain = terrainManager()) {
@@ -292,4 +293,5 @@ void ProcedureManager::OnPointCallResult(PointCall* call) {
         pointCallBeforeLast = lastPointCall;
     }
     lastPointCall = call;
+    ++profileGeneration;
 }

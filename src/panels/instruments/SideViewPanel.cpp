@@ -201,11 +201,11 @@ void SideViewPanel::layoutButtons() {
 PointCall* SideViewPanel::chooseProfile(core::rect<s32> target) {
     PointCall* last = procedures ? procedures->getLastPointCall() : nullptr;
     PointCall* before = procedures ? procedures->getPointCallBeforeLast() : nullptr;
-    if (last != newestSeen) {
+    if (last != newestSeen || generation() != seenGeneration) {
         newestSeen = last;
+        seenGeneration = generation();
         // A new profile drops the grab: the knob belonged to the old one.
-        grabbed = nullptr;
-        grabbedFrom = nullptr;
+        releaseKnob();
         if (last && !last->isFillingFinished()) {
             if (last->isFilling()) {
                 fillRequested = false;

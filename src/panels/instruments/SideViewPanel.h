@@ -71,9 +71,10 @@ public:
     static void fillSideAltitudeArray(bool topEdge, irr::core::array<irr::s32>& edge, double feet, int reference,
                                       const PointCall::FilledAirspace& airspace, const PointCall& profile,
                                       irr::s32 h, double minH, double range, double seaLevelPressure);
-    // A knob altitude (m) snapped in the altitude unit: 250 ft in feet, 100 m
-    // in metres, as it is in any other unit.
-    static double snapKnobAltitude(double metres, int altitudeUnit);
+    // A knob altitude (m) snapped in the altitude unit: to the nearest 250 ft
+    // in feet, 100 m in metres, as it is in any other unit; a snap below
+    // `floor` takes the next step above it instead.
+    static double snapKnobAltitude(double metres, int altitudeUnit, double floor);
     // The "gotoPos" parameters of a position: degrees as a stream writes them by default.
     static std::unordered_map<std::string, std::string> gotoPosParameters(const ChartPosition& position);
 
@@ -136,6 +137,8 @@ private:
     bool pinchActive() const { return touches[0].down && touches[1].down; }
     // The grabbed knob may be written: it belongs to the newest profile, the one last drawn.
     bool knobIsCurrent() const;
+    uint64_t generation() const;
+    void releaseKnob() { grabbed = nullptr; }
     // The knob's altitude, or the planned altitude of its point when automatic.
     static double knobAltitude(const PointCall::AltitudeMark& mark, const PointCall& profile);
     int altitudeUnit() const;
@@ -156,6 +159,7 @@ private:
     std::function<uint64_t()> milliClock;
 
     PointCall* newestSeen = nullptr;
+    uint64_t seenGeneration = 0;
     PointCall* drawnProfile = nullptr;
     bool buttonsShown = false;
     uint64_t buttonsShownAt = 0;
@@ -176,7 +180,7 @@ private:
     TouchSlot touches[2];
     double pinchBaseDistance = 0.0, pinchBaseTop = 0.0;
     PointCall::AltitudeMark* grabbed = nullptr;
-    PointCall* grabbedFrom = nullptr;
+    uint64_t grabbedGeneration = 0;
     irr::s32 pressX = 0, pressY = 0;
     bool pressedInside = false;
 };

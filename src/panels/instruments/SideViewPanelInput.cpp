@@ -42,10 +42,14 @@ s32 pointerDistance(s32 ax, s32 ay, s32 bx, s32 by) {
 
 } // namespace
 
-double SideViewPanel::snapKnobAltitude(double metres, int unit) {
-    if (unit == units::FOOT) return std::round(metres / kMetresPerFoot / kSnapFeet) * kSnapFeet * kMetresPerFoot;
-    if (unit == units::METRE) return std::round(metres / kSnapMetres) * kSnapMetres;
-    return metres;
+double SideViewPanel::snapKnobAltitude(double metres, int unit, double floor) {
+    double step = 0.0;
+    if (unit == units::FOOT) step = kSnapFeet * kMetresPerFoot;
+    if (unit == units::METRE) step = kSnapMetres;
+    if (step == 0.0) return metres;
+    const double snapped = std::round(metres / step) * step;
+    // Rounding must not take the knob below the terrain it was held above.
+    return snapped < floor ? std::ceil(floor / step) * step : snapped;
 }
 
 std::unordered_map<std::string, std::string> SideViewPanel::gotoPosParameters(const ChartPosition& position) {
@@ -81,9 +85,12 @@ void SideViewPanel::showButtons() {
     setGUIVisible(true);
 }
 
+uint64_t SideViewPanel::generation() const { return procedures ? procedures->getProfileGeneration() : 0; }
+
 bool SideViewPanel::knobIsCurrent() const {
     PointCall* last = procedures ? procedures->getLastPointCall() : nullptr;
-    return grabbed && last && last == newestSeen && last == grabbedFrom;
+    return grabbed && last && last == newestSeen && generation() == seenGeneration &&
+           generation() == grabbedGeneration;
 }
 
 void SideViewPanel::onButton(Button b) {
@@ -155,6 +162,9 @@ bool SideViewPanel::processMouse(const SEvent::SMouseInput& mouse) {
     const bool inside = x0 < X && X < x0 + w && y0 < Y && Y < y0 + h;
     const bool pinch = pinchActive();
     PointCall* last = procedures ? procedures->getLastPointCall() : nullptr;
+    // A knob of a replaced profile is never touched again, not even through
+    // a profile that took its address.
+    if (grabbed && generation() != grabbedGeneration) releaseKnob();
     switch (mouse.Event) {
     case EMIE_LMOUSE_PRESSED_DOWN:
         pressX = X;
@@ -167,7 +177,7 @@ bool SideViewPanel::processMouse(const SEvent::SMouseInput& mouse) {
                 const f32 ky = static_cast<f32>(y0 + h - (knobAltitude(mark, *last) - scaleFloor) * h / altitudeRange);
                 if (kx - half <= X && X <= kx + half && ky - half <= Y && Y <= ky + half) {
                     grabbed = &mark;
-                    grabbedFrom = last;
+                    grabbedGeneration = generation();
                 }
             }
         }
@@ -179,12 +189,11 @@ bool SideViewPanel::processMouse(const SEvent::SMouseInput& mouse) {
             if (std::fabs(X - knobX - x0) > 2.0 * knobSize) {
                 grabbed->altitude = kAutomatic;
                 grabbed->procedure->setLocationAltitude(kAutomatic);
-                grabbed = nullptr;
-                grabbedFrom = nullptr;
+                releaseKnob();
                 procedures->calculateCourseList(true, true);
             } else {
                 const double a = std::max(scaleFloor, scaleFloor + (y0 + h - Y) * altitudeRange / h);
-                grabbed->altitude = snapKnobAltitude(a, altitudeUnit());
+                grabbed->altitude = snapKnobAltitude(a, altitudeUnit(), scaleFloor);
             }
         } else if (knobIsCurrent() && pinch) {
             // The pinch has the fingers.
@@ -196,8 +205,7 @@ bool SideViewPanel::processMouse(const SEvent::SMouseInput& mouse) {
         if (knobIsCurrent() && !pinch) {
             IProcedure* procedure = grabbed->procedure;
             const double altitude = grabbed->altitude;
-            grabbed = nullptr;
-            grabbedFrom = nullptr;
+            releaseKnob();
             if (std::fabs(procedure->getLocationAltitude() - altitude) > kKnobChangeMetres) {
                 procedure->setLocationAltitude(altitude);
                 procedures->calculateCourseList(true, true);
