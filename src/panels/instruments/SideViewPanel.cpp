@@ -243,7 +243,10 @@ void SideViewPanel::fitScale(const PointCall& profile) {
         const auto* altitude = defaultRecord<Altitude_Data>(environment.sensorManager(), ISensorData::ALTITUDE);
         if (altitude && std::isfinite(altitude->value))
             topAltitude = std::max({altitude->value + 300.0, 1.5 * altitude->value, topAltitude});
-        recompute = false;
+        // A fit against an older profile while the newest is still pending
+        // (after a plan change) is done again once the newest is drawn, or
+        // its terrain could stand above the view.
+        if (procedures && &profile == procedures->getLastPointCall()) recompute = false;
     } else if (topAltitude > kHighestTop) {
         topAltitude /= kZoomStep;
     } else if (topAltitude < minH + kLowestTopAboveFloor) {

@@ -93,6 +93,27 @@ TEST_F(SideViewTest, TheTopAltitudeFitsTerrainAndAircraftAndStaysInBounds) {
     }
 }
 
+TEST_F(SideViewTest, AFitDuringAPendingPlanProfileIsDoneAgainForTheNewProfile) {
+    setValue(ISensorData::ALTITUDE, 1000.0);
+    giveProfile(64, [](unsigned) { return 0.0f; }); // the track's profile over unknown (sea-level) ground
+    auto* leg = new KnobProcedure;
+    plan->addProcedure(leg);
+    plan->calculateCourseList(true, false); // a plan: its profile is asked for, the old one moves back
+    ASSERT_EQ(plan->getLastPointCall(), nullptr);
+    panel->OnProcedureChanged();
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 1500.0);
+    // The plan's profile crosses a 2800 m ridge: the scale fits it too.
+    giveProfile(64, [](unsigned i) { return i < 32 ? 600.0f : 2800.0f; });
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 2800.0 + 0.5 * 2200.0);
+    // Later profiles keep the pilot's zoom.
+    panel->setTopAltitude(3000.0);
+    giveProfile(64, [](unsigned i) { return i < 32 ? 600.0f : 2800.0f; });
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 3000.0);
+}
+
 TEST_F(SideViewTest, AProfileWithoutTerrainDataKeepsAScaleAndDropsAbsurdAltitudes) {
     setValue(ISensorData::ALTITUDE, 1200.0);
     const float absurd[] = {NAN, 1e30f, -1e30f, INFINITY};
