@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates the layout-editor previews of the glide computer table and the
 chart element details page and the checklist panel under media/
-(glider_preview.png, detailsPreview.png and checkPreview.png). It draws with the helpers of make-gauge-textures.py and
+(glider_preview.png, detailsPreview.png and checkPreview.png), and of the vertical profile (sidePanel.png). It draws with the helpers of make-gauge-textures.py and
 needs what that script needs (rsvg-convert); the PNG files are committed.
 
 The glide table shows its nine rows in the cell colours the panel draws; the
@@ -98,12 +98,36 @@ def checklist():
     g.image("checkPreview", "".join(body), w, h)
 
 
+def side_view():
+    """The profile's gradient, a ridge in terrain colours, a magenta planned-altitude line with a knob and the aircraft."""
+    w, h = 512, 256
+    ridge = [(0, 256), (0, 200), (60, 170), (120, 120), (170, 150), (230, 90), (300, 160), (380, 130),
+             (450, 190), (512, 180), (512, 256)]
+    body = ['<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="rgb(25,50,128)"/>'
+            '<stop offset="1" stop-color="rgb(80,80,110)"/></linearGradient>'
+            '<linearGradient id="ground" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="rgb(200,200,200)"/>'
+            '<stop offset="0.3" stop-color="rgb(150,110,60)"/><stop offset="1" stop-color="rgb(60,110,40)"/>'
+            '</linearGradient></defs>',
+            rect(0, 0, w, h, "url(#sky)"),
+            g.polygon(ridge, "url(#ground)"),
+            '<polyline points="20,150 140,60 400,60 490,150" fill="none" stroke="rgb(230,0,230)" stroke-width="6"/>',
+            '<circle cx="400" cy="60" r="10" fill="white" stroke="black" stroke-width="3"/>',
+            label(400, 36, "6500", 16, "white"),
+            g.polygon([(40, 140), (90, 136), (100, 142), (90, 148), (40, 146)], "white", 'stroke="black" stroke-width="2"'),
+            '<line x1="230" y1="20" x2="230" y2="256" stroke="white" stroke-width="2"/>', label(230, 12, "LOWI", 14, "white")]
+    for y, t in ((200, "2"), (140, "4"), (80, "6"), (20, "8")):
+        body.append(rect(0, y - 2, 8, 4, "black"))
+        body.append(label(20, y, t, 14, "white"))
+    g.image("sidePanel", "".join(body), w, h)
+
+
 def main():
     if not shutil.which("rsvg-convert"):
         sys.exit("missing rsvg-convert: apt-get install librsvg2-bin")
     glider()
     details()
     checklist()
+    side_view()
 
 
 if __name__ == "__main__":

@@ -77,3 +77,11 @@ void ContextPanelEnvironment::getYOverlapFreeBoundaries(int& top, int& bottom, I
 void ContextPanelEnvironment::showDetails(int id) {
     if (PanelManager* shell = context.panelManager()) shell->details().showDetails(id);
 }
+
+void ContextPanelEnvironment::emitPanelEvent(const std::string& name,
+                                             const std::unordered_map<std::string, std::string>& parameters,
+                                             bool currentPageOnly) {
+    if (PanelManager* shell = context.panelManager()) shell->notices().emitPanelEvent(name, parameters, currentPageOnly);
+}
+
+int ContextPanelEnvironment::chartStyle2D() const { return static_cast<int>(context.getStyle2D()); }

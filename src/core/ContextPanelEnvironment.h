@@ -40,6 +40,9 @@ public:
     void setAccidentalChangeLock(bool locked) override;
     void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x) override;
     void showDetails(int id) override;
+    void emitPanelEvent(const std::string& name, const std::unordered_map<std::string, std::string>& parameters,
+                        bool currentPageOnly) override;
+    int chartStyle2D() const override;
 
 private:
     Context& context;

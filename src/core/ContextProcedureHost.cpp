@@ -32,6 +32,20 @@ void ContextProcedureHost::removeMessage(void* owner) {
 
 IChart* ContextProcedureHost::getChart() { return context->chartStore(); }
 
+double ContextProcedureHost::getMapViewRangeStart() {
+    return context->panelManager() ? context->panelManager()->getViewState().viewRangeStart : 0.0;
+}
+
+double ContextProcedureHost::getMapViewRangeEnd() {
+    return context->panelManager() ? context->panelManager()->getViewState().viewRangeEnd : 0.0;
+}
+
+bool ContextProcedureHost::hasMapIFRElements() {
+    if (!context->panelManager()) return false;
+    const SharedViewState& view = context->panelManager()->getViewState();
+    return view.map2DIFR || view.map3DIFR;
+}
+
 SensorManager* ContextProcedureHost::getSensorManager() { return context->sensorManager(); }
 
 std::string ContextProcedureHost::getPath(const std::string& relative) { return context->getPath(relative); }

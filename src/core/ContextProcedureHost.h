@@ -32,6 +32,9 @@ public:
     irr::scene::IMesh* getMeshHWMapped(const std::string& path) override;
     void writeLog(const std::string& line) override;
     SearchBoxHandler* getSearchBoxHandler() override;
+    double getMapViewRangeStart() override;
+    double getMapViewRangeEnd() override;
+    bool hasMapIFRElements() override;
 };
 
 // The application's flight plan manager over the context; it owns its host.

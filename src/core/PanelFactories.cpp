@@ -16,6 +16,7 @@
 #include "panels/instruments/GlideInfoPanel.h"
 #include "panels/instruments/GliderPanel.h"
 #include "panels/instruments/OneSegmentPanel.h"
+#include "panels/instruments/SideViewPanel.h"
 #include "panels/instruments/SlipIndicator.h"
 #include "panels/instruments/EngineIndicator.h"
 #include "panels/instruments/SpeedIndicator.h"
@@ -44,7 +45,7 @@ void registerPanelFactories(PanelManager* manager, Context* context) {
     manager->addPanelFactory(new CheckListPanelFactory(context->panelEnvironment()));          // 13
     manager->addPanelFactory(new GliderPanelFactory(context->panelEnvironment()));             // 14
     manager->addPanelFactory(new DetailsPanelFactory(std::make_unique<ContextDetailsPageHost>(*context))); // 15
-    placeholder("SideViewPanel");                                          // 16
+    manager->addPanelFactory(new SideViewPanelFactory(context->panelEnvironment()));           // 16
     manager->addPanelFactory(new GlideInfoPanelFactory(context->panelEnvironment()));          // 17
     manager->addPanelFactory(new EngineIndicatorFactory(context->panelEnvironment()));         // 18
 }

@@ -65,4 +65,10 @@ public:
     virtual void writeLog(const std::string& line) = 0;
     // The shared location search that the procedures dialog binds to its widgets; null without one.
     virtual SearchBoxHandler* getSearchBoxHandler() { return nullptr; }
+    // What the 2D map shows ahead, for the profile along the track: metres
+    // from the own ship along its track to the map's edges (0 to 0 without a
+    // map), and whether a 2D or 3D map shows IFR elements.
+    virtual double getMapViewRangeStart() { return 0.0; }
+    virtual double getMapViewRangeEnd() { return 0.0; }
+    virtual bool hasMapIFRElements() { return false; }
 };

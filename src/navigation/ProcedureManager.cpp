@@ -41,6 +41,7 @@ void ProcedureManager::init() {
         environment = device->getGUIEnvironment();
         driver = device->getVideoDriver();
     }
+    initSideTexture();
     proceduresDialog = std::make_unique<ProceduresDialog>(*this, host);
     initScreenRelated();
     initCourseMesh();
@@ -48,6 +49,7 @@ void ProcedureManager::init() {
 }
 
 ProcedureManager::~ProcedureManager() {
+    releaseProfiles();
     proceduresDialog.reset();
     // The worker ends before anything it reads goes.
     if (courseMesh) courseMesh->stop();

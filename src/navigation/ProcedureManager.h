@@ -13,8 +13,11 @@
 
 #include "navigation/IProcedure.h"
 #include "navigation/IndicatedProcedure.h"
+#include "terrain/ITerrainPointCallback.h"
+#include "util/ChartPosition.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -25,6 +28,8 @@ class IChartElement;
 class IniFile;
 class IProcedureFactory;
 class IProcedureManagerHost;
+class PointCall;
+class TerrainManager;
 class ProceduresDialog;
 namespace irr {
 namespace gui {
@@ -34,11 +39,13 @@ namespace scene {
 struct SMesh;
 }
 namespace video {
+class IImage;
+class ITexture;
 class IVideoDriver;
 }
 } // namespace irr
 
-class ProcedureManager {
+class ProcedureManager : public ITerrainPointCallback {
 public:
     using Plan = std::list<IProcedure*>;
 
@@ -46,7 +53,7 @@ public:
     explicit ProcedureManager(std::unique_ptr<IProcedureManagerHost> host);
     // The host is not owned and must outlive the manager.
     explicit ProcedureManager(IProcedureManagerHost* host);
-    ~ProcedureManager();
+    ~ProcedureManager() override;
     ProcedureManager(const ProcedureManager&) = delete;
     ProcedureManager& operator=(const ProcedureManager&) = delete;
 
@@ -193,9 +200,40 @@ public:
     // False when refused or not saved. The present plan is not touched.
     bool importData(const std::string& text, bool merge);
 
-    // ---- Terrain profiles: they come with the terrain ----
-    bool shouldRecalculateNoFPLPointCall() { return false; }
-    void calcNoFPLPointCall() {}
+    // ---- Terrain profiles for the vertical profile view ----
+    // The samples of every profile and the side texture's width: the largest
+    // power of two not above the screen width (512 until a screen is known).
+    static unsigned int getSideViewPoints();
+    // The terrain cross-section of the newest profile, sideViewPoints x 256;
+    // replaced by every finished profile.
+    irr::video::ITexture* getSideTexture() const { return sideTexture; }
+    // The newest finished profile (null while a plan profile is pending) and
+    // the one before it; both stay the manager's.
+    PointCall* getLastPointCall() const { return lastPointCall; }
+    PointCall* getPointCallBeforeLast() const { return pointCallBeforeLast; }
+    // Counts the changes of the newest profile: a profile that takes the
+    // place (and perhaps the address) of a freed one has a new number.
+    uint64_t getProfileGeneration() const { return profileGeneration; }
+    // A new request along the plan from the current procedure on, owned by
+    // the caller; null for an empty plan or a course of fewer than two points.
+    PointCall* createPointCallFromProcedures();
+    // Whether the profile along the present track is due (within 1 s of the
+    // last decision never, up to 5 s only after the last profile's airspaces
+    // are filled); a true answer stores the track state it was made for.
+    bool shouldRecalculateNoFPLPointCall();
+    // Asks the terrain for the profile along the stored track state.
+    void calcNoFPLPointCall();
+    // The view's switch between the plan's profile and the track's.
+    void setForceNoFPLPC(bool force);
+    bool getForceNoFPLPC() const { return forceNoFPLPC; }
+    // A finished request of this manager, handed over by the terrain manager on the main thread.
+    void OnPointCallResult(PointCall* call) override;
+    // Paints the terrain cross-section of a sampled profile into the image:
+    // a column per sample, rows from the lowest (bottom) to the highest
+    // terrain (top), transparent above the terrain and where it is unknown.
+    static void paintTerrainSection(irr::video::IImage& image, const PointCall& call);
+    // The seconds clock of the track profile's decisions (getSecs when empty); for tests.
+    void setSecondsClock(std::function<double()> clock) { secondsClock = std::move(clock); }
 
 private:
     void init();
@@ -226,8 +264,14 @@ private:
     bool savedLegOnEarth(const std::string& name, unsigned int index);
     // The load's notice, on the overlay once the frames run.
     void postPendingPlanFileNotice();
-    // Asks for the terrain profile of the plan; it comes with the terrain.
-    void requestPlanProfile(bool /*spliceAirspaces*/) {}
+    // Asks the terrain for the profile of the plan; the last one moves back.
+    void requestPlanProfile(bool spliceAirspaces);
+    // The chart's running terrain manager, or null.
+    TerrainManager* terrainManager() const;
+    void initSideTexture();
+    // Withdraws the waiting requests, drops the texture and deletes both profiles.
+    void releaseProfiles();
+    double secs() const;
 
     std::unique_ptr<IProcedureManagerHost> ownHost;
     IProcedureManagerHost* host;
@@ -240,6 +284,18 @@ private:
     uint32_t lastSnapshotTime = 0;
     bool preLandingReminderShown = false;
     bool forceNoFPLPC = false;
+    irr::video::ITexture* sideTexture = nullptr;
+    PointCall* lastPointCall = nullptr;
+    PointCall* pointCallBeforeLast = nullptr;
+    bool noFPLPCIFRElements = false;
+    ChartPosition noFPLPCPosition{0.0, 0.0};
+    double noFPLPCTrack = 0.0;
+    double noFPLPCRangeStart = 0.0, noFPLPCRangeEnd = 0.0;
+    double noFPLPCLastCheck = 0.0;
+    std::function<double()> secondsClock;
+    // Whether a profile was ever handed to the terrain manager.
+    bool profilesRequested = false;
+    uint64_t profileGeneration = 0;
     std::unique_ptr<CourseMesh> courseMesh;
     std::unique_ptr<IniFile> savedFlightPlans;
     // Why the plan file on disk could not be read; its bytes are kept aside at the next save.

@@ -16,6 +16,7 @@
 #include <rect.h>
 
 #include <string>
+#include <unordered_map>
 
 class AircraftManager;
 class ICommonAppContext;
@@ -97,4 +98,12 @@ public:
     virtual void getYOverlapFreeBoundaries(int& top, int& bottom, IPanel* panel, int x) = 0;
     // Opens the details view of the chart element with the id.
     virtual void showDetails(int id) = 0;
+    // Sends a named panel event to the loaded panels (only those of the shown
+    // page when currentPageOnly); nothing without a shell.
+    virtual void emitPanelEvent(const std::string& name, const std::unordered_map<std::string, std::string>& parameters,
+                                bool currentPageOnly) {
+        (void)name, (void)parameters, (void)currentPageOnly;
+    }
+    // The chart's 2D style (the renderers' Style2D: 1 and 2 are the light ones).
+    virtual int chartStyle2D() const { return 0; }
 };

@@ -1,0 +1,220 @@
+// The vertical profile view on a null device with hand-built profiles: which
+// profile is drawn while the newest one's airspaces are filled, the altitude
+// scale's fit and bounds, the airspace edges, the button grid and its timeout.
+#include <gtest/gtest.h>
+
+#include <IGUIButton.h>
+
+#include <cmath>
+
+#include "SideViewTestSupport.h"
+#include "chart/elements/AirspaceElement.h"
+#include "util/airData.h"
+
+namespace {
+
+using irr::core::rect;
+
+float flat500(unsigned) { return 500.0f; }
+
+TEST_F(SideViewTest, TheNewestProfileIsShownOnlyOnceItsAirspacesAreFilled) {
+    frame();
+    EXPECT_EQ(panel->getDrawnProfile(), nullptr); // only the gradient and "SideView"
+    EXPECT_FALSE(panel->getButton(SideViewPanel::ZOOM_IN)->isVisible());
+
+    PointCall* a = giveProfile(64, flat500);
+    frame();
+    EXPECT_EQ(panel->getDrawnProfile(), a);
+
+    PointCall* b = giveProfile(64, flat500, false);
+    ASSERT_EQ(plan->getPointCallBeforeLast(), a);
+    frame(); // the fill is requested; the complete profile stays
+    EXPECT_EQ(panel->getDrawnProfile(), a);
+    EXPECT_TRUE(panel->isFillRequested());
+    EXPECT_FALSE(b->isFilled());
+    frame(); // it starts a frame later and, with no airspaces to look at, ends within the slice
+    EXPECT_EQ(panel->getDrawnProfile(), a);
+    EXPECT_TRUE(b->isFillingFinished());
+    EXPECT_FALSE(panel->isFillRequested() || panel->isFillRunning());
+    frame();
+    EXPECT_EQ(panel->getDrawnProfile(), b);
+}
+
+TEST_F(SideViewTest, ANewProfileWhileAFillRunsTakesOverTheRequest) {
+    giveProfile(64, flat500);
+    PointCall* b = giveProfile(64, flat500, false);
+    frame();
+    ASSERT_TRUE(panel->isFillRequested());
+    // A newer one arrives before b's fill started: the request moves to it,
+    // and b (now the one before) is drawn while c waits.
+    PointCall* c = giveProfile(64, flat500, false);
+    frame();
+    EXPECT_EQ(panel->getDrawnProfile(), b);
+    EXPECT_TRUE(panel->isFillRequested());
+    EXPECT_FALSE(c->isFilled());
+    frame();
+    EXPECT_TRUE(c->isFillingFinished());
+    EXPECT_FALSE(b->isFilled());
+    frame();
+    EXPECT_EQ(panel->getDrawnProfile(), c);
+}
+
+TEST_F(SideViewTest, WithoutAPreviousProfileTheIncompleteOneIsDrawn) {
+    PointCall* only = giveProfile(64, flat500, false);
+    frame();
+    EXPECT_EQ(panel->getDrawnProfile(), only);
+}
+
+TEST_F(SideViewTest, TheTopAltitudeFitsTerrainAndAircraftAndStaysInBounds) {
+    setValue(ISensorData::ALTITUDE, 1000.0);
+    giveProfile(101, [](unsigned i) { return 100.0f + 8.0f * i; }); // 100 m to 900 m
+    panel->OnProcedureChanged();
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 1500.0); // max(1300, 1500, 900 + 400)
+    EXPECT_DOUBLE_EQ(panel->getAltitudeRange(), 1400.0);
+
+    panel->setTopAltitude(130000.0);
+    frame();
+    EXPECT_NEAR(panel->getTopAltitude(), 86666.67, 0.01);
+
+    giveProfile(8, [](unsigned) { return 40.0f; });
+    panel->setTopAltitude(50.0);
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 75.0);
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 75.0);
+
+    // Whatever a pinch or a sensor left, the scale is finite and above the terrain.
+    for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY), 40.0, -5000.0}) {
+        panel->setTopAltitude(bad);
+        frame();
+        EXPECT_TRUE(std::isfinite(panel->getTopAltitude())) << bad;
+        EXPECT_GT(panel->getTopAltitude(), 40.0) << bad;
+    }
+}
+
+TEST_F(SideViewTest, AFitDuringAPendingPlanProfileIsDoneAgainForTheNewProfile) {
+    setValue(ISensorData::ALTITUDE, 1000.0);
+    giveProfile(64, [](unsigned) { return 0.0f; }); // the track's profile over unknown (sea-level) ground
+    auto* leg = new KnobProcedure;
+    plan->addProcedure(leg);
+    plan->calculateCourseList(true, false); // a plan: its profile is asked for, the old one moves back
+    ASSERT_EQ(plan->getLastPointCall(), nullptr);
+    panel->OnProcedureChanged();
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 1500.0);
+    // The plan's profile crosses a 2800 m ridge: the scale fits it too.
+    giveProfile(64, [](unsigned i) { return i < 32 ? 600.0f : 2800.0f; });
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 2800.0 + 0.5 * 2200.0);
+    // Later profiles keep the pilot's zoom.
+    panel->setTopAltitude(3000.0);
+    giveProfile(64, [](unsigned i) { return i < 32 ? 600.0f : 2800.0f; });
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 3000.0);
+}
+
+TEST_F(SideViewTest, AProfileWithoutTerrainDataKeepsAScaleAndDropsAbsurdAltitudes) {
+    setValue(ISensorData::ALTITUDE, 1200.0);
+    const float absurd[] = {NAN, 1e30f, -1e30f, INFINITY};
+    giveProfile(16, [](unsigned) { return NAN; }, true, 10000.0,
+                [&](unsigned i) { return i < 4 ? absurd[i] : 1500.0f; });
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getScaleFloor(), 0.0);
+    EXPECT_TRUE(std::isfinite(panel->getTopAltitude()));
+    EXPECT_GT(panel->getAltitudeRange(), 0.0);
+    // A profile of one point draws no more than the frame.
+    giveProfile(1, flat500);
+    frame();
+    giveProfile(0, flat500);
+    frame();
+    EXPECT_NE(panel->getDrawnProfile(), nullptr);
+}
+
+TEST(SideViewEdges, FillSideAltitudeArray) {
+    PointCall profile(nullptr, 5, 1.0, 1000.0);
+    const float heights[] = {100, 200, 300, NAN, 500};
+    for (int i = 0; i < 5; ++i) profile.heights[i] = heights[i];
+    const double qnh = 1033.0;
+    const double fl95 = convertPressureAltitude2MSL(9500 * 0.3048, qnh);
+    const struct {
+        const char* what;
+        bool top;
+        double feet;
+        int reference;
+        int first, end;
+        std::vector<int> edge;
+    } cases[] = {
+        {"no top", true, 0, AirspaceElement::MSL, 0, 4, {0, 0}},
+        {"no top, -999999", true, -999999, AirspaceElement::AGL, 0, 4, {0, 0}},
+        {"no bottom", false, 0, AirspaceElement::MSL, 0, 4, {100, 100}},
+        {"no bottom, -999999", false, -999999, AirspaceElement::FL, 0, 4, {100, 100}},
+        {"1000 ft MSL", true, 1000, AirspaceElement::MSL, 0, 4, {69, 69}},
+        {"an unknown reference is flat", true, 1000, 7, 0, 4, {69, 69}},
+        {"FL 95", true, 9500, AirspaceElement::FL, 0, 4,
+         {static_cast<int>(100 - fl95 * 0.1), static_cast<int>(100 - fl95 * 0.1)}},
+        {"1000 ft AGL follows the terrain", false, 1000, AirspaceElement::AGL, 0, 2, {59, 49, 39}},
+        {"one point repeats", false, 1000, AirspaceElement::AGL, 2, 2, {39, 39}},
+        {"unknown terrain counts as the floor", false, 1000, AirspaceElement::AGL, 3, 4, {69, 19}},
+    };
+    irr::core::array<irr::s32> edge;
+    for (const auto& c : cases) {
+        SideViewPanel::fillSideAltitudeArray(c.top, edge, c.feet, c.reference, {1, c.first, c.end}, profile, 100, 0.0,
+                                             1000.0, qnh);
+        std::vector<int> got(edge.pointer(), edge.pointer() + edge.size());
+        EXPECT_EQ(got, c.edge) << c.what;
+    }
+    // FL 95 lies where the pressure altitude converted with the sea-level pressure does, not at 9500 ft.
+    EXPECT_NE(static_cast<int>(100 - fl95 * 0.1), static_cast<int>(100 - 9500 * 0.3048 * 0.1));
+}
+
+TEST_F(SideViewTest, TheButtonsFillTheRightEdgeGridInEitherShape) {
+    giveProfile(64, flat500);
+    const struct {
+        rect<irr::s32> target;
+        rect<irr::s32> cells[SideViewPanel::BUTTON_COUNT]; // mode, full screen, expand, +, Center, -
+    } cases[] = {
+        {{0, 400, 1280, 720},
+         {{1024, 560, 1152, 640}, {1024, 640, 1152, 720}, {1152, 640, 1280, 720},
+          {1152, 400, 1280, 480}, {1152, 480, 1280, 560}, {1152, 560, 1280, 640}}},
+        // Tall and narrow, as below the map in a portrait screen.
+        {{100, 50, 460, 690},
+         {{388, 370, 424, 530}, {388, 530, 424, 690}, {424, 530, 460, 690},
+          {424, 50, 460, 210}, {424, 210, 460, 370}, {424, 370, 460, 530}}},
+    };
+    for (const auto& c : cases) {
+        target = c.target;
+        frame();
+        for (int b = 0; b < SideViewPanel::BUTTON_COUNT; ++b)
+            EXPECT_EQ(panel->getButton(static_cast<SideViewPanel::Button>(b))->getRelativePosition(), c.cells[b])
+                << b << " in " << c.target.getWidth() << "x" << c.target.getHeight();
+    }
+}
+
+TEST_F(SideViewTest, ATapShowsTheButtonsForThreeSecondsAfterTheLastPress) {
+    giveProfile(64, flat500);
+    frame();
+    EXPECT_TRUE(panel->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 300, 500)) == false);
+    EXPECT_FALSE(panel->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 300, 500)));
+    EXPECT_TRUE(panel->areButtonsShown());
+    EXPECT_TRUE(panel->getButton(SideViewPanel::ZOOM_IN)->isVisible());
+    EXPECT_FALSE(panel->getButton(SideViewPanel::MODE)->isVisible()); // no plan
+    millis += 2000;
+    panel->processEvent(buttonClickEvent(panel->getButton(SideViewPanel::ZOOM_IN)));
+    millis += 3000;
+    frame();
+    EXPECT_TRUE(panel->areButtonsShown()); // the press renewed the time
+    millis += 1;
+    frame();
+    EXPECT_FALSE(panel->areButtonsShown());
+    EXPECT_FALSE(panel->getButton(SideViewPanel::ZOOM_IN)->isVisible());
+
+    // A page change hides them at once.
+    panel->processEvent(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 300, 500));
+    panel->processEvent(mouse(irr::EMIE_LMOUSE_LEFT_UP, 300, 500));
+    ASSERT_TRUE(panel->areButtonsShown());
+    panel->OnPageChange();
+    EXPECT_FALSE(panel->getButton(SideViewPanel::CENTRE)->isVisible());
+}
+
+} // namespace
