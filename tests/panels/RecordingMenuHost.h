@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <string>
+
+class IniFile;
 #include <vector>
 
 class RecordingMenuHost : public MenuHost {
@@ -27,6 +29,14 @@ public:
         if (duringWeatherDialog) duringWeatherDialog();
     }
     int buttonHeight() const override { return height; }
+    void setScreenModePreference(int preference) override {
+        log.push_back("screen mode " + std::to_string(preference));
+    }
+    void reloadAllSettings(IniFile&) override { log.push_back("reload"); }
+    void showMessageBox(const std::wstring& text, float width, float height) override {
+        log.push_back("box " + std::string(text.begin(), text.end()) + " " + std::to_string(width) + "x" +
+                      std::to_string(height));
+    }
 
     // What a screen change does first: every registered callback runs.
     void fireResizeCallbacks() {

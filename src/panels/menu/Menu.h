@@ -85,6 +85,11 @@ public:
     virtual void hideGUIWindowsExcept(irr::gui::IGUIWindow* window, const irr::core::rect<irr::s32>& rect);
     // Opens the altimeter setting window in front of the panels.
     virtual void showAltimeterSettings();
+    // The general settings form in a loop of its own until it closes. True:
+    // OK saved and applied the settings, and the reload has deleted this menu
+    // (the caller returns at once without touching it). False: cancelled, a
+    // screen change came, or the device closed; nothing was written.
+    bool generalSetup();
     // Shows the log playback controls; filled by later work.
     virtual void showPlaybackGUI() {}
     // Adds deltaHpa to the manual sea-level pressure (kept within the bounds)
