@@ -1,6 +1,8 @@
 #include "core/ContextMenuHost.h"
 
 #include "core/Context.h"
+#include "core/LanguageManager.h"
+#include "gui/widgets/ConstantLanguagePhrases.h"
 #include "core/SystemManager.h"
 #include "gui/widgets/CMBox.h"
 #include "online/stats/QuarvenAppTracker.h"
@@ -35,4 +37,9 @@ void ContextMenuHost::showMessageBox(const std::wstring& text, float width, floa
     if (!context.getIrrlichtDevice()) return;
     new CMBox(context.getIrrlichtDevice(), text, width, height, L"OK", nullptr, -1, -1, true,
               irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
+}
+
+const ILanguagePhrases* ContextMenuHost::phrases() const {
+    LanguageManager* languages = context.languageManager();
+    return languages ? languages->getPhrases() : nullptr;
 }

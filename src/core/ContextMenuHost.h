@@ -19,6 +19,7 @@ public:
     void setScreenModePreference(int preference) override;
     void reloadAllSettings(IniFile& config) override;
     void showMessageBox(const std::wstring& text, float width, float height) override;
+    const ILanguagePhrases* phrases() const override;
 
 private:
     Context& context;

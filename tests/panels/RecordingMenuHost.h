@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+class ILanguagePhrases;
 class IniFile;
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
         log.push_back("screen mode " + std::to_string(preference));
     }
     void reloadAllSettings(IniFile&) override { log.push_back("reload"); }
+    const ILanguagePhrases* phrases() const override { return nullptr; }
     void showMessageBox(const std::wstring& text, float width, float height) override {
         log.push_back("box " + std::string(text.begin(), text.end()) + " " + std::to_string(width) + "x" +
                       std::to_string(height));

@@ -13,6 +13,7 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/menu/MenuHost.h"
+#include "panels/menu/SavedFPLCbk.h"
 #include "util/IniFile.h"
 #include "util/mathUtils.h"
 
@@ -172,11 +173,13 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
                               true);
     forwarding = addPlainWindow(rightColumn, true);
     flightPlan = addPlainWindow(leftColumn, true);
+    createFlightPlanWindow();
     customElement = addPlainWindow(rightColumn, true);
     sync = std::make_unique<SyncManager>(gui);
 }
 
 Menu::~Menu() {
+    forgetFlightPlanDialogs();
     // The shortcut bindings go with their buttons (each holds its remover);
     // the shortcut manager may already be gone at shutdown.
     for (gui::IGUIButton* button : bar) {
@@ -374,6 +377,7 @@ bool Menu::processEvent(SEvent event) {
             }
             return true;
         case EET_GUI_EVENT:
+            if (!onFlightPlanEvent(event)) return false;
             if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) return onButtonClicked(event.GUIEvent.Caller);
             return true;
         default:

@@ -23,12 +23,18 @@
 #include <string>
 #include <vector>
 
+class CMBox;
 class GUI;
+class LoadSaveSettingsDialog;
 class MenuHost;
+class SavedFPLCbk;
 class SyncManager;
 namespace irr {
 class IrrlichtDevice;
-namespace gui { class IGUIButton; class IGUIElement; class IGUIEnvironment; class IGUIWindow; }
+namespace gui {
+class IGUIButton; class IGUIEditBox; class IGUIElement; class IGUIEnvironment; class IGUIListBox; class IGUIStaticText;
+class IGUIWindow;
+}
 namespace video { class IVideoDriver; }
 }
 
@@ -65,6 +71,8 @@ public:
     Menu& operator=(const Menu&) = delete;
 
     void OnPageChange() override {}
+    // Refills the flight plan window's list while it is truly visible.
+    void OnProcedureChanged() override;
     // The per-frame refresh of the open windows; the rectangle is not used.
     void render(irr::core::rect<irr::s32> target) override;
     // False: consumed.
@@ -90,6 +98,15 @@ public:
     // (the caller returns at once without touching it). False: cancelled, a
     // screen change came, or the device closed; nothing was written.
     bool generalSetup();
+    // Opens the flight plan window in the left column (as the bar's flight plan
+    // button does): the list, the ground speed in the speed field, the estimates.
+    void showFlightPlanWindow();
+    // The procedure list and the enabled state of the window's controls.
+    void updateProcedureListBox();
+    // The distance, time and fuel texts of the flight plan window.
+    void updateProcInfos();
+    // Saves, opens or writes the saved flight plans as the dialog reported.
+    void onSavedPlansResult(int action, const char* name, bool modified);
     // Shows the log playback controls; filled by later work.
     virtual void showPlaybackGUI() {}
     // Adds deltaHpa to the manual sea-level pressure (kept within the bounds)
@@ -118,6 +135,22 @@ public:
     irr::gui::IGUIWindow* forwardingWindow() const { return forwarding; }
     irr::gui::IGUIWindow* flightPlanWindow() const { return flightPlan; }
     irr::gui::IGUIWindow* customElementWindow() const { return customElement; }
+    struct FlightPlanControls {
+        irr::gui::IGUIStaticText* distance = nullptr;
+        irr::gui::IGUIEditBox* speed = nullptr;
+        irr::gui::IGUIStaticText* time = nullptr;
+        irr::gui::IGUIEditBox* fuelFlow = nullptr;
+        irr::gui::IGUIStaticText* fuel = nullptr;
+        irr::gui::IGUIListBox* procedures = nullptr;
+        irr::gui::IGUIButton* savedPlans = nullptr;
+        irr::gui::IGUIButton* earlier = nullptr;
+        irr::gui::IGUIButton* later = nullptr;
+        irr::gui::IGUIButton* help = nullptr;
+        irr::gui::IGUIButton* remove = nullptr;
+    };
+    const FlightPlanControls& flightPlanControls() const { return plan; }
+    CMBox* deleteConfirmation() const { return deleteBox; }
+    LoadSaveSettingsDialog* savedPlansDialog() const { return savedPlansBox; }
     SyncManager* syncWindow() const { return sync.get(); }
     GUI* altimeterLayout() const { return altimeterGUI.get(); }
     const irr::core::rect<irr::s32>& setupWindowRect() const { return setupRect; }
@@ -133,6 +166,11 @@ private:
     std::unique_ptr<GUI> addLayout(irr::gui::IGUIWindow* window, const std::string& file);
     void createSetupWindow();
     void createAltimeterWindow();
+    void createFlightPlanWindow();
+    // The flight plan window's controls; false: consumed, true: not one of them.
+    bool onFlightPlanEvent(const irr::SEvent& event);
+    void openSavedPlans();
+    void forgetFlightPlanDialogs();
     // Hides the setup, custom element, forwarding and flight plan windows.
     void hideSideWindows();
     // The bar's and the icons' commands; false: consumed.
@@ -176,4 +214,11 @@ private:
     std::unique_ptr<GUI> setupGUI;
     std::map<std::string, irr::gui::IGUIButton*> icons;
     std::unique_ptr<SyncManager> sync;
+
+    FlightPlanControls plan;
+    // The open delete confirmation and saved plans dialog (null when none);
+    // they live in the GUI and are forgotten as soon as they answer.
+    CMBox* deleteBox = nullptr;
+    LoadSaveSettingsDialog* savedPlansBox = nullptr;
+    std::unique_ptr<SavedFPLCbk> savedFPLCbk;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class ILanguagePhrases;
 class IniFile;
 class ShortcutManager;
 
@@ -37,4 +38,6 @@ public:
     // A message box with the single button "OK", the fractions of the screen
     // large; returns at once and the box stays for the pilot.
     virtual void showMessageBox(const std::wstring& text, float width, float height) = 0;
+    // The texts of the current language for dialogs; null: their built-in English.
+    virtual const ILanguagePhrases* phrases() const = 0;
 };
