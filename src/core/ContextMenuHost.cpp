@@ -1,6 +1,7 @@
 #include "core/ContextMenuHost.h"
 
 #include "core/Context.h"
+#include "core/ForwarderSetup.h"
 #include "core/LanguageManager.h"
 #include "gui/widgets/ConstantLanguagePhrases.h"
 #include "core/SystemManager.h"
@@ -43,3 +44,5 @@ const ILanguagePhrases* ContextMenuHost::phrases() const {
     LanguageManager* languages = context.languageManager();
     return languages ? languages->getPhrases() : nullptr;
 }
+
+bool ContextMenuHost::addForwarder(int factoryIndex) { return addForwarderFromFactory(&context, factoryIndex) != nullptr; }

@@ -20,6 +20,7 @@ public:
     void reloadAllSettings(IniFile& config) override;
     void showMessageBox(const std::wstring& text, float width, float height) override;
     const ILanguagePhrases* phrases() const override;
+    bool addForwarder(int factoryIndex) override;
 
 private:
     Context& context;

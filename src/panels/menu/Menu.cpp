@@ -14,12 +14,15 @@
 #include "panels/Skin.h"
 #include "panels/menu/MenuHost.h"
 #include "panels/menu/SavedFPLCbk.h"
+#include "sensors/manager/ISensor.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/mathUtils.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
+#include <IGUIListBox.h>
 #include <IGUISkin.h>
 #include <IGUIWindow.h>
 #include <IVideoDriver.h>
@@ -171,7 +174,9 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
     playback = addPlainWindow(core::rect<s32>(screenWidth - sideWidth - 20, menuTop - 3 * buttonHeight - 30,
                                               screenWidth, menuTop),
                               true);
+    createPlaybackWindow();
     forwarding = addPlainWindow(rightColumn, true);
+    createForwardingWindow();
     flightPlan = addPlainWindow(leftColumn, true);
     createFlightPlanWindow();
     customElement = addPlainWindow(rightColumn, true);
@@ -275,8 +280,11 @@ gui::IGUIButton* Menu::setupIcon(const std::string& id) const {
 }
 
 void Menu::OnSensorChanged() {
-    // No sensor supplies a label of its own yet.
-    if (bar[kCalibration]) bar[kCalibration]->setText(L"Calib.");
+    SensorManager* sensors = environment.sensorManager();
+    ISensor* attitude = sensors ? sensors->getDefaultSensor(ISensorData::ATTITUDE) : nullptr;
+    if (!attitude || !bar[kCalibration]) return;
+    const wchar_t* label = attitude->getCalibLabelOverride();
+    bar[kCalibration]->setText(label ? label : L"Calib.");
 }
 
 void Menu::setVisible(bool visible) {
@@ -323,6 +331,8 @@ bool Menu::runGuarded(const std::function<void()>& command) {
 
 void Menu::render(core::rect<s32>) {
     if (altimeter && altimeter->isVisible()) updateResultingAltimeterSetting();
+    forwardingUI.remove->setVisible(forwardingUI.forwarders->getSelected() >= 0);
+    refreshPlayback();
 }
 
 void Menu::renderInMenuPreview() {
@@ -377,7 +387,7 @@ bool Menu::processEvent(SEvent event) {
             }
             return true;
         case EET_GUI_EVENT:
-            if (!onFlightPlanEvent(event)) return false;
+            if (!onFlightPlanEvent(event) || !onForwardingEvent(event) || !onPlaybackEvent(event)) return false;
             if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) return onButtonClicked(event.GUIEvent.Caller);
             return true;
         default:

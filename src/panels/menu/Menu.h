@@ -32,12 +32,15 @@ class SyncManager;
 namespace irr {
 class IrrlichtDevice;
 namespace gui {
-class IGUIButton; class IGUIEditBox; class IGUIElement; class IGUIEnvironment; class IGUIListBox; class IGUIStaticText;
-class IGUIWindow;
+class IGUIButton; class IGUICheckBox; class IGUIEditBox; class IGUIElement; class IGUIEnvironment; class IGUIListBox;
+class IGUIScrollBar; class IGUIStaticText; class IGUIWindow;
 }
 namespace video { class IVideoDriver; }
 }
 
+// The substring from pos of at most len characters; empty when s is empty or
+// pos is not before its end.
+std::wstring safeSubstr(const std::wstring& s, size_t pos, size_t len);
 // Whether a truly visible window of the element's tree overlaps the rectangle
 // (edges touching count); a visible window's children are not examined.
 bool checkGUIOverlap(irr::gui::IGUIElement* element, const irr::core::rect<irr::s32>& rect);
@@ -82,7 +85,8 @@ public:
     // The page previews on the page buttons, drawn after the GUI.
     virtual void renderInMenuPreview();
     virtual void renderAfterGUI() {}
-    // Relabels the calibration button after the attitude sensor.
+    // Labels the calibration button after the attitude sensor: its own label,
+    // else "Calib."; unchanged while there is no attitude sensor.
     virtual void OnSensorChanged();
 
     // Shows or hides the bar; the windows stay as they are.
@@ -107,8 +111,12 @@ public:
     void updateProcInfos();
     // Saves, opens or writes the saved flight plans as the dialog reported.
     void onSavedPlansResult(int action, const char* name, bool modified);
-    // Shows the log playback controls; filled by later work.
-    virtual void showPlaybackGUI() {}
+    // Opens the forwarding window in the right column: the methods and the running forwarders.
+    void showForwardingWindow();
+    void updateForwarderListBox();
+    // Shows the log playback window above the bar, or hides it when shown;
+    // the other windows stay as they are.
+    virtual void showPlaybackGUI();
     // Adds deltaHpa to the manual sea-level pressure (kept within the bounds)
     // and shows it in hPa and inHg.
     void updateFallbackIndication(double deltaHpa);
@@ -150,6 +158,26 @@ public:
     };
     const FlightPlanControls& flightPlanControls() const { return plan; }
     CMBox* deleteConfirmation() const { return deleteBox; }
+    struct ForwardingControls {
+        irr::gui::IGUIListBox* methods = nullptr;
+        irr::gui::IGUIButton* add = nullptr;
+        irr::gui::IGUIListBox* forwarders = nullptr;
+        irr::gui::IGUIButton* remove = nullptr;
+        irr::gui::IGUIButton* help = nullptr;
+    };
+    const ForwardingControls& forwardingControls() const { return forwardingUI; }
+    CMBox* removeForwarderConfirmation() const { return removeBox; }
+    struct PlaybackControls {
+        irr::gui::IGUICheckBox* loop = nullptr;
+        irr::gui::IGUIButton* stop = nullptr;
+        irr::gui::IGUIButton* playPause = nullptr;
+        irr::gui::IGUIButton* slower = nullptr;
+        irr::gui::IGUIStaticText* speed = nullptr;
+        irr::gui::IGUIButton* faster = nullptr;
+        irr::gui::IGUIEditBox* position = nullptr;
+        irr::gui::IGUIScrollBar* bar = nullptr;
+    };
+    const PlaybackControls& playbackControls() const { return playbackUI; }
     LoadSaveSettingsDialog* savedPlansDialog() const { return savedPlansBox; }
     SyncManager* syncWindow() const { return sync.get(); }
     GUI* altimeterLayout() const { return altimeterGUI.get(); }
@@ -171,6 +199,13 @@ private:
     bool onFlightPlanEvent(const irr::SEvent& event);
     void openSavedPlans();
     void forgetFlightPlanDialogs();
+    void createForwardingWindow();
+    bool onForwardingEvent(const irr::SEvent& event);
+    void createPlaybackWindow();
+    bool onPlaybackEvent(const irr::SEvent& event);
+    // The per-frame read-back of the replay into the playback window.
+    void refreshPlayback();
+    void setPlaybackSpeed(double speed);
     // Hides the setup, custom element, forwarding and flight plan windows.
     void hideSideWindows();
     // The bar's and the icons' commands; false: consumed.
@@ -221,4 +256,7 @@ private:
     CMBox* deleteBox = nullptr;
     LoadSaveSettingsDialog* savedPlansBox = nullptr;
     std::unique_ptr<SavedFPLCbk> savedFPLCbk;
+    ForwardingControls forwardingUI;
+    CMBox* removeBox = nullptr;
+    PlaybackControls playbackUI;
 };

@@ -76,7 +76,7 @@ void Menu::createFlightPlanWindow() {
 }
 
 void Menu::forgetFlightPlanDialogs() {
-    // Both answer into this menu: once it goes, their answers must go nowhere.
+    // They answer into this menu: once it goes, their answers must go nowhere.
     if (deleteBox) {
         deleteBox->setPositiveCallback(nullptr);
         deleteBox->setNegativeCallback(nullptr);
@@ -86,6 +86,12 @@ void Menu::forgetFlightPlanDialogs() {
     if (savedPlansBox) {
         savedPlansBox->remove();
         savedPlansBox = nullptr;
+    }
+    if (removeBox) {
+        removeBox->setPositiveCallback(nullptr);
+        removeBox->setNegativeCallback(nullptr);
+        removeBox->remove();
+        removeBox = nullptr;
     }
 }
 

@@ -38,6 +38,9 @@ public:
     // A message box with the single button "OK", the fractions of the screen
     // large; returns at once and the box stays for the pilot.
     virtual void showMessageBox(const std::wstring& text, float width, float height) = 0;
+    // Runs the setup dialog of forwarder factory factoryIndex and, when the pilot
+    // confirms, adds the forwarder it makes to the sensor manager; true when added.
+    virtual bool addForwarder(int factoryIndex) = 0;
     // The texts of the current language for dialogs; null: their built-in English.
     virtual const ILanguagePhrases* phrases() const = 0;
 };
