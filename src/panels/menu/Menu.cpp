@@ -167,6 +167,7 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
                                      radio, true);
     radio->setVisible(false);
     windowList.push_back(radio);
+    setUpRadioWindow();
 
     createAltimeterWindow();
     createSetupWindow();
@@ -300,8 +301,10 @@ void Menu::setEnabled(bool enabled) {
 }
 
 void Menu::hideMenuWindows() {
+    // However the radio window closes, the chosen use is applied.
+    const bool radiosShown = radio && radio->isVisible();
     for (gui::IGUIWindow* window : windowList) window->setVisible(false);
-    // The radio window's selection is applied here once it is filled.
+    if (radiosShown) updateRadios();
     if (MessageOverlay* overlay = environment.messageOverlay()) overlay->clearNonMessageYArea();
 }
 
@@ -387,7 +390,9 @@ bool Menu::processEvent(SEvent event) {
             }
             return true;
         case EET_GUI_EVENT:
-            if (!onFlightPlanEvent(event) || !onForwardingEvent(event) || !onPlaybackEvent(event)) return false;
+            if (!onFlightPlanEvent(event) || !onForwardingEvent(event) || !onPlaybackEvent(event) ||
+                !onRadioEvent(event))
+                return false;
             if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) return onButtonClicked(event.GUIEvent.Caller);
             return true;
         default:

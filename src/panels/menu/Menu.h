@@ -111,6 +111,11 @@ public:
     void updateProcInfos();
     // Saves, opens or writes the saved flight plans as the dialog reported.
     void onSavedPlansResult(int action, const char* name, bool modified);
+    // Opens the radio window with the receivers' present use read back (as the
+    // bar's radio button does once it found receivers).
+    void showRadioWindow();
+    // Sends the chosen use of the receivers through the active radio manager.
+    void updateRadios();
     // Opens the forwarding window in the right column: the methods and the running forwarders.
     void showForwardingWindow();
     void updateForwarderListBox();
@@ -181,6 +186,7 @@ public:
     LoadSaveSettingsDialog* savedPlansDialog() const { return savedPlansBox; }
     SyncManager* syncWindow() const { return sync.get(); }
     GUI* altimeterLayout() const { return altimeterGUI.get(); }
+    GUI* radioLayout() const { return radioGUI.get(); }
     const irr::core::rect<irr::s32>& setupWindowRect() const { return setupRect; }
     const irr::core::rect<irr::s32>& rightColumnRect() const { return rightColumn; }
     const irr::core::rect<irr::s32>& leftColumnRect() const { return leftColumn; }
@@ -199,6 +205,8 @@ private:
     bool onFlightPlanEvent(const irr::SEvent& event);
     void openSavedPlans();
     void forgetFlightPlanDialogs();
+    void setUpRadioWindow();
+    bool onRadioEvent(const irr::SEvent& event);
     void createForwardingWindow();
     bool onForwardingEvent(const irr::SEvent& event);
     void createPlaybackWindow();
@@ -259,4 +267,6 @@ private:
     ForwardingControls forwardingUI;
     CMBox* removeBox = nullptr;
     PlaybackControls playbackUI;
+    // The owner key of the radio window's overlay messages.
+    char radioMessageOwner = 0;
 };
