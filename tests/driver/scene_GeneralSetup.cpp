@@ -1,20 +1,25 @@
 // GeneralSetup: the general settings form opened through the menu over the
 // running cockpit, as the setup list will open it.
 //
-//   quarven-test-driver --full --home DIR [--size W H] GeneralSetup
+//   quarven-test-driver --full --home DIR [--size W H] GeneralSetup [--shot PNG]
 //
+// With --shot the form's screen is saved as the PNG some frames after it
+// opened ("wrote <png>") and the device is closed, which ends the form like Cancel.
 // Says "form open" with "form button <text> <x> <y>" for the form's Ok and
 // Cancel once it is drawn, then "general setup ok" (saved and applied: the
 // panels were rebuilt) or "general setup cancelled" when it closes. After OK
 // the cockpit runs on with the new settings until the window closes, saying
 // "menu rebuilt" once the shell holds its new menu.
 #include "DriverScenes.h"
+#include "TourTree.h"
 
 #include "core/Context.h"
 #include "panels/PanelManager.h"
 #include "panels/menu/Menu.h"
 
 #include <irrlicht.h>
+
+#include <string>
 
 using namespace irr;
 
@@ -23,11 +28,19 @@ namespace {
 // Drawn inside the form's own frames: says where the form's buttons are once.
 class FormReporter : public gui::IGUIElement {
 public:
-    explicit FormReporter(gui::IGUIEnvironment* environment)
-        : gui::IGUIElement(gui::EGUIET_ELEMENT, environment, environment->getRootGUIElement(), -1,
-                           core::rect<s32>(0, 0, 0, 0)) {}
+    FormReporter(IrrlichtDevice* device, std::string shot)
+        : gui::IGUIElement(gui::EGUIET_ELEMENT, device->getGUIEnvironment(),
+                           device->getGUIEnvironment()->getRootGUIElement(), -1, core::rect<s32>(0, 0, 0, 0)),
+          device(device),
+          shot(std::move(shot)) {}
     bool isPointInside(const core::position2d<s32>&) const override { return false; }
     void draw() override {
+        // The window holds the last whole frame of the form.
+        if (told && !shot.empty() && ++frames == 10) {
+            const bool written = tour::savePng(device, tour::captureWindow(device), shot);
+            driverSay(written ? "wrote %s" : "cannot write %s", shot.c_str());
+            device->closeDevice();
+        }
         if (told) return;
         std::vector<gui::IGUIElement*> buttons;
         collect(Environment->getRootGUIElement(), buttons);
@@ -50,6 +63,9 @@ private:
         }
     }
     bool told = false;
+    IrrlichtDevice* device;
+    std::string shot;
+    int frames = 0;
 };
 
 }  // namespace
@@ -61,7 +77,8 @@ QUARVEN_DRIVER_SCENE(GeneralSetup) {
         return 1;
     }
     // Kept grabbed: the reload after OK may clear the GUI it hangs in.
-    auto* reporter = new FormReporter(scene.device->getGUIEnvironment());
+    const std::string shot = scene.args.size() >= 2 && scene.args[0] == "--shot" ? scene.args[1] : "";
+    auto* reporter = new FormReporter(scene.device, shot);
     Menu* before = shell->getMenu();
     const bool ok = before->generalSetup();
     reporter->remove();
