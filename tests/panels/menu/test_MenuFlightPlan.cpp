@@ -3,6 +3,7 @@
 // its confirmation, and the saved plans written only when something changed.
 #include "panels/PanelTestSupport.h"
 #include "panels/RecordingMenuHost.h"
+#include "support/InputEvents.h"
 
 #include "core/StartUp.h"
 #include "gui/forms/LoadSaveSettingsDialog.h"
@@ -49,14 +50,6 @@ public:
 
 std::list<CourseElement> courseNorth(double degrees) {
     return {{{11.0, 47.0}, 0.0, 0.0, false}, {{11.0, 47.0 + degrees}, 0.0, 0.0, false}};
-}
-
-SEvent guiEvent(gui::IGUIElement* caller, gui::EGUI_EVENT_TYPE type) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = type;
-    e.GUIEvent.Caller = caller;
-    return e;
 }
 
 std::string readAll(const std::string& path) {

@@ -3,6 +3,7 @@
 // screen change in its dialog), the stored section, and Remove with its question.
 #include "panels/PanelTestSupport.h"
 #include "panels/RecordingMenuHost.h"
+#include "support/InputEvents.h"
 #include "sensors/manager/SensorManagerTestSupport.h"
 
 #include "gui/widgets/CMBox.h"
@@ -16,18 +17,6 @@
 #include <IGUIWindow.h>
 
 using namespace irr;
-
-namespace {
-
-SEvent clickOf(gui::IGUIElement* caller) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
-    e.GUIEvent.Caller = caller;
-    return e;
-}
-
-}  // namespace
 
 class MenuForwardingTest : public PanelShellTest {
 protected:
@@ -58,7 +47,7 @@ protected:
         return out;
     }
     const Menu::ForwardingControls& ui() const { return menu->forwardingControls(); }
-    void click(gui::IGUIElement* e) { menu->processEvent(clickOf(e)); }
+    void click(gui::IGUIElement* e) { menu->processEvent(buttonClickEvent(e)); }
     void addMethod(int offset) {
         ui().methods->setSelected(first + offset);
         click(ui().add);

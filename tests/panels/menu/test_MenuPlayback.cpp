@@ -29,14 +29,6 @@ public:
     std::vector<float> seeks;
 };
 
-SEvent guiEvent(gui::IGUIElement* caller, gui::EGUI_EVENT_TYPE type) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = type;
-    e.GUIEvent.Caller = caller;
-    return e;
-}
-
 }  // namespace
 
 class MenuPlaybackTest : public NullInstrumentTest {

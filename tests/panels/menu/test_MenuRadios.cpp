@@ -3,6 +3,7 @@
 // of the receivers into the window; and closing by a tap applying like OK.
 #include "panels/PanelTestSupport.h"
 #include "panels/RecordingMenuHost.h"
+#include "support/InputEvents.h"
 
 #include "gui/widgets/GUI.h"
 #include "panels/menu/Menu.h"
@@ -41,14 +42,6 @@ public:
     std::vector<std::string> sent;
 };
 
-SEvent clickOf(gui::IGUIElement* caller) {
-    SEvent e{};
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
-    e.GUIEvent.Caller = caller;
-    return e;
-}
-
 const char* const kOff = "box Error: Probably not enough radios available. 0.750000x0.750000";
 const char* const kInvalid = "box Error: Invalid localizer frequency. 0.750000x0.750000";
 
@@ -69,7 +62,7 @@ protected:
     gui::IGUIElement* element(const char* id) { return menu->radioLayout()->getElement(id); }
     gui::IGUIListBox* usage() { return static_cast<gui::IGUIListBox*>(element("listUsage")); }
     std::wstring frequency() { return element("editFreq")->getText(); }
-    void click(const char* id) { menu->processEvent(clickOf(element(id))); }
+    void click(const char* id) { menu->processEvent(buttonClickEvent(element(id))); }
     // Chooses the use and the frequency and presses OK.
     void apply(FakeRadios& radios, int use, const wchar_t* mhz) {
         context->sensorManager()->setActiveRadioManager(&radios);
