@@ -1,6 +1,11 @@
 #include "core/ContextMenuHost.h"
 
 #include "core/Context.h"
+#include "core/ForwarderSetup.h"
+#include "core/LanguageManager.h"
+#include "gui/widgets/ConstantLanguagePhrases.h"
+#include "core/SystemManager.h"
+#include "gui/widgets/CMBox.h"
 #include "online/stats/QuarvenAppTracker.h"
 #include "weather/FISDataManager.h"
 
@@ -21,3 +26,23 @@ void ContextMenuHost::showWeatherDialog() {
 }
 
 int ContextMenuHost::buttonHeight() const { return context.getRecommendedButtonHeight(); }
+
+void ContextMenuHost::setScreenModePreference(int preference) {
+    if (SystemManager* system = context.systemManager())
+        system->setScreenModePreference(static_cast<SystemManager::ScreenModePreference>(preference));
+}
+
+void ContextMenuHost::reloadAllSettings(IniFile& config) { context.reloadAllSettings(&config, false); }
+
+void ContextMenuHost::showMessageBox(const std::wstring& text, float width, float height) {
+    if (!context.getIrrlichtDevice()) return;
+    new CMBox(context.getIrrlichtDevice(), text, width, height, L"OK", nullptr, -1, -1, true,
+              irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT);
+}
+
+const ILanguagePhrases* ContextMenuHost::phrases() const {
+    LanguageManager* languages = context.languageManager();
+    return languages ? languages->getPhrases() : nullptr;
+}
+
+bool ContextMenuHost::addForwarder(int factoryIndex) { return addForwarderFromFactory(&context, factoryIndex) != nullptr; }

@@ -16,6 +16,11 @@ public:
     void removeResizeCallback(int key) override;
     void showWeatherDialog() override;
     int buttonHeight() const override;
+    void setScreenModePreference(int preference) override;
+    void reloadAllSettings(IniFile& config) override;
+    void showMessageBox(const std::wstring& text, float width, float height) override;
+    const ILanguagePhrases* phrases() const override;
+    bool addForwarder(int factoryIndex) override;
 
 private:
     Context& context;

@@ -8,6 +8,9 @@
 #include <functional>
 #include <map>
 #include <string>
+
+class ILanguagePhrases;
+class IniFile;
 #include <vector>
 
 class RecordingMenuHost : public MenuHost {
@@ -27,6 +30,19 @@ public:
         if (duringWeatherDialog) duringWeatherDialog();
     }
     int buttonHeight() const override { return height; }
+    void setScreenModePreference(int preference) override {
+        log.push_back("screen mode " + std::to_string(preference));
+    }
+    void reloadAllSettings(IniFile&) override { log.push_back("reload"); }
+    const ILanguagePhrases* phrases() const override { return nullptr; }
+    bool addForwarder(int factoryIndex) override {
+        log.push_back("add forwarder " + std::to_string(factoryIndex));
+        return addingForwarder ? addingForwarder(factoryIndex) : false;
+    }
+    void showMessageBox(const std::wstring& text, float width, float height) override {
+        log.push_back("box " + std::string(text.begin(), text.end()) + " " + std::to_string(width) + "x" +
+                      std::to_string(height));
+    }
 
     // What a screen change does first: every registered callback runs.
     void fireResizeCallbacks() {
@@ -39,6 +55,8 @@ public:
     std::vector<std::string> log;
     std::map<int, std::function<void()>> callbacks;
     int nextKey = 1;
+    // What adding a forwarder does (its setup dialog, the sensor manager); none: declined.
+    std::function<bool(int)> addingForwarder;
     // Runs inside the weather dialog, as the dialog's own frames would.
     std::function<void()> duringWeatherDialog;
 };

@@ -31,3 +31,10 @@ inline irr::SEvent buttonClickEvent(irr::gui::IGUIElement* button) {
     e.GUIEvent.Element = nullptr;
     return e;
 }
+
+// Any GUI event of the element, as the GUI reports it (a changed list, box or bar).
+inline irr::SEvent guiEvent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
+    irr::SEvent e = buttonClickEvent(caller);
+    e.GUIEvent.EventType = type;
+    return e;
+}

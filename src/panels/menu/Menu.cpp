@@ -13,12 +13,16 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "panels/menu/MenuHost.h"
+#include "panels/menu/SavedFPLCbk.h"
+#include "sensors/manager/ISensor.h"
+#include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
 #include "util/mathUtils.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
+#include <IGUIListBox.h>
 #include <IGUISkin.h>
 #include <IGUIWindow.h>
 #include <IVideoDriver.h>
@@ -163,6 +167,7 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
                                      radio, true);
     radio->setVisible(false);
     windowList.push_back(radio);
+    setUpRadioWindow();
 
     createAltimeterWindow();
     createSetupWindow();
@@ -170,13 +175,17 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
     playback = addPlainWindow(core::rect<s32>(screenWidth - sideWidth - 20, menuTop - 3 * buttonHeight - 30,
                                               screenWidth, menuTop),
                               true);
+    createPlaybackWindow();
     forwarding = addPlainWindow(rightColumn, true);
+    createForwardingWindow();
     flightPlan = addPlainWindow(leftColumn, true);
+    createFlightPlanWindow();
     customElement = addPlainWindow(rightColumn, true);
     sync = std::make_unique<SyncManager>(gui);
 }
 
 Menu::~Menu() {
+    forgetFlightPlanDialogs();
     // The shortcut bindings go with their buttons (each holds its remover);
     // the shortcut manager may already be gone at shutdown.
     for (gui::IGUIButton* button : bar) {
@@ -272,8 +281,11 @@ gui::IGUIButton* Menu::setupIcon(const std::string& id) const {
 }
 
 void Menu::OnSensorChanged() {
-    // No sensor supplies a label of its own yet.
-    if (bar[kCalibration]) bar[kCalibration]->setText(L"Calib.");
+    SensorManager* sensors = environment.sensorManager();
+    ISensor* attitude = sensors ? sensors->getDefaultSensor(ISensorData::ATTITUDE) : nullptr;
+    if (!attitude || !bar[kCalibration]) return;
+    const wchar_t* label = attitude->getCalibLabelOverride();
+    bar[kCalibration]->setText(label ? label : L"Calib.");
 }
 
 void Menu::setVisible(bool visible) {
@@ -289,8 +301,10 @@ void Menu::setEnabled(bool enabled) {
 }
 
 void Menu::hideMenuWindows() {
+    // However the radio window closes, the chosen use is applied.
+    const bool radiosShown = radio && radio->isVisible();
     for (gui::IGUIWindow* window : windowList) window->setVisible(false);
-    // The radio window's selection is applied here once it is filled.
+    if (radiosShown) updateRadios();
     if (MessageOverlay* overlay = environment.messageOverlay()) overlay->clearNonMessageYArea();
 }
 
@@ -320,6 +334,8 @@ bool Menu::runGuarded(const std::function<void()>& command) {
 
 void Menu::render(core::rect<s32>) {
     if (altimeter && altimeter->isVisible()) updateResultingAltimeterSetting();
+    forwardingUI.remove->setVisible(forwardingUI.forwarders->getSelected() >= 0);
+    refreshPlayback();
 }
 
 void Menu::renderInMenuPreview() {
@@ -374,6 +390,9 @@ bool Menu::processEvent(SEvent event) {
             }
             return true;
         case EET_GUI_EVENT:
+            if (!onFlightPlanEvent(event) || !onForwardingEvent(event) || !onPlaybackEvent(event) ||
+                !onRadioEvent(event))
+                return false;
             if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) return onButtonClicked(event.GUIEvent.Caller);
             return true;
         default:

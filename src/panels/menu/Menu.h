@@ -23,15 +23,24 @@
 #include <string>
 #include <vector>
 
+class CMBox;
 class GUI;
+class LoadSaveSettingsDialog;
 class MenuHost;
+class SavedFPLCbk;
 class SyncManager;
 namespace irr {
 class IrrlichtDevice;
-namespace gui { class IGUIButton; class IGUIElement; class IGUIEnvironment; class IGUIWindow; }
+namespace gui {
+class IGUIButton; class IGUICheckBox; class IGUIEditBox; class IGUIElement; class IGUIEnvironment; class IGUIListBox;
+class IGUIScrollBar; class IGUIStaticText; class IGUIWindow;
+}
 namespace video { class IVideoDriver; }
 }
 
+// The substring from pos of at most len characters; empty when s is empty or
+// pos is not before its end.
+std::wstring safeSubstr(const std::wstring& s, size_t pos, size_t len);
 // Whether a truly visible window of the element's tree overlaps the rectangle
 // (edges touching count); a visible window's children are not examined.
 bool checkGUIOverlap(irr::gui::IGUIElement* element, const irr::core::rect<irr::s32>& rect);
@@ -65,6 +74,8 @@ public:
     Menu& operator=(const Menu&) = delete;
 
     void OnPageChange() override {}
+    // Refills the flight plan window's list while it is truly visible.
+    void OnProcedureChanged() override;
     // The per-frame refresh of the open windows; the rectangle is not used.
     void render(irr::core::rect<irr::s32> target) override;
     // False: consumed.
@@ -74,7 +85,8 @@ public:
     // The page previews on the page buttons, drawn after the GUI.
     virtual void renderInMenuPreview();
     virtual void renderAfterGUI() {}
-    // Relabels the calibration button after the attitude sensor.
+    // Labels the calibration button after the attitude sensor: its own label,
+    // else "Calib."; unchanged while there is no attitude sensor.
     virtual void OnSensorChanged();
 
     // Shows or hides the bar; the windows stay as they are.
@@ -85,8 +97,31 @@ public:
     virtual void hideGUIWindowsExcept(irr::gui::IGUIWindow* window, const irr::core::rect<irr::s32>& rect);
     // Opens the altimeter setting window in front of the panels.
     virtual void showAltimeterSettings();
-    // Shows the log playback controls; filled by later work.
-    virtual void showPlaybackGUI() {}
+    // The general settings form in a loop of its own until it closes. True:
+    // OK saved and applied the settings, and the reload has deleted this menu
+    // (the caller returns at once without touching it). False: cancelled, a
+    // screen change came, or the device closed; nothing was written.
+    bool generalSetup();
+    // Opens the flight plan window in the left column (as the bar's flight plan
+    // button does): the list, the ground speed in the speed field, the estimates.
+    void showFlightPlanWindow();
+    // The procedure list and the enabled state of the window's controls.
+    void updateProcedureListBox();
+    // The distance, time and fuel texts of the flight plan window.
+    void updateProcInfos();
+    // Saves, opens or writes the saved flight plans as the dialog reported.
+    void onSavedPlansResult(int action, const char* name, bool modified);
+    // Opens the radio window with the receivers' present use read back (as the
+    // bar's radio button does once it found receivers).
+    void showRadioWindow();
+    // Sends the chosen use of the receivers through the active radio manager.
+    void updateRadios();
+    // Opens the forwarding window in the right column: the methods and the running forwarders.
+    void showForwardingWindow();
+    void updateForwarderListBox();
+    // Shows the log playback window above the bar, or hides it when shown;
+    // the other windows stay as they are.
+    virtual void showPlaybackGUI();
     // Adds deltaHpa to the manual sea-level pressure (kept within the bounds)
     // and shows it in hPa and inHg.
     void updateFallbackIndication(double deltaHpa);
@@ -113,8 +148,45 @@ public:
     irr::gui::IGUIWindow* forwardingWindow() const { return forwarding; }
     irr::gui::IGUIWindow* flightPlanWindow() const { return flightPlan; }
     irr::gui::IGUIWindow* customElementWindow() const { return customElement; }
+    struct FlightPlanControls {
+        irr::gui::IGUIStaticText* distance = nullptr;
+        irr::gui::IGUIEditBox* speed = nullptr;
+        irr::gui::IGUIStaticText* time = nullptr;
+        irr::gui::IGUIEditBox* fuelFlow = nullptr;
+        irr::gui::IGUIStaticText* fuel = nullptr;
+        irr::gui::IGUIListBox* procedures = nullptr;
+        irr::gui::IGUIButton* savedPlans = nullptr;
+        irr::gui::IGUIButton* earlier = nullptr;
+        irr::gui::IGUIButton* later = nullptr;
+        irr::gui::IGUIButton* help = nullptr;
+        irr::gui::IGUIButton* remove = nullptr;
+    };
+    const FlightPlanControls& flightPlanControls() const { return plan; }
+    CMBox* deleteConfirmation() const { return deleteBox; }
+    struct ForwardingControls {
+        irr::gui::IGUIListBox* methods = nullptr;
+        irr::gui::IGUIButton* add = nullptr;
+        irr::gui::IGUIListBox* forwarders = nullptr;
+        irr::gui::IGUIButton* remove = nullptr;
+        irr::gui::IGUIButton* help = nullptr;
+    };
+    const ForwardingControls& forwardingControls() const { return forwardingUI; }
+    CMBox* removeForwarderConfirmation() const { return removeBox; }
+    struct PlaybackControls {
+        irr::gui::IGUICheckBox* loop = nullptr;
+        irr::gui::IGUIButton* stop = nullptr;
+        irr::gui::IGUIButton* playPause = nullptr;
+        irr::gui::IGUIButton* slower = nullptr;
+        irr::gui::IGUIStaticText* speed = nullptr;
+        irr::gui::IGUIButton* faster = nullptr;
+        irr::gui::IGUIEditBox* position = nullptr;
+        irr::gui::IGUIScrollBar* bar = nullptr;
+    };
+    const PlaybackControls& playbackControls() const { return playbackUI; }
+    LoadSaveSettingsDialog* savedPlansDialog() const { return savedPlansBox; }
     SyncManager* syncWindow() const { return sync.get(); }
     GUI* altimeterLayout() const { return altimeterGUI.get(); }
+    GUI* radioLayout() const { return radioGUI.get(); }
     const irr::core::rect<irr::s32>& setupWindowRect() const { return setupRect; }
     const irr::core::rect<irr::s32>& rightColumnRect() const { return rightColumn; }
     const irr::core::rect<irr::s32>& leftColumnRect() const { return leftColumn; }
@@ -128,6 +200,20 @@ private:
     std::unique_ptr<GUI> addLayout(irr::gui::IGUIWindow* window, const std::string& file);
     void createSetupWindow();
     void createAltimeterWindow();
+    void createFlightPlanWindow();
+    // The flight plan window's controls; false: consumed, true: not one of them.
+    bool onFlightPlanEvent(const irr::SEvent& event);
+    void openSavedPlans();
+    void forgetFlightPlanDialogs();
+    void setUpRadioWindow();
+    bool onRadioEvent(const irr::SEvent& event);
+    void createForwardingWindow();
+    bool onForwardingEvent(const irr::SEvent& event);
+    void createPlaybackWindow();
+    bool onPlaybackEvent(const irr::SEvent& event);
+    // The per-frame read-back of the replay into the playback window.
+    void refreshPlayback();
+    void setPlaybackSpeed(double speed);
     // Hides the setup, custom element, forwarding and flight plan windows.
     void hideSideWindows();
     // The bar's and the icons' commands; false: consumed.
@@ -171,4 +257,16 @@ private:
     std::unique_ptr<GUI> setupGUI;
     std::map<std::string, irr::gui::IGUIButton*> icons;
     std::unique_ptr<SyncManager> sync;
+
+    FlightPlanControls plan;
+    // The open delete confirmation and saved plans dialog (null when none);
+    // they live in the GUI and are forgotten as soon as they answer.
+    CMBox* deleteBox = nullptr;
+    LoadSaveSettingsDialog* savedPlansBox = nullptr;
+    std::unique_ptr<SavedFPLCbk> savedFPLCbk;
+    ForwardingControls forwardingUI;
+    CMBox* removeBox = nullptr;
+    PlaybackControls playbackUI;
+    // The owner key of the radio window's overlay messages.
+    char radioMessageOwner = 0;
 };

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+class ILanguagePhrases;
+class IniFile;
 class ShortcutManager;
 
 class MenuHost {
@@ -25,4 +28,19 @@ public:
     virtual void showWeatherDialog() = 0;
     // The recommended button height of the current screen.
     virtual int buttonHeight() const = 0;
+
+    // What the general settings apply after a save. The preference: 0 automatic,
+    // 1 landscape, 2 portrait, 3 dynamic.
+    virtual void setScreenModePreference(int preference) = 0;
+    // Reloads units, panels (the menu is deleted and built anew), sensors and
+    // input from the saved configuration.
+    virtual void reloadAllSettings(IniFile& config) = 0;
+    // A message box with the single button "OK", the fractions of the screen
+    // large; returns at once and the box stays for the pilot.
+    virtual void showMessageBox(const std::wstring& text, float width, float height) = 0;
+    // Runs the setup dialog of forwarder factory factoryIndex and, when the pilot
+    // confirms, adds the forwarder it makes to the sensor manager; true when added.
+    virtual bool addForwarder(int factoryIndex) = 0;
+    // The texts of the current language for dialogs; null: their built-in English.
+    virtual const ILanguagePhrases* phrases() const = 0;
 };

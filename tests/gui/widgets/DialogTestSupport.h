@@ -127,12 +127,7 @@ inline void typeKey(irr::IrrlichtDevice* device, irr::EKEY_CODE key, wchar_t cha
 }
 
 inline irr::SEvent guiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller) {
-    irr::SEvent e{};
-    e.EventType = irr::EET_GUI_EVENT;
-    e.GUIEvent.EventType = type;
-    e.GUIEvent.Caller = caller;
-    e.GUIEvent.Element = nullptr;
-    return e;
+    return ::guiEvent(caller, type);
 }
 
 inline std::string rectText(const irr::core::rect<irr::s32>& r) {

@@ -45,13 +45,6 @@ public:
     int getType() override { return 99; }
 };
 
-irr::SEvent guiEvent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
-    irr::SEvent e{};
-    e.EventType = irr::EET_GUI_EVENT;
-    e.GUIEvent.Caller = caller;
-    e.GUIEvent.EventType = type;
-    return e;
-}
 irr::SEvent click(irr::gui::IGUIElement* caller) { return guiEvent(caller, irr::gui::EGET_BUTTON_CLICKED); }
 
 irr::SEvent backKeyReleased() {
