@@ -152,6 +152,8 @@ TEST_F(MessageOverlayTest, ABoxTooHighForTheRowBelowThePanelsSitsAboveTheMenuRow
 }
 
 TEST_F(MessageOverlayTest, TheBoxKeepsClearOfTheDownloadProgressBox) {
+    // The rows of the Part's placement, without the menu bar, whose buttons the box keeps off.
+    pm->getMenu()->setVisible(false);
     // The progress box ends at the bottom button row (673 here) and reaches up to its top edge.
     int progressTop = 720;
     messages->setDownloadIndication([&] { return progressTop; });

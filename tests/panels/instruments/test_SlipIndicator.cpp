@@ -1,4 +1,6 @@
 #include "InstrumentTestSupport.h"
+#include "panels/PanelManager.h"
+#include "panels/menu/Menu.h"
 
 #include "navigation/IApproach.h"
 #include "panels/MessageOverlay.h"
@@ -87,6 +89,10 @@ TEST_F(NullInstrumentTest, SlipStripFactoryOptionsPreviewAndDrawing) {
 TEST_F(NullInstrumentTest, TheMessageBoxKeepsOffTheSlipStrip) {
     MessageOverlay* overlay = context->messageOverlay();
     ASSERT_NE(overlay, nullptr);
+    // The rows of the Part's placement, without the menu bar, whose buttons the box keeps off too.
+    if (Menu* menu = context->panelManager()->getMenu()) menu->setVisible(false);
+    // No download progress box: the cases' screens are not the device's, whose height the package manager gives.
+    overlay->setDownloadIndication({});
     SlipIndicatorFactory factory(context->panelEnvironment());
     std::unique_ptr<IPanel> panel(factory.Create());
     auto* slip = static_cast<SlipIndicator*>(panel.get());
