@@ -59,12 +59,17 @@ void ProcedureBoxes::render(const std::list<CourseElement>& course, const irr::c
     const size_t last = points.size() - 1;
 
     // The segment nearest to the own ship, level; the first of equals wins.
+    // A segment of no length has no course to show: it never wins, so a
+    // repeated point at the own ship does not blank the whole chain.
     size_t nearest = 0;
     double best = 0.0;
+    bool found = false;
     for (size_t i = 0; i < last; ++i) {
-        const double d = nearestOnSegment(sceneVector(points[i], false), sceneVector(points[i + 1], false), Vec())
-                             .getLength();
-        if (i == 0 || d < best) {
+        const Vec a = sceneVector(points[i], false), b = sceneVector(points[i + 1], false);
+        if ((b - a).getLength() < kShortestSegment) continue;
+        const double d = nearestOnSegment(a, b, Vec()).getLength();
+        if (!found || d < best) {
+            found = true;
             best = d;
             nearest = i;
         }
