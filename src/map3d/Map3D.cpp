@@ -5,6 +5,7 @@
 #include "gui/draw/utilities.h"
 #include "gui/widgets/GUI.h"
 #include "map3d/Map3DHost.h"
+#include "map3d/Map3DLabelSkin.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelEnvironment.h"
 #include "panels/SharedRenderTargets.h"
@@ -252,6 +253,9 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
 
     view.setCamera(camera);
     view.setDrawer(drawer, roundLineTexture);
+    labelSkin = std::make_unique<Map3DLabelSkin>(driver, drawer, roundLineTexture, labelBackgroundTexture,
+                                                 vertexAlphaMaterial, vertexAndTextureColorMaterial);
+    view.setLabelPainter(labelSkin.get());
 
     // 18: the meshes in force now; without chart data there are none to take.
     if (chart) {
@@ -327,6 +331,7 @@ Map3D::~Map3D() {
     optionsLayout.reset();
     optionsWindow->remove();
     view.clearLabels();
+    view.setLabelPainter(nullptr);
 }
 
 s32 Map3D::materialType(const char* name) const { return host ? host->materialType(name) : s32(video::EMT_SOLID); }

@@ -31,6 +31,7 @@ class IChartElementRenderer;
 class IChartElementSource;
 class IProcedure;
 class Map3DHost;
+class Map3DLabelSkin;
 namespace irr {
 class IrrlichtDevice;
 namespace gui {
@@ -227,6 +228,8 @@ public:
     irr::s32 pointerInPanel[2] = {0, 0};
     bool gestureHandled = false;
     Map3DCategories configuredCategories;
+    // The labels' stick and box in the skin's look, handed to the view.
+    std::unique_ptr<Map3DLabelSkin> labelSkin;
 
 private:
     // A texture below the application home through the driver's cache; a file

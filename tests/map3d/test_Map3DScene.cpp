@@ -5,6 +5,8 @@
 #include "Map3DFixture.h"
 
 #include "gui/draw/EngineCompat.h"
+#include "gui/draw/Drawer2D.h"
+#include "map3d/Map3DLabelSkin.h"
 #include "map3d/ProcedureBoxes.h"
 #include "navigation/NullProcedure.h"
 #include "util/mathUtils.h"
@@ -212,6 +214,22 @@ TEST_F(Map3DTest, TheCourseBoxNodeTakesTheProceduresSizeColourAndLastPlacement) 
     // Forward 0, 1000, the last point at 1500, then the backward box at 0 last.
     EXPECT_NEAR(panel->rectNode->getPosition().Z, 0.0f, 0.5f);
     EXPECT_NEAR(panel->rectNode->getPosition().Y, 1000.0f, 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Map3DTest, TheLabelSkinLeavesTheDrawersMaterialAsItFoundIt) {
+    std::unique_ptr<Map3D> panel = create("terrain = 1\n");
+    ASSERT_NE(panel->labelSkin, nullptr);
+    Drawer2D* drawer = context->panelEnvironment().getDrawer();
+    ASSERT_NE(drawer, nullptr);
+    drawer->setMaterialType(irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    panel->labelSkin->drawStick({10, 10}, {10, 100}, 3, SColor(0xff00ff00));
+    EXPECT_EQ(drawer->getMaterialType(), irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    panel->labelSkin->drawBox({10, 10, 80, 30}, {0, 0, 320, 240}, SColor(0xff00ff00));
+    EXPECT_EQ(drawer->getMaterialType(), irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
 }
 
 } // namespace
