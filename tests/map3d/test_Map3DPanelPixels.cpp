@@ -4,6 +4,9 @@
 // Set QUARVEN_TEST_FRAMES to a folder to keep the frames.
 #include "Map3DFixture.h"
 
+#include "navigation/NullProcedure.h"
+#include "util/mathUtils.h"
+
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
 #include <SMesh.h>
@@ -106,5 +109,42 @@ TEST_F(Map3DPixelTest, NearTerrainCoversTheWideTerrainBehindItUnderItsHaze) {
         if (!colorNear(c, green, 8) && !colorNear(c, red, 8) && c.getRed() > 60 && c.getGreen() > 40) ++hazed;
     }
     EXPECT_GT(hazed, 2) << "haze between the near terrain and its edge";
+    camera->remove();
+}
+
+namespace {
+
+class StraightCourse : public NullProcedure {
+public:
+    StraightCourse() : NullProcedure(nullptr) {}
+    Type getType() override { return DIRECT; }
+};
+
+} // namespace
+
+TEST_F(Map3DPixelTest, TheCourseBoxesStandAheadInTheirColour) {
+    std::unique_ptr<Map3D> panel = create("useSkyBox = 0\n");
+    panel->view.getPosition() = ChartPosition{11.35, 47.26};
+    panel->view.getAltitude() = 1000.0;
+    StraightCourse course;
+    for (double north : {0.0, 6000.0}) {
+        CourseElement c;
+        c.position = Vector3df642ChartPosition(panel->view.getPosition(), irr::core::vector3d<double>(0, 0, north));
+        c.altitude = 1000.0;
+        course.courseList.push_back(c);
+    }
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 1000, -300}, {0, 1000, 1000});
+    camera->setFarValue(100000.0f);
+    camera->setAspectRatio(float(kWidth) / float(kHeight));
+    renderFrame([&] {
+        scene->setActiveCamera(camera);
+        scene->drawAll();
+        panel->renderProcedure(&course);
+    });
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-boxes.png");
+    const auto magenta = [](SColor c) { return c.getRed() > 120 && c.getBlue() > 120 && c.getGreen() < 60; };
+    EXPECT_GT(countPixels(0, 0, kWidth, kHeight, magenta), 200) << "the box frames ahead";
+    EXPECT_EQ(countPixels(0, 0, kWidth, kHeight / 2 - 40, magenta), 0) << "nothing far above the course";
     camera->remove();
 }
