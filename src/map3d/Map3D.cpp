@@ -5,6 +5,7 @@
 #include "gui/draw/utilities.h"
 #include "gui/widgets/GUI.h"
 #include "map3d/Map3DHost.h"
+#include "map3d/Map3DLabelSkin.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelEnvironment.h"
 #include "panels/SharedRenderTargets.h"
@@ -252,6 +253,9 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
 
     view.setCamera(camera);
     view.setDrawer(drawer, roundLineTexture);
+    labelSkin = std::make_unique<Map3DLabelSkin>(driver, drawer, roundLineTexture, labelBackgroundTexture,
+                                                 vertexAlphaMaterial, vertexAndTextureColorMaterial);
+    view.setLabelPainter(labelSkin.get());
 
     // 18: the meshes in force now; without chart data there are none to take.
     if (chart) {
@@ -327,6 +331,7 @@ Map3D::~Map3D() {
     optionsLayout.reset();
     optionsWindow->remove();
     view.clearLabels();
+    view.setLabelPainter(nullptr);
 }
 
 s32 Map3D::materialType(const char* name) const { return host ? host->materialType(name) : s32(video::EMT_SOLID); }
@@ -400,9 +405,10 @@ void Map3D::render(core::rect<s32> target) {
     camera->setFOV(fieldOfView);
     sceneManager->setActiveCamera(camera);
     setVisible(true);
-    // Nothing places the traffic model, the course box and the course and
-    // terrain meshes in this frame yet: at the scene's origin they would stand
-    // as a phantom aircraft, gate or ground ahead, so they stay out of the pass.
+    // Nothing places the traffic model in this frame yet: at the scene's origin
+    // it would stand as a phantom aircraft, so it stays out of the pass. The
+    // course box and the mesh nodes are drawn by the scene content, never by
+    // the scene pass, which would draw them once more at their last placement.
     scene::ISceneNode* unplaced[] = {trafficNode, rectNode, procedureNode, terrainNode, wideTerrainNode};
     bool shown[5] = {};
     for (int i = 0; i < 5; ++i)
@@ -413,6 +419,7 @@ void Map3D::render(core::rect<s32> target) {
     sceneManager->drawAll();
     for (int i = 0; i < 5; ++i)
         if (unplaced[i]) unplaced[i]->setVisible(shown[i]);
+    renderSceneContent();
     setVisible(false);
     driver->setViewPort(saved);
 }
@@ -429,47 +436,4 @@ void Map3D::applyCurrentConfiguration(IniFile* config, std::string& section) {
     config->set(section, "renderTrueMagHeading", renderTrueMagHeading ? "1" : "0");
     config->set(section, "renderTrueAirspeed", renderTrueAirspeed ? "1" : "0");
     configuredCategories = view.shownCategories;
-}
-
-void Map3D::OnTerrainNodesDelete() { dropNode(terrainNode); }
-void Map3D::OnWideTerrainNodesDelete() { dropNode(wideTerrainNode); }
-void Map3D::OnProcedureNodesDelete() { dropNode(procedureNode); }
-
-void Map3D::OnTerrainMeshExchanged() {
-    TerrainManager* terrain = environment.terrainManager();
-    if (terrain)
-        takeTerrainMesh(terrainNode, terrainMeshPosition, terrain->getActiveMesh(), terrain->getActiveMeshPosition());
-}
-
-void Map3D::OnWideTerrainMeshExchanged() {
-    TerrainManager* terrain = environment.terrainManager();
-    if (terrain)
-        takeTerrainMesh(wideTerrainNode, wideTerrainMeshPosition, terrain->getActiveWideMesh(),
-                        terrain->getActiveWideMeshPosition());
-}
-
-void Map3D::takeTerrainMesh(scene::IMeshSceneNode*& node, ChartPosition& origin, scene::IMesh* mesh,
-                            const ChartPosition& meshOrigin) {
-    if (!view.shownCategories.terrain || !mesh) return;
-    dropNode(node);
-    origin = meshOrigin;
-    node = addModelNode(mesh);
-}
-
-void Map3D::OnProcedureMeshExchanged() {
-    ProcedureManager* plan = environment.procedureManager();
-    if (!plan || !plan->getActiveMesh()) return;
-    dropNode(procedureNode);
-    procedureMeshPosition = plan->getActiveMeshPosition();
-    procedureMeshAltitude = plan->getActiveMeshAltitude();
-    procedureNode = addModelNode(plan->getActiveMesh());
-    forEachMaterial(procedureNode, [&](video::SMaterial& m) {
-        m.AmbientColor = m.DiffuseColor = m.EmissiveColor = m.SpecularColor = video::SColor(0xffffffff);
-        m.ColorMaterial = video::ECM_DIFFUSE_AND_AMBIENT;
-        setDepthWrite(m, true);
-        m.BackfaceCulling = false;
-        m.setTexture(0, whiteTexture);
-        m.MaterialType = video::E_MATERIAL_TYPE(solidMaterial);
-    });
-    forEachMaterial(procedureNode, [](video::SMaterial& m) { m.Lighting = false; });
 }

@@ -29,7 +29,9 @@ class Drawer2D;
 class GUI;
 class IChartElementRenderer;
 class IChartElementSource;
+class IProcedure;
 class Map3DHost;
+class Map3DLabelSkin;
 namespace irr {
 class IrrlichtDevice;
 namespace gui {
@@ -98,6 +100,29 @@ public:
     // The categories in force after a profile, given the configured and the current choice.
     static Map3DCategories categoriesForProfile(int profile, const Map3DCategories& configured,
                                                 const Map3DCategories& current);
+
+    // The scene content of a frame around the view's own ship: wide and near
+    // terrain, the course mesh (or else the current procedure's boxes), the
+    // chart elements of the visible area and their labels, nearer over farther.
+    void renderSceneContent();
+    // The terrain material on every material of the node and of the mesh's buffers (null node: nothing).
+    void setTerrainNodeMaterial(irr::scene::ISceneNode* node, irr::scene::IMesh* mesh);
+    // The near terrain node of a mesh (none for a null mesh) with its haze from
+    // 80 % to 99 % of the mesh radius (metres); the wide one behind everything.
+    void buildTerrainNode(irr::scene::IMesh* mesh, const ChartPosition& meshPosition, double maxElevation,
+                          double radius);
+    void buildWideTerrainNode(irr::scene::IMesh* mesh, const ChartPosition& meshPosition);
+    // Draws the node's mesh buffers at once, moved to the mesh position at a height (metres).
+    void drawMeshNode(irr::scene::IMeshSceneNode* node, const ChartPosition& meshPosition, float height);
+    void renderTerrain();
+    // The element walk over the visible area's leaves; returns the reference
+    // height: the own altitude, raised to the top of every obstacle drawn plus 61 m.
+    double renderChartElements();
+    // The procedure's course boxes around the own ship with the one box node.
+    void renderProcedure(IProcedure* procedure);
+    void setRectNodeColor(irr::video::SColor color);
+    // The box node at a scene vector with a yaw in degrees, drawn at once.
+    void renderRectNode(const irr::core::vector3df& at, float yaw);
 
     // What the renderers read: the own ship, the category choice in force, the labels.
     Map3DView view;
@@ -203,6 +228,8 @@ public:
     irr::s32 pointerInPanel[2] = {0, 0};
     bool gestureHandled = false;
     Map3DCategories configuredCategories;
+    // The labels' stick and box in the skin's look, handed to the view.
+    std::unique_ptr<Map3DLabelSkin> labelSkin;
 
 private:
     // A texture below the application home through the driver's cache; a file
@@ -214,8 +241,5 @@ private:
     irr::scene::IMeshSceneNode* addModelNode(irr::scene::IMesh* mesh);
     void buildOptionsWindow();
     void dropNode(irr::scene::IMeshSceneNode*& node);
-    // A node of the terrain mesh (when terrain is shown and the mesh exists) in place of the old one.
-    void takeTerrainMesh(irr::scene::IMeshSceneNode*& node, ChartPosition& origin, irr::scene::IMesh* mesh,
-                         const ChartPosition& meshOrigin);
     irr::s32 materialType(const char* name) const;
 };

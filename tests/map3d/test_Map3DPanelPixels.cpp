@@ -4,6 +4,14 @@
 // Set QUARVEN_TEST_FRAMES to a folder to keep the frames.
 #include "Map3DFixture.h"
 
+#include "navigation/NullProcedure.h"
+#include "util/mathUtils.h"
+
+#include <ICameraSceneNode.h>
+#include <ISceneManager.h>
+#include <SMesh.h>
+#include <SMeshBuffer.h>
+
 #include <cstdlib>
 
 namespace {
@@ -37,4 +45,106 @@ TEST_F(Map3DPixelTest, WithoutTheSkyBoxThePanelShowsItsBackground) {
     renderFrame([&] { panel->render(irr::core::rect<irr::s32>(0, 0, 320, 240)); }, SColor(255, 255, 0, 255));
     // Every pixel: no traffic model or course box stands at the scene's origin ahead of the camera.
     EXPECT_EQ(countPixels(0, 0, 320, 240, [](SColor c) { return c == SColor(255, 0, 0, 0); }), 320 * 240);
+}
+
+namespace {
+
+// A flat square of `half` metres around the origin in one vertex colour, a
+// grid as fine as a terrain mesh's: the haze is computed per vertex.
+struct FlatSquare {
+    FlatSquare(float half, SColor color, float height = 0.0f) {
+        auto* buffer = new irr::scene::SMeshBuffer();
+        const int n = 64;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                buffer->Vertices.push_back(irr::video::S3DVertex(-half + 2 * half * i / n, height, -half + 2 * half * j / n,
+                                                                 0, 1, 0, color, 0, 0));
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const irr::u16 a = irr::u16(j * (n + 1) + i), b = irr::u16(a + 1), c = irr::u16(a + n + 1),
+                               d = irr::u16(c + 1);
+                for (irr::u16 v : {a, c, b, b, c, d}) buffer->Indices.push_back(v);
+            }
+        mesh.addMeshBuffer(buffer);
+        buffer->drop();
+        mesh.recalculateBoundingBox();
+    }
+    irr::scene::SMesh mesh;
+};
+
+} // namespace
+
+TEST_F(Map3DPixelTest, NearTerrainCoversTheWideTerrainBehindItUnderItsHaze) {
+    const SColor green(0xff00c000), red(0xffc00000), sky(0xff000000);
+    // The coarse wide terrain pokes 50 m above the near one: only drawing it
+    // untested and unwritten, before the near one, keeps it from showing through.
+    FlatSquare near(10000.0f, green), wide(50000.0f, red, 50.0f); // outlive the panel's nodes
+    std::unique_ptr<Map3D> panel = create("useSkyBox = 0\nterrain = 1\n");
+    // The plain material in place of the shader: the vertex colours show which terrain is seen.
+    panel->terrainMaterial = irr::video::EMT_SOLID;
+    panel->view.getPosition() = ChartPosition{11.35, 47.26};
+    panel->buildTerrainNode(&near.mesh, panel->view.getPosition(), 0.0, 10000.0);
+    panel->buildWideTerrainNode(&wide.mesh, panel->view.getPosition());
+    // 2000 m up, looking down at the ground 6 km ahead: the near edge (10 km)
+    // lies some thirty rows below the horizon.
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 2000, 0}, {0, 0, 6000});
+    camera->setFarValue(100000.0f);
+    camera->setAspectRatio(float(kWidth) / float(kHeight));
+    renderFrame([&] {
+        scene->setActiveCamera(camera);
+        scene->drawAll();
+        panel->renderSceneContent();
+    }, sky);
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-terrain.png");
+    auto near_ = [](SColor want, int tolerance) { return [=](SColor c) { return colorNear(c, want, tolerance); }; };
+    EXPECT_EQ(countPixels(0, 0, kWidth, 55, near_(sky, 4)), int(kWidth) * 55) << "the sky above the horizon";
+    EXPECT_EQ(countPixels(0, 72, kWidth, 92, near_(red, 8)), int(kWidth) * 20) << "the wide terrain beyond the near";
+    EXPECT_EQ(countPixels(0, 140, kWidth, kHeight, near_(green, 8)), int(kWidth) * int(kHeight - 140))
+        << "the near terrain below, never pierced by the wide one";
+    // Towards its edge the near terrain fades into the haze colour.
+    int hazed = 0;
+    for (int y = 92; y < 140; ++y) {
+        const SColor c = pixel(int(kWidth) / 2, y);
+        if (!colorNear(c, green, 8) && !colorNear(c, red, 8) && c.getRed() > 60 && c.getGreen() > 40) ++hazed;
+    }
+    EXPECT_GT(hazed, 2) << "haze between the near terrain and its edge";
+    camera->remove();
+}
+
+namespace {
+
+class StraightCourse : public NullProcedure {
+public:
+    StraightCourse() : NullProcedure(nullptr) {}
+    Type getType() override { return DIRECT; }
+};
+
+} // namespace
+
+TEST_F(Map3DPixelTest, TheCourseBoxesStandAheadInTheirColour) {
+    std::unique_ptr<Map3D> panel = create("useSkyBox = 0\n");
+    panel->view.getPosition() = ChartPosition{11.35, 47.26};
+    panel->view.getAltitude() = 1000.0;
+    StraightCourse course;
+    for (double north : {0.0, 6000.0}) {
+        CourseElement c;
+        c.position = Vector3df642ChartPosition(panel->view.getPosition(), irr::core::vector3d<double>(0, 0, north));
+        c.altitude = 1000.0;
+        course.courseList.push_back(c);
+    }
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 1000, -300}, {0, 1000, 1000});
+    camera->setFarValue(100000.0f);
+    camera->setAspectRatio(float(kWidth) / float(kHeight));
+    renderFrame([&] {
+        scene->setActiveCamera(camera);
+        scene->drawAll();
+        panel->renderProcedure(&course);
+    });
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-boxes.png");
+    const auto magenta = [](SColor c) { return c.getRed() > 120 && c.getBlue() > 120 && c.getGreen() < 60; };
+    EXPECT_GT(countPixels(0, 0, kWidth, kHeight, magenta), 200) << "the box frames ahead";
+    EXPECT_EQ(countPixels(0, 0, kWidth, kHeight / 2 - 40, magenta), 0) << "nothing far above the course";
+    camera->remove();
 }

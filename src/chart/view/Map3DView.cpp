@@ -129,7 +129,9 @@ void Map3DView::renderLabelNow(const SortedLabel& label) {
     if (label.drawStick) {
         const int w = roundHalfAway(0.0044271499999999995 * screenDiagonalScale);
         const irr::core::vector2d<irr::s32> top(p1.X, p1.Y + offsetY + w + 2), bottom(p2.X, p2.Y);
-        if (drawer && roundLineTexture) {
+        if (painter) {
+            painter->drawStick(top, bottom, w, box);
+        } else if (drawer && roundLineTexture) {
             drawer->setColor(box);
             drawer->drawLine(roundLineTexture, top, bottom, 2 * w, 0.5f);
             drawer->setColor(irr::video::SColor(0xffffffff));
@@ -153,7 +155,12 @@ void Map3DView::renderLabelNow(const SortedLabel& label) {
         const int y1 = q.Y + offsetY - int(size.Height) - 2, y2 = q.Y + offsetY + 2;
         const int pad = roundHalfAway(0.175 * std::min(y2 - y1, x2 - x1));
         const irr::core::recti rect(x1 - pad, y1 - pad, x2 + pad, y2 + pad);
-        if (label.drawBox) driver->draw2DRectangle(box, rect, &saved);
+        if (label.drawBox) {
+            if (painter)
+                painter->drawBox(rect, saved, box);
+            else
+                driver->draw2DRectangle(box, rect, &saved);
+        }
         font->draw(wide.c_str(), rect, text, true, true, &saved);
     }
     driver->setViewPort(saved);

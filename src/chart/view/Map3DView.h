@@ -14,6 +14,8 @@
 #include <SColor.h>
 #include <dimension2d.h>
 #include <irrTypes.h>
+#include <rect.h>
+#include <vector2d.h>
 
 #include <map>
 #include <string>
@@ -24,6 +26,20 @@ namespace scene { class ICameraSceneNode; class ISceneNode; }
 namespace video { class ITexture; }
 }
 class Drawer2D;
+
+// Draws a label's stick and box in the look of the program's skin, which the
+// view may not reach itself; the 3D panel hands one to its view. Without one
+// the view draws a plain line and a plain rectangle.
+class Map3DLabelPainter {
+public:
+    virtual ~Map3DLabelPainter() = default;
+    // The stick in viewport coordinates, `width` pixels wide.
+    virtual void drawStick(const irr::core::vector2d<irr::s32>& top, const irr::core::vector2d<irr::s32>& bottom,
+                           int width, irr::video::SColor color) = 0;
+    // The box behind the text in screen coordinates, clipped to `clip`.
+    virtual void drawBox(const irr::core::rect<irr::s32>& box, const irr::core::rect<irr::s32>& clip,
+                         irr::video::SColor color) = 0;
+};
 
 // Which element categories the view shows, in the order the view's settings
 // list them.
@@ -118,6 +134,8 @@ public:
     void setCamera(irr::scene::ICameraSceneNode* c) { camera = c; }
     // The line texture of label sticks; without one the sticks are plain lines.
     void setDrawer(Drawer2D* d, irr::video::ITexture* roundLine) { drawer = d; roundLineTexture = roundLine; }
+    // The stick and box drawing in the skin's look; null: plain ones. Not owned.
+    void setLabelPainter(Map3DLabelPainter* p) { painter = p; }
 
     // Own ship of the current frame.
     ChartPosition position{9.1, 48.52};
@@ -139,5 +157,6 @@ protected:
     irr::scene::ICameraSceneNode* camera = nullptr;
     Drawer2D* drawer = nullptr;
     irr::video::ITexture* roundLineTexture = nullptr;
+    Map3DLabelPainter* painter = nullptr;
     std::map<int, SortedLabel> labels;
 };

@@ -123,4 +123,51 @@ TEST_F(Map3DLabelPixelTest, TheStickReachesDownToTheGroundPoint) {
     EXPECT_EQ(countPixels(0, 0, kWidth / 2 - 20, kHeight, like(box)), 0) << "a vertical stick";
 }
 
+class RecordingPainter : public Map3DLabelPainter {
+public:
+    void drawStick(const irr::core::vector2d<irr::s32>& t, const irr::core::vector2d<irr::s32>& b, int w,
+                   SColor c) override {
+        top = t;
+        bottom = b;
+        width = w;
+        stickColor = c;
+        ++sticks;
+    }
+    void drawBox(const irr::core::rect<irr::s32>& r, const irr::core::rect<irr::s32>& c, SColor col) override {
+        box = r;
+        clip = c;
+        boxColor = col;
+        ++boxes;
+    }
+    irr::core::vector2d<irr::s32> top, bottom;
+    int width = 0, sticks = 0, boxes = 0;
+    irr::core::rect<irr::s32> box, clip;
+    SColor stickColor, boxColor;
+};
+
+TEST_F(Map3DLabelPixelTest, APainterGetsTheFadedInvertedBoxAndStickAndTheViewportComesBack) {
+    Map3DView map(device, 1000.0);
+    use(map);
+    RecordingPainter painter;
+    map.setLabelPainter(&painter);
+    // 950 m of 1000 m: alpha 128 for the text, the inverted box faded twice to 64.
+    map.renderLabel("FADE", north(950), 500.0, 400.0, 0, true, &red, true, nullptr, 950.0);
+    const irr::core::recti viewport(40, 30, kWidth - 40, kHeight - 30);
+    renderFrame([&] {
+        device->getSceneManager()->drawAll();
+        device->getVideoDriver()->setViewPort(viewport);
+        map.drawLabels();
+        EXPECT_EQ(device->getVideoDriver()->getViewPort(), viewport);
+    });
+    ASSERT_EQ(painter.boxes, 1);
+    ASSERT_EQ(painter.sticks, 1);
+    EXPECT_EQ(painter.boxColor, SColor(64, 0, 255, 255));
+    EXPECT_EQ(painter.stickColor, painter.boxColor);
+    EXPECT_EQ(painter.width, int(0.0044271499999999995 * map.screenDiagonalScale + 0.5));
+    EXPECT_EQ(painter.clip, viewport) << "the box is clipped to the view's viewport";
+    // The box is centred on the anchor in screen coordinates (viewport corner added).
+    EXPECT_NEAR(painter.box.getCenter().X, viewport.UpperLeftCorner.X + viewport.getWidth() / 2, 2);
+    EXPECT_GT(painter.bottom.Y, painter.top.Y) << "the stick runs down to the ground point";
+}
+
 } // namespace
