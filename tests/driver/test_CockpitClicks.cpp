@@ -573,10 +573,10 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     ASSERT_NE(awaitNew("selection closed", from, 20), "") << transcript();
     ASSERT_NE(awaitNew("details open LOWS", from, 20), "") << "the page did not show the chosen airport\n" << transcript();
 
-    // A message of the overlay ("Connection established.") may lie over "Ok": the first tap then takes it away.
+    // The overlay's box keeps off the controls of the page on top, so one tap on "Ok" closes it (a second tap,
+    // once made in case a box stood over it, landed on the menu bar below when the page closed late).
     from = lines().size();
     tap(lastPlace("details ok"));
-    if (awaitNew("details closed", from, 4).empty()) tap(lastPlace("details ok"));
     ASSERT_NE(awaitNew("details closed", from, 20), "") << transcript();
 
     // The glide information field's ratio, typed.
@@ -622,7 +622,6 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportOpensItsDetailsWithTheUplinked
 
     from = lines().size();
     tap(lastPlace("details ok"));
-    if (awaitNew("details closed", from, 4).empty()) tap(lastPlace("details ok"));
     ASSERT_NE(awaitNew("details closed", from, 20), "") << transcript();
 }
 
