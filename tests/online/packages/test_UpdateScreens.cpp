@@ -9,13 +9,11 @@
 #include "online/packages/UpdateManager.h"
 
 #include "gui/widgets/GUI.h"
-#include "online/rpc/CURLRequestSender.h"
-#include "online/rpc/RequestBasedJSONRPC2Client.h"
 #include "online/rpc/URLLibrary.h"
-#include "support/AccountServer.h"
 #include "support/EngineFixtures.h"
 #include "support/MessageBoxes.h"
 #include "util/IniFile.h"
+#include "DemoAccount.h"
 #include "UpdateManagerFakes.h"
 
 #include <gtest/gtest.h>
@@ -331,18 +329,9 @@ TEST_F(UpdateScreens, AScreenChangeRebuildsTheShownWindowInTheNewOrientationAndK
 
 TEST_F(UpdateScreens, TheLocalServersOfferIsCheckedAndDownloadStartsTheRunThatInstallsIt) {
     initURLLibraryGlobally();
-    PackageMirror mirror;
-    ASSERT_TRUE(mirror.ready()) << mirror.log();
-    TempDir served, source;
-    source.write("data/Elements.dat", "elements");
-    ASSERT_TRUE(mirror.build(served.path("info"), "DataDemo", "DATA", "Quarven", source.path("data")));
-    const std::string account = served.write(
-        "account.json", "{\"accounts\": {\"pilot@example.org\": [\"DataDemo\"]}, \"info\": \"" + served.path("info") + "\"}");
-    AccountServer server("", false, {"--account", account});
-    ASSERT_TRUE(server.ready()) << server.log();
-    CURLRequestSender sender(server.url(), false, false, false);
-    ASSERT_TRUE(sender.addTrustedCAFile(testcerts::caFile()));
-    RequestBasedJSONRPC2Client client(&sender, 1, false);
+    DemoAccount demo;
+    ASSERT_EQ(demo.failure(), "");
+    RequestBasedJSONRPC2Client& client = *demo.client;
     home.write("data/data.ini", "SubId = pilot@example.org\n");
 
     manager = start();
