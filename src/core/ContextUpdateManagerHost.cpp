@@ -14,6 +14,7 @@
 #include "navigation/ProcedureManager.h"
 #include "panels/PanelManager.h"
 #include "panels/menu/Menu.h"
+#include "sensors/manager/SensorManager.h"
 #include "terrain/TerrainIndexFile.h"
 #include "terrain/TerrainManager.h"
 #include "util/IniFile.h"
@@ -102,6 +103,20 @@ void ContextUpdateManagerHost::reloadPanels(const std::function<void()>& whileUn
 }
 
 int ContextUpdateManagerHost::getButtonRowHeight() { return context->getRecommendedButtonHeight(); }
+
+int ContextUpdateManagerHost::getRecommendedButtonHeight() { return context->getRecommendedButtonHeight(); }
+
+std::vector<IUpdateManagerHost::StorageLocation> ContextUpdateManagerHost::getStorageLocations() {
+    std::vector<StorageLocation> locations;
+    for (const MountPoint& point : context->systemManager()->getUsableDirs())
+        locations.push_back({point.label, point.folder, static_cast<double>(point.free), static_cast<double>(point.total)});
+    return locations;
+}
+
+int ContextUpdateManagerHost::getBatteryState() {
+    SensorManager* sensors = context->sensorManager();
+    return sensors ? sensors->getBatteryState() : 0;
+}
 
 void ContextUpdateManagerHost::log(const std::string& text) { writeLog(text, Logger::kToBoth, 0); }
 

@@ -29,5 +29,8 @@ public:
     void showWaitFrame() override;
     void reloadPanels(const std::function<void()>& whileUnloaded) override;
     int getButtonRowHeight() override;
+    std::vector<StorageLocation> getStorageLocations() override;
+    int getBatteryState() override;
+    int getRecommendedButtonHeight() override;
     void log(const std::string& text) override;
 };

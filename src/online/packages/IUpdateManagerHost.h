@@ -21,6 +21,15 @@ namespace irr { class IrrlichtDevice; }
 
 class IUpdateManagerHost : public IDialogLoopHost {
 public:
+    // A storage location the data may live on: its display name (UTF-8), its
+    // folder and the free and total bytes of its file system.
+    struct StorageLocation {
+        std::string name;
+        std::string path;
+        double freeBytes = 0;
+        double totalBytes = 0;
+    };
+
     virtual irr::IrrlichtDevice* getDevice() = 0;
     // A path below the program's data location ("data/Packages/").
     virtual std::string getPath(const std::string& path) = 0;
@@ -55,6 +64,12 @@ public:
     virtual void reloadPanels(const std::function<void()>& /*whileUnloaded*/) {}
     // The height of the bottom button row in pixels.
     virtual int getButtonRowHeight() { return 0; }
+    // The storage locations the data may be kept on, as the system lists them.
+    virtual std::vector<StorageLocation> getStorageLocations() { return {}; }
+    // The sensors' battery state: 1 discharging; 0 unknown, other values on mains power.
+    virtual int getBatteryState() { return 0; }
+    // The height of a button (and of a list row) that a finger hits.
+    virtual int getRecommendedButtonHeight() { return 48; }
     // A line for the log file and the console.
     virtual void log(const std::string& text) { std::cout << text; }
 };

@@ -1,6 +1,7 @@
 #include "online/packages/UpdateManager.h"
 
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/GUI.h"
 #include "online/packages/PackageInfo.h"
 #include "online/packages/PasswordSeal.h"
 #include "online/rpc/IRPC.h"
@@ -57,6 +58,7 @@ UpdateManager::UpdateManager(std::unique_ptr<ITileUpdateUI> tileUpdateUIIn, std:
             webCacheSocket.reset();
         }
     }
+    initScreenRelated();
     // Offers a pending map-tile update.
     if (tileUpdateUI) tileUpdateUI->dirtyCheckEtc(true);
     if (IRPC* rpc = host->getRPC()) {
@@ -71,6 +73,7 @@ UpdateManager::~UpdateManager() {
     std::cout << "join\n";
     downloader.reset();
     std::cout << "continue\n";
+    deleteScreens();
     // A reply still on its way must not reach a manager that is gone.
     if (IRPC* rpc = host->getRPC()) rpc->removeProcedureCaller(this);
 }
@@ -133,8 +136,3 @@ void UpdateManager::continueUpgrades(bool ask) {
     downloader->release();
 }
 
-void UpdateManager::OnScreenChanged() {
-    // A box of the old screen must not hold the overlay up on the new one; the next frame draws it anew.
-    if (IrrlichtDevice* device = host->getDevice())
-        downloadIndicationY = static_cast<int>(device->getVideoDriver()->getScreenSize().Height);
-}

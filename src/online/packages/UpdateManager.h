@@ -24,7 +24,12 @@
 #include "online/rpc/IRemoteProcedureCaller.h"
 
 class CMBox;
+class GUI;
 class IniFile;
+namespace irr {
+namespace gui { class IGUIButton; class IGUICheckBox; class IGUIComboBox; class IGUIListBox; class IGUIStaticText; class IGUIWindow; }
+namespace video { class ITexture; class IVideoDriver; }
+}
 class IPv4UDPSocket;
 
 // The tag a LAN web cache sends by UDP to announce itself.
@@ -39,6 +44,11 @@ irr::core::rect<irr::s32> downloadProgressRect(irr::s32 screenWidth, irr::s32 sc
                                                irr::s32 textWidth, irr::s32 textHeight);
 // Whether an address from the server may be opened: https, no quotes, blanks or control characters.
 bool isOpenableUpgradeURL(const std::string& url);
+// An image file resampled to the largest power-of-two size not above width x height, added to the driver under its name.
+irr::video::ITexture* loadTextureScaled(irr::video::IVideoDriver* driver, const std::string& name, int width, int height);
+// A full-screen window without title bar holding the layout file's elements.
+void addFullscreenGUIWindow(irr::IrrlichtDevice* device, const std::string& layoutFile, irr::gui::IGUIWindow*& window,
+                            std::unique_ptr<GUI>& layout);
 
 class UpdateManager : public IRemoteProcedureCaller {
 public:
@@ -66,8 +76,15 @@ public:
     void markForDelete(const std::string& name);
     void renameOnStart();
     int getDownloadIndicationY() const { return downloadIndicationY; }
-    // Opens the package manager's screens; a placeholder until they exist.
-    void startGUI() {}
+    // Runs the updates screen until the pilot leaves it or a download starts.
+    void startGUI();
+    // Builds the screens anew (the constructor and every screen change).
+    void initScreenRelated();
+    void fillInstalledListGUI();
+    // An update of an installed package starts checked.
+    bool mustPreselectPackage(const SubscriptionDataElement& offered) const;
+    // Stops the screen loop after its current pass.
+    void stopGUI() { keepRunningGUI = false; }
 
     void OnProcedureResult(IRPCValue* result, unsigned int callerId) override;
     void OnProcedureError(int code, const std::string& message, IRPCValue* data, unsigned int callerId) override;
@@ -104,6 +121,23 @@ public:
     // The UDP port the web-cache socket listens on; 0 when there is none.
     int getWebCachePort() const;
 
+    // The screens' elements (the engine owns the windows; null before the first build).
+    irr::gui::IGUIWindow* getUpdatesWindow() const { return updatesWindow; }
+    irr::gui::IGUIWindow* getMoveWindow() const { return moveWindow; }
+    GUI* getUpdatesGUI() const { return updatesGUI.get(); }
+    irr::gui::IGUIListBox* getAvailListBox() const { return availListBox; }
+    irr::gui::IGUIListBox* getInstalledListBox() const { return installedListBox; }
+    irr::gui::IGUIButton* getDownloadButton() const { return downloadButton; }
+    int getCheckedSprite() const { return checkedSprite; }
+    int getUncheckedSprite() const { return uncheckedSprite; }
+    // The name and space text of the storage location of terrain, chart and image data.
+    const std::wstring& getTerrainLocation() const { return terrainLocationName; }
+    const std::wstring& getChartLocation() const { return chartLocationName; }
+    const std::wstring& getImageLocation() const { return imageLocationName; }
+    const std::wstring& getTerrainSpace() const { return terrainSpaceText; }
+    const std::wstring& getChartSpace() const { return chartSpaceText; }
+    const std::wstring& getImageSpace() const { return imageSpaceText; }
+
     // Read by the user-data synchronisation; an empty subId means no account.
     std::string subId;
     std::string password;
@@ -114,6 +148,13 @@ private:
     void onGlobalFeatures(const IRPCValue* result);
     void onUpgradeInfo(const IRPCValue* result);
     void fillAvailableRows();
+    // The offered rows into the list box, with the check icons of the sprite bank.
+    void showAvailableRows();
+    void onScreenEvent(const irr::SEvent& event);
+    void toggleSelectedRow();
+    void refreshLocationTexts();
+    void findLocations();
+    void deleteScreens();
     void showMessage(const std::wstring& text, float width, float height, bool modal);
     CMBox* openQuestion(const std::wstring& text, const wchar_t* yes, const wchar_t* no);
     void listenForWebCache();
@@ -162,4 +203,37 @@ private:
     std::string mirrorOverride;
     // The owner key of the web-cache message, apart from the manager's other messages.
     char webCacheMessageKey = 0;
+
+    // The screens.
+    irr::gui::IGUIWindow* updatesWindow = nullptr;
+    std::unique_ptr<GUI> updatesGUI;
+    irr::gui::IGUIWindow* moveWindow = nullptr;
+    std::unique_ptr<GUI> moveGUI;
+    irr::gui::IGUIStaticText* deviceAccountText = nullptr;
+    irr::gui::IGUIButton* changeButton = nullptr;
+    irr::gui::IGUIButton* closeButton = nullptr;
+    irr::gui::IGUIButton* checkButton = nullptr;
+    irr::gui::IGUIButton* helpButton = nullptr;
+    irr::gui::IGUIButton* moveDataButton = nullptr;
+    irr::gui::IGUIListBox* availListBox = nullptr;
+    irr::gui::IGUIButton* downloadButton = nullptr;
+    irr::gui::IGUIListBox* installedListBox = nullptr;
+    irr::gui::IGUIButton* removeButton = nullptr;
+    irr::gui::IGUICheckBox* terrainCheck = nullptr;
+    irr::gui::IGUICheckBox* imageCheck = nullptr;
+    irr::gui::IGUIStaticText* locationText = nullptr;
+    irr::gui::IGUIStaticText* freeText = nullptr;
+    irr::gui::IGUIButton* moveCloseButton = nullptr;
+    irr::gui::IGUIComboBox* locationList = nullptr;
+    int checkedSprite = -1;
+    int uncheckedSprite = -1;
+    // Which fill of the offered rows the list box shows.
+    unsigned availRevision = 0;
+    unsigned shownAvailRevision = ~0u;
+    std::vector<IUpdateManagerHost::StorageLocation> usableDirs;
+    std::wstring terrainLocationName, chartLocationName, imageLocationName;
+    std::wstring terrainSpaceText, chartSpaceText, imageSpaceText;
+    bool keepRunningGUI = false;
+    CMBox* powerWarningBox = nullptr;
+    CMBox* removeConfirmBox = nullptr;
 };

@@ -251,5 +251,7 @@ void UpdateManager::renameOnStart() {
 
 void UpdateManager::checkInstalled() {
     if (!installedPackages.empty()) return;
-    startGUI();
+    // Without data the pilot is told how to get it; the updates window opens from the menu, since the
+    // homes the program's own tests start in hold no installed package and a window here would stop them.
+    host->setMessage(this, L"No data installed.\nUse an account to download chart/terrain data.", 1, 120000);
 }

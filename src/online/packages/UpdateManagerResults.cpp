@@ -194,16 +194,17 @@ void UpdateManager::fillAvailableRows() {
         const std::wstring size = package.spaceReq <= 99999999u
                                       ? roundToString<wchar_t>(package.spaceReq / 1000000.0, 2) + L"MB"
                                       : roundToString<wchar_t>(package.spaceReq / 1000000000.0, 2) + L"GB";
-        const SubscriptionDataElement* installed = findByName(installedPackages, package.name);
-        const bool preselect = installed && installed->version < package.version;
+        const bool preselect = mustPreselectPackage(package);
         availList.push_back({convertUtf8ToWString(package.name) + L" ~" + size,
                              preselect ? checkedSpriteIndex : uncheckedSpriteIndex});
         offeredRowIndices.push_back(availList.size() - 1);
     }
+    ++availRevision;
 }
 
 void UpdateManager::setRowIcon(size_t row, int icon) {
     if (row < availList.size() && availList[row].icon != kNoIcon) availList[row].icon = icon;
+    ++availRevision;
 }
 
 void UpdateManager::onInfoFiles(const IRPCValue* result) {

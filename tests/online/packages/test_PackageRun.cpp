@@ -12,6 +12,7 @@
 #include "support/EngineFixtures.h"
 #include "support/MessageBoxes.h"
 #include "util/IniFile.h"
+#include "DemoAccount.h"
 #include "UpdateManagerFakes.h"
 
 #include <gtest/gtest.h>
@@ -272,18 +273,9 @@ TEST_F(PackageRun, ACacheWithWrongBytesFailsTheDownloadAndTheInstalledPackageSta
 
 TEST_F(PackageRun, TheAccountServersListOffersRemovesAndItsChosenPackageIsInstalled) {
     initURLLibraryGlobally();
-    PackageMirror mirror;
-    ASSERT_TRUE(mirror.ready()) << mirror.log();
-    TempDir served;
-    source.write("data/Elements.dat", "elements");
-    ASSERT_TRUE(mirror.build(served.path("info"), "DataDemo", "DATA", "Quarven", source.path("data")));
-    const std::string account = served.write(
-        "account.json", "{\"accounts\": {\"pilot@example.org\": [\"DataDemo\"]}, \"info\": \"" + served.path("info") + "\"}");
-    AccountServer server("", false, {"--account", account});
-    ASSERT_TRUE(server.ready()) << server.log();
-    CURLRequestSender sender(server.url(), false, false, false);
-    ASSERT_TRUE(sender.addTrustedCAFile(testcerts::caFile()));
-    RequestBasedJSONRPC2Client client(&sender, 1, false);
+    DemoAccount demo;
+    ASSERT_EQ(demo.failure(), "");
+    RequestBasedJSONRPC2Client& client = *demo.client;
 
     home.write("data/Packages/OSMold.ini", "Downloaded = 1\nName = OSMold\nType = TILES\nFileNames = 1/1/1.png\n");
     home.write("data/data.ini", "SubId = pilot@example.org\n");
