@@ -92,6 +92,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
     const size_t at = config.find(demoPort);
     if (at != std::string::npos) config.replace(at, demoPort.size(), "\nport = " + std::to_string(port) + "\n");
     home.write("data/config.ini", config);
+    fs::copy_file(source + "/scripts/demo/aircrafts.ini", home.path("data/aircrafts.ini"));
     fs::create_directories(home.path(".Quarven/ChartData/DemoAlps"));
     fs::copy_file(source + "/scripts/demo/charts/Elements.dat", home.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
     fs::copy_file(source + "/scripts/demo/charts/DemoAlps.sci", home.path(".Quarven/ChartData/DemoAlps.sci"));
@@ -102,7 +103,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
 const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu",     "details",
                                 "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "manual",       "sensor-chooser",
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
-                                "settings-gdl90"};
+                                "settings-gdl90", "checklist-page", "logbook"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";
