@@ -163,6 +163,8 @@ if [ ! -f "$APP_HOME/data/config.ini" ] || [ ! -f "$APP_HOME/data/3.2_data_creat
   : > "$APP_HOME/data/3.2_data_created"
   DEMO_INSTALLED=1
 fi
+# The demo's aircraft profile carries two checklists for the checklist page; a pilot's profiles stay.
+if [ ! -f "$APP_HOME/data/aircrafts.ini" ]; then cp scripts/demo/aircrafts.ini "$APP_HOME/data/aircrafts.ini"; fi
 # The demo receiver listens where the demo flight is sent: its port goes into the demo set-up when the
 # set-up is installed or the port is asked for, and only into the demo's own receiver (the GDL90 receiver
 # on UDP of sensor section S1); a set-up of the pilot's with another first sensor is left as it is.

@@ -14,6 +14,7 @@
 
 #include "aircraft/IAircraftHost.h"
 #include "aircraft/LogbookManager.h"
+#include "gui/draw/FlexibleFont.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/AggregatableGUIElementAdapter.h"
 #include "gui/widgets/AggregateGUIElement.h"
@@ -398,5 +399,17 @@ bool LogbookElement::OnEvent(const SEvent& event) {
 
 void LogbookElement::OnPostRender(u32 timeMs) {
     IGUIElement::OnPostRender(timeMs);
+    // A cell wider than its column (a long place name in portrait) is drawn smaller, whole, from the next frame.
+    if (auto* font = dynamic_cast<FlexibleFont*>(Environment->getSkin()->getFont())) {
+        for (GUILine& line : rows) {
+            for (BeautifulGUIText* cell : line.cells) {
+                const s32 room = cell ? cell->getAbsolutePosition().getWidth() : 0;
+                if (room <= 0) continue;
+                const core::vector2d<f32> scale = font->getDefaultScale() * cell->getScale();
+                const u32 need = font->getDimensionWithTabs(cell->getText(), font->getDefaultTabSize(), scale).Width;
+                if (need > static_cast<u32>(room)) cell->setScale(cell->getScale() * static_cast<f32>(room) / need);
+            }
+        }
+    }
     if (deviceOf(host)->getVideoDriver()->getScreenSize() != screenSize) closing = true;
 }

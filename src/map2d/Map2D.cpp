@@ -10,7 +10,7 @@
 #include "gui/draw/font.h"
 #include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
-#include "map2d/LabelContrast.h"
+#include "gui/draw/Contrast.h"
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2DContract.h"
 #include "map2d/Map2DHost.h"

@@ -83,6 +83,13 @@ TEST_F(CheckListPanelTest, NineRootWidgetsAtTheirPlacesShownByRenderHiddenByAPag
         {101, 51, 260, 51 + bh},           {260, 51, 420, 51 + bh},          {420, 51, 580, 51 + bh},
         {590, 52, 739, 52 + bh},           {101, 55 + bh, 260, 435 - 3 * bh}, {101, 440 - 3 * bh, 260, 440 - 2 * bh},
         {101, 445 - 2 * bh, 260, 445 - bh}, {101, 450 - bh, 260, 449},         {265, 55 + bh, 739, 449}};
+    // Made for a page not shown yet, it shows nothing: its buttons once stood at the origin of every page.
+    {
+        std::unique_ptr<CheckListPanel> unseen(static_cast<CheckListPanel*>(factory->Create()));
+        EXPECT_FALSE(unseen->getNewButton()->isVisible());
+        EXPECT_FALSE(unseen->getEditButton()->isVisible());
+        EXPECT_FALSE(unseen->getRemoveButton()->isVisible());
+    }
     for (size_t i = 0; i < widgets.size(); ++i) {
         EXPECT_EQ(widgets[i]->getParent(), device->getGUIEnvironment()->getRootGUIElement()) << i;
         EXPECT_EQ(widgets[i]->getID(), -1) << i;

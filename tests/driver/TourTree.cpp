@@ -2,6 +2,7 @@
 #include "support/FrameHook.h"
 
 #include "aircraft/EngineSensorsConfigurator.h"
+#include "aircraft/LogbookElement.h"
 
 #include "core/Context.h"
 #include "gui/draw/FlexibleFont.h"
@@ -62,8 +63,10 @@ bool isOverlayKind(gui::IGUIElement* e) {
         // The tour's frame hook draws nothing; the engine gives it a pixel at the origin, where
         // the portrait menu bar has a button.
         default:
+            // The logbook window is such a layer too: the page's controls lie under it while it is open.
             return dynamic_cast<CMBox*>(e) != nullptr || dynamic_cast<DrawFocusGUIElement*>(e) != nullptr ||
-                   dynamic_cast<EngineSensorsConfigurator*>(e) != nullptr || dynamic_cast<FrameHook*>(e) != nullptr;
+                   dynamic_cast<EngineSensorsConfigurator*>(e) != nullptr || dynamic_cast<FrameHook*>(e) != nullptr ||
+                   dynamic_cast<LogbookElement*>(e) != nullptr;
     }
 }
 

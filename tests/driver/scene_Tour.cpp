@@ -21,6 +21,8 @@
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
 #include "aircraft/EngineSensorsConfigurator.h"
+#include "aircraft/LogbookElement.h"
+#include "aircraft/LogbookManager.h"
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
@@ -32,6 +34,7 @@
 #include "panels/PanelManager.h"
 #include "panels/PanelSetupWindow.h"
 #include "panels/Skin.h"
+#include "panels/instruments/CheckListPanel.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/manager/ISensorFactory.h"
@@ -449,6 +452,32 @@ QUARVEN_DRIVER_SCENE(Tour) {
         }
     }
 
+    // The checklist page, reached as the page buttons (F7/F8) reach it, and back to the first page.
+    {
+        auto shownCheckList = [&]() -> CheckListPanel* {
+            for (IPanel* loaded : panels->getPanels())
+                if (auto* list = dynamic_cast<CheckListPanel*>(loaded))
+                    if (panels->getPanelPage(list) == panels->getCurrentPage()) return list;
+            return nullptr;
+        };
+        const int first = panels->getCurrentPage();
+        for (int step = 0; step < 8 && !shownCheckList(); ++step) panels->nextPage();
+        if (shownCheckList()) {
+            tour.expect({"checklist-page",
+                         [&] {
+                             CheckListPanel* list = shownCheckList();
+                             return list && trulyVisible(list->getItemBox()) && list->getItemBox()->getItemCount() > 0;
+                         },
+                         {}, true});
+            runCockpitUntilIdle(scene, tour);
+        } else {
+            driverSay("finding checklist-page | reached | checklist panel | no page of the set-up holds one");
+            ++tour.missed;
+        }
+        for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();
+        runCockpitFor(scene, 0.2);
+    }
+
     // The menu's setup window and its altimeter setting window, opened by taps
     // on the bar and on the altimeter icon over the running cockpit.
     if (Menu* bar = panels->getMenu()) {
@@ -559,6 +588,22 @@ QUARVEN_DRIVER_SCENE(Tour) {
             tour.missedWhatIsLeft();
         }
         aircraft->extractIniValues();  // the tour's profile goes again
+        if (Menu* bar = panels->getMenu()) bar->setVisible(true);
+    }
+
+    // The logbook window over the page, as the menu's logbook button opens it; its own loop runs until
+    // its close button is tapped. The bar below it is hidden as for the aircraft windows.
+    if (LogbookManager* logbook = context->logbookManager()) {
+        if (Menu* bar = panels->getMenu()) bar->setVisible(false);
+        auto window = [device]() -> LogbookElement* {
+            for (gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+                if (auto* w = dynamic_cast<LogbookElement*>(child)) return w;
+            return nullptr;
+        };
+        tour.expect({"logbook", [&] { return window() && trulyVisible(window()->getButton("bclose")); },
+                     [&] { tapOn(device, window()->getButton("bclose")); }});
+        logbook->showLogbook();
+        tour.missedWhatIsLeft();
         if (Menu* bar = panels->getMenu()) bar->setVisible(true);
     }
 

@@ -1,5 +1,5 @@
 // The contrast measure of label texts and the box colour that makes a text stand out.
-#include "map2d/LabelContrast.h"
+#include "gui/draw/Contrast.h"
 
 #include <gtest/gtest.h>
 

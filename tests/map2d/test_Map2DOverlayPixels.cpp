@@ -5,7 +5,7 @@
 
 #include "MapPixelTest.h"
 
-#include "map2d/LabelContrast.h"
+#include "gui/draw/Contrast.h"
 
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"

@@ -3,7 +3,7 @@
 #include "SkinTestSupport.h"
 
 #include "gui/draw/FontTestSupport.h"
-#include "map2d/LabelContrast.h"
+#include "gui/draw/Contrast.h"
 
 using namespace irr;
 

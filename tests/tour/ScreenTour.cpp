@@ -93,6 +93,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
     if (at != std::string::npos) config.replace(at, demoPort.size(), "\nport = " + std::to_string(port) + "\n");
     // The weather dialog never asks the public service: a loopback address that refuses.
     home.write("data/config.ini", "weatherServer = http://127.0.0.1:1\n" + config);
+    fs::copy_file(source + "/scripts/demo/aircrafts.ini", home.path("data/aircrafts.ini"));
     fs::create_directories(home.path(".Quarven/ChartData/DemoAlps"));
     fs::copy_file(source + "/scripts/demo/charts/Elements.dat", home.path(".Quarven/ChartData/DemoAlps/Elements.dat"));
     fs::copy_file(source + "/scripts/demo/charts/DemoAlps.sci", home.path(".Quarven/ChartData/DemoAlps.sci"));
@@ -103,7 +104,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
 const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu",     "details",
                                 "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "menu-weather", "manual",       "sensor-chooser",
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
-                                "settings-gdl90"};
+                                "settings-gdl90", "checklist-page", "logbook"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";

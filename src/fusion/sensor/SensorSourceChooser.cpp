@@ -2,11 +2,13 @@
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
+#include <IGUIFont.h>
 #include <IGUIStaticText.h>
 #include <IGUIWindow.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -33,6 +35,26 @@ namespace {
 constexpr unsigned kPassPauseMs = 5;
 
 const wchar_t* state(bool available) { return available ? L"   " : L"not"; }
+
+// The report's lines as two columns, the names and what follows them: blanks
+// cannot line the states up in a proportional font.
+std::pair<std::wstring, std::wstring> reportColumns(const std::wstring& text) {
+    std::wstring names, states;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring line = text.substr(start, end - start);
+        const size_t colon = line.find(L':');
+        const size_t cut = colon == std::wstring::npos ? line.size() : colon + 1;
+        const size_t state = std::min(line.size(), line.find_first_not_of(L' ', cut));
+        if (start > 0) names += L"\n", states += L"\n";
+        names += line.substr(0, cut);
+        states += line.substr(state);
+        start = end + 1;
+    }
+    return {names, states};
+}
 
 void showBox(irr::IrrlichtDevice* device, const wchar_t* text, float factor) {
     new CMBox(device, text, factor, factor, L"OK", nullptr, -1, -1, true, irr::gui::EGUIA_UPPERLEFT,
@@ -112,9 +134,24 @@ SensorSourceChooser::Choice SensorSourceChooser::run(PanelEnvironment* app, cons
 
     const SensorSourceReport report = sensorSourceReport(found, rawGyro);
     if (auto* result = dynamic_cast<irr::gui::IGUIStaticText*>(gui->getElement("testResult"))) {
-        result->setText(report.text.c_str());
+        const std::pair<std::wstring, std::wstring> columns = reportColumns(report.text);
+        result->setText(columns.first.c_str());
         result->setOverrideColor(report.colour);
         result->enableOverrideColor(true);
+        // The states in a column of their own, two blanks right of the widest name.
+        irr::gui::IGUIFont* font = result->getActiveFont();
+        irr::core::recti place = result->getRelativePosition();
+        const int nameWidth = font ? static_cast<int>(font->getDimension(columns.first.c_str()).Width +
+                                                      font->getDimension(L"  ").Width)
+                                   : place.getWidth() / 2;
+        place.UpperLeftCorner.X = std::min(place.LowerRightCorner.X, place.UpperLeftCorner.X + nameWidth);
+        irr::gui::IGUIStaticText* states =
+            environment->addStaticText(columns.second.c_str(), place, false, result->isWordWrapEnabled(),
+                                       result->getParent(), -1);
+        states->setOverrideFont(font);  // the names' font, so the rows line up
+        states->setTextAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_CENTER);
+        states->setOverrideColor(report.colour);
+        states->enableOverrideColor(true);
     }
 
     EventReceiver* events = app->eventReceiver();

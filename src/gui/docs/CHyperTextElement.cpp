@@ -76,8 +76,10 @@ std::string CHyperTextElement::toHTML(const std::string& title) const { return d
 void CHyperTextElement::draw() {
     if (!IsVisible) return;
     gui::IGUISkin* skin = Environment->getSkin();
-    skin->draw3DSunkenPane(this, skin->getColor(gui::EGDC_3D_HIGH_LIGHT), false, true, contentRect,
-                           &AbsoluteClippingRect);
+    const video::SColor pane = skin->getColor(gui::EGDC_3D_HIGH_LIGHT);
+    skin->draw3DSunkenPane(this, pane, false, true, contentRect, &AbsoluteClippingRect);
+    // The texts keep their colours where they read on this pane (a skin change lays the page out anew).
+    style.paneColor = pane;
     const core::rect<s32> page(contentRect.UpperLeftCorner.X + 3, contentRect.UpperLeftCorner.Y + 3,
                                contentRect.LowerRightCorner.X - 3, contentRect.LowerRightCorner.Y - 3);
     document.render(&style, page);

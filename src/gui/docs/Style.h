@@ -20,6 +20,9 @@ struct Style {
     irr::video::SColor backgroundColor = irr::video::SColor(255, 0, 0, 0);
     irr::video::SColor hoverColor = irr::video::SColor(255, 0, 0, 0);
     irr::video::SColor pressedColor = irr::video::SColor(255, 0, 0, 0);
+    // What the page shows behind a text that draws no background of its own;
+    // alpha 0: not known, the text keeps its colour.
+    irr::video::SColor paneColor = irr::video::SColor(0, 0, 0, 0);
     bool drawBackground = false;
     bool drawFrame = false;
     bool centered = false;

@@ -3,6 +3,7 @@
 #include "gui/docs/DocMath.h"
 #include "gui/docs/Document.h"
 #include "gui/docs/HTMLText.h"
+#include "gui/draw/Contrast.h"
 #include "gui/draw/FlexibleFont.h"
 #include "util/utf8.h"
 
@@ -19,6 +20,20 @@ namespace {
 
 constexpr s32 kTabSize = 4;
 constexpr size_t kNoBreak = std::numeric_limits<size_t>::max();
+
+// The least contrast of a page's text on what is behind it (the WCAG ratio for text).
+constexpr double kTextContrast = 4.5;
+
+// The style's colour, moved just far enough to read where it is drawn: a
+// page's colours are chosen for a light page, and a dark skin's pane would
+// swallow its blue headings.
+video::SColor legibleColor(const Style& style) {
+    const video::SColor behind = style.drawBackground ? style.backgroundColor : style.paneColor;
+    if (behind.getAlpha() == 0) return style.textColor;
+    video::SColor shown = contrastingText(style.textColor, behind, kTextContrast);
+    shown.setAlpha(style.textColor.getAlpha());
+    return shown;
+}
 
 s32 toInt(u32 v) { return v > 2147483647u ? 2147483647 : static_cast<s32>(v); }
 
@@ -84,7 +99,7 @@ core::rect<s32> TextElement::calcRelativeViewPort(const Style* given, int width)
 
     mesh->Vertices.set_used(0);
     mesh->Indices.set_used(0);
-    font->fillMeshBuffer(*mesh, wrapped.c_str(), kTabSize, style.centered, style.textColor,
+    font->fillMeshBuffer(*mesh, wrapped.c_str(), kTabSize, style.centered, legibleColor(style),
                          font->getDefaultItalicGradient(), nullptr, font->getDefaultMaterialType(), true, true);
     textSize = font->getDimensionWithTabs(wrapped.c_str(), kTabSize, core::vector2d<f32>(1.0f, 1.0f));
     mesh->setHardwareMappingHint(scene::EHM_STATIC, scene::EBT_VERTEX_AND_INDEX);

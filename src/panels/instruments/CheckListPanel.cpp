@@ -88,7 +88,9 @@ Aircraft* CheckListPanel::chosenProfile() const {
 void CheckListPanel::fillCheckListBox() {
     checkListBox->clear();
     Aircraft* profile = chosenProfile();
-    for (gui::IGUIButton* button : {newButton, editButton, removeButton}) button->setVisible(profile != nullptr);
+    // Shown only with the panel: a panel of another page, never laid out yet, would leave them at the origin.
+    const bool shown = checkListBox->isVisible();
+    for (gui::IGUIButton* button : {newButton, editButton, removeButton}) button->setVisible(shown && profile != nullptr);
     if (!profile) return;
     for (int i = 0; i < profile->getCheckListCount(); ++i)
         checkListBox->addItem(convertUtf8ToWString(profile->getCheckList(i)->name).c_str());

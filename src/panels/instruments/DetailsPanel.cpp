@@ -186,15 +186,13 @@ void DetailsPanel::OnProcedureChanged() {
     gui::IGUIFont* font = skinFont(environment.getIrrlichtDevice()->getGUIEnvironment());
     s32 height = host.buttonHeight();
     const struct {
-        const wchar_t* header;
+        const wchar_t* words;
         FrequencyMap frequencies;
-    } groups[] = {{L"COM FREQUENCIES ----------------------------------------------------------------",
-                   element->getComFrequencies()},
-                  {L"NAV FREQUENCIES ----------------------------------------------------------------",
-                   element->getNavFrequencies()}};
+    } groups[] = {{L"COM FREQUENCIES", element->getComFrequencies()},
+                  {L"NAV FREQUENCIES", element->getNavFrequencies()}};
     for (const auto& group : groups) {
         if (group.frequencies.empty()) continue;
-        frequencyList->addItem(group.header);
+        frequencyList->addItem(groupHeader(group.words, frequencyList, font).c_str());
         height = std::max(height, addFrequenciesToListbox(frequencyList, group.frequencies, font));
     }
     frequencyList->setItemHeight(frequencyRowHeight = height);
@@ -213,9 +211,23 @@ std::wstring DetailsPanel::frequencyValues(const std::vector<Frequency>& values)
     return text;
 }
 
+namespace {
+// The rows' room: 9/10 of the list, its scroll bar and margins left out.
+s32 rowRoom(gui::IGUIListBox* list) { return (list->getAbsolutePosition().getWidth() * 9) / 10; }
+}  // namespace
+
+std::wstring DetailsPanel::groupHeader(const std::wstring& words, gui::IGUIListBox* list, gui::IGUIFont* font) {
+    constexpr size_t kRule = 64;
+    const s32 limit = rowRoom(list);
+    std::wstring header = words + L" " + std::wstring(kRule, L'-');
+    while (font && header.size() > words.size() && static_cast<s32>(font->getDimension(header.c_str()).Width) > limit)
+        header.pop_back();
+    return header;
+}
+
 s32 DetailsPanel::addFrequenciesToListbox(gui::IGUIListBox* list, const FrequencyMap& frequencies,
                                           gui::IGUIFont* font) {
-    const s32 limit = (list->getAbsolutePosition().getWidth() * 9) / 10;
+    const s32 limit = rowRoom(list);
     s32 tallest = 0;
     for (const auto& [utf8Name, values] : frequencies) {
         const std::wstring name = convertUtf8ToWString(utf8Name);

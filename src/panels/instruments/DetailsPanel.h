@@ -84,6 +84,9 @@ public:
                                             irr::gui::IGUIFont* font);
     // "118.100, 118.005".
     static std::wstring frequencyValues(const std::vector<Frequency>& values);
+    // A group's header row: its words and a rule of hyphens, the rule shortened
+    // where the list is too narrow for it (a row the list cuts runs under its edge).
+    static std::wstring groupHeader(const std::wstring& words, irr::gui::IGUIListBox* list, irr::gui::IGUIFont* font);
 
     // Told when no map application could be started for "Maps".
     static constexpr const wchar_t* kNoMapApplicationText =

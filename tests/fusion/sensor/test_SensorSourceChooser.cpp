@@ -109,7 +109,10 @@ protected:
 
     // Each frame of the chooser: what it shows, then the frame's step.
     struct Seen {
-        std::wstring result;
+        std::wstring result, states;  // the report's names and, in a column of its own, their states
+        irr::core::recti resultBox, statesBox;
+        int namesWidth = 0;
+        bool sameFont = false;
         irr::video::SColor colour;
         std::vector<std::wstring> boxes;
         int frames = 0;
@@ -121,7 +124,22 @@ protected:
             seen.frames = frame;
             if (IGUIElement* text = findText(root())) {
                 seen.result = text->getText();
+                seen.resultBox = text->getAbsolutePosition();
                 seen.colour = static_cast<irr::gui::IGUIStaticText*>(text)->getOverrideColor();
+                seen.namesWidth = static_cast<int>(
+                    static_cast<irr::gui::IGUIStaticText*>(text)->getActiveFont()->getDimension(text->getText()).Width);
+                // The states: the report's next text beside it.
+                for (IGUIElement* sibling : text->getParent()->getChildren())
+                    if (sibling != text && sibling->getType() == irr::gui::EGUIET_STATIC_TEXT &&
+                        std::wstring(sibling->getText()).find(L"available") != std::wstring::npos) {
+                        seen.states = sibling->getText();
+                        seen.statesBox = sibling->getAbsolutePosition();
+                        auto* names = static_cast<irr::gui::IGUIStaticText*>(text);
+                        auto* states = static_cast<irr::gui::IGUIStaticText*>(sibling);
+                        // One font and one way of breaking lines: rows of one height in both columns.
+                        seen.sameFont = states->getActiveFont() == names->getActiveFont() &&
+                                        states->isWordWrapEnabled() == names->isWordWrapEnabled();
+                    }
             }
             seen.boxes.clear();
             collectBoxes(root(), seen.boxes);
@@ -153,7 +171,13 @@ TEST_F(SensorSourceChooserTest, InternalSensorsWithAllThereMakeTheServiceWithAtt
     run([this](int frame) {
         if (frame == 2) click(L"Tablet/Phone sensors (AHRS)");
     });
-    EXPECT_EQ(seen.result, kAllThere);
+    // The report in two columns, the states lined up right of the widest name on the same rows.
+    EXPECT_EQ(seen.result, L"Raw Gyroscope:\nRaw Accelerometer:\nRaw Magnetometer:\nGPS / GNSS:");
+    EXPECT_EQ(seen.states, L"available\navailable\navailable\navailable");
+    EXPECT_GE(seen.statesBox.UpperLeftCorner.X, seen.resultBox.UpperLeftCorner.X + seen.namesWidth);
+    EXPECT_EQ(seen.statesBox.UpperLeftCorner.Y, seen.resultBox.UpperLeftCorner.Y);
+    EXPECT_EQ(seen.statesBox.LowerRightCorner.Y, seen.resultBox.LowerRightCorner.Y);
+    EXPECT_TRUE(seen.sameFont) << "rows of one height in both columns";
     EXPECT_EQ(seen.colour.color, irr::video::SColor(255, 0, 255, 0).color);
     ASSERT_EQ(fakes.internal.size(), 1u);
     const InternalFusionArguments& a = fakes.internal[0];
@@ -176,7 +200,7 @@ TEST_F(SensorSourceChooserTest, PreCalibratedRatesWarnBeforeTheServiceStarts) {
     run([this](int frame) {
         if (frame == 2) click(L"Tablet/Phone sensors (AHRS)");
     });
-    EXPECT_EQ(seen.result.rfind(L"Gyroscope:         available\n", 0), 0u);
+    EXPECT_EQ(seen.result.rfind(L"Gyroscope:\n", 0), 0u);
     std::vector<std::wstring> left;
     collectBoxes(root(), left);
     EXPECT_EQ(left, std::vector<std::wstring>{SensorSourceChooser::preCalibratedGyroText});

@@ -5,6 +5,7 @@
 // Set QUARVEN_MANUAL_SAMPLE to a PNG path to keep a picture of the frame.
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/docs/FigureElement.h"
+#include "gui/draw/Contrast.h"
 #include "gui/draw/FontTestSupport.h"
 #include "support/EngineFixtures.h"
 #include "support/InputEvents.h"
@@ -13,7 +14,9 @@
 
 #include <IGUIButton.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <optional>
 
 using namespace irr;
@@ -23,7 +26,8 @@ namespace {
 const video::SColor kCockpit(255, 30, 35, 45);
 const video::SColor kPane(255, 250, 240, 200);     // the skin's 3D highlight: the pane's fill
 const video::SColor kDarkShadow(255, 0, 90, 0);    // the pressed button's upper left edge
-const video::SColor kRed(255, 255, 0, 0);          // text and underline
+// Text and underline: a red that reads on the pane (a brighter one would be darkened to read).
+const video::SColor kRed(255, 160, 0, 0);
 const video::SColor kBlue(255, 0, 0, 255);         // the picture
 
 // Geometry with the fixture font in a 320 x 240 frame: the view (10, 10)-(310, 230)
@@ -164,6 +168,49 @@ TEST_F(ManualDrawingTest, AHeadingCutByThePaneIsUnderlinedAlongThePanesBottom) {
     EXPECT_FALSE(colorNear(pixel(160, 80), kRed, 40)) << "between the letters";
     EXPECT_FALSE(colorNear(pixel(160, 89), kRed, 40)) << "nothing below the page";
     EXPECT_GT(redInRow(80, 130, 150), 5) << "the letters";
+}
+
+// A page's own colours on the pane the skin gives it: the heading blue of the
+// information texts on a dark skin's pane, and on a light one; white on dark
+// already reads and keeps its colour exactly.
+TEST_F(ManualDrawingTest, PageColoursReadOnThePaneTheyAreDrawnOn) {
+    struct Case {
+        const char* what;
+        video::SColor pane;
+        const char* colour;  // red, green, blue of the style element
+        video::SColor given;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"heading blue on the dark pane", video::SColor(255, 84, 92, 120), "0\\135\\255", video::SColor(255, 0, 135, 255), false},
+        {"heading blue on a light pane", video::SColor(255, 250, 240, 200), "0\\135\\255", video::SColor(255, 0, 135, 255), false},
+        {"white on the dark pane", video::SColor(255, 84, 92, 120), "255\\255\\255", video::SColor(255, 255, 255, 255), true},
+    };
+    view->setVisible(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->getGUIEnvironment()->getSkin()->setColor(gui::EGDC_3D_HIGH_LIGHT, c.pane);
+        const std::string page = std::string("\\S1\\") + c.colour + "\\0\\\\T\"AB\"\\n\\n";
+        auto* info = new CHyperTextElement(device, core::rect<s32>(10, 10, 310, 230), page.c_str(),
+                                           static_cast<int>(page.size()), 0, 0, "./",
+                                           device->getGUIEnvironment()->getRootGUIElement(), nullptr, -1);
+        info->drop();
+        info->setFlexibleFont(font);
+        frame();
+        info->remove();
+        // The text's core: its twelfth most contrasting pixel (the edges blend into the pane).
+        std::vector<double> ratios;
+        int exact = 0;
+        for (int y = 13; y < 100; ++y)
+            for (int x = 13; x < 307; ++x) {
+                ratios.push_back(contrastRatio(pixel(x, y), c.pane));
+                exact += pixel(x, y) == c.given ? 1 : 0;
+            }
+        std::sort(ratios.rbegin(), ratios.rend());
+        EXPECT_GE(ratios[11], 4.5) << "the text reads on its pane";
+        if (c.kept) EXPECT_GT(exact, 10) << "a colour that reads stays as the page gives it";
+        else EXPECT_EQ(exact, 0) << "the prescribed colour did not read there";
+    }
 }
 
 // Figure layout needs real texture sizes, which the null driver does not keep.

@@ -186,7 +186,11 @@ TEST_F(DetailsTest, FrequencyRows) {
     page->setChartElement(true, nullptr, 0);
     irr::gui::IGUIListBox* list = page->getFrequencyList();
     ASSERT_EQ(list->getItemCount(), 3u);
-    EXPECT_STREQ(list->getListItem(0), L"COM FREQUENCIES ----------------------------------------------------------------");
+    // The group's rule of hyphens ends inside the rows' room instead of running under the list's edge.
+    const std::wstring header = list->getListItem(0);
+    EXPECT_EQ(header.rfind(L"COM FREQUENCIES --", 0), 0u) << std::string(header.begin(), header.end());
+    EXPECT_LE(static_cast<irr::s32>(device->getGUIEnvironment()->getSkin()->getFont()->getDimension(header.c_str()).Width),
+              list->getAbsolutePosition().getWidth() * 9 / 10);
     EXPECT_STREQ(list->getListItem(1), L"TACAN") << "the name alone, names in byte order";
     EXPECT_STREQ(list->getListItem(2), L"TWR: 118.100, 118.005");
     EXPECT_EQ(page->getFrequencyRowHeight(), context->getRecommendedButtonHeight()) << "one-line rows keep the button height";
@@ -211,6 +215,12 @@ TEST_F(DetailsTest, FrequencyRows) {
     slim->setChartElement(true, nullptr, 0);
     const std::wstring twr = slim->getFrequencyList()->getListItem(2);
     ASSERT_EQ(twr.rfind(L"TWR:\n", 0), 0u) << std::string(twr.begin(), twr.end());
+    // Too narrow even for the words: they stand alone, without a rule.
+    EXPECT_STREQ(slim->getFrequencyList()->getListItem(0), L"COM FREQUENCIES");
+    // Wide enough, the whole rule of 64 hyphens.
+    irr::gui::IGUIListBox* wide = gui->addListBox(Rect(0, 0, 4000, 200), nullptr, -1, false);
+    EXPECT_EQ(DetailsPanel::groupHeader(L"NAV FREQUENCIES", wide, font), L"NAV FREQUENCIES " + std::wstring(64, L'-'));
+    wide->remove();
     EXPECT_EQ(slim->getFrequencyRowHeight(),
               std::max(context->getRecommendedButtonHeight(), static_cast<irr::s32>(font->getDimension(twr.c_str()).Height)));
 }

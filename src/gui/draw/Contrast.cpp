@@ -1,4 +1,4 @@
-#include "map2d/LabelContrast.h"
+#include "gui/draw/Contrast.h"
 
 #include <array>
 #include <cmath>
