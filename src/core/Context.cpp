@@ -197,7 +197,8 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     services.rpc = std::make_unique<RequestBasedJSONRPC2Client>(services.requestSender.get(), 1, false);
     services.blockingCaller = std::make_unique<BlockingProcedureCaller>(
         rpc(), device, getDrawer(), driver->getTexture(getPath("media/waiting.png").c_str()));
-    services.appTracker = std::make_unique<QuarvenAppTracker>();
+    services.appTracker =
+        std::make_unique<QuarvenAppTracker>(rpc(), device, getPath("data/statistics.ini"), getDeviceId());
 
 
     log3("cpp: Create Managers");

@@ -12,7 +12,9 @@
 ShortcutManager* ContextMenuHost::shortcuts() const { return context.shortcutManager(); }
 
 void ContextMenuHost::countUse(int field) {
-    if (QuarvenAppTracker* tracker = context.appTracker()) tracker->incrementField(field, false);
+    if (field < QuarvenAppTracker::NEW_PROCEDURE || field > QuarvenAppTracker::SETUP_EXIT) return;
+    if (QuarvenAppTracker* tracker = context.appTracker())
+        tracker->incrementField(static_cast<QuarvenAppTracker::AdditionalField>(field), false);
 }
 
 int ContextMenuHost::addResizeCallback(std::function<void()> callback) {

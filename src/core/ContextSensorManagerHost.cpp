@@ -233,8 +233,8 @@ bool ContextSensorManagerHost::saveConfiguration(const IniFile& config, const st
     return context ? context->saveConfiguration(config, change) : false;
 }
 
-void ContextSensorManagerHost::addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) {
-    if (context && context->appTracker()) context->appTracker()->addGUIElementTracker(element, name);
+void ContextSensorManagerHost::addGUIElementTracker(const std::string& name, irr::gui::IGUIElement* element) {
+    if (context && context->appTracker()) context->appTracker()->addGUIElementTracker(name, element);
 }
 
 irr::gui::IGUIElement* ContextSensorManagerHost::openWelcomeBox() {

@@ -42,7 +42,7 @@ public:
     // dialog loop services of ContextDialogLoopHost, the usage tracker and the AML welcome box.
     void drawModalFrame() override;
     void drawPanelsDialogFrame() override;
-    void addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) override;
+    void addGUIElementTracker(const std::string& name, irr::gui::IGUIElement* element) override;
     irr::gui::IGUIElement* openWelcomeBox() override;
     void showPlaybackGUI() override;
 

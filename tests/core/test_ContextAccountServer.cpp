@@ -78,8 +78,10 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
     }
     ASSERT_TRUE(marker.done);
 
+    // The usage record comes first (the tracker is made before the statistics are sent).
     const std::vector<std::string> posts = server.posts();
     std::vector<std::string> methods;
+    std::string statsParams;
     for (const std::string& post : posts) {
         JSONParser each;
         ASSERT_EQ(each.parse(post), 0) << post;
@@ -87,30 +89,25 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
         auto* all = static_cast<ArrayValue*>(
             getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
         ASSERT_NE(all, nullptr);
-        for (IRPCValue* r : all->elements)
-            methods.push_back(convertRPCValueToJSONString(
-                *getObjectField(static_cast<ObjectValue*>(r), "method", IRPCValue::ANY_TYPE), true));
+        for (IRPCValue* r : all->elements) {
+            auto* request = static_cast<ObjectValue*>(r);
+            methods.push_back(
+                convertRPCValueToJSONString(*getObjectField(request, "method", IRPCValue::ANY_TYPE), true));
+            if (methods.back() != "\"sendClientStats\"") continue;
+            auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE));
+            ASSERT_NE(params, nullptr);
+            ASSERT_EQ(params->elements.size(), 1u);
+            statsParams = convertRPCValueToJSONString(*params->elements[0], true);
+        }
     }
-    EXPECT_EQ(methods, (std::vector<std::string>{"\"sendClientStats\"", "\"getUpgradeInfo\"", "\"getNonce\""}));
+    EXPECT_EQ(methods, (std::vector<std::string>{"\"pushAppTrackerData\"", "\"sendClientStats\"",
+                                                 "\"getUpgradeInfo\"", "\"getNonce\""}));
     EXPECT_NE(server.log().find("POST /rpc getUpgradeInfo [\"Linux\"]"), std::string::npos) << server.log();
-    JSONParser parser;
-    ASSERT_EQ(parser.parse(posts[0]), 0) << posts[0];
-    std::unique_ptr<IRPCValue> record(parser.stealResult());
-    auto* object = static_cast<ObjectValue*>(record.get());
-    auto* requests = static_cast<ArrayValue*>(getObjectField(object, "requests", IRPCValue::ARRAY_TYPE));
-    ASSERT_NE(requests, nullptr);
-    ASSERT_GE(requests->elements.size(), 1u);
-    auto* request = static_cast<ObjectValue*>(requests->elements[0]);
-    EXPECT_EQ(convertRPCValueToJSONString(*getObjectField(request, "method", IRPCValue::ANY_TYPE), true),
-              "\"sendClientStats\"");
-    auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE));
-    ASSERT_NE(params, nullptr);
-    ASSERT_EQ(params->elements.size(), 1u);
     SystemManager* system = context->systemManager();
     const std::string expected = "{\"cpuCount\":" + std::to_string(system->getCPUCoreCount()) + ",\"deviceID\":\"" +
                                  system->getDeviceId() + "\",\"memory\":" + std::to_string(system->getSystemMemory()) +
                                  ",\"os\":\"Linux\"}";
-    EXPECT_EQ(convertRPCValueToJSONString(*params->elements[0], true), expected);
+    EXPECT_EQ(statsParams, expected);
     EXPECT_NE(server.log().find("POST /rpc sendClientStats"), std::string::npos) << server.log();
 }
 

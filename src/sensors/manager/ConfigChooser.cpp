@@ -91,7 +91,7 @@ void SensorManager::buildChooser(IniFile* config) {
     c.window->getCloseButton()->setVisible(false);
     c.window->setDraggable(false);
     c.window->setDrawTitlebar(false);
-    host->addGUIElementTracker(c.window, "SensorConfig");
+    host->addGUIElementTracker("SensorConfig", c.window);
     gui::IGUIStaticText* question = env->addStaticText(L"What do you want to do?", core::rect<s32>(m, 0, w - m, b),
                                                        false, false, c.window, -1, false);
     question->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);

@@ -107,7 +107,7 @@ public:
     // what the panels draw above the GUI, the text input.
     virtual void drawPanelsDialogFrame() {}
     // Counts the pilot's use of the element under the name (usage statistics).
-    virtual void addGUIElementTracker(irr::gui::IGUIElement* /*element*/, const std::string& /*name*/) {}
+    virtual void addGUIElementTracker(const std::string& /*name*/, irr::gui::IGUIElement* /*element*/) {}
     // The welcome document in a modal box over the whole screen; null when it cannot be shown.
     virtual irr::gui::IGUIElement* openWelcomeBox() { return nullptr; }
     // The menu's log playback controls.

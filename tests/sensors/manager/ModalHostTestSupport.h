@@ -101,7 +101,7 @@ public:
     void dropResizeLock() override { --resizeLock; }
     void setBackButton(irr::gui::IGUIButton* button) override { backButtons.push_back(button); }
     void showHelpPage(const std::string& file) override { helpPages.push_back(file); }
-    void addGUIElementTracker(irr::gui::IGUIElement* element, const std::string& name) override {
+    void addGUIElementTracker(const std::string& name, irr::gui::IGUIElement* element) override {
         trackers.emplace_back(element, name);
     }
     irr::gui::IGUIElement* openWelcomeBox() override {
