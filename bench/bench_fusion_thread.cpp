@@ -11,11 +11,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "fusion/FusionClock.h"
 #include "fusion/FusionThread.h"
@@ -64,6 +67,14 @@ const Flown& demoWithOutage() {
             } else {
                 segments.push_back(s);
             }
+        }
+        // The smoke run flies the circuit's first climb, level leg and turn, then the outage: every judged
+        // manoeuvre once, in a third of the circuit's time (seven argument sets fly it when sanitized).
+        if (isBenchSmokeRun()) {
+            const auto outage = std::find_if(segments.begin(), segments.end(), [](const ImuSegment& s) { return s.gpsOutage; });
+            std::vector<ImuSegment> shortened(segments.begin(), segments.begin() + std::min<std::ptrdiff_t>(4, outage - segments.begin()));
+            shortened.insert(shortened.end(), outage, std::next(outage, 2));
+            segments = shortened;
         }
         f.segments = segments;
         return f;
