@@ -77,7 +77,11 @@ gui::IGUIElement* findVisible(gui::IGUIElement* e, const std::function<bool(gui:
     return nullptr;
 }
 
-std::string textOf(gui::IGUIElement* e) { return convertWStringToUtf8String(e->getText()); }
+// An element may hold no text at all (a checklist's empty rows): that reads as an empty text.
+std::string textOf(gui::IGUIElement* e) {
+    const wchar_t* text = e->getText();
+    return text ? convertWStringToUtf8String(text) : std::string();
+}
 
 void sayAt(const char* what, gui::IGUIElement* e) {
     const core::position2di c = e->getAbsolutePosition().getCenter();

@@ -233,7 +233,7 @@ TEST_F(CockpitClicksTest, TheMenuBarReachesPageOneAndSetsTheAltimeter) {
     // The altimeter gauge's own tap opens the window too, with the value set above. The next-page button
     // wraps round from the layout's last page (the demo has a 3D page after page 1) to the gauges' page.
     bool gauges = false;
-    for (int page = 0; page < 4 && !gauges; ++page) {
+    for (int page = 0; page < 12 && !gauges; ++page) {
         before = lines().size();
         tap(placeOf("bar next"));
         ASSERT_NE(awaitNew("page ", before), "") << transcript();

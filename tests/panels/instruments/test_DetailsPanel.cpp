@@ -8,7 +8,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
-#include "map2d/LabelContrast.h"
+#include "gui/draw/Contrast.h"
 #include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "navigation/ProceduresDialog.h"
