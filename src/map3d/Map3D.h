@@ -124,6 +124,19 @@ public:
     // The box node at a scene vector with a yaw in degrees, drawn at once.
     void renderRectNode(const irr::core::vector3df& at, float yaw);
 
+    // What one frame's scene pass hands to the flight display overlay drawn
+    // over it: filled by the frame before the overlay is drawn.
+    struct FrameFacts {
+        float lateralAcceleration = 0.0f;      // normalised x of the acceleration record, 0 without one
+        float ladderLength = 0.0f;             // pixels, the cockpit markings' pitch ladder length
+        double terrainReferenceHeight = 0.0;   // metres, the frame's terrain reference height
+        double indicatedAltitude = 0.0;        // metres, from the sensor manager
+    };
+    FrameFacts frameFacts;
+    // The primary-flight-display overlay: the last drawing step of a frame.
+    void renderFlightDisplay();
+    void correctPFDRect(irr::core::rect<irr::s32>& rect);
+
     // What the renderers read: the own ship, the category choice in force, the labels.
     Map3DView view;
 
