@@ -48,3 +48,6 @@ const ILanguagePhrases* ContextMenuHost::phrases() const {
 }
 
 bool ContextMenuHost::addForwarder(int factoryIndex) { return addForwarderFromFactory(&context, factoryIndex) != nullptr; }
+
+// The dialog is not built yet: the stored preferences stay as they are.
+void ContextMenuHost::startPreferenceDialog(bool, bool) {}

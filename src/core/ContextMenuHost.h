@@ -21,6 +21,7 @@ public:
     void showMessageBox(const std::wstring& text, float width, float height) override;
     const ILanguagePhrases* phrases() const override;
     bool addForwarder(int factoryIndex) override;
+    void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) override;
 
 private:
     Context& context;

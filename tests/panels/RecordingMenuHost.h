@@ -35,6 +35,10 @@ public:
     }
     void reloadAllSettings(IniFile&) override { log.push_back("reload"); }
     const ILanguagePhrases* phrases() const override { return nullptr; }
+    void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) override {
+        preferenceDialogs.push_back({fromLayoutLoad, reloaded});
+    }
+    std::vector<std::pair<bool, bool>> preferenceDialogs;
     bool addForwarder(int factoryIndex) override {
         log.push_back("add forwarder " + std::to_string(factoryIndex));
         return addingForwarder ? addingForwarder(factoryIndex) : false;

@@ -43,4 +43,9 @@ public:
     virtual bool addForwarder(int factoryIndex) = 0;
     // The texts of the current language for dialogs; null: their built-in English.
     virtual const ILanguagePhrases* phrases() const = 0;
+    // The first-run preferences dialog (usage profile, chart style, agreement).
+    // fromLayoutLoad: called while the panel layout loads (it may then apply
+    // remembered preferences at once); reloaded: that load is a reload.
+    // Returns when the dialog is closed.
+    virtual void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) = 0;
 };
