@@ -1,12 +1,21 @@
 #include "core/ContextMenuHost.h"
 
 #include "core/Context.h"
+#include "core/DesktopOpener.h"
 #include "core/ForwarderSetup.h"
+#include "core/SettingsFile.h"
 #include "core/LanguageManager.h"
 #include "gui/widgets/ConstantLanguagePhrases.h"
 #include "core/SystemManager.h"
 #include "gui/widgets/CMBox.h"
+#include "aircraft/AircraftManager.h"
+#include "aircraft/LogbookManager.h"
+#include "online/packages/UpdateManager.h"
 #include "online/stats/QuarvenAppTracker.h"
+#include "panels/LayoutEditor.h"
+#include "sensors/devices/HWInputManager.h"
+#include "sensors/manager/SensorManager.h"
+#include "util/IniFile.h"
 #include "weather/FISDataManager.h"
 
 ShortcutManager* ContextMenuHost::shortcuts() const { return context.shortcutManager(); }
@@ -51,3 +60,66 @@ bool ContextMenuHost::addForwarder(int factoryIndex) { return addForwarderFromFa
 
 // The dialog is not built yet: the stored preferences stay as they are.
 void ContextMenuHost::startPreferenceDialog(bool, bool) {}
+
+void ContextMenuHost::reselectSensors() {
+    SensorManager* sensors = context.sensorManager();
+    if (!sensors) return;
+    sensors->unload();
+    const std::unique_ptr<IniFile> config = context.settingsFile().read();
+    sensors->loadSensorSettingsFromIni(config.get(), true);
+}
+
+void ContextMenuHost::showPackageManager() {
+    if (UpdateManager* updates = context.updateManager()) updates->startGUI();
+}
+
+void ContextMenuHost::showLogbook() {
+    if (LogbookManager* logbook = context.logbookManager()) logbook->showLogbook();
+}
+
+void ContextMenuHost::showAircraftSetup() {
+    if (AircraftManager* aircraft = context.aircraftManager()) aircraft->setSetupVisible();
+}
+
+bool ContextMenuHost::selectPanelSettings() {
+    LayoutEditor* editor = context.layoutEditor();
+    return editor && editor->selectPanelSettings();
+}
+
+void ContextMenuHost::editBuiltInSettings() {
+    if (HWInputManager* input = context.hwInputManager()) input->edit();
+}
+
+bool ContextMenuHost::replaceExitByShutdown() const {
+    HWInputManager* input = context.hwInputManager();
+    return input && input->replaceExitByShutdown();
+}
+
+void ContextMenuHost::tryShutdown() {
+    if (SensorManager* sensors = context.sensorManager()) sensors->tryShutdown();
+}
+
+void ContextMenuHost::requestExit() { context.setShallExit(true); }
+
+std::unique_ptr<IniFile> restoreStandardFiles(Context& context) {
+    if (SystemManager* system = context.systemManager()) system->writeStandardConfig();
+    std::unique_ptr<IniFile> config = context.settingsFile().read();
+    if (LogbookManager* logbook = context.logbookManager()) logbook->restoreDefaultConfig();
+    return config;
+}
+
+void ContextMenuHost::restoreDefaultConfig() {
+    const std::unique_ptr<IniFile> config = restoreStandardFiles(context);
+    // The standard configuration has no sensors: the preset chooser is offered.
+    context.reloadAllSettings(config.get(), true);
+}
+
+bool ContextMenuHost::openBrowser(const std::string& address) { return openURL(address); }
+
+std::string ContextMenuHost::setting(const std::string& key) const {
+    const std::unique_ptr<IniFile> config = context.settingsFile().read();
+    return config ? config->get("", key) : std::string();
+}
+
+// The rating prompt's feedback form fills this; until then the entry opens nothing.
+void ContextMenuHost::showProvideFeedback() {}

@@ -4,7 +4,14 @@
 
 #include "panels/menu/MenuHost.h"
 
+#include <memory>
+
 class Context;
+
+// Writes the standard configuration over "data/config.ini" and the logbook's
+// standard settings over "data/logbookConfig.ini"; answers the configuration
+// as now stored, for the reload that applies it.
+std::unique_ptr<IniFile> restoreStandardFiles(Context& context);
 
 class ContextMenuHost final : public MenuHost {
 public:
@@ -22,6 +29,19 @@ public:
     const ILanguagePhrases* phrases() const override;
     bool addForwarder(int factoryIndex) override;
     void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) override;
+    void reselectSensors() override;
+    void showPackageManager() override;
+    void showLogbook() override;
+    void showAircraftSetup() override;
+    bool selectPanelSettings() override;
+    void editBuiltInSettings() override;
+    bool replaceExitByShutdown() const override;
+    void tryShutdown() override;
+    void requestExit() override;
+    void restoreDefaultConfig() override;
+    bool openBrowser(const std::string& address) override;
+    std::string setting(const std::string& key) const override;
+    void showProvideFeedback() override;
 
 private:
     Context& context;

@@ -37,6 +37,7 @@ public:
     const ILanguagePhrases* phrases() const override { return nullptr; }
     void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) override {
         preferenceDialogs.push_back({fromLayoutLoad, reloaded});
+        record("preferences");
     }
     std::vector<std::pair<bool, bool>> preferenceDialogs;
     bool addForwarder(int factoryIndex) override {
@@ -47,6 +48,29 @@ public:
         log.push_back("box " + std::string(text.begin(), text.end()) + " " + std::to_string(width) + "x" +
                       std::to_string(height));
     }
+
+    void reselectSensors() override { record("reselect sensors"); }
+    void showPackageManager() override { record("package manager"); }
+    void showLogbook() override { record("logbook"); }
+    void showAircraftSetup() override { record("aircraft setup"); }
+    bool selectPanelSettings() override {
+        record("panel setup");
+        return panelSetupStored;
+    }
+    void editBuiltInSettings() override { record("built in settings"); }
+    bool replaceExitByShutdown() const override { return shutdownReplacesExit; }
+    void tryShutdown() override { record("shutdown"); }
+    void requestExit() override { record("exit"); }
+    void restoreDefaultConfig() override { record("restore default config"); }
+    bool openBrowser(const std::string& address) override {
+        record("browser " + address);
+        return browserStarts;
+    }
+    std::string setting(const std::string& key) const override {
+        const auto it = settings.find(key);
+        return it == settings.end() ? std::string() : it->second;
+    }
+    void showProvideFeedback() override { record("feedback"); }
 
     // What a screen change does first: every registered callback runs.
     void fireResizeCallbacks() {
@@ -63,4 +87,16 @@ public:
     std::function<bool(int)> addingForwarder;
     // Runs inside the weather dialog, as the dialog's own frames would.
     std::function<void()> duringWeatherDialog;
+    // Runs inside every other call above, named as logged (a screen change there, say).
+    std::function<void(const std::string&)> during;
+    bool panelSetupStored = false;
+    bool shutdownReplacesExit = false;
+    bool browserStarts = true;
+    std::map<std::string, std::string> settings;
+
+private:
+    void record(const std::string& what) {
+        log.push_back(what);
+        if (during) during(what);
+    }
 };

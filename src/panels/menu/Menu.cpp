@@ -3,6 +3,7 @@
 
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/utilities.h"
+#include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/ShortcutManager.h"
 #include "navigation/ProcedureManager.h"
@@ -186,6 +187,13 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
 
 Menu::~Menu() {
     forgetFlightPlanDialogs();
+    // An open list answers into this menu; its boxes stay for the pilot and
+    // answer into the next menu, which knows none of them.
+    closeSetupList();
+    closeHelpList();
+    for (CMBox* box : {restoreBox, exitBox, noRadiosBox}) {
+        if (box) box->drop();
+    }
     // The shortcut bindings go with their buttons (each holds its remover);
     // the shortcut manager may already be gone at shutdown.
     for (gui::IGUIButton* button : bar) {
@@ -389,12 +397,15 @@ bool Menu::processEvent(SEvent event) {
                 return false;
             }
             return true;
-        case EET_GUI_EVENT:
+        case EET_GUI_EVENT: {
+            bool passOn = true;
+            if (onCommandEvent(event, passOn)) return passOn;
             if (!onFlightPlanEvent(event) || !onForwardingEvent(event) || !onPlaybackEvent(event) ||
                 !onRadioEvent(event))
                 return false;
             if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) return onButtonClicked(event.GUIEvent.Caller);
             return true;
+        }
         default:
             return true;
     }
@@ -444,27 +455,21 @@ bool Menu::onButtonClicked(gui::IGUIElement* caller) {
             host.countUse(kBar[index].counter);
             if (!runGuarded([procedures] { procedures->newProcedure(nullptr, 0, false); })) return false;
             return true;
-        case -1:
-            break;
+        case kCalibration:
+            host.countUse(kBar[index].counter);
+            return onCalibrationButton();
+        case kRadio:
+            host.countUse(kBar[index].counter);
+            return onRadioButton();
+        case kFlightPlan:
+            host.countUse(kBar[index].counter);
+            return onFlightPlanButton();
         default:
-            // The other bar commands come with later work.
-            return true;
+            break;
     }
 
     for (size_t i = 0; i < std::size(kIcons); ++i) {
-        if (setupIcon(kIcons[i].first) != caller) continue;
-        const std::string id = kIcons[i].first;
-        if (id == "bqnh") {
-            host.countUse(kIconCounters[i]);
-            showAltimeterSettings();
-        } else if (id == "bweather") {
-            host.countUse(kIconCounters[i]);
-            if (shell) shell->hideAllPanelGUI();
-            hideMenuWindows();
-            MenuHost& weatherHost = host;
-            if (!runGuarded([&weatherHost] { weatherHost.showWeatherDialog(); })) return false;
-        }
-        return true;
+        if (setupIcon(kIcons[i].first) == caller) return onSetupIcon(kIcons[i].first, kIconCounters[i]);
     }
     return true;
 }

@@ -128,6 +128,17 @@ public:
     // The altimeter window's per-frame update.
     void updateResultingAltimeterSetting();
 
+    // Opens the window of the pilot's own chart elements (the setup list's "Edit Charts").
+    void showCustomElementWindow();
+
+    // The help list's web pages: the settings key that may name each, and the
+    // address used when it names none.
+    struct WebPage {
+        const char* key;
+        const char* address;
+    };
+    static const WebPage kVideoTutorials, kQuestions, kHomepage, kSupport;
+
     // The panel band: the page panels lie between these rows.
     int bandTop = 0;
     int menuTop = 0;
@@ -185,6 +196,15 @@ public:
     const PlaybackControls& playbackControls() const { return playbackUI; }
     LoadSaveSettingsDialog* savedPlansDialog() const { return savedPlansBox; }
     SyncManager* syncWindow() const { return sync.get(); }
+    // The open pop-up lists (null when closed) and their entry buttons in entry order.
+    irr::gui::IGUIWindow* setupListWindow() const { return setupList; }
+    const std::vector<irr::gui::IGUIButton*>& setupListButtons() const { return setupListEntries; }
+    irr::gui::IGUIWindow* helpListWindow() const { return helpList; }
+    const std::vector<irr::gui::IGUIButton*>& helpListButtons() const { return helpListEntries; }
+    // The open confirmation boxes of the setup list and the radio button; null when none.
+    CMBox* restoreConfirmation() const { return restoreBox; }
+    CMBox* exitConfirmation() const { return exitBox; }
+    CMBox* noRadiosConfirmation() const { return noRadiosBox; }
     GUI* altimeterLayout() const { return altimeterGUI.get(); }
     GUI* radioLayout() const { return radioGUI.get(); }
     const irr::core::rect<irr::s32>& setupWindowRect() const { return setupRect; }
@@ -219,6 +239,25 @@ private:
     // The bar's and the icons' commands; false: consumed.
     bool onButtonClicked(irr::gui::IGUIElement* caller);
     bool onAltimeterButton(irr::gui::IGUIElement* caller);
+    bool onCalibrationButton();
+    bool onRadioButton();
+    bool onFlightPlanButton();
+    // The setup window's icon with its usage counter; false: consumed.
+    bool onSetupIcon(const std::string& id, int counter);
+    // The pop-up lists' entries and the confirmation boxes' answers: true when
+    // the event was one of them, with passOn the routing's answer (false: consumed).
+    bool onCommandEvent(const irr::SEvent& event, bool& passOn);
+    void openSetupList();
+    void openHelpList();
+    // Removes and forgets the open list (the setup list also lets the message box take taps again).
+    void closeSetupList();
+    void closeHelpList();
+    bool runSetupEntry(size_t entry);
+    bool runHelpEntry(size_t entry);
+    bool onBoxAnswer(irr::gui::IGUIElement* caller, bool yes);
+    void showNoRadiosBox();
+    // Opens the address in the browser and tells the pilot when it cannot.
+    void openWebPage(const std::string& address);
     void removeFocus();
     // Runs a command that draws frames of its own; false when a screen change
     // came meanwhile (this menu is then gone and must not be touched).
@@ -269,4 +308,15 @@ private:
     PlaybackControls playbackUI;
     // The owner key of the radio window's overlay messages.
     char radioMessageOwner = 0;
+
+    // The open pop-up lists (the window removed when an entry is chosen) and
+    // the boxes of the setup list and the radio button; all forgotten as soon
+    // as they answer, so that a later box is never taken for them.
+    irr::gui::IGUIWindow* setupList = nullptr;
+    std::vector<irr::gui::IGUIButton*> setupListEntries;
+    irr::gui::IGUIWindow* helpList = nullptr;
+    std::vector<irr::gui::IGUIButton*> helpListEntries;
+    CMBox* restoreBox = nullptr;
+    CMBox* exitBox = nullptr;
+    CMBox* noRadiosBox = nullptr;
 };

@@ -48,4 +48,32 @@ public:
     // remembered preferences at once); reloaded: that load is a reload.
     // Returns when the dialog is closed.
     virtual void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) = 0;
+
+    // What the setup icons, the setup list and the help list reach. The calls
+    // that run frames of their own return when their dialog closes.
+    // Unloads the sensors and builds them anew from "data/config.ini" after the preset chooser.
+    virtual void reselectSensors() = 0;
+    // The data package manager's screens.
+    virtual void showPackageManager() = 0;
+    virtual void showLogbook() = 0;
+    virtual void showAircraftSetup() = 0;
+    // The panel layout editor; true when it stored and reloaded the layout (the menu is then gone).
+    virtual bool selectPanelSettings() = 0;
+    // The settings form of the built-in input device and the shutdown behaviour.
+    virtual void editBuiltInSettings() = 0;
+    // Whether the last setup entry shuts the device down instead of ending the program.
+    virtual bool replaceExitByShutdown() const = 0;
+    // Asks every sensor that can to shut the device down.
+    virtual void tryShutdown() = 0;
+    // The main loop ends after the current frame.
+    virtual void requestExit() = 0;
+    // The standard configuration replaces "data/config.ini", the logbook
+    // settings go back to theirs, and everything is rebuilt (the menu too).
+    virtual void restoreDefaultConfig() = 0;
+    // Opens the address in the desktop's browser; false when it could not be started.
+    virtual bool openBrowser(const std::string& address) = 0;
+    // The value of a key of the main configuration; empty when it has none.
+    virtual std::string setting(const std::string& key) const = 0;
+    // The feedback form of the rating prompt.
+    virtual void showProvideFeedback() = 0;
 };

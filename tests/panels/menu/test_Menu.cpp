@@ -399,10 +399,10 @@ TEST_F(MenuTest, ProcedureButtonsStepThePlanAndNewProcedureIsRefusedWhileItsDial
         EXPECT_TRUE(pm->processEvent(buttonClickEvent(menu->barButton(c.first))));
         EXPECT_EQ(host.log, std::vector<std::string>{c.second});
     }
-    // Buttons whose commands come later pass the click on and count nothing.
+    // The radio button counts too, and passes the click on.
     host.log.clear();
     EXPECT_TRUE(menu->processEvent(buttonClickEvent(menu->barButton(Menu::kRadio))));
-    EXPECT_TRUE(host.log.empty());
+    EXPECT_EQ(host.log, std::vector<std::string>{"count 5"});
 }
 
 TEST_F(MenuTest, AScreenChangeInsideTheWeatherDialogEndsTheCommandConsumedWithoutTouchingTheMenu) {
