@@ -30,8 +30,12 @@
 // the intercept's boxes ("text eradial <text>", "ready eradial") and of the
 // on-screen keyboard; "plan last <name>" whenever the name of the plan's last
 // procedure changes. The menu: "page <n>", "bar
-// shown" with "bar menu|next <x> <y>", "setup open|closed" with "setup
-// altimeter|weather <x> <y>", "altimeter <value>|closed" with its buttons;
+// shown" with "bar menu|next|calibration <x> <y>", "setup open|closed" with "setup
+// altimeter|weather|gear <x> <y>", "setup list open|closed" with "setup entry
+// <text> <x> <y>" per entry whenever they move, "altimeter <value>|closed" with its buttons;
+// a message box's "box text <text>" and "box button <text> <x> <y>" after "box
+// open"; "cancel button" with "cancel at <x> <y>" while a Cancel button shows
+// (a settings form, a calibration screen), else "cancel button none";
 // the weather dialog "weather open|closed" with "weather airports|request|close
 // <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
 // whenever its page changes while it is open.
@@ -160,7 +164,23 @@ public:
             say(aglField, "field ALTITUDE_AGL " + convertWStringToUtf8String(agl));
         }
         const bool box = findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
-        say(messageBox, box ? "box open" : "box closed");
+        say(messageBox, box ? "box open" : "box closed", [&] {
+            auto* shown = dynamic_cast<CMBox*>(
+                findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; }));
+            if (!shown) return;
+            // A box wraps its text and long captions: one line each, joined by " | ".
+            const auto oneLine = [](std::string text) {
+                for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+                    text.replace(at, 1, " | ");
+                return text;
+            };
+            driverSay("box text %s", oneLine(textOf(shown->getTextElement())).c_str());
+            for (gui::IGUIButton* button : {shown->getPositiveButton(), shown->getNegativeButton()}) {
+                if (!button) continue;
+                const core::position2di c = button->getAbsolutePosition().getCenter();
+                driverSay("box button %s %d %d", oneLine(textOf(button)).c_str(), c.X, c.Y);
+            }
+        });
         if (messages) {
             std::string text = convertWStringToUtf8String(messages->getMessageBoxText());
             while (!text.empty() && text.front() == '\n') text.erase(0, 1);
@@ -200,12 +220,30 @@ private:
         say(barLine, "bar shown", [&] {
             place("bar menu", bar->barButton(Menu::kMenu));
             place("bar next", bar->barButton(Menu::kNextPage));
+            place("bar calibration", bar->barButton(Menu::kCalibration));
         });
         const bool setupOpen = bar->setupWindow()->isVisible();
         say(setupLine, setupOpen ? "setup open" : "setup closed", [&] {
             if (!setupOpen) return;
             place("setup altimeter", bar->setupIcon("bqnh"));
             place("setup weather", bar->setupIcon("bweather"));
+            place("setup gear", bar->setupIcon("bsetup"));
+        });
+        // The setup list's entries, again whenever the list lays itself out anew.
+        say(setupListLine, bar->setupListWindow() ? "setup list open" : "setup list closed");
+        std::string entries;
+        for (gui::IGUIButton* entry : bar->setupListButtons()) {
+            const core::position2di c = entry->getAbsolutePosition().getCenter();
+            entries += "setup entry " + textOf(entry) + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\n";
+        }
+        if (entries != setupEntries && !entries.empty()) driverSay("%s", entries.substr(0, entries.size() - 1).c_str());
+        setupEntries = entries;
+        // A form's or screen's Cancel button (the general settings, the calibration screens).
+        gui::IGUIElement* cancel = findVisible(Environment->getRootGUIElement(), [](gui::IGUIElement* e) {
+            return e->getType() == gui::EGUIET_BUTTON && textOf(e) == "Cancel";
+        });
+        say(cancelLine, cancel ? "cancel button" : "cancel button none", [&] {
+            if (cancel) place("cancel at", cancel);
         });
         if (weather) sayWeather(place);
         const bool altimeterOpen = bar->altimeterWindow()->isVisible();
@@ -301,6 +339,7 @@ private:
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
     std::string detailsState, weatherText, selection, resultRows, glideButton, glideDialog, aglField;
     std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;
+    std::string setupListLine, setupEntries, cancelLine;
 
 public:
     // The shell whose page and menu are said; null: neither.

@@ -607,6 +607,24 @@ QUARVEN_DRIVER_SCENE(Tour) {
         if (Menu* bar = panels->getMenu()) bar->setVisible(true);
     }
 
+    // The setup list and the help list over the page, opened as the pilot opens them (the menu button, then
+    // the gear or the help icon); a tap beside a list closes it.
+    for (const bool setupList : {true, false}) {
+        Menu* bar = panels->getMenu();
+        if (!bar || !bar->setupIcon(setupList ? "bsetup" : "bmanual")) continue;
+        const auto list = [panels, setupList]() -> gui::IGUIWindow* {
+            Menu* shown = panels->getMenu();
+            if (!shown) return nullptr;
+            return setupList ? shown->setupListWindow() : shown->helpListWindow();
+        };
+        tour.expect({setupList ? "setup-list" : "help-list", [list] { return list() && trulyVisible(list()); },
+                     [device, bar] { tap(device, core::position2d<s32>(2, bar->bandTop + 2)); }, true});
+        click(device, bar->barButton(Menu::kMenu));
+        click(device, bar->setupIcon(setupList ? "bsetup" : "bmanual"));
+        while (device->run() && !tour.idle()) driverRunProgramFrame(scene);
+        tour.missedWhatIsLeft();
+    }
+
     // The settings forms of a gauge and of the receiver, on copies.
     for (IPanelFactory* factory : panels->getPanelFactories()) {
         if (factory->getName() != "Slip/Skid Indicator") continue;

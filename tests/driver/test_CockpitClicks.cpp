@@ -32,6 +32,7 @@
 #include <rect.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -144,6 +145,16 @@ protected:
         Place p;
         for (const std::string& line : lines())
             if (line.rfind(prefix + " ", 0) == 0) std::sscanf(line.c_str() + prefix.size(), "%d %d", &p.x, &p.y);
+        return p;
+    }
+    // The place the scene said last for a line "<prefix> x y" that may hold blanks in the prefix.
+    Place lastPlace(const std::string& prefix) const {
+        Place p;
+        const std::string line = lastLine(prefix);
+        const size_t y = line.rfind(' '), x = line.rfind(' ', y - 1);
+        if (line.empty() || x == std::string::npos) return p;
+        p.x = std::stoi(line.substr(x + 1, y - x - 1));
+        p.y = std::stoi(line.substr(y + 1));
         return p;
     }
     // A tap as a hand makes it, then time for the frames to follow.
@@ -358,16 +369,6 @@ protected:
         s.latitude = 47.23;
         s.longitude = 11.23;
         return s;
-    }
-    // The place the scene said last for a line "<prefix> x y" that may hold blanks in the prefix.
-    Place lastPlace(const std::string& prefix) const {
-        Place p;
-        const std::string line = lastLine(prefix);
-        const size_t y = line.rfind(' '), x = line.rfind(' ', y - 1);
-        if (line.empty() || x == std::string::npos) return p;
-        p.x = std::stoi(line.substr(x + 1, y - x - 1));
-        p.y = std::stoi(line.substr(y + 1));
-        return p;
     }
     cockpit_probes::WindowCapture capture() const {
         return cockpit_probes::WindowCapture(display, std::stoul(window));
@@ -1291,6 +1292,97 @@ TEST_F(CockpitDozOzeTerrainTest, PGRMHCarriesTheHeightAboveTheToolsGroundThatThe
     ASSERT_TRUE(heard) << "no live PGRMH with a height above terrain\n" << standIn.transcript();
     EXPECT_EQ(fields[6], std::to_string(hundreds)) << standIn.transcript();
     EXPECT_EQ(lastLine("field ALTITUDE_AGL "), "field ALTITUDE_AGL " + std::to_string(tens)) << transcript();
+}
+
+// The setup list with a real pointer: the menu button, the gear icon and
+// "General Setup" open the settings form, whose Cancel closes it; "Restore
+// Default Config" asks first, and "No" leaves the settings file byte for byte;
+// "Exit" asks too, and "Yes" ends the program with status 0.
+TEST_F(CockpitClicksTest, TheSetupListReachesGeneralSetupRestoreDefaultAndExit) {
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    const auto openSetupList = [&] {
+        size_t before = lines().size();
+        tap(placeOf("bar menu"));
+        ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+        before = lines().size();
+        tap(placeOf("setup gear"));
+        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
+        ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
+    };
+    ASSERT_NO_FATAL_FAILURE(openSetupList());
+    size_t before = lines().size();
+    tap(lastPlace("setup entry General Setup"));
+    ASSERT_NE(awaitNew("setup list closed", before), "") << transcript();
+    ASSERT_NE(awaitNew("cancel at ", before, 30), "") << "the settings form\n" << transcript();
+    before = lines().size();
+    tap(placeOf("cancel at"));
+    ASSERT_NE(awaitNew("cancel button none", before), "") << transcript();
+
+    const std::string settings = TempDir::read(dir.path("data/config.ini"));
+    ASSERT_NO_FATAL_FAILURE(openSetupList());
+    before = lines().size();
+    tap(lastPlace("setup entry Restore Default Config"));
+    ASSERT_NE(awaitNew("box text Do you really want to restore the default configuration?", before), "")
+        << transcript();
+    before = lines().size();
+    tap(lastPlace("box button No"));
+    ASSERT_NE(awaitNew("box closed", before), "") << transcript();
+    EXPECT_EQ(TempDir::read(dir.path("data/config.ini")), settings) << "No changes nothing";
+
+    ASSERT_NO_FATAL_FAILURE(openSetupList());
+    before = lines().size();
+    tap(lastPlace("setup entry Exit"));
+    ASSERT_NE(awaitNew("box text Do you wish to exit Quarven?", before), "") << transcript();
+    tap(lastPlace("box button Yes"));
+    const int status = waitFor(run, 30);
+    run.pid = 0;
+    EXPECT_EQ(status, 0) << transcript() << TempDir::read(run.errFile);
+}
+
+// The demo page flying on the device's own sensors, as the demo's internal
+// variant sets them up (the internal-sensors sensor the only one and the
+// default of every data type) while the demo circuit's samples replay into
+// them: the calibration button opens the installation screen over the replay,
+// and its Cancel closes it.
+class CockpitInternalSensorsTest : public CockpitClicksTest {
+protected:
+    void prepareHome() override {
+        std::istringstream demo(TempDir::read(dir.path("data/config.ini")));
+        std::string config, line;
+        bool inS1 = false;
+        while (std::getline(demo, line)) {
+            if (!line.empty() && line.front() == '[') inS1 = line == "[S1]";
+            if (inS1) continue;
+            if (line.size() > 1 && line[0] == 'D' && std::isdigit(static_cast<unsigned char>(line[1])) &&
+                line.find(" = ") != std::string::npos)
+                line = line.substr(0, line.find(" = ")) + " = 1";
+            config += line + "\n";
+        }
+        config += "[S1]\nFactoryIndex = 0\nFactoryName = Official SensorFusion\nconfigMode = INTERNAL_AHRS\n"
+                  "lmodeSelected = 0\ntimeout = 2000\n";
+        dir.write("data/config.ini", config);
+    }
+    std::map<std::string, std::string> extraEnvironment() const override {
+        return {{"QUARVEN_INTERNAL_SENSORS", std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"}};
+    }
+};
+
+TEST_F(CockpitInternalSensorsTest, TheCalibrationButtonOpensTheInstallationScreenOverTheReplay) {
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    // The sensor first offers its gyro rate calibration: the replayed device is not lying still.
+    ASSERT_NE(awaitNew("box button Cancel ", 0, 60), "") << transcript();
+    size_t before = lines().size();
+    tap(lastPlace("box button Cancel"));
+    ASSERT_NE(awaitNew("box closed", before), "") << transcript();
+    ASSERT_EQ(lastLine("cancel button"), "cancel button none") << transcript();
+
+    before = lines().size();
+    tap(placeOf("bar calibration"));
+    ASSERT_NE(awaitNew("cancel at ", before, 30), "") << "the installation screen\n" << transcript();
+    EXPECT_EQ(lastLine("box "), "box closed") << "no box says the sensor cannot be calibrated\n" << transcript();
+    before = lines().size();
+    tap(placeOf("cancel at"));
+    EXPECT_NE(awaitNew("cancel button none", before), "") << transcript();
 }
 
 } // namespace
