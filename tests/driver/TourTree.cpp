@@ -145,9 +145,11 @@ screen::Widget pseudo(const std::string& name, const core::rect<s32>& r) {
 
 // The map's placed text labels, each with its text measured in the panel font
 // at the label's size, laid out in its box less the padding, and drawn where
-// the panel clips it. The selection list lies over the map by design: a label
-// under it is not what the pilot reads.
+// the panel clips it. The selection list lies over the map by design, and so
+// does a dialog opened over the page: a label under either is not what the
+// pilot reads.
 void addMapLabels(Context* context, Map2D* map, const core::rect<s32>& panelRect, screen::Widget& panel) {
+    const screen::Rect dialog = dialogRectangle(context);
     FlexibleFont* font = context->panelManager()->getFlexibleFont();
     for (const Map2D::RGDContent* label : map->getAllLabels()) {
         if (label->kind != 0 || !label->placed || label->text.empty()) continue;
@@ -157,7 +159,7 @@ void addMapLabels(Context* context, Map2D* map, const core::rect<s32>& panelRect
         if (shown.getArea() <= 0) continue;
         bool underList = false;
         for (const auto& block : map->getSelectionRects()) underList = underList || block.first.isRectCollided(r);
-        if (underList) continue;
+        if (underList || (dialog.getArea() > 0 && dialog.isRectCollided(r))) continue;
         screen::Widget w = pseudo("map label \"" + shortText(label->text.c_str()) + "\"", r);
         w.drawn = shown;
         w.text = label->text;

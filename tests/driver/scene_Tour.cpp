@@ -607,11 +607,14 @@ QUARVEN_DRIVER_SCENE(Tour) {
         if (Menu* bar = panels->getMenu()) bar->setVisible(true);
     }
 
-    // The setup list and the help list over the page, opened as the pilot opens them (the menu button, then
-    // the gear or the help icon); a tap beside a list closes it.
+    // The setup list over the gauges' page and the help list over the next one (the map beside the glide
+    // computer), opened as the pilot opens them (the menu button, then the gear or the help icon); a tap
+    // beside a list closes it. The wide help list would leave of the gauges' warning lamp only its plain
+    // ground, which the check of the panels behind a dialog cannot tell from a lamp not drawn.
     for (const bool setupList : {true, false}) {
         Menu* bar = panels->getMenu();
         if (!bar || !bar->setupIcon(setupList ? "bsetup" : "bmanual")) continue;
+        if (!setupList) panels->nextPage();
         const auto list = [panels, setupList]() -> gui::IGUIWindow* {
             Menu* shown = panels->getMenu();
             if (!shown) return nullptr;
@@ -623,6 +626,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
         click(device, bar->setupIcon(setupList ? "bsetup" : "bmanual"));
         while (device->run() && !tour.idle()) driverRunProgramFrame(scene);
         tour.missedWhatIsLeft();
+        if (!setupList) panels->previousPage();
     }
 
     // The settings forms of a gauge and of the receiver, on copies.

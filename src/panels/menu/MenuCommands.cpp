@@ -222,16 +222,16 @@ bool Menu::onCommandEvent(const SEvent& event, bool& passOn) {
     if (!caller) return false;
     const gui::EGUI_EVENT_TYPE type = event.GUIEvent.EventType;
     if (type == gui::EGET_BUTTON_CLICKED) {
-        const auto setupHit = std::find(setupListEntries.begin(), setupListEntries.end(), caller);
-        if (setupHit != setupListEntries.end()) {
-            const size_t entry = static_cast<size_t>(setupHit - setupListEntries.begin());
+        // The entry's position in its list; the list is gone before its action runs.
+        const auto position = [caller](const std::vector<gui::IGUIButton*>& entries) {
+            return static_cast<size_t>(std::find(entries.begin(), entries.end(), caller) - entries.begin());
+        };
+        if (const size_t entry = position(setupListEntries); entry < setupListEntries.size()) {
             closeSetupList();
             passOn = runSetupEntry(entry);
             return true;
         }
-        const auto helpHit = std::find(helpListEntries.begin(), helpListEntries.end(), caller);
-        if (helpHit != helpListEntries.end()) {
-            const size_t entry = static_cast<size_t>(helpHit - helpListEntries.begin());
+        if (const size_t entry = position(helpListEntries); entry < helpListEntries.size()) {
             closeHelpList();
             passOn = runHelpEntry(entry);
             return true;
