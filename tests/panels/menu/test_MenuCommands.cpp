@@ -23,7 +23,9 @@
 #include <IGUIWindow.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace irr;
@@ -538,10 +540,19 @@ TEST_F(MenuCommandsTest, RestoreDefaultRewritesTheSettingsOnYesAndKeepsEveryByte
             }
         }
     };
+    // Every file of the home's data folder, with its bytes.
+    const auto dataFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path("data")))
+            if (entry.is_regular_file()) files[entry.path().string()] = TempDir::read(entry.path().string());
+        return files;
+    };
+    const std::map<std::string, std::string> before = dataFiles();
     answer(false);
     EXPECT_EQ(restoring.log, (Log{"count 11", "count 25"}));
     EXPECT_EQ(TempDir::read(home.path("data/config.ini")), config);
     EXPECT_EQ(TempDir::read(home.path("data/logbookConfig.ini")), logbook);
+    EXPECT_EQ(dataFiles(), before) << "No keeps every file as it was";
     // The old menu's mark: a menu built anew has none.
     context->panelManager()->getMenu()->barButton(Menu::kMenu)->setText(L"old");
 
