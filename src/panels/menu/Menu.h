@@ -5,9 +5,11 @@
 // the page panels and draws it before them. A screen change rebuilds it, so
 // its geometry is fixed at construction.
 //
-// Commands that run frames of their own (a new procedure, the weather dialog)
-// guard themselves against a screen change: the change deletes this menu, so
-// the command then ends consumed without touching it again.
+// Commands that run frames of their own (a new procedure, the weather dialog,
+// calibration, the setup list's dialogs, the manual) guard themselves against
+// a screen change: the change deletes this menu, so the command then ends
+// consumed without touching it again. What they reach outside the panels'
+// environment goes through the MenuHost.
 //
 // Main thread only.
 #pragma once
