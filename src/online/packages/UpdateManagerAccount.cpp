@@ -5,6 +5,8 @@
 // and, sealed, to the account file; it is never logged.
 #include "online/packages/UpdateManager.h"
 
+#include "online/packages/ScreenElements.h"
+
 #include "gui/draw/font.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
@@ -31,20 +33,6 @@ constexpr unsigned int kNonceId = 5;
 constexpr unsigned int kCreateAccountId = 6;
 constexpr wchar_t kMask = L'\u00B7';
 const char* const kSupportAddress = "support@quarven.example";
-
-template <typename T>
-T* layoutElement(GUI* layout, const std::string& id, gui::EGUI_ELEMENT_TYPE type) {
-    gui::IGUIElement* element = layout ? layout->getElement(id) : nullptr;
-    return element && element->getType() == type ? static_cast<T*>(element) : nullptr;
-}
-
-void setStyle(gui::IGUIElement* element, int style) {
-    if (element) element->setID(style);
-}
-
-void show(gui::IGUIElement* element, bool visible) {
-    if (element) element->setVisible(visible);
-}
 
 std::string typedText(gui::IGUIEditBox* box) {
     return box && box->getText() ? convertWStringToUtf8String(box->getText()) : std::string();
@@ -86,14 +74,14 @@ void UpdateManager::buildAccountScreens() {
     loginWindow->grab();
     host->addGUIElementTracker("Login", loginWindow);
     GUI* layout = loginGUI.get();
-    accountEdit = layoutElement<gui::IGUIEditBox>(layout, "accountEdit", gui::EGUIET_EDIT_BOX);
-    passEdit = layoutElement<gui::IGUIEditBox>(layout, "passEdit", gui::EGUIET_EDIT_BOX);
-    cancelButton = layoutElement<gui::IGUIButton>(layout, "cancelBut", gui::EGUIET_BUTTON);
-    connectButton = layoutElement<gui::IGUIButton>(layout, "connectBut", gui::EGUIET_BUTTON);
-    webpageButton = layoutElement<gui::IGUIButton>(layout, "webpageBut", gui::EGUIET_BUTTON);
-    homepageText = layoutElement<gui::IGUIStaticText>(layout, "thomepage", gui::EGUIET_STATIC_TEXT);
-    waitText = layoutElement<gui::IGUIStaticText>(layout, "twait", gui::EGUIET_STATIC_TEXT);
-    showPassButton = layoutElement<gui::IGUIButton>(layout, "bshowpass", gui::EGUIET_BUTTON);
+    accountEdit = findLayoutElement<gui::IGUIEditBox>(layout, "accountEdit", gui::EGUIET_EDIT_BOX);
+    passEdit = findLayoutElement<gui::IGUIEditBox>(layout, "passEdit", gui::EGUIET_EDIT_BOX);
+    cancelButton = findLayoutElement<gui::IGUIButton>(layout, "cancelBut", gui::EGUIET_BUTTON);
+    connectButton = findLayoutElement<gui::IGUIButton>(layout, "connectBut", gui::EGUIET_BUTTON);
+    webpageButton = findLayoutElement<gui::IGUIButton>(layout, "webpageBut", gui::EGUIET_BUTTON);
+    homepageText = findLayoutElement<gui::IGUIStaticText>(layout, "thomepage", gui::EGUIET_STATIC_TEXT);
+    waitText = findLayoutElement<gui::IGUIStaticText>(layout, "twait", gui::EGUIET_STATIC_TEXT);
+    showPassButton = findLayoutElement<gui::IGUIButton>(layout, "bshowpass", gui::EGUIET_BUTTON);
     if (webpageButton && webpageButton->getText()) {
         const std::wstring wrapped = makeWordWrappedText(
             webpageButton->getText(), static_cast<u32>(webpageButton->getRelativePosition().getWidth()),
@@ -112,24 +100,24 @@ void UpdateManager::buildAccountScreens() {
                                            video::SColor(255, 255, 255, 255), nullptr, loginWindow, waitRect);
         waitSpinner->drop();  // the window holds it
     }
-    setStyle(showPassButton, host->getButtonStyle("eyeNormal"));
+    setButtonStyle(showPassButton, host->getButtonStyle("eyeNormal"));
     updateCreateAccountGUI(createAccountInApp);
-    setStyle(cancelButton, host->getButtonStyle("cancellation"));
-    setStyle(connectButton, host->getButtonStyle("confirmation"));
+    setButtonStyle(cancelButton, host->getButtonStyle("cancellation"));
+    setButtonStyle(connectButton, host->getButtonStyle("confirmation"));
 
     addFullscreenGUIWindow(device, host->getPath("media/GUI/createAccount.gui"), createAccountWindow, createAccountGUI);
     createAccountWindow->grab();
     host->addGUIElementTracker("CreateAccount", createAccountWindow);
     layout = createAccountGUI.get();
-    newAccountEdit = layoutElement<gui::IGUIEditBox>(layout, "eaccountid", gui::EGUIET_EDIT_BOX);
-    newPassEdit = layoutElement<gui::IGUIEditBox>(layout, "epass", gui::EGUIET_EDIT_BOX);
-    repeatPassEdit = layoutElement<gui::IGUIEditBox>(layout, "erepeatpass", gui::EGUIET_EDIT_BOX);
-    showNewPassButton = layoutElement<gui::IGUIButton>(layout, "bshow", gui::EGUIET_BUTTON);
-    createCancelButton = layoutElement<gui::IGUIButton>(layout, "bcancel", gui::EGUIET_BUTTON);
-    createButton = layoutElement<gui::IGUIButton>(layout, "bcreate", gui::EGUIET_BUTTON);
-    setStyle(createCancelButton, host->getButtonStyle("cancellation"));
-    setStyle(createButton, host->getButtonStyle("confirmation"));
-    setStyle(showNewPassButton, host->getButtonStyle("eyeNormal"));
+    newAccountEdit = findLayoutElement<gui::IGUIEditBox>(layout, "eaccountid", gui::EGUIET_EDIT_BOX);
+    newPassEdit = findLayoutElement<gui::IGUIEditBox>(layout, "epass", gui::EGUIET_EDIT_BOX);
+    repeatPassEdit = findLayoutElement<gui::IGUIEditBox>(layout, "erepeatpass", gui::EGUIET_EDIT_BOX);
+    showNewPassButton = findLayoutElement<gui::IGUIButton>(layout, "bshow", gui::EGUIET_BUTTON);
+    createCancelButton = findLayoutElement<gui::IGUIButton>(layout, "bcancel", gui::EGUIET_BUTTON);
+    createButton = findLayoutElement<gui::IGUIButton>(layout, "bcreate", gui::EGUIET_BUTTON);
+    setButtonStyle(createCancelButton, host->getButtonStyle("cancellation"));
+    setButtonStyle(createButton, host->getButtonStyle("confirmation"));
+    setButtonStyle(showNewPassButton, host->getButtonStyle("eyeNormal"));
     for (gui::IGUIEditBox* box : {newPassEdit, repeatPassEdit})
         if (box) box->setPasswordBox(true, kMask);
 
@@ -140,10 +128,10 @@ void UpdateManager::buildAccountScreens() {
 void UpdateManager::updateCreateAccountGUI(bool allowed) {
     std::cout << "createAccountInApp: " << (allowed ? 1 : 0) << "\n";
     createAccountInApp = allowed;
-    show(webpageButton, allowed);
-    show(homepageText, !allowed);
-    show(waitText, false);
-    show(waitSpinner, false);
+    showElement(webpageButton, allowed);
+    showElement(homepageText, !allowed);
+    showElement(waitText, false);
+    showElement(waitSpinner, false);
 }
 
 bool UpdateManager::onAccountEvent(gui::IGUIElement* caller) {
@@ -152,7 +140,7 @@ bool UpdateManager::onAccountEvent(gui::IGUIElement* caller) {
     if (caller == connectButton) {
         if (updateState == 0) login();
     } else if (caller == cancelButton) {
-        show(loginWindow, false);
+        showElement(loginWindow, false);
         keepRunningGUI = false;
     } else if (caller == webpageButton) {
         if (createAccountWindow) {
@@ -161,21 +149,21 @@ bool UpdateManager::onAccountEvent(gui::IGUIElement* caller) {
             bringToFrontRecursive(createAccountWindow);
         }
     } else if (caller == createCancelButton) {
-        show(createAccountWindow, false);
+        showElement(createAccountWindow, false);
     } else if (caller == createButton) {
         createAccount();
     } else if (caller == showPassButton) {
         if (passEdit) {
             const bool masked = !passEdit->isPasswordBox();
             passEdit->setPasswordBox(masked, kMask);
-            setStyle(showPassButton, host->getButtonStyle(masked ? "eyeNormal" : "eyeCrossedNormal"));
+            setButtonStyle(showPassButton, host->getButtonStyle(masked ? "eyeNormal" : "eyeCrossedNormal"));
         }
     } else if (caller == showNewPassButton) {
         if (newPassEdit) {
             const bool masked = !newPassEdit->isPasswordBox();
             for (gui::IGUIEditBox* box : {newPassEdit, repeatPassEdit})
                 if (box) box->setPasswordBox(masked, kMask);
-            setStyle(showNewPassButton, host->getButtonStyle(masked ? "eyeNormal" : "eyeCrossedNormal"));
+            setButtonStyle(showNewPassButton, host->getButtonStyle(masked ? "eyeNormal" : "eyeCrossedNormal"));
         }
     } else {
         return false;

@@ -4,6 +4,8 @@
 // and rebuilt after a screen change; and the screen loop that shows them.
 #include "online/packages/UpdateManager.h"
 
+#include "online/packages/ScreenElements.h"
+
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/ComboBoxItemHeight.h"
@@ -23,14 +25,6 @@ using namespace irr;
 
 namespace {
 
-// The element of the layout under the id when it is of the kind; null otherwise,
-// so that a layout without it leaves that part of the screen out.
-template <typename T>
-T* findElement(GUI* layout, const std::string& id, gui::EGUI_ELEMENT_TYPE type) {
-    gui::IGUIElement* element = layout ? layout->getElement(id) : nullptr;
-    return element && element->getType() == type ? static_cast<T*>(element) : nullptr;
-}
-
 int largestPowerOfTwoNotAbove(int size) {
     int power = 1;
     while (power * 2 <= size) power *= 2;
@@ -41,14 +35,6 @@ int largestPowerOfTwoNotAbove(int size) {
 bool isInsideFolder(const std::string& path, const std::string& folder) {
     if (path.compare(0, folder.size(), folder) != 0) return false;
     return path.size() == folder.size() || folder.empty() || folder.back() == '/' || path[folder.size()] == '/';
-}
-
-void setStyle(gui::IGUIElement* element, int style) {
-    if (element) element->setID(style);
-}
-
-void show(gui::IGUIElement* element, bool visible) {
-    if (element) element->setVisible(visible);
 }
 
 }  // namespace
@@ -139,21 +125,21 @@ void UpdateManager::initScreenRelated() {
     updatesWindow->grab();
     host->addGUIElementTracker("NormalDownload", updatesWindow);
     GUI* layout = updatesGUI.get();
-    deviceAccountText = findElement<gui::IGUIStaticText>(layout, "subId", gui::EGUIET_STATIC_TEXT);
-    changeButton = findElement<gui::IGUIButton>(layout, "Change", gui::EGUIET_BUTTON);
-    closeButton = findElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
-    checkButton = findElement<gui::IGUIButton>(layout, "Check", gui::EGUIET_BUTTON);
-    helpButton = findElement<gui::IGUIButton>(layout, "Help", gui::EGUIET_BUTTON);
-    moveDataButton = findElement<gui::IGUIButton>(layout, "moveData", gui::EGUIET_BUTTON);
-    availListBox = findElement<gui::IGUIListBox>(layout, "UpAvailList", gui::EGUIET_LIST_BOX);
-    downloadButton = findElement<gui::IGUIButton>(layout, "Download", gui::EGUIET_BUTTON);
-    installedListBox = findElement<gui::IGUIListBox>(layout, "InstalledList", gui::EGUIET_LIST_BOX);
-    removeButton = findElement<gui::IGUIButton>(layout, "Remove", gui::EGUIET_BUTTON);
+    deviceAccountText = findLayoutElement<gui::IGUIStaticText>(layout, "subId", gui::EGUIET_STATIC_TEXT);
+    changeButton = findLayoutElement<gui::IGUIButton>(layout, "Change", gui::EGUIET_BUTTON);
+    closeButton = findLayoutElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
+    checkButton = findLayoutElement<gui::IGUIButton>(layout, "Check", gui::EGUIET_BUTTON);
+    helpButton = findLayoutElement<gui::IGUIButton>(layout, "Help", gui::EGUIET_BUTTON);
+    moveDataButton = findLayoutElement<gui::IGUIButton>(layout, "moveData", gui::EGUIET_BUTTON);
+    availListBox = findLayoutElement<gui::IGUIListBox>(layout, "UpAvailList", gui::EGUIET_LIST_BOX);
+    downloadButton = findLayoutElement<gui::IGUIButton>(layout, "Download", gui::EGUIET_BUTTON);
+    installedListBox = findLayoutElement<gui::IGUIListBox>(layout, "InstalledList", gui::EGUIET_LIST_BOX);
+    removeButton = findLayoutElement<gui::IGUIButton>(layout, "Remove", gui::EGUIET_BUTTON);
     if (deviceAccountText)
         deviceAccountText->setText((L"Device Account Id: " + convertUtf8ToWString(subId)).c_str());
-    setStyle(checkButton, host->getButtonStyle("confirmation"));
-    setStyle(downloadButton, host->getButtonStyle("confirmation"));
-    setStyle(removeButton, host->getButtonStyle("cancellation"));
+    setButtonStyle(checkButton, host->getButtonStyle("confirmation"));
+    setButtonStyle(downloadButton, host->getButtonStyle("confirmation"));
+    setButtonStyle(removeButton, host->getButtonStyle("cancellation"));
     if (moveDataButton) moveDataButton->setVisible(false);
     for (gui::IGUIListBox* list : {availListBox, installedListBox})
         if (list) list->setItemHeight(rowHeight);
@@ -161,15 +147,15 @@ void UpdateManager::initScreenRelated() {
     addFullscreenGUIWindow(device, host->getPath("media/GUI/moveUpdates.gui"), moveWindow, moveGUI);
     moveWindow->grab();
     layout = moveGUI.get();
-    terrainCheck = findElement<gui::IGUICheckBox>(layout, "TerrainC", gui::EGUIET_CHECK_BOX);
-    imageCheck = findElement<gui::IGUICheckBox>(layout, "ImageC", gui::EGUIET_CHECK_BOX);
-    chartCheck = findElement<gui::IGUICheckBox>(layout, "ChartC", gui::EGUIET_CHECK_BOX);
-    moveButton = findElement<gui::IGUIButton>(layout, "Move", gui::EGUIET_BUTTON);
-    newFreeText = findElement<gui::IGUIStaticText>(layout, "newFreeText", gui::EGUIET_STATIC_TEXT);
-    locationText = findElement<gui::IGUIStaticText>(layout, "LocationText", gui::EGUIET_STATIC_TEXT);
-    freeText = findElement<gui::IGUIStaticText>(layout, "FreeText", gui::EGUIET_STATIC_TEXT);
-    moveCloseButton = findElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
-    locationList = findElement<gui::IGUIComboBox>(layout, "cLocList", gui::EGUIET_COMBO_BOX);
+    terrainCheck = findLayoutElement<gui::IGUICheckBox>(layout, "TerrainC", gui::EGUIET_CHECK_BOX);
+    imageCheck = findLayoutElement<gui::IGUICheckBox>(layout, "ImageC", gui::EGUIET_CHECK_BOX);
+    chartCheck = findLayoutElement<gui::IGUICheckBox>(layout, "ChartC", gui::EGUIET_CHECK_BOX);
+    moveButton = findLayoutElement<gui::IGUIButton>(layout, "Move", gui::EGUIET_BUTTON);
+    newFreeText = findLayoutElement<gui::IGUIStaticText>(layout, "newFreeText", gui::EGUIET_STATIC_TEXT);
+    locationText = findLayoutElement<gui::IGUIStaticText>(layout, "LocationText", gui::EGUIET_STATIC_TEXT);
+    freeText = findLayoutElement<gui::IGUIStaticText>(layout, "FreeText", gui::EGUIET_STATIC_TEXT);
+    moveCloseButton = findLayoutElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
+    locationList = findLayoutElement<gui::IGUIComboBox>(layout, "cLocList", gui::EGUIET_COMBO_BOX);
     usableDirs = host->getStorageLocations();
     if (locationList) {
         setComboBoxItemHeight(environment, locationList, rowHeight);
@@ -394,10 +380,10 @@ void UpdateManager::startGUI() {
     device->getGUIEnvironment()->setFocus(updatesWindow);
     if (subId.empty() && loginWindow) {
         getGlobalFeatures(host->getRPC(), this, 4);
-        show(waitText, true);
-        show(waitSpinner, true);
-        show(homepageText, false);
-        show(webpageButton, false);
+        showElement(waitText, true);
+        showElement(waitSpinner, true);
+        showElement(homepageText, false);
+        showElement(webpageButton, false);
         loginWindow->setVisible(true);
         device->getGUIEnvironment()->setFocus(loginWindow);
         bringToFrontRecursive(loginWindow);

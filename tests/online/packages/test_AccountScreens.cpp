@@ -19,6 +19,7 @@
 #include "support/EngineFixtures.h"
 #include "support/MessageBoxes.h"
 #include "util/IniFile.h"
+#include "ScreenSteps.h"
 #include "UpdateManagerFakes.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 namespace fs = std::filesystem;
 using namespace irr;
 using namespace updatefakes;
+using screensteps::guiEvent;
 
 namespace {
 
@@ -79,14 +81,6 @@ TEST(AccountInput, LoginAndNewAccountChecksRefuseBeforeAnythingIsSent) {
     }
 }
 
-SEvent guiEvent(gui::IGUIElement* caller, gui::EGUI_EVENT_TYPE type) {
-    SEvent event{};
-    event.EventType = EET_GUI_EVENT;
-    event.GUIEvent.Caller = caller;
-    event.GUIEvent.EventType = type;
-    return event;
-}
-
 class AccountHost : public FakeHost {
 public:
     using FakeHost::FakeHost;
@@ -105,13 +99,9 @@ protected:
     void SetUp() override {
         NullDeviceTest::SetUp();
         initURLLibraryGlobally();
-        const fs::path media = fs::path(QUARVEN_SOURCE_DIR) / "media";
-        fs::create_directories(home.path("media/GUI"));
-        fs::create_directories(home.path("data"));
-        for (const char* file : {"GUI/updates.gui", "GUI/updates_portrait.gui", "GUI/moveUpdates.gui", "GUI/login.gui",
-                                 "GUI/createAccount.gui", "lbox_checked.png", "lbox_unchecked.png"})
-            fs::copy_file(media / file, home.path(std::string("media/") + file));
-        setNonceHandshakeText(IniFile((media / "account.ini").string()).get("", "nonceHandshake"));
+        screensteps::copyScreenMedia(home);
+        setNonceHandshakeText(
+            IniFile(std::string(QUARVEN_SOURCE_DIR) + "/media/account.ini").get("", "nonceHandshake"));
     }
     void TearDown() override {
         manager.reset();
@@ -140,20 +130,12 @@ protected:
     // The manager of a home without an account; its screen loop runs the steps, one per pass, then "Close".
     void start(bool realClientAtOnce = true) {
         host = new AccountHost(home, rpc, device, gui::EGET_MESSAGEBOX_NO);
-        host->answered = true;
         host->blocking = blocking.get();
         if (realClientAtOnce) host->realRPC = client.get();
-        host->onYield = [this] {
+        runner.everyPass = [this] {
             if (client) client->update();
-            if (!steps.empty()) {
-                auto step = steps.front();
-                steps.pop_front();
-                step();
-            } else if (!closeQueued) {
-                closeQueued = true;
-                host->queued.push_back(guiEvent(manager->getUpdatesGUI()->getElement("Close"), gui::EGET_BUTTON_CLICKED));
-            }
         };
+        runner.install(host, [this] { return manager.get(); });
         manager = std::make_unique<UpdateManager>(std::make_unique<FakeTileUI>(tileAsks),
                                                   std::unique_ptr<IUpdateManagerHost>(host));
     }
@@ -190,8 +172,9 @@ protected:
     AccountHost* host = nullptr;
     std::vector<bool> tileAsks;
     std::unique_ptr<UpdateManager> manager;
-    std::deque<std::function<void()>> steps;
-    bool closeQueued = false;
+    screensteps::StepRunner runner;
+    std::deque<std::function<void()>>& steps = runner.steps;
+    bool& closeQueued = runner.closeQueued;
 };
 
 TEST_F(AccountScreens, EachLoginAnswerShowsItsBoxAndOnlySuccessStoresTheSealedAccount) {
