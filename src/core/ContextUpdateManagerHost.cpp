@@ -143,7 +143,9 @@ void ContextUpdateManagerHost::addGUIElementTracker(const std::string& name, irr
 }
 
 void ContextUpdateManagerHost::showManualPage(const std::string& page) {
-    gotoAMLManualPage(context->panelEnvironment(), context->languageManager(), page);
+    const std::string folder = "media/amlDoc/";
+    gotoAMLManualPage(context->panelEnvironment(), context->languageManager(),
+                      page.compare(0, folder.size(), folder) == 0 ? page.substr(folder.size()) : page);
 }
 
 namespace {

@@ -87,7 +87,7 @@ public:
     virtual Drawer2D* getDrawer() { return nullptr; }
     // Counts the time a screen is on view (the usage tracker) under the name.
     virtual void addGUIElementTracker(const std::string& /*name*/, irr::gui::IGUIElement* /*element*/) {}
-    // Opens the manual window on the page (a file of "media/amlDoc/").
+    // Opens the manual window on the AML page (its path below the home, in "media/amlDoc/").
     virtual void showManualPage(const std::string& /*page*/) {}
     // The web pages of the account: where an account is made, where a
     // forgotten password is reset (settings of the application).

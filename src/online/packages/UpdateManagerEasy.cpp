@@ -191,7 +191,8 @@ void UpdateManager::showEasyGUI() {
         const std::wstring countries =
             makeWordWrappedText(area.countryList, static_cast<u32>(listWidth * 0.72307694), font, true, true);
         const f32 countriesHeight = font ? static_cast<f32>(font->getDimension(countries.c_str()).Height) : 0.0f;
-        f32 rowSpace = 0.65f * countriesHeight / static_cast<f32>(listHeight);
+        // A few hundredths more than the text's own height: its last line must not touch the row's edge.
+        f32 rowSpace = 0.65f * 1.04f * countriesHeight / static_cast<f32>(listHeight);
         if (rowSpace <= 0.25f) rowSpace = 0.25f;
         AggregateGUIElement* row = new AggregateGUIElement(environment, rowSpace, 1.0f, rowSpace, 1.0f, false, true,
                                                            false, {}, {}, false, 4, nullptr, nullptr,
@@ -265,7 +266,7 @@ void UpdateManager::showEasyGUI() {
                 if (gui.Caller == advanced) {
                     step = 3;
                 } else if (gui.Caller == worldMap) {
-                    host->showManualPage("worldmap.aml");
+                    host->showManualPage("media/amlDoc/worldmap.aml");
                 } else {
                     for (size_t i = 0; i < items.size(); ++i)
                         if (gui.Caller == items[i].areaButton && !openBox) {
