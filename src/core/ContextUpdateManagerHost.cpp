@@ -17,7 +17,11 @@
 #include "sensors/manager/SensorManager.h"
 #include "terrain/TerrainIndexFile.h"
 #include "terrain/TerrainManager.h"
+#include "online/stats/QuarvenAppTracker.h"
+#include "panels/MessageOverlay.h"
 #include "util/IniFile.h"
+
+#include <irrlicht.h>
 
 #include <list>
 
@@ -119,5 +123,66 @@ int ContextUpdateManagerHost::getBatteryState() {
 }
 
 void ContextUpdateManagerHost::log(const std::string& text) { writeLog(text, Logger::kToBoth, 0); }
+
+void ContextUpdateManagerHost::updateNonMessageYArea(int top, int bottom) {
+    if (MessageOverlay* messages = context->messageOverlay()) messages->updateNonMessageYArea(top, bottom);
+}
+
+void ContextUpdateManagerHost::clearNonMessageYArea() {
+    if (MessageOverlay* messages = context->messageOverlay()) messages->clearNonMessageYArea();
+}
+
+void ContextUpdateManagerHost::removeMessage(void* owner) {
+    if (MessageOverlay* messages = context->messageOverlay()) messages->removeMessage(owner);
+}
+
+Drawer2D* ContextUpdateManagerHost::getDrawer() { return context->getDrawer(); }
+
+void ContextUpdateManagerHost::addGUIElementTracker(const std::string& name, irr::gui::IGUIElement* element) {
+    if (context->appTracker()) context->appTracker()->addGUIElementTracker(name, element);
+}
+
+void ContextUpdateManagerHost::showManualPage(const std::string& page) {
+    const std::string folder = "media/amlDoc/";
+    gotoAMLManualPage(context->panelEnvironment(), context->languageManager(),
+                      page.compare(0, folder.size(), folder) == 0 ? page.substr(folder.size()) : page);
+}
+
+namespace {
+// The account's web pages are settings beside the nonce handshake; the defaults lie in a reserved domain.
+std::string accountSetting(Context* context, const char* key, const char* fallback) {
+    const std::string value = IniFile(context->getPath("media/account.ini")).get("", key);
+    return value.empty() ? fallback : value;
+}
+}  // namespace
+
+std::string ContextUpdateManagerHost::getAccountPage() {
+    return accountSetting(context, "accountPage", "https://quarven.invalid/account");
+}
+
+std::string ContextUpdateManagerHost::getLoginPage() {
+    return accountSetting(context, "loginPage", "https://quarven.invalid/login");
+}
+
+void ContextUpdateManagerHost::setStoragePath(DataKind kind, const std::string& base) {
+    SystemManager* system = context->systemManager();
+    if (kind == TERRAIN_DATA) system->setTerrainPath(base);
+    if (kind == IMAGE_DATA) system->setImagePath(base);
+    if (kind == CHART_DATA) system->setDataPath(base);
+    system->savePaths();
+}
+
+uint64_t ContextUpdateManagerHost::countFileSize(const std::string& folder, uint64_t& bytes) {
+    return ::countFileSize(context->getIrrlichtDevice()->getFileSystem(), folder, bytes);
+}
+
+uint64_t ContextUpdateManagerHost::getFileSystemBlockSize(const std::string& path) {
+    return ::getFileSystemBlockSize(path);
+}
+
+std::list<std::pair<std::string, std::string>> ContextUpdateManagerHost::copyFiles(const std::string& source,
+                                                                                   const std::string& target) {
+    return ::copyFiles(context->getIrrlichtDevice(), source, target);
+}
 
 template class ContextDialogLoopHost<IUpdateManagerHost>;

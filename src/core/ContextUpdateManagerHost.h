@@ -33,4 +33,17 @@ public:
     int getBatteryState() override;
     int getRecommendedButtonHeight() override;
     void log(const std::string& text) override;
+    void updateNonMessageYArea(int top, int bottom) override;
+    void clearNonMessageYArea() override;
+    void removeMessage(void* owner) override;
+    Drawer2D* getDrawer() override;
+    void addGUIElementTracker(const std::string& name, irr::gui::IGUIElement* element) override;
+    void showManualPage(const std::string& page) override;
+    std::string getAccountPage() override;
+    std::string getLoginPage() override;
+    void setStoragePath(DataKind kind, const std::string& base) override;
+    uint64_t countFileSize(const std::string& folder, uint64_t& bytes) override;
+    uint64_t getFileSystemBlockSize(const std::string& path) override;
+    std::list<std::pair<std::string, std::string>> copyFiles(const std::string& source,
+                                                             const std::string& target) override;
 };

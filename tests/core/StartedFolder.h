@@ -18,5 +18,8 @@ inline void prepareStartedFolder(const TempDir& dir, const std::string& folder) 
     dir.write(prefix + "data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root +
                                             "\nData = " + root + "\nLogs = " + root + "\nSubId = \n");
     dir.write(prefix + firstStartMarkerPath(root).substr(root.size()), "");
+    // The demo package installed, as the run script leaves it: no first-run package screens.
+    dir.write(prefix + "data/Packages/DataDemoAlps.ini",
+              TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/DataDemoAlps.ini"));
 }
 

@@ -7,7 +7,8 @@
 // set-up (easy and advanced), the panel setup window, the aircraft setup window
 // with its engine sensor configurator, a profile's data form and checklist
 // editor, and the settings forms of
-// a gauge and of the GDL90 receiver. Each screen is saved as
+// a gauge and of the GDL90 receiver, the package screens (log-in, account
+// creation, updates window, first-run chooser). Each screen is saved as
 // "<folder>/<orientation>-<screen>.png" and checked (tests/tour/ScreenChecks.h).
 //
 //   quarven-test-driver --full --home DIR --size W H Tour <folder> <orientation>
@@ -43,6 +44,9 @@
 #include "util/IniFile.h"
 #include "util/timing.h"
 #include "chart/store/ExtendedChart.h"
+#include "gui/widgets/CMBox.h"
+#include "online/packages/UpdateManager.h"
+#include "online/rpc/IRPCValue.h"
 #include "weather/FISDataManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/LayoutEditor.h"
@@ -607,6 +611,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
         if (Menu* bar = panels->getMenu()) bar->setVisible(true);
     }
 
+<<<<<<< HEAD
     // The setup list over the gauges' page and the help list over the next one (the map beside the glide
     // computer), opened as the pilot opens them (the menu button, then the gear or the help icon); a tap
     // beside a list closes it. The wide help list would leave of the gauges' warning lamp only its plain
@@ -627,6 +632,51 @@ QUARVEN_DRIVER_SCENE(Tour) {
         while (device->run() && !tour.idle()) driverRunProgramFrame(scene);
         tour.missedWhatIsLeft();
         if (!setupList) panels->previousPage();
+=======
+    // The package screens as a start without an account shows them: the log-in screen over the updates
+    // window, the account creation, the updates window; then the first-run chooser over the updates window,
+    // opened by an account's list of one whole area (Europe with its terrain and tiles) and the USA's chart data.
+    if (UpdateManager* packages = context->updateManager()) {
+        if (Menu* bar = panels->getMenu()) bar->setVisible(false);
+        tour.expect({"packages-login",
+                     [packages] {
+                         return trulyVisible(packages->getLoginWindow()) && !packages->getCreateAccountWindow()->isVisible();
+                     },
+                     [packages] {
+                         packages->getCreateAccountWindow()->setVisible(true);
+                         bringToFrontRecursive(packages->getCreateAccountWindow());
+                     }});
+        tour.expect({"packages-create", [packages] { return trulyVisible(packages->getCreateAccountWindow()); },
+                     [packages] {
+                         packages->getCreateAccountWindow()->setVisible(false);
+                         packages->getLoginWindow()->setVisible(false);
+                     }});
+        tour.expect({"packages-updates",
+                     [packages] {
+                         return trulyVisible(packages->getUpdatesWindow()) && !packages->getLoginWindow()->isVisible();
+                     },
+                     [&, packages] { tapOn(device, packages->getUpdatesGUI()->getElement("Close")); }});
+        packages->startGUI();
+        tour.missedWhatIsLeft();
+        // The no-data message the chooser removes fades for a second: the picture waits for it to go.
+        tour.expect({"packages-chooser",
+                     [&] { return tour.button(L"Advanced") != nullptr && !context->messageOverlay()->isMessageBoxFading(); },
+                     [&] { tour.clickText(L"Advanced"); }});
+        auto* offer = new ArrayValue();
+        for (const char* name : {"POI-All", "Data-Europe", "OSM-Europe", "Data-Rest", "OSM-Rest", "Terrain-Europe",
+                                 "Tiles-Europe", "Data-USA", "OSM-USA"}) {
+            auto* record = new ObjectValue();
+            record->members["name"] = new StringValue(name);
+            record->members["version"] = new LongValue(1);
+            record->members["spaceReq"] = new LongValue(std::string(name).rfind("Terrain", 0) == 0 ? 2100000000 : 45000000);
+            offer->elements.push_back(record);
+        }
+        packages->getUpdatesWindow()->setVisible(true);
+        packages->OnProcedureResult(offer, 2);
+        packages->getUpdatesWindow()->setVisible(false);
+        tour.missedWhatIsLeft();
+        if (Menu* bar = panels->getMenu()) bar->setVisible(true);
+>>>>>>> w8-acct
     }
 
     // The settings forms of a gauge and of the receiver, on copies.

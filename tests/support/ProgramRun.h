@@ -37,9 +37,16 @@ inline bool haveDisplay() {
 
 // The program with the given home: a link to the built program inside it, so
 // the home is that folder.
+// With the demo package's information file, as scripts/run.sh installs it,
+// the program starts without the first-run package screens.
 struct Home {
-    explicit Home(const std::string& builtProgram = QUARVEN_PROGRAM) {
+    explicit Home(const std::string& builtProgram = QUARVEN_PROGRAM, bool withDemoPackage = true) {
         std::filesystem::create_symlink(builtProgram, dir.path("quarven"));
+        if (withDemoPackage) {
+            std::filesystem::create_directories(dir.path("data/Packages"));
+            std::filesystem::copy_file(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/DataDemoAlps.ini",
+                                       dir.path("data/Packages/DataDemoAlps.ini"));
+        }
     }
     std::string program() const { return dir.path("quarven"); }
     // The program's log files, wherever the storage locations put its log folder.

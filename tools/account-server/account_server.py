@@ -5,6 +5,7 @@ one request object per line, on the loopback interface only.
 It answers "getNonce" (a fresh random nonce) and "sendClientStats" (true);
 with --account FILE also the package manager's calls from that JSON file:
   {"accounts": {"<subId>": ["<package name>", ...]},
+   "passwords": {"<subId>": "<password>"},
    "info": "<folder of the packages' information files>",
    "features": {"Default.createAccountInApp": "1"},
    "upgrade": {"major": 3, "minor": 3, "url": "https://..."}}
@@ -12,7 +13,13 @@ with --account FILE also the package manager's calls from that JSON file:
 and "Size" x "SizeMult" of their information files, "getInfoFiles" [subId,
 [names]] sends those files of the account's packages, "getGlobalFeatures" the
 features and "getUpgradeInfo" the upgrade notice (3.2, no newer version, when
-there is none); an unknown account gets an error. Other methods get "Method
+there is none); an unknown account gets an error. "authenticate" [account,
+password, device] answers 0 (logged in), 1 (wrong password) or 2 (unknown
+account); "createAccount" [e-mail, password, nonce, answer] answers 0 when the
+nonce was not issued by this server or the answer is not the SHA-256 of nonce
+and handshake text (--handshake-file, "nonceHandshake" of media/account.ini),
+1 when the account exists, else 2 and adds it, without packages, to the
+account file (tests give a copy). Passwords are never printed. Other methods get "Method
 not found". A script of replies (a JSON list, one
 entry per POST, used up in order) replaces the answer of the next POSTs:
   {"body": text, "status": 200, "content_type": "application/json",
@@ -31,6 +38,7 @@ a call of the method with id 77), "closeMidMessage" (half an answer, then
 the connection is closed); other methods get "Method not found".
 """
 import argparse
+import hashlib
 import http.server
 import json
 import os
@@ -44,6 +52,12 @@ import zlib
 
 
 ACCOUNT = None
+ACCOUNT_FILE = None
+HANDSHAKE = ""
+ISSUED_NONCES = set()
+LOCK = threading.Lock()
+# Methods whose second parameter is a password: printed masked.
+SECRET_METHODS = ("authenticate", "createAccount")
 
 
 def read_info(folder, name):
@@ -97,10 +111,60 @@ def answer_packages(method, params):
     return {"result": files}
 
 
+def read_handshake(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if "=" in line and line.split("=", 1)[0].strip() == "nonceHandshake":
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return ""
+
+
+def answer_account(method, params):
+    texts = [p if isinstance(p, str) else "" for p in params]
+    accounts = ACCOUNT.setdefault("accounts", {})
+    passwords = ACCOUNT.setdefault("passwords", {})
+    if method == "authenticate":
+        account, password = (texts + ["", ""])[:2]
+        if account not in accounts:
+            return {"result": 2}
+        return {"result": 0 if passwords.get(account) == password else 1}
+    email, password, nonce, solved = (texts + ["", "", "", ""])[:4]
+    with LOCK:
+        issued = nonce in ISSUED_NONCES
+        ISSUED_NONCES.discard(nonce)
+        expected = hashlib.sha256((nonce + HANDSHAKE).encode("utf-8")).hexdigest()
+        if not issued or solved != expected:
+            return {"result": 0}
+        if email in accounts:
+            return {"result": 1}
+        accounts[email] = []
+        passwords[email] = password
+        if ACCOUNT_FILE:
+            with open(ACCOUNT_FILE, "w") as f:
+                json.dump(ACCOUNT, f)
+    return {"result": 2}
+
+
+def printable_params(method, params):
+    if method in SECRET_METHODS and isinstance(params, list) and len(params) > 1:
+        params = list(params)
+        params[1] = "***"
+    return json.dumps(params)
+
+
 def answer(request):
     method = request.get("method")
     if method == "getNonce":
-        return {"result": secrets.token_hex(16)}
+        nonce = secrets.token_hex(16)
+        with LOCK:
+            ISSUED_NONCES.add(nonce)
+        return {"result": nonce}
+    if ACCOUNT is not None and method in SECRET_METHODS:
+        params = request.get("params")
+        return answer_account(method, params if isinstance(params, list) else [])
     if method == "sendClientStats":
         return {"result": True}
     if ACCOUNT is not None and method in ("getSubscriptionData", "getInfoFiles", "getGlobalFeatures",
@@ -135,7 +199,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     out.write(json.dumps({"path": self.path, "body": body, "requests": requests}) + "\n")
             for request in requests:
                 print("POST %s %s %s" % (self.path, request.get("method", "?"),
-                                         json.dumps(request.get("params"))), flush=True)
+                                         printable_params(request.get("method"), request.get("params"))), flush=True)
         if step is None:
             if self.path != "/rpc":
                 self.reply(404, "text/plain", "not found\n")
@@ -285,9 +349,15 @@ def main():
     parser.add_argument("--record", help="every POST appended here as one JSON line")
     parser.add_argument("--script", help="JSON list of replies for the next POSTs")
     parser.add_argument("--account", help="JSON file of accounts and their packages")
+    parser.add_argument("--handshake-file", help="INI file with the nonce handshake text (nonceHandshake)",
+                        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "media",
+                                             "account.ini"))
     args = parser.parse_args()
+    global HANDSHAKE
+    HANDSHAKE = read_handshake(args.handshake_file)
     if args.account:
-        global ACCOUNT
+        global ACCOUNT, ACCOUNT_FILE
+        ACCOUNT_FILE = args.account
         with open(args.account) as f:
             ACCOUNT = json.load(f)
     if args.tcp:

@@ -5,6 +5,7 @@
 #include "gui/widgets/EditType.h"
 #include "gui/widgets/TouchKey.h"
 
+#include <IGUIEditBox.h>
 #include <IGUIElement.h>
 #include <IGUIEnvironment.h>
 #include <IVideoDriver.h>
@@ -136,7 +137,10 @@ void WipeInput::render() {
     const core::vector2d<f32> oldScale = font->getDefaultScale();
     font->setDefaultScale(core::vector2d<f32>(s, s));
     gui::IGUIElement* focus = environment->getFocus();
-    if (focus && focus->getID() != MULTILINE_STRING_EDIT) {
+    // A password is never shown in the clear, not even in the preview.
+    const bool secret = focus && focus->getType() == gui::EGUIET_EDIT_BOX &&
+                        static_cast<gui::IGUIEditBox*>(focus)->isPasswordBox();
+    if (focus && focus->getID() != MULTILINE_STRING_EDIT && !secret) {
         const s32 textHeight = static_cast<s32>(font->getDimension(L"O").Height);
         const core::rect<s32> box(screenWidth - 3 * keyWidth, keyHeight, screenWidth - keyWidth,
                                   keyHeight + textHeight);

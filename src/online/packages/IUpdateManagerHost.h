@@ -10,14 +10,19 @@
 #include "gui/widgets/IDialogLoopHost.h"
 #include "online/packages/PackageDownloader.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iostream>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BlockingProcedureCaller;
+class Drawer2D;
 class IRPC;
-namespace irr { class IrrlichtDevice; }
+namespace irr { class IrrlichtDevice; namespace gui { class IGUIElement; } }
 
 class IUpdateManagerHost : public IDialogLoopHost {
 public:
@@ -72,4 +77,41 @@ public:
     virtual int getRecommendedButtonHeight() { return 48; }
     // A line for the log file and the console.
     virtual void log(const std::string& text) { std::cout << text; }
+
+    // The band of the screen (pixel rows) that overlay messages keep clear of; cleared again.
+    virtual void updateNonMessageYArea(int /*top*/, int /*bottom*/) {}
+    virtual void clearNonMessageYArea() {}
+    // Removes the overlay message of the owner key.
+    virtual void removeMessage(void* /*owner*/) {}
+    // The drawer of the busy indicator on the log-in screen; null: no indicator.
+    virtual Drawer2D* getDrawer() { return nullptr; }
+    // Counts the time a screen is on view (the usage tracker) under the name.
+    virtual void addGUIElementTracker(const std::string& /*name*/, irr::gui::IGUIElement* /*element*/) {}
+    // Opens the manual window on the AML page (its path below the home, in "media/amlDoc/").
+    virtual void showManualPage(const std::string& /*page*/) {}
+    // The web pages of the account: where an account is made, where a
+    // forgotten password is reset (settings of the application).
+    virtual std::string getAccountPage() { return "https://quarven.invalid/account"; }
+    virtual std::string getLoginPage() { return "https://quarven.invalid/login"; }
+
+    // The data kinds a storage location holds, each in a folder of its own.
+    enum DataKind { TERRAIN_DATA, IMAGE_DATA, CHART_DATA };
+    // The storage base of a data kind (a location's ".Quarven/" folder), kept at once.
+    virtual void setStoragePath(DataKind /*kind*/, const std::string& /*base*/) {}
+    // Moves a folder within one file system; false when it cannot (another file system among others).
+    virtual bool renameFolder(const std::string& from, const std::string& to) {
+        return std::rename(from.c_str(), to.c_str()) == 0;
+    }
+    // Entries and bytes below the folder, as the copy counts them.
+    virtual uint64_t countFileSize(const std::string& /*folder*/, uint64_t& bytes) {
+        bytes = 0;
+        return 0;
+    }
+    virtual uint64_t getFileSystemBlockSize(const std::string& /*path*/) { return 4096; }
+    // Copies the tree (with a progress display); the (source, target) pairs of
+    // the copied files, empty when anything failed.
+    virtual std::list<std::pair<std::string, std::string>> copyFiles(const std::string& /*source*/,
+                                                                     const std::string& /*target*/) {
+        return {};
+    }
 };

@@ -8,6 +8,7 @@
 #include "online/rpc/IRPCValue.h"
 #include "util/IniFile.h"
 #include "util/UDPSocket.h"
+#include "util/utf8.h"
 
 #include <irrlicht.h>
 
@@ -95,6 +96,11 @@ void UpdateManager::saveSubId(const std::string& accountId, const std::string& n
     account.set("", "password", sealPassword(newPassword, host->getPath("data/passwordKey")));
     account.save(accountFile);
     subId = accountId;
+    password = newPassword;
+    if (deviceAccountText)
+        deviceAccountText->setText((L"Device Account Id: " + convertUtf8ToWString(subId)).c_str());
+    for (gui::IGUIWindow* window : {loginWindow, createAccountWindow})
+        if (window) window->setVisible(false);
     requestSubscriptionData = true;
     subscriptionRequestPending = true;
 }

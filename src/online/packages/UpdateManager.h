@@ -27,10 +27,29 @@ class CMBox;
 class GUI;
 class IniFile;
 namespace irr {
-namespace gui { class IGUIButton; class IGUICheckBox; class IGUIComboBox; class IGUIListBox; class IGUIStaticText; class IGUIWindow; }
+namespace gui { class IGUIButton; class IGUICheckBox; class IGUIComboBox; class IGUIEditBox; class IGUIElement; class IGUIListBox; class IGUIStaticText; class IGUIWindow; }
 namespace video { class ITexture; class IVideoDriver; }
 }
 class IPv4UDPSocket;
+class SpinningGUIImage;
+
+// What is wrong with a log-in before anything is sent; empty when nothing is.
+std::wstring loginInputProblem(const std::string& account, const std::string& password);
+// What is wrong with a new account's e-mail address (trimmed) and password
+// (typed twice) before anything is sent; empty when nothing is.
+std::wstring newAccountInputProblem(const std::string& email, const std::string& password, const std::string& repeat);
+
+// One world area of the first-run chooser: its packages (tiles, terrain,
+// chart data) and the countries it covers.
+struct EasyDefinition {
+    std::wstring areaName;
+    std::vector<std::string> tilePackageNames;
+    std::vector<std::string> terrainPackageNames;
+    std::vector<std::string> dataPackageNames;
+    std::wstring countryList;
+};
+// The twenty areas, in the chooser's order.
+const std::vector<EasyDefinition>& easyDefinitions();
 
 // The tag a LAN web cache sends by UDP to announce itself.
 extern const char* const kWebCacheTag;
@@ -85,6 +104,12 @@ public:
     bool mustPreselectPackage(const SubscriptionDataElement& offered) const;
     // Stops the screen loop after its current pass.
     void stopGUI() { keepRunningGUI = false; }
+    // Shows the in-app account creation (allowed) or the hint where accounts are made.
+    void updateCreateAccountGUI(bool allowed);
+    // The first-run chooser of world areas, when nothing is installed and the updates window is shown.
+    void showEasyGUI();
+    // The free space of the location chosen in the move-data screen's list.
+    void updateSpace();
 
     void OnProcedureResult(IRPCValue* result, unsigned int callerId) override;
     void OnProcedureError(int code, const std::string& message, IRPCValue* data, unsigned int callerId) override;
@@ -124,7 +149,13 @@ public:
     // The screens' elements (the engine owns the windows; null before the first build).
     irr::gui::IGUIWindow* getUpdatesWindow() const { return updatesWindow; }
     irr::gui::IGUIWindow* getMoveWindow() const { return moveWindow; }
+    irr::gui::IGUIWindow* getLoginWindow() const { return loginWindow; }
+    irr::gui::IGUIWindow* getCreateAccountWindow() const { return createAccountWindow; }
     GUI* getUpdatesGUI() const { return updatesGUI.get(); }
+    GUI* getMoveGUI() const { return moveGUI.get(); }
+    GUI* getLoginGUI() const { return loginGUI.get(); }
+    GUI* getCreateAccountGUI() const { return createAccountGUI.get(); }
+    SpinningGUIImage* getWaitSpinner() const { return waitSpinner; }
     irr::gui::IGUIListBox* getAvailListBox() const { return availListBox; }
     irr::gui::IGUIListBox* getInstalledListBox() const { return installedListBox; }
     irr::gui::IGUIButton* getDownloadButton() const { return downloadButton; }
@@ -151,6 +182,16 @@ private:
     // The offered rows into the list box, with the check icons of the sprite bank.
     void showAvailableRows();
     void onScreenEvent(const irr::SEvent& event);
+    // The log-in and account-creation screens' buttons; true when the event was theirs.
+    bool onAccountEvent(irr::gui::IGUIElement* caller);
+    void buildAccountScreens();
+    void login();
+    void createAccount();
+    // The move-data screen: the request on "Move", the move on its "Yes", the copy on its "Yes".
+    void requestMove();
+    void moveData();
+    void copyData();
+    IUpdateManagerHost::DataKind chosenKind() const;
     void toggleSelectedRow();
     void refreshLocationTexts();
     void findLocations();
@@ -236,4 +277,35 @@ private:
     bool keepRunningGUI = false;
     CMBox* powerWarningBox = nullptr;
     CMBox* removeConfirmBox = nullptr;
+
+    // The move-data screen's further elements and the move in progress.
+    irr::gui::IGUICheckBox* chartCheck = nullptr;
+    irr::gui::IGUIButton* moveButton = nullptr;
+    irr::gui::IGUIStaticText* newFreeText = nullptr;
+    IUpdateManagerHost::StorageLocation selectedDir;
+    std::string moveSourcePath, moveTargetBase, moveTargetPath;
+    CMBox* moveConfirmBox = nullptr;
+    CMBox* copyConfirmBox = nullptr;
+
+    // The log-in screen.
+    irr::gui::IGUIWindow* loginWindow = nullptr;
+    std::unique_ptr<GUI> loginGUI;
+    irr::gui::IGUIEditBox* accountEdit = nullptr;
+    irr::gui::IGUIEditBox* passEdit = nullptr;
+    irr::gui::IGUIButton* cancelButton = nullptr;
+    irr::gui::IGUIButton* connectButton = nullptr;
+    irr::gui::IGUIButton* webpageButton = nullptr;
+    irr::gui::IGUIStaticText* homepageText = nullptr;
+    irr::gui::IGUIStaticText* waitText = nullptr;
+    irr::gui::IGUIButton* showPassButton = nullptr;
+    SpinningGUIImage* waitSpinner = nullptr;
+    // The account-creation screen.
+    irr::gui::IGUIWindow* createAccountWindow = nullptr;
+    std::unique_ptr<GUI> createAccountGUI;
+    irr::gui::IGUIEditBox* newAccountEdit = nullptr;
+    irr::gui::IGUIEditBox* newPassEdit = nullptr;
+    irr::gui::IGUIEditBox* repeatPassEdit = nullptr;
+    irr::gui::IGUIButton* showNewPassButton = nullptr;
+    irr::gui::IGUIButton* createCancelButton = nullptr;
+    irr::gui::IGUIButton* createButton = nullptr;
 };

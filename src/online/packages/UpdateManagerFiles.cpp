@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <irrlicht.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -251,7 +253,7 @@ void UpdateManager::renameOnStart() {
 
 void UpdateManager::checkInstalled() {
     if (!installedPackages.empty()) return;
-    // Without data the pilot is told how to get it; the updates window opens from the menu, since the
-    // homes the program's own tests start in hold no installed package and a window here would stop them.
-    host->setMessage(this, L"No data installed.\nUse an account to download chart/terrain data.", 1, 120000);
+    // Without any data the package screens open at once (they tell the pilot how to get some).
+    if (updatesWindow && updatesWindow->getParent()) updatesWindow->getParent()->bringToFront(updatesWindow);
+    startGUI();
 }

@@ -13,6 +13,7 @@
 #include "online/rpc/IRPCValue.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
+#include "util/timing.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
@@ -170,6 +171,7 @@ void UpdateManager::onPackageList(const IRPCValue* result) {
     std::sort(offeredPackages.begin(), offeredPackages.end(), isSubscriptionDataElementLess);
     fillAvailableRows();
     updateState = 0;
+    showEasyGUI();
 }
 
 void UpdateManager::fillAvailableRows() {
@@ -243,8 +245,7 @@ void UpdateManager::onGlobalFeatures(const IRPCValue* result) {
                 globalFeatures[member.first] = static_cast<const StringValue*>(member.second)->value;
     const auto found = globalFeatures.find("Default.createAccountInApp");
     const int inApp = found == globalFeatures.end() ? 0 : convertStringTo<int>(found->second);
-    // The account creation screen shows or hides its in-app form by this flag.
-    createAccountInApp = inApp != 0;
+    updateCreateAccountGUI(inApp != 0);
 }
 
 void UpdateManager::onUpgradeInfo(const IRPCValue* result) {
@@ -272,8 +273,11 @@ void UpdateManager::OnProcedureError(int code, const std::string& message, IRPCV
     if ((callerId == kSubscriptionDataId && subscriptionRequestPending) || callerId == kInfoFilesId) {
         subscriptionRequestPending = false;
         showMessage(convertUtf8ToWString(message) + kConnectionAdvice, 0.75f, 0.75f, true);
+    } else if (callerId == kGlobalFeaturesId) {
+        // Asked again while the log-in screen waits for it.
+        delay(50);
+        if (loginWindow && loginWindow->isVisible()) getGlobalFeatures(host->getRPC(), this, kGlobalFeaturesId);
     }
-    // A failed feature query is asked again while the login screen is open; that screen comes later.
     updateState = 0;
     delete data;
 }

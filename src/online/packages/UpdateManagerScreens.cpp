@@ -4,10 +4,14 @@
 // and rebuilt after a screen change; and the screen loop that shows them.
 #include "online/packages/UpdateManager.h"
 
+#include "online/packages/ScreenElements.h"
+
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/ComboBoxItemHeight.h"
 #include "gui/widgets/DialogLoop.h"
 #include "gui/widgets/GUI.h"
+#include "gui/widgets/SpinningGUIImage.h"
 #include "util/HumanReadableSpace.h"
 #include "util/IniFile.h"
 #include "util/utf8.h"
@@ -21,14 +25,6 @@ using namespace irr;
 
 namespace {
 
-// The element of the layout under the id when it is of the kind; null otherwise,
-// so that a layout without it leaves that part of the screen out.
-template <typename T>
-T* findElement(GUI* layout, const std::string& id, gui::EGUI_ELEMENT_TYPE type) {
-    gui::IGUIElement* element = layout ? layout->getElement(id) : nullptr;
-    return element && element->getType() == type ? static_cast<T*>(element) : nullptr;
-}
-
 int largestPowerOfTwoNotAbove(int size) {
     int power = 1;
     while (power * 2 <= size) power *= 2;
@@ -39,10 +35,6 @@ int largestPowerOfTwoNotAbove(int size) {
 bool isInsideFolder(const std::string& path, const std::string& folder) {
     if (path.compare(0, folder.size(), folder) != 0) return false;
     return path.size() == folder.size() || folder.empty() || folder.back() == '/' || path[folder.size()] == '/';
-}
-
-void setStyle(gui::IGUIElement* element, int style) {
-    if (element) element->setID(style);
 }
 
 }  // namespace
@@ -90,7 +82,10 @@ bool UpdateManager::mustPreselectPackage(const SubscriptionDataElement& offered)
 void UpdateManager::deleteScreens() {
     updatesGUI.reset();
     moveGUI.reset();
-    for (gui::IGUIWindow** window : {&updatesWindow, &moveWindow})
+    loginGUI.reset();
+    createAccountGUI.reset();
+    waitSpinner = nullptr;  // a child of the log-in window
+    for (gui::IGUIWindow** window : {&updatesWindow, &moveWindow, &loginWindow, &createAccountWindow})
         if (*window) {
             // Held by the manager: the GUI environment may have been cleared under it.
             if ((*window)->getParent()) (*window)->remove();
@@ -103,7 +98,7 @@ void UpdateManager::initScreenRelated() {
     IrrlichtDevice* device = host->getDevice();
     if (!device) return;
     // Boxes of the old screens are gone with them: their answers must not act.
-    powerWarningBox = removeConfirmBox = nullptr;
+    powerWarningBox = removeConfirmBox = moveConfirmBox = copyConfirmBox = nullptr;
     updatesAvailableBox = programUpdateBox = downloadsFinishedBox = removeAllBox = nullptr;
     gui::IGUIEnvironment* environment = device->getGUIEnvironment();
     gui::IGUISkin* skin = environment->getSkin();
@@ -128,22 +123,23 @@ void UpdateManager::initScreenRelated() {
                            host->getPath(host->isPortrait() ? "media/GUI/updates_portrait.gui" : "media/GUI/updates.gui"),
                            updatesWindow, updatesGUI);
     updatesWindow->grab();
+    host->addGUIElementTracker("NormalDownload", updatesWindow);
     GUI* layout = updatesGUI.get();
-    deviceAccountText = findElement<gui::IGUIStaticText>(layout, "subId", gui::EGUIET_STATIC_TEXT);
-    changeButton = findElement<gui::IGUIButton>(layout, "Change", gui::EGUIET_BUTTON);
-    closeButton = findElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
-    checkButton = findElement<gui::IGUIButton>(layout, "Check", gui::EGUIET_BUTTON);
-    helpButton = findElement<gui::IGUIButton>(layout, "Help", gui::EGUIET_BUTTON);
-    moveDataButton = findElement<gui::IGUIButton>(layout, "moveData", gui::EGUIET_BUTTON);
-    availListBox = findElement<gui::IGUIListBox>(layout, "UpAvailList", gui::EGUIET_LIST_BOX);
-    downloadButton = findElement<gui::IGUIButton>(layout, "Download", gui::EGUIET_BUTTON);
-    installedListBox = findElement<gui::IGUIListBox>(layout, "InstalledList", gui::EGUIET_LIST_BOX);
-    removeButton = findElement<gui::IGUIButton>(layout, "Remove", gui::EGUIET_BUTTON);
+    deviceAccountText = findLayoutElement<gui::IGUIStaticText>(layout, "subId", gui::EGUIET_STATIC_TEXT);
+    changeButton = findLayoutElement<gui::IGUIButton>(layout, "Change", gui::EGUIET_BUTTON);
+    closeButton = findLayoutElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
+    checkButton = findLayoutElement<gui::IGUIButton>(layout, "Check", gui::EGUIET_BUTTON);
+    helpButton = findLayoutElement<gui::IGUIButton>(layout, "Help", gui::EGUIET_BUTTON);
+    moveDataButton = findLayoutElement<gui::IGUIButton>(layout, "moveData", gui::EGUIET_BUTTON);
+    availListBox = findLayoutElement<gui::IGUIListBox>(layout, "UpAvailList", gui::EGUIET_LIST_BOX);
+    downloadButton = findLayoutElement<gui::IGUIButton>(layout, "Download", gui::EGUIET_BUTTON);
+    installedListBox = findLayoutElement<gui::IGUIListBox>(layout, "InstalledList", gui::EGUIET_LIST_BOX);
+    removeButton = findLayoutElement<gui::IGUIButton>(layout, "Remove", gui::EGUIET_BUTTON);
     if (deviceAccountText)
         deviceAccountText->setText((L"Device Account Id: " + convertUtf8ToWString(subId)).c_str());
-    setStyle(checkButton, host->getButtonStyle("confirmation"));
-    setStyle(downloadButton, host->getButtonStyle("confirmation"));
-    setStyle(removeButton, host->getButtonStyle("cancellation"));
+    setButtonStyle(checkButton, host->getButtonStyle("confirmation"));
+    setButtonStyle(downloadButton, host->getButtonStyle("confirmation"));
+    setButtonStyle(removeButton, host->getButtonStyle("cancellation"));
     if (moveDataButton) moveDataButton->setVisible(false);
     for (gui::IGUIListBox* list : {availListBox, installedListBox})
         if (list) list->setItemHeight(rowHeight);
@@ -151,17 +147,23 @@ void UpdateManager::initScreenRelated() {
     addFullscreenGUIWindow(device, host->getPath("media/GUI/moveUpdates.gui"), moveWindow, moveGUI);
     moveWindow->grab();
     layout = moveGUI.get();
-    terrainCheck = findElement<gui::IGUICheckBox>(layout, "TerrainC", gui::EGUIET_CHECK_BOX);
-    imageCheck = findElement<gui::IGUICheckBox>(layout, "ImageC", gui::EGUIET_CHECK_BOX);
-    locationText = findElement<gui::IGUIStaticText>(layout, "LocationText", gui::EGUIET_STATIC_TEXT);
-    freeText = findElement<gui::IGUIStaticText>(layout, "FreeText", gui::EGUIET_STATIC_TEXT);
-    moveCloseButton = findElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
-    locationList = findElement<gui::IGUIComboBox>(layout, "cLocList", gui::EGUIET_COMBO_BOX);
+    terrainCheck = findLayoutElement<gui::IGUICheckBox>(layout, "TerrainC", gui::EGUIET_CHECK_BOX);
+    imageCheck = findLayoutElement<gui::IGUICheckBox>(layout, "ImageC", gui::EGUIET_CHECK_BOX);
+    chartCheck = findLayoutElement<gui::IGUICheckBox>(layout, "ChartC", gui::EGUIET_CHECK_BOX);
+    moveButton = findLayoutElement<gui::IGUIButton>(layout, "Move", gui::EGUIET_BUTTON);
+    newFreeText = findLayoutElement<gui::IGUIStaticText>(layout, "newFreeText", gui::EGUIET_STATIC_TEXT);
+    locationText = findLayoutElement<gui::IGUIStaticText>(layout, "LocationText", gui::EGUIET_STATIC_TEXT);
+    freeText = findLayoutElement<gui::IGUIStaticText>(layout, "FreeText", gui::EGUIET_STATIC_TEXT);
+    moveCloseButton = findLayoutElement<gui::IGUIButton>(layout, "Close", gui::EGUIET_BUTTON);
+    locationList = findLayoutElement<gui::IGUIComboBox>(layout, "cLocList", gui::EGUIET_COMBO_BOX);
     usableDirs = host->getStorageLocations();
-    if (locationList)
+    if (locationList) {
+        setComboBoxItemHeight(environment, locationList, rowHeight);
         for (const IUpdateManagerHost::StorageLocation& location : usableDirs)
             locationList->addItem(convertUtf8ToWString(location.name).c_str(), 0);
+    }
 
+    buildAccountScreens();
     moveWindow->setVisible(false);
     updatesWindow->setVisible(false);
     if (availListBox) availListBox->setSpriteBank(skin->getSpriteBank());
@@ -177,6 +179,8 @@ void UpdateManager::OnScreenChanged() {
     downloadIndicationY = static_cast<int>(device->getVideoDriver()->getScreenSize().Height);
     const bool updatesShown = updatesWindow && updatesWindow->isVisible();
     const bool moveShown = moveWindow && moveWindow->isVisible();
+    const bool loginShown = loginWindow && loginWindow->isVisible();
+    const bool createShown = createAccountWindow && createAccountWindow->isVisible();
     deleteScreens();
     initScreenRelated();
     gui::IGUIEnvironment* environment = device->getGUIEnvironment();
@@ -190,6 +194,13 @@ void UpdateManager::OnScreenChanged() {
         moveWindow->setVisible(true);
         environment->setFocus(moveWindow);
     }
+    // The log-in screens ask for nothing anew: the pilot is typing.
+    for (const auto& shown : {std::make_pair(loginShown, loginWindow), std::make_pair(createShown, createAccountWindow)})
+        if (shown.first && shown.second) {
+            shown.second->setVisible(true);
+            environment->setFocus(shown.second);
+            requestSubscriptionData = false;
+        }
 }
 
 void UpdateManager::fillInstalledListGUI() {
@@ -254,13 +265,22 @@ void UpdateManager::onScreenEvent(const SEvent& event) {
     processEvent(event);
     if (event.EventType != EET_GUI_EVENT) return;
     const SEvent::SGUIEvent& gui = event.GUIEvent;
-    for (GUI* layout : {updatesGUI.get(), moveGUI.get()})
+    for (GUI* layout : {updatesGUI.get(), moveGUI.get(), loginGUI.get()})
         if (layout) layout->Update(gui);
     IrrlichtDevice* device = host->getDevice();
     gui::IGUIElement* caller = gui.Caller;
     switch (gui.EventType) {
     case gui::EGET_BUTTON_CLICKED:
-        if (caller == closeButton) {
+        if (onAccountEvent(caller)) {
+        } else if (caller == moveButton) {
+            requestMove();
+        } else if (caller == changeButton && loginWindow) {
+            if (homepageText) homepageText->setVisible(false);
+            if (webpageButton) webpageButton->setVisible(false);
+            loginWindow->setVisible(true);
+            device->getGUIEnvironment()->setFocus(loginWindow);
+            bringToFrontRecursive(loginWindow);
+        } else if (caller == closeButton) {
             keepRunningGUI = false;
         } else if (caller == helpButton) {
             host->showHelpPage("UpdateManager.hti");
@@ -298,6 +318,9 @@ void UpdateManager::onScreenEvent(const SEvent& event) {
     case gui::EGET_CHECKBOX_CHANGED:
         refreshLocationTexts();
         break;
+    case gui::EGET_COMBO_BOX_CHANGED:
+        if (caller == locationList) updateSpace();
+        break;
     case gui::EGET_LISTBOX_CHANGED:
     case gui::EGET_LISTBOX_SELECTED_AGAIN:
         if (caller == availListBox) toggleSelectedRow();
@@ -306,6 +329,10 @@ void UpdateManager::onScreenEvent(const SEvent& event) {
         if (powerWarningBox && caller == powerWarningBox) {
             powerWarningBox = nullptr;
             requestInfoFiles = true;
+        } else if (moveConfirmBox && caller == moveConfirmBox) {
+            moveData();
+        } else if (copyConfirmBox && caller == copyConfirmBox) {
+            copyData();
         } else if (removeConfirmBox && caller == removeConfirmBox) {
             removeConfirmBox = nullptr;
             const s32 row = installedListBox ? installedListBox->getSelected() : -1;
@@ -319,6 +346,8 @@ void UpdateManager::onScreenEvent(const SEvent& event) {
     case gui::EGET_MESSAGEBOX_NO:
         if (caller == powerWarningBox) powerWarningBox = nullptr;
         if (caller == removeConfirmBox) removeConfirmBox = nullptr;
+        if (caller == moveConfirmBox) moveConfirmBox = nullptr;
+        if (caller == copyConfirmBox) copyConfirmBox = nullptr;
         break;
     default:
         break;
@@ -341,11 +370,24 @@ void UpdateManager::startGUI() {
     } else if (!subId.empty() && availList.empty()) {
         requestPackageList();
     }
+    if (!host->isPortrait() && installedListBox)
+        host->updateNonMessageYArea(installedListBox->getAbsolutePosition().LowerRightCorner.Y,
+                                    static_cast<int>(device->getVideoDriver()->getScreenSize().Height));
     findLocations();
     refreshLocationTexts();
     fillInstalledListGUI();
     updatesWindow->setVisible(true);
     device->getGUIEnvironment()->setFocus(updatesWindow);
+    if (subId.empty() && loginWindow) {
+        getGlobalFeatures(host->getRPC(), this, 4);
+        showElement(waitText, true);
+        showElement(waitSpinner, true);
+        showElement(homepageText, false);
+        showElement(webpageButton, false);
+        loginWindow->setVisible(true);
+        device->getGUIEnvironment()->setFocus(loginWindow);
+        bringToFrontRecursive(loginWindow);
+    }
     const bool acceptedMessages = host->isAcceptMessagesEnabled();
     host->setAcceptMessagesEnabled(false);
     host->setModalDialog(true);
@@ -353,7 +395,9 @@ void UpdateManager::startGUI() {
     keepRunningGUI = true;
     DialogLoopPass pass;
     pass.onEvent = [this](const SEvent& event) {
-        host->setBackButton(closeButton);
+        host->setBackButton(createAccountWindow && createAccountWindow->isVisible() ? createCancelButton
+                            : loginWindow && loginWindow->isVisible()               ? cancelButton
+                                                                                    : closeButton);
         onScreenEvent(event);
     };
     pass.overGUI = [this, device] {
@@ -371,4 +415,5 @@ void UpdateManager::startGUI() {
     host->setModalDialog(false);
     if (updatesWindow) updatesWindow->setVisible(false);
     host->setBackButton(nullptr);
+    host->clearNonMessageYArea();
 }

@@ -285,6 +285,8 @@ TEST_F(UpdateScreens, EachDataFolderLiesOnTheLastLocationThatHoldsIt) {
 }
 
 TEST_F(UpdateScreens, AScreenChangeRebuildsTheShownWindowInTheNewOrientationAndKeepsTheChecks) {
+    // With an account the log-in screen stays hidden: the updates window is the one shown.
+    home.write("data/data.ini", "SubId = pilot@example.org\n");
     manager = start();
     offer({{"DataA", 1}, {"DataB", 1}});
     const s32 rowA = static_cast<s32>(manager->getOfferedRowIndices()[0]);
