@@ -1,4 +1,5 @@
 #include "core/ContextMenuHost.h"
+#include "online/sync/SyncManager.h"
 
 #include "core/Context.h"
 #include "core/ForwarderSetup.h"
@@ -51,3 +52,5 @@ bool ContextMenuHost::addForwarder(int factoryIndex) { return addForwarderFromFa
 
 // The dialog is not built yet: the stored preferences stay as they are.
 void ContextMenuHost::startPreferenceDialog(bool, bool) {}
+
+SyncManager* ContextMenuHost::createSyncWindow() { return new SyncManager(syncHost); }

@@ -2,6 +2,7 @@
 // screen-change callbacks and the weather manager, asked as they are at each call.
 #pragma once
 
+#include "core/ContextSyncHost.h"
 #include "panels/menu/MenuHost.h"
 
 class Context;
@@ -22,7 +23,10 @@ public:
     const ILanguagePhrases* phrases() const override;
     bool addForwarder(int factoryIndex) override;
     void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) override;
+    SyncManager* createSyncWindow() override;
 
 private:
     Context& context;
+    // What the sync windows of the menus built over this host reach the program by.
+    ContextSyncHost syncHost{context};
 };

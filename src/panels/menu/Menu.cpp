@@ -181,7 +181,8 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
     flightPlan = addPlainWindow(leftColumn, true);
     createFlightPlanWindow();
     customElement = addPlainWindow(rightColumn, true);
-    sync = std::make_unique<SyncManager>(gui);
+    sync = host.createSyncWindow();
+    if (sync) sync->setVisible(false);
 }
 
 Menu::~Menu() {
@@ -195,7 +196,8 @@ Menu::~Menu() {
     altimeterGUI.reset();
     setupGUI.reset();
     icons.clear();
-    sync.reset();
+    if (sync) sync->remove();
+    sync = nullptr;
     for (gui::IGUIWindow* window : {playback, forwarding, flightPlan, customElement, altimeter, radio, setup}) {
         if (window) window->remove();
     }
@@ -463,6 +465,11 @@ bool Menu::onButtonClicked(gui::IGUIElement* caller) {
             hideMenuWindows();
             MenuHost& weatherHost = host;
             if (!runGuarded([&weatherHost] { weatherHost.showWeatherDialog(); })) return false;
+        } else if (id == "bsync" && sync) {
+            host.countUse(kIconCounters[i]);
+            hideMenuWindows();
+            sync->setVisible(true);
+            bringToFront(gui, sync);
         }
         return true;
     }

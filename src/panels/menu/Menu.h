@@ -184,7 +184,7 @@ public:
     };
     const PlaybackControls& playbackControls() const { return playbackUI; }
     LoadSaveSettingsDialog* savedPlansDialog() const { return savedPlansBox; }
-    SyncManager* syncWindow() const { return sync.get(); }
+    SyncManager* syncWindow() const { return sync; }
     GUI* altimeterLayout() const { return altimeterGUI.get(); }
     GUI* radioLayout() const { return radioGUI.get(); }
     const irr::core::rect<irr::s32>& setupWindowRect() const { return setupRect; }
@@ -256,7 +256,8 @@ private:
     std::unique_ptr<GUI> altimeterGUI;
     std::unique_ptr<GUI> setupGUI;
     std::map<std::string, irr::gui::IGUIButton*> icons;
-    std::unique_ptr<SyncManager> sync;
+    // Owned by the GUI root; removed with the menu.
+    SyncManager* sync = nullptr;
 
     FlightPlanControls plan;
     // The open delete confirmation and saved plans dialog (null when none);

@@ -11,6 +11,7 @@
 class ILanguagePhrases;
 class IniFile;
 class ShortcutManager;
+class SyncManager;
 
 class MenuHost {
 public:
@@ -48,4 +49,7 @@ public:
     // remembered preferences at once); reloaded: that load is a reload.
     // Returns when the dialog is closed.
     virtual void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) = 0;
+    // The user-data sync window, built hidden under the GUI root, which owns
+    // it (the menu removes it when it goes); null when there is none.
+    virtual SyncManager* createSyncWindow() = 0;
 };
