@@ -3,6 +3,9 @@
 // gone once the answer came (the leak checker would name it otherwise).
 #include "core/Context.h"
 #include "core/SystemManager.h"
+#include "gui/widgets/EditBoxDialog.h"
+#include "online/stats/RateMeGUIElement.h"
+#include "online/stats/RateMeManager.h"
 #include "online/rpc/IRPC.h"
 #include "online/rpc/IRPCValue.h"
 #include "online/rpc/IRemoteProcedureCaller.h"
@@ -13,6 +16,7 @@
 #include "support/EngineFixtures.h"
 #include "support/TempDir.h"
 
+#include <IGUIEditBox.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,6 +113,50 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
                                  ",\"os\":\"Linux\"}";
     EXPECT_EQ(statsParams, expected);
     EXPECT_NE(server.log().find("POST /rpc sendClientStats"), std::string::npos) << server.log();
+}
+
+// The help list's feedback box sends through the context's blocking caller:
+// the two lines the pilot typed reach the server as one string, the line
+// break intact, and the success notice follows.
+TEST_F(ContextAccountServerTest, FeedbackFromTheBoxReachesTheServerWithItsLineBreak) {
+    ASSERT_NE(context->rateMeManager(), nullptr);
+    context->rateMeManager()->showProvideFeedback(nullptr);
+    RateMeGUIElement* prompt = nullptr;
+    for (irr::gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+        if (auto* found = dynamic_cast<RateMeGUIElement*>(child)) prompt = found;
+    ASSERT_NE(prompt, nullptr);
+    EditBoxDialog* box = prompt->getFeedbackBox();
+    ASSERT_NE(box, nullptr);
+    box->getEditBox()->setText(L"The map froze once,\nafter the weather dialog. \"Quoted\" \\ too");
+    irr::SEvent send{};
+    send.EventType = irr::EET_GUI_EVENT;
+    send.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
+    send.GUIEvent.Caller = box->getOkButton();
+    box->OnEvent(send);  // waits for the server's answer
+    ASSERT_NE(prompt->getSuccessBox(), nullptr) << server.log();
+
+    std::vector<std::string> feedback;
+    for (const std::string& post : server.posts()) {
+        JSONParser each;
+        ASSERT_EQ(each.parse(post), 0) << post;
+        std::unique_ptr<IRPCValue> entry(each.stealResult());
+        auto* all = static_cast<ArrayValue*>(
+            getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
+        ASSERT_NE(all, nullptr);
+        for (IRPCValue* r : all->elements) {
+            auto* request = static_cast<ObjectValue*>(r);
+            auto* method = dynamic_cast<StringValue*>(getObjectField(request, "method", IRPCValue::ANY_TYPE));
+            if (!method || method->value != "sendFeedback") continue;
+            auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE));
+            ASSERT_NE(params, nullptr);
+            ASSERT_EQ(params->elements.size(), 1u);
+            auto* text = dynamic_cast<StringValue*>(params->elements[0]);
+            ASSERT_NE(text, nullptr);
+            feedback.push_back(text->value);
+        }
+    }
+    EXPECT_EQ(feedback,
+              std::vector<std::string>{"The map froze once,\nafter the weather dialog. \"Quoted\" \\ too"});
 }
 
 }  // namespace
