@@ -14,6 +14,7 @@
 
 #include "support/AccountServer.h"
 #include "support/EngineFixtures.h"
+#include "support/InputEvents.h"
 #include "support/TempDir.h"
 
 #include <IGUIEditBox.h>
@@ -36,6 +37,42 @@ struct Answered : IRemoteProcedureCaller {
         done = true;
     }
 };
+
+// One request of a POST the server recorded: its method and first parameter as JSON texts.
+struct Request {
+    std::string method;
+    std::string firstParam;
+    size_t paramCount = 0;
+};
+
+std::vector<Request> requestsOf(const std::vector<std::string>& posts) {
+    std::vector<Request> found;
+    for (const std::string& post : posts) {
+        JSONParser each;
+        if (each.parse(post) != 0) {
+            ADD_FAILURE() << post;
+            continue;
+        }
+        std::unique_ptr<IRPCValue> entry(each.stealResult());
+        auto* all = static_cast<ArrayValue*>(
+            getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
+        if (!all) {
+            ADD_FAILURE() << post;
+            continue;
+        }
+        for (IRPCValue* r : all->elements) {
+            auto* request = static_cast<ObjectValue*>(r);
+            Request one;
+            one.method = convertRPCValueToJSONString(*getObjectField(request, "method", IRPCValue::ANY_TYPE), true);
+            if (auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE))) {
+                one.paramCount = params->elements.size();
+                if (!params->elements.empty()) one.firstParam = convertRPCValueToJSONString(*params->elements[0], true);
+            }
+            found.push_back(one);
+        }
+    }
+    return found;
+}
 
 class ContextAccountServerTest : public NullDeviceTest {
 protected:
@@ -83,26 +120,13 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
     ASSERT_TRUE(marker.done);
 
     // The usage record comes first (the tracker is made before the statistics are sent).
-    const std::vector<std::string> posts = server.posts();
     std::vector<std::string> methods;
     std::string statsParams;
-    for (const std::string& post : posts) {
-        JSONParser each;
-        ASSERT_EQ(each.parse(post), 0) << post;
-        std::unique_ptr<IRPCValue> entry(each.stealResult());
-        auto* all = static_cast<ArrayValue*>(
-            getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
-        ASSERT_NE(all, nullptr);
-        for (IRPCValue* r : all->elements) {
-            auto* request = static_cast<ObjectValue*>(r);
-            methods.push_back(
-                convertRPCValueToJSONString(*getObjectField(request, "method", IRPCValue::ANY_TYPE), true));
-            if (methods.back() != "\"sendClientStats\"") continue;
-            auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE));
-            ASSERT_NE(params, nullptr);
-            ASSERT_EQ(params->elements.size(), 1u);
-            statsParams = convertRPCValueToJSONString(*params->elements[0], true);
-        }
+    for (const Request& request : requestsOf(server.posts())) {
+        methods.push_back(request.method);
+        if (request.method != "\"sendClientStats\"") continue;
+        ASSERT_EQ(request.paramCount, 1u);
+        statsParams = request.firstParam;
     }
     EXPECT_EQ(methods, (std::vector<std::string>{"\"pushAppTrackerData\"", "\"sendClientStats\"",
                                                  "\"getUpgradeInfo\"", "\"getNonce\""}));
@@ -128,35 +152,17 @@ TEST_F(ContextAccountServerTest, FeedbackFromTheBoxReachesTheServerWithItsLineBr
     EditBoxDialog* box = prompt->getFeedbackBox();
     ASSERT_NE(box, nullptr);
     box->getEditBox()->setText(L"The map froze once,\nafter the weather dialog. \"Quoted\" \\ too");
-    irr::SEvent send{};
-    send.EventType = irr::EET_GUI_EVENT;
-    send.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-    send.GUIEvent.Caller = box->getOkButton();
-    box->OnEvent(send);  // waits for the server's answer
+    box->OnEvent(buttonClickEvent(box->getOkButton()));  // waits for the server's answer
     ASSERT_NE(prompt->getSuccessBox(), nullptr) << server.log();
 
     std::vector<std::string> feedback;
-    for (const std::string& post : server.posts()) {
-        JSONParser each;
-        ASSERT_EQ(each.parse(post), 0) << post;
-        std::unique_ptr<IRPCValue> entry(each.stealResult());
-        auto* all = static_cast<ArrayValue*>(
-            getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
-        ASSERT_NE(all, nullptr);
-        for (IRPCValue* r : all->elements) {
-            auto* request = static_cast<ObjectValue*>(r);
-            auto* method = dynamic_cast<StringValue*>(getObjectField(request, "method", IRPCValue::ANY_TYPE));
-            if (!method || method->value != "sendFeedback") continue;
-            auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE));
-            ASSERT_NE(params, nullptr);
-            ASSERT_EQ(params->elements.size(), 1u);
-            auto* text = dynamic_cast<StringValue*>(params->elements[0]);
-            ASSERT_NE(text, nullptr);
-            feedback.push_back(text->value);
-        }
+    for (const Request& request : requestsOf(server.posts())) {
+        if (request.method != "\"sendFeedback\"") continue;
+        EXPECT_EQ(request.paramCount, 1u);
+        feedback.push_back(request.firstParam);
     }
-    EXPECT_EQ(feedback,
-              std::vector<std::string>{"The map froze once,\nafter the weather dialog. \"Quoted\" \\ too"});
+    const StringValue typed("The map froze once,\nafter the weather dialog. \"Quoted\" \\ too");
+    EXPECT_EQ(feedback, std::vector<std::string>{convertRPCValueToJSONString(typed, true)});
 }
 
 }  // namespace

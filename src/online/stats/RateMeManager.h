@@ -40,7 +40,7 @@ public:
     // of the table (null: English). True when a prompt was opened.
     bool showIfConditionsMet(const ILanguagePhrases* phrases);
     // Opens the feedback box at once, whatever the schedule; changes nothing in the file.
-    void showProvideFeedback(const ILanguagePhrases* phrases);
+    void showProvideFeedback(const ILanguagePhrases* phrases = nullptr);
     // Whether the question itself is due now.
     bool isQuestionDue() const;
 

@@ -172,14 +172,7 @@ void SyncManager::updateState() {
             break;
         case kUploadPacking:
             packForExportOrUpload();
-            password = host.password();
-            if (!password.empty()) {
-                state = kUploading;
-                updateState();
-            } else {
-                state = kUploadPassword;
-                askForPassword();
-            }
+            continueWithPassword(kUploading, kUploadPassword);
             break;
         case kUploading:
             transfer(true);
@@ -191,20 +184,24 @@ void SyncManager::updateState() {
             openFileBrowser(false);
             break;
         case kDownloadLookingForPassword:
-            password = host.password();
-            if (!password.empty()) {
-                state = kDownloading;
-                updateState();
-            } else {
-                state = kDownloadPassword;
-                askForPassword();
-            }
+            continueWithPassword(kDownloading, kDownloadPassword);
             break;
         case kDownloading:
             transfer(false);
             break;
         default:
             break;
+    }
+}
+
+void SyncManager::continueWithPassword(int withPassword, int asking) {
+    password = host.password();
+    if (!password.empty()) {
+        state = withPassword;
+        updateState();
+    } else {
+        state = asking;
+        askForPassword();
     }
 }
 

@@ -72,6 +72,8 @@ private:
     void onButton(irr::gui::IGUIElement* caller);
     void updateState();
     void askForPassword();
+    // The stored password: on to the request (withPassword), or the dialog first (asking).
+    void continueWithPassword(int withPassword, int asking);
     void openChoice();
     void closeChoice();
     void packForExportOrUpload();

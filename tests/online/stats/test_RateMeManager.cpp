@@ -6,7 +6,8 @@
 #include "gui/widgets/EditBoxDialog.h"
 #include "online/stats/RateMeGUIElement.h"
 #include "online/stats/RateMeManager.h"
-#include "support/MessageBoxes.h"
+#include "support/EngineFixtures.h"
+#include "support/InputEvents.h"
 #include "support/TempDir.h"
 #include "util/IniFile.h"
 
@@ -31,22 +32,11 @@ std::string stateText(const std::vector<std::pair<std::string, std::string>>& ke
     return text;
 }
 
-class RateMeTest : public ::testing::Test {
+class RateMeTest : public NullDeviceTest {
 protected:
     void TearDown() override {
         manager.reset();
-        if (device) {
-            device->closeDevice();
-            device->drop();
-        }
-    }
-    void openDevice() {
-        irr::SIrrlichtCreationParameters p;
-        p.DriverType = irr::video::EDT_NULL;
-        p.WindowSize = irr::core::dimension2d<irr::u32>(1280, 720);
-        p.LoggingLevel = irr::ELL_ERROR;
-        device = irr::createDeviceEx(p);
-        ASSERT_NE(device, nullptr);
+        NullDeviceTest::TearDown();
     }
     std::string file() const { return dir.path("rateMe.ini"); }
     // A start of the program at the time, over the state file as it is.
@@ -83,11 +73,7 @@ protected:
         EditBoxDialog* box = prompt()->getFeedbackBox();
         ASSERT_NE(box, nullptr);
         box->getEditBox()->setText(text.c_str());
-        irr::SEvent click{};
-        click.EventType = irr::EET_GUI_EVENT;
-        click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-        click.GUIEvent.Caller = send ? box->getOkButton() : box->getCancelButton();
-        box->OnEvent(click);
+        box->OnEvent(buttonClickEvent(send ? box->getOkButton() : box->getCancelButton()));
     }
     // The notice boxes that are not the ones the prompt waits for; closed by their "OK".
     std::vector<std::wstring> closeNotices() {
@@ -104,7 +90,6 @@ protected:
     }
 
     TempDir dir;
-    irr::IrrlichtDevice* device = nullptr;
     std::unique_ptr<RateMeManager> manager;
     int64_t now = kFirst;
     std::vector<std::string> rated;
@@ -148,7 +133,6 @@ TEST_F(RateMeTest, TheScheduleOverStartsDaysAndTimesAsked) {
          100, false, false},
         {"rated, never prompted", {{"launchTimes", "40"}, {"dontAsk", "1"}}, 500, false, false},
     };
-    openDevice();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         auto state = c.state;
@@ -205,7 +189,6 @@ TEST_F(RateMeTest, ADamagedStateFileReadsAsZerosAndIsWrittenBackSound) {
 }
 
 TEST_F(RateMeTest, YesThenRateNowSavesNeverAgainBeforeTheStorePageThenAsksForFeedback) {
-    openDevice();
     dir.write("rateMe.ini", stateText({{"launchTimes", "30"}, {"firstLaunchUnixTime", std::to_string(kFirst)}}));
     launch(kFirst + 25 * kDay).showIfConditionsMet(nullptr);
     ASSERT_NE(prompt(), nullptr);
@@ -233,7 +216,6 @@ TEST_F(RateMeTest, YesThenRateNowSavesNeverAgainBeforeTheStorePageThenAsksForFee
 }
 
 TEST_F(RateMeTest, NoOrCancelPostponesByTheInitialWaitFromThatDayReplacingAnEarlierPostponement) {
-    openDevice();
     dir.write("rateMe.ini", stateText({{"launchTimes", "30"}, {"firstLaunchUnixTime", std::to_string(kFirst)},
                                        {"additionalWaitDays", "3"}}));
     launch(kFirst + 31 * kDay).showIfConditionsMet(nullptr);
@@ -254,7 +236,6 @@ TEST_F(RateMeTest, NoOrCancelPostponesByTheInitialWaitFromThatDayReplacingAnEarl
 }
 
 TEST_F(RateMeTest, FeedbackIsSentFromTenCharactersAndARefusalKeepsTheText) {
-    openDevice();
     RateMeManager& m = launch(kFirst);
     const std::string before = TempDir::read(file());
     m.showProvideFeedback(nullptr);
@@ -286,7 +267,6 @@ TEST_F(RateMeTest, FeedbackIsSentFromTenCharactersAndARefusalKeepsTheText) {
 }
 
 TEST_F(RateMeTest, TheCurrentLanguageWinsAndAMissingKeyShowsTheEnglishDefault) {
-    openDevice();
     dir.write("rateMe.ini", stateText({{"launchTimes", "30"}, {"firstLaunchUnixTime", std::to_string(kFirst)}}));
     const ConstantLanguagePhrases german{{L"RateMeGUIElement::LIKE", L"Gef\u00e4llt Ihnen die Anwendung?"},
                                          {L"RateMeGUIElement::YES", L"Ja"}};

@@ -22,6 +22,8 @@
 #include "online/sync/ISyncManagerHost.h"
 #include "online/sync/SyncManager.h"
 #include "support/AccountServer.h"
+#include "support/EngineFixtures.h"
+#include "support/InputEvents.h"
 #include "support/LogbookFakeHost.h"
 #include "support/MessageBoxes.h"
 #include "support/TempDir.h"
@@ -152,26 +154,11 @@ public:
     IItemSelectIconSource icons{nullptr, nullptr, nullptr, nullptr, nullptr};
 };
 
-inline irr::SEvent guiEvent(irr::gui::EGUI_EVENT_TYPE type, irr::gui::IGUIElement* caller) {
-    irr::SEvent event{};
-    event.EventType = irr::EET_GUI_EVENT;
-    event.GUIEvent.EventType = type;
-    event.GUIEvent.Caller = caller;
-    event.GUIEvent.Element = nullptr;
-    return event;
-}
-
 // A null device, the local account server with the given accounts (the --sync
 // file's JSON), its client and blocking caller, and the window over a home.
-class SyncTest : public ::testing::Test {
+class SyncTest : public NullDeviceTest {
 protected:
     void start(const std::string& syncJSON = R"({"accounts": {"pilot-1": "right horse"}})") {
-        irr::SIrrlichtCreationParameters p;
-        p.DriverType = irr::video::EDT_NULL;
-        p.WindowSize = irr::core::dimension2d<irr::u32>(1280, 720);
-        p.LoggingLevel = irr::ELL_ERROR;
-        device = irr::createDeviceEx(p);
-        ASSERT_NE(device, nullptr);
         setNonceHandshakeText(IniFile(std::string(QUARVEN_SOURCE_DIR) + "/media/account.ini").get("", "nonceHandshake"));
         server = std::make_unique<AccountServer>("", false,
                                                  std::vector<std::string>{"--sync", files.write("sync.json", syncJSON)});
@@ -191,10 +178,7 @@ protected:
         client.reset();
         sender.reset();
         server.reset();
-        if (device) {
-            device->closeDevice();
-            device->drop();
-        }
+        NullDeviceTest::TearDown();
     }
 
     SyncHome* makeHome() {
@@ -212,7 +196,7 @@ protected:
     // A click on the element as the engine reports it: to its parent, which passes it on.
     void click(irr::gui::IGUIElement* element) {
         ASSERT_NE(element, nullptr);
-        element->getParent()->OnEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, element));
+        element->getParent()->OnEvent(buttonClickEvent(element));
     }
     void press(const char* id) { click(window->getButton(id)); }
     // Picks the kind in the list, then presses the button.
@@ -229,7 +213,7 @@ protected:
         EditBoxDialog* dialog = window->getPasswordDialog();
         ASSERT_NE(dialog, nullptr);
         dialog->getEditBox()->setText(text);
-        dialog->OnEvent(guiEvent(irr::gui::EGET_BUTTON_CLICKED, ok ? dialog->getOkButton() : dialog->getCancelButton()));
+        dialog->OnEvent(buttonClickEvent(ok ? dialog->getOkButton() : dialog->getCancelButton()));
     }
     // The texts of the open message boxes; the boxes are closed.
     std::vector<std::wstring> takeMessages() {
@@ -254,7 +238,6 @@ protected:
     }
 
     TempDir files;
-    irr::IrrlichtDevice* device = nullptr;
     std::unique_ptr<AccountServer> server;
     std::unique_ptr<CURLRequestSender> sender;
     std::unique_ptr<RequestBasedJSONRPC2Client> client;
