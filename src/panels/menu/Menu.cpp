@@ -468,8 +468,9 @@ bool Menu::onButtonClicked(gui::IGUIElement* caller) {
         } else if (id == "bsync" && sync) {
             host.countUse(kIconCounters[i]);
             hideMenuWindows();
-            sync->setVisible(true);
+            // In front first: once shown, its modal window keeps anything from being brought forward.
             bringToFront(gui, sync);
+            sync->setVisible(true);
         }
         return true;
     }
