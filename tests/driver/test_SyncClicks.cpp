@@ -19,6 +19,8 @@
 
 namespace {
 
+const std::string kAircraftData = std::string(QUARVEN_SOURCE_DIR) + "/tests/aircraft/data/";
+
 class SyncClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,6 +63,24 @@ protected:
     void typeText(const std::string& text) {
         ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 '" + text + "'"), 0);
     }
+    // A home holding the aircraft fixture, its sync window: the aircraft kind, the button, the
+    // choice (-1: none), the password typed; the message awaited, then the scene ended.
+    void syncAircraft(TempDir& home, const std::string& fixture, const char* button, int choice,
+                      const std::string& message) {
+        prepareStartedFolder(home, "");
+        home.write("data/aircrafts.ini", TempDir::read(kAircraftData + fixture));
+        startScene(home, {"Sync", "pilot-1"});
+        clickAt(place("kind 0"));
+        clickAt(place(std::string("button ") + button));
+        if (choice >= 0) clickAt(place("choice " + std::to_string(choice)));
+        clickAt(place("password"));
+        typeText("right horse");
+        clickAt(place("password-ok"));
+        ASSERT_NE(awaitDriverLine(run, "message " + message, 60), "") << TempDir::read(run.outFile);
+        home.write("done", "");
+        EXPECT_EQ(waitFor(run, 30), 0);
+        run.pid = -1;
+    }
     std::set<std::string> profiles(TempDir& home) {
         IniFile file(home.path("data/aircrafts.ini"));
         std::set<std::string> names;
@@ -76,37 +96,10 @@ protected:
     std::string window;
 };
 
-const std::string kAircraftData = std::string(QUARVEN_SOURCE_DIR) + "/tests/aircraft/data/";
-
 TEST_F(SyncClicksTest, AnUploadWithATypedPasswordMergesIntoASecondHome) {
-    TempDir first;
-    prepareStartedFolder(first, "");
-    first.write("data/aircrafts.ini", TempDir::read(kAircraftData + "three-profiles.ini"));
-    startScene(first, {"Sync", "pilot-1"});
-    clickAt(place("kind 0"));
-    clickAt(place("button bupload"));
-    clickAt(place("password"));
-    typeText("right horse");
-    clickAt(place("password-ok"));
-    ASSERT_NE(awaitDriverLine(run, "message Upload successful.", 60), "") << TempDir::read(run.outFile);
-    first.write("done", "");
-    EXPECT_EQ(waitFor(run, 30), 0);
-    run.pid = -1;
-
-    TempDir second;
-    prepareStartedFolder(second, "");
-    second.write("data/aircrafts.ini", TempDir::read(kAircraftData + "other-home-export.ini"));
-    startScene(second, {"Sync", "pilot-1"});
-    clickAt(place("kind 0"));
-    clickAt(place("button bdownload"));
-    clickAt(place("choice 1"));
-    clickAt(place("password"));
-    typeText("right horse");
-    clickAt(place("password-ok"));
-    ASSERT_NE(awaitDriverLine(run, "message Data has been applied.", 60), "") << TempDir::read(run.outFile);
-    second.write("done", "");
-    EXPECT_EQ(waitFor(run, 30), 0);
-    run.pid = -1;
+    TempDir first, second;
+    syncAircraft(first, "three-profiles.ini", "bupload", -1, "Upload successful.");
+    syncAircraft(second, "other-home-export.ini", "bdownload", 1, "Data has been applied.");
     EXPECT_EQ(profiles(second), (std::set<std::string>{"D-EAAA", "D-EBBB", "D-KCCC", "D-MNEW"}));
 }
 
