@@ -237,7 +237,8 @@ CERTS="$(cd "$BUILD_DIR" && pwd)/test-certificates"
 sh tests/support/make-test-certificates.sh "$CERTS"
 rm -f "$BUILD_DIR/account-server.port"
 python3 tools/account-server/account_server.py --cert "$CERTS/server.pem" --key "$CERTS/server.key" \
-  --port-file "$BUILD_DIR/account-server.port" > "$BUILD_DIR/account-server.log" 2>&1 &
+  --sync tools/account-server/demo-sync.json --port-file "$BUILD_DIR/account-server.port" \
+  > "$BUILD_DIR/account-server.log" 2>&1 &
 PIDS+=($!)
 wait_for_file "$BUILD_DIR/account-server.port" "the local account server" "$BUILD_DIR/account-server.log"
 export QUARVEN_ACCOUNT_URL="https://127.0.0.1:$(tr -d '[:space:]' < "$BUILD_DIR/account-server.port")/rpc"

@@ -30,6 +30,7 @@
 #include "gui/draw/FlexibleFontManager.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/EditBoxDialog.h"
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/ShortcutManager.h"
 #include "gui/widgets/WipeInput.h"
@@ -133,6 +134,17 @@ constexpr unsigned int kFeedbackCallerId = 10;
 int nearestPositive(double x) { return static_cast<int>(x + 0.5); }
 
 void log3(const char* text) { writeLog(text, Logger::kToBoth, 0); }
+
+// Whether a shown modal screen, message box or text-input dialog stands below the element.
+bool isDialogOpen(gui::IGUIElement* element) {
+    for (gui::IGUIElement* child : element->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (child->getType() == gui::EGUIET_MODAL_SCREEN || dynamic_cast<CMBox*>(child) ||
+            dynamic_cast<EditBoxDialog*>(child) || isDialogOpen(child))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -427,6 +439,15 @@ void Context::updateServices() {
     if (rpc()) rpc()->update();
     if (hwInputManager()) hwInputManager()->update();
     if (imageLoader()) imageLoader()->update();
+    offerRatingPrompt();
+}
+
+void Context::offerRatingPrompt() {
+    if (ratingPromptOffered || !managers.rateMeManager || !panelManager() || !panelManager()->getMenu()) return;
+    if (panelManager()->getManual().isVisible() || isDialogOpen(device->getGUIEnvironment()->getRootGUIElement()))
+        return;
+    ratingPromptOffered = true;
+    managers.rateMeManager->showIfConditionsMet(languageManager() ? languageManager()->getPhrases() : nullptr);
 }
 
 void Context::processScreenChange() {

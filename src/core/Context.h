@@ -221,6 +221,8 @@ public:
     void setAircraftManager(std::unique_ptr<AircraftManager> manager);
     MaterialManager* materialManager() const { return managers.materialManager.get(); }
     UpdateManager* updateManager() const { return managers.updateManager.get(); }
+    // The rating and feedback prompt; its showProvideFeedback opens the feedback box.
+    RateMeManager* rateMeManager() const { return managers.rateMeManager.get(); }
     WifiControl* wifiControl() const { return managers.wifiControl.get(); }
     // The map tiles' index source, set by the tile update prompt while it lives.
     OSMTileUpdater* mapTileUpdater() const { return tileUpdater; }
@@ -306,6 +308,9 @@ private:
 
     // The services' per-frame updates; those not built yet are left out.
     void updateServices();
+    // Once per start, on the first frame with the layout loaded and no dialog open.
+    void offerRatingPrompt();
+    bool ratingPromptOffered = false;
     void processScreenChange();
     void sendClientStats();
     // The start-up call's one-shot caller until it has its answer.

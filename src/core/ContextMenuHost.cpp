@@ -11,7 +11,9 @@
 #include "aircraft/AircraftManager.h"
 #include "aircraft/LogbookManager.h"
 #include "online/packages/UpdateManager.h"
+#include "online/stats/RateMeManager.h"
 #include "online/stats/QuarvenAppTracker.h"
+#include "online/sync/SyncManager.h"
 #include "panels/LayoutEditor.h"
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/manager/SensorManager.h"
@@ -121,5 +123,8 @@ std::string ContextMenuHost::setting(const std::string& key) const {
     return config ? config->get("", key) : std::string();
 }
 
-// The rating prompt's feedback form fills this; until then the entry opens nothing.
-void ContextMenuHost::showProvideFeedback() {}
+void ContextMenuHost::showProvideFeedback() {
+    if (RateMeManager* prompt = context.rateMeManager())
+        prompt->showProvideFeedback(context.languageManager() ? context.languageManager()->getPhrases() : nullptr);
+}
+SyncManager* ContextMenuHost::createSyncWindow() { return new SyncManager(syncHost); }

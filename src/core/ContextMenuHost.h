@@ -2,6 +2,7 @@
 // screen-change callbacks and the weather manager, asked as they are at each call.
 #pragma once
 
+#include "core/ContextSyncHost.h"
 #include "panels/menu/MenuHost.h"
 
 #include <memory>
@@ -42,7 +43,10 @@ public:
     bool openBrowser(const std::string& address) override;
     std::string setting(const std::string& key) const override;
     void showProvideFeedback() override;
+    SyncManager* createSyncWindow() override;
 
 private:
     Context& context;
+    // What the sync windows of the menus built over this host reach the program by.
+    ContextSyncHost syncHost{context};
 };

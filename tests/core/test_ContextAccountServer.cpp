@@ -3,6 +3,9 @@
 // gone once the answer came (the leak checker would name it otherwise).
 #include "core/Context.h"
 #include "core/SystemManager.h"
+#include "gui/widgets/EditBoxDialog.h"
+#include "online/stats/RateMeGUIElement.h"
+#include "online/stats/RateMeManager.h"
 #include "online/rpc/IRPC.h"
 #include "online/rpc/IRPCValue.h"
 #include "online/rpc/IRemoteProcedureCaller.h"
@@ -11,8 +14,10 @@
 
 #include "support/AccountServer.h"
 #include "support/EngineFixtures.h"
+#include "support/InputEvents.h"
 #include "support/TempDir.h"
 
+#include <IGUIEditBox.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +37,42 @@ struct Answered : IRemoteProcedureCaller {
         done = true;
     }
 };
+
+// One request of a POST the server recorded: its method and first parameter as JSON texts.
+struct Request {
+    std::string method;
+    std::string firstParam;
+    size_t paramCount = 0;
+};
+
+std::vector<Request> requestsOf(const std::vector<std::string>& posts) {
+    std::vector<Request> found;
+    for (const std::string& post : posts) {
+        JSONParser each;
+        if (each.parse(post) != 0) {
+            ADD_FAILURE() << post;
+            continue;
+        }
+        std::unique_ptr<IRPCValue> entry(each.stealResult());
+        auto* all = static_cast<ArrayValue*>(
+            getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
+        if (!all) {
+            ADD_FAILURE() << post;
+            continue;
+        }
+        for (IRPCValue* r : all->elements) {
+            auto* request = static_cast<ObjectValue*>(r);
+            Request one;
+            one.method = convertRPCValueToJSONString(*getObjectField(request, "method", IRPCValue::ANY_TYPE), true);
+            if (auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE))) {
+                one.paramCount = params->elements.size();
+                if (!params->elements.empty()) one.firstParam = convertRPCValueToJSONString(*params->elements[0], true);
+            }
+            found.push_back(one);
+        }
+    }
+    return found;
+}
 
 class ContextAccountServerTest : public NullDeviceTest {
 protected:
@@ -79,26 +120,13 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
     ASSERT_TRUE(marker.done);
 
     // The usage record comes first (the tracker is made before the statistics are sent).
-    const std::vector<std::string> posts = server.posts();
     std::vector<std::string> methods;
     std::string statsParams;
-    for (const std::string& post : posts) {
-        JSONParser each;
-        ASSERT_EQ(each.parse(post), 0) << post;
-        std::unique_ptr<IRPCValue> entry(each.stealResult());
-        auto* all = static_cast<ArrayValue*>(
-            getObjectField(static_cast<ObjectValue*>(entry.get()), "requests", IRPCValue::ARRAY_TYPE));
-        ASSERT_NE(all, nullptr);
-        for (IRPCValue* r : all->elements) {
-            auto* request = static_cast<ObjectValue*>(r);
-            methods.push_back(
-                convertRPCValueToJSONString(*getObjectField(request, "method", IRPCValue::ANY_TYPE), true));
-            if (methods.back() != "\"sendClientStats\"") continue;
-            auto* params = static_cast<ArrayValue*>(getObjectField(request, "params", IRPCValue::ARRAY_TYPE));
-            ASSERT_NE(params, nullptr);
-            ASSERT_EQ(params->elements.size(), 1u);
-            statsParams = convertRPCValueToJSONString(*params->elements[0], true);
-        }
+    for (const Request& request : requestsOf(server.posts())) {
+        methods.push_back(request.method);
+        if (request.method != "\"sendClientStats\"") continue;
+        ASSERT_EQ(request.paramCount, 1u);
+        statsParams = request.firstParam;
     }
     EXPECT_EQ(methods, (std::vector<std::string>{"\"pushAppTrackerData\"", "\"sendClientStats\"",
                                                  "\"getUpgradeInfo\"", "\"getNonce\""}));
@@ -109,6 +137,32 @@ TEST_F(ContextAccountServerTest, StartUpSendsTheClientStatisticsOnce) {
                                  ",\"os\":\"Linux\"}";
     EXPECT_EQ(statsParams, expected);
     EXPECT_NE(server.log().find("POST /rpc sendClientStats"), std::string::npos) << server.log();
+}
+
+// The help list's feedback box sends through the context's blocking caller:
+// the two lines the pilot typed reach the server as one string, the line
+// break intact, and the success notice follows.
+TEST_F(ContextAccountServerTest, FeedbackFromTheBoxReachesTheServerWithItsLineBreak) {
+    ASSERT_NE(context->rateMeManager(), nullptr);
+    context->rateMeManager()->showProvideFeedback(nullptr);
+    RateMeGUIElement* prompt = nullptr;
+    for (irr::gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+        if (auto* found = dynamic_cast<RateMeGUIElement*>(child)) prompt = found;
+    ASSERT_NE(prompt, nullptr);
+    EditBoxDialog* box = prompt->getFeedbackBox();
+    ASSERT_NE(box, nullptr);
+    box->getEditBox()->setText(L"The map froze once,\nafter the weather dialog. \"Quoted\" \\ too");
+    box->OnEvent(buttonClickEvent(box->getOkButton()));  // waits for the server's answer
+    ASSERT_NE(prompt->getSuccessBox(), nullptr) << server.log();
+
+    std::vector<std::string> feedback;
+    for (const Request& request : requestsOf(server.posts())) {
+        if (request.method != "\"sendFeedback\"") continue;
+        EXPECT_EQ(request.paramCount, 1u);
+        feedback.push_back(request.firstParam);
+    }
+    const StringValue typed("The map froze once,\nafter the weather dialog. \"Quoted\" \\ too");
+    EXPECT_EQ(feedback, std::vector<std::string>{convertRPCValueToJSONString(typed, true)});
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "TourTree.h"
+
+#include "online/stats/RateMeGUIElement.h"
+#include "online/sync/SyncManager.h"
 #include "support/FrameHook.h"
 
 #include "aircraft/EngineSensorsConfigurator.h"
@@ -66,7 +69,9 @@ bool isOverlayKind(gui::IGUIElement* e) {
             // The logbook window is such a layer too: the page's controls lie under it while it is open.
             return dynamic_cast<CMBox*>(e) != nullptr || dynamic_cast<DrawFocusGUIElement*>(e) != nullptr ||
                    dynamic_cast<EngineSensorsConfigurator*>(e) != nullptr || dynamic_cast<FrameHook*>(e) != nullptr ||
-                   dynamic_cast<LogbookElement*>(e) != nullptr;
+                   dynamic_cast<LogbookElement*>(e) != nullptr ||
+                   // The sync window and the rating prompt hold their boxes in such a layer over the screen.
+                   dynamic_cast<SyncManager*>(e) != nullptr || dynamic_cast<RateMeGUIElement*>(e) != nullptr;
     }
 }
 

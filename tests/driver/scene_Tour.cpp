@@ -51,6 +51,10 @@
 #include "panels/MessageOverlay.h"
 #include "panels/LayoutEditor.h"
 #include "panels/menu/Menu.h"
+#include "gui/widgets/CMBox.h"
+#include "gui/widgets/EditBoxDialog.h"
+#include "online/stats/RateMeGUIElement.h"
+#include "online/sync/SyncManager.h"
 #include "gui/widgets/GUI.h"
 
 #include <irrlicht.h>
@@ -521,6 +525,35 @@ QUARVEN_DRIVER_SCENE(Tour) {
         runCockpitUntilIdle(scene, tour);
         tour.missedWhatIsLeft();
         runUntil([weather] { return !weather->isDialogOpen(); });
+    }
+
+    // The sync window from the setup window's sync icon; then the rating prompt's question, whose "No"
+    // leads to the feedback box, closed by its Cancel.
+    if (bar && bar->syncWindow()) {
+        SyncManager* sync = bar->syncWindow();
+        const double until = getSecs() + 10.0;
+        if (!trulyVisible(bar->setupWindow())) tapOn(device, bar->barButton(Menu::kMenu));
+        while (!trulyVisible(bar->setupWindow()) && getSecs() < until && device->run()) cockpitFrame(scene);
+        tapOn(device, bar->setupIcon("bsync"));
+        tour.expect({"sync", [sync] { return trulyVisible(sync->getWindow()); },
+                     [&, sync] { tapOn(device, sync->getButton("bcancel")); }});
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
+    }
+    {
+        const auto prompt = [device]() -> RateMeGUIElement* {
+            for (gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+                if (auto* found = dynamic_cast<RateMeGUIElement*>(child)) return found;
+            return nullptr;
+        };
+        auto* question = new RateMeGUIElement(device, {}, {}, nullptr);
+        question->startQuestion();
+        tour.expect({"rating-question", [prompt] { return prompt() && prompt()->getLikeBox(); },
+                     [&, prompt] { tapOn(device, prompt()->getLikeBox()->getNegativeButton()); }});
+        tour.expect({"rating-feedback", [prompt] { return prompt() && prompt()->getFeedbackBox(); },
+                     [&, prompt] { tapOn(device, prompt()->getFeedbackBox()->getCancelButton()); }});
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
     }
 
     // The menu opens the manual and the set-up windows below with the panels' own widgets hidden.

@@ -40,6 +40,11 @@ public:
         record("preferences");
     }
     std::vector<std::pair<bool, bool>> preferenceDialogs;
+    SyncManager* createSyncWindow() override {
+        ++syncWindowsMade;
+        return nullptr;
+    }
+    int syncWindowsMade = 0;
     bool addForwarder(int factoryIndex) override {
         log.push_back("add forwarder " + std::to_string(factoryIndex));
         return addingForwarder ? addingForwarder(factoryIndex) : false;

@@ -105,7 +105,8 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "menu-weather", "manual",       "sensor-chooser",
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
                                 "settings-gdl90", "checklist-page", "logbook", "setup-list", "help-list",
-                                "packages-login", "packages-create", "packages-updates", "packages-chooser"};
+                                "packages-login", "packages-create", "packages-updates", "packages-chooser",
+                                "sync", "rating-question", "rating-feedback"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";

@@ -27,6 +27,21 @@ entry per POST, used up in order) replaces the answer of the next POSTs:
 Every POST is recorded as one JSON line in the record file, and one line per
 request is logged on standard output.
 
+With --sync FILE it also keeps the pilots' user data, in memory, per account
+and file name:
+  {"accounts": {"<subId>": "<password>"},
+   "stored": {"<subId>": {"<file name>": "<content>"}},
+   "replies": {"<subId>": {"<method>": <result given instead>}},
+   "errors": {"<subId>": {"code": -32000, "message": "..."}}}
+"uploadUserData" [subId, password, file name, content, nonce, answer] answers
+0 (stored), 3 (unknown account or wrong password) or 2 (a nonce it did not
+give, one used before, or a wrong answer: SHA-256 of the nonce and the
+handshake text, --handshake or the "nonceHandshake" of media/account.ini);
+"downloadUserData" [subId, password, file name, nonce, answer] answers
+{"resultCode": 0, "content": ...}, 1 (nothing stored), 3 or 2 likewise.
+"replies" and "errors" stand in for the answer of an account once its nonce
+checked out. "sendFeedback" [text] answers true.
+
 With --tcp it speaks line-framed JSON-RPC 2.0 over plain TCP instead (no
 certificate), optionally as one zlib stream per direction (--zlib, each
 write sync-flushed). Every message received is recorded as one JSON line.
@@ -58,6 +73,36 @@ ISSUED_NONCES = set()
 LOCK = threading.Lock()
 # Methods whose second parameter is a password: printed masked.
 SECRET_METHODS = ("authenticate", "createAccount")
+SYNC = None
+
+
+def answer_sync(method, params):
+    """uploadUserData and downloadUserData: the account, the one-time nonce and its answer checked."""
+    upload = method == "uploadUserData"
+    wanted = 6 if upload else 5
+    if len(params) != wanted or not all(isinstance(p, str) for p in params):
+        return {"error": {"code": -32602, "message": "Invalid params", "data": method}}
+    sub_id, password, name = params[0], params[1], params[2]
+    nonce, answer = params[-2], params[-1]
+    with LOCK:
+        fresh = nonce in ISSUED_NONCES
+        ISSUED_NONCES.discard(nonce)
+        solved = hashlib.sha256((nonce + HANDSHAKE).encode("utf-8")).hexdigest()
+        if not fresh or answer != solved:
+            return {"result": 2 if upload else {"resultCode": 2, "content": ""}}
+        if SYNC.get("accounts", {}).get(sub_id) != password:
+            return {"result": 3 if upload else {"resultCode": 3, "content": ""}}
+        if sub_id in SYNC.get("errors", {}):
+            return {"error": SYNC["errors"][sub_id]}
+        if method in SYNC.get("replies", {}).get(sub_id, {}):
+            return {"result": SYNC["replies"][sub_id][method]}
+        stored = SYNC.setdefault("stored", {}).setdefault(sub_id, {})
+        if upload:
+            stored[name] = params[3]
+            return {"result": 0}
+        if name not in stored:
+            return {"result": {"resultCode": 1, "content": ""}}
+        return {"result": {"resultCode": 0, "content": stored[name]}}
 
 
 def read_info(folder, name):
@@ -165,8 +210,11 @@ def answer(request):
     if ACCOUNT is not None and method in SECRET_METHODS:
         params = request.get("params")
         return answer_account(method, params if isinstance(params, list) else [])
-    if method == "sendClientStats":
+    if method in ("sendClientStats", "sendFeedback"):
         return {"result": True}
+    if SYNC is not None and method in ("uploadUserData", "downloadUserData"):
+        params = request.get("params")
+        return answer_sync(method, params if isinstance(params, list) else [])
     if ACCOUNT is not None and method in ("getSubscriptionData", "getInfoFiles", "getGlobalFeatures",
                                           "getUpgradeInfo"):
         params = request.get("params")
@@ -352,9 +400,14 @@ def main():
     parser.add_argument("--handshake-file", help="INI file with the nonce handshake text (nonceHandshake)",
                         default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "media",
                                              "account.ini"))
+    parser.add_argument("--handshake", help="the nonce handshake text itself (instead of --handshake-file's)")
+    parser.add_argument("--sync", help="JSON file of the accounts that keep user data (and what they hold)")
     args = parser.parse_args()
-    global HANDSHAKE
-    HANDSHAKE = read_handshake(args.handshake_file)
+    global HANDSHAKE, SYNC
+    HANDSHAKE = args.handshake if args.handshake is not None else read_handshake(args.handshake_file)
+    if args.sync:
+        with open(args.sync) as f:
+            SYNC = json.load(f)
     if args.account:
         global ACCOUNT, ACCOUNT_FILE
         ACCOUNT_FILE = args.account

@@ -182,7 +182,8 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
     flightPlan = addPlainWindow(leftColumn, true);
     createFlightPlanWindow();
     customElement = addPlainWindow(rightColumn, true);
-    sync = std::make_unique<SyncManager>(gui);
+    sync = host.createSyncWindow();
+    if (sync) sync->setVisible(false);
 }
 
 Menu::~Menu() {
@@ -203,7 +204,8 @@ Menu::~Menu() {
     altimeterGUI.reset();
     setupGUI.reset();
     icons.clear();
-    sync.reset();
+    if (sync) sync->remove();
+    sync = nullptr;
     for (gui::IGUIWindow* window : {playback, forwarding, flightPlan, customElement, altimeter, radio, setup}) {
         if (window) window->remove();
     }

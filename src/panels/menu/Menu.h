@@ -197,7 +197,7 @@ public:
     };
     const PlaybackControls& playbackControls() const { return playbackUI; }
     LoadSaveSettingsDialog* savedPlansDialog() const { return savedPlansBox; }
-    SyncManager* syncWindow() const { return sync.get(); }
+    SyncManager* syncWindow() const { return sync; }
     // The open pop-up lists (null when closed) and their entry buttons in entry order.
     irr::gui::IGUIWindow* setupListWindow() const { return setupList; }
     const std::vector<irr::gui::IGUIButton*>& setupListButtons() const { return setupListEntries; }
@@ -297,7 +297,8 @@ private:
     std::unique_ptr<GUI> altimeterGUI;
     std::unique_ptr<GUI> setupGUI;
     std::map<std::string, irr::gui::IGUIButton*> icons;
-    std::unique_ptr<SyncManager> sync;
+    // Owned by the GUI root; removed with the menu.
+    SyncManager* sync = nullptr;
 
     FlightPlanControls plan;
     // The open delete confirmation and saved plans dialog (null when none);

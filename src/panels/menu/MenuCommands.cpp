@@ -161,12 +161,14 @@ bool Menu::onSetupIcon(const std::string& id, int counter) {
         hideSideWindows();
         if (!runGuarded([&guardHost] { guardHost.showPackageManager(); })) return false;
     } else if (id == "bsync") {
-        gui::IGUIWindow* window = sync ? sync->window() : nullptr;
-        const bool wasShown = window && window->isVisible();
+        const bool wasShown = sync && sync->isVisible();
         hideMenuWindows();
-        if (window) {
-            window->setVisible(!wasShown);
-            if (!wasShown) bringToFront(gui, window);
+        if (sync && wasShown) {
+            sync->setVisible(false);
+        } else if (sync) {
+            // In front first: once shown, its modal window keeps anything from being brought forward.
+            bringToFront(gui, sync);
+            sync->setVisible(true);
         }
     } else if (id == "blogbook") {
         hideMenuWindows();

@@ -11,6 +11,7 @@
 class ILanguagePhrases;
 class IniFile;
 class ShortcutManager;
+class SyncManager;
 
 class MenuHost {
 public:
@@ -76,4 +77,7 @@ public:
     virtual std::string setting(const std::string& key) const = 0;
     // The feedback form of the rating prompt.
     virtual void showProvideFeedback() = 0;
+    // The user-data sync window, built hidden under the GUI root, which owns
+    // it (the menu removes it when it goes); null when there is none.
+    virtual SyncManager* createSyncWindow() = 0;
 };

@@ -9,6 +9,7 @@
 #include "core/EventReceiver.h"
 #include "gui/draw/EngineCompat.h"
 #include "navigation/ProcedureManager.h"
+#include "online/stats/QuarvenAppTracker.h"
 #include "online/sync/SyncManager.h"
 #include "panels/Skin.h"
 #include "panels/menu/Menu.h"
@@ -38,7 +39,7 @@ protected:
     // A cockpit of the size with one panel over the whole band.
     void open(u32 width, u32 height, bool coloured = true) {
         start(width, height);
-        for (const char* file : {"newMenu.gui", "qnh.gui", "radios.gui"}) {
+        for (const char* file : {"newMenu.gui", "qnh.gui", "radios.gui", "sync.gui"}) {
             std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/media/GUI/" + file);
             std::stringstream text;
             text << in.rdbuf();
@@ -144,7 +145,7 @@ TEST_F(MenuTest, GeometryOfBandBarWindowsAndPreviewsPerScreen) {
         EXPECT_EQ(menu->menuWindows()[0], menu->radioWindow());
         EXPECT_EQ(menu->menuWindows()[1], menu->setupWindow());
         ASSERT_NE(menu->syncWindow(), nullptr);
-        EXPECT_FALSE(menu->syncWindow()->window()->isVisible());
+        EXPECT_FALSE(menu->syncWindow()->isVisible());
         stop();
     }
 }
@@ -513,4 +514,35 @@ TEST_F(MenuTest, TheWeatherIconOpensTheDialogAndAScreenChangeEndsIt) {
     EXPECT_GT(weather->getPageView()->getAbsolutePosition().UpperLeftCorner.Y,
               weather->getDialogElement("airportEdit")->getAbsolutePosition().LowerRightCorner.Y)
         << "portrait: the page below the controls";
+}
+
+// The sync icon shows the menu's sync window (built over the context) and
+// counts its use; a screen change takes the window away with its menu.
+TEST_F(MenuTest, TheSyncIconOpensTheSyncWindowWhichGoesWithItsMenu) {
+    open(1280, 800);
+    SyncManager* sync = menu->syncWindow();
+    ASSERT_NE(sync, nullptr);
+    ASSERT_NE(sync->getKindList(), nullptr) << "the layout was read from the home";
+    EXPECT_EQ(sync->getKindList()->getItemCount(), 3u);
+    EXPECT_FALSE(sync->isVisible());
+    const std::string before = context->appTracker()->getAdditionalField(QuarvenAppTracker::SYNC_WINDOW);
+    pm->processEvent(buttonClickEvent(menu->setupIcon("bsync")));
+    EXPECT_TRUE(sync->isVisible());
+    EXPECT_EQ(context->appTracker()->getAdditionalField(QuarvenAppTracker::SYNC_WINDOW),
+              std::to_string(std::atoi(before.c_str()) + 1));
+
+    auto syncWindows = [this] {
+        int count = 0;
+        for (gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+            count += dynamic_cast<SyncManager*>(child) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(syncWindows(), 1);
+    device->getVideoDriver()->OnResize(core::dimension2d<u32>(800, 1280));
+    context->yieldAndUpdate();
+    context->frames().timing().screenChangeTime -= 2.0;  // the size has stood still long enough
+    context->yieldAndUpdate();
+    ASSERT_NE(pm->getMenu(), nullptr);
+    EXPECT_EQ(syncWindows(), 1) << "the old menu's window is gone, the new one's is there";
+    EXPECT_FALSE(pm->getMenu()->syncWindow()->isVisible());
 }
