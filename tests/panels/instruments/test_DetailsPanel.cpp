@@ -519,7 +519,8 @@ TEST_F(DetailsTest, TheDescriptionTakesTheRoomAShortFrequencyListLeaves) {
         const Rect pane = description->getAbsolutePosition();
         EXPECT_GE(pane.UpperLeftCorner.Y, listBox.LowerRightCorner.Y) << size;
         EXPECT_LE(pane.LowerRightCorner.Y, target.getHeight() - B_h - 5) << "above the Ok row, " << size;
-        EXPECT_LE(description->getDocument().getLayoutRect().getHeight(), description->getContentRect().getHeight())
+        // The page is drawn 3 px inside the pane's frame on every side.
+        EXPECT_LE(description->getDocument().getLayoutRect().getHeight(), description->getContentRect().getHeight() - 6)
             << "the description runs past its pane's bottom, " << size;
         EXPECT_NE(description->toHTML("d").find("IATA Code: INN"), std::string::npos) << size;
         view->OnHideGUI();
