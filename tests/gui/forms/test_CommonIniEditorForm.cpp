@@ -200,7 +200,7 @@ TEST_F(FormLayoutTest, EveryEditBuildsANewFormAndTheWindowStaysInPlace) {
 // Scrolled to its end the form showed a whole form's height of nothing below
 // its last row: the rows stop with the last one at the bottom of the body.
 TEST_F(FormLayoutTest, ScrolledToTheEndTheLastRowStandsAtTheBottom) {
-    for (int rows : {5, 21, 40}) {
+    for (int rows : {21, 40}) {
         SCOPED_TRACE(rows);
         auto editor = form(intRows(rows));
         editor->edit(&file);
@@ -210,6 +210,8 @@ TEST_F(FormLayoutTest, ScrolledToTheEndTheLastRowStandsAtTheBottom) {
         env->drawAll();
         const rect<s32> shown = body->getAbsolutePosition();
         const rect<s32> last = editor->getRowElement(rows - 1)->getAbsolutePosition();
+        ASSERT_LT(editor->getRowElement(0)->getAbsolutePosition().UpperLeftCorner.Y, shown.UpperLeftCorner.Y)
+            << "the rows scrolled";
         EXPECT_LE(last.LowerRightCorner.Y, shown.LowerRightCorner.Y) << "the last row is cut";
         EXPECT_LE(shown.LowerRightCorner.Y - last.LowerRightCorner.Y, 50) << "empty rows below the last one";
     }
