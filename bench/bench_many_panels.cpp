@@ -8,10 +8,8 @@
 // frame) or ten to a page (the most panels a layout loads).
 #include <benchmark/benchmark.h>
 
-#include "BenchHome.h"
+#include "PanelHome.h"
 
-#include "core/PanelFactories.h"
-#include "panels/PanelManager.h"
 #include "util/IniFile.h"
 
 #include <chrono>
@@ -45,51 +43,39 @@ std::string manyPanels(int count, int kind, int perPage) {
 }
 
 void firstFrame(benchmark::State& state, const std::string& text) {
-    irr::IrrlichtDevice* device = irr::createDeviceEx(BenchMap::deviceParameters(irr::video::EDT_NULL));
     double loaded = 0, onPage = 0, megabytes = 0, loadSeconds = 0, frameSeconds = 0;
-    {
-        BenchHome home(device);
-        Context* context = home.context;
-        if (!context) {
-            state.SkipWithError("no context");
-        } else {
-            PanelManager* pm = context->panelManager();
-            registerPanelFactories(pm, context);
-            // The chart store and the other one-time parts are built by a first, empty load.
-            IniFile empty;
-            empty.setFromString("PanelCount = 0\n");
-            pm->loadPanelSettingsFromIni(&empty, nullptr, false, true);
+    runOnPanelHome(state, [&](Context*, PanelManager* pm) {
+        // The chart store and the other one-time parts are built by a first, empty load.
+        IniFile empty;
+        empty.setFromString("PanelCount = 0\n");
+        pm->loadPanelSettingsFromIni(&empty, nullptr, false, true);
+        pm->unload();
+        for (auto _ : state) {
+            IniFile config;
+            config.setFromString(text.c_str());
+            const double before = residentMegabytes();
+            const auto start = std::chrono::steady_clock::now();
+            pm->loadPanelSettingsFromIni(&config, nullptr, false, true);
+            const auto mid = std::chrono::steady_clock::now();
+            pm->Render();
+            const auto end = std::chrono::steady_clock::now();
+            loadSeconds += std::chrono::duration<double>(mid - start).count();
+            frameSeconds += std::chrono::duration<double>(end - mid).count();
+            megabytes = residentMegabytes() - before;
+            loaded = static_cast<double>(pm->getPanels().size());
+            onPage = 0;
+            for (IPanel* panel : pm->getPanels()) onPage += pm->getPanelPage(panel) == 0;
+            state.PauseTiming();
             pm->unload();
-            for (auto _ : state) {
-                IniFile config;
-                config.setFromString(text.c_str());
-                const double before = residentMegabytes();
-                const auto start = std::chrono::steady_clock::now();
-                pm->loadPanelSettingsFromIni(&config, nullptr, false, true);
-                const auto mid = std::chrono::steady_clock::now();
-                pm->Render();
-                const auto end = std::chrono::steady_clock::now();
-                loadSeconds += std::chrono::duration<double>(mid - start).count();
-                frameSeconds += std::chrono::duration<double>(end - mid).count();
-                megabytes = residentMegabytes() - before;
-                loaded = static_cast<double>(pm->getPanels().size());
-                onPage = 0;
-                for (IPanel* panel : pm->getPanels()) onPage += pm->getPanelPage(panel) == 0;
-                state.PauseTiming();
-                pm->unload();
-                state.ResumeTiming();
-            }
+            state.ResumeTiming();
         }
-    }
+    });
     const double runs = static_cast<double>(state.iterations());
     state.counters["panels"] = loaded;
     state.counters["on_page"] = onPage;
     state.counters["layout_MB"] = megabytes;
     state.counters["load_s"] = runs > 0 ? loadSeconds / runs : 0;
     state.counters["frame_s"] = runs > 0 ? frameSeconds / runs : 0;
-    device->closeDevice();
-    device->run();
-    device->drop();
 }
 
 void BM_FirstFrameOfTheStandardLayout(benchmark::State& state) {

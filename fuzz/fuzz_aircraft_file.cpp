@@ -15,16 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FuzzRequire.h"
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
 #include "aircraft/IAircraftHost.h"
 #include "util/IniFile.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 class QuietHost : public IAircraftHost {
 public:

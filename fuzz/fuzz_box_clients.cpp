@@ -16,15 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "fusion/RadioClient.h"
 #include "fusion/SensorFusionClient.h"
 #include "veltrin-box/OfflineBoxLink.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void checkFusion(SensorFusionClient& client) {
     std::set<int> listed;

@@ -8,15 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "chart/elements/ChartElementKinds.h"
 #include "util/IniFile.h"
 #include "util/UnitConverter.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string iniTextOf(const IChartElement& element) {
     IniFile ini;

@@ -11,14 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "chart/elements/ChartElementKinds.h"
 #include "util/UnitConverter.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string recordOf(const IChartElement& element) {
     std::ostringstream out;

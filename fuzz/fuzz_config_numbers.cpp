@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "sensors/manager/PlaceholderSensorFactory.h"
 #include "sensors/manager/QuietSensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
@@ -20,11 +21,6 @@
 #include "util/mathUtils.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
 
 void loadSensors(IniFile& config) {
     QuietSensorManagerHost host;

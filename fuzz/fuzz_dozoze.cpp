@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzRequire.h"
 #include "sensors/Acceleration_Data.h"
 #include "sensors/AOneValueData.h"
 #include "sensors/Attitude_Data.h"
@@ -18,10 +19,6 @@
 #include "sensors/links/DozOzeConnection.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool usable(double a) { return std::isfinite(a); }
 

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FuzzRequire.h"
 #include "navigation/DirectProcedureFactory.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/NullProcedureFactory.h"
@@ -28,10 +29,6 @@
 #include "util/TextFileCheck.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // A home of its own for the run; plans are saved into it.
 const std::string& fuzzHome() {

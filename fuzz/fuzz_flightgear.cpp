@@ -6,6 +6,7 @@
 // where its values are ones an aircraft can have, that a record refuses the
 // others and reads WRONG, that no record ever holds such a value, and that
 // every other size gives no data and leaves the records as they were.
+#include "FuzzRequire.h"
 #include "FuzzDatagrams.h"
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,6 @@
 #include "util/UDPSocket.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -12,15 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "sensors/gdl90/GDL90FrameWriter.h"
 #include "sensors/gdl90/GDL90Parser.h"
 #include "sensors/gdl90/IGDL90Message.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void checkMessage(GDL90Parser& parser) {
     const uint32_t frameSize = parser.getLastFrameSize();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "FuzzNullDevice.h"
 #include "gui/widgets/DrawFocusGUIElement.h"
 #include "gui/widgets/EditType.h"
@@ -19,10 +20,6 @@
 using namespace irr;
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 gui::IGUIWindow* buildTree(gui::IGUIEnvironment* env) {
     gui::IGUIWindow* w = env->addWindow(core::rect<s32>(50, 50, 900, 650), false, L"w");

@@ -8,13 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "sensors/wire/LevilOutputParser.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void checkSentence(const LevilOutputParser& parser) {
     require(parser.getName().size() <= LevilOutputParser::MAX_FIELD_LENGTH);

@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "FuzzRequire.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/links/LogFileIndex.h"
 #include "sensors/links/LogFileSensor.h"
@@ -29,10 +30,6 @@
 #include "sensors/manager/SensorManager.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string& logPath() {
     static std::string path;

@@ -11,14 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "aircraft/IAircraftHost.h"
 #include "aircraft/LogbookManager.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // No files: the paths lead nowhere, so nothing is read or written.
 class QuietHost : public IAircraftHost {

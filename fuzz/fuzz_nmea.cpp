@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "sensors/wire/NMEA_Parser.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 size_t heldBytes(const std::vector<std::string>& fields) {
     size_t held = 0;

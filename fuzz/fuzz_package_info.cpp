@@ -8,14 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "online/packages/PackageInfo.h"
 #include "util/IniFile.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool climbs(const std::string& path) {
     return path.empty() || path[0] == '/' || path.find('\0') != std::string::npos ||
@@ -25,8 +22,8 @@ bool climbs(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 16)) return 0;
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text;
+    if (!fuzzText(data, size, text)) return 0;
     IniFile file;
     file.setFromString(text.c_str());
     PackageInfo info;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "online/packages/UpdateManager.h"
 #include "online/rpc/IRPCValue.h"
 #include "online/rpc/JSONParser.h"
@@ -20,10 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // No screen, no server: the results are handled, no box is shown and no request leaves.
 class Host : public IUpdateManagerHost {

@@ -15,13 +15,10 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "util/RawPlayer.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 const std::string& folder() {
     static const std::string path = [] {

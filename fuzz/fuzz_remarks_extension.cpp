@@ -8,19 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "chart/elements/RemarksExtension.h"
 
-namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 16)) return 0;
-    const std::string remarks(reinterpret_cast<const char*>(data), size);
+    std::string remarks;
+    if (!fuzzText(data, size, remarks)) return 0;
     std::string plain;
     RemarksExtensionMap map;
     parseRemarksExtension(remarks, &plain, &map);

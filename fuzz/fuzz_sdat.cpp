@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "sensors/ISensorData.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/links/UDPSensor.h"
@@ -22,10 +23,6 @@
 #include "sensors/wire/SDatPacket.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 struct Stored {
     int type;

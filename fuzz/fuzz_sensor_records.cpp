@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "sensors/EngineDecoders.h"
 #include "sensors/Engine_Data.h"
 #include "sensors/SensorDataFactories.h"
@@ -25,10 +26,6 @@ const int kFixedLength[ISensorData::TYPE_COUNT] = {128, 80, 12, 28, 20, 12, 12, 
                                                    12,  12, 0,  0,  8,  8,  0,  13, 12, 0,  0};
 const int kTrafficElementSelector = ISensorData::TYPE_COUNT;
 const int kEngineDecoderSelector = ISensorData::TYPE_COUNT + 1;
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 Bytes packed(ISensorData& record) {
     int length = -1;

@@ -7,20 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzRequire.h"
 #include "online/stats/AppTrackerData.h"
 #include "util/IniFile.h"
 
-namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 16)) return 0;
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text;
+    if (!fuzzText(data, size, text)) return 0;
     IniFile file;
     file.setFromString(text.c_str());
     AppTrackerData record("d");

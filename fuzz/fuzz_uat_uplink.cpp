@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "weather/decoding/Dlac.h"
 #include "weather/decoding/Nexrad.h"
 #include "weather/decoding/UATFISBHeader.h"
@@ -18,10 +19,6 @@
 #include "weather/decoding/UplinkDump.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Decodes into a buffer of the given capacity with guard bytes after it.
 void dlacWithin(const unsigned char* payload, unsigned length, size_t capacity) {

@@ -13,13 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "sensors/wire/FusionProtocolParser.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void checkFrame(const std::vector<unsigned char>& frame) {
     const size_t n = frame.size();

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "FuzzRequire.h"
 #include "weather/decoding/Metar.h"
 #include "weather/decoding/ReportParsers.h"
 #include "weather/decoding/ReportText.h"
 #include "weather/decoding/Taf.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void everyParser(const std::string& token, const std::string& following) {
     int a = 0, b = 0, c = 0, d = 0;

@@ -6,6 +6,7 @@
 // speed of its last index-21 record within bounds, bit for bit; as many traffic targets as
 // its last traffic record's leading non-zero values), and that every other
 // datagram leaves the records as they were.
+#include "FuzzRequire.h"
 #include "FuzzDatagrams.h"
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +27,6 @@
 #include "util/UDPSocket.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

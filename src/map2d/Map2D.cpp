@@ -74,6 +74,8 @@ void setViewportToScreen(video::IVideoDriver* driver) {
 bool tileLabelLayoutKept = true;
 // Rows far beyond any panel: the labels' bounds in height.
 constexpr int kUnboundedRows = 1 << 20;
+// Air beside a button's word, both sides together.
+constexpr int kButtonWordPad = 8;
 } // namespace
 
 void Map2D::setTileLabelLayoutKept(bool on) { tileLabelLayoutKept = on; }
@@ -508,12 +510,24 @@ void Map2D::render(core::rect<s32> target) {
         int top = target.UpperLeftCorner.Y, bottom = target.LowerRightCorner.Y;
         environment.getYOverlapFreeBoundaries(top, bottom, this, target.LowerRightCorner.X - 1);
         int side = std::max(24, std::min(target.getWidth() / 6, (bottom - top) / BUTTON_COUNT));
+        // A shortened map (a vertical profile below it) makes the squares too
+        // narrow for "Centre" and "Options": the column widens to its widest word.
+        const int width = std::min(std::max(side, widestButtonWord() + kButtonWordPad), target.getWidth() / 2);
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             int y = top + i * side;
             buttons->buttons[i]->setRelativePosition(
-                core::rect<s32>(target.LowerRightCorner.X - side, y, target.LowerRightCorner.X, y + side));
+                core::rect<s32>(target.LowerRightCorner.X - width, y, target.LowerRightCorner.X, y + side));
         }
     }
+}
+
+int Map2D::widestButtonWord() const {
+    gui::IGUISkin* skin = environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin();
+    gui::IGUIFont* font = skin ? skin->getFont(gui::EGDF_BUTTON) : nullptr;
+    int widest = 0;
+    if (font)
+        for (const wchar_t* text : kButtonTexts) widest = std::max(widest, int(font->getDimension(text).Width));
+    return widest;
 }
 
 std::vector<const Map2D::RGDContent*> Map2D::getAllLabels() const {
@@ -524,12 +538,40 @@ std::vector<const Map2D::RGDContent*> Map2D::getAllLabels() const {
     return all;
 }
 
+namespace {
+// A pan this far brings the labels the edges kept out into a new layout.
+constexpr int kTileLabelRelayoutPixels = 16;
+
+bool wholeInside(const core::rect<int>& box, const core::rect<int>& bounds) {
+    return box.UpperLeftCorner.X >= bounds.UpperLeftCorner.X && box.UpperLeftCorner.Y >= bounds.UpperLeftCorner.Y &&
+           box.LowerRightCorner.X <= bounds.LowerRightCorner.X && box.LowerRightCorner.Y <= bounds.LowerRightCorner.Y;
+}
+}  // namespace
+
 void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
     FlexibleFont* font = environment.panelFont();
     const core::vector2d<float> centre = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
-    if (!tileLabelLayoutKept || laidOutVersion != tileLabelsVersion || laidOutFont != font) {
-        // Afresh: the set or the font changed. A pan or a move of the followed
-        // aircraft changes nothing of the layout but where it lies.
+    // The tiles reach half a tile past the panel, and so do their labels: each
+    // one stands wholly inside the panel or is left out, never cut by an edge.
+    const core::rect<int> panel(0, 0, panelRect.getWidth(), panelRect.getHeight());
+    // Laid out a little inside the edges, so that a pan goes some way before
+    // a label meets an edge and asks for the next layout.
+    const int inset = std::min({kTileLabelRelayoutPixels / 2, panel.getWidth() / 8, panel.getHeight() / 8});
+    const core::rect<int> room(inset, inset, panel.getWidth() - inset, panel.getHeight() - inset);
+    bool fresh = !tileLabelLayoutKept || laidOutVersion != tileLabelsVersion || laidOutFont != font;
+    if (!fresh) {
+        // A pan moves the layout as a whole, until a label would meet an edge.
+        const core::vector2d<float> moved = centre - laidOutCentrePixel;
+        tileLabelOffset = core::vector2d<int>(int(std::lround(moved.X)), int(std::lround(moved.Y)));
+        fresh = tileLabelsLeftAtEdges > 0 &&
+                std::abs(tileLabelOffset.X) + std::abs(tileLabelOffset.Y) >= kTileLabelRelayoutPixels;
+        for (size_t i = 0; i < tileLabels.size() && !fresh; ++i)
+            fresh = tileLabels[i].placed && !wholeInside(laidOutRects[i] + tileLabelOffset, panel);
+    }
+    if (fresh) {
+        // Afresh: the set or the font changed, or the pan took a label to an
+        // edge. Otherwise a pan or a move of the followed aircraft changes
+        // nothing of the layout but where it lies.
         if (font) font->grab();
         if (laidOutFont) laidOutFont->drop();
         laidOutFont = font;
@@ -537,13 +579,28 @@ void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
         laidOutCentre = view.getCentre();
         laidOutCentrePixel = calcScreenCoordinatesf32(laidOutCentre.longitude, laidOutCentre.latitude, false);
         tileLabelOffset = core::vector2d<int>(0, 0);
+        tileLabelsLeftAtEdges = 0;
         laidOutRects.resize(tileLabels.size());
         tileBatch.clear();
         for (size_t i = 0; i < tileLabels.size(); ++i) {
             RGDContent& c = tileLabels[i];
-            c.placed = placeLabelBox(calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false), c.direction,
-                                     c.symbolWidth, c.symbolHeight, int(c.size.Width), int(c.size.Height), boxes, c.rect);
-            if (!c.placed) continue;
+            const core::vector2d<float> anchor = calcScreenCoordinatesf32(c.anchor.longitude, c.anchor.latitude, false);
+            const int w = int(c.size.Width), h = int(c.size.Height);
+            // A symbol on the panel keeps its label beside it, moved inside
+            // where an edge is near; one off the panel shows its label only
+            // where that stands inside as it is.
+            if (panel.isPointInside(core::vector2d<int>(int(std::floor(anchor.X)), int(std::floor(anchor.Y)))))
+                c.placed = placeLabelBox(anchor, c.direction, c.symbolWidth, c.symbolHeight, w, h, boxes, c.rect, room);
+            else
+                c.placed = placeLabelBox(anchor, c.direction, c.symbolWidth, c.symbolHeight, w, h, boxes, c.rect) &&
+                           wholeInside(c.rect, room);
+            if (!c.placed) {
+                core::rect<int> unbounded;
+                if (placeLabelBox(anchor, c.direction, c.symbolWidth, c.symbolHeight, w, h, boxes, unbounded) &&
+                    unbounded.isRectCollided(panel))
+                    ++tileLabelsLeftAtEdges;
+                continue;
+            }
             boxes.push_back(c.rect);
             laidOutRects[i] = c.rect;
             // Not kept: drawn label by label (drawTileLabels).
@@ -555,8 +612,6 @@ void Map2D::placeTileLabels(std::vector<core::rect<int>>& boxes) {
         }
         return;
     }
-    const core::vector2d<float> moved = centre - laidOutCentrePixel;
-    tileLabelOffset = core::vector2d<int>(int(std::lround(moved.X)), int(std::lround(moved.Y)));
     for (size_t i = 0; i < tileLabels.size(); ++i) {
         RGDContent& c = tileLabels[i];
         if (!c.placed) continue;

@@ -333,6 +333,8 @@ private:
     // Places the tile labels: laid out afresh when their set or the font
     // changed, else moved with the view; appends their boxes.
     void placeTileLabels(std::vector<irr::core::rect<int>>& boxes);
+    // The widest of the buttons' words in the button font, pixels.
+    int widestButtonWord() const;
     void drawTileLabels(const irr::core::rect<irr::s32>& target);
     void updateView();
     void panBy(irr::core::vector2d<int> delta);
@@ -394,6 +396,8 @@ private:
     ChartPosition laidOutCentre;
     irr::core::vector2d<float> laidOutCentrePixel;
     irr::core::vector2d<int> tileLabelOffset; // of this frame
+    // Labels of the layout that only the panel's edges kept out: a pan may give them room.
+    std::size_t tileLabelsLeftAtEdges = 0;
     FlexibleFont* laidOutFont = nullptr; // held while laid out with it
     LabelGlyphs frameGlyphs;            // the frame's own labels, filled as drawn
     std::vector<irr::core::rect<int>> labelBoxes;

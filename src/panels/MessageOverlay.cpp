@@ -387,9 +387,10 @@ bool MessageOverlay::keepClear(const std::wstring& byUrgency, gui::IGUIFont* fon
     const int halfWidth = (boxRect.getWidth() + dots + 1) / 2;
     // Where the box may stand across: the screen's middle first, then the middle of each stretch of columns
     // that no instrument reaches into (beside a column of instruments, over the map).
-    auto centres = [&](const std::vector<core::rect<s32>>& obstacles) {
+    auto centres = [&](bool offInstruments) {
         std::vector<int> out{screen.width / 2};
-        if (&obstacles != &all) return out;
+        // Over the instruments the box may stand across the middle only.
+        if (!offInstruments) return out;
         std::vector<std::pair<int, int>> taken;
         for (const core::rect<s32>& r : instrumentAreas) taken.push_back({r.UpperLeftCorner.X, r.LowerRightCorner.X});
         std::sort(taken.begin(), taken.end());
@@ -405,8 +406,13 @@ bool MessageOverlay::keepClear(const std::wstring& byUrgency, gui::IGUIFont* fon
         return out;
     };
     // Off the instruments first; only where that leaves no line, over them but off the controls.
-    for (const std::vector<core::rect<s32>>* obstacles : {&all, &controls}) {
-        for (const int centre : centres(*obstacles)) {
+    struct Pass {
+        const std::vector<core::rect<s32>>* obstacles;
+        bool offInstruments;
+    };
+    for (const Pass& pass : {Pass{&all, true}, Pass{&controls, false}}) {
+        const std::vector<core::rect<s32>>* obstacles = pass.obstacles;
+        for (const int centre : centres(pass.offInstruments)) {
             const std::vector<Rows> free = freeRows(*obstacles, centre - halfWidth, centre + halfWidth, screen.height);
             const Rows* nearest = nullptr;
             auto distance = [partLine](const Rows& r) {

@@ -121,6 +121,7 @@ screen::Widget widgetOf(gui::IGUIElement* e, gui::IGUISkin* skin) {
     if (e->getType() == gui::EGUIET_WINDOW && !dynamic_cast<OutsideCancelWindow*>(e))
         w.opaque = static_cast<gui::IGUIWindow*>(e)->getDrawBackground();
     w.handle = e;
+    w.inactive = !e->isEnabled();
     measure(e, skin, w);
     // A combo box shows its chosen entry left of its arrow button.
     if (e->getType() == gui::EGUIET_COMBO_BOX) {

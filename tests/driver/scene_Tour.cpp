@@ -3,7 +3,7 @@
 // GDL90 on loopback), driven through its screens: the page, the map with a
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
-// the map's help page, the menu's setup and altimeter windows, the weather dialog with LOWI's reports, the manual's index, the sensor chooser, the sensor
+// the map's help page, the menu's setup and altimeter windows, its flight plan window, the weather dialog with LOWI's reports, the manual's index, the sensor chooser, the sensor
 // set-up (easy and advanced), the panel setup window, the aircraft setup window
 // with its engine sensor configurator, a profile's data form and checklist
 // editor, and the settings forms of
@@ -56,6 +56,7 @@
 #include "online/stats/RateMeGUIElement.h"
 #include "online/sync/SyncManager.h"
 #include "gui/widgets/GUI.h"
+#include "gui/widgets/AggregateGUIElement.h"
 
 #include <irrlicht.h>
 
@@ -334,18 +335,28 @@ Map2D* shownMap(PanelManager* panels, core::rect<s32>& where) {
 // The weather pane holds Innsbruck's report whole: one that runs past the
 // pane's bottom must be dragged to be read (in landscape it ran past a strip
 // of 208 px beside the instruments).
-std::vector<screen::Finding> weatherReadsWhole(DetailsPanel* details) {
-    std::vector<screen::Finding> found;
-    CHyperTextElement* view = details ? details->getWeatherView() : nullptr;
-    if (!view) return found;
-    if (view->toHTML("").find("METAR LOWI ") == std::string::npos)
-        found.push_back({"text fits", "weather pane", "holds no METAR of LOWI"});
+// A pane of the details view whose text is taller than the pane: its last lines must be dragged into sight.
+void readsWithoutADrag(CHyperTextElement* view, const std::string& pane, const std::string& what,
+                       std::vector<screen::Finding>& found) {
     const int content = view->getDocument().getLayoutRect().getHeight();
-    const int pane = view->getContentRect().getHeight();
-    if (content > pane)
-        found.push_back({"text fits", "weather pane",
-                         "the report is " + std::to_string(content) + " px high in a pane of " + std::to_string(pane) +
+    // The page is drawn 3 px inside the pane's frame on every side.
+    const int height = view->getContentRect().getHeight() - 6;
+    if (content > height)
+        found.push_back({"text fits", pane,
+                         what + " is " + std::to_string(content) + " px high in a pane of " + std::to_string(height) +
                              " px: it must be dragged"});
+}
+
+// The details view's report and description read whole, without a drag.
+std::vector<screen::Finding> detailsReadWhole(DetailsPanel* details) {
+    std::vector<screen::Finding> found;
+    if (!details) return found;
+    if (CHyperTextElement* view = details->getWeatherView()) {
+        if (view->toHTML("").find("METAR LOWI ") == std::string::npos)
+            found.push_back({"text fits", "weather pane", "holds no METAR of LOWI"});
+        readsWithoutADrag(view, "weather pane", "the report", found);
+    }
+    if (CHyperTextElement* view = details->getDescriptionView()) readsWithoutADrag(view, "description pane", "the description", found);
     return found;
 }
 
@@ -426,7 +437,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
                              return details && trulyVisible(details->getBackButton());
                          },
                          [&] { click(device, panels->details().getDetailsView()->getBackButton()); }, false,
-                         [&] { return weatherReadsWhole(panels->details().getDetailsView()); }});
+                         [&] { return detailsReadWhole(panels->details().getDetailsView()); }});
             runCockpitUntilIdle(scene, tour);
             cockpitFrame(scene);
             if (menu->isOpen() || menu->getWindow()) {
@@ -494,6 +505,17 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tour.expect({"menu-altimeter", [bar] { return trulyVisible(bar->altimeterWindow()); },
                      [&, bar] { tapOn(device, bar->altimeterLayout()->getElement("bok")); }});
         tapOn(device, bar->barButton(Menu::kMenu));
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
+    }
+
+    // The flight plan window in its column over the page, as the bar's flight plan button opens it.
+    if (Menu* bar = panels->getMenu()) {
+        tour.expect({"menu-flight-plan", [bar] { return trulyVisible(bar->flightPlanWindow()); },
+                     [bar] { bar->flightPlanWindow()->setVisible(false); }});
+        // The altimeter window's closing tap is handled first: a tap outside a side window closes it.
+        runCockpitFor(scene, 0.3);
+        bar->showFlightPlanWindow();
         runCockpitUntilIdle(scene, tour);
         tour.missedWhatIsLeft();
     }
@@ -570,7 +592,12 @@ QUARVEN_DRIVER_SCENE(Tour) {
 
     IniFile config(context->getPath("data/config.ini"));
     IniFile chooserCopy = config;
+    // Then scrolled half-way, as the wheel leaves it: the headings that slide up past the
+    // question above the presets must stay inside the column.
     tour.expect({"sensor-chooser", [&] { return sensors->getChooserScreen() != nullptr; },
+                 [&] { sensors->getChooserScreen()->column->setScrollPosition(0.5f, true); }});
+    tour.expect({"sensor-chooser-scrolled",
+                 [&] { return sensors->getChooserScreen() && sensors->getChooserScreen()->column->getScrollPosition() > 0.0f; },
                  [&] { click(device, sensors->getChooserScreen()->useLastButton); }});
     sensors->chooseSensorConfigOverride(&chooserCopy);
     tour.missedWhatIsLeft();

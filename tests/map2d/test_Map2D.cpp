@@ -800,6 +800,33 @@ TEST_F(Map2DTest, TheLongTapMenusProceduresEntryOpensTheProceduresDialogForItsEl
     EXPECT_STREQ(dialog->getLayout()->getElement("edest")->getText(), L"V2");
 }
 
+// A map shortened by a vertical profile below it made its square buttons too
+// small for "Centre" and "Options": every word stands whole in its button.
+TEST_F(Map2DTest, EveryButtonWordFitsItsButtonOnAShortenedMap) {
+    // The cockpit's own font, as the demo and the standard set-up choose it.
+    IniFile fontSettings;
+    fontSettings.setFromString("font = Ubuntu\\ (Regular)\n");
+    context->panelManager()->loadFontSettingsFromIni(&fontSettings);
+    ASSERT_NE(context->panelManager()->getFlexibleFont(), nullptr);
+    irr::gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont(irr::gui::EGDF_BUTTON);
+    ASSERT_NE(font, nullptr);
+    for (const int height : {kPanelH, kPanelH * 72 / 100, kPanelH / 2}) {
+        SCOPED_TRACE(height);
+        panel = irr::core::rect<irr::s32>(0, 0, kPanelW, height);
+        tap(100, 20);
+        frame();
+        for (int i = 0; i < Map2D::BUTTON_COUNT; ++i) {
+            irr::gui::IGUIButton* button = map->getButton(Map2D::Button(i));
+            ASSERT_TRUE(button->isVisible());
+            const irr::core::rect<irr::s32> r = button->getAbsolutePosition();
+            const irr::core::dimension2d<irr::u32> word = font->getDimension(button->getText());
+            EXPECT_GE(r.getWidth(), int(word.Width) + 4) << convertWStringToUtf8String(button->getText());
+            EXPECT_GE(r.getHeight(), int(word.Height)) << convertWStringToUtf8String(button->getText());
+            EXPECT_EQ(r.LowerRightCorner.X, kPanelW) << "along the map's right edge";
+        }
+    }
+}
+
 TEST_F(Map2DTest, ButtonsShowOnATapAndHideWhenIdle) {
     setPosition(11.0, 47.0);
     frame();

@@ -60,10 +60,11 @@ protected:
     // Pixels of the last frame that no pixel of the other picture one step
     // around it comes close to: the two pictures within a pixel.
     int unmatchedPixels(const std::vector<irr::video::SColor>& other,
-                        const std::function<bool(irr::video::SColor, irr::video::SColor)>& close) const {
+                        const std::function<bool(irr::video::SColor, irr::video::SColor)>& close,
+                        irr::core::rect<int> within = irr::core::rect<int>(0, 0, int(kWidth), int(kHeight))) const {
         int different = 0;
-        for (int y = 0; y < int(kHeight); ++y)
-            for (int x = 0; x < int(kWidth); ++x) {
+        for (int y = within.UpperLeftCorner.Y; y < within.LowerRightCorner.Y; ++y)
+            for (int x = within.UpperLeftCorner.X; x < within.LowerRightCorner.X; ++x) {
                 bool matched = false;
                 for (int dy = -1; dy <= 1 && !matched; ++dy)
                     for (int dx = -1; dx <= 1 && !matched; ++dx) {
@@ -262,6 +263,72 @@ TEST_F(Map2DPixelTest, TileLabelsFollowTheViewTheOptionsAndTheElements) {
     labelOf(L"W1");
 }
 
+// The tiles reach half a tile past the panel, and their labels were laid
+// out as if the panel did too: names stood cut at every edge of the map
+// ("Agathazell.." at x 0). Each tile label stands wholly inside the panel or
+// is left out, also after a pan has carried the kept layout towards an edge.
+TEST_F(Map2DPixelTest, TileLabelsStandWholeInsideThePanelAtEveryEdge) {
+    createMap(true);
+    map->setCentre({11.0, 47.0});
+    const irr::core::rect<int> panel(0, 0, int(kWidth), int(kHeight));
+    const int w = int(kWidth), h = int(kHeight);
+    const struct {
+        int id;
+        float x, y;
+        bool onPanel;
+    } symbols[] = {
+        {11, 3, 120, true},       {12, 160, 3, true},      {13, 160, h - 3.0f, true}, {14, w - 3.0f, 60, true},
+        {15, 40, h + 6.0f, false}, {16, -8, 60, false},    {17, 250, -6, false},
+    };
+    std::vector<std::pair<int, int>> leaf;
+    for (const auto& s : symbols) {
+        const ChartPosition p = map->calcChartPositionFromScreenCoordinates({s.x, s.y}, false);
+        source.addElement(s.id, p.longitude, p.latitude);
+        leaf.push_back({s.id, 3});
+    }
+    source.addLeaf(leaf);
+    auto checkInside = [&](const char* when) {
+        int placed = 0;
+        for (const Map2D::RGDContent* c : map->getAllLabels()) {
+            if (!c->placed) continue;
+            ++placed;
+            const irr::core::rect<int>& r = c->rect;
+            EXPECT_TRUE(r.UpperLeftCorner.X >= 0 && r.UpperLeftCorner.Y >= 0 && r.LowerRightCorner.X <= w &&
+                        r.LowerRightCorner.Y <= h)
+                << when << ": " << convertWStringToUtf8String(c->text) << " cut at (" << r.UpperLeftCorner.X << ","
+                << r.UpperLeftCorner.Y << ")-(" << r.LowerRightCorner.X << "," << r.LowerRightCorner.Y << ")";
+        }
+        return placed;
+    };
+    drawUntilComplete("tile-labels-edges");
+    ASSERT_TRUE(map->isDrawingIntoTiles());
+    checkInside("laid out");
+    // A symbol on the panel keeps its name, moved inside beside it.
+    for (const auto& s : symbols) {
+        if (!s.onPanel) continue;
+        const std::wstring name = L"W" + std::to_wstring(s.id);
+        bool found = false;
+        for (const Map2D::RGDContent* c : map->getAllLabels()) found |= c->placed && c->text == name;
+        EXPECT_TRUE(found) << "the name of the symbol at (" << s.x << "," << s.y << ") is left out";
+    }
+    // Pans within the tiles (no redraw) that take the kept layout towards each edge in turn.
+    const struct {
+        const char* what;
+        float dx, dy;  // the view's centre moves by these panel pixels
+    } pans[] = {{"east", 6, 0}, {"south", 0, 7}, {"west", -14, 0}, {"north", 0, -15}};
+    for (const auto& pan : pans) {
+        const ChartPosition to = map->calcChartPositionFromScreenCoordinates(
+            {float(w) / 2 + pan.dx, float(h) / 2 + pan.dy}, false);
+        std::unordered_map<std::string, std::string> go{{"longitude", std::to_string(to.longitude)},
+                                                        {"latitude", std::to_string(to.latitude)}};
+        std::string event = "gotoPos";
+        map->processPanelEvent(event, go);
+        draw(pan.what);
+        ASSERT_FALSE(map->isRedrawingTiles()) << pan.what;
+        EXPECT_GT(checkInside(pan.what), 0) << pan.what;
+    }
+}
+
 // A long press on an airport's name offered only "Direct to this position":
 // the name label belongs to its element, in the tiles and drawn directly.
 TEST_F(Map2DPixelTest, ALongPressOnANameLabelOffersItsElement) {
@@ -305,7 +372,9 @@ TEST_F(Map2DPixelTest, ALongPressOnANameLabelOffersItsElement) {
 TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
     // The demo package's labels over Innsbruck, panned a little after the
     // tiles were drawn: the kept layout moved by the pan draws what laying
-    // everything out afresh in that frame draws.
+    // everything out afresh in that frame draws, away from the edges. Near an
+    // edge a fresh layout may differ: labels keep inside the panel, so where
+    // one stands there depends on where the edge was when it was laid out.
     ExtendedChart& store = openDemoStore();
     createMap(true);
     map->setChartSource(store);
@@ -324,11 +393,20 @@ TEST_F(Map2DPixelTest, KeptLabelLayoutGivesTheSamePictureAsAFreshOne) {
     draw("kept-moved");
     ASSERT_FALSE(map->isRedrawingTiles());
     const std::vector<irr::video::SColor> kept = pixels;
+    // The edges' reach: the widest and the tallest label, and the layout's air inside the edges.
+    int reachX = 8, reachY = 8;
+    for (const Map2D::RGDContent* c : map->getAllLabels())
+        if (c->placed) {
+            reachX = std::max(reachX, c->rect.getWidth() + 8);
+            reachY = std::max(reachY, c->rect.getHeight() + 8);
+        }
     Map2D::setTileLabelLayoutKept(false);
     draw("fresh-moved");
     Map2D::setTileLabelLayoutKept(true);
+    const irr::core::rect<int> middle(reachX, reachY, int(kWidth) - reachX, int(kHeight) - reachY);
+    ASSERT_GE(middle.getArea(), int(kWidth * kHeight) / 4) << "the compared middle is most of the map";
     auto close = [](irr::video::SColor a, irr::video::SColor b) { return colorNear(a, b, 24); };
-    EXPECT_LT(unmatchedPixels(kept, close), 20) << "pixels that differ between the kept and the fresh layout";
+    EXPECT_LT(unmatchedPixels(kept, close, middle), 20) << "pixels that differ between the kept and the fresh layout";
 }
 
 // Draws as the kinds' own renderers do: nothing for a position outside the

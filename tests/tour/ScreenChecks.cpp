@@ -235,7 +235,7 @@ std::vector<Finding> checkContrast(const Widget& root, const Picture& picture, d
     std::vector<Finding> found;
     std::vector<Rect> covers;
     walkCovered(root, covers, [&](const Widget& w, const std::vector<Rect>& over) {
-        if (!hasVisibleText(w.text)) return;
+        if (!hasVisibleText(w.text) || w.inactive) return;
         // A text partly scrolled out of view may show only background: its rows in view are measured when it is.
         if (!within(w.textBox, w.drawn)) return;
         // Under a window drawn after it the pilot does not see it at all (a

@@ -60,6 +60,9 @@ struct Widget {
     int textWidth = 0, textHeight = 0;
     Rect textBox;
     bool ellipsizes = false;  // it shortens its own text to fit
+    // A disabled control: its dimmed text says it cannot be used now, and is
+    // exempt from the contrast minimum (as WCAG 2 exempts inactive controls).
+    bool inactive = false;
 
     const void* handle = nullptr;  // what the builder of the tree hides for a picture without it
     std::vector<Widget> children;

@@ -102,7 +102,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
 
 // Every screen the tour must reach.
 const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu",     "details",
-                                "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "menu-weather", "manual",       "sensor-chooser",
+                                "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "menu-flight-plan", "menu-weather", "manual",       "sensor-chooser", "sensor-chooser-scrolled",
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
                                 "settings-gdl90", "checklist-page", "logbook", "setup-list", "help-list",
                                 "packages-login", "packages-create", "packages-updates", "packages-chooser",

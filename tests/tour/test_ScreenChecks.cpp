@@ -176,6 +176,9 @@ TEST_P(ContrastCases, MeasuresTextAgainstTheBackgroundUnderIt) {
     text.textBox = text.rect;
     const std::vector<Finding> found = screen::checkContrast(screenOf({text}), label(c.text, c.background), 4.5);
     EXPECT_EQ(!found.empty(), c.found) << names(found);
+    // A disabled control's dimmed text is meant to read faintly.
+    text.inactive = true;
+    EXPECT_TRUE(screen::checkContrast(screenOf({text}), label(c.text, c.background), 4.5).empty());
 }
 
 const ContrastCase kContrastCases[] = {

@@ -65,6 +65,20 @@ void AMLBox::gotoFile(const std::string& path) { view->gotoFile(path); }
 bool AMLBox::setCode(const std::string& code, bool keep) { return view->setCode(code, keep); }
 
 bool AMLBox::OnEvent(const SEvent& event) {
+    // The engine gives the wheel to the focused element, the box's button as
+    // it opens, and it came up here past the page: over the page it goes to
+    // what lies under the pointer, and from there up to the list that scrolls.
+    if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_MOUSE_WHEEL && !handingOnWheel) {
+        const core::position2d<s32> at(event.MouseInput.X, event.MouseInput.Y);
+        gui::IGUIElement* under = view->getAbsolutePosition().isPointInside(at) ? view->getElementFromPoint(at) : nullptr;
+        if (under) {
+            handingOnWheel = true;
+            under->OnEvent(event);
+            handingOnWheel = false;
+            return true;
+        }
+    }
+    if (handingOnWheel) return false;  // no list on the way took it
     if (gui::IGUIElement::OnEvent(event)) {
         if (closeRequested) remove();
         return true;

@@ -47,6 +47,7 @@ private:
     int screenHeight;
     bool closeOnScreenResize = true;
     bool closeRequested = false;
+    bool handingOnWheel = false;  // a wheel handed to the page comes back up through the box
     irr::gui::IGUIWindow* window = nullptr;
     AMLGUIElement* view = nullptr;
     irr::gui::IGUIButton* button = nullptr;

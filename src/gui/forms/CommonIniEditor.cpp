@@ -326,7 +326,10 @@ void CommonIniEditor::createGUI() {
         }
         addTo(body, element);
     }
-    addTo(body, spacer(scrolling ? 1.0f : 0.5f * r));
+    // A half-row of air after the last row, scrolling or not: a whole form's
+    // height of it let the pilot scroll the rows away into an empty form (the
+    // keyboard needs none of it, it lifts the form itself).
+    addTo(body, spacer(0.5f * r));
 }
 
 void CommonIniEditor::removeGUI() {

@@ -46,6 +46,8 @@ const char* const DetailsPanel::kNoWeatherHTI = "\\S0\\0\\0\\0\\1\\\\T\"No weath
 namespace {
 const wchar_t* const kNoElementCaption = L"Select ChartElement";
 const core::rect<s32> kUnplaced(0, 0, 10, 10);
+// The list box's sunken frame above and below its rows, with a pixel of air.
+constexpr s32 kListFrame = 6;
 
 s32 buttonStyle(PanelEnvironment& environment, const char* name) {
     return environment.skin() ? environment.skin()->getButtonStyle(std::string(name)) : -1;
@@ -331,11 +333,19 @@ void DetailsPanel::render(core::rect<s32> target) {
     elementButton->setRelativePosition(core::rect<s32>(x0 + 5, y0 + 5, x0 + W - 2 * B_w - 20, y0 + B_h + 5));
     mapsButton->setRelativePosition(core::rect<s32>(x0 + W - 2 * B_w - 15, y0 + 5, x0 + W - B_w - 10, y0 + B_h + 5));
     helpButton->setRelativePosition(core::rect<s32>(x0 + W - B_w - 5, y0 + 5, x0 + W - 5, y0 + B_h + 5));
-    frequencyList->setRelativePosition(core::rect<s32>(x0, y0 + B_h + 10, x0 + W / 2, y0 + B_h + 5 + H / 2));
+    // A short list of frequencies ends below its last row, and the description
+    // below it takes the room: with the list at half the height, an airport's
+    // description ran past its pane's bottom ("IATA Code: INN" cut in
+    // landscape) under an empty half of the list.
+    const s32 listTop = y0 + B_h + 10;
+    const s32 rows = static_cast<s32>(frequencyList->getItemCount());
+    const s32 listBottom = std::min(y0 + B_h + 5 + H / 2, listTop + rows * frequencyRowHeight + kListFrame);
+    frequencyList->setRelativePosition(core::rect<s32>(x0, listTop, x0 + W / 2, listBottom));
+    const s32 descriptionTop = rows > 0 ? listBottom + 5 : listTop;
 
     const s32 bottom = modal ? y0 + H - B_h - 10 : y0 + H - 5;
     const core::rect<s32> descriptionPane =
-        uncoveredPart(core::rect<s32>(x0, y0 + H / 2 + B_h + 10, x0 + W / 2, bottom), coveredArea);
+        uncoveredPart(core::rect<s32>(x0, descriptionTop, x0 + W / 2, bottom), coveredArea);
     const core::rect<s32> lowerRight(x0 + W / 2, y0 + H / 2 + B_h + 10, x0 + W, bottom);
     core::rect<s32> weatherPane = uncoveredPart(lowerRight, coveredArea);
     // Beside instruments drawn over the lower right the weather keeps a strip

@@ -27,9 +27,11 @@
 #include <IGUIEditBox.h>
 #include <IGUIEnvironment.h>
 #include <IGUIListBox.h>
+#include <IGUISkin.h>
 #include <IGUIStaticText.h>
 #include <IGUIWindow.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace irr;
@@ -56,12 +58,22 @@ void Menu::createFlightPlanWindow() {
     };
     const std::wstring speedLabel =
         environment.unitConverter() ? environment.unitConverter()->getDefaultUnitLabel(units::SPEED) : L"";
+    // A quarter of the column was too narrow for the captions in the skin's
+    // font ("ETAP at" cut on the left): they take what they need, and the
+    // fields beside them give way, keeping at least a third of the half.
+    const wchar_t* const timeCaption = L"ETAP at ";
+    const wchar_t* const fuelCaption = L"EFAP at ";
+    int caption = w / 4;
+    if (gui::IGUIFont* font = gui->getSkin() ? gui->getSkin()->getFont() : nullptr)
+        for (const wchar_t* t : {timeCaption, fuelCaption})
+            caption = std::max(caption, static_cast<int>(font->getDimension(t).Width) + 2);
+    caption = std::min(caption, w / 2 - w / 6);
     plan.distance = text(L"Total distance: n/A", {10, 10, w + 10, bh + 10}, gui::EGUIA_UPPERLEFT);
-    text(L"ETAP at ", {10, bh + 15, w / 4 + 10, 2 * bh + 15}, gui::EGUIA_LOWERRIGHT);
-    plan.speed = field({w / 4 + 10, bh + 15, w / 2 + 5, 2 * bh + 15}, -1);
+    text(timeCaption, {10, bh + 15, caption + 10, 2 * bh + 15}, gui::EGUIA_LOWERRIGHT);
+    plan.speed = field({caption + 10, bh + 15, w / 2 + 5, 2 * bh + 15}, -1);
     plan.time = text((speedLabel + L": n/A").c_str(), {w / 2 + 10, bh + 15, w + 10, 2 * bh + 15}, gui::EGUIA_UPPERLEFT);
-    text(L"EFAP at ", {10, 2 * bh + 20, w / 4 + 10, 3 * bh + 20}, gui::EGUIA_LOWERRIGHT);
-    plan.fuelFlow = field({w / 4 + 10, 2 * bh + 20, w / 2 + 5, 3 * bh + 20}, -2);
+    text(fuelCaption, {10, 2 * bh + 20, caption + 10, 3 * bh + 20}, gui::EGUIA_LOWERRIGHT);
+    plan.fuelFlow = field({caption + 10, 2 * bh + 20, w / 2 + 5, 3 * bh + 20}, -2);
     plan.fuel = text(L"/h: n/A", {w / 2 + 10, 2 * bh + 20, w + 10, 3 * bh + 20}, gui::EGUIA_UPPERLEFT);
     plan.procedures = gui->addListBox({10, 3 * bh + 25, w + 10, Hw - 3 * bh - 25}, flightPlan, -1, true);
     plan.procedures->setItemHeight(bh);

@@ -217,6 +217,33 @@ bool SensorManager::onChooserEvent(const SEvent& event) {
     return true;
 }
 
+namespace {
+bool holds(gui::IGUIElement* tree, const gui::IGUIElement* element) {
+    if (tree == element) return true;
+    for (gui::IGUIElement* child : tree->getChildren())
+        if (holds(child, element)) return true;
+    return false;
+}
+}  // namespace
+
+void SensorManager::scrollChooserByWheel(const SEvent& event) {
+    ChooserScreen& c = *chooser;
+    IrrlichtDevice* dev = host->getAppContext()->getIrrlichtDevice();
+    gui::IGUIEnvironment* env = dev->getGUIEnvironment();
+    gui::IGUIElement* frame = c.column ? c.column->getParent() : nullptr;
+    if (!frame || !c.window->isVisible()) return;
+    if (!frame->getAbsolutePosition().isPointInside(core::position2d<s32>(event.MouseInput.X, event.MouseInput.Y)))
+        return;
+    // The welcome box lies over the chooser while it is open: the wheel is its own.
+    if (c.welcomeBox && holds(env->getRootGUIElement(), c.welcomeBox)) return;
+    // The engine gives the wheel to the focused element, which is the window
+    // as the chooser opens: the presets did not scroll. From inside the column
+    // the engine has scrolled it already.
+    for (gui::IGUIElement* e = env->getFocus(); e; e = e->getParent())
+        if (e == c.column) return;
+    c.column->OnEvent(event);
+}
+
 bool SensorManager::applyTappedPreset(IniFile* config, bool& running) {
     ChooserScreen& c = *chooser;
     for (size_t i = 0; i < c.cells.size(); ++i) {
@@ -288,8 +315,11 @@ void SensorManager::chooseSensorConfigOverride(IniFile* config) {
         bool running = true;
         while (running && dev->run()) {
             SEvent event;
-            while (running && host->takeEvent(event))
+            while (running && host->takeEvent(event)) {
                 if (event.EventType == EET_GUI_EVENT) running = onChooserEvent(event);
+                else if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_MOUSE_WHEEL)
+                    scrollChooserByWheel(event);
+            }
             if (running) applyTappedPreset(config, running);
             if (!running) break;
             if (host->yieldAndUpdate() == 1) {

@@ -268,6 +268,8 @@ private:
     void buildChooser(IniFile* config);
     // The chooser's answer to one GUI event; false ends the run ("Use Last Settings").
     bool onChooserEvent(const irr::SEvent& event);
+    // A wheel over the presets scrolls them, wherever the focus is.
+    void scrollChooserByWheel(const irr::SEvent& event);
     // Applies the first tapped preset; false when none was tapped.
     bool applyTappedPreset(IniFile* config, bool& running);
 

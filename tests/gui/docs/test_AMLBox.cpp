@@ -4,7 +4,11 @@
 
 #include "support/AMLBoxes.h"
 
+#include "gui/widgets/AggregateGUIElement.h"
+
 #include <IGUIButton.h>
+#include <algorithm>
+#include <functional>
 #include <IGUIWindow.h>
 
 using namespace irr;
@@ -73,6 +77,48 @@ TEST_F(AMLBoxTest, ItsButtonClosesItAndAPageClickDoesNot) {
     ASSERT_EQ(findBox(), box);
     dialog_test::clickOn(device, box->getButton());
     EXPECT_EQ(findBox(), nullptr);
+}
+
+// The welcome page did not scroll by the wheel: the engine gives the wheel to
+// the focused button, which handed it past the page. Over the page it scrolls
+// the page, wherever the focus is; over the button it does not.
+TEST_F(AMLBoxTest, TheWheelOverThePageScrollsIt) {
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += "<text>Line " + std::to_string(i) + "</text>";
+    pages.write("long.aml", "<aggregate>" + lines + "</aggregate>");
+    auto scrolled = [](gui::IGUIElement* e) {
+        std::function<f32(gui::IGUIElement*)> walk = [&](gui::IGUIElement* at) {
+            f32 most = 0.0f;
+            if (auto* list = dynamic_cast<AggregateGUIElement*>(at)) most = list->getScrollPosition();
+            for (gui::IGUIElement* child : at->getChildren()) most = std::max(most, walk(child));
+            return most;
+        };
+        return walk(e);
+    };
+    const struct {
+        const char* what;
+        bool overPage;
+        bool scrolls;
+    } cases[] = {{"over the page", true, true}, {"over the button", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AMLBox* box = open(1, 1);
+        box->gotoFile(folder() + "long.aml");
+        env->drawAll();
+        env->setFocus(box->getButton());  // where the box puts it as it opens
+        ASSERT_EQ(scrolled(box->getView()), 0.0f);
+        SEvent wheel{};
+        wheel.EventType = EET_MOUSE_INPUT_EVENT;
+        wheel.MouseInput.Event = EMIE_MOUSE_WHEEL;
+        const core::position2d<s32> at = c.overPage ? box->getView()->getAbsolutePosition().getCenter()
+                                                    : box->getButton()->getAbsolutePosition().getCenter();
+        wheel.MouseInput.X = at.X;
+        wheel.MouseInput.Y = at.Y;
+        wheel.MouseInput.Wheel = -1.0f;
+        env->postEventFromUser(wheel);
+        EXPECT_EQ(scrolled(box->getView()) > 0.0f, c.scrolls);
+        box->remove();
+    }
 }
 
 TEST_F(AMLBoxTest, BackKeyStepsBackOnRelease) {

@@ -80,7 +80,7 @@ TEST_F(FormLayoutTest, RowSharesAndTheScrollBarExactlyWhenTheRowsExceedTheLimit)
             EXPECT_NEAR(part(body, 2 * i + 1)->getRecommendedSpace(), kRowShare, 1e-6);
             EXPECT_EQ(part(body, 2 * i + 1)->getID(), 5);
         }
-        EXPECT_NEAR(part(body, 2 * rows)->getRecommendedSpace(), scrolls ? 1.0f : 0.5f * kRowShare, 1e-6) << rows;
+        EXPECT_NEAR(part(body, 2 * rows)->getRecommendedSpace(), 0.5f * kRowShare, 1e-6) << rows;
     }
     EXPECT_EQ(limit, 4);
 }
@@ -195,6 +195,26 @@ TEST_F(FormLayoutTest, EveryEditBuildsANewFormAndTheWindowStaysInPlace) {
     click(*editor, editor->getOkButton());
     EXPECT_EQ(file.get("T", "a"), "2");
     EXPECT_EQ(file.get("S", "a"), "1");
+}
+
+// Scrolled to its end the form showed a whole form's height of nothing below
+// its last row: the rows stop with the last one at the bottom of the body.
+TEST_F(FormLayoutTest, ScrolledToTheEndTheLastRowStandsAtTheBottom) {
+    for (int rows : {21, 40}) {
+        SCOPED_TRACE(rows);
+        auto editor = form(intRows(rows));
+        editor->edit(&file);
+        env->drawAll();
+        auto* body = static_cast<AggregateGUIElement*>(part(editor->getForm(), 1));
+        body->setScrollPosition(1.0f, true);
+        env->drawAll();
+        const rect<s32> shown = body->getAbsolutePosition();
+        const rect<s32> last = editor->getRowElement(rows - 1)->getAbsolutePosition();
+        ASSERT_LT(editor->getRowElement(0)->getAbsolutePosition().UpperLeftCorner.Y, shown.UpperLeftCorner.Y)
+            << "the rows scrolled";
+        EXPECT_LE(last.LowerRightCorner.Y, shown.LowerRightCorner.Y) << "the last row is cut";
+        EXPECT_LE(shown.LowerRightCorner.Y - last.LowerRightCorner.Y, 50) << "empty rows below the last one";
+    }
 }
 
 TEST_F(FormLayoutTest, TheWheelOverTheRowsScrollsThemOneStepWhereverTheFocusIs) {

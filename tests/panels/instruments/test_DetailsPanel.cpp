@@ -2,6 +2,7 @@
 #include "InstrumentProcedures.h"
 #include "InstrumentTestSupport.h"
 
+#include "chart/elements/AirportElement.h"
 #include "core/ContextDetailsPageHost.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
@@ -481,6 +482,47 @@ TEST_F(DetailsTest, TheTextsLieBesideTheInstrumentsDrawnOverTheView) {
         EXPECT_EQ(view->getWeatherView()->getAbsolutePosition(), weatherPane) << size;
         EXPECT_NE(view->getWeatherView()->toHTML("w").find("No weather available."), std::string::npos) << size;
         EXPECT_EQ(view->getDescriptionView()->toHTML("d"), description) << size;
+        view->OnHideGUI();
+    }
+}
+
+// With the frequency list at half the height, a short list left an empty half
+// above the description, whose last lines ran past the pane's bottom
+// ("IATA Code: INN" cut on the full-screen page in landscape). The list ends
+// below its rows and the description reads whole in the room below.
+TEST_F(DetailsTest, TheDescriptionTakesTheRoomAShortFrequencyListLeaves) {
+    IniFile fontSettings;
+    fontSettings.setFromString("font = Ubuntu\\ (Regular)\n");
+    context->panelManager()->loadFontSettingsFromIni(&fontSettings);
+    // Remarks of as many lines as the demo's Innsbruck shows.
+    auto* lowi = dynamic_cast<AirportElement*>(context->chartStore()->getChartElement(0));
+    ASSERT_NE(lowi, nullptr);
+    lowi->remarks = "Lights available\nPPR for gliders\nCustoms on request\nFuel: AVGAS 100LL, JET A-1\n"
+                    "Parking on the apron only\nIATA Code: INN";
+    const irr::s32 B_h = context->getRecommendedButtonHeight();
+    for (const Rect target : {Rect(0, 0, 1280, 720), Rect(0, 0, 720, 1280)}) {
+        const std::string size = std::to_string(target.getWidth()) + "x" + std::to_string(target.getHeight());
+        auto view = make(true);
+        view->setChartElement(false, nullptr, 0);
+        view->render(target);
+        device->getGUIEnvironment()->drawAll();  // lays the texts out
+        view->render(target);
+        device->getGUIEnvironment()->drawAll();
+        irr::gui::IGUIListBox* list = view->getFrequencyList();
+        ASSERT_GT(list->getItemCount(), 0u) << size;
+        const Rect listBox = list->getAbsolutePosition();
+        EXPECT_LE(listBox.getHeight(), static_cast<irr::s32>(list->getItemCount()) * view->getFrequencyRowHeight() + 8)
+            << "the list ends below its last row, " << size;
+        EXPECT_GE(listBox.getHeight(), static_cast<irr::s32>(list->getItemCount()) * view->getFrequencyRowHeight())
+            << "every row shown, " << size;
+        CHyperTextElement* description = view->getDescriptionView();
+        const Rect pane = description->getAbsolutePosition();
+        EXPECT_GE(pane.UpperLeftCorner.Y, listBox.LowerRightCorner.Y) << size;
+        EXPECT_LE(pane.LowerRightCorner.Y, target.getHeight() - B_h - 5) << "above the Ok row, " << size;
+        // The page is drawn 3 px inside the pane's frame on every side.
+        EXPECT_LE(description->getDocument().getLayoutRect().getHeight(), description->getContentRect().getHeight() - 6)
+            << "the description runs past its pane's bottom, " << size;
+        EXPECT_NE(description->toHTML("d").find("IATA Code: INN"), std::string::npos) << size;
         view->OnHideGUI();
     }
 }

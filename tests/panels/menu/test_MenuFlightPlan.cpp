@@ -12,6 +12,7 @@
 #include "navigation/ProcedureManager.h"
 #include "panels/menu/FlightPlanEstimates.h"
 #include "panels/menu/Menu.h"
+#include "util/utf8.h"
 #include "util/IniFile.h"
 #include "util/StringHelpers.h"
 #include "util/UnitConverter.h"
@@ -171,6 +172,44 @@ TEST_F(MenuFlightPlanTest, TheTextsFollowTheRestOfThePlanInThePilotsUnits) {
     const double fromB = plans->getCurrentProcedure()->getLength() + legs.back()->calcTotalLength();
     EXPECT_EQ(std::wstring(c.distance->getText()),
               L"Total distance [km]: " + roundToString<wchar_t>(fromB * 1.852, 1));
+}
+
+// "ETAP at" and "EFAP at" stood cut on their left in both orientations: every
+// text of the window fits its box in the skin's font.
+TEST_F(MenuFlightPlanTest, EveryTextOfTheWindowFitsItsBoxInBothOrientations) {
+    for (const auto& size : {irr::core::dimension2d<irr::u32>(1280, 720), irr::core::dimension2d<irr::u32>(720, 1280)}) {
+        SCOPED_TRACE(size.Width);
+        if (size.Width != 1280) {
+            menu.reset();
+            stop();
+            start(size.Width, size.Height);
+            plans = context->procedureManager();
+        }
+        // The cockpit's own font, as the demo and the standard set-up choose it.
+        if (!std::filesystem::exists(home.path("media")))
+            std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
+        IniFile fontSettings;
+        fontSettings.setFromString("font = Ubuntu\\ (Regular)\n");
+        pm->loadFontSettingsFromIni(&fontSettings);
+        ASSERT_NE(pm->getFlexibleFont(), nullptr);
+        build("NM", "kt");
+        menu->showFlightPlanWindow();
+        gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();
+        ASSERT_NE(font, nullptr);
+        int texts = 0;
+        for (gui::IGUIElement* child : menu->flightPlanWindow()->getChildren()) {
+            if (child->getType() != gui::EGUIET_STATIC_TEXT) continue;
+            ++texts;
+            const irr::core::dimension2d<irr::u32> need = font->getDimension(child->getText());
+            const irr::core::rect<irr::s32> box = child->getRelativePosition();
+            EXPECT_LE(static_cast<int>(need.Width), box.getWidth()) << convertWStringToUtf8String(child->getText());
+            EXPECT_LE(static_cast<int>(need.Height), box.getHeight()) << convertWStringToUtf8String(child->getText());
+        }
+        EXPECT_GE(texts, 5);
+        // The fields beside the captions keep room for a speed.
+        EXPECT_GE(menu->flightPlanControls().speed->getRelativePosition().getWidth(),
+                  static_cast<int>(font->getDimension(L"1000").Width));
+    }
 }
 
 TEST_F(MenuFlightPlanTest, AnEmptyPlanDisablesTheListAndButtonsAndKeepsTheTexts) {

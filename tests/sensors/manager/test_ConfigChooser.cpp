@@ -119,6 +119,51 @@ TEST_F(ChooserTest, EveryPresetHasACellWithItsDetailsButton) {
     EXPECT_EQ(buttons, 3u);
 }
 
+// The wheel did not scroll the presets: the engine gives it to the focused
+// element, which is the chooser's window, not its column. Over the presets it
+// scrolls them; outside them it does not.
+TEST_F(ChooserTest, TheWheelOverThePresetsScrollsThem) {
+    for (int i = 0; i < 16; ++i) addPreset((L"More " + std::to_wstring(i)).c_str(), true);
+    auto wheel = [](core::position2d<s32> at) {
+        SEvent e{};
+        e.EventType = EET_MOUSE_INPUT_EVENT;
+        e.MouseInput.Event = EMIE_MOUSE_WHEEL;
+        e.MouseInput.X = at.X;
+        e.MouseInput.Y = at.Y;
+        e.MouseInput.Wheel = -1.0f;
+        return e;
+    };
+    const struct {
+        const char* what;
+        const char* config;
+        bool overPresets;
+        bool scrolls;
+    } cases[] = {
+        {"over the presets", "SensorCount = 2\n", true, true},
+        {"over the buttons below them", "SensorCount = 2\n", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniFile cfg = config(c.config);
+        f32 before = -1.0f, after = -1.0f;
+        int frame = 0;  // of this run
+        run(cfg, [&](int) {
+            AggregateGUIElement* column = screen().column;
+            if (++frame == 1) {
+                ASSERT_GT(column->getScrollStepSize(), 0.0f) << "the presets fill more than the screen";
+                before = column->getScrollPosition();
+                const core::position2d<s32> at = c.overPresets ? column->getAbsolutePosition().getCenter()
+                                                               : screen().helpButton->getAbsolutePosition().getCenter();
+                host.events.push_back(wheel(at));
+            } else if (frame == 2) {
+                after = column->getScrollPosition();
+                host.click(screen().useLastButton);
+            }
+        });
+        EXPECT_EQ(after > before, c.scrolls) << before << " -> " << after;
+    }
+}
+
 TEST_F(ChooserTest, EveryNameFitsItsCellWrappedAndIfNeedBeSmaller) {
     addPreset(L"Tablet/Phone +\nGDL90\nTraffic/Weather", true);
     addPreset(L"Flight Planning Mode\n(Position Simulation)", true);
