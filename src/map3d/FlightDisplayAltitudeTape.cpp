@@ -159,7 +159,7 @@ void FlightDisplay::verticalSpeedBar() {
     }
 
     // The pointer follows the climb past the bar's ends.
-    const int y = int(yb - sh / 2.0 - sh * f / 4000.0);
+    const int y = flight_display::verticalSpeedPointerY(yb, sh, f);
     const std::wstring text = flight_display::verticalSpeedText(f, converter);
     canvas.setFontScale(largeScale);
     const int textHeight = canvas.fontTextSize(text).Height;

@@ -66,6 +66,10 @@ std::wstring verticalSpeedText(double feetPerMinute, const units::UnitConverter*
     return roundToString<wchar_t>(v, 1);
 }
 
+int verticalSpeedPointerY(int scaleBottom, int scaleHeight, double feetPerMinute) {
+    return int(scaleBottom - scaleHeight / 2.0 - scaleHeight * feetPerMinute / 4000.0);
+}
+
 std::wstring verticalSpeedScaleLabel(bool negative, const units::UnitConverter* converter) {
     const double v = converter ? converter->verticalSpeedFromFeetPerMinute(1000.0) : 1000.0;
     const std::wstring digits = number(std::lround(std::fabs(v)));

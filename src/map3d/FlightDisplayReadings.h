@@ -48,6 +48,9 @@ std::wstring trueAirspeedText(double knots, double factor);
 // The vertical speed's read-out in the unit: tens of ft/min, or the unit's
 // value as an integer when within 0.01 of one, else with one decimal.
 std::wstring verticalSpeedText(double feetPerMinute, const units::UnitConverter* converter);
+// The vertical-speed pointer's row on a scale from scaleBottom up over
+// scaleHeight pixels showing -2000 ... 2000 ft/min; not held to the scale.
+int verticalSpeedPointerY(int scaleBottom, int scaleHeight, double feetPerMinute);
 // The label of a vertical-speed scale line at -1000 (negative) or +1000 ft/min:
 // the first character of the rounded magnitude in the unit, "-" before a negative one, " " after.
 std::wstring verticalSpeedScaleLabel(bool negative, const units::UnitConverter* converter);

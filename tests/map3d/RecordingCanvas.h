@@ -109,6 +109,10 @@ public:
         return found;
     }
     bool hasText(const std::wstring& text) const { return !texts(text).empty(); }
+    // Texts in the flexible font (titles, values) that are exactly the text.
+    std::vector<Op> fontTexts(const std::wstring& text) const {
+        return find(FONT_TEXT, [&](const Op& op) { return op.text == text; });
+    }
     // The first box of the pane that holds the point; null when none.
     const Op* boxAround(ButtonTexture* pane, irr::core::vector2d<int> point) const {
         for (const Op& op : ops)

@@ -110,6 +110,13 @@ TEST(FlightDisplayReadings, ReadOutsInThePilotsUnits) {
     EXPECT_EQ(verticalSpeedText(0.0, &u), L"0");
     EXPECT_EQ(verticalSpeedScaleLabel(true, &u), L"-5 ");
 
+    // A scale of 400 pixels above row 500: 0 ft/min in its middle, ±2000 at its ends, 3000 past the top.
+    EXPECT_EQ(verticalSpeedPointerY(500, 400, 0.0), 300);
+    EXPECT_EQ(verticalSpeedPointerY(500, 400, 2000.0), 100);
+    EXPECT_EQ(verticalSpeedPointerY(500, 400, -2000.0), 500);
+    EXPECT_EQ(verticalSpeedPointerY(500, 400, 3000.0), 0) << "a quarter of the scale above the 2000 line";
+    EXPECT_EQ(verticalSpeedPointerY(500, 400, -4000.0), 700) << "not held to the bar";
+
     EXPECT_EQ(trueAirspeedText(-1.0, 1.0), L"n/A");
     EXPECT_EQ(trueAirspeedText(14.9, 1.0), L"0");
     EXPECT_EQ(trueAirspeedText(130.0, 1.852), L"241");
