@@ -133,6 +133,7 @@ void FlightDisplay::aoaIndexer() {
     if (!index) return;
     const core::rect<int> area(X0, int(yc + H / 6), int(X0 + W), int(yc + H / 2));
     const core::rect<int> I = makeXic(area, panel.aoaAspect);
+    canvas.setColor(kWhite);
     canvas.drawStretched(panel.aoaTextures[index->image], I, &P);
     const int py = int(I.LowerRightCorner.Y - I.getHeight() * index->ratio);
     const int s = I.getHeight() / 14;

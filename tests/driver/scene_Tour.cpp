@@ -3,7 +3,7 @@
 // GDL90 on loopback), driven through its screens: the page, the map with a
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
-// the map's help page, the menu's setup and altimeter windows, the weather dialog with LOWI's reports, the manual's index, the sensor chooser, the sensor
+// the map's help page, the 3D page with its flight display, the menu's setup and altimeter windows, the weather dialog with LOWI's reports, the manual's index, the sensor chooser, the sensor
 // set-up (easy and advanced), the panel setup window, the aircraft setup window
 // with its engine sensor configurator, a profile's data form and checklist
 // editor, and the settings forms of
@@ -30,6 +30,7 @@
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2D.h"
 #include "map2d/Map2DOptionsForm.h"
+#include "map3d/Map3D.h"
 #include "panels/IPanelFactory.h"
 #include "panels/PanelManager.h"
 #include "panels/PanelSetupWindow.h"
@@ -472,6 +473,27 @@ QUARVEN_DRIVER_SCENE(Tour) {
             runCockpitUntilIdle(scene, tour);
         } else {
             driverSay("finding checklist-page | reached | checklist panel | no page of the set-up holds one");
+            ++tour.missed;
+        }
+        for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();
+        runCockpitFor(scene, 0.2);
+    }
+
+    // The 3D page with its flight display, reached by the page buttons as well, and back to the first page.
+    {
+        auto shown3D = [&]() -> Map3D* {
+            for (IPanel* loaded : panels->getPanels())
+                if (auto* view = dynamic_cast<Map3D*>(loaded))
+                    if (panels->getPanelPage(view) == panels->getCurrentPage()) return view;
+            return nullptr;
+        };
+        const int first = panels->getCurrentPage();
+        for (int step = 0; step < 8 && !shown3D(); ++step) panels->nextPage();
+        if (shown3D()) {
+            tour.expect({"map3d-page", [&] { return shown3D() != nullptr; }, {}, true});
+            runCockpitUntilIdle(scene, tour);
+        } else {
+            driverSay("finding map3d-page | reached | 3D view | no page of the set-up holds one");
             ++tour.missed;
         }
         for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();

@@ -202,6 +202,25 @@ TEST_F(FlightDisplayTest, TheTerrainBoxTakesTheClearanceColourAndLeavesTheTapeWh
         });
         EXPECT_EQ(pointers.size(), c.onTape ? 1u : 0u) << c.clearanceFeet << " ft: a pointer only on the tape";
     }
+    // Placed by the clearance in the tape's own unit: 30 m below in metres
+    // stands as far under the middle as 30 units of the tape's range.
+    for (units::LengthUnit unit : {units::FOOT, units::METRE}) {
+        setUnit(units::ALTITUDE, unit);
+        std::unique_ptr<Map3D> panel = overlayPanel("", kScreen);
+        panel->frameFacts.terrainReferenceHeight = 1000.0 - 30.0;
+        RecordingCanvas& canvas = draw(*panel);
+        const SColor color = flight_display::clearanceColor(30.0 / 0.3048);
+        const auto boxes = canvas.find(RecordingCanvas::BOX, [&](const Op& op) { return op.color == color; });
+        ASSERT_EQ(boxes.size(), 1u);
+        const Op* altitudeTape = canvas.boxAround(panel->pfdRectTexture, canvas.texts(unit == units::FOOT ? L"MSL (100ft)" : L"MSL (100m)").at(0).rect.getCenter());
+        ASSERT_NE(altitudeTape, nullptr);
+        const rect<int> in = FlightDisplay::inner(altitudeTape->rect);
+        const double k = double(in.getHeight()) / 400.0, shown = unit == units::FOOT ? 30.0 / 0.3048 : 30.0;
+        EXPECT_EQ(boxes[0].rect.getCenter().Y - altitudeTape->rect.UpperLeftCorner.Y,
+                  int(std::lround(k * shown + in.getHeight() / 2.0)))
+            << (unit == units::FOOT ? "feet" : "metres");
+    }
+    setUnit(units::ALTITUDE, units::FOOT);
     // Without the terrain category no box.
     std::unique_ptr<Map3D> panel = overlayPanel("terrain = 0\n", kScreen);
     panel->frameFacts.terrainReferenceHeight = 1000.0;
