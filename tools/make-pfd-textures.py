@@ -23,19 +23,15 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "media")
 
 
 def render(name, w, h, body):
-    text = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>'
-            % (w, h, w, h, body))
-    done = subprocess.run(["rsvg-convert", "--width", str(w), "--height", str(h), "--format", "png"],
-                          input=text.encode(), stdout=subprocess.PIPE, check=False)
+    """media/<name>.png of w x h from the SVG body, through the image scripts' shared renderer."""
+    done = subprocess.run(["bash", "-c", 'set -euo pipefail; source "$0"; image "$1" "$2" "$3" "$4"',
+                           os.path.join(ROOT, "tools", "svg-render.sh"), name, str(w), str(h), body], check=False)
     if done.returncode != 0:
-        sys.exit("rsvg-convert failed for " + name)
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(done.stdout)
-    print("wrote media/" + name)
+        sys.exit("rendering failed for " + name)
+    print("wrote media/%s.png" % name)
 
 
 # The bank scale's frame: 512 x 256, turning about (256, 256); the arc's radius.
@@ -61,18 +57,18 @@ def bank_scale():
     top = cy - ARC
     body.append('<path d="M %.2f %.2f L %.2f %.2f L %.2f %.2f Z" fill="#ffffff"/>'
                 % (cx - 13, top - 24, cx + 13, top - 24, cx, top - 2))
-    render("pfdBankBg.png", BANK_W, BANK_H, "".join(body))
+    render("pfdBankBg", BANK_W, BANK_H, "".join(body))
 
 
 def bank_marks():
     w = BANK_W // 16
     top = BANK_H - ARC
     # The fixed pointer under the arc, its tip up against the scale's zero.
-    render("pfdBankArrow.png", w, BANK_H,
+    render("pfdBankArrow", w, BANK_H,
            '<path d="M %d %d L %d %d L %d %d Z" fill="#ffffff" stroke="#000000" stroke-width="1.5"/>'
            % (w / 2, top + 3, w - 2, top + 24, 2, top + 24))
     # The lateral-acceleration mark: a bar just under the pointer, moved sideways by the overlay.
-    render("pfdBankArrow2.png", w, BANK_H,
+    render("pfdBankArrow2", w, BANK_H,
            '<rect x="2" y="%d" width="%d" height="8" fill="#ffffff" stroke="#000000" stroke-width="1.5"/>'
            % (top + 28, w - 4))
 
@@ -90,15 +86,14 @@ def aoa_steps():
             opacity = "1" if i == lit else "0.25"
             body.append('<rect x="%.2f" y="%.2f" width="%d" height="%.2f" rx="3" fill="%s" fill-opacity="%s"/>'
                         % (x, y, width, bar, colours[i], opacity))
-        render("aoa%d.png" % lit, w, h, "".join(body))
+        render("aoa%d" % lit, w, h, "".join(body))
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
     # A band with a darker left edge, so that two bands side by side stay apart.
-    render("pfdSpeedBar.png", 16, 64,
+    render("pfdSpeedBar", 16, 64,
            '<rect width="16" height="64" fill="#ffffff"/><rect width="2" height="64" fill="#b0b0b0"/>')
-    render("pfd_ptr.png", 64, 64, '<path d="M 0 0 L 64 32 L 0 64 Z" fill="#ffffff"/>')
+    render("pfd_ptr", 64, 64, '<path d="M 0 0 L 64 32 L 0 64 Z" fill="#ffffff"/>')
     bank_scale()
     bank_marks()
     aoa_steps()

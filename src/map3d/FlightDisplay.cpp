@@ -16,10 +16,11 @@
 
 using namespace irr;
 
+const video::SColor FlightDisplay::kWhite(0xffffffff);
+const video::SColor FlightDisplay::kBlack(0xff000000);
+
 namespace {
 
-const video::SColor kWhite(0xffffffff);
-const video::SColor kBlack(0xff000000);
 // A vertical tape as wide as high: what an old section without the key would give.
 constexpr double kFallbackVertRatio = 0.3;
 
@@ -68,6 +69,18 @@ void FlightDisplay::draw() {
     if (panel.renderTrueMagHeading) headingText();
     canvas.setFontScale(S);
     canvas.endOverlay();
+}
+
+FlightDisplay::Tape FlightDisplay::verticalTape(int left, int right, int range) {
+    Tape tape;
+    tape.rect = core::rect<int>(left, int(yc - H / 2), right, int(yc + H / 2));
+    panel.correctPFDRect(tape.rect, M);
+    canvas.drawBox(panel.pfdRectTexture, tape.rect, &P, panel.pfdColor);
+    tape.in = inner(tape.rect);
+    tape.ih = tape.in.getHeight();
+    tape.iw = tape.in.getWidth();
+    tape.k = double(tape.ih) / std::max(range, 1);
+    return tape;
 }
 
 core::rect<int> FlightDisplay::valueBox(int left, int right, int y, core::dimension2d<int> text) const {

@@ -31,6 +31,8 @@ public:
     // The inner rectangle of a tape or bar: shrunk by 8 % of its smaller side.
     static irr::core::rect<int> inner(const irr::core::rect<int>& r);
 
+    static const irr::video::SColor kWhite, kBlack;
+
 private:
     void speedTape();
     // A box as wide as the tape below `top` with a label over a value; returns its bottom edge.
@@ -42,6 +44,15 @@ private:
     void aoaIndexer();
     void headingText();
 
+    // A vertical tape from x left to right over the tapes' height about the
+    // centre line, kept inside the panel and drawn; its inner rectangle, and
+    // k pixels per unit for a range of units over the inner height.
+    struct Tape {
+        irr::core::rect<int> rect, in;
+        int ih, iw;
+        double k;
+    };
+    Tape verticalTape(int left, int right, int range);
     // The value box of a vertical tape from its left edge to `right`, fh high,
     // centred on y, widened to the left and grown in height for the text's size.
     irr::core::rect<int> valueBox(int left, int right, int y, irr::core::dimension2d<int> text) const;

@@ -19,22 +19,16 @@ using namespace irr;
 
 namespace {
 
-const video::SColor kWhite(0xffffffff);
-const video::SColor kBlack(0xff000000);
 const video::SColor kVSpeedColor(0xfff6fcf3);
-
-int firstMultipleAtOrAbove(double x, int step) { return int(std::ceil(x / step)) * step; }
 
 } // namespace
 
 void FlightDisplay::altitudeTape() {
-    core::rect<int> tape(int(X0 + w - 2 * W), int(yc - H / 2), int(X0 + w - W), int(yc + H / 2));
-    panel.correctPFDRect(tape, M);
-    canvas.drawBox(panel.pfdRectTexture, tape, &P, panel.pfdColor);
-    const core::rect<int> in = inner(tape);
-    const int ih = in.getHeight(), iw = in.getWidth();
-    const int range = std::max(panel.altRange, 1);
-    const double k = double(ih) / range;
+    const Tape t = verticalTape(int(X0 + w - 2 * W), int(X0 + w - W), panel.altRange);
+    const core::rect<int>& tape = t.rect;
+    const core::rect<int>& in = t.in;
+    const int ih = t.ih, iw = t.iw, range = std::max(panel.altRange, 1);
+    const double k = t.k;
     const int left = in.UpperLeftCorner.X, top = in.UpperLeftCorner.Y, right = in.LowerRightCorner.X;
     const long A = std::lround(panel.frameFacts.indicatedAltitude * altitudeFactor);
     const double ownAltitude = panel.view.getAltitude();
@@ -44,7 +38,7 @@ void FlightDisplay::altitudeTape() {
     // Ticks every 100 units labelled in hundreds, and between them every 50.
     const int tick = int(h * 0.025);
     auto offset = [&](long value) { return int(k * double(A - value)) + ih / 2; };
-    for (long value = firstMultipleAtOrAbove(A - range / 2.0, 100); offset(value) >= -fh; value += 100) {
+    for (long value = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 100); offset(value) >= -fh; value += 100) {
         const int at = offset(value);
         if (at > ih + fh) continue;
         if (at >= 0 && at <= ih) line({boxRight, top + at}, {right, top + at}, tick, kWhite);
@@ -52,7 +46,7 @@ void FlightDisplay::altitudeTape() {
                             core::rect<int>(left, top + at - fh / 2, boxRight, top + at - fh / 2 + fh), kWhite, true,
                             true, &tape);
     }
-    long minor = firstMultipleAtOrAbove(A - range / 2.0, 50);
+    long minor = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 50);
     if (minor % 100 == 0) minor += 50;
     for (; offset(minor) >= 0; minor += 100)
         if (offset(minor) <= ih) line({int(left + 0.85 * iw), top + offset(minor)}, {right, top + offset(minor)}, tick, kWhite);

@@ -40,6 +40,8 @@ ShownSpeed chooseSpeed(const AOneValueData* airspeed, const AOneValueData* groun
     return shown;
 }
 
+int firstMultipleAtOrAbove(double x, int step) { return int(std::ceil(x / step)) * step; }
+
 int vSpeedOffset(int v, int vSpeedKnots, double factor, double k, int ih) {
     const int y = int(k * double(v - int(vSpeedKnots * factor))) + ih / 2;
     return std::clamp(y, 0, std::max(ih, 0));

@@ -31,6 +31,9 @@ struct ShownSpeed {
 // while a ground speed is there; an airspeed below 15 knots counts as 0.
 ShownSpeed chooseSpeed(const AOneValueData* airspeed, const AOneValueData* groundSpeed);
 
+// The first multiple of step at or above x (where a tape's ticks start).
+int firstMultipleAtOrAbove(double x, int step);
+
 // The offset from the inner top of a V-speed's mark on a speed tape showing v
 // (display units) at k pixels per unit, within 0 ... ih.
 int vSpeedOffset(int v, int vSpeedKnots, double factor, double k, int ih);

@@ -16,24 +16,12 @@
 
 using namespace irr;
 
-namespace {
-
-const video::SColor kWhite(0xffffffff);
-const video::SColor kBlack(0xff000000);
-
-// The first multiple of `step` at or above x.
-int firstMultipleAtOrAbove(double x, int step) { return int(std::ceil(x / step)) * step; }
-
-} // namespace
-
 void FlightDisplay::speedTape() {
-    core::rect<int> tape(int(W + X0), int(yc - H / 2), int(2 * W + X0), int(yc + H / 2));
-    panel.correctPFDRect(tape, M);
-    canvas.drawBox(panel.pfdRectTexture, tape, &P, panel.pfdColor);
-    const core::rect<int> in = inner(tape);
-    const int ih = in.getHeight(), iw = in.getWidth();
-    const int range = std::max(panel.speedRange, 1);
-    const double k = double(ih) / range;
+    const Tape t = verticalTape(int(W + X0), int(2 * W + X0), panel.speedRange);
+    const core::rect<int>& tape = t.rect;
+    const core::rect<int>& in = t.in;
+    const int ih = t.ih, iw = t.iw, range = std::max(panel.speedRange, 1);
+    const double k = t.k;
     const int left = in.UpperLeftCorner.X, top = in.UpperLeftCorner.Y, right = in.LowerRightCorner.X;
 
     const flight_display::ShownSpeed shown =
@@ -68,14 +56,14 @@ void FlightDisplay::speedTape() {
     const int tick = int(h * 0.025);
     auto offset = [&](int value) { return int(k * double(v - value)) + ih / 2; };
     const int majorEnd = int(left + 0.75 * iw);
-    for (int value = firstMultipleAtOrAbove(v - range / 2.0, 10); offset(value) >= -fh; value += 10) {
+    for (int value = flight_display::firstMultipleAtOrAbove(v - range / 2.0, 10); offset(value) >= -fh; value += 10) {
         const int at = offset(value);
         if (value < 0 || at > ih + fh) continue;
         if (at >= 0 && at <= ih) line({majorEnd, top + at}, {right, top + at}, tick, kWhite);
         canvas.drawSkinText(std::to_wstring(value), core::rect<int>(left, top + at - fh / 2, majorEnd, top + at - fh / 2 + fh),
                             kWhite, true, true, &tape);
     }
-    int minor = firstMultipleAtOrAbove(v - range / 2.0, 5);
+    int minor = flight_display::firstMultipleAtOrAbove(v - range / 2.0, 5);
     if (minor % 10 == 0) minor += 5;
     for (; offset(minor) >= 0; minor += 10) {
         const int at = offset(minor);

@@ -26,11 +26,7 @@ using namespace irr;
 
 namespace {
 
-const video::SColor kWhite(0xffffffff);
-const video::SColor kBlack(0xff000000);
 const video::SColor kMagenta(0xffb400b4);
-
-int firstMultipleAtOrAbove(double x, int step) { return int(std::ceil(x / step)) * step; }
 
 } // namespace
 
@@ -143,12 +139,12 @@ void FlightDisplay::trackBar() {
         const int tick = int(h * 0.025);
         auto place = [&](int angle) { return int(iw / 2.0 - AngleDiff(*track, angle) * k); };
         const double first = *track - range / 2.0;
-        for (int angle = firstMultipleAtOrAbove(first, 10); angle <= *track + range / 2.0; angle += 10) {
+        for (int angle = flight_display::firstMultipleAtOrAbove(first, 10); angle <= *track + range / 2.0; angle += 10) {
             const int x = place(angle);
             if (x >= 0 && x <= iw)
                 line({in.UpperLeftCorner.X + x, base}, {in.UpperLeftCorner.X + x, innerBottom}, tick, kWhite);
         }
-        int minor = firstMultipleAtOrAbove(first, 5);
+        int minor = flight_display::firstMultipleAtOrAbove(first, 5);
         if (minor % 10 == 0) minor += 5;
         for (; minor <= *track + range / 2.0; minor += 10) {
             const int x = place(minor);

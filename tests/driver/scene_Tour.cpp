@@ -453,7 +453,24 @@ QUARVEN_DRIVER_SCENE(Tour) {
         }
     }
 
-    // The checklist page, reached as the page buttons (F7/F8) reach it, and back to the first page.
+    // A page reached as the page buttons (F7/F8) reach it, until `shownPanel`
+    // finds its panel on it; its station; and back to the first page.
+    auto visitPage = [&](const char* name, const char* what, const std::function<IPanel*()>& shownPanel,
+                         const std::function<bool()>& ready) {
+        const int first = panels->getCurrentPage();
+        for (int step = 0; step < 8 && !shownPanel(); ++step) panels->nextPage();
+        if (shownPanel()) {
+            tour.expect({name, ready, {}, true});
+            runCockpitUntilIdle(scene, tour);
+        } else {
+            driverSay("finding %s | reached | %s | no page of the set-up holds one", name, what);
+            ++tour.missed;
+        }
+        for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();
+        runCockpitFor(scene, 0.2);
+    };
+
+    // The checklist page.
     {
         auto shownCheckList = [&]() -> CheckListPanel* {
             for (IPanel* loaded : panels->getPanels())
@@ -461,25 +478,13 @@ QUARVEN_DRIVER_SCENE(Tour) {
                     if (panels->getPanelPage(list) == panels->getCurrentPage()) return list;
             return nullptr;
         };
-        const int first = panels->getCurrentPage();
-        for (int step = 0; step < 8 && !shownCheckList(); ++step) panels->nextPage();
-        if (shownCheckList()) {
-            tour.expect({"checklist-page",
-                         [&] {
-                             CheckListPanel* list = shownCheckList();
-                             return list && trulyVisible(list->getItemBox()) && list->getItemBox()->getItemCount() > 0;
-                         },
-                         {}, true});
-            runCockpitUntilIdle(scene, tour);
-        } else {
-            driverSay("finding checklist-page | reached | checklist panel | no page of the set-up holds one");
-            ++tour.missed;
-        }
-        for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();
-        runCockpitFor(scene, 0.2);
+        visitPage("checklist-page", "checklist panel", shownCheckList, [&] {
+            CheckListPanel* list = shownCheckList();
+            return list && trulyVisible(list->getItemBox()) && list->getItemBox()->getItemCount() > 0;
+        });
     }
 
-    // The 3D page with its flight display, reached by the page buttons as well, and back to the first page.
+    // The 3D page with its flight display.
     {
         auto shown3D = [&]() -> Map3D* {
             for (IPanel* loaded : panels->getPanels())
@@ -487,17 +492,7 @@ QUARVEN_DRIVER_SCENE(Tour) {
                     if (panels->getPanelPage(view) == panels->getCurrentPage()) return view;
             return nullptr;
         };
-        const int first = panels->getCurrentPage();
-        for (int step = 0; step < 8 && !shown3D(); ++step) panels->nextPage();
-        if (shown3D()) {
-            tour.expect({"map3d-page", [&] { return shown3D() != nullptr; }, {}, true});
-            runCockpitUntilIdle(scene, tour);
-        } else {
-            driverSay("finding map3d-page | reached | 3D view | no page of the set-up holds one");
-            ++tour.missed;
-        }
-        for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();
-        runCockpitFor(scene, 0.2);
+        visitPage("map3d-page", "3D view", shown3D, [&] { return shown3D() != nullptr; });
     }
 
     // The menu's setup window and its altimeter setting window, opened by taps
