@@ -23,6 +23,7 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DemoPageAtCockpitPace
 #include "SmokeRun.h"
 #include "BenchHome.h"
+#include "DemoMapPage.h"
 #include "PageBench.h"
 #include "core/Context.h"
 #include "core/PanelFactories.h"
@@ -52,118 +53,6 @@
 using namespace irr;
 
 namespace {
-
-// The calling (main) thread's CPU seconds: what the cockpit's own thread spends,
-// without the rasteriser's threads.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// The whole process's CPU seconds: the main thread and the rasterizer's threads.
-double processSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-// The live sensor whose own ship flies east and back west at about 100
-// knots (0.0007 degrees of longitude a frame) over Innsbruck.
-class FlyingSensor : public LiveSensor {
-public:
-    void renew() override {
-        LiveSensor::renew();
-        auto* p = static_cast<Position_Data*>(records[ISensorData::POSITION].get());
-        // Back and forth across the valley, so that the tiles are passed now and then.
-        const bool east = (stamp % 2000) < 1000;
-        const double t = east ? (stamp % 1000) : 1000 - (stamp % 1000);
-        p->longitude = 11.0 + 0.0007 * t;
-        p->latitude = 47.26;
-        p->timeStamp = stamp;
-        static_cast<AOneValueData*>(records[ISensorData::HEADING].get())->value = east ? 90.0 : 270.0;
-    }
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The cockpit's context with the demo layout and chart package, fed by the flying sensor.
-struct DemoMapPage {
-    static constexpr u32 kWidth = 1280, kHeight = 720;
-
-    DemoMapPage() {
-        device = openPageDevice(kWidth, kHeight);
-        if (!device) return;
-        driver = device->getVideoDriver();
-        home = std::make_unique<BenchHome>(device);
-        context = home->context;
-        if (!context) return;
-        // The demo chart package where the store looks, marked for indexing.
-        namespace fs = std::filesystem;
-        const std::string demo = std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/";
-        const std::string charts = context->getPath("ChartData/");
-        fs::create_directories(charts + "DemoAlps");
-        fs::copy_file(demo + "charts/Elements.dat", charts + "DemoAlps/Elements.dat", fs::copy_options::overwrite_existing);
-        fs::copy_file(demo + "charts/DemoAlps.sci", charts + "DemoAlps.sci", fs::copy_options::overwrite_existing);
-        std::ofstream(charts + "DemoAlps/dirty.ini") << "dirty=1\n";
-
-        sensor = installLiveSensor<FlyingSensor>(context);
-
-        registerPanelFactories(context->panelManager(), context);
-        load(readFile(demo + "config.ini"));
-    }
-    void load(const std::string& text) {
-        IniFile layout;
-        layout.setFromString(text.c_str());
-        context->panelManager()->loadPanelSettingsFromIni(&layout, nullptr, false, true);
-    }
-    ~DemoMapPage() {
-        home.reset();
-        if (device) {
-            device->closeDevice();
-            device->run();
-            device->drop();
-        }
-    }
-    DemoMapPage(const DemoMapPage&) = delete;
-    DemoMapPage& operator=(const DemoMapPage&) = delete;
-
-    bool ready() const { return context && sensor && context->chartStore(); }
-    void frame() {
-        sensor->renew();
-        beginSceneClearColor(driver, video::SColor(255, 0, 0, 0));  // as the program's frame loop
-        driver->setViewPort(core::rect<s32>(0, 0, kWidth, kHeight));
-        context->panelManager()->Render();
-        driver->endScene();
-    }
-
-    IrrlichtDevice* device = nullptr;
-    video::IVideoDriver* driver = nullptr;
-    std::unique_ptr<BenchHome> home;
-    Context* context = nullptr;   // owned by the home
-    FlyingSensor* sensor = nullptr;  // owned by the sensor manager
-};
-
-// An X display to open the page on; the benchmark is skipped without one.
-bool haveDisplay(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) return true;
-    state.SkipWithError("no X display: run under xvfb-run");
-    return false;
-}
-
-// The page ready to draw; the benchmark is skipped when it is not.
-bool pageReady(benchmark::State& state, const DemoMapPage& page) {
-    if (page.ready()) return true;
-    state.SkipWithError("no OpenGL device, context or chart store");
-    return false;
-}
 
 void BM_DemoMapPageBeforeAndAfter(benchmark::State& state) {
     if (!haveDisplay(state)) return;

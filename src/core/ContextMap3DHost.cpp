@@ -1,5 +1,7 @@
 #include "core/ContextMap3DHost.h"
 
+#include "aircraft/Aircraft.h"
+#include "aircraft/AircraftManager.h"
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "gui/materials/MaterialManager.h"
@@ -15,6 +17,12 @@ public:
         return materials ? materials->getMaterialType(name) : irr::video::EMT_SOLID;
     }
     IChartElementSource* chartStore() const override { return context.chartStore(); }
+    std::optional<VSpeeds> currentVSpeeds() const override {
+        AircraftManager* manager = context.aircraftManager();
+        const Aircraft* a = manager ? manager->getAircraft(manager->getCurrentAircraftIndex()) : nullptr;
+        if (!a) return std::nullopt;
+        return VSpeeds{a->Vso, a->Vs, a->Vfe, a->Vno, a->Vne, a->Vsse};
+    }
 
 private:
     Context& context;

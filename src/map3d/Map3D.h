@@ -14,6 +14,7 @@
 #pragma once
 
 #include "chart/view/Map3DView.h"
+#include "map3d/FlightDisplayCanvas.h"
 #include "panels/IPanel.h"
 #include "util/ChartPosition.h"
 
@@ -135,7 +136,11 @@ public:
     FrameFacts frameFacts;
     // The primary-flight-display overlay: the last drawing step of a frame.
     void renderFlightDisplay();
-    void correctPFDRect(irr::core::rect<irr::s32>& rect);
+    // Keeps a vertical tape rectangle between the panel's top and bottom
+    // edges less the margin (pixels), at its width-to-height ratio.
+    void correctPFDRect(irr::core::rect<irr::s32>& rect, int margin);
+    // What the overlay draws through; made on its first frame unless a test puts its own.
+    std::unique_ptr<FlightDisplayCanvas> flightDisplayCanvas;
 
     // What the renderers read: the own ship, the category choice in force, the labels.
     Map3DView view;

@@ -64,6 +64,9 @@ public:
     // The screen rows that panels reserve for their own controls: the box keeps above them.
     void clearNonMessageYArea();
     void updateNonMessageYArea(int top, int bottom);
+    // The reserved rows so far; top above bottom only once a panel reserved some.
+    int getNonMessageTop() const { return nonMessageTop; }
+    int getNonMessageBottom() const { return nonMessageBottom; }
 
     // The screen rectangles of the primary instruments on the shown page: after
     // a glance at a new message the box keeps off them, shortened if need be.

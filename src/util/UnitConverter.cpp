@@ -126,6 +126,10 @@ double UnitConverter::speedFromKnots(double knots) const {
     return converted(speedFactors, 5, defaultUnits[SPEED], KNOTS, knots);
 }
 
+double UnitConverter::verticalSpeedFromFeetPerMinute(double feetPerMinute) const {
+    return converted(speedFactors, 5, defaultUnits[VERTICAL_SPEED], FEET_PER_MINUTE, feetPerMinute);
+}
+
 double UnitConverter::pressureFromHectopascals(double hPa) const {
     return converted(pressureFactors, 2, defaultUnits[PRESSURE], MILLIBAR, hPa);
 }

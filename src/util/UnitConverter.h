@@ -47,6 +47,7 @@ public:
     double distanceFromMetres(double metres) const { return length(DISTANCE, METRE, metres); }
     double distanceFromNauticalMiles(double nm) const { return length(DISTANCE, NAUTICAL_MILE, nm); }
     double speedFromKnots(double knots) const;
+    double verticalSpeedFromFeetPerMinute(double feetPerMinute) const;
     double pressureFromHectopascals(double hPa) const;
     double temperatureFromCelsius(double celsius) const;
 

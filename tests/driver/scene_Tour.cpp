@@ -3,7 +3,7 @@
 // GDL90 on loopback), driven through its screens: the page, the map with a
 // selection and its labels, its long-tap menu (opened by a long press over
 // the running cockpit), the details view of an entry, the map's options form,
-// the map's help page, the menu's setup and altimeter windows, its flight plan window, the weather dialog with LOWI's reports, the manual's index, the sensor chooser, the sensor
+// the map's help page, the 3D page with its flight display, the menu's setup and altimeter windows, its flight plan window, the weather dialog with LOWI's reports, the manual's index, the sensor chooser, the sensor
 // set-up (easy and advanced), the panel setup window, the aircraft setup window
 // with its engine sensor configurator, a profile's data form and checklist
 // editor, and the settings forms of
@@ -31,6 +31,7 @@
 #include "map2d/LongTapMenu.h"
 #include "map2d/Map2D.h"
 #include "map2d/Map2DOptionsForm.h"
+#include "map3d/Map3D.h"
 #include "panels/IPanelFactory.h"
 #include "panels/PanelManager.h"
 #include "panels/PanelSetupWindow.h"
@@ -471,7 +472,24 @@ QUARVEN_DRIVER_SCENE(Tour) {
         }
     }
 
-    // The checklist page, reached as the page buttons (F7/F8) reach it, and back to the first page.
+    // A page reached as the page buttons (F7/F8) reach it, until `shownPanel`
+    // finds its panel on it; its station; and back to the first page.
+    auto visitPage = [&](const char* name, const char* what, const std::function<IPanel*()>& shownPanel,
+                         const std::function<bool()>& ready) {
+        const int first = panels->getCurrentPage();
+        for (int step = 0; step < 8 && !shownPanel(); ++step) panels->nextPage();
+        if (shownPanel()) {
+            tour.expect({name, ready, {}, true});
+            runCockpitUntilIdle(scene, tour);
+        } else {
+            driverSay("finding %s | reached | %s | no page of the set-up holds one", name, what);
+            ++tour.missed;
+        }
+        for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();
+        runCockpitFor(scene, 0.2);
+    };
+
+    // The checklist page.
     {
         auto shownCheckList = [&]() -> CheckListPanel* {
             for (IPanel* loaded : panels->getPanels())
@@ -479,22 +497,21 @@ QUARVEN_DRIVER_SCENE(Tour) {
                     if (panels->getPanelPage(list) == panels->getCurrentPage()) return list;
             return nullptr;
         };
-        const int first = panels->getCurrentPage();
-        for (int step = 0; step < 8 && !shownCheckList(); ++step) panels->nextPage();
-        if (shownCheckList()) {
-            tour.expect({"checklist-page",
-                         [&] {
-                             CheckListPanel* list = shownCheckList();
-                             return list && trulyVisible(list->getItemBox()) && list->getItemBox()->getItemCount() > 0;
-                         },
-                         {}, true});
-            runCockpitUntilIdle(scene, tour);
-        } else {
-            driverSay("finding checklist-page | reached | checklist panel | no page of the set-up holds one");
-            ++tour.missed;
-        }
-        for (int step = 0; step < 8 && panels->getCurrentPage() != first; ++step) panels->nextPage();
-        runCockpitFor(scene, 0.2);
+        visitPage("checklist-page", "checklist panel", shownCheckList, [&] {
+            CheckListPanel* list = shownCheckList();
+            return list && trulyVisible(list->getItemBox()) && list->getItemBox()->getItemCount() > 0;
+        });
+    }
+
+    // The 3D page with its flight display.
+    {
+        auto shown3D = [&]() -> Map3D* {
+            for (IPanel* loaded : panels->getPanels())
+                if (auto* view = dynamic_cast<Map3D*>(loaded))
+                    if (panels->getPanelPage(view) == panels->getCurrentPage()) return view;
+            return nullptr;
+        };
+        visitPage("map3d-page", "3D view", shown3D, [&] { return shown3D() != nullptr; });
     }
 
     // The menu's setup window and its altimeter setting window, opened by taps
@@ -671,7 +688,6 @@ QUARVEN_DRIVER_SCENE(Tour) {
         if (Menu* bar = panels->getMenu()) bar->setVisible(true);
     }
 
-<<<<<<< HEAD
     // The setup list over the gauges' page and the help list over the next one (the map beside the glide
     // computer), opened as the pilot opens them (the menu button, then the gear or the help icon); a tap
     // beside a list closes it. The wide help list would leave of the gauges' warning lamp only its plain
@@ -692,7 +708,8 @@ QUARVEN_DRIVER_SCENE(Tour) {
         while (device->run() && !tour.idle()) driverRunProgramFrame(scene);
         tour.missedWhatIsLeft();
         if (!setupList) panels->previousPage();
-=======
+    }
+
     // The package screens as a start without an account shows them: the log-in screen over the updates
     // window, the account creation, the updates window; then the first-run chooser over the updates window,
     // opened by an account's list of one whole area (Europe with its terrain and tiles) and the USA's chart data.
@@ -736,7 +753,6 @@ QUARVEN_DRIVER_SCENE(Tour) {
         packages->getUpdatesWindow()->setVisible(false);
         tour.missedWhatIsLeft();
         if (Menu* bar = panels->getMenu()) bar->setVisible(true);
->>>>>>> w8-acct
     }
 
     // The settings forms of a gauge and of the receiver, on copies.

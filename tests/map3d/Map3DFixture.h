@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,8 +31,10 @@ public:
     }
     irr::s32 materialType(const std::string& name) const override { return typeOf(name); }
     IChartElementSource* chartStore() const override { return store; }
+    std::optional<VSpeeds> currentVSpeeds() const override { return vSpeeds; }
 
     IChartElementSource* store = nullptr;
+    std::optional<VSpeeds> vSpeeds; // none: no current aircraft profile
 };
 
 class NoElements : public IChartElementSource {

@@ -136,6 +136,8 @@ void tour(const std::string& orientation, unsigned width, unsigned height) {
         if (line.rfind("finding ", 0) == 0) ADD_FAILURE() << orientation << " " << line.substr(8);
     }
     for (const char* screen : kScreens) EXPECT_TRUE(shot.count(screen)) << orientation << ": no picture of " << screen;
+    // The 3D page with its flight display.
+    EXPECT_TRUE(shot.count("map3d-page")) << orientation << ": no picture of map3d-page";
     EXPECT_EQ(code, 0) << out << err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
 }
 

@@ -1,0 +1,111 @@
+// The 3D view's flight display overlay alone, every element on, over a whole
+// 1280 x 720 screen, in one run: first on the null driver (the overlay's own
+// work: layout, texts, the calls), then on OpenGL (llvmpipe under Xvfb),
+// against the demo's 2D map page frame drawn by the same run on the same
+// device. Each figure is the main thread's CPU per frame, each frame waiting
+// for the rasterizer; the OpenGL overlay's figure is its frame less an empty
+// frame's (clearing, presenting, waiting), which the run measures as well.
+// Goal: the overlay on OpenGL at most a quarter of the map page's frame
+// (counter overlay_per_map_page at most 0.25).
+//   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=FlightDisplay
+#include "DemoMapPage.h"
+#include "SmokeRun.h"
+
+#include "core/ContextMap3DHost.h"
+#include "map3d/Map3D.h"
+#include "map3d/Map3DFactory.h"
+#include "navigation/NullProcedure.h"
+#include "navigation/ProcedureManager.h"
+
+#include <benchmark/benchmark.h>
+#include <irrlicht.h>
+
+#include <memory>
+
+namespace {
+
+class BenchLeg : public NullProcedure {
+public:
+    BenchLeg() : NullProcedure(nullptr) {
+        bearing = 100.0;
+        length = 12.3;
+        ete = 3900;
+    }
+    Type getType() override { return DIRECT; }
+};
+
+// A 3D view panel with every overlay element on, over the whole screen, on a leg.
+std::unique_ptr<Map3D> overlayPanel(Context* context, irr::u32 w, irr::u32 h, std::unique_ptr<Map3DFactory>& factory) {
+    factory = std::make_unique<Map3DFactory>(context->panelEnvironment(), map3DHostOf(context));
+    IniFile config;
+    config.setFromString("[P]\nrenderTrueMagHeading = 1\nrenderTrueAirspeed = 1\nuseSkyBox = 0\n");
+    factory->loadSetupFromIni(&config, "P");
+    std::unique_ptr<Map3D> panel(static_cast<Map3D*>(factory->Create()));
+    panel->panelRect[2] = int(w), panel->panelRect[3] = int(h);
+    panel->frameFacts = {0.1f, float(0.32 * h), 700.0, 1000.0};
+    panel->view.getAltitude() = 1000.0;
+    context->procedureManager()->addProcedure(new BenchLeg());
+    return panel;
+}
+
+// CPU seconds of the main thread per frame of `draw`, over `frames` frames.
+template <class Draw>
+double cpuPerFrame(int frames, Draw draw) {
+    const double start = threadSeconds();
+    for (int i = 0; i < frames; ++i) draw();
+    return (threadSeconds() - start) / frames;
+}
+
+void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
+    const int frames = countOutsideSmokeRun(300);
+    double nullOverlay = 0.0, glOverlay = 0.0, emptyFrame = 0.0, mapPage = 0.0;
+    {
+        irr::IrrlichtDevice* device = irr::createDeviceEx(BenchMap::deviceParameters(irr::video::EDT_NULL));
+        {
+            BenchHome home(device);
+            if (!home.context) {
+                state.SkipWithError("no context on the null device");
+                if (device) device->drop();
+                return;
+            }
+            installLiveSensor<FlyingSensor>(home.context);
+            std::unique_ptr<Map3DFactory> factory;
+            std::unique_ptr<Map3D> panel = overlayPanel(home.context, 1280, 720, factory);
+            nullOverlay = cpuPerFrame(frames, [&] { panel->renderFlightDisplay(); });
+            panel.reset();
+        }
+        device->drop();
+    }
+    if (!haveDisplay(state)) return;
+    DemoMapPage page;
+    if (!pageReady(state, page)) return;
+    std::unique_ptr<Map3DFactory> factory;
+    std::unique_ptr<Map3D> panel = overlayPanel(page.context, DemoMapPage::kWidth, DemoMapPage::kHeight, factory);
+    auto overlayFrame = [&](bool withOverlay) {
+        page.sensor->renew();
+        beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
+        if (withOverlay) panel->renderFlightDisplay();
+        page.driver->endScene();
+        finishDrawing();
+    };
+    auto mapFrame = [&] {
+        page.frame();
+        finishDrawing();
+    };
+    // Textures, shaders and the map's first complete tiles.
+    for (int i = 0; i < countOutsideSmokeRun(30); ++i) mapFrame(), overlayFrame(true);
+    for (auto _ : state) {
+        emptyFrame = cpuPerFrame(frames, [&] { overlayFrame(false); });
+        glOverlay = cpuPerFrame(frames, [&] { overlayFrame(true); }) - emptyFrame;
+        mapPage = cpuPerFrame(frames, mapFrame);
+    }
+    state.counters["null_overlay_ms"] = benchmark::Counter(1000.0 * nullOverlay);
+    state.counters["gl_overlay_ms"] = benchmark::Counter(1000.0 * glOverlay);
+    state.counters["empty_frame_ms"] = benchmark::Counter(1000.0 * emptyFrame);
+    state.counters["map_page_ms"] = benchmark::Counter(1000.0 * mapPage);
+    state.counters["overlay_per_map_page"] = benchmark::Counter(mapPage > 0.0 ? glOverlay / mapPage : 0.0);
+    state.SetLabel("counters: main-thread CPU per frame");
+}
+BENCHMARK(BM_FlightDisplayAgainstMapPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

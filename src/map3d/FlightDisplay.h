@@ -1,0 +1,83 @@
+// One frame of the 3D view's primary-flight-display overlay, drawn over the
+// panel's scene through its canvas: the speed tape with the V-bands and the
+// ground and true airspeed read-outs, the bank scale, the track bar, the
+// altitude tape with the altimeter setting and the height above ground, the
+// vertical-speed bar, the angle-of-attack indexer and the heading text, in
+// this order, each behind its switch. It reads the panel's settings,
+// textures and frame facts, the sensors, the aircraft's V-speeds, the flight
+// plan and the terrain; the one state it leaves behind is the panel's
+// turn-rate average. Built and used within one frame.
+#pragma once
+
+#include "map3d/FlightDisplayReadings.h"
+
+#include <SColor.h>
+#include <rect.h>
+#include <vector2d.h>
+
+#include <string>
+
+class FlightDisplayCanvas;
+class Map3D;
+class SensorManager;
+namespace units { class UnitConverter; }
+
+class FlightDisplay {
+public:
+    // now: seconds of the clock the turn-rate window runs on.
+    FlightDisplay(Map3D& panel, FlightDisplayCanvas& canvas, double now);
+    void draw();
+
+    // The inner rectangle of a tape or bar: shrunk by 8 % of its smaller side.
+    static irr::core::rect<int> inner(const irr::core::rect<int>& r);
+
+    static const irr::video::SColor kWhite, kBlack;
+
+private:
+    void speedTape();
+    // A box as wide as the tape below `top` with a label over a value; returns its bottom edge.
+    int readoutBelow(const irr::core::rect<int>& tape, int top, const std::wstring& label, const std::wstring& value);
+    void bankDisplay();
+    void trackBar();
+    void altitudeTape();
+    void verticalSpeedBar();
+    void aoaIndexer();
+    void headingText();
+
+    // A vertical tape from x left to right over the tapes' height about the
+    // centre line, kept inside the panel and drawn; its inner rectangle, and
+    // k pixels per unit for a range of units over the inner height.
+    struct Tape {
+        irr::core::rect<int> rect, in;
+        int ih, iw;
+        double k;
+    };
+    Tape verticalTape(int left, int right, int range);
+    // The value box of a vertical tape from its left edge to `right`, fh high,
+    // centred on y, widened to the left and grown in height for the text's size.
+    irr::core::rect<int> valueBox(int left, int right, int y, irr::core::dimension2d<int> text) const;
+    // A box fh high around a skin-font text of the width, centred on (x, y).
+    irr::core::rect<int> centredBox(int x, int y, int textWidth) const;
+    // The tick and band lines: roundLineTexture in the colour.
+    void line(irr::core::vector2d<int> from, irr::core::vector2d<int> to, int thickness, irr::video::SColor color);
+    void pointer(irr::core::vector2d<int> at, irr::core::dimension2d<int> size, float rotation,
+                 irr::core::vector2d<float> pivot, irr::video::SColor color);
+    std::wstring unitLabel(int quantity) const;
+
+    Map3D& panel;
+    FlightDisplayCanvas& canvas;
+    double now;
+    SensorManager* sensors;
+    const units::UnitConverter* converter;
+
+    // The frame's common quantities: the panel rectangle P, tape width W and height H, centre line yc.
+    irr::core::rect<int> P;
+    int X0, Y0, w, h;
+    double r, W, H;
+    int yc;
+    // The skin font's line height, the tape margin, the flexible font's scales.
+    int fh, M;
+    irr::core::vector2d<float> S, smallScale, largeScale;
+    // Speed and length factors into the pilot's units.
+    double speedFactor, altitudeFactor;
+};

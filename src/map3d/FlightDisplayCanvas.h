@@ -1,0 +1,69 @@
+// What the 3D view's flight display overlay draws through: the drawer's
+// quads and lines, skin pane boxes, and texts in the engine skin's font and in
+// the panels' flexible font, behind one small virtual seam, so that tests can
+// record every draw (texture, place, size, turn, colour, text) on the null
+// driver, where no pixel is drawn and no font measures a text.
+// The default canvas hands every call to the panel environment's services;
+// without a drawer, skin font or flexible font those calls draw nothing and
+// texts measure 0 x 0.
+#pragma once
+
+#include <SColor.h>
+#include <SMaterial.h>
+#include <dimension2d.h>
+#include <rect.h>
+#include <vector2d.h>
+
+#include <string>
+
+class ButtonTexture;
+class PanelEnvironment;
+namespace irr { namespace video { class ITexture; } }
+
+class FlightDisplayCanvas {
+public:
+    explicit FlightDisplayCanvas(PanelEnvironment* environment) : environment(environment) {}
+    virtual ~FlightDisplayCanvas() = default;
+
+    // The whole screen as viewport, and the drawer's 2D transformations kept
+    // between draws (on) or reset after each (off, the default).
+    virtual void beginOverlay();
+    virtual void endOverlay();
+
+    virtual void setColor(irr::video::SColor color);
+    // Clamped (true) or repeated texture coordinates on both axes.
+    virtual void setClamping(bool clamp);
+    // Toggles the mirroring of later quads; the same call again undoes it.
+    virtual void setMirroring(bool mirrorU, bool mirrorV);
+    virtual void setMaterialType(irr::video::E_MATERIAL_TYPE type);
+    // The texture over a quad of `size`, whose pivot (fractions of the quad)
+    // lies at `position`; rotation in degrees, counter-clockwise on the screen.
+    virtual void draw(irr::video::ITexture* texture, irr::core::vector2d<int> position,
+                      irr::core::dimension2d<int> size, float rotation, irr::core::vector2d<float> pivot);
+    // The texture stretched into dest, cut at clip when given.
+    virtual void drawStretched(irr::video::ITexture* texture, const irr::core::rect<int>& dest,
+                               const irr::core::rect<int>* clip);
+    virtual void drawLine(irr::video::ITexture* texture, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
+                          int thickness, float softness);
+    // A skin pane over box in the tint, cut at clip when given; nothing without a pane.
+    virtual void drawBox(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
+                         irr::video::SColor tint);
+
+    // Texts in the engine skin's font.
+    virtual irr::core::dimension2d<int> skinTextSize(const std::wstring& text);
+    virtual void drawSkinText(const std::wstring& text, const irr::core::rect<int>& box, irr::video::SColor color,
+                              bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
+
+    // Texts in the flexible font at its default scale, which the overlay sets
+    // per element; the scale reads (1, 1) without a font.
+    virtual irr::core::vector2d<float> fontScale();
+    virtual void setFontScale(irr::core::vector2d<float> scale);
+    virtual irr::core::dimension2d<int> fontTextSize(const std::wstring& text);
+    virtual void drawFontText(const std::wstring& text, const irr::core::rect<int>& box, irr::video::SColor color,
+                              bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
+    // The largest scale at which the text fits the box; 1 without a font.
+    virtual float optimalFontScale(const std::wstring& text, irr::core::dimension2d<int> box);
+
+protected:
+    PanelEnvironment* environment;
+};
