@@ -3,6 +3,9 @@
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "gui/materials/MaterialManager.h"
+#include "gui/materials/OGLES2TerrainCB.h"
+#include "map2d/Map2DOptionsForm.h"
+#include "panels/LayoutEditor.h"
 
 namespace {
 
@@ -15,6 +18,17 @@ public:
         return materials ? materials->getMaterialType(name) : irr::video::EMT_SOLID;
     }
     IChartElementSource* chartStore() const override { return context.chartStore(); }
+    TerrainShaderCB* terrainShader() const override {
+        MaterialManager* materials = context.materialManager();
+        return materials ? materials->terrainCB : nullptr;
+    }
+    void setProfilePreference(int profile) override {
+        ::setProfilePreference(context.panelEnvironment(), IPanel::OptimizedSettings(profile));
+    }
+    bool applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) override {
+        LayoutEditor* editor = context.layoutEditor();
+        return editor && editor->applyToConfiguration(selectors, edit, reload);
+    }
 
 private:
     Context& context;

@@ -31,8 +31,13 @@ TEST_F(Map3DPixelTest, TheSkyBoxFillsThePanelRectangleAlone) {
     // The right half of the frame; the left half keeps the frame's grey.
     renderFrame([&] { panel->render(irr::core::rect<irr::s32>(160, 0, 320, 240)); }, SColor(255, 255, 0, 255));
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-sky.png");
-    EXPECT_EQ(countPixels(160, 0, 320, 100, skyBlue), 160 * 100) << "sky above the horizon";
-    EXPECT_EQ(countPixels(160, 140, 320, 240, haze), 160 * 100) << "haze below it";
+    // Beside the cockpit markings down the middle (ladder, centre symbol) and
+    // the separator on the left edge, where the panel borders the rest of the screen.
+    for (int x0 : {161, 285}) {
+        const int x1 = x0 == 161 ? 200 : 320, w = x1 - x0;
+        EXPECT_EQ(countPixels(x0, 0, x1, 100, skyBlue), w * 100) << "sky above the horizon, from x " << x0;
+        EXPECT_EQ(countPixels(x0, 140, x1, 240, haze), w * 100) << "haze below it, from x " << x0;
+    }
     EXPECT_EQ(countPixels(0, 0, 160, 240, [](SColor c) { return c == SColor(255, 255, 0, 255); }), 160 * 240)
         << "nothing outside the panel";
     // Outside the panel's own pass its sky and models are hidden again.
@@ -43,8 +48,14 @@ TEST_F(Map3DPixelTest, TheSkyBoxFillsThePanelRectangleAlone) {
 TEST_F(Map3DPixelTest, WithoutTheSkyBoxThePanelShowsItsBackground) {
     std::unique_ptr<Map3D> panel = create("useSkyBox = 0\n");
     renderFrame([&] { panel->render(irr::core::rect<irr::s32>(0, 0, 320, 240)); }, SColor(255, 255, 0, 255));
-    // Every pixel: no traffic model or course box stands at the scene's origin ahead of the camera.
-    EXPECT_EQ(countPixels(0, 0, 320, 240, [](SColor c) { return c == SColor(255, 0, 0, 0); }), 320 * 240);
+    // Every pixel off the cockpit markings (the ladder and centre symbol down
+    // the middle, the zero-pitch line across): no traffic model or course box
+    // stands at the scene's origin ahead of the camera.
+    const auto black = [](SColor c) { return c == SColor(255, 0, 0, 0); };
+    for (int x0 : {0, 200}) {
+        EXPECT_EQ(countPixels(x0, 0, x0 + 120, 110, black), 120 * 110) << "above the horizon, from x " << x0;
+        EXPECT_EQ(countPixels(x0, 130, x0 + 120, 240, black), 120 * 110) << "below it, from x " << x0;
+    }
 }
 
 namespace {
