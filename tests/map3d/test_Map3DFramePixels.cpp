@@ -94,6 +94,12 @@ TEST_F(Map3DFramePixelTest, TheCockpitViewShowsTerrainBelowTheHorizonUnderTheLad
               20)
         << "the centre symbol";
     EXPECT_EQ(countPixels(0, 0, 60, cy - 10, marking), 0) << "no rung out to the side";
+    // The symbol's wings lie on the panel's centre row: it marks the nose, not a point below it.
+    int rows = 0, sum = 0;
+    for (int y = cy - 20; y < cy + 20; ++y)
+        if (pixel(cx - 18, y).getGreen() > 190 && pixel(cx - 18, y).getRed() < 100) ++rows, sum += y;
+    ASSERT_GT(rows, 0) << "the symbol's left wing";
+    EXPECT_NEAR(double(sum) / rows, cy - 0.5, 1.5) << "the wing's middle row";
     // The frame hands the ladder length to the flight display.
     EXPECT_FLOAT_EQ(panel->frameFacts.ladderLength, std::min(0.32f * kHeight, 0.9f * (kWidth - 4.0f / 7.0f * kWidth)));
     EXPECT_DOUBLE_EQ(panel->frameFacts.indicatedAltitude, 1000.0);
