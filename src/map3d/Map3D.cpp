@@ -378,10 +378,7 @@ void Map3D::dropNode(scene::IMeshSceneNode*& node) {
 void Map3D::OnPageChange() { OnHideGUI(); }
 
 void Map3D::OnHideGUI() {
-    guiShown = false;
-    for (gui::IGUIButton* b : {qnhButton, plusButton, minusButton, optionsButton, helpButton, centerButton})
-        b->setVisible(false);
-    gestureHandled = false;
+    hideButtons();
     optionsWindow->setVisible(false);
 }
 

@@ -51,18 +51,13 @@ constexpr u32 kMarkingColor = 0xffdcdcdc;
 constexpr u32 kDeviationColor = 0xe600e6e6;
 constexpr u32 kTrafficColor = 0xff87a3ff;
 
-ISensor* defaultSensor(SensorManager* sensors, ISensorData::Type type) {
-    return sensors ? sensors->getDefaultSensor(type) : nullptr;
-}
-
 template <class Record>
 Record* recordOf(SensorManager* sensors, ISensorData::Type type) {
-    ISensor* sensor = defaultSensor(sensors, type);
-    return sensor ? dynamic_cast<Record*>(sensor->getData(type)) : nullptr;
+    return sensors ? sensors->defaultRecordAs<Record>(type) : nullptr;
 }
 
 int warningOf(SensorManager* sensors, ISensorData::Type type) {
-    ISensor* sensor = defaultSensor(sensors, type);
+    ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
     return sensor ? int(sensor->getWarning(type)) : 0;
 }
 

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace irr;
 
@@ -265,12 +267,16 @@ bool Map3D::onGuiEvent(const SEvent& event) {
 }
 
 namespace {
-void setCheck(gui::IGUICheckBox* box, bool on) {
-    if (box) box->setChecked(on);
-}
-// A missing check box leaves its flag as it is.
-void readCheck(gui::IGUICheckBox* box, bool& flag) {
-    if (box) flag = box->isChecked();
+// The options window's boxes with the flags they show, in the window's order; a
+// box missing from the layout is null and leaves its flag as it is.
+std::vector<std::pair<gui::IGUICheckBox*, bool*>> optionBoxes(Map3D& m) {
+    Map3DCategories& c = m.view.shownCategories;
+    return {{m.terrainCheck, &c.terrain},           {m.lowObstaclesCheck, &c.lowObstacles},
+            {m.privateAirportsCheck, &c.privateAirports}, {m.heliportsCheck, &c.heliports},
+            {m.gliderCheck, &c.glider},             {m.closedCheck, &c.closed},
+            {m.lowIFRCheck, &c.lowIFR},             {m.highIFRCheck, &c.highIFR},
+            {m.standAloneCheck, &c.standAlone},     {m.trueMagHeadingCheck, &m.renderTrueMagHeading},
+            {m.trueAirspeedCheck, &m.renderTrueAirspeed}};
 }
 } // namespace
 
@@ -279,18 +285,8 @@ void Map3D::openOptions() {
     // The back key cancels.
     if (EventReceiver* events = environment.eventReceiver()) events->setBackButton(optionsCancelButton);
     guiEnvironment->setFocus(optionsWindow);
-    const Map3DCategories& c = view.shownCategories;
-    setCheck(terrainCheck, c.terrain);
-    setCheck(lowObstaclesCheck, c.lowObstacles);
-    setCheck(privateAirportsCheck, c.privateAirports);
-    setCheck(heliportsCheck, c.heliports);
-    setCheck(gliderCheck, c.glider);
-    setCheck(closedCheck, c.closed);
-    setCheck(lowIFRCheck, c.lowIFR);
-    setCheck(highIFRCheck, c.highIFR);
-    setCheck(standAloneCheck, c.standAlone);
-    setCheck(trueMagHeadingCheck, renderTrueMagHeading);
-    setCheck(trueAirspeedCheck, renderTrueAirspeed);
+    for (const auto& box : optionBoxes(*this))
+        if (box.first) box.first->setChecked(*box.second);
 }
 
 void Map3D::closeOptions() {
@@ -304,19 +300,9 @@ void Map3D::closeOptions() {
 }
 
 bool Map3D::saveOptions(bool toAllMaps) {
-    Map3DCategories& c = view.shownCategories;
-    readCheck(terrainCheck, c.terrain);
-    readCheck(lowObstaclesCheck, c.lowObstacles);
-    readCheck(privateAirportsCheck, c.privateAirports);
-    readCheck(heliportsCheck, c.heliports);
-    readCheck(gliderCheck, c.glider);
-    readCheck(closedCheck, c.closed);
-    readCheck(lowIFRCheck, c.lowIFR);
-    readCheck(highIFRCheck, c.highIFR);
-    readCheck(standAloneCheck, c.standAlone);
-    readCheck(trueMagHeadingCheck, renderTrueMagHeading);
-    readCheck(trueAirspeedCheck, renderTrueAirspeed);
-    configuredCategories = c;
+    for (const auto& box : optionBoxes(*this))
+        if (box.first) *box.second = box.first->isChecked();
+    configuredCategories = view.shownCategories;
     closeOptions();
 
     // Applying to all maps builds the layout again, which deletes this panel:
