@@ -40,6 +40,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -160,5 +161,51 @@ void BM_DemoPageAtCockpitPace(benchmark::State& state) {
                                        : "page 1 (goal: 18 ms process, 1.5 ms main)");
 }
 BENCHMARK(BM_DemoPageAtCockpitPace)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The demo's 3D page (page 2: the 3D view over the whole screen) against its
+// 2D map page (page 0), each drawn at the cockpit's pace as above over the
+// same flight: the process's CPU per frame of both, their ratio (goal: the 3D
+// page at most 4 times the map page) and the 3D page's longest frame (goal:
+// none above 250 ms). No terrain package is installed here, so the 3D view
+// draws no terrain mesh.
+//   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=Demo3DPage
+void BM_Demo3DPageAgainstMapPage(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    DemoMapPage page;
+    if (!pageReady(state, page)) return;
+    const int frames = countOutsideSmokeRun(250);
+    constexpr auto kFramePeriod = std::chrono::milliseconds(36);
+    double process[2] = {0.0, 0.0}, longest = 0.0;
+    for (auto _ : state) {
+        for (int which = 0; which < 2; ++which) {
+            // Page 0, then two pages on: the 3D page; then round to page 0 again.
+            while (page.context->panelManager()->getCurrentPage() != (which ? 2 : 0))
+                page.context->panelManager()->nextPage();
+            for (int i = 0; i < countOutsideSmokeRun(30); ++i) page.frame(); // textures, shaders, first tiles
+            finishDrawing();
+            const double start = processSeconds();
+            auto next = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; ++i) {
+                const auto frameStart = std::chrono::steady_clock::now();
+                page.frame();
+                if (which) {
+                    finishDrawing();
+                    longest = std::max(longest,
+                                       std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+                }
+                next += kFramePeriod;
+                std::this_thread::sleep_until(next);
+            }
+            process[which] += processSeconds() - start;
+        }
+    }
+    const double drawn = static_cast<double>(frames) * static_cast<double>(state.iterations());
+    state.counters["cpu_ms_map_page"] = benchmark::Counter(1000.0 * process[0] / drawn);
+    state.counters["cpu_ms_3d_page"] = benchmark::Counter(1000.0 * process[1] / drawn);
+    state.counters["3d_per_map"] = benchmark::Counter(process[0] > 0.0 ? process[1] / process[0] : 0.0);
+    state.counters["longest_3d_frame_ms"] = benchmark::Counter(1000.0 * longest);
+    state.SetLabel("goal: 3d_per_map at most 4, no 3D frame above 250 ms");
+}
+BENCHMARK(BM_Demo3DPageAgainstMapPage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,10 +41,12 @@ image terrainGradient 256 4 '<defs><linearGradient id="r">
 convert -size 256x256 xc:gray50 -seed 3 +noise Random -blur 0x1 -modulate 100,0 \
   -level 35%,65% -strip -quality 85 "$OUT/detailmap3.jpg"
 
-# The flight path symbol of the cockpit view: a ring with wings and a fin.
-image fpshorizon 128 64 '<g fill="none" stroke="#00ff00" stroke-width="5" stroke-linecap="round">
-  <circle cx="64" cy="40" r="12"/><line x1="10" y1="40" x2="52" y2="40"/><line x1="76" y1="40" x2="118" y2="40"/>
-  <line x1="64" y1="28" x2="64" y2="12"/></g>'
+# The flight path symbol of the cockpit view: a ring with wings and a fin. The
+# view draws it as a square centred on the nose, so the ring's centre is the
+# canvas's centre and the canvas is square (a round ring, not an ellipse).
+image fpshorizon 128 128 '<g fill="none" stroke="#00ff00" stroke-width="5" stroke-linecap="round">
+  <circle cx="64" cy="64" r="12"/><line x1="10" y1="64" x2="52" y2="64"/><line x1="76" y1="64" x2="118" y2="64"/>
+  <line x1="64" y1="52" x2="64" y2="36"/></g>'
 
 # Sky over a terrain ridge with a tape on either side, as the view looks.
 image map3d_preview 256 144 '<defs><linearGradient id="s" x1="0" y1="0" x2="0" y2="1">

@@ -5,6 +5,9 @@
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
 #include "gui/materials/MaterialManager.h"
+#include "gui/materials/OGLES2TerrainCB.h"
+#include "map2d/Map2DOptionsForm.h"
+#include "panels/LayoutEditor.h"
 
 namespace {
 
@@ -22,6 +25,17 @@ public:
         const Aircraft* a = manager ? manager->getAircraft(manager->getCurrentAircraftIndex()) : nullptr;
         if (!a) return std::nullopt;
         return VSpeeds{a->Vso, a->Vs, a->Vfe, a->Vno, a->Vne, a->Vsse};
+    }
+    TerrainShaderCB* terrainShader() const override {
+        MaterialManager* materials = context.materialManager();
+        return materials ? materials->terrainCB : nullptr;
+    }
+    void setProfilePreference(int profile) override {
+        ::setProfilePreference(context.panelEnvironment(), IPanel::OptimizedSettings(profile));
+    }
+    bool applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) override {
+        LayoutEditor* editor = context.layoutEditor();
+        return editor && editor->applyToConfiguration(selectors, edit, reload);
     }
 
 private:

@@ -378,10 +378,7 @@ void Map3D::dropNode(scene::IMeshSceneNode*& node) {
 void Map3D::OnPageChange() { OnHideGUI(); }
 
 void Map3D::OnHideGUI() {
-    guiShown = false;
-    for (gui::IGUIButton* b : {qnhButton, plusButton, minusButton, optionsButton, helpButton, centerButton})
-        b->setVisible(false);
-    gestureHandled = false;
+    hideButtons();
     optionsWindow->setVisible(false);
 }
 
@@ -391,40 +388,6 @@ void Map3D::setVisible(bool visible) {
     light->setVisible(visible);
     skyNode->setVisible(visible);
 }
-
-void Map3D::render(core::rect<s32> target) {
-    panelRect[0] = target.UpperLeftCorner.X;
-    panelRect[1] = target.UpperLeftCorner.Y;
-    panelRect[2] = target.getWidth();
-    panelRect[3] = target.getHeight();
-    if (target.getWidth() <= 0 || target.getHeight() <= 0) return;
-    driver->draw2DRectangle(backgroundColor, target);
-    const core::rect<s32> saved = driver->getViewPort();
-    driver->setViewPort(target);
-    camera->setAspectRatio(f32(target.getWidth()) / f32(target.getHeight()));
-    camera->setFOV(fieldOfView);
-    sceneManager->setActiveCamera(camera);
-    setVisible(true);
-    // Nothing places the traffic model in this frame yet: at the scene's origin
-    // it would stand as a phantom aircraft, so it stays out of the pass. The
-    // course box and the mesh nodes are drawn by the scene content, never by
-    // the scene pass, which would draw them once more at their last placement.
-    scene::ISceneNode* unplaced[] = {trafficNode, rectNode, procedureNode, terrainNode, wideTerrainNode};
-    bool shown[5] = {};
-    for (int i = 0; i < 5; ++i)
-        if (unplaced[i]) {
-            shown[i] = unplaced[i]->isVisible();
-            unplaced[i]->setVisible(false);
-        }
-    sceneManager->drawAll();
-    for (int i = 0; i < 5; ++i)
-        if (unplaced[i]) unplaced[i]->setVisible(shown[i]);
-    renderSceneContent();
-    setVisible(false);
-    driver->setViewPort(saved);
-}
-
-bool Map3D::processEvent(SEvent) { return true; }
 
 void Map3D::applyOptimizedSettings(OptimizedSettings settings) {
     view.shownCategories = categoriesForProfile(settings, configuredCategories, view.shownCategories);

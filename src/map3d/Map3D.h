@@ -17,6 +17,7 @@
 #include "map3d/FlightDisplayCanvas.h"
 #include "panels/IPanel.h"
 #include "util/ChartPosition.h"
+#include "util/MilliClock.h"
 
 #include <SColor.h>
 #include <aabbox3d.h>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 
+class Attitude_Data;
 class ButtonTexture;
 class Drawer2D;
 class GUI;
@@ -33,6 +35,7 @@ class IChartElementSource;
 class IProcedure;
 class Map3DHost;
 class Map3DLabelSkin;
+class TerrainManager;
 namespace irr {
 class IrrlichtDevice;
 namespace gui {
@@ -70,10 +73,13 @@ public:
     ~Map3D() override;
 
     void OnPageChange() override;
-    // The sky and the own-ship model of the panel's camera in its rectangle, over the background colour
-    // (the terrain, chart elements, traffic and tapes are drawn by later parts of the frame).
+    // One frame in the rectangle: terrain, chart elements and labels, the
+    // flight plan, traffic, the cockpit markings or the own-ship model, the
+    // flight display and the separator.
     void render(irr::core::rect<irr::s32> target) override;
-    // Nothing is consumed yet: every event passes on.
+    // Touch (pinch between the views), mouse (the buttons, the chase camera's
+    // drag and tap) and the buttons of the panel and its options window; false
+    // when the event was consumed.
     bool processEvent(irr::SEvent event) override;
     std::string getName() override { return kName; }
     // Hides the buttons and the options window.
@@ -116,8 +122,9 @@ public:
     // Draws the node's mesh buffers at once, moved to the mesh position at a height (metres).
     void drawMeshNode(irr::scene::IMeshSceneNode* node, const ChartPosition& meshPosition, float height);
     void renderTerrain();
-    // The element walk over the visible area's leaves; returns the reference
-    // height: the own altitude, raised to the top of every obstacle drawn plus 61 m.
+    // The element walk over the visible area's leaves; returns the terrain
+    // reference height: the highest terrain near by plus 110 m, raised to the
+    // top of every obstacle drawn plus 61 m.
     double renderChartElements();
     // The procedure's course boxes around the own ship with the one box node.
     void renderProcedure(IProcedure* procedure);
@@ -248,6 +255,26 @@ public:
     Map3DCategories configuredCategories;
     // The labels' stick and box in the skin's look, handed to the view.
     std::unique_ptr<Map3DLabelSkin> labelSkin;
+
+    // The frame's parts: the terrain passes, the traffic targets, the cockpit
+    // markings (zero-pitch line, ladder, deviation bars, centre symbol).
+    void renderTerrainPasses(TerrainManager* terrain);
+    void drawTerrainNode(irr::scene::IMeshSceneNode* node, const ChartPosition& meshPosition);
+    void renderTraffic(double indicatedAltitude);
+    void renderCockpitMarkings(Attitude_Data* attitude);
+
+    // The input's parts: the six buttons placed at the right edge and shown or
+    // hidden, the options window opened and saved (false: the file was not written).
+    void showButtons(irr::s32 buttonWidth, irr::s32 buttonHeight);
+    void hideButtons();
+    void openOptions();
+    void closeOptions();
+    bool saveOptions(bool toAllMaps);
+    bool onGuiEvent(const irr::SEvent& event);
+    bool onMouse(const irr::SEvent& event);
+    bool onTouch(irr::s32 id, irr::s32 x, irr::s32 y, int kind);
+    // The clock of the buttons' idle time, in ms; tests step their own.
+    MilliClock clock = programMilliClock();
 
 private:
     // A texture below the application home through the driver's cache; a file

@@ -1,16 +1,22 @@
 // What the 3D view panel takes from the application beyond the panels'
 // environment: the engine material types of the program's shader materials,
-// by name, the chart store its chart elements come from, and the current
-// aircraft profile's V-speeds for the speed tape. The core fills it
+// by name, the terrain shader's per-frame values, the chart store its chart
+// elements come from, the current aircraft profile's V-speeds for the speed
+// tape, the stored usage profile and the layout's save. The core fills it
 // over the context; tests fill it with fakes.
 #pragma once
 
 #include <irrTypes.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IChartElementSource;
+class IniFile;
+class TerrainShaderCB;
 
 class Map3DHost {
 public:
@@ -29,4 +35,17 @@ public:
     };
     // Those of the current aircraft profile; none without one.
     virtual std::optional<VSpeeds> currentVSpeeds() const { return std::nullopt; }
+    // The callback of the "Terrain" material; null while no shader materials are built.
+    virtual TerrainShaderCB* terrainShader() const = 0;
+    // Stores the usage profile (0 "Custom") as the pilot's preference.
+    virtual void setProfilePreference(int profile) = 0;
+
+    // Key/value pairs a layout section must hold to be edited; an empty value also matches a missing key.
+    using LayoutSelectors = std::vector<std::pair<std::string, std::string>>;
+    using LayoutEdit = std::function<void(IniFile*, std::string)>;
+    // Every loaded panel writes its settings into its layout section, the edit
+    // runs on every section the selectors pick, the settings file is saved and,
+    // when reload is set, the layout is built again (which deletes the panels,
+    // the caller among them). True only when the file was written.
+    virtual bool applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) = 0;
 };

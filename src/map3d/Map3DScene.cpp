@@ -169,12 +169,15 @@ void Map3D::renderTerrain() {
 }
 
 double Map3D::renderChartElements() {
-    double referenceHeight = view.getAltitude();
+    double referenceHeight = maxTerrainElevation + 110.0;
     if (!chart) return referenceHeight;
     Map3DElementWalk walk(chartRenderers, chart, &view);
     const ChartPosition northWest{view.areaWest, view.areaNorth}, southEast{view.areaEast, view.areaSouth};
+    // The leaves are found over the area as it is; the walk compares folded corners.
+    const ChartPosition foldedNorthWest{Angle0to360(view.areaWest), Latitudinize(view.areaNorth)},
+        foldedSouthEast{Angle0to360(view.areaEast), Latitudinize(view.areaSouth)};
     for (int leaf : chart->getOverlappingLeafes(northWest, southEast))
-        walk.renderMapElements(leaf, &referenceHeight, northWest, southEast);
+        walk.renderMapElements(leaf, &referenceHeight, foldedNorthWest, foldedSouthEast);
     return referenceHeight;
 }
 

@@ -89,7 +89,7 @@ bool LayoutEditor::cleanPage(IniFile* config, int page) {
     return true;
 }
 
-void LayoutEditor::applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) {
+bool LayoutEditor::applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) {
     const std::string path = environment.getPath("data/config.ini");
     // The panels' sections are those of the layout on the screen, also when the file is damaged.
     IniFile file = host.configurationToEdit();
@@ -111,10 +111,12 @@ void LayoutEditor::applyToConfiguration(const LayoutSelectors& selectors, const 
         }
         if (match) edit(&file, name);
     }
-    if (!host.saveConfiguration(file, "the panels' settings")) writeLog("The layout could not be saved to " + path + "\n", Logger::kToBoth, 0);
+    const bool saved = host.saveConfiguration(file, "the panels' settings");
+    if (!saved) writeLog("The layout could not be saved to " + path + "\n", Logger::kToBoth, 0);
     if (reload) host.rebuildLayout(&file);
+    return saved;
 }
 
-void LayoutEditor::applyToConfiguration() {
-    applyToConfiguration({}, [](IniFile*, const std::string&) {}, false);
+bool LayoutEditor::applyToConfiguration() {
+    return applyToConfiguration({}, [](IniFile*, const std::string&) {}, false);
 }

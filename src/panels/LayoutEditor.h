@@ -58,9 +58,9 @@ public:
     using LayoutEdit = std::function<void(IniFile*, std::string)>;
     // Stores every loaded panel's current settings in "data/config.ini", runs
     // the edit on every section that the selectors pick, saves, and optionally
-    // rebuilds the layout from the result.
-    void applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload);
-    void applyToConfiguration();
+    // rebuilds the layout from the result. True when the file was written.
+    bool applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload);
+    bool applyToConfiguration();
 
     // The panel setup window: edits a working copy of "data/config.ini" until
     // the pilot closes it; true when "Ok" saved it and the layout was rebuilt.

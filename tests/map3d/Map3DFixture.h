@@ -12,6 +12,7 @@
 #include "panels/instruments/InstrumentTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -32,9 +33,38 @@ public:
     irr::s32 materialType(const std::string& name) const override { return typeOf(name); }
     IChartElementSource* chartStore() const override { return store; }
     std::optional<VSpeeds> currentVSpeeds() const override { return vSpeeds; }
+    TerrainShaderCB* terrainShader() const override { return shader; }
+    void setProfilePreference(int profile) override { profiles.push_back(profile); }
+    // Runs the panels' part of a save on `layout` as the layout editor would:
+    // the edit on every section the selectors pick; the answer is `saves`.
+    bool applyToConfiguration(const LayoutSelectors& selectors, const LayoutEdit& edit, bool reload) override {
+        applied.push_back({selectors, reload});
+        std::vector<std::string> names;
+        for (const auto& entry : layout.sections) names.push_back(entry.first);
+        for (const std::string& name : names) {
+            bool match = true;
+            for (const auto& s : selectors)
+                match = match && (layout.isAvailable(name, s.first) ? layout.get(name, s.first) == s.second
+                                                                    : s.second.empty());
+            if (match) edit(&layout, name);
+        }
+        if (onApply) onApply();
+        return saves;
+    }
 
     IChartElementSource* store = nullptr;
     std::optional<VSpeeds> vSpeeds; // none: no current aircraft profile
+    TerrainShaderCB* shader = nullptr;
+    std::vector<int> profiles;
+    struct Apply {
+        LayoutSelectors selectors;
+        bool reload;
+    };
+    std::vector<Apply> applied;
+    IniFile layout;
+    bool saves = true;
+    // Runs after the edit, where the real editor rebuilds the layout.
+    std::function<void()> onApply;
 };
 
 class NoElements : public IChartElementSource {

@@ -2,6 +2,7 @@
 // rectangle only, the sky box's sky above the middle and its haze below; with
 // the sky box off, the panel's black background; and no phantom model ahead.
 // Set QUARVEN_TEST_FRAMES to a folder to keep the frames.
+#include "FlatSquare.h"
 #include "Map3DFixture.h"
 
 #include "navigation/NullProcedure.h"
@@ -9,8 +10,6 @@
 
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
-#include <SMesh.h>
-#include <SMeshBuffer.h>
 
 #include <cstdlib>
 
@@ -31,8 +30,13 @@ TEST_F(Map3DPixelTest, TheSkyBoxFillsThePanelRectangleAlone) {
     // The right half of the frame; the left half keeps the frame's grey.
     renderFrame([&] { panel->render(irr::core::rect<irr::s32>(160, 0, 320, 240)); }, SColor(255, 255, 0, 255));
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-sky.png");
-    EXPECT_EQ(countPixels(160, 0, 320, 100, skyBlue), 160 * 100) << "sky above the horizon";
-    EXPECT_EQ(countPixels(160, 140, 320, 240, haze), 160 * 100) << "haze below it";
+    // Beside the cockpit markings down the middle (ladder, centre symbol) and
+    // the separator on the left edge, where the panel borders the rest of the screen.
+    for (int x0 : {161, 285}) {
+        const int x1 = x0 == 161 ? 200 : 320, w = x1 - x0;
+        EXPECT_EQ(countPixels(x0, 0, x1, 100, skyBlue), w * 100) << "sky above the horizon, from x " << x0;
+        EXPECT_EQ(countPixels(x0, 140, x1, 240, haze), w * 100) << "haze below it, from x " << x0;
+    }
     EXPECT_EQ(countPixels(0, 0, 160, 240, [](SColor c) { return c == SColor(255, 255, 0, 255); }), 160 * 240)
         << "nothing outside the panel";
     // Outside the panel's own pass its sky and models are hidden again.
@@ -43,36 +47,16 @@ TEST_F(Map3DPixelTest, TheSkyBoxFillsThePanelRectangleAlone) {
 TEST_F(Map3DPixelTest, WithoutTheSkyBoxThePanelShowsItsBackground) {
     std::unique_ptr<Map3D> panel = create("useSkyBox = 0\n");
     renderFrame([&] { panel->render(irr::core::rect<irr::s32>(0, 0, 320, 240)); }, SColor(255, 255, 0, 255));
-    // Every pixel: no traffic model or course box stands at the scene's origin ahead of the camera.
-    EXPECT_EQ(countPixels(0, 0, 320, 240, [](SColor c) { return c == SColor(255, 0, 0, 0); }), 320 * 240);
+    // Every pixel off the cockpit markings (the ladder and centre symbol down
+    // the middle, the zero-pitch line across): no traffic model or course box
+    // stands at the scene's origin ahead of the camera.
+    const auto black = [](SColor c) { return c == SColor(255, 0, 0, 0); };
+    for (int x0 : {0, 200}) {
+        EXPECT_EQ(countPixels(x0, 0, x0 + 120, 110, black), 120 * 110) << "above the horizon, from x " << x0;
+        EXPECT_EQ(countPixels(x0, 130, x0 + 120, 240, black), 120 * 110) << "below it, from x " << x0;
+    }
 }
 
-namespace {
-
-// A flat square of `half` metres around the origin in one vertex colour, a
-// grid as fine as a terrain mesh's: the haze is computed per vertex.
-struct FlatSquare {
-    FlatSquare(float half, SColor color, float height = 0.0f) {
-        auto* buffer = new irr::scene::SMeshBuffer();
-        const int n = 64;
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i)
-                buffer->Vertices.push_back(irr::video::S3DVertex(-half + 2 * half * i / n, height, -half + 2 * half * j / n,
-                                                                 0, 1, 0, color, 0, 0));
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const irr::u16 a = irr::u16(j * (n + 1) + i), b = irr::u16(a + 1), c = irr::u16(a + n + 1),
-                               d = irr::u16(c + 1);
-                for (irr::u16 v : {a, c, b, b, c, d}) buffer->Indices.push_back(v);
-            }
-        mesh.addMeshBuffer(buffer);
-        buffer->drop();
-        mesh.recalculateBoundingBox();
-    }
-    irr::scene::SMesh mesh;
-};
-
-} // namespace
 
 TEST_F(Map3DPixelTest, NearTerrainCoversTheWideTerrainBehindItUnderItsHaze) {
     const SColor green(0xff00c000), red(0xffc00000), sky(0xff000000);

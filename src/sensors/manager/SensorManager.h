@@ -100,6 +100,13 @@ public:
 
     // The sensor chosen for the type; null only between unload and the next load.
     ISensor* getDefaultSensor(ISensorData::Type type);
+    // The default sensor's record of the type as that record class; null when
+    // there is no sensor, no record, or a record of another class.
+    ISensorData* defaultRecord(ISensorData::Type type);
+    template <class Record>
+    Record* defaultRecordAs(ISensorData::Type type) {
+        return dynamic_cast<Record*>(defaultRecord(type));
+    }
 
     // ---- Per-frame update ----
     void Update();
@@ -236,11 +243,6 @@ public:
 
 private:
     void init();
-    ISensorData* defaultRecord(ISensorData::Type type);
-    template <class Record>
-    Record* defaultRecordAs(ISensorData::Type type) {
-        return dynamic_cast<Record*>(defaultRecord(type));
-    }
     void updateBattery(double now);
     void readBatteryFiles();
     bool hasBatteryFiles();
