@@ -197,7 +197,7 @@ TEST_F(MenuCommandsTest, EveryCommandCallsAndCountsAsItsRowSays) {
         {"bweather", icon("bweather"), {"count 13", "weather dialog"}, true, [] {}},
         {"bupdatechart", icon("bupdatechart"), {"count 14", "package manager"}, true, [] {}},
         {"bsync shows", icon("bsync"), {"count 15"}, true,
-         [this] { EXPECT_TRUE(menu->syncWindow()->window()->isVisible()); }},
+         [this] { EXPECT_TRUE(menu->syncWindow()->isVisible()); }},
         {"blogbook", icon("blogbook"), {"count 16", "logbook"}, true, [] {}},
         {"bmanual", icon("bmanual"), {"count 17"}, true,
          [this] {
@@ -255,7 +255,7 @@ TEST_F(MenuCommandsTest, TogglesAndTheListsClosedByATapOutside) {
     EXPECT_FALSE(menu->flightPlanWindow()->isVisible());
     click(menu->setupIcon("bsync"));
     click(menu->setupIcon("bsync"));
-    EXPECT_FALSE(menu->syncWindow()->window()->isVisible());
+    EXPECT_FALSE(menu->syncWindow()->isVisible());
     // A tap outside a list removes it: the menu forgets it, and the message box takes taps again.
     for (const char* id : {"bsetup", "bmanual"}) {
         SCOPED_TRACE(id);
