@@ -90,6 +90,11 @@ protected:
         InstrumentTest<Device>::TearDown();
     }
 
+    // Keys that switch the flight display overlay off, for tests of the scene beneath it.
+    static constexpr const char* kWithoutFlightDisplay =
+        "renderSpeedBar = 0\nrenderAltBar = 0\nrenderVSpeedBar = 0\nrenderTrackBar = 0\nrenderBank = 0\n"
+        "renderTrueMagHeading = 0\n";
+
     // A panel of the section's keys.
     std::unique_ptr<Map3D> create(const std::string& text) {
         IniFile config;

@@ -50,7 +50,7 @@ protected:
     // A panel without the sky box over green terrain 40 km wide, on the plain
     // materials (the fake host's shader numbers mean nothing to this driver).
     std::unique_ptr<Map3D> panelOverTerrain() {
-        std::unique_ptr<Map3D> panel = create("useSkyBox = 0\nterrain = 1\n");
+        std::unique_ptr<Map3D> panel = create(std::string("useSkyBox = 0\nterrain = 1\n") + kWithoutFlightDisplay);
         panel->terrainMaterial = irr::video::EMT_SOLID;
         for (irr::u32 i = 0; i < panel->planeNode->getMaterialCount(); ++i)
             panel->planeNode->getMaterial(i).MaterialType = irr::video::EMT_SOLID;
@@ -178,4 +178,24 @@ TEST_F(Map3DFramePixelTest, AWrongReadingTintsTheModelRed) {
     EXPECT_GT(wrong, 200) << "a red model when a reading is wrong";
     for (irr::u32 i = 0; i < panel->planeNode->getMaterialCount(); ++i)
         EXPECT_EQ(panel->planeNode->getMaterial(i).DiffuseColor, SColor(0xff800000));
+}
+
+TEST_F(Map3DFramePixelTest, TheFrameEndsWithTheFlightDisplayOverTheScene) {
+    // Above the horizon the scene leaves the background black at the sides, where the speed and altitude
+    // tapes stand: they are there only when the frame draws the overlay.
+    const auto drawn = [](SColor c) { return !black(c); };
+    for (const bool overlay : {true, false}) {
+        SCOPED_TRACE(overlay ? "with the overlay" : "without it");
+        std::unique_ptr<Map3D> panel =
+            create(std::string("useSkyBox = 0\n") + (overlay ? "" : kWithoutFlightDisplay));
+        draw(*panel, overlay ? "map3d-frame-overlay.png" : "map3d-frame-no-overlay.png");
+        const int left = countPixels(0, 20, int(kWidth) / 5, int(kHeight) / 2 - 20, drawn);
+        const int right = countPixels(int(kWidth) * 4 / 5, 20, int(kWidth), int(kHeight) / 2 - 20, drawn);
+        if (overlay) {
+            EXPECT_GT(left, 200) << "the speed tape";
+            EXPECT_GT(right, 200) << "the altitude tape";
+        } else {
+            EXPECT_EQ(left + right, 0);
+        }
+    }
 }

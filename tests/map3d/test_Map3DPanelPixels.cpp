@@ -26,7 +26,7 @@ bool haze(SColor c) {
 } // namespace
 
 TEST_F(Map3DPixelTest, TheSkyBoxFillsThePanelRectangleAlone) {
-    std::unique_ptr<Map3D> panel = create("useSkyBox = 1\n");
+    std::unique_ptr<Map3D> panel = create(std::string("useSkyBox = 1\n") + kWithoutFlightDisplay);
     // The right half of the frame; the left half keeps the frame's grey.
     renderFrame([&] { panel->render(irr::core::rect<irr::s32>(160, 0, 320, 240)); }, SColor(255, 255, 0, 255));
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-sky.png");
@@ -45,7 +45,7 @@ TEST_F(Map3DPixelTest, TheSkyBoxFillsThePanelRectangleAlone) {
 }
 
 TEST_F(Map3DPixelTest, WithoutTheSkyBoxThePanelShowsItsBackground) {
-    std::unique_ptr<Map3D> panel = create("useSkyBox = 0\n");
+    std::unique_ptr<Map3D> panel = create(std::string("useSkyBox = 0\n") + kWithoutFlightDisplay);
     renderFrame([&] { panel->render(irr::core::rect<irr::s32>(0, 0, 320, 240)); }, SColor(255, 255, 0, 255));
     // Every pixel off the cockpit markings (the ladder and centre symbol down
     // the middle, the zero-pitch line across): no traffic model or course box
@@ -107,7 +107,7 @@ public:
 } // namespace
 
 TEST_F(Map3DPixelTest, TheCourseBoxesStandAheadInTheirColour) {
-    std::unique_ptr<Map3D> panel = create("useSkyBox = 0\n");
+    std::unique_ptr<Map3D> panel = create(std::string("useSkyBox = 0\n") + kWithoutFlightDisplay);
     panel->view.getPosition() = ChartPosition{11.35, 47.26};
     panel->view.getAltitude() = 1000.0;
     StraightCourse course;

@@ -538,6 +538,10 @@ TEST_F(MenuTest, TheSyncIconOpensTheSyncWindowWhichGoesWithItsMenu) {
         return count;
     };
     EXPECT_EQ(syncWindows(), 1);
+    pm->processEvent(buttonClickEvent(menu->setupIcon("bsync")));
+    EXPECT_FALSE(sync->isVisible()) << "a second tap on the icon closes it";
+    pm->processEvent(buttonClickEvent(menu->setupIcon("bsync")));
+    EXPECT_TRUE(sync->isVisible());
     device->getVideoDriver()->OnResize(core::dimension2d<u32>(800, 1280));
     context->yieldAndUpdate();
     context->frames().timing().screenChangeTime -= 2.0;  // the size has stood still long enough

@@ -196,8 +196,9 @@ TEST_F(MenuCommandsTest, EveryCommandCallsAndCountsAsItsRowSays) {
         {"bqnh", icon("bqnh"), {"count 12"}, true, [this] { EXPECT_TRUE(menu->altimeterWindow()->isVisible()); }},
         {"bweather", icon("bweather"), {"count 13", "weather dialog"}, true, [] {}},
         {"bupdatechart", icon("bupdatechart"), {"count 14", "package manager"}, true, [] {}},
-        {"bsync shows", icon("bsync"), {"count 15"}, true,
-         [this] { EXPECT_TRUE(menu->syncWindow()->isVisible()); }},
+        // The recording host builds no sync window: the icon counts and opens nothing.
+        {"bsync without a window", icon("bsync"), {"count 15"}, true,
+         [this] { EXPECT_EQ(menu->syncWindow(), nullptr); }},
         {"blogbook", icon("blogbook"), {"count 16", "logbook"}, true, [] {}},
         {"bmanual", icon("bmanual"), {"count 17"}, true,
          [this] {
@@ -249,13 +250,10 @@ TEST_F(MenuCommandsTest, EveryCommandCallsAndCountsAsItsRowSays) {
 }
 
 TEST_F(MenuCommandsTest, TogglesAndTheListsClosedByATapOutside) {
-    // The flight plan and sync buttons close what they opened.
+    // The flight plan button closes what it opened (the sync icon's toggle is tested with the real window).
     click(menu->barButton(Menu::kFlightPlan));
     click(menu->barButton(Menu::kFlightPlan));
     EXPECT_FALSE(menu->flightPlanWindow()->isVisible());
-    click(menu->setupIcon("bsync"));
-    click(menu->setupIcon("bsync"));
-    EXPECT_FALSE(menu->syncWindow()->isVisible());
     // A tap outside a list removes it: the menu forgets it, and the message box takes taps again.
     for (const char* id : {"bsetup", "bmanual"}) {
         SCOPED_TRACE(id);
