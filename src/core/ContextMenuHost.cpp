@@ -2,11 +2,13 @@
 
 #include "core/Context.h"
 #include "core/ForwarderSetup.h"
+#include "core/ContextPreferenceDialogHost.h"
 #include "core/LanguageManager.h"
 #include "gui/widgets/ConstantLanguagePhrases.h"
 #include "core/SystemManager.h"
 #include "gui/widgets/CMBox.h"
 #include "online/stats/QuarvenAppTracker.h"
+#include "panels/menu/PreferenceDialog.h"
 #include "weather/FISDataManager.h"
 
 ShortcutManager* ContextMenuHost::shortcuts() const { return context.shortcutManager(); }
@@ -49,5 +51,9 @@ const ILanguagePhrases* ContextMenuHost::phrases() const {
 
 bool ContextMenuHost::addForwarder(int factoryIndex) { return addForwarderFromFactory(&context, factoryIndex) != nullptr; }
 
-// The dialog is not built yet: the stored preferences stay as they are.
-void ContextMenuHost::startPreferenceDialog(bool, bool) {}
+ExtendedChart* ContextMenuHost::chartStore() const { return context.chartStore(); }
+
+void ContextMenuHost::startPreferenceDialog(bool fromLayoutLoad, bool reloaded) {
+    ContextPreferenceDialogHost dialogHost(&context);
+    ::startPreferenceDialog(dialogHost, fromLayoutLoad, reloaded);
+}

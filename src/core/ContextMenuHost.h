@@ -22,6 +22,7 @@ public:
     const ILanguagePhrases* phrases() const override;
     bool addForwarder(int factoryIndex) override;
     void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) override;
+    ExtendedChart* chartStore() const override;
 
 private:
     Context& context;

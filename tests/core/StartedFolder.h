@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Installation.h"
+#include "support/AcceptedPreferences.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -18,5 +19,6 @@ inline void prepareStartedFolder(const TempDir& dir, const std::string& folder) 
     dir.write(prefix + "data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root +
                                             "\nData = " + root + "\nLogs = " + root + "\nSubId = \n");
     dir.write(prefix + firstStartMarkerPath(root).substr(root.size()), "");
+    acceptPreferences(root);
 }
 

@@ -4,6 +4,7 @@
 // that use it define QUARVEN_PROGRAM and link X11.
 #pragma once
 
+#include "support/AcceptedPreferences.h"
 #include "support/LoopbackLinks.h"
 #include "support/TempDir.h"
 
@@ -40,6 +41,7 @@ inline bool haveDisplay() {
 struct Home {
     explicit Home(const std::string& builtProgram = QUARVEN_PROGRAM) {
         std::filesystem::create_symlink(builtProgram, dir.path("quarven"));
+        acceptPreferences(dir.path());
     }
     std::string program() const { return dir.path("quarven"); }
     // The program's log files, wherever the storage locations put its log folder.

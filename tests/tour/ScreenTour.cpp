@@ -87,6 +87,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
                                     root + "\nLogs = " + root + "\nSubId = \n");
     home.write(firstStartMarkerPath(root).substr(root.size()), "");
     home.write("data/builtInConfig.ini", "autoSensors = 1\n");
+    acceptPreferences(root);
     std::string config = TempDir::read(source + "/scripts/demo/config.ini");
     const std::string demoPort = "\nport = 4000\n";
     const size_t at = config.find(demoPort);

@@ -181,11 +181,13 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
     flightPlan = addPlainWindow(leftColumn, true);
     createFlightPlanWindow();
     customElement = addPlainWindow(rightColumn, true);
+    createCustomElementWindow();
     sync = std::make_unique<SyncManager>(gui);
 }
 
 Menu::~Menu() {
     forgetFlightPlanDialogs();
+    forgetCustomElementBox();
     // The shortcut bindings go with their buttons (each holds its remover);
     // the shortcut manager may already be gone at shutdown.
     for (gui::IGUIButton* button : bar) {
@@ -336,6 +338,7 @@ void Menu::render(core::rect<s32>) {
     if (altimeter && altimeter->isVisible()) updateResultingAltimeterSetting();
     forwardingUI.remove->setVisible(forwardingUI.forwarders->getSelected() >= 0);
     refreshPlayback();
+    refreshCustomElementButtons();
 }
 
 void Menu::renderInMenuPreview() {
@@ -391,7 +394,7 @@ bool Menu::processEvent(SEvent event) {
             return true;
         case EET_GUI_EVENT:
             if (!onFlightPlanEvent(event) || !onForwardingEvent(event) || !onPlaybackEvent(event) ||
-                !onRadioEvent(event))
+                !onRadioEvent(event) || !onCustomElementEvent(event))
                 return false;
             if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) return onButtonClicked(event.GUIEvent.Caller);
             return true;

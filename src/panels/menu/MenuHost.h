@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class ExtendedChart;
 class ILanguagePhrases;
 class IniFile;
 class ShortcutManager;
@@ -48,4 +49,6 @@ public:
     // remembered preferences at once); reloaded: that load is a reload.
     // Returns when the dialog is closed.
     virtual void startPreferenceDialog(bool fromLayoutLoad, bool reloaded) = 0;
+    // The chart store of the pilot's own elements; null while none is open.
+    virtual ExtendedChart* chartStore() const { return nullptr; }
 };
