@@ -105,7 +105,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
 const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu",     "details",
                                 "map-options",    "map-help",       "menu-setup",   "menu-altimeter", "menu-weather", "manual",       "sensor-chooser",
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
-                                "settings-gdl90", "checklist-page", "logbook"};
+                                "settings-gdl90", "checklist-page", "logbook",  "preferences",    "custom-elements"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";
