@@ -8,6 +8,7 @@
 #include "core/ContextMap2DHost.h"
 #include "map2d/Map2D.h"
 #include "map2d/Map2DFactory.h"
+#include "support/AcceptedPreferences.h"
 #include "util/IniFile.h"
 
 #include <irrlicht.h>
@@ -35,6 +36,8 @@ public:
                                "\nLogs = " + root + "\nSubId = \n").c_str());
         storage.save((home / "data" / "data.ini").string());
         fs::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home / "media");
+        // A layout load would otherwise stop at the first-run preferences dialog.
+        acceptPreferences(home.string());
         const std::string program = (home / "quarven").string();
         context = new Context(device, program.c_str(), false);
     }

@@ -165,6 +165,12 @@ if [ ! -f "$APP_HOME/data/config.ini" ] || [ ! -f "$APP_HOME/data/3.2_data_creat
 fi
 # The demo's aircraft profile carries two checklists for the checklist page; a pilot's profiles stay.
 if [ ! -f "$APP_HOME/data/aircrafts.ini" ]; then cp scripts/demo/aircrafts.ini "$APP_HOME/data/aircrafts.ini"; fi
+# The demo starts on its own page rather than at the first-run preferences dialog: accepted and remembered,
+# with the Custom profile and the dark chart style (QUARVEN_ASK_PREFERENCES=1 with no data/preferences.ini
+# leaves it out, so the dialog shows).
+if [ ! -f "$APP_HOME/data/preferences.ini" ] && [ "${QUARVEN_ASK_PREFERENCES:-0}" != "1" ]; then
+  printf 'settings = 0\nstyle = 0\nacceptEULA = 1\nremember = 1\n' > "$APP_HOME/data/preferences.ini"
+fi
 # The demo receiver listens where the demo flight is sent: its port goes into the demo set-up when the
 # set-up is installed or the port is asked for, and only into the demo's own receiver (the GDL90 receiver
 # on UDP of sensor section S1); a set-up of the pilot's with another first sensor is left as it is.

@@ -16,6 +16,7 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "online/packages/IUpdateManagerHost.h"
+#include "panels/menu/PreferenceDialogHost.h"
 #include "sensors/manager/ISensorManagerHost.h"
 #include "sensors/manager/SensorManager.h"
 #include "weather/FISDataManager.h"
@@ -174,3 +175,4 @@ template class ContextDialogLoopHost<ISensorManagerHost>;
 template class ContextDialogLoopHost<IProcedureManagerHost>;
 template class ContextDialogLoopHost<IAircraftHost>;
 template class ContextDialogLoopHost<IUpdateManagerHost>;
+template class ContextDialogLoopHost<PreferenceDialogHost>;

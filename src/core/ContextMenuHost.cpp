@@ -4,6 +4,7 @@
 #include "core/DesktopOpener.h"
 #include "core/ForwarderSetup.h"
 #include "core/SettingsFile.h"
+#include "core/ContextPreferenceDialogHost.h"
 #include "core/LanguageManager.h"
 #include "gui/widgets/ConstantLanguagePhrases.h"
 #include "core/SystemManager.h"
@@ -18,6 +19,7 @@
 #include "sensors/devices/HWInputManager.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
+#include "panels/menu/PreferenceDialog.h"
 #include "weather/FISDataManager.h"
 
 ShortcutManager* ContextMenuHost::shortcuts() const { return context.shortcutManager(); }
@@ -59,9 +61,6 @@ const ILanguagePhrases* ContextMenuHost::phrases() const {
 }
 
 bool ContextMenuHost::addForwarder(int factoryIndex) { return addForwarderFromFactory(&context, factoryIndex) != nullptr; }
-
-// The dialog is not built yet: the stored preferences stay as they are.
-void ContextMenuHost::startPreferenceDialog(bool, bool) {}
 
 void ContextMenuHost::reselectSensors() {
     SensorManager* sensors = context.sensorManager();
@@ -128,3 +127,10 @@ void ContextMenuHost::showProvideFeedback() {
         prompt->showProvideFeedback(context.languageManager() ? context.languageManager()->getPhrases() : nullptr);
 }
 SyncManager* ContextMenuHost::createSyncWindow() { return new SyncManager(syncHost); }
+
+ExtendedChart* ContextMenuHost::chartStore() const { return context.chartStore(); }
+
+void ContextMenuHost::startPreferenceDialog(bool fromLayoutLoad, bool reloaded) {
+    ContextPreferenceDialogHost dialogHost(&context);
+    ::startPreferenceDialog(dialogHost, fromLayoutLoad, reloaded);
+}

@@ -44,6 +44,7 @@ public:
     std::string setting(const std::string& key) const override;
     void showProvideFeedback() override;
     SyncManager* createSyncWindow() override;
+    ExtendedChart* chartStore() const override;
 
 private:
     Context& context;

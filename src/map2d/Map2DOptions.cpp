@@ -37,10 +37,3 @@ void openMap2DOptionsForm(Map2D* map) {
 void openMap2DHelp(PanelEnvironment& environment, const char* page) {
     thisCustomization.init(environment)->OnHelpButtonPressed(page);
 }
-
-void setProfilePreference(PanelEnvironment& environment, IPanel::OptimizedSettings profile) {
-    const std::string path = environment.getPath("data/preferences.ini");
-    IniFile preferences(path);
-    preferences.set("", "settings", std::to_string(int(profile)));
-    preferences.save(path);
-}

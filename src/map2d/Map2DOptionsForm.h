@@ -1,8 +1,9 @@
-// The 2D map's options form and help, and the stored usage profile that a
-// hand-made change of the options turns into "Custom".
+// The 2D map's options form and help; a hand-made change of the options
+// stores the usage profile "Custom" (setProfilePreference).
 #pragma once
 
 #include "panels/IPanel.h"
+#include "panels/menu/Preferences.h"
 
 class Map2D;
 class PanelEnvironment;
@@ -11,5 +12,3 @@ class PanelEnvironment;
 void openMap2DOptionsForm(Map2D* map);
 // Opens the manual at the page and returns when the pilot leaves it.
 void openMap2DHelp(PanelEnvironment& environment, const char* page);
-// Stores the usage profile as "settings" in "data/preferences.ini", nothing else.
-void setProfilePreference(PanelEnvironment& environment, IPanel::OptimizedSettings profile);

@@ -108,7 +108,7 @@ const std::vector<core::rect<s32>>& PanelManager::getOverlapList(IPanel* panel) 
     return it == overlapLists.end() ? kNoOverlaps : it->second;
 }
 
-void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool, bool fonts) {
+void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool startUp, bool fonts) {
     layoutLoaded = true;
     viewState.interestingPoint.reset();
     fullScreenPanel = nullptr;
@@ -201,6 +201,8 @@ void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* 
     instrumentOverlays.create(host.panelEnvironment());
     progress->nextStep();
     device->run();
+    // Remembered preferences apply at once; otherwise the pilot is asked.
+    host.menuHost().startPreferenceDialog(true, !startUp);
 }
 
 void PanelManager::tellLeftOutPanels(int leftOut) {

@@ -5,6 +5,7 @@
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
+#include "support/AcceptedPreferences.h"
 #include "support/EngineFixtures.h"
 #include "support/TempDir.h"
 
@@ -15,6 +16,7 @@ protected:
     void SetUp() override {
         NullDeviceTest::SetUp();
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         program = home.path("quarven");
         Context::takeAccountServerFromEnvironment();
         context = new Context(device, program.c_str(), false);

@@ -5,6 +5,7 @@
 
 #include "core/Context.h"
 #include "core/IProgressCallback.h"
+#include "support/AcceptedPreferences.h"
 #include "support/EngineFixtures.h"
 #include "support/TempDir.h"
 
@@ -34,6 +35,7 @@ protected:
         // The sensor presets' offer would wait for a pilot on this device.
         Context::keepSensorsWithoutOffer = true;
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         program = home.path("quarven");
         // The first start writes the home's data; later starts find it.
         Context* first = new Context(device, program.c_str(), false);

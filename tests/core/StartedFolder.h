@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Installation.h"
+#include "support/AcceptedPreferences.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -21,5 +22,6 @@ inline void prepareStartedFolder(const TempDir& dir, const std::string& folder) 
     // The demo package installed, as the run script leaves it: no first-run package screens.
     dir.write(prefix + "data/Packages/DataDemoAlps.ini",
               TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/DataDemoAlps.ini"));
+    acceptPreferences(root);
 }
 

@@ -12,6 +12,7 @@
 #include "online/rpc/JSONParser.h"
 #include "online/rpc/JSONWriter.h"
 
+#include "support/AcceptedPreferences.h"
 #include "support/AccountServer.h"
 #include "support/EngineFixtures.h"
 #include "support/InputEvents.h"
@@ -84,6 +85,7 @@ protected:
         Context::accountServerURL = server.url();
         Context::accountCAFile = testcerts::caFile();
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
     }

@@ -9,6 +9,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
+#include "support/AcceptedPreferences.h"
 #include "support/EngineFixtures.h"
 #include "support/TempDir.h"
 
@@ -44,6 +45,7 @@ protected:
         const std::string root = home.path("");
         std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         home.write("data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root +
                                         "\nData = " + root + "\nLogs = " + root + "\nSubId = \n");
         home.write(firstStartMarkerPath(root).substr(root.size()), "");

@@ -4,6 +4,7 @@
 #include "gui/widgets/TouchKeyboard.h"
 
 #include "gui/widgets/DialogTestSupport.h"
+#include "support/AcceptedPreferences.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,7 @@ TEST(BuiltInKeyboards, KeypadMarginFollowsTheOrientation) {
         {
             TempDir home;
             home.write("Logs/.keep", "");
+            acceptPreferences(home.path());
             const std::string program = home.path("quarven");
             Context context(device, program.c_str(), false);
             EXPECT_EQ(keyBoardDefs[1].sideMargin, portrait ? 1.0 : 2.0);

@@ -16,6 +16,7 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"
+#include "support/AcceptedPreferences.h"
 #include "support/GLModulePins.h"
 #include "weather/FISDataManager.h"
 
@@ -43,6 +44,8 @@ struct Options {
     unsigned width = 1024;
     unsigned height = 600;
     bool full = false;
+    // Leave a home without preferences as it is, so the first-run dialog shows.
+    bool askPreferences = false;
     std::string home;
     unsigned timeout = 60;
     std::string scene;
@@ -50,7 +53,7 @@ struct Options {
 };
 
 int usage(const char* program) {
-    std::fprintf(stderr, "Usage: %s [--size W H] [--full] [--home DIR] [--timeout S] <scene> [arguments...]\nScenes:",
+    std::fprintf(stderr, "Usage: %s [--size W H] [--full] [--ask-preferences] [--home DIR] [--timeout S] <scene> [arguments...]\nScenes:",
                  program);
     for (const auto& entry : scenes()) std::fprintf(stderr, " %s", entry.first.c_str());
     std::fprintf(stderr, "\n");
@@ -63,6 +66,8 @@ bool parse(int argc, char** argv, Options& o) {
         const std::string opt = argv[i];
         if (opt == "--full") {
             o.full = true;
+        } else if (opt == "--ask-preferences") {
+            o.askPreferences = true;
         } else if (opt == "--size" && i + 2 < argc) {
             o.width = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
             o.height = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
@@ -166,6 +171,8 @@ int main(int argc, char** argv) {
     std::string home = temporaryHome ? prepareTemporaryHome() : o.home;
     if (home.empty()) return 1;
     if (home.back() != '/') home += '/';
+    // A full start of a home without preferences would stop at the first-run dialog.
+    if (!o.askPreferences && !std::filesystem::exists(home + "data/preferences.ini")) acceptPreferences(home);
 
     irr::SIrrlichtCreationParameters params;
     params.DriverType = irr::video::EDT_OPENGL;

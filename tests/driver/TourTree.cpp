@@ -11,6 +11,7 @@
 #include "gui/draw/FlexibleFont.h"
 #include "gui/widgets/BeautifulGUIText.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/CallbackInsertGUIElement.h"
 #include "gui/widgets/DrawFocusGUIElement.h"
 #include "gui/widgets/OutsideCancelWindow.h"
 #include "map2d/Map2D.h"
@@ -67,6 +68,11 @@ bool isOverlayKind(gui::IGUIElement* e) {
         // the portrait menu bar has a button.
         default:
             // The logbook window is such a layer too: the page's controls lie under it while it is open.
+            // A callback element over the whole of its window is a layer of that window's own
+            // (the preferences dialog's click area over its descriptions and its panes behind them).
+            if (dynamic_cast<CallbackInsertGUIElement*>(e) && e->getParent() &&
+                e->getRelativePosition().getSize() == e->getParent()->getRelativePosition().getSize())
+                return true;
             return dynamic_cast<CMBox*>(e) != nullptr || dynamic_cast<DrawFocusGUIElement*>(e) != nullptr ||
                    dynamic_cast<EngineSensorsConfigurator*>(e) != nullptr || dynamic_cast<FrameHook*>(e) != nullptr ||
                    dynamic_cast<LogbookElement*>(e) != nullptr ||

@@ -24,7 +24,9 @@
 #include "aircraft/EngineSensorsConfigurator.h"
 #include "aircraft/LogbookElement.h"
 #include "aircraft/LogbookManager.h"
+#include "chart/elements/MarkElement.h"
 #include "core/Context.h"
+#include "core/ContextPreferenceDialogHost.h"
 #include "core/EventReceiver.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
@@ -56,6 +58,7 @@
 #include "gui/widgets/EditBoxDialog.h"
 #include "online/stats/RateMeGUIElement.h"
 #include "online/sync/SyncManager.h"
+#include "panels/menu/PreferenceDialog.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/AggregateGUIElement.h"
 
@@ -605,6 +608,39 @@ QUARVEN_DRIVER_SCENE(Tour) {
         panels->getManual().show();
         panels->blockForManualExit();
         tour.missedWhatIsLeft();
+    }
+
+    // The first-run preferences dialog as the menu's "Preferences" opens it:
+    // the home's stored choice pre-checked, the agreement box locked; OK closes it.
+    {
+        const auto prefsOK = [device]() -> gui::IGUIElement* {
+            for (gui::IGUIElement* window : device->getGUIEnvironment()->getRootGUIElement()->getChildren()) {
+                bool titled = false;
+                for (gui::IGUIElement* child : window->getChildren())
+                    titled = titled || (child->getText() && std::wstring(child->getText()) == L"Quarven 3.2 - Preferences");
+                if (titled && window->isVisible()) return findButton(window, L"OK");
+            }
+            return nullptr;
+        };
+        tour.expect({"preferences", [prefsOK] { return prefsOK() != nullptr; },
+                     [device, prefsOK] { click(device, prefsOK()); }});
+        ContextPreferenceDialogHost preferencesHost(context);
+        startPreferenceDialog(preferencesHost, false, false);
+        tour.missedWhatIsLeft();
+    }
+
+    // The window of the pilot's own chart elements with one of them, its label and sketch.
+    if (Menu* bar = panels->getMenu(); bar && context->chartStore()) {
+        MarkElement own;
+        own.name = "TOUR MARK";
+        own.position = {11.35, 47.26};
+        const int id = context->chartStore()->saveCustomChartElement(own, 0);
+        bar->showCustomElementWindow();
+        tour.expect({"custom-elements", [bar] { return trulyVisible(bar->customElementWindow()); },
+                     [bar] { bar->hideMenuWindows(); }, true});
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
+        if (id != 0) context->chartStore()->deleteCustomChartElement(id);
     }
 
     IniFile config(context->getPath("data/config.ini"));

@@ -8,6 +8,7 @@
 #include "panels/LayoutEditor.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
+#include "support/AcceptedPreferences.h"
 #include "support/InputEvents.h"
 #include "support/TempDir.h"
 #include "util/IniFile.h"
@@ -128,6 +129,7 @@ protected:
         device = irr::createDeviceEx(p);
         ASSERT_NE(device, nullptr);
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
         pm = context->panelManager();

@@ -5,6 +5,7 @@
 
 #include "gui/draw/Drawer2D.h"
 #include "util/DebugOutput.h"
+#include "support/AcceptedPreferences.h"
 #include "support/EngineFixtures.h"
 #include "panels/SharedRenderTargets.h"
 
@@ -17,6 +18,7 @@ protected:
         GLDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
         pm = context->panelManager();

@@ -4,6 +4,7 @@
 // that use it define QUARVEN_PROGRAM and link X11.
 #pragma once
 
+#include "support/AcceptedPreferences.h"
 #include "support/LoopbackLinks.h"
 #include "support/TempDir.h"
 
@@ -47,6 +48,7 @@ struct Home {
             std::filesystem::copy_file(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/DataDemoAlps.ini",
                                        dir.path("data/Packages/DataDemoAlps.ini"));
         }
+        acceptPreferences(dir.path());
     }
     std::string program() const { return dir.path("quarven"); }
     // The program's log files, wherever the storage locations put its log folder.

@@ -87,6 +87,7 @@ void prepareDemoHome(const TempDir& home, uint16_t port) {
                                     root + "\nLogs = " + root + "\nSubId = \n");
     home.write(firstStartMarkerPath(root).substr(root.size()), "");
     home.write("data/builtInConfig.ini", "autoSensors = 1\n");
+    acceptPreferences(root);
     std::string config = TempDir::read(source + "/scripts/demo/config.ini");
     const std::string demoPort = "\nport = 4000\n";
     const size_t at = config.find(demoPort);
@@ -106,7 +107,8 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "sensor-setup",   "sensor-setup-advanced", "panel-setup", "settings-slip-strip",
                                 "settings-gdl90", "checklist-page", "logbook", "setup-list", "help-list",
                                 "packages-login", "packages-create", "packages-updates", "packages-chooser",
-                                "sync", "rating-question", "rating-feedback"};
+                                "sync", "rating-question", "rating-feedback", "preferences",
+                                "custom-elements"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";

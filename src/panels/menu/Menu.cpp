@@ -182,6 +182,7 @@ Menu::Menu(PanelEnvironment& environment, MenuHost& host, bool useColoredButtons
     flightPlan = addPlainWindow(leftColumn, true);
     createFlightPlanWindow();
     customElement = addPlainWindow(rightColumn, true);
+    createCustomElementWindow();
     sync = host.createSyncWindow();
     if (sync) sync->setVisible(false);
 }
@@ -195,6 +196,7 @@ Menu::~Menu() {
     for (CMBox* box : {restoreBox, exitBox, noRadiosBox}) {
         if (box) box->drop();
     }
+    forgetCustomElementBox();
     // The shortcut bindings go with their buttons (each holds its remover);
     // the shortcut manager may already be gone at shutdown.
     for (gui::IGUIButton* button : bar) {
@@ -346,6 +348,7 @@ void Menu::render(core::rect<s32>) {
     if (altimeter && altimeter->isVisible()) updateResultingAltimeterSetting();
     forwardingUI.remove->setVisible(forwardingUI.forwarders->getSelected() >= 0);
     refreshPlayback();
+    refreshCustomElementButtons();
 }
 
 void Menu::renderInMenuPreview() {
@@ -403,7 +406,7 @@ bool Menu::processEvent(SEvent event) {
             bool passOn = true;
             if (onCommandEvent(event, passOn)) return passOn;
             if (!onFlightPlanEvent(event) || !onForwardingEvent(event) || !onPlaybackEvent(event) ||
-                !onRadioEvent(event))
+                !onRadioEvent(event) || !onCustomElementEvent(event))
                 return false;
             if (event.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED) return onButtonClicked(event.GUIEvent.Caller);
             return true;

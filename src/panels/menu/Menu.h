@@ -27,6 +27,7 @@
 
 class CMBox;
 class GUI;
+class IChartElement;
 class LoadSaveSettingsDialog;
 class MenuHost;
 class SavedFPLCbk;
@@ -34,7 +35,7 @@ class SyncManager;
 namespace irr {
 class IrrlichtDevice;
 namespace gui {
-class IGUIButton; class IGUICheckBox; class IGUIEditBox; class IGUIElement; class IGUIEnvironment; class IGUIListBox;
+class IGUIButton; class IGUICheckBox; class IGUIComboBox; class IGUIEditBox; class IGUIElement; class IGUIEnvironment; class IGUIListBox;
 class IGUIScrollBar; class IGUIStaticText; class IGUIWindow;
 }
 namespace video { class IVideoDriver; }
@@ -86,7 +87,8 @@ public:
 
     // The page previews on the page buttons, drawn after the GUI.
     virtual void renderInMenuPreview();
-    virtual void renderAfterGUI() {}
+    // The custom element window's sketch of the chosen element.
+    virtual void renderAfterGUI();
     // Labels the calibration button after the attitude sensor: its own label,
     // else "Calib."; unchanged while there is no attitude sensor.
     virtual void OnSensorChanged();
@@ -124,6 +126,11 @@ public:
     // Shows the log playback window above the bar, or hides it when shown;
     // the other windows stay as they are.
     virtual void showPlaybackGUI();
+    // Opens the window of the pilot's own chart elements alone in the right
+    // column, on the newest of them ("Edit Charts").
+    void showCustomElementWindow();
+    // The custom element window's label: the chosen element's name.
+    void updateDescString();
     // Adds deltaHpa to the manual sea-level pressure (kept within the bounds)
     // and shows it in hPa and inHg.
     void updateFallbackIndication(double deltaHpa);
@@ -207,6 +214,18 @@ public:
     CMBox* restoreConfirmation() const { return restoreBox; }
     CMBox* exitConfirmation() const { return exitBox; }
     CMBox* noRadiosConfirmation() const { return noRadiosBox; }
+    struct CustomElementControls {
+        irr::gui::IGUIComboBox* kind = nullptr;
+        irr::gui::IGUIButton* create = nullptr;
+        irr::gui::IGUIButton* help = nullptr;
+        irr::gui::IGUIStaticText* label = nullptr;
+        irr::gui::IGUIScrollBar* index = nullptr;
+        irr::gui::IGUIButton* edit = nullptr;
+        irr::gui::IGUIButton* remove = nullptr;
+        irr::core::rect<irr::s32> sketch;  // window coordinates
+    };
+    const CustomElementControls& customElementControls() const { return customElementUI; }
+    CMBox* removeElementConfirmation() const { return removeElementBox; }
     GUI* altimeterLayout() const { return altimeterGUI.get(); }
     GUI* radioLayout() const { return radioGUI.get(); }
     const irr::core::rect<irr::s32>& setupWindowRect() const { return setupRect; }
@@ -236,6 +255,18 @@ private:
     // The per-frame read-back of the replay into the playback window.
     void refreshPlayback();
     void setPlaybackSpeed(double speed);
+    void createCustomElementWindow();
+    // The window's controls; false: consumed, true: not one of them.
+    bool onCustomElementEvent(const irr::SEvent& event);
+    // The chosen element's editor (a new one of the kind when createNew) with
+    // overlay messages held back; false when a screen change came meanwhile.
+    bool runEditor(bool createNew, int kind, int id);
+    int customElementCount() const;
+    // The element the index bar stands on; null when there is none.
+    IChartElement* chosenCustomElement() const;
+    // Edit and Remove are shown exactly while there are custom elements.
+    void refreshCustomElementButtons();
+    void forgetCustomElementBox();
     // Hides the setup, custom element, forwarding and flight plan windows.
     void hideSideWindows();
     // The bar's and the icons' commands; false: consumed.
@@ -309,6 +340,8 @@ private:
     ForwardingControls forwardingUI;
     CMBox* removeBox = nullptr;
     PlaybackControls playbackUI;
+    CustomElementControls customElementUI;
+    CMBox* removeElementBox = nullptr;
     // The owner key of the radio window's overlay messages.
     char radioMessageOwner = 0;
 

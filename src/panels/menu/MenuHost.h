@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class ExtendedChart;
 class ILanguagePhrases;
 class IniFile;
 class ShortcutManager;
@@ -80,4 +81,6 @@ public:
     // The user-data sync window, built hidden under the GUI root, which owns
     // it (the menu removes it when it goes); null when there is none.
     virtual SyncManager* createSyncWindow() = 0;
+    // The chart store of the pilot's own elements; null while none is open.
+    virtual ExtendedChart* chartStore() const { return nullptr; }
 };

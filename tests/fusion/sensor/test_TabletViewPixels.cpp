@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/StartedFolder.h"
+#include "support/AcceptedPreferences.h"
 #include "support/EngineFixtures.h"
 
 namespace {
@@ -46,6 +47,7 @@ protected:
 
         prepareStartedFolder(home, "");
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);
         factory = std::make_unique<FlightStateIMUFactory>(flightStateIMUHostOf(context), fakes.make(context));

@@ -12,6 +12,7 @@
 #include "sensors/SensorDataFactories.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/manager/SensorManagerTestSupport.h"
+#include "support/AcceptedPreferences.h"
 #include "support/EngineFixtures.h"
 #include "support/InputEvents.h"
 #include "support/TempDir.h"
@@ -40,6 +41,7 @@ protected:
         Device::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         home.write("Logs/.keep", "");
+        acceptPreferences(home.path());
         // Storage locations chosen already: the first-start question would wait for a tap.
         const std::string root = home.path("");
         home.write("data/data.ini", "Vendor = Quarven\nBackgrounds = " + root + "\nTerrain = " + root + "\nData = " + root +
