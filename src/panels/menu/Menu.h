@@ -137,9 +137,6 @@ public:
     // The altimeter window's per-frame update.
     void updateResultingAltimeterSetting();
 
-    // Opens the window of the pilot's own chart elements (the setup list's "Edit Charts").
-    void showCustomElementWindow();
-
     // The help list's web pages: the settings key that may name each, and the
     // address used when it names none.
     struct WebPage {
