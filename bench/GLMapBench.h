@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BenchHome.h"
+#include "SmokeRun.h"
 
 #include "core/Context.h"
 #include "gui/draw/Drawer2D.h"
@@ -57,10 +58,13 @@ struct GLMapBench : BenchMap {
     void compare(benchmark::State& state, const std::function<void()>& rendererPass,
                  const std::function<void()>& barePass, int elements) {
         double renderer = 0.0, bare = 0.0, rendererCpu = 0.0, bareCpu = 0.0;
-        // One untimed frame of each first: texture uploads and shader set-up go to neither side.
-        newRedraw();
-        frame(rendererPass);
-        frame(barePass);
+        // One untimed frame of each first: texture uploads and shader set-up go to neither side. The smoke
+        // run times nothing, and its one timed frame of each draws the same.
+        if (!isBenchSmokeRun()) {
+            newRedraw();
+            frame(rendererPass);
+            frame(barePass);
+        }
         for (auto _ : state) {
             newRedraw();
             renderer += frame(rendererPass, &rendererCpu);

@@ -146,14 +146,15 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
 
     // The frame with complete tiles: what a redraw frame costs besides its elements.
     double rest = 0, restCpu = 0;
-    constexpr int kRestFrames = 10;
+    // The smoke run judges none of these figures: one frame each.
+    const int kRestFrames = countOutsideSmokeRun(10, 1);
     for (int i = 0; i < kRestFrames; ++i) rest += mapFrame(&restCpu);
     rest /= kRestFrames;
     restCpu /= kRestFrames;
 
     // One airspace's draw, in a direct frame of the same view.
     double direct = 0, directCpu = 0;
-    constexpr int kDirectFrames = 3;
+    const int kDirectFrames = countOutsideSmokeRun(3, 1);
     for (int f = 0; f < kDirectFrames; ++f) {
         m.newRedraw();
         const MapPass pass = m.pass();

@@ -59,7 +59,9 @@ mkdir -p "$RESULTS"
 status=0
 # The light tests first, then the ones on displays of their own (each starts the program, an X server
 # and the input tools, and a wait of theirs should not share the processor with thousands of others).
-run "parallel tests" -j "$JOBS" -LE '^(own-display|serial)$' --output-junit "$RESULTS/shared.xml" || status=1
+# One more test than processors among the light ones: now and then both of JOBS tests wait (a socket, a
+# thread, a time-out) and the processors idled; on two, a tenth of that phase went so.
+run "parallel tests" -j "$((JOBS + 1))" -LE '^(own-display|serial)$' --output-junit "$RESULTS/shared.xml" || status=1
 run "own-display tests" -j "$JOBS" -L '^own-display$' -LE '^serial$' --output-junit "$RESULTS/own-display.xml" || status=1
 beside=""
 if [[ -n $BESIDE_SERIAL ]]; then
