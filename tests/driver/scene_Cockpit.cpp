@@ -5,7 +5,8 @@
 //
 // Shows the layout's page PAGE (default 0; the program itself starts on 0).
 // Says at the start "window <X11 id>" and "panel <x1> <y1> <x2> <y2> <name>"
-// for each panel of the shown page. Then, from a GUI element drawn in every
+// for each panel of the shown page, and "layout panel <page> <x1> <y1> <x2>
+// <y2> <name>" for each panel of the layout's pages in this orientation. Then, from a GUI element drawn in every
 // frame (so also inside the modal loops of the map's options form and the
 // details view), whenever it changes: "map buttons shown|hidden" with
 // "button <text> <x> <y>" for each of the map's buttons while shown, "lock
@@ -386,6 +387,11 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     GlideInfoPanel* glide = nullptr;
     core::rect<s32> mapRect;
     const std::vector<IPanel*>& list = panels->getPanels();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const core::rect<s32>& r = panels->getPanelRectangles()[i];
+        driverSay("layout panel %d %d %d %d %d %s", panels->getPanelPage(list[i]), r.UpperLeftCorner.X,
+                  r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y, list[i]->getName().c_str());
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         if (panels->getPanelPage(list[i]) != panels->getCurrentPage()) continue;
         const core::rect<s32>& r = panels->getPanelRectangles()[i];
