@@ -127,6 +127,11 @@ protected:
         p.LoggingLevel = irr::ELL_ERROR;
         device = irr::createDeviceEx(p);
         ASSERT_NE(device, nullptr);
+        startContext();
+    }
+
+    // The context over `device`, in the home, its clocks stepped by `now`.
+    void startContext() {
         home.write("Logs/.keep", "");
         program = home.path("quarven");
         context = new Context(device, program.c_str(), false);

@@ -50,14 +50,7 @@ protected:
         focusWindowIfInactive(device);
         ASSERT_TRUE(device->run());
         ASSERT_TRUE(device->isWindowActive()) << "the window did not get the focus";
-        home.write("Logs/.keep", "");
-        program = home.path("quarven");
-        context = new Context(device, program.c_str(), false);
-        pm = context->panelManager();
-        messages = context->messageOverlay();
-        editor = context->layoutEditor();
-        messages->setMessageClock([this] { return now; });
-        editor->setClock([this] { return now; });
+        startContext();
         addKinds(1);
         // One panel over the band in each orientation, so that the turned screen has a layout too.
         load(layoutText({{0, 0, false, 0, 0, 1, 1}, {0, 0, true, 0, 0, 1, 1}}));
