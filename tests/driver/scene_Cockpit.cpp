@@ -5,7 +5,8 @@
 //
 // Shows the layout's page PAGE (default 0; the program itself starts on 0).
 // Says at the start "window <X11 id>" and "panel <x1> <y1> <x2> <y2> <name>"
-// for each panel of the shown page. Then, from a GUI element drawn in every
+// for each panel of the shown page, and "layout panel <page> <x1> <y1> <x2>
+// <y2> <name>" for each panel of the layout's pages in this orientation. Then, from a GUI element drawn in every
 // frame (so also inside the modal loops of the map's options form and the
 // details view), whenever it changes: "map buttons shown|hidden" with
 // "button <text> <x> <y>" for each of the map's buttons while shown, "lock
@@ -29,7 +30,9 @@
 // open|closed", "intercept open|closed"), with TextEntryReporter's lines of
 // the intercept's boxes ("text eradial <text>", "ready eradial") and of the
 // on-screen keyboard; "plan last <name>" whenever the name of the plan's last
-// procedure changes. The menu: "page <n>", "bar
+// procedure changes. The layout's checklist panel: "checklist shown" with
+// "checklist item <index> <x> <y>" for the middle of each line of its item
+// list while its page shows, else "checklist hidden". The menu: "page <n>", "bar
 // shown" with "bar menu|next|calibration <x> <y>", "setup open|closed" with "setup
 // altimeter|weather|gear <x> <y>", "setup list open|closed" with "setup entry
 // <text> <x> <y>" per entry whenever they move, "altimeter <value>|closed" with its buttons;
@@ -51,6 +54,7 @@
 #include "map2d/Map2D.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
+#include "panels/instruments/CheckListPanel.h"
 #include "panels/instruments/Compass.h"
 #include "panels/instruments/DetailsPanel.h"
 #include "panels/instruments/GlideInfoPanel.h"
@@ -215,6 +219,22 @@ private:
             driverSay("%s %d %d", what, c.X, c.Y);
         };
         say(pageLine, "page " + std::to_string(shell->getCurrentPage()));
+        // The layout's checklist panel while its page shows, with the middle of each line of its item list.
+        gui::IGUIListBox* items = checklist && shell->getPanelPage(checklist) == shell->getCurrentPage()
+                                      ? checklist->getItemBox()
+                                      : nullptr;
+        const bool listed = items && items->isVisible() && items->getItemCount() > 0;
+        std::string itemPlaces = "checklist hidden";
+        if (listed) {
+            const core::rect<s32> box = items->getAbsolutePosition();
+            itemPlaces = "checklist shown";
+            for (u32 i = 0; i < items->getItemCount(); ++i)
+                itemPlaces += "\nchecklist item " + std::to_string(i) + " " +
+                              std::to_string(box.UpperLeftCorner.X + box.getWidth() / 2) + " " +
+                              std::to_string(box.UpperLeftCorner.Y + int(i) * rowHeight +
+                                             rowHeight / 2);
+        }
+        say(checklistLine, itemPlaces);
         Menu* bar = shell->getMenu();
         if (!bar) return;
         say(barLine, "bar shown", [&] {
@@ -338,6 +358,7 @@ private:
     Compass* compass;
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
     std::string detailsState, weatherText, selection, resultRows, glideButton, glideDialog, aglField;
+    std::string checklistLine;
     std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;
     std::string setupListLine, setupEntries, cancelLine;
 
@@ -346,6 +367,7 @@ public:
     PanelManager* shell = nullptr;
     DetailsPanel* details = nullptr;
     GlideInfoPanel* glide = nullptr;
+    CheckListPanel* checklist = nullptr;
     int rowHeight = 1;
     MessageOverlay* messages = nullptr;
     // What the page's value fields read their values from.
@@ -387,6 +409,11 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     core::rect<s32> mapRect;
     const std::vector<IPanel*>& list = panels->getPanels();
     for (size_t i = 0; i < list.size(); ++i) {
+        const core::rect<s32>& r = panels->getPanelRectangles()[i];
+        driverSay("layout panel %d %d %d %d %d %s", panels->getPanelPage(list[i]), r.UpperLeftCorner.X,
+                  r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y, list[i]->getName().c_str());
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
         if (panels->getPanelPage(list[i]) != panels->getCurrentPage()) continue;
         const core::rect<s32>& r = panels->getPanelRectangles()[i];
         driverSay("panel %d %d %d %d %s", r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X,
@@ -395,12 +422,16 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
         if (!compass) compass = dynamic_cast<Compass*>(list[i]);
         if (!glide) glide = dynamic_cast<GlideInfoPanel*>(list[i]);
     }
+    CheckListPanel* checklist = nullptr;
+    for (IPanel* p : list)
+        if (!checklist) checklist = dynamic_cast<CheckListPanel*>(p);
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
     reporter->mapRect = mapRect;
     reporter->shell = panels;
     reporter->details = panels->details().getDetailsView();
     reporter->glide = glide;
+    reporter->checklist = checklist;
     reporter->plan = context->procedureManager();
     reporter->input = context->inputSystem();
     reporter->weather = context->fisDataManager();

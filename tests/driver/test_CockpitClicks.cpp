@@ -169,6 +169,16 @@ protected:
         return {};
     }
     static Place centreOf(const irr::core::rect<int>& r) { return {r.getCenter().X, r.getCenter().Y}; }
+    // Where the layout puts the named panel on the given page, whichever page shows ("layout panel" lines).
+    irr::core::rect<int> layoutPanel(int page, const std::string& name) const {
+        for (const std::string& line : lines()) {
+            int p = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, at = 0;
+            if (std::sscanf(line.c_str(), "layout panel %d %d %d %d %d %n", &p, &x1, &y1, &x2, &y2, &at) == 5 &&
+                at > 0 && p == page && line.substr(size_t(at)) == name)
+                return {x1, y1, x2, y2};
+        }
+        return {};
+    }
     // Shows the map's buttons with a tap on the map.
     void showMapButtons() {
         const size_t before = lines().size();
@@ -725,6 +735,67 @@ TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithIt
         }
     EXPECT_GT(magenta, 300) << "the circuit";
     EXPECT_GT(white, 40) << "the dashed go-around";
+}
+
+// What page 1 draws, read from the screen: the map with the gold own ship at
+// its middle (the map follows the aircraft), and the glide computer's cells
+// each filled with its own background colour. `why` says what was missing.
+bool pageOneShows(const cockpit_probes::WindowCapture& s, const irr::core::rect<int>& map,
+                  const irr::core::rect<int>& glider, std::string* why) {
+    auto gold = [](cockpit_probes::Rgb c) { return c.r > 200 && c.g > 170 && c.g < 235 && c.b < 80; };
+    const int ship = s.count(map.getCenter().X, map.getCenter().Y, 2, gold);
+    // A cell counts when most of its inside, away from its text in the middle and its edges, has its colour.
+    // Black cells are left out: they would match any dark screen.
+    int cells = 0, coloured = 0;
+    for (int row = 0; row < GliderPanel::kRows; ++row)
+        for (int col = 0; col < GliderPanel::kColumns; ++col) {
+            const int span = GliderPanel::cellSpan(row, col);
+            const irr::video::SColor fill = GliderPanel::background(row, col);
+            if (span == 0 || fill.getGreen() + fill.getBlue() < 40) continue;
+            ++cells;
+            const irr::core::rect<int> cell = GliderPanel::cellRect(glider, row, col, span);
+            const cockpit_probes::Rgb want{0, int(fill.getGreen()), int(fill.getBlue())};
+            int matching = 0, probed = 0;
+            for (int x = cell.UpperLeftCorner.X + 3; x < cell.UpperLeftCorner.X + cell.getWidth() / 5; ++x)
+                for (int y = cell.UpperLeftCorner.Y + 2; y < cell.LowerRightCorner.Y - 2; ++y, ++probed)
+                    matching += cockpit_probes::near(s.at(x, y), want, 8) ? 1 : 0;
+            coloured += probed > 0 && 2 * matching > probed ? 1 : 0;
+        }
+    if (ship >= 12 && coloured == cells) return true;
+    *why = std::to_string(ship) + " gold pixels at the map's middle, " + std::to_string(coloured) + " of " +
+           std::to_string(cells) + " glide computer cells in their colour";
+    return false;
+}
+
+// The next-page button under a real pointer: where page 0's gauges stood, the
+// screen now shows page 1's map with the aircraft and the glide computer.
+TEST_F(CockpitDirectToTest, TheNextPageButtonShowsPageOnesMapAndGlideComputerOnTheScreen) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const irr::core::rect<int> map = layoutPanel(1, "2D-Map"), glider = layoutPanel(1, "GliderPanel");
+    ASSERT_GT(map.getArea(), 0) << "no map on page 1\n" << transcript();
+    ASSERT_GT(glider.getArea(), 0) << "no glide computer on page 1\n" << transcript();
+    FlightFeed feed(port, nearInnsbruck());
+    ASSERT_TRUE(awaitAirportBesideTheShip(panel("2D-Map"))) << transcript();
+    const cockpit_probes::WindowCapture before = capture();
+    ASSERT_TRUE(before.valid());
+    std::string why;
+    EXPECT_FALSE(pageOneShows(before, map, glider, &why)) << "page 0 already looks like page 1";
+
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    tap(placeOf("bar next"));
+    std::optional<cockpit_probes::WindowCapture> after;
+    const bool shown = awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return pageOneShows(*after, map, glider, &why);
+        },
+        20);
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        before.save(std::string(folder) + "/page-0-before-next.ppm");
+        if (after) after->save(std::string(folder) + "/page-1-after-next.ppm");
+    }
+    EXPECT_TRUE(shown) << why << "\n" << transcript();
 }
 
 // The demo layout's page 1: the map beside the glide computer.

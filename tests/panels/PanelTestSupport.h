@@ -128,6 +128,11 @@ protected:
         p.LoggingLevel = irr::ELL_ERROR;
         device = irr::createDeviceEx(p);
         ASSERT_NE(device, nullptr);
+        startContext();
+    }
+
+    // The context over `device`, in the home, its clocks stepped by `now`.
+    void startContext() {
         home.write("Logs/.keep", "");
         acceptPreferences(home.path());
         program = home.path("quarven");
