@@ -167,7 +167,14 @@ public:
             const std::wstring agl = OneSegmentPanel::texts(*environment, OneSegmentPanel::ALTITUDE_AGL).value;
             say(aglField, "field ALTITUDE_AGL " + convertWStringToUtf8String(agl));
         }
-        const bool box = findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
+        gui::IGUIElement* const openBox =
+            findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; });
+        const bool box = openBox != nullptr;
+        // A box that takes the place of another in the same frame (the rating prompt's next question) is told
+        // as newly open: its text tells them apart.
+        const std::string boxText = box ? textOf(static_cast<CMBox*>(openBox)->getTextElement()) : std::string();
+        if (boxText != messageBoxText) messageBox.clear();
+        messageBoxText = boxText;
         say(messageBox, box ? "box open" : "box closed", [&] {
             auto* shown = dynamic_cast<CMBox*>(
                 findVisible(root, [](gui::IGUIElement* e) { return dynamic_cast<CMBox*>(e) != nullptr; }));
@@ -262,6 +269,15 @@ private:
         gui::IGUIElement* cancel = findVisible(Environment->getRootGUIElement(), [](gui::IGUIElement* e) {
             return e->getType() == gui::EGUIET_BUTTON && textOf(e) == "Cancel";
         });
+        // A Cancel button that takes the place of another (the rating prompt's feedback box after its
+        // request) is told again where it now is.
+        std::string cancelAt;
+        if (cancel) {
+            const core::position2di c = cancel->getAbsolutePosition().getCenter();
+            cancelAt = std::to_string(c.X) + " " + std::to_string(c.Y);
+        }
+        if (cancelAt != cancelPlace) cancelLine.clear();
+        cancelPlace = cancelAt;
         say(cancelLine, cancel ? "cancel button" : "cancel button none", [&] {
             if (cancel) place("cancel at", cancel);
         });
@@ -357,6 +373,7 @@ private:
     Map2D* map;
     Compass* compass;
     std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
+    std::string messageBoxText, cancelPlace;
     std::string detailsState, weatherText, selection, resultRows, glideButton, glideDialog, aglField;
     std::string checklistLine;
     std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;

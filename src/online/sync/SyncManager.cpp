@@ -75,7 +75,10 @@ SyncManager::SyncManager(ISyncManagerHost& host)
     const s32 height = AbsoluteRect.getHeight();
 
     layoutFile = std::make_unique<IniFile>();
-    readIniWithAssetSupport(host.device()->getFileSystem(), host.path("media/GUI/sync.gui"), *layoutFile);
+    // A portrait screen (taller than wide, as the program decides it) gets the layout that stacks the
+    // list over the buttons: the landscape one would fill only a third of the space there.
+    const char* layoutName = height > width ? "media/GUI/sync_portrait.gui" : "media/GUI/sync.gui";
+    readIniWithAssetSupport(host.device()->getFileSystem(), host.path(layoutName), *layoutFile);
     window = addWindowForRatio(environment, layoutFile.get(),
                                core::rect<s32>(width / 8, height / 8, 7 * width / 8, 7 * height / 8), true, this, -1);
     window->getCloseButton()->setVisible(false);

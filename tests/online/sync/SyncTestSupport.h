@@ -67,7 +67,8 @@ public:
         std::filesystem::create_directories(dir.path("data"));
         std::filesystem::create_directories(dir.path("Logs"));
         std::filesystem::create_directories(dir.path("media/GUI"));
-        dir.write("media/GUI/sync.gui", sourceFile("media/GUI/sync.gui"));
+        for (const char* layout : {"media/GUI/sync.gui", "media/GUI/sync_portrait.gui"})
+            dir.write(layout, sourceFile(layout));
         reopen();
     }
 

@@ -70,6 +70,43 @@ TEST_F(SyncWindow, TheWindowOffersTheThreeKindsAndChecksSelectionAndAccountFirst
     EXPECT_FALSE(window->isVisible());
 }
 
+// On a screen of either orientation the window uses most of the middle three quarters, every element
+// lies inside it without overlapping another, each button is at least a recommended button high, and the
+// list shows its three kinds in full rows.
+TEST_F(SyncWindow, TheLayoutFitsTheScreenInBothOrientations) {
+    start();
+    const auto inside = [](const irr::core::rect<irr::s32>& outer, const irr::core::rect<irr::s32>& inner) {
+        return outer.isPointInside(inner.UpperLeftCorner) && inner.LowerRightCorner.X <= outer.LowerRightCorner.X &&
+               inner.LowerRightCorner.Y <= outer.LowerRightCorner.Y;
+    };
+    const char* const ids[] = {"lwhat", "bupload", "bdownload", "bexport", "bimport", "bhelp", "bcancel"};
+    for (const irr::core::dimension2d<irr::u32> screen : {irr::core::dimension2d<irr::u32>(1280, 720),
+                                                          irr::core::dimension2d<irr::u32>(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(screen.Width) + " x " + std::to_string(screen.Height));
+        driver->OnResize(screen);
+        open(*home);
+        const irr::s32 w = static_cast<irr::s32>(screen.Width), h = static_cast<irr::s32>(screen.Height);
+        const irr::core::rect<irr::s32> area(w / 8, h / 8, 7 * w / 8, 7 * h / 8);
+        const irr::core::rect<irr::s32> r = window->getWindow()->getAbsolutePosition();
+        EXPECT_TRUE(inside(area, r));
+        EXPECT_GE(static_cast<double>(r.getArea()), 0.8 * area.getArea()) << "the window is cramped";
+        std::vector<irr::core::rect<irr::s32>> placed;
+        for (const char* id : ids) {
+            SCOPED_TRACE(id);
+            irr::gui::IGUIElement* element =
+                std::string(id) == "lwhat" ? window->getKindList() : static_cast<irr::gui::IGUIElement*>(window->getButton(id));
+            ASSERT_NE(element, nullptr);
+            const irr::core::rect<irr::s32> e = element->getAbsolutePosition();
+            EXPECT_TRUE(inside(r, e));
+            EXPECT_GE(e.getHeight(), home->buttonHeight() * (std::string(id) == "lwhat" ? 3 : 1));
+            for (const irr::core::rect<irr::s32>& other : placed) {
+                EXPECT_FALSE(e.isRectCollided(other)) << "overlaps another element";
+            }
+            placed.push_back(e);
+        }
+    }
+}
+
 TEST_F(SyncWindow, AnUploadDownloadedIntoASecondHomeGivesTheSameFiles) {
     start();
     fillFirst(*home);
@@ -331,6 +368,59 @@ TEST_F(SyncWindow, ADamagedImportFileOrAPlanlessReplaceIsRefused) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(home->files(), before);
     }
+    EXPECT_TRUE(methods().empty());
+}
+
+// A file that cannot be written or read (root ignores permissions, so: a name longer than the system
+// allows, a folder that is a regular file, a file gone between listing and opening) says so with the path,
+// keeps the window where it was and changes neither the local data nor the disk.
+TEST_F(SyncWindow, AnExportThatCannotBeWrittenOrAnImportThatCannotBeOpenedSaysSo) {
+    start();
+    fillFirst(*home);
+    const std::string before = home->files();
+    home->dir.write("Logs/plain", "a regular file\n");
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string written;
+    } cases[] = {{"a name too long", std::string(300, 'n'), std::string(300, 'n') + ".aircrafts"},
+                 {"below a regular file", "plain/mine", "plain/mine.aircrafts"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        act(0, "bexport");
+        ItemSelectElement* save = browser();
+        ASSERT_NE(save, nullptr);
+        ASSERT_NE(save->getNameEditBox(), nullptr);
+        save->getNameEditBox()->setText(convertUtf8ToWString(c.typed).c_str());
+        click(save->getOkButton());
+        const std::string file = home->dir.path("Logs/" + c.written);
+        std::vector<std::wstring> messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        // The box breaks a word too long for its width with "-" and a line end.
+        for (size_t at = messages[0].find(L"-\n"); at != std::wstring::npos; at = messages[0].find(L"-\n", at))
+            messages[0].erase(at, 2);
+        EXPECT_EQ(messages[0], L"Error while writing to:\n\n" + convertUtf8ToWString(file));
+        EXPECT_EQ(window->getState(), SyncManager::kExportBrowsing) << "the state stays where it was";
+        if (ItemSelectElement* left = browser()) left->remove();
+    }
+    EXPECT_EQ(TempDir::read(home->dir.path("Logs/plain")), "a regular file\n");
+
+    // The file is listed, then gone when the pilot opens it.
+    home->dir.write("Logs/gone.aircrafts", compressString(home->exportKind(0)));
+    act(0, "bimport");
+    choose(0);
+    ItemSelectElement* load = browser();
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(load->getFilesAggregation()->getSubElementCount(), 1u);
+    load->getFilesAggregation()->getSubElement(0)->setActive(true, true);
+    std::filesystem::remove(home->dir.path("Logs/gone.aircrafts"));
+    click(load->getOkButton());
+    EXPECT_EQ(takeMessages(),
+              std::vector<std::wstring>{L"Error opening:\n\n" + convertUtf8ToWString(home->dir.path("Logs/gone.aircrafts"))});
+    EXPECT_EQ(window->getState(), SyncManager::kImportBrowsing);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(home->files(), before);
+    EXPECT_TRUE(home->imports.empty()) << "nothing reached an importer";
     EXPECT_TRUE(methods().empty());
 }
 
