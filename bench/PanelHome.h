@@ -9,7 +9,13 @@
 #include "core/PanelFactories.h"
 #include "panels/PanelManager.h"
 
+#include "util/IniFile.h"
+
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 template <typename Body>
 void runOnPanelHome(benchmark::State& state, Body&& body) {
@@ -27,4 +33,14 @@ void runOnPanelHome(benchmark::State& state, Body&& body) {
     device->closeDevice();
     device->run();
     device->drop();
+}
+
+// Loads the demo's panel layout (scripts/demo/config.ini) as the cockpit loads it at start.
+inline void loadDemoLayout(PanelManager* pm) {
+    std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    IniFile config;
+    config.setFromString(text.str().c_str());
+    pm->loadPanelSettingsFromIni(&config, nullptr, true, true);
 }

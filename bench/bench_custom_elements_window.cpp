@@ -3,64 +3,40 @@
 // over the demo layout at 1280 x 720 on the null driver. Goal: under 1.5 ms a frame.
 #include <benchmark/benchmark.h>
 
-#include "BenchHome.h"
+#include "PanelHome.h"
 
 #include "chart/elements/MarkElement.h"
 #include "chart/store/ExtendedChart.h"
-#include "core/PanelFactories.h"
 #include "core/StartUp.h"
-#include "panels/PanelManager.h"
 #include "panels/menu/Menu.h"
-#include "util/IniFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 void BM_MenuFrameWith500CustomElements(benchmark::State& state) {
-    irr::IrrlichtDevice* device = irr::createDeviceEx(BenchMap::deviceParameters(irr::video::EDT_NULL));
-    {
-        BenchHome home(device);
-        Context* context = home.context;
-        if (!context) {
-            state.SkipWithError("no context");
-        } else {
-            PanelManager* pm = context->panelManager();
-            // The kinds' factories and renderers, so the sketch is drawn as in the cockpit.
-            createChartElementKinds(context);
-            registerPanelFactories(pm, context);
-            std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-            std::stringstream text;
-            text << in.rdbuf();
-            IniFile config;
-            config.setFromString(text.str().c_str());
-            pm->loadPanelSettingsFromIni(&config, nullptr, true, true);
-            ExtendedChart* store = context->chartStore();
-            Menu* menu = pm->getMenu();
-            if (!menu || !store) {
-                state.SkipWithError("no menu or chart store");
-            } else {
-                for (int i = 0; i < 500; ++i) {
-                    MarkElement mark;
-                    mark.name = "OWN" + std::to_string(i);
-                    mark.position = {11.0 + i * 0.001, 47.0};
-                    store->saveCustomChartElement(mark, 0);
-                }
-                menu->showCustomElementWindow();
-                const irr::core::rect<irr::s32> screen(0, 0, 1280, 720);
-                for (auto _ : state) {
-                    menu->render(screen);
-                    menu->renderAfterGUI();
-                }
-                state.counters["elements"] = store->getCustomElementCount();
-                state.counters["shown"] = menu->customElementWindow()->isVisible() ? 1 : 0;
-            }
+    runOnPanelHome(state, [&](Context* context, PanelManager* pm) {
+        // The kinds' factories and renderers, so the sketch is drawn as in the cockpit.
+        createChartElementKinds(context);
+        loadDemoLayout(pm);
+        ExtendedChart* store = context->chartStore();
+        Menu* menu = pm->getMenu();
+        if (!menu || !store) return state.SkipWithError("no menu or chart store");
+        for (int i = 0; i < 500; ++i) {
+            MarkElement mark;
+            mark.name = "OWN" + std::to_string(i);
+            mark.position = {11.0 + i * 0.001, 47.0};
+            store->saveCustomChartElement(mark, 0);
         }
-    }
-    device->closeDevice();
-    device->drop();
+        menu->showCustomElementWindow();
+        const irr::core::rect<irr::s32> screen(0, 0, 1280, 720);
+        for (auto _ : state) {
+            menu->render(screen);
+            menu->renderAfterGUI();
+        }
+        state.counters["elements"] = store->getCustomElementCount();
+        state.counters["shown"] = menu->customElementWindow()->isVisible() ? 1 : 0;
+    });
 }
 
 }  // namespace

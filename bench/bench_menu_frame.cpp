@@ -7,22 +7,12 @@
 #include "PanelHome.h"
 
 #include "panels/menu/Menu.h"
-#include "util/IniFile.h"
-
-#include <fstream>
-#include <sstream>
-#include <string>
 
 namespace {
 
 void BM_MenuFrame(benchmark::State& state) {
     runOnPanelHome(state, [&](Context*, PanelManager* pm) {
-        std::ifstream in(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini");
-        std::stringstream text;
-        text << in.rdbuf();
-        IniFile config;
-        config.setFromString(text.str().c_str());
-        pm->loadPanelSettingsFromIni(&config, nullptr, true, true);
+        loadDemoLayout(pm);
         Menu* menu = pm->getMenu();
         if (!menu) return state.SkipWithError("no menu");
         menu->showAltimeterSettings();
