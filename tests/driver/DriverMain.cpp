@@ -12,6 +12,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
 #include "navigation/ProcedureManager.h"
+#include "online/packages/UpdateManager.h"
 #include "online/rpc/URLLibrary.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
@@ -43,6 +44,7 @@ struct Options {
     unsigned width = 1024;
     unsigned height = 600;
     bool full = false;
+    bool startPackages = false;
     std::string home;
     unsigned timeout = 60;
     std::string scene;
@@ -50,7 +52,7 @@ struct Options {
 };
 
 int usage(const char* program) {
-    std::fprintf(stderr, "Usage: %s [--size W H] [--full] [--home DIR] [--timeout S] <scene> [arguments...]\nScenes:",
+    std::fprintf(stderr, "Usage: %s [--size W H] [--full] [--start-packages] [--home DIR] [--timeout S] <scene> [arguments...]\nScenes:",
                  program);
     for (const auto& entry : scenes()) std::fprintf(stderr, " %s", entry.first.c_str());
     std::fprintf(stderr, "\n");
@@ -63,6 +65,8 @@ bool parse(int argc, char** argv, Options& o) {
         const std::string opt = argv[i];
         if (opt == "--full") {
             o.full = true;
+        } else if (opt == "--start-packages") {
+            o.startPackages = true;
         } else if (opt == "--size" && i + 2 < argc) {
             o.width = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
             o.height = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
@@ -131,13 +135,17 @@ void driverRunProgramFrame(DriverScene& scene) {
     Context* context = scene.context;
     PanelManager* panels = context->panelManager();
     EventReceiver* events = context->getEventReceiver();
+    UpdateManager* updates = context->updateManager();
     context->sensorManager()->Update();
     context->procedureManager()->Update(false);
-    // As the program's frame loop: every event to the panels, then to the aircraft setup window.
+    if (updates) updates->Update();
+    // As the program's frame loop: every event to the panels, then to the aircraft setup window and the
+    // package manager.
     while (events->isEventAvailable()) {
         const irr::SEvent event = events->popEvent();
         panels->processEvent(event);
         if (context->aircraftManager()) context->aircraftManager()->processEvent(event);
+        if (updates) updates->processEvent(event);
     }
     context->yieldAndUpdate();
     // As the program's frame loop: the weather replies are taken after the housekeeping.
@@ -146,6 +154,7 @@ void driverRunProgramFrame(DriverScene& scene) {
     beginSceneClearColor(driver, context->skin()->getBackgroundColor());
     panels->Render();
     scene.device->getGUIEnvironment()->drawAll();
+    if (updates) updates->Render();
     panels->RenderAfterGUI();
     if (context->inputSystem()) context->inputSystem()->render();
     driver->endScene();
@@ -195,6 +204,7 @@ int main(int argc, char** argv) {
     scene.context = new Context(device, program.c_str(), o.full);
     scene.args = o.args;
     scene.home = home;
+    scene.startPackages = o.startPackages;
     const int code = found->second(scene);
 
     delete scene.context;

@@ -40,6 +40,7 @@
 // <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
 // whenever its page changes while it is open.
 #include "DriverScenes.h"
+#include "PackagesReport.h"
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
 #include "TextEntryReporter.h"
@@ -104,6 +105,7 @@ public:
     void draw() override {
         gui::IGUIElement* root = Environment->getRootGUIElement();
         if (shell) sayMenu();
+        packages.update(Environment, rowHeight);
         procedures.update(plan, rowHeight);
         if (plan) {
             holdingSetup.update(dynamic_cast<HoldingProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::HOLDING)),
@@ -228,6 +230,7 @@ private:
             place("setup altimeter", bar->setupIcon("bqnh"));
             place("setup weather", bar->setupIcon("bweather"));
             place("setup gear", bar->setupIcon("bsetup"));
+            place("setup updates", bar->setupIcon("bupdatechart"));
         });
         // The setup list's entries, again whenever the list lays itself out anew.
         say(setupListLine, bar->setupListWindow() ? "setup list open" : "setup list closed");
@@ -359,6 +362,8 @@ public:
     const InputSystem* input = nullptr;
     // The weather manager whose dialog is said; null: not said.
     FISDataManager* weather = nullptr;
+    // The package screens said (PackagesReport); a null manager: not said.
+    PackagesReport packages{nullptr};
 
 private:
     ProceduresReport procedures;
@@ -404,6 +409,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->plan = context->procedureManager();
     reporter->input = context->inputSystem();
     reporter->weather = context->fisDataManager();
+    reporter->packages = PackagesReport(context->updateManager());
     reporter->rowHeight = context->getRecommendedButtonHeight();
     reporter->messages = context->messageOverlay();
     reporter->environment = &context->panelEnvironment();
@@ -411,6 +417,11 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
         reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),
                                           std::strtod(scene.args[1].c_str(), nullptr)};
 
+    // As the program starts: a home without any installed package opens the package screens at once.
+    if (scene.startPackages && context->updateManager()) {
+        context->updateManager()->checkInstalled();
+        context->updateManager()->continueUpgrades(true);
+    }
     while (scene.device->run() && !context->shallExit()) driverRunProgramFrame(scene);
     return 0;
 }
