@@ -1439,6 +1439,9 @@ protected:
             installed.set("", "Downloaded", "1");
             installed.save(dir.path("data/Packages/OSMHome.ini"));
             dir.write("Images/5/3/2.png", "png");
+        } else {
+            // The started folder comes with the demo chart package installed.
+            std::filesystem::remove_all(dir.path("data/Packages"));
         }
         std::string list;
         for (const std::string& name : names) list += (list.empty() ? "\"" : ", \"") + name + "\"";
