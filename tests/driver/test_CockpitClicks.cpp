@@ -1474,6 +1474,7 @@ protected:
         ASSERT_NE(awaitNew("packages focus " + box, before, 30), "") << transcript();
         ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 '" + text + "'"), 0);
         ASSERT_NE(awaitNew(typed, before, 30), "") << transcript();
+        keep("packages-login-" + box + "-typed");
         if (lastLine("keyboard ") != "keyboard shown") return;
         before = lines().size();
         ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
@@ -1494,6 +1495,11 @@ protected:
                 row.tick = tick;
         }
         return row;
+    }
+    // With QUARVEN_TEST_FRAMES set, a picture of the window into that folder (what the test clicked through).
+    void keep(const std::string& name) const {
+        if (const char* frames = std::getenv("QUARVEN_TEST_FRAMES"))
+            driverCommand("import -window " + window + " 'png:" + std::string(frames) + "/" + name + ".png'");
     }
     // Frames until the package's information file says it is installed.
     bool awaitInstalled(const std::string& package, int seconds = 90) const {
@@ -1529,9 +1535,11 @@ TEST_F(CockpitPackagesTest, TheMenuLeadsThroughTheLogInToAnInstalledPackage) {
     tap(rowOf("DataDemo").at);
     ASSERT_TRUE(awaitCondition([&] { return rowOf("DataDemo").tick == "1"; }, 20)) << transcript();
     ASSERT_NE(awaitNew("packages download shown", 0, 20), "") << transcript();
+    keep("packages-updates-ticked");
     before = lines().size();
     tap(lastPlace("packages button Download"));
     ASSERT_NE(awaitNew("packages state 3", before, 60), "") << transcript() << server->log();
+    if (awaitCondition([&] { return lastLine("packages progress ") != "packages progress 720"; }, 10)) keep("packages-progress");
     ASSERT_TRUE(awaitInstalled("DataDemo")) << transcript() << mirror.log();
     // While it ran the progress box stood above the screen's bottom (its first frame says the bottom).
     int top = 720;
@@ -1558,9 +1566,11 @@ TEST_F(CockpitFirstRunTest, AnAreaOfTheChooserStartsItsDownload) {
     logIn();
     ASSERT_NE(awaitNew("packages area Europe ", 0, 60), "") << transcript() << server->log();
     EXPECT_EQ(awaitNew("packages area USA ", 0, 1), "") << "only areas the account holds whole\n" << transcript();
+    keep("packages-chooser");
     size_t before = lines().size();
     tap(lastPlace("packages area Europe"));
     ASSERT_NE(awaitNew("box text Selected Area: Europe", before), "") << transcript();
+    keep("packages-chooser-question");
     const Place yes = lastPlace("box button Yes");
     before = lines().size();
     tap(yes);
