@@ -242,9 +242,13 @@ export QUARVEN_DOZOZE_ADDRESSES=${QUARVEN_DOZOZE_ADDRESSES:-127.0.0.1:9876}
 CERTS="$(cd "$BUILD_DIR" && pwd)/test-certificates"
 sh tests/support/make-test-certificates.sh "$CERTS"
 rm -f "$BUILD_DIR/account-server.port"
+# QUARVEN_ACCOUNT_FILE: the server also answers for the accounts and packages of that file
+# (scripts/demo/packages.sh).
+ACCOUNT_FILE_ARGS=()
+if [ -n "${QUARVEN_ACCOUNT_FILE:-}" ]; then ACCOUNT_FILE_ARGS=(--account "$QUARVEN_ACCOUNT_FILE"); fi
 python3 tools/account-server/account_server.py --cert "$CERTS/server.pem" --key "$CERTS/server.key" \
   --sync tools/account-server/demo-sync.json --port-file "$BUILD_DIR/account-server.port" \
-  > "$BUILD_DIR/account-server.log" 2>&1 &
+  "${ACCOUNT_FILE_ARGS[@]}" > "$BUILD_DIR/account-server.log" 2>&1 &
 PIDS+=($!)
 wait_for_file "$BUILD_DIR/account-server.port" "the local account server" "$BUILD_DIR/account-server.log"
 export QUARVEN_ACCOUNT_URL="https://127.0.0.1:$(tr -d '[:space:]' < "$BUILD_DIR/account-server.port")/rpc"

@@ -12,6 +12,7 @@
 #include "gui/draw/EngineCompat.h"
 #include "gui/widgets/InputSystem.h"
 #include "navigation/ProcedureManager.h"
+#include "online/packages/UpdateManager.h"
 #include "online/rpc/URLLibrary.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
@@ -46,6 +47,7 @@ struct Options {
     bool full = false;
     // Leave a home without preferences as it is, so the first-run dialog shows.
     bool askPreferences = false;
+    bool startPackages = false;
     std::string home;
     unsigned timeout = 60;
     std::string scene;
@@ -53,7 +55,7 @@ struct Options {
 };
 
 int usage(const char* program) {
-    std::fprintf(stderr, "Usage: %s [--size W H] [--full] [--ask-preferences] [--home DIR] [--timeout S] <scene> [arguments...]\nScenes:",
+    std::fprintf(stderr, "Usage: %s [--size W H] [--full] [--ask-preferences] [--start-packages] [--home DIR] [--timeout S] <scene> [arguments...]\nScenes:",
                  program);
     for (const auto& entry : scenes()) std::fprintf(stderr, " %s", entry.first.c_str());
     std::fprintf(stderr, "\n");
@@ -68,6 +70,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.full = true;
         } else if (opt == "--ask-preferences") {
             o.askPreferences = true;
+        } else if (opt == "--start-packages") {
+            o.startPackages = true;
         } else if (opt == "--size" && i + 2 < argc) {
             o.width = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
             o.height = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
@@ -136,13 +140,17 @@ void driverRunProgramFrame(DriverScene& scene) {
     Context* context = scene.context;
     PanelManager* panels = context->panelManager();
     EventReceiver* events = context->getEventReceiver();
+    UpdateManager* updates = context->updateManager();
     context->sensorManager()->Update();
     context->procedureManager()->Update(false);
-    // As the program's frame loop: every event to the panels, then to the aircraft setup window.
+    if (updates) updates->Update();
+    // As the program's frame loop: every event to the panels, then to the aircraft setup window and the
+    // package manager.
     while (events->isEventAvailable()) {
         const irr::SEvent event = events->popEvent();
         panels->processEvent(event);
         if (context->aircraftManager()) context->aircraftManager()->processEvent(event);
+        if (updates) updates->processEvent(event);
     }
     context->yieldAndUpdate();
     // As the program's frame loop: the weather replies are taken after the housekeeping.
@@ -151,6 +159,7 @@ void driverRunProgramFrame(DriverScene& scene) {
     beginSceneClearColor(driver, context->skin()->getBackgroundColor());
     panels->Render();
     scene.device->getGUIEnvironment()->drawAll();
+    if (updates) updates->Render();
     panels->RenderAfterGUI();
     if (context->inputSystem()) context->inputSystem()->render();
     driver->endScene();
@@ -202,6 +211,7 @@ int main(int argc, char** argv) {
     scene.context = new Context(device, program.c_str(), o.full);
     scene.args = o.args;
     scene.home = home;
+    scene.startPackages = o.startPackages;
     const int code = found->second(scene);
 
     delete scene.context;

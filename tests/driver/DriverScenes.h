@@ -35,6 +35,7 @@ struct DriverScene {
     Context* context = nullptr;             // built on that device, deleted by the driver after the scene
     std::vector<std::string> args;          // the arguments after the scene name
     std::string home;                       // the application home, ending with '/'
+    bool startPackages = false;             // --start-packages: the package manager starts as the program's does
 };
 
 using DriverSceneFunction = int (*)(DriverScene& scene);

@@ -43,6 +43,7 @@
 // <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
 // whenever its page changes while it is open.
 #include "DriverScenes.h"
+#include "PackagesReport.h"
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
 #include "TextEntryReporter.h"
@@ -108,6 +109,7 @@ public:
     void draw() override {
         gui::IGUIElement* root = Environment->getRootGUIElement();
         if (shell) sayMenu();
+        packages.update(Environment, rowHeight);
         procedures.update(plan, rowHeight);
         if (plan) {
             holdingSetup.update(dynamic_cast<HoldingProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::HOLDING)),
@@ -255,6 +257,7 @@ private:
             place("setup altimeter", bar->setupIcon("bqnh"));
             place("setup weather", bar->setupIcon("bweather"));
             place("setup gear", bar->setupIcon("bsetup"));
+            place("setup updates", bar->setupIcon("bupdatechart"));
         });
         // The setup list's entries, again whenever the list lays itself out anew.
         say(setupListLine, bar->setupListWindow() ? "setup list open" : "setup list closed");
@@ -398,6 +401,8 @@ public:
     const InputSystem* input = nullptr;
     // The weather manager whose dialog is said; null: not said.
     FISDataManager* weather = nullptr;
+    // The package screens said (PackagesReport); a null manager: not said.
+    PackagesReport packages{nullptr};
 
 private:
     ProceduresReport procedures;
@@ -452,6 +457,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->plan = context->procedureManager();
     reporter->input = context->inputSystem();
     reporter->weather = context->fisDataManager();
+    reporter->packages = PackagesReport(context->updateManager());
     reporter->rowHeight = context->getRecommendedButtonHeight();
     reporter->messages = context->messageOverlay();
     reporter->environment = &context->panelEnvironment();
@@ -459,6 +465,11 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
         reporter->watched = ChartPosition{std::strtod(scene.args[0].c_str(), nullptr),
                                           std::strtod(scene.args[1].c_str(), nullptr)};
 
+    // As the program starts: a home without any installed package opens the package screens at once.
+    if (scene.startPackages && context->updateManager()) {
+        context->updateManager()->checkInstalled();
+        context->updateManager()->continueUpgrades(true);
+    }
     while (scene.device->run() && !context->shallExit()) driverRunProgramFrame(scene);
     return 0;
 }

@@ -20,6 +20,8 @@
 #include "support/LoopbackPorts.h"
 #include "support/ToolRun.h"
 #include "support/WeatherServer.h"
+#include "support/PackageMirror.h"
+#include "util/IniFile.h"
 #include "weather/decoding/Metar.h"
 #include "weather/decoding/ReportText.h"
 #include "gdl90-flight/GDL90FlightFrames.h"
@@ -31,12 +33,14 @@
 #include <gtest/gtest.h>
 #include <rect.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -65,6 +69,7 @@ protected:
         prepareHome();
         std::vector<std::string> arguments{"--full", "--home", dir.path(""), "--size", "1280", "720",
                                            "--timeout", "110", "Cockpit"};
+        for (const std::string& option : driverOptions()) arguments.insert(arguments.end() - 1, option);
         for (const std::string& argument : sceneArguments()) arguments.push_back(argument);
         std::map<std::string, std::string> environment = {{"LP_NUM_THREADS", "0"},
                                                           {"MESA_SHADER_CACHE_DISABLE", "true"},
@@ -90,6 +95,7 @@ protected:
     // What a test adds to the home before the start, and to the scene's command line.
     virtual void prepareHome() {}
     virtual std::vector<std::string> sceneArguments() const { return {}; }
+    virtual std::vector<std::string> driverOptions() const { return {}; }
     virtual std::map<std::string, std::string> extraEnvironment() const { return {}; }
 
     std::vector<std::string> lines() const {
@@ -1456,4 +1462,194 @@ TEST_F(CockpitInternalSensorsTest, TheCalibrationButtonOpensTheInstallationScree
     EXPECT_NE(awaitNew("cancel button none", before), "") << transcript();
 }
 
+// The package screens with a real pointer and real keys, started as the
+// program starts them, against the local account server and HTTPS mirror of
+// tools/account-server/ on free loopback ports. The account holds the chart
+// package "DataDemo" and, for the first-run chooser, the five chart data
+// packages of the area Europe.
+class CockpitPackagesTest : public CockpitClicksTest {
+protected:
+    static constexpr const char* kAccount = "pilot@example.org";
+    static constexpr const char* kPassword = "rightHorse7";
+
+    // True: the home holds an installed package, so that no first-run chooser opens.
+    virtual bool homeHasAPackage() const { return true; }
+    // The packages of the account besides "DataDemo" (and the installed one).
+    virtual std::vector<std::string> moreOffered() const { return {}; }
+
+    // The demo package takes three seconds at the mirror's pace: many frames see its progress box.
+    static std::string contentOf(const std::string& package) {
+        return package == "DataDemo" ? std::string(600000, 'e') : "elements of " + package;
+    }
+    // The installed file of a chart package, wherever the home keeps its chart data: the file itself or, while
+    // the chart store holds the old one, the copy waiting for its rename at the next start.
+    std::string installedFile(const std::string& package) const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path("")))
+            if (entry.path().parent_path().filename() == "Quarven_" + package &&
+                entry.path().filename().string().rfind("Elements.dat", 0) == 0)
+                return TempDir::read(entry.path().string());
+        return "";
+    }
+
+    void prepareHome() override {
+        ASSERT_TRUE(mirror.ready()) << mirror.log();
+        const std::string info = served.path("info");
+        std::vector<std::string> names = moreOffered();
+        names.push_back("DataDemo");
+        for (const std::string& name : names) {
+            source.write(name + "/Elements.dat", contentOf(name));
+            ASSERT_TRUE(mirror.build(info, name, "DATA", "Quarven", source.path(name)));
+        }
+        if (homeHasAPackage()) {
+            // Installed in the same version the account holds: not offered again.
+            source.write("tiles/5/3/2.png", "png");
+            ASSERT_TRUE(mirror.build(info, "OSMHome", "TILES", "Quarven", source.path("tiles")));
+            names.push_back("OSMHome");
+            dir.write("data/Packages/OSMHome.ini", TempDir::read(info + "/OSMHome.ini"));
+            IniFile installed(dir.path("data/Packages/OSMHome.ini"));
+            installed.set("", "Downloaded", "1");
+            installed.save(dir.path("data/Packages/OSMHome.ini"));
+            dir.write("Images/5/3/2.png", "png");
+        } else {
+            // The started folder comes with the demo chart package installed.
+            std::filesystem::remove_all(dir.path("data/Packages"));
+        }
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "\"" : ", \"") + name + "\"";
+        const std::string account =
+            served.write("account.json", std::string("{\"accounts\": {\"") + kAccount + "\": [" + list + "]}, \"passwords\": {\"" +
+                                             kAccount + "\": \"" + kPassword + "\"}, \"info\": \"" + info + "\"}");
+        server = std::make_unique<AccountServer>("", false, std::vector<std::string>{"--account", account});
+        ASSERT_TRUE(server->ready()) << server->log();
+    }
+    std::vector<std::string> driverOptions() const override { return {"--start-packages"}; }
+    std::map<std::string, std::string> extraEnvironment() const override {
+        return {{"QUARVEN_ACCOUNT_URL", server ? server->url() : ""}, {"QUARVEN_CA_FILE", testcerts::caFile()}};
+    }
+
+    // Types the account and password into the log-in screen and connects. Each box is typed into once it
+    // has the focus, and Return puts the on-screen keyboard away before the next tap, so every place tapped
+    // is where the screen said it was.
+    void logIn() {
+        ASSERT_NE(awaitNew("packages login open", 0, 60), "") << transcript();
+        ASSERT_NE(placeOf("packages login connect").x, 0) << transcript();
+        typeInto("account", kAccount, std::string("packages account ") + kAccount);
+        typeInto("password", kPassword, "packages password length " + std::to_string(std::strlen(kPassword)));
+        const size_t before = lines().size();
+        tap(placeOf("packages login connect"));
+        ASSERT_NE(awaitNew("packages login closed", before, 60), "") << transcript() << server->log();
+    }
+    void typeInto(const std::string& box, const std::string& text, const std::string& typed) {
+        size_t before = lines().size();
+        tap(placeOf("packages login " + box));
+        ASSERT_NE(awaitNew("packages focus " + box, before, 30), "") << transcript();
+        ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 '" + text + "'"), 0);
+        ASSERT_NE(awaitNew(typed, before, 30), "") << transcript();
+        keep("packages-login-" + box + "-typed");
+        if (lastLine("keyboard ") != "keyboard shown") return;
+        before = lines().size();
+        ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
+        ASSERT_NE(awaitNew("keyboard hidden", before, 30), "") << transcript();
+    }
+    // The last "packages row" line said for the package, split into its tick and place; tick "" when none.
+    struct Row {
+        std::string tick;
+        Place at;
+    };
+    Row rowOf(const std::string& package) const {
+        Row row;
+        for (const std::string& line : lines()) {
+            if (line.rfind("packages row ", 0) != 0 || line.find(" " + package) == std::string::npos) continue;
+            char tick[4] = {};
+            int index = 0;
+            if (std::sscanf(line.c_str(), "packages row %d %3s %d %d", &index, tick, &row.at.x, &row.at.y) == 4)
+                row.tick = tick;
+        }
+        return row;
+    }
+    // With QUARVEN_TEST_FRAMES set, a picture of the window into that folder (what the test clicked through).
+    void keep(const std::string& name) const {
+        if (const char* frames = std::getenv("QUARVEN_TEST_FRAMES"))
+            driverCommand("import -window " + window + " 'png:" + std::string(frames) + "/" + name + ".png'");
+    }
+    // Frames until the package's information file says it is installed.
+    bool awaitInstalled(const std::string& package, int seconds = 90) const {
+        const std::string file = dir.path("data/Packages/" + package + ".ini");
+        return awaitCondition(
+            [&] { return std::filesystem::exists(file) && IniFile(file).get("", "Downloaded") == "1"; }, seconds);
+    }
+
+    PackageMirror mirror{{"--throttle", "200000"}};
+    TempDir served, source;
+    std::unique_ptr<AccountServer> server;
+};
+
+// Menu, setup, the updates icon; the log-in screen shows over the updates
+// window as no account is stored; after the log-in the account's new package
+// is offered unticked, a tap ticks it, "Download" starts the run with the
+// progress box above the bottom, and the package ends installed.
+TEST_F(CockpitPackagesTest, TheMenuLeadsThroughTheLogInToAnInstalledPackage) {
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    EXPECT_EQ(awaitNew("packages updates open", 0, 1), "") << "a home with a package starts on the cockpit\n" << transcript();
+    size_t before = lines().size();
+    tap(placeOf("bar menu"));
+    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("setup updates"));
+    ASSERT_NE(awaitNew("packages updates open", before), "") << transcript();
+    logIn();
+    ASSERT_TRUE(awaitCondition([&] { return rowOf("DataDemo").tick == "0"; }, 60))
+        << "the new package is offered, not ticked\n" << transcript() << server->log();
+    EXPECT_EQ(rowOf("OSMHome").tick, "") << "the installed package is not offered again\n" << transcript();
+    EXPECT_FALSE(std::filesystem::exists(dir.path("data/Packages/DataDemo.ini")));
+
+    tap(rowOf("DataDemo").at);
+    ASSERT_TRUE(awaitCondition([&] { return rowOf("DataDemo").tick == "1"; }, 20)) << transcript();
+    ASSERT_NE(awaitNew("packages download shown", 0, 20), "") << transcript();
+    keep("packages-updates-ticked");
+    before = lines().size();
+    tap(lastPlace("packages button Download"));
+    ASSERT_NE(awaitNew("packages state 3", before, 60), "") << transcript() << server->log();
+    if (awaitCondition([&] { return lastLine("packages progress ") != "packages progress 720"; }, 10)) keep("packages-progress");
+    ASSERT_TRUE(awaitInstalled("DataDemo")) << transcript() << mirror.log();
+    // While it ran the progress box stood above the screen's bottom (its first frame says the bottom).
+    int top = 720;
+    for (const std::string& line : lines())
+        if (line.rfind("packages progress ", 0) == 0) top = std::min(top, std::stoi(line.substr(18)));
+    EXPECT_GT(top, 360) << transcript();
+    EXPECT_LT(top, 720) << transcript();
+    EXPECT_EQ(installedFile("DataDemo"), contentOf("DataDemo"));
+    EXPECT_NE(awaitNew("box text All downloads are finished.", before, 60), "") << transcript();
+}
+
+// A start on an empty home: the log-in screen, then the first-run chooser with
+// the account's one whole area; a tap on it and "Yes" tick exactly its chart
+// data and start their download.
+class CockpitFirstRunTest : public CockpitPackagesTest {
+protected:
+    bool homeHasAPackage() const override { return false; }
+    std::vector<std::string> moreOffered() const override {
+        return {"POI-All", "Data-Europe", "OSM-Europe", "Data-Rest", "OSM-Rest"};
+    }
+};
+
+TEST_F(CockpitFirstRunTest, AnAreaOfTheChooserStartsItsDownload) {
+    logIn();
+    ASSERT_NE(awaitNew("packages area Europe ", 0, 60), "") << transcript() << server->log();
+    EXPECT_EQ(awaitNew("packages area USA ", 0, 1), "") << "only areas the account holds whole\n" << transcript();
+    keep("packages-chooser");
+    size_t before = lines().size();
+    tap(lastPlace("packages area Europe"));
+    ASSERT_NE(awaitNew("box text Selected Area: Europe", before), "") << transcript();
+    keep("packages-chooser-question");
+    const Place yes = lastPlace("box button Yes");
+    before = lines().size();
+    tap(yes);
+    ASSERT_NE(awaitNew("packages state 3", before, 60), "") << transcript() << server->log();
+    for (const char* name : {"POI-All", "Data-Europe", "OSM-Europe", "Data-Rest", "OSM-Rest"})
+        EXPECT_TRUE(awaitInstalled(name)) << name << "\n" << transcript();
+    EXPECT_FALSE(std::filesystem::exists(dir.path("data/Packages/DataDemo.ini"))) << "not part of the area";
+}
+
 } // namespace
+
