@@ -17,20 +17,27 @@ protected:
             << "no " << outcome << " after clicking " << part << ":\n"
             << TempDir::read(run.outFile);
     }
+    // In the open panel setup window: the 3D view, Edit, untick the speed tape, Ok on its page.
+    void untickTheSpeedTape() {
+        clickFor("item", "selected 1");
+        clickFor("edit", "speedbar checked 1");
+        clickFor("speedbox", "speedbar checked 0");
+        clickFor("formok", "form closed");
+    }
+    void expectStoredAndRebuilt() {
+        EXPECT_TRUE(said("saved renderSpeedBar=0 SensorCount=0")) << TempDir::read(run.outFile);
+        EXPECT_TRUE(said("live renderSpeedBar=0")) << TempDir::read(run.outFile);
+    }
 };
 
 } // namespace
 
 TEST_F(Map3DSetupClicksTest, UntickingTheSpeedTapeIsStoredAndRebuildsTheView) {
     startScene("Map3DSetup", {}, "ok", {"--full"});
-    clickFor("item", "selected 1");
-    clickFor("edit", "speedbar checked 1");
-    clickFor("speedbox", "speedbar checked 0");
-    clickFor("formok", "form closed");
+    ASSERT_NO_FATAL_FAILURE(untickTheSpeedTape());
     clickFor("ok", "result 1");
     ends();
-    EXPECT_TRUE(said("saved renderSpeedBar=0 SensorCount=0")) << TempDir::read(run.outFile);
-    EXPECT_TRUE(said("live renderSpeedBar=0")) << TempDir::read(run.outFile);
+    expectStoredAndRebuilt();
 }
 
 TEST_F(Map3DSetupClicksTest, FromTheMenusSetupListTheUntickIsStoredAndRebuildsTheView) {
@@ -38,12 +45,8 @@ TEST_F(Map3DSetupClicksTest, FromTheMenusSetupListTheUntickIsStoredAndRebuildsTh
     clickFor("bar menu", "setup gear");
     clickFor("setup gear", "setup entry Panel Setup");
     clickFor("setup entry Panel Setup", "setup window open");
-    clickFor("item", "selected 1");
-    clickFor("edit", "speedbar checked 1");
-    clickFor("speedbox", "speedbar checked 0");
-    clickFor("formok", "form closed");
+    ASSERT_NO_FATAL_FAILURE(untickTheSpeedTape());
     clickFor("ok", "setup window closed");
     ends();
-    EXPECT_TRUE(said("saved renderSpeedBar=0 SensorCount=0")) << TempDir::read(run.outFile);
-    EXPECT_TRUE(said("live renderSpeedBar=0")) << TempDir::read(run.outFile);
+    expectStoredAndRebuilt();
 }
