@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -71,7 +72,8 @@ inline std::string readFile(const std::string& path) {
 struct DemoMapPage {
     static constexpr irr::u32 kWidth = 1280, kHeight = 720;
 
-    DemoMapPage() {
+    // `beforeLayout` runs on the context before the layout loads (and the chart store with its terrain opens).
+    explicit DemoMapPage(const std::function<void(Context*)>& beforeLayout = {}) {
         device = openPageDevice(kWidth, kHeight);
         if (!device) return;
         driver = device->getVideoDriver();
@@ -90,6 +92,7 @@ struct DemoMapPage {
         sensor = installLiveSensor<FlyingSensor>(context);
 
         registerPanelFactories(context->panelManager(), context);
+        if (beforeLayout) beforeLayout(context);
         load(readFile(demo + "config.ini"));
     }
     void load(const std::string& text) {
@@ -111,6 +114,10 @@ struct DemoMapPage {
     bool ready() const { return context && sensor && context->chartStore(); }
     void frame() {
         sensor->renew();
+        draw();
+    }
+    // One frame of the readings as they are.
+    void draw() {
         beginSceneClearColor(driver, irr::video::SColor(255, 0, 0, 0));  // as the program's frame loop
         driver->setViewPort(irr::core::rect<irr::s32>(0, 0, kWidth, kHeight));
         context->panelManager()->Render();

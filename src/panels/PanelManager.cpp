@@ -246,6 +246,9 @@ void PanelManager::unload() {
     device->run();
     for (IPanel* panel : panels) delete panel;
     panels.clear();
+    // The last frame's draw list names the deleted panels: a modal loop that
+    // replaced the layout still draws the overlays after its GUI from it.
+    panelQueue.clear();
     pageOf.clear();
     menu.reset();
     currentPage = 0;

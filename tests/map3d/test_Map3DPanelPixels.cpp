@@ -132,3 +132,23 @@ TEST_F(Map3DPixelTest, TheCourseBoxesStandAheadInTheirColour) {
     EXPECT_EQ(countPixels(0, 0, kWidth, kHeight / 2 - 40, magenta), 0) << "nothing far above the course";
     camera->remove();
 }
+
+// The setup list's preview: the committed picture stretched into the rectangle it is handed, nothing around it.
+TEST_F(Map3DPixelTest, ThePreviewFillsItsRectangleAlone) {
+    const SColor clear(255, 255, 0, 255);
+    // Half the picture's 256 x 144, away from the frame's corner.
+    const irr::core::rect<irr::s32> box(40, 30, 168, 102);
+    renderFrame([&] { factory->renderPreview(box); }, clear);
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-preview.png");
+    const auto sky = [](SColor c) { return c.getBlue() > c.getRed() + 40 && c.getBlue() > 120; };
+    const auto grass = [](SColor c) { return c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; };
+    // The sky across the picture's top, the green foreground across its bottom (beside the tapes).
+    EXPECT_EQ(countPixels(60, 31, 150, 36, sky), 90 * 5) << "sky at the top of the rectangle";
+    EXPECT_EQ(countPixels(60, 97, 150, 101, grass), 90 * 4) << "the foreground at its bottom: scaled, not cut";
+    const auto untouched = [&](SColor c) { return c == clear; };
+    const int w = int(kWidth), h = int(kHeight);
+    EXPECT_EQ(countPixels(0, 0, w, 30, untouched), w * 30) << "above";
+    EXPECT_EQ(countPixels(0, 102, w, h, untouched), w * (h - 102)) << "below";
+    EXPECT_EQ(countPixels(0, 30, 40, 102, untouched), 40 * 72) << "left";
+    EXPECT_EQ(countPixels(168, 30, w, 102, untouched), (w - 168) * 72) << "right";
+}

@@ -234,6 +234,19 @@ TEST_F(PanelShellTest, UnloadDeletesThePanelsAndKeepsRegistryPagesAndMessages) {
     EXPECT_EQ(messages->getMessageBoxText(), L"kept");
 }
 
+// A modal loop that replaces the layout (the panel setup window's Ok) still
+// draws the overlays after its GUI in the same frame: nothing of the last
+// frame's panels may be read then (a use after free under the sanitizers).
+TEST_F(PanelShellTest, AfterAnUnloadTheOverlaysDrawWithoutTheDeletedPanels) {
+    addKinds(2);
+    load(layoutText({{0, 0, false, 0, 0, 1, 1}, {1, 0, false, 0, 0, 1, 1}}));
+    pm->Render();
+    pm->unload();
+    take();
+    pm->RenderAfterGUI();
+    EXPECT_EQ(take(), CallLog{});
+}
+
 TEST_F(PanelShellTest, AScreenChangeReloadsTheLayoutAndKeepsAPageThatStillExists) {
     addKinds(1);
     load(layoutText({{0, 0, false, 0, 0, 1, 1}, {0, 1, false, 0, 0, 1, 1}, {0, 2, false, 0, 0, 1, 1}}));
