@@ -37,6 +37,9 @@
 
 #include <cmath>
 
+#include "TextEntryReporter.h"
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -49,8 +52,17 @@ ino_t inodeOf(const std::string& path) {
     return ::stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
 }
 
-// The data form's rows and OK once it is up; again after it closed and opened anew.
-void reportForm(irr::gui::IGUIEnvironment* env, bool& told) {
+// The data form's rows and OK once it is up, "form closed" when it went; again
+// after it opened anew. The name and Vso boxes' text, focus and the on-screen
+// keyboard as TextEntryReporter tells them ("ready name", "text vso 49", ...).
+struct FormSeen {
+    bool told = false;
+    // The name and Vso boxes as found when the form opened: the on-screen keyboard adds boxes of its own.
+    irr::gui::IGUIElement* name = nullptr;
+    irr::gui::IGUIElement* vso = nullptr;
+};
+
+void reportForm(irr::gui::IGUIEnvironment* env, const InputSystem* input, TextEntryReporter& entry, FormSeen& form) {
     std::vector<irr::gui::IGUIElement*> edits, buttons, boxes;
     collect(env->getRootGUIElement(), irr::gui::EGUIET_EDIT_BOX, edits);
     collect(env->getRootGUIElement(), irr::gui::EGUIET_BUTTON, buttons);
@@ -62,14 +74,22 @@ void reportForm(irr::gui::IGUIEnvironment* env, bool& told) {
         if (std::wstring(e->getText()) == L"Ok" && e->getParent() && e->getParent()->getAbsolutePosition().getSize() == screen)
             ok = e;
     if (boxes.size() < 2 || !ok) {
-        told = false;
+        if (form.told) driverSay("form closed");
+        form = FormSeen();
+        entry.keyboard(input);
         return;
     }
-    if (told) return;
-    told = true;
+    if (!form.told) form.name = boxes[0], form.vso = boxes[1];
+    // Only boxes still in the tree are read (compared, never followed, until found there).
+    const auto present = [&edits](irr::gui::IGUIElement* e) { return std::find(edits.begin(), edits.end(), e) != edits.end(); };
+    if (present(form.name)) entry.box(env, input, "name", form.name);
+    if (present(form.vso)) entry.box(env, input, "vso", form.vso);
+    entry.keyboard(input);
+    if (form.told) return;
+    form.told = true;
     const char* names[] = {"name", "vso"};
     for (int i = 0; i < 2; ++i) {
-        const auto p = boxes[static_cast<size_t>(i)]->getAbsolutePosition().getCenter();
+        const auto p = (i == 0 ? form.name : form.vso)->getAbsolutePosition().getCenter();
         driverSay("form %s %d %d", names[i], p.X, p.Y);
     }
     const auto p = ok->getAbsolutePosition().getCenter();
@@ -133,9 +153,11 @@ QUARVEN_DRIVER_SCENE(AircraftSetup) {
         const auto p = n.second->getAbsolutePosition().getCenter();
         driverSay("button %s %d %d", n.first, p.X, p.Y);
     }
-    bool formTold = false;
+    FormSeen formSeen;
     irr::gui::IGUIEnvironment* env = scene.device->getGUIEnvironment();
-    new FrameHook(env, [env, &formTold](int) { reportForm(env, formTold); });
+    TextEntryReporter entry;
+    const InputSystem* input = context->inputSystem();
+    new FrameHook(env, [env, input, &entry, &formSeen](int) { reportForm(env, input, entry, formSeen); });
     // OK saves by renaming a new file over the old one: the file's inode tells a save.
     const std::string file = context->getPath("data/aircrafts.ini");
     const ino_t before = inodeOf(file);

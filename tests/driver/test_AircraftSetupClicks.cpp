@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "util/IniFile.h"
 
@@ -44,10 +46,34 @@ protected:
                                 std::to_string(p.first) + " " + std::to_string(p.second) + " click 1 sleep 0.3"),
                   0);
     }
-    void typeText(const std::string& text) {
+    // How often the scene has said this line so far.
+    size_t said(const std::string& line) const {
+        const std::string out = TempDir::read(run.outFile);
+        size_t count = 0;
+        for (size_t at = out.find(line + "\n"); at != std::string::npos; at = out.find(line + "\n", at + 1))
+            count += at == 0 || out[at - 1] == '\n';
+        return count;
+    }
+    void awaitSaid(const std::string& line, size_t times) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (said(line) < times && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(said(line), times) << "waited for \"" << line << "\"\n" << TempDir::read(run.outFile);
+    }
+    // Into a box once the tap on it has done its own selection (a key typed before it would be replaced
+    // with the text), the old text erased; Enter ends the typing and closes the on-screen keyboard over
+    // the form, which then stands where its places were said.
+    void typeInto(std::pair<int, int> at, const std::string& box, const std::string& text) {
+        const size_t hidden = said("keyboard hidden");
+        clickAt(at);
+        awaitSaid("ready " + box, 1);
+        std::string erase;
+        for (int i = 0; i < 14; ++i) erase += " BackSpace";
+        ASSERT_EQ(driverCommand("xdotool key --window " + window + " --delay 30 End" + erase), 0);
         ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 '" + text + "'"), 0);
-        // Enter ends the typing and closes the on-screen keyboard over the form.
-        ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return sleep 0.3"), 0);
+        awaitSaid("text " + box + " " + text, 1);
+        ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
+        awaitSaid("keyboard hidden", hidden + 1);
     }
 
     // The white arc as the screen shows it: grey, channels within a few steps of each other, and
@@ -113,16 +139,11 @@ TEST_F(AircraftSetupClicksTest, ANewProfileTypedIntoTheFormIsSavedAndChosen) {
     ASSERT_GT(name.first, 0) << TempDir::read(run.outFile);
     const auto vso = place("form vso");
     const auto formOk = place("form ok");
-    // Each box is emptied with the backspace key before the typing.
-    clickAt(name);
-    std::string erase;
-    for (int i = 0; i < 14; ++i) erase += " BackSpace";
-    ASSERT_EQ(driverCommand("xdotool key --window " + window + " --delay 30 End" + erase), 0);
-    typeText("D-EKLM");
-    clickAt(vso);
-    ASSERT_EQ(driverCommand("xdotool key --window " + window + " --delay 30 End" + erase), 0);
-    typeText("49");
+    typeInto(name, "name", "D-EKLM");
+    typeInto(vso, "vso", "49");
     clickAt(formOk);
+    // The setup window's OK only once the form over it is gone.
+    awaitSaid("form closed", 1);
     clickAt(ok);
     ASSERT_NE(awaitDriverLine(run, "closed ok", 60), "") << TempDir::read(run.outFile) << TempDir::read(run.errFile);
     EXPECT_NE(awaitDriverLine(run, "profiles 2 current 1", 10), "") << TempDir::read(run.outFile);
