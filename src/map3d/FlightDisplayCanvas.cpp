@@ -34,11 +34,25 @@ void FlightDisplayCanvas::beginOverlay() {
         const core::dimension2d<u32> screen = driver->getScreenSize();
         driver->setViewPort(core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)));
     }
-    if (Drawer2D* d = drawerOf(environment)) d->setAutoResetTransformEnabled(false);
+    if (Drawer2D* d = drawerOf(environment)) {
+        d->setAutoResetTransformEnabled(false);
+        // The overlay's screen-aligned quads, lines and panes need no anisotropic
+        // filtering, which costs the software rasterizer most of the overlay's
+        // frame; and runs of one material go as one draw.
+        keptAnisotropy = d->getAnisotropy();
+        d->setAnisotropy(0);
+        d->beginQuadBatch();
+    }
+}
+
+void FlightDisplayCanvas::flushQuads() {
+    if (Drawer2D* d = drawerOf(environment)) d->flushQuadBatch();
 }
 
 void FlightDisplayCanvas::endOverlay() {
     if (Drawer2D* d = drawerOf(environment)) {
+        d->endQuadBatch();
+        d->setAnisotropy(keptAnisotropy);
         d->setAutoResetTransformEnabled(true);
         d->reset2DTransforms();
     }
@@ -90,6 +104,7 @@ core::dimension2d<int> FlightDisplayCanvas::skinTextSize(const std::wstring& tex
 
 void FlightDisplayCanvas::drawSkinText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
+    flushQuads();
     if (gui::IGUIFont* font = skinFontOf(environment)) font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
 }
 
@@ -111,6 +126,7 @@ core::dimension2d<int> FlightDisplayCanvas::fontTextSize(const std::wstring& tex
 
 void FlightDisplayCanvas::drawFontText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
+    flushQuads();
     if (FlexibleFont* font = fontOf(environment)) font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
 }
 

@@ -65,5 +65,9 @@ public:
     virtual float optimalFontScale(const std::wstring& text, irr::core::dimension2d<int> box);
 
 protected:
+    // Sends the drawer's gathered quads before a draw that passes the drawer.
+    void flushQuads();
+
     PanelEnvironment* environment;
+    int keptAnisotropy = 0;
 };
