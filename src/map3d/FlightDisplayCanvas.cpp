@@ -26,7 +26,22 @@ gui::IGUIFont* skinFontOf(PanelEnvironment* environment) {
     return skin ? skin->getFont() : nullptr;
 }
 
+// Whether texels x texels of texture reach the screen over at least as many pixels in each axis.
+bool magnified(video::ITexture* texture, double texelsX, double texelsY, double pixelsX, double pixelsY) {
+    if (!texture) return true;
+    const core::dimension2d<u32> size = texture->getOriginalSize();
+    return pixelsX >= texelsX * size.Width && pixelsY >= texelsY * size.Height;
+}
+
 } // namespace
+
+void FlightDisplayCanvas::filterFor(bool magnifiedOnly) {
+    // Anisotropic filtering acts only where a texture is shrunk, and there it
+    // costs the software rasterizer most of the overlay's frame: a texture
+    // drawn at least at its own size looks the same without it.
+    if (keptAnisotropy < 0) return;
+    if (Drawer2D* d = drawerOf(environment)) d->setAnisotropy(magnifiedOnly ? 0 : keptAnisotropy);
+}
 
 void FlightDisplayCanvas::beginOverlay() {
     IrrlichtDevice* device = environment ? environment->getIrrlichtDevice() : nullptr;
@@ -34,11 +49,23 @@ void FlightDisplayCanvas::beginOverlay() {
         const core::dimension2d<u32> screen = driver->getScreenSize();
         driver->setViewPort(core::rect<s32>(0, 0, s32(screen.Width), s32(screen.Height)));
     }
-    if (Drawer2D* d = drawerOf(environment)) d->setAutoResetTransformEnabled(false);
+    if (Drawer2D* d = drawerOf(environment)) {
+        d->setAutoResetTransformEnabled(false);
+        // Runs of one material go as one draw (see filterFor for the other cut).
+        keptAnisotropy = d->getAnisotropy();
+        d->beginQuadBatch();
+    }
+}
+
+void FlightDisplayCanvas::flushQuads() {
+    if (Drawer2D* d = drawerOf(environment)) d->flushQuadBatch();
 }
 
 void FlightDisplayCanvas::endOverlay() {
     if (Drawer2D* d = drawerOf(environment)) {
+        d->endQuadBatch();
+        d->setAnisotropy(keptAnisotropy);
+        keptAnisotropy = -1;
         d->setAutoResetTransformEnabled(true);
         d->reset2DTransforms();
     }
@@ -63,22 +90,31 @@ void FlightDisplayCanvas::setMaterialType(video::E_MATERIAL_TYPE type) {
 
 void FlightDisplayCanvas::draw(video::ITexture* texture, core::vector2d<int> position, core::dimension2d<int> size,
                                float rotation, core::vector2d<float> pivot) {
+    filterFor(magnified(texture, 1.0, 1.0, size.Width, size.Height));
     if (Drawer2D* d = drawerOf(environment)) d->draw(texture, position, size, rotation, pivot);
 }
 
 void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::rect<int>& dest,
                                         const core::rect<int>* clip) {
+    filterFor(magnified(texture, 1.0, 1.0, dest.getWidth(), dest.getHeight()));
     if (Drawer2D* d = drawerOf(environment)) d->draw(texture, dest, clip);
 }
 
 void FlightDisplayCanvas::drawLine(video::ITexture* texture, core::vector2d<int> from, core::vector2d<int> to,
                                    int thickness, float softness) {
+    filterFor(false);
     if (Drawer2D* d = drawerOf(environment)) d->drawLine(texture, from, to, thickness, softness);
 }
 
 void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& box, const core::rect<int>* clip,
                                   video::SColor tint) {
-    if (pane) pane->drawButton(box, clip, &tint, false);
+    if (!pane) return;
+    // The corners' texels over the border, and the middle's over the rest.
+    const double corner = pane->getCornerFactor(), border = pane->getBorder(box);
+    filterFor(magnified(pane->getTexture(), corner, corner, border, border) &&
+              magnified(pane->getTexture(), 1.0 - 2.0 * corner, 1.0 - 2.0 * corner, box.getWidth() - 2.0 * border,
+                        box.getHeight() - 2.0 * border));
+    pane->drawButton(box, clip, &tint, false);
 }
 
 core::dimension2d<int> FlightDisplayCanvas::skinTextSize(const std::wstring& text) {
@@ -90,6 +126,7 @@ core::dimension2d<int> FlightDisplayCanvas::skinTextSize(const std::wstring& tex
 
 void FlightDisplayCanvas::drawSkinText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
+    flushQuads();
     if (gui::IGUIFont* font = skinFontOf(environment)) font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
 }
 
@@ -111,6 +148,7 @@ core::dimension2d<int> FlightDisplayCanvas::fontTextSize(const std::wstring& tex
 
 void FlightDisplayCanvas::drawFontText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
+    flushQuads();
     if (FlexibleFont* font = fontOf(environment)) font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
 }
 

@@ -65,5 +65,12 @@ public:
     virtual float optimalFontScale(const std::wstring& text, irr::core::dimension2d<int> box);
 
 protected:
+    // Sends the drawer's gathered quads before a draw that passes the drawer.
+    void flushQuads();
+    // Anisotropic filtering off for a draw that only magnifies its texture, else as it was.
+    void filterFor(bool magnifiedOnly);
+
     PanelEnvironment* environment;
+    // The drawer's own anisotropy between beginOverlay and endOverlay, else -1.
+    int keptAnisotropy = -1;
 };

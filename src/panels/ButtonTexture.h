@@ -24,6 +24,7 @@ public:
     // The border width drawButton gives rect on the current screen.
     irr::s32 getBorder(const irr::core::rect<irr::s32>& rect) const;
     irr::video::ITexture* getTexture() const { return texture; }
+    irr::f32 getCornerFactor() const { return cornerFactor; }
 
 private:
     irr::video::IVideoDriver* driver;

@@ -5,6 +5,15 @@
 
 Drawer2D* ChartCanvas::drawer() const { return look ? look->drawer : nullptr; }
 
+int ChartCanvas::anisotropy() const {
+    Drawer2D* d = drawer();
+    return d ? d->getAnisotropy() : 0;
+}
+
+void ChartCanvas::setAnisotropy(int anisotropic) {
+    if (Drawer2D* d = drawer()) d->setAnisotropy(anisotropic);
+}
+
 void ChartCanvas::setColor(irr::video::SColor color) {
     if (Drawer2D* d = drawer()) d->setColor(color);
 }

@@ -41,6 +41,10 @@ public:
     virtual void drawPolygon(const Drawer2D::PointList& points, irr::video::SColor color, float width, float uScale,
                              irr::video::ITexture* texture, bool closed, float offset, bool continuous);
 
+    // The drawer's anisotropic filtering of quads (0 off; 0 read without a drawer).
+    int anisotropy() const;
+    void setAnisotropy(int anisotropic);
+
 protected:
     Drawer2D* drawer() const;
     const ChartLook* look;

@@ -78,8 +78,14 @@ void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::cor
     irr::video::IVideoDriver* driver = look ? look->driver : nullptr;
     const irr::core::rect<irr::s32> viewport = driver ? driver->getViewPort() : irr::core::rect<irr::s32>();
     if (driver) driver->setViewPort(irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, 0), driver->getScreenSize()));
+    // The symbols are screen-aligned and evenly scaled: anisotropic filtering
+    // would give them the same look at three times the software rasterizer's
+    // cost of the whole callout.
+    const int anisotropy = canvas->anisotropy();
+    canvas->setAnisotropy(0);
     // The map has no rotated mode: north is up, the top track is 0.
     renderCurrentWeather(content.id, box, clip, 0.0f);
+    canvas->setAnisotropy(anisotropy);
     if (driver) driver->setViewPort(viewport);
 }
 

@@ -87,6 +87,28 @@ Drawer2D::~Drawer2D() {
     // The driver holds a reference to the quad's hardware index buffer.
     driver->removeHardwareBuffer(&quadBuffer);
     driver->removeHardwareBuffer(&polygonBuffer);
+    driver->removeHardwareBuffer(&batchBuffer);
+}
+
+void Drawer2D::beginQuadBatch() {
+    flushQuadBatch();
+    batching = true;
+}
+
+void Drawer2D::endQuadBatch() {
+    flushQuadBatch();
+    batching = false;
+}
+
+void Drawer2D::flushQuadBatch() {
+    if (batchBuffer.Vertices.empty()) return;
+    camera.set2DTransforms(device, nullptr, false);
+    batchBuffer.setHardwareMappingHint(scene::EHM_NEVER, scene::EBT_VERTEX_AND_INDEX);
+    batchBuffer.setDirty();
+    drawWithEngine(&batchBuffer);
+    batchBuffer.Vertices.set_used(0);
+    batchBuffer.Indices.set_used(0);
+    if (autoResetTransform) camera.reset2DTransforms(device);
 }
 
 void Drawer2D::initStaticVars() {
@@ -156,6 +178,11 @@ void Drawer2D::setFiltering(bool bilinear, bool trilinear, int anisotropic) {
     }
 }
 
+void Drawer2D::setAnisotropy(int anisotropic) {
+    for (u32 i = 0; i < kMaterialTextureLayers; ++i)
+        material.TextureLayer[i].AnisotropicFilter = static_cast<u8>(anisotropic);
+}
+
 void Drawer2D::reset2DTransforms() { camera.reset2DTransforms(device); }
 
 void Drawer2D::setOverridePolygonMaterialType(const video::E_MATERIAL_TYPE* t) {
@@ -177,6 +204,7 @@ void Drawer2D::clearGeometry(MeshBuffer* mb) {
 }
 
 void Drawer2D::drawWithEngine(MeshBuffer* mb) {
+    ++engineDraws;
     engineMaterial = mb->getMaterial();
     // Loaded meshes keep the engine's default depth test; 2D drawing is layered by
     // order alone, so a frame need not clear depth and no stale depth may hide it.
@@ -209,7 +237,7 @@ void Drawer2D::draw(video::ITexture* tex, core::vector2d<f32> pos, core::dimensi
                     core::vector2d<f32> pivot, const core::vector2d<f32>* texCoords) {
     if (static_cast<double>(size.Width) <= 0.0001 || static_cast<double>(size.Height) <= 0.0001) return;
     const core::vector2d<f32>* tc = texCoords ? texCoords : textureCoordinates;
-    camera.set2DTransforms(device, nullptr, false);
+    if (!batching) camera.set2DTransforms(device, nullptr, false);
 
     quadBuffer.Vertices.set_used(0);
     quadBuffer.Material = material;
@@ -223,9 +251,18 @@ void Drawer2D::draw(video::ITexture* tex, core::vector2d<f32> pos, core::dimensi
         quadBuffer.Vertices.push_back(video::S3DVertex(pos.X + lx * c + ly * s, pos.Y - lx * s + ly * c, 1.0f, 0.0f,
                                                        0.0f, -1.0f, cornerColors[i], tc[i].X, tc[i].Y));
     }
-    quadBuffer.setHardwareMappingHint(scene::EHM_NEVER, scene::EBT_VERTEX);
     quadBuffer.Material.BackfaceCulling = false;
     quadBuffer.Material.setTexture(0, tex);
+    if (batching) {
+        if (batchBuffer.Material != quadBuffer.Material || batchBuffer.Vertices.size() + 4 > kMaxVertices)
+            flushQuadBatch();
+        if (batchBuffer.Vertices.empty()) batchBuffer.Material = quadBuffer.Material;
+        const u16 first = static_cast<u16>(batchBuffer.Vertices.size());
+        for (u32 i = 0; i < 4; ++i) batchBuffer.Vertices.push_back(quadBuffer.Vertices[i]);
+        for (u16 i : {0, 2, 1, 1, 2, 3}) batchBuffer.Indices.push_back(static_cast<u16>(first + i));
+        return;
+    }
+    quadBuffer.setHardwareMappingHint(scene::EHM_NEVER, scene::EBT_VERTEX);
     quadBuffer.setDirty(scene::EBT_VERTEX);
     drawWithEngine(&quadBuffer);
     if (autoResetTransform) camera.reset2DTransforms(device);
@@ -247,6 +284,10 @@ void Drawer2D::draw(video::ITexture* tex, const core::rect<s32>& dest, const cor
     }
     const core::rect<s32> vp = clipViewport(driver, *clip);
     if (isEmpty(vp)) return; // clipped away entirely
+    // The cut is the viewport's: the gathered quads go first, under the old one.
+    flushQuadBatch();
+    const bool batched = batching;
+    batching = false;
     const core::rect<s32> saved = driver->getViewPort();
     driver->setViewPort(vp);
     setWrapOfAllLayers(video::ETC_CLAMP, video::ETC_CLAMP);
@@ -255,6 +296,7 @@ void Drawer2D::draw(video::ITexture* tex, const core::rect<s32>& dest, const cor
          core::vector2d<f32>(0.0f, 0.0f), nullptr);
     setWrapOfAllLayers(video::ETC_REPEAT, video::ETC_REPEAT);
     driver->setViewPort(saved);
+    batching = batched;
 }
 
 void Drawer2D::drawLine(video::ITexture* tex, core::vector2d<f32> start, core::vector2d<f32> end, f32 width,
@@ -276,6 +318,7 @@ void Drawer2D::drawLine(video::ITexture* tex, core::vector2d<s32> start, core::v
 
 void Drawer2D::draw2DMeshBuffer(MeshBuffer* mb, const core::vector2d<f32>& pos, const core::vector2d<f32>& scale,
                                 f32 rotation, const core::vector2d<f32>& pivot, const core::rect<s32>* clip) {
+    flushQuadBatch();
     const core::rect<s32> saved = driver->getViewPort();
     core::vector2d<f32> p = pos;
     core::rect<s32> r = saved;
@@ -297,6 +340,7 @@ void Drawer2D::draw2DMeshBuffer(MeshBuffer* mb, const core::vector2d<f32>& pos, 
 }
 
 void Drawer2D::draw2DMeshBuffer(MeshBuffer* mb) {
+    flushQuadBatch();
     camera.set2DTransforms(device, nullptr, false);
     drawWithEngine(mb);
     if (autoResetTransform) camera.reset2DTransforms(device);

@@ -54,7 +54,23 @@ public:
     const irr::video::SMaterial& getQuadMaterial() const { return material; }
     void setTextureWrap(irr::video::E_TEXTURE_CLAMP u, irr::video::E_TEXTURE_CLAMP v);
     void setFiltering(bool bilinear, bool trilinear, int anisotropic);
+    // The anisotropic filtering of quads alone (0 off). It serves surfaces seen
+    // at a slant; on screen-aligned 2D quads, mostly magnified, it changes little
+    // and costs the software rasterizer several times a plain draw.
+    int getAnisotropy() const { return material.TextureLayer[0].AnisotropicFilter; }
+    void setAnisotropy(int anisotropic);
     void setAutoResetTransformEnabled(bool on) { autoResetTransform = on; }
+    // Quad batching: while on, consecutive unclipped quads (and lines) of one
+    // material (texture, type, filtering, wrap) gather into one mesh and reach
+    // the engine as one draw, which costs the software rasterizer far less than
+    // a draw each. Every other draw of this drawer sends the gathered quads
+    // first, so the order of the picture never changes; whoever draws past the
+    // drawer (fonts, the engine's own 2D calls) calls flushQuadBatch first.
+    void beginQuadBatch();
+    void flushQuadBatch();
+    void endQuadBatch();
+    // Draws the engine was handed since construction (quads, meshes, batches).
+    irr::u32 engineDrawCount() const { return engineDraws; }
     void reset2DTransforms();
     void setDefaultPolygonAAValue(irr::f32 aa) { defaultPolygonAAValue = aa; }
     irr::f32 getDefaultPolygonAAValue() const { return defaultPolygonAAValue; }
@@ -136,6 +152,9 @@ private:
     irr::video::IVideoDriver* driver;
     MeshBuffer polygonBuffer;
     MeshBuffer quadBuffer;
+    MeshBuffer batchBuffer;
+    bool batching = false;
+    irr::u32 engineDraws = 0;
     irr::video::SColor cornerColors[4];
     irr::video::SMaterial material;
     irr::core::vector2d<irr::f32> quadCorners[4];

@@ -229,6 +229,7 @@ void Drawer2D::drawPolygon(const PointList& poly, video::SColor color, f32 width
 
 void Drawer2D::drawFilledPolygon(const PointList& poly, video::SColor color, Vec2 texOrigin, Vec2 texEnd,
                                  video::ITexture* tex, f32 texScale) {
+    flushQuadBatch();
     camera.set2DTransforms(device, nullptr, false);
     triangulationBuffer.set_used(0);
     Triangulate::Process(poly, triangulationBuffer);

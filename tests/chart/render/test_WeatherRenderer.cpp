@@ -294,3 +294,36 @@ TEST_F(WeatherRendererTest, AMissingTextureIsToldOnceAndSkipped) {
     // The ceiling is text and still shows.
     EXPECT_EQ(texts(), (std::vector<std::wstring>{L"25", L"00"}));
 }
+
+// The symbols are drawn without anisotropic filtering (it costs the software
+// rasterizer most of the callout and does nothing for screen-aligned symbols),
+// and the map's drawer keeps its own filtering for what it draws next.
+TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn) {
+    ASSERT_NE(look().drawer, nullptr);
+    class NotingCanvas : public ChartCanvas {
+    public:
+        using ChartCanvas::ChartCanvas;
+        void drawStretched(irr::video::ITexture*, const irr::core::rect<int>&, const irr::core::rect<int>*) override {
+            seen.push_back(anisotropy());
+        }
+        std::vector<int> seen;
+    };
+    auto noting = std::make_unique<NotingCanvas>(&look());
+    NotingCanvas* seen = noting.get();
+    WeatherRenderer drawn(
+        &look(), [this](long id) { return reports.count(id) ? reports[id].get() : nullptr; },
+        [](long, double& longitude) {
+            longitude = 11.35;
+            return true;
+        },
+        nullptr, std::move(noting));
+    report("LOWI 120920Z 09010KT 3000 -RA BKN025 08/M02 Q1021");
+    look().drawer->setAnisotropy(16);
+    RGDContent content;
+    content.kind = 1;
+    content.id = 1;
+    content.rect = box;
+    drawn.render(content, pass, &clip);
+    EXPECT_EQ(seen->seen, std::vector<int>(4, 0));  // every symbol of the report
+    EXPECT_EQ(look().drawer->getAnisotropy(), 16);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace irr;
 
@@ -501,4 +502,68 @@ TEST_F(Drawer2DGLTest, RenderTargetTextureDrawsUpright) {
     endFrame();
     EXPECT_TRUE(colorNear(pixel(132, 110), kRed));
     EXPECT_TRUE(colorNear(pixel(132, 154), kBlue));
+}
+
+// The quad batch: the same picture as a draw each, drawn in fewer engine draws.
+// The scene mixes what may and may not join a batch: translucent quads over
+// each other (their order shows in the blend), a texture change, a rotated
+// line, a clipped draw and a corner mesh between runs.
+TEST_F(Drawer2DGLTest, ABatchGivesTheSamePictureInFewerEngineDraws) {
+    video::ITexture* quadrants = quadrantTexture();
+    drawer->setAutoResetTransformEnabled(false);
+    auto scene = [&] {
+        drawer->setColor(video::SColor(160, 255, 255, 255));
+        for (int i = 0; i < 6; ++i) drawer->draw(quadrants, V2(20.0f + 12 * i, 20.0f + 7 * i), D2(60, 40), 0.0f, V2(0, 0));
+        drawer->setColor(video::SColor(128, 255, 0, 0));
+        drawer->draw(nullptr, V2(40, 30), D2(80, 30), 0.0f, V2(0, 0));
+        drawer->drawLine(nullptr, core::vector2d<s32>(10, 200), core::vector2d<s32>(300, 120), 6, 0.5f);
+        const core::rect<s32> clip(150, 20, 200, 60);
+        drawer->setColor(kWhite);
+        drawer->draw(quadrants, core::rect<s32>(140, 10, 220, 90), &clip);
+        drawer->setColor(video::SColor(200, 0, 255, 0));
+        drawer->draw(nullptr, V2(160, 40), D2(40, 40), 30.0f, V2(0.5f, 0.5f));
+        drawer->drawRectWithCorner(core::rect<f32>(200, 150, 280, 200), 0.25f, 8.0f, quadrants, kBlue);
+        drawer->draw(nullptr, V2(210, 160), D2(30, 30), 0.0f, V2(0, 0));
+        drawer->draw(nullptr, V2(230, 170), D2(30, 30), 0.0f, V2(0, 0));
+    };
+    auto picture = [&] {
+        std::vector<video::SColor> pixels;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+
+    u32 before = drawer->engineDrawCount();
+    renderFrame(scene);
+    const u32 oneEach = drawer->engineDrawCount() - before;
+    const std::vector<video::SColor> alone = picture();
+
+    before = drawer->engineDrawCount();
+    renderFrame([&] {
+        drawer->beginQuadBatch();
+        scene();
+        drawer->endQuadBatch();
+    });
+    const u32 batched = drawer->engineDrawCount() - before;
+    drawer->reset2DTransforms();
+
+    EXPECT_EQ(oneEach, 13u);
+    // The six textured quads as one, the red quad and line as one, the clip, the
+    // green quad, the mesh, and the last two quads as one.
+    EXPECT_EQ(batched, 6u);
+    EXPECT_TRUE(picture() == alone) << "the batch changed the picture";
+    EXPECT_GT(countPixels(0, 0, kWidth, kHeight, [](video::SColor c) { return !isBlack(c); }), 5000);
+}
+
+TEST_F(Drawer2DNullTest, AnisotropyIsSetAloneOnEveryLayer) {
+    drawer->setAnisotropy(0);
+    EXPECT_EQ(drawer->getAnisotropy(), 0);
+    const video::SMaterial& m = Drawer2DTestPeer::material(*drawer);
+    for (u32 i = 0; i < kMaterialTextureLayers; ++i) {
+        EXPECT_EQ(m.TextureLayer[i].AnisotropicFilter, 0);
+        EXPECT_TRUE(m.TextureLayer[i].TrilinearFilter);
+        EXPECT_TRUE(m.TextureLayer[i].BilinearFilter);
+    }
+    drawer->setAnisotropy(16);
+    EXPECT_EQ(drawer->getAnisotropy(), 16);
 }
