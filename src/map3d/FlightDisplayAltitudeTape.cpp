@@ -67,7 +67,9 @@ void FlightDisplay::altitudeTape() {
         canvas.drawBox(onTape ? panel.pfdLabelTexture : panel.pfdLabel2Texture, box, &P, color);
         if (onTape)
             pointer({box.LowerRightCorner.X, box.UpperLeftCorner.Y}, {int(iw * 0.25), fh}, 0.0f, {0.0f, 0.0f}, color);
-        canvas.drawSkinText(text, box, kBlack, true, true, nullptr);
+        // Black on the filled box on the tape; the box off the tape is an outline over the dark tape, where
+        // black could not be read: its text takes the clearance colour.
+        canvas.drawSkinText(text, box, onTape ? kBlack : color, true, true, nullptr);
     }
 
     // Title and value box, the last two digits smaller.

@@ -201,6 +201,11 @@ TEST_F(FlightDisplayTest, TheTerrainBoxTakesTheClearanceColourAndLeavesTheTapeWh
             return op.texture == panel->pointerTexture && op.color == c.color;
         });
         EXPECT_EQ(pointers.size(), c.onTape ? 1u : 0u) << c.clearanceFeet << " ft: a pointer only on the tape";
+        // The reference height's text: black on the filled box, in the clearance colour in the outline.
+        const std::wstring height = std::to_wstring(std::lround(panel->frameFacts.terrainReferenceHeight / 0.3048));
+        const auto texts = canvas.find(RecordingCanvas::SKIN_TEXT, [&](const Op& op) { return op.text == height; });
+        ASSERT_EQ(texts.size(), 1u) << c.clearanceFeet << " ft";
+        EXPECT_EQ(texts[0].color, c.onTape ? SColor(255, 0, 0, 0) : c.color) << c.clearanceFeet << " ft";
     }
     // Placed by the clearance in the tape's own unit: 30 m below in metres
     // stands as far under the middle as 30 units of the tape's range.
