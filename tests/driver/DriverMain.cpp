@@ -136,6 +136,17 @@ void driverRunFrame(DriverScene& scene) {
     driverDrawFrame(scene);
 }
 
+PanelManager* driverLayoutScene(DriverScene& scene) {
+    PanelManager* panels = scene.context->panelManager();
+    if (!panels || !panels->isLayoutLoaded()) {
+        driverSay("no layout");
+        return nullptr;
+    }
+    irr::video::IVideoDriver* driver = scene.device->getVideoDriver();
+    driverSay("window %lu", static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
+    return panels;
+}
+
 void driverRunProgramFrame(DriverScene& scene) {
     Context* context = scene.context;
     PanelManager* panels = context->panelManager();

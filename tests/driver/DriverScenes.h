@@ -28,6 +28,7 @@
 #include <vector>
 
 class Context;
+class PanelManager;
 namespace irr { class IrrlichtDevice; }
 
 struct DriverScene {
@@ -57,6 +58,9 @@ void driverRunFrame(DriverScene& scene);
 // aircraft setup window, housekeeping, and
 // the frame as the program draws it (panels, GUI, overlays, on-screen keyboard).
 void driverRunProgramFrame(DriverScene& scene);
+// The scenes over the loaded panel layout start here: the panel shell, having
+// said "window <X11 id>" for xdotool; null, having said "no layout", without one.
+PanelManager* driverLayoutScene(DriverScene& scene);
 
 #define QUARVEN_DRIVER_SCENE(Name)                                                                    \
     static int quarvenDriverScene_##Name(DriverScene& scene);                                         \

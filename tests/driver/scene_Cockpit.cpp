@@ -416,13 +416,8 @@ private:
 
 QUARVEN_DRIVER_SCENE(Cockpit) {
     Context* context = scene.context;
-    PanelManager* panels = context->panelManager();
-    if (!panels || !panels->isLayoutLoaded()) {
-        driverSay("no layout");
-        return 1;
-    }
-    video::IVideoDriver* driver = scene.device->getVideoDriver();
-    driverSay("window %lu", static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
+    PanelManager* panels = driverLayoutScene(scene);
+    if (!panels) return 1;
     const int page = scene.args.size() >= 3 ? std::atoi(scene.args[2].c_str()) : 0;
     for (int i = 0; i < page; ++i) panels->nextPage();
     Map2D* map = nullptr;

@@ -96,13 +96,8 @@ private:
 
 QUARVEN_DRIVER_SCENE(Map3DPage) {
     Context* context = scene.context;
-    PanelManager* panels = context->panelManager();
-    if (!panels || !panels->isLayoutLoaded()) {
-        driverSay("no layout");
-        return 1;
-    }
-    video::IVideoDriver* driver = scene.device->getVideoDriver();
-    driverSay("window %lu", static_cast<unsigned long>(driver->getExposedVideoData().OpenGLLinux.X11Window));
+    PanelManager* panels = driverLayoutScene(scene);
+    if (!panels) return 1;
     auto* reporter = new Map3DPageReporter(scene.device->getGUIEnvironment(), panels);
     reporter->drop(); // the GUI root holds it
     while (scene.device->run() && !context->shallExit()) driverRunProgramFrame(scene);
