@@ -64,6 +64,18 @@ protected:
     unsigned long lineGround(std::pair<int, int> item) const {
         return windowPixel(display, std::stoul(window), item.first - 200, item.second - 8);
     }
+    // The first item is chosen when the list is filled; a tap on the second moves the highlight there and
+    // gives the first line the list's ground.
+    void tapMovesTheHighlight(std::pair<int, int> first, std::pair<int, int> second) {
+        ASSERT_TRUE(awaitCondition([&] { return lineGround(first) != lineGround(second); }, 10)) << "no line highlighted";
+        const unsigned long highlight = lineGround(first);
+        const unsigned long ground = lineGround(second);
+        ASSERT_NE(highlight, ground) << std::hex << highlight;
+        ASSERT_EQ(clickWindow(std::stoul(window), second.first, second.second), 0);
+        EXPECT_TRUE(awaitCondition([&] { return lineGround(second) == highlight; }, 10))
+            << std::hex << lineGround(second) << " instead of " << highlight;
+        EXPECT_EQ(lineGround(first), ground) << std::hex << lineGround(first);
+    }
 
     TempDir dir;
     ProgramRun run;
@@ -86,14 +98,7 @@ TEST_F(CheckListClicksTest, TappingTheNextItemHighlightsIt) {
     ASSERT_FALSE(window.empty());
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    // The first item is chosen when the list is filled.
-    const unsigned long highlight = lineGround(first);
-    const unsigned long ground = lineGround(second);
-    ASSERT_NE(highlight, ground) << std::hex << highlight;
-    ASSERT_EQ(clickWindow(std::stoul(window), second.first, second.second), 0);
-    EXPECT_TRUE(awaitCondition([&] { return lineGround(second) == highlight; }, 10))
-        << std::hex << lineGround(second) << " instead of " << highlight;
-    EXPECT_EQ(lineGround(first), ground) << std::hex << lineGround(first);
+    tapMovesTheHighlight(first, second);
 }
 
 // The same list where the pilot finds it: the demo set-up's checklist page
@@ -134,13 +139,5 @@ TEST_F(CheckListClicksTest, TheNextPageButtonLeadsToTheChecklistWhoseNextItemATa
 
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    // The first item is chosen when the list is filled.
-    ASSERT_TRUE(awaitCondition([&] { return lineGround(first) != lineGround(second); }, 10)) << "no line highlighted";
-    const unsigned long highlight = lineGround(first);
-    const unsigned long ground = lineGround(second);
-    ASSERT_NE(highlight, ground) << std::hex << highlight;
-    ASSERT_EQ(clickWindow(std::stoul(window), second.first, second.second), 0);
-    EXPECT_TRUE(awaitCondition([&] { return lineGround(second) == highlight; }, 10))
-        << std::hex << lineGround(second) << " instead of " << highlight;
-    EXPECT_EQ(lineGround(first), ground) << std::hex << lineGround(first);
+    tapMovesTheHighlight(first, second);
 }
