@@ -1,4 +1,5 @@
 #include "core/ContextAircraftHost.h"
+#include "core/ContextAssembly.h"
 
 #include <irrlicht.h>
 
@@ -143,4 +144,8 @@ void ContextAircraftHost::currentAircraft(std::string& name, std::string& callSi
     const Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
     name = profile ? profile->name : std::string();
     callSign = profile ? profile->callsign : std::string();
+}
+
+std::unique_ptr<IAircraftHost> createAircraftHost(Context* context) {
+    return std::make_unique<ContextAircraftHost>(context);
 }
