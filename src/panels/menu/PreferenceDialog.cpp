@@ -43,6 +43,7 @@ const wchar_t* const kNoAgreement = L"Error: Please read and accept the end-user
 // A layout reload inside the open dialog's screen change calls the dialog
 // again; the open one carries on and rebuilds itself.
 bool dialogOpen = false;
+const PreferenceDialog* running = nullptr;
 
 std::string pathOf(PreferenceDialogHost& host, const std::string& relative) {
     ICommonAppContext* app = host.getAppContext();
@@ -76,10 +77,14 @@ void startPreferenceDialog(PreferenceDialogHost& host, bool fromLayoutLoad, bool
     dialogOpen = true;
     {
         PreferenceDialog dialog(host, fromLayoutLoad, reloaded);
+        running = &dialog;
         dialog.run();
+        running = nullptr;
     }
     dialogOpen = false;
 }
+
+const PreferenceDialog* runningPreferenceDialog() { return running; }
 
 PreferenceDialog::PreferenceDialog(PreferenceDialogHost& host, bool fromLayoutLoad, bool reloaded,
                                    const StoredPreferences* pending)
