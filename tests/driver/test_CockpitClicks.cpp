@@ -1427,6 +1427,104 @@ TEST_F(CockpitClicksTest, TheSetupListReachesGeneralSetupRestoreDefaultAndExit) 
     EXPECT_EQ(status, 0) << transcript() << TempDir::read(run.errFile);
 }
 
+// The menu's "Edit Charts" with real taps and keys over the demo chart
+// package, the aircraft standing at Innsbruck's airport: the kind "WAYPOINT"
+// chosen from the kind list, "Create New", the form's boxes typed (an ident
+// and a place some 20 km east-north-east of the airport, clear of its symbols) and "Ok". The map then draws the
+// new waypoint where the scene says that place lies, and nothing changes at
+// the mirrored place west of the aircraft.
+class CockpitCustomWaypointTest : public CockpitDirectToTest {
+protected:
+    static constexpr double kLongitude = 11.60, kLatitude = 47.30;
+    std::vector<std::string> sceneArguments() const override {
+        return {std::to_string(kLongitude), std::to_string(kLatitude)};
+    }
+    // A picture of the window once two in a row agree inside the boxes (the map has drawn its tiles).
+    cockpit_probes::WindowCapture steadyCapture(const std::vector<irr::core::rect<int>>& boxes) const {
+        std::optional<cockpit_probes::WindowCapture> last;
+        awaitCondition(
+            [&] {
+                cockpit_probes::WindowCapture now = capture();
+                bool same = last.has_value();
+                for (const irr::core::rect<int>& box : boxes) same = same && differing(*last, now, box) == 0;
+                last.emplace(std::move(now));
+                return same;
+            },
+            30);
+        return *last;
+    }
+    // Taps the form's box of that label and types the text into it with real keys.
+    void typeInto(const std::string& label, const std::string& text) {
+        size_t before = lines().size();
+        tap(lastPlace("edit field " + label));
+        ASSERT_NE(awaitNew("ready " + label, before), "") << transcript();
+        ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
+        ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 " + text), 0);
+        ASSERT_NE(awaitNew("text " + label + " " + text, before), "") << transcript();
+    }
+};
+
+TEST_F(CockpitCustomWaypointTest, EditChartsCreatesAWaypointNearInnsbruckThatTheMapDraws) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, cockpit_probes::stateOf(0, 0, 3000, 0, 0));
+    const irr::core::rect<int> map = panel("2D-Map");
+    ASSERT_GT(map.getArea(), 0) << transcript();
+    const Place ship = centreOf(map);
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            const Place p = lastPlace("map point");
+            return p.x > ship.x + 20 && map.isPointInside({p.x, p.y}) && map.isPointInside({2 * ship.x - p.x, p.y});
+        },
+        60))
+        << "the map never centred on the aircraft with the place beside it\n" << transcript();
+    const Place point = lastPlace("map point");
+    const irr::core::rect<int> probe(point.x - 12, point.y - 12, point.x + 12, point.y + 12);
+    const irr::core::rect<int> mirrored(2 * ship.x - point.x - 12, point.y - 12, 2 * ship.x - point.x + 12,
+                                        point.y + 12);
+    const cockpit_probes::WindowCapture before = steadyCapture({probe, mirrored});
+    ASSERT_TRUE(before.valid());
+
+    ASSERT_NO_FATAL_FAILURE(openSetupList());
+    size_t at = lines().size();
+    tap(lastPlace("setup entry Edit Charts"));
+    ASSERT_NE(awaitNew("custom open", at), "") << transcript();
+    at = lines().size();
+    tap(placeOf("custom kind"));
+    ASSERT_NE(awaitNew("custom item WAYPOINT ", at), "") << transcript();
+    at = lines().size();
+    tap(lastPlace("custom item WAYPOINT"));
+    ASSERT_NE(awaitNew("custom chosen WAYPOINT", at), "") << transcript();
+    at = lines().size();
+    tap(placeOf("custom create"));
+    ASSERT_NE(awaitNew("edit open", at), "") << transcript();
+    ASSERT_NE(awaitNew("edit field Lat ", at), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(typeInto("Ident", "OWNWP"));
+    ASSERT_NO_FATAL_FAILURE(typeInto("Long", std::to_string(kLongitude).substr(0, 5)));
+    ASSERT_NO_FATAL_FAILURE(typeInto("Lat", std::to_string(kLatitude).substr(0, 5)));
+    // Enter ends the typing; the keyboard, which stands over the form's buttons, goes.
+    at = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
+    ASSERT_NE(awaitNew("keyboard hidden", at), "") << transcript();
+    at = lines().size();
+    tap(lastPlace("edit ok"));
+    ASSERT_NE(awaitNew("edit closed", at), "") << transcript();
+
+    std::optional<cockpit_probes::WindowCapture> after;
+    const bool drawn = awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return differing(before, *after, probe) >= 20;
+        },
+        30);
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        before.save(std::string(folder) + "/cockpit-before-own-waypoint.ppm");
+        after->save(std::string(folder) + "/cockpit-own-waypoint.ppm");
+    }
+    EXPECT_TRUE(drawn) << "the map shows nothing new where the waypoint lies\n" << transcript();
+    EXPECT_LT(differing(before, *after, mirrored), 20) << "the map changed where no waypoint is";
+}
+
 // A first start: the home has no "data/preferences.ini", so the start-up
 // stops at the preferences dialog (the driver's --ask-preferences). Real taps
 // on the places the dialog's report says: OK with nothing ticked is refused
