@@ -96,16 +96,30 @@ def rect(x1, y1, x2, y2):
     return "%.3f,%.3f,%.3f,%.3f" % (x1, y1, x2, y2)
 
 
-def profile_box(box, text, r):
-    ids = [p[0] for p in PROFILES]
+def group_box(group, box, text, r):
+    """A check box that excludes the other boxes of its group."""
+    ids = [g[0] for g in group]
     return dict(Type="CheckBox", Id=box, Text=text, Rect=r, Hides="-1", Switches="-1",
                 ExclusiveCounterParts=",".join(x for x in ids if x != box))
+
+
+def profile_box(box, text, r):
+    return group_box(PROFILES, box, text, r)
 
 
 def style_box(box, text, r):
-    ids = [s[0] for s in STYLE_BOXES]
-    return dict(Type="CheckBox", Id=box, Text=text, Rect=r, Hides="-1", Switches="-1",
-                ExclusiveCounterParts=",".join(x for x in ids if x != box))
+    return group_box(STYLE_BOXES, box, text, r)
+
+
+def agreement_and_ok(x1, x2, rows):
+    """The agreement box, its button, the remember box and OK, from x1 to x2, each in its (top, bottom) row."""
+    (a1, a2), (e1, e2), (r1, r2), (o1, o2) = rows
+    return [dict(Type="CheckBox", Id="caccept", Text="I accept the licence agreement", Rect=rect(x1, a1, x2, a2),
+                 Hides="-1", Switches="-1"),
+            dict(Type="Button", Id="beula", Text="Read the Agreement", Rect=rect(x1, e1, x2, e2)),
+            dict(Type="CheckBox", Id="cremember", Text="Do not ask again at start-up", Rect=rect(x1, r1, x2, r2),
+                 Hides="-1", Switches="-1"),
+            dict(Type="Button", Id="bok", Text="OK", Rect=rect(x1, o1, x2, o2))]
 
 
 def landscape_elements():
@@ -122,13 +136,7 @@ def landscape_elements():
         y = 0.100 + i * 0.070
         els.append(style_box(box, text, rect(0.525, y, 0.965, y + 0.060)))
     els.append(dict(Type="SpecialRectangle", Id="spreview", Rect=rect(0.525, 0.320, 0.965, 0.650)))
-    els.append(dict(Type="CheckBox", Id="caccept", Text="I accept the licence agreement",
-                    Rect=rect(0.525, 0.665, 0.965, 0.725), Hides="-1", Switches="-1"))
-    els.append(dict(Type="Button", Id="beula", Text="Read the Agreement", Rect=rect(0.525, 0.735, 0.965, 0.810)))
-    els.append(dict(Type="CheckBox", Id="cremember", Text="Do not ask again at start-up",
-                    Rect=rect(0.525, 0.820, 0.965, 0.880), Hides="-1", Switches="-1"))
-    els.append(dict(Type="Button", Id="bok", Text="OK", Rect=rect(0.525, 0.890, 0.965, 0.965)))
-    return els
+    return els + agreement_and_ok(0.525, 0.965, [(0.665, 0.725), (0.735, 0.810), (0.820, 0.880), (0.890, 0.965)])
 
 
 def portrait_elements():
@@ -147,13 +155,7 @@ def portrait_elements():
         y = 0.584 + i * 0.048
         els.append(style_box(box, text, rect(0.035, y, 0.560, y + 0.040)))
     els.append(dict(Type="SpecialRectangle", Id="spreview", Rect=rect(0.580, 0.584, 0.965, 0.720)))
-    els.append(dict(Type="CheckBox", Id="caccept", Text="I accept the licence agreement",
-                    Rect=rect(0.035, 0.735, 0.965, 0.775), Hides="-1", Switches="-1"))
-    els.append(dict(Type="Button", Id="beula", Text="Read the Agreement", Rect=rect(0.035, 0.785, 0.965, 0.835)))
-    els.append(dict(Type="CheckBox", Id="cremember", Text="Do not ask again at start-up",
-                    Rect=rect(0.035, 0.845, 0.965, 0.885), Hides="-1", Switches="-1"))
-    els.append(dict(Type="Button", Id="bok", Text="OK", Rect=rect(0.035, 0.900, 0.965, 0.985)))
-    return els
+    return els + agreement_and_ok(0.035, 0.965, [(0.735, 0.775), (0.785, 0.835), (0.845, 0.885), (0.900, 0.985)])
 
 
 def write_layout(name, els, ratio, comment):

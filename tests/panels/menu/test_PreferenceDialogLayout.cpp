@@ -9,13 +9,10 @@
 #include "gui/draw/font.h"
 #include "gui/widgets/GUI.h"
 #include "panels/menu/PreferenceDialog.h"
-#include "util/IniFile.h"
 #include "util/utf8.h"
 
 #include <IGUICheckBox.h>
 #include <IGUISkin.h>
-
-#include <filesystem>
 
 using namespace irr;
 
@@ -25,15 +22,10 @@ class PreferenceDialogLayoutTest : public PanelShellTest {
 protected:
     void SetUp() override {}
 
-    // A cockpit of that screen with the standard panel font (no size offset).
+    // A cockpit of that screen with the cockpit's own font.
     void boot(u32 width, u32 height) {
         start(width, height);
-        if (!std::filesystem::exists(home.path("media")))
-            std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
-        IniFile fontSettings;
-        fontSettings.setFromString("font = Ubuntu\\ (Regular)\n");
-        pm->loadFontSettingsFromIni(&fontSettings);
-        ASSERT_NE(pm->getFlexibleFont(), nullptr);
+        useCockpitFont();
     }
 };
 
