@@ -122,40 +122,42 @@ def agreement_and_ok(x1, x2, rows):
             dict(Type="Button", Id="bok", Text="OK", Rect=rect(x1, o1, x2, o2))]
 
 
-def landscape_elements():
-    """Two columns: the profiles on the left; styles, preview, agreement and OK on the right."""
-    els = [dict(Type="Text", Id="ttitle", Text="Preferences", Rect=rect(0.020, 0.005, 0.980, 0.075),
-                HAlign="Center", VAlign="Center"),
-           dict(Type="SpecialRectangle", Id="stotal0", Rect=rect(0.020, 0.090, 0.490, 0.975)),
-           dict(Type="SpecialRectangle", Id="stotal1", Rect=rect(0.510, 0.090, 0.980, 0.975))]
-    for i, (box, area, text) in enumerate(PROFILES):
-        y = 0.100 + i * 0.175
-        els.append(profile_box(box, text, rect(0.035, y, 0.475, y + 0.060)))
-        els.append(dict(Type="SpecialRectangle", Id=area, Rect=rect(0.045, y + 0.065, 0.475, y + 0.165)))
-    for i, (box, text) in enumerate(STYLE_BOXES):
-        y = 0.100 + i * 0.070
-        els.append(style_box(box, text, rect(0.525, y, 0.965, y + 0.060)))
-    els.append(dict(Type="SpecialRectangle", Id="spreview", Rect=rect(0.525, 0.320, 0.965, 0.650)))
-    return els + agreement_and_ok(0.525, 0.965, [(0.665, 0.725), (0.735, 0.810), (0.820, 0.880), (0.890, 0.965)])
+# Where each orientation puts the dialog's parts, in fractions of the dialog.
+# profiles / styles: the x range of the boxes, the first box's top, the step from box to box and a box's height;
+# a profile's description rectangle starts "area" (left inset, gap below its box, height) under its box.
+LANDSCAPE = dict(
+    # Two columns: the profiles on the left; styles, preview, agreement and OK on the right.
+    title=(0.020, 0.005, 0.980, 0.075), panes=[(0.020, 0.090, 0.490, 0.975), (0.510, 0.090, 0.980, 0.975)],
+    profiles=(0.035, 0.475, 0.100, 0.175, 0.060), area=(0.010, 0.005, 0.100),
+    styles=(0.525, 0.965, 0.100, 0.070, 0.060), preview=(0.525, 0.320, 0.965, 0.650),
+    agreement=(0.525, 0.965, [(0.665, 0.725), (0.735, 0.810), (0.820, 0.880), (0.890, 0.965)]))
+PORTRAIT = dict(
+    # One column: the profiles across the whole width at the top; below them the styles beside the preview,
+    # then the agreement, remember and OK. Half the width of a portrait screen cuts the longer captions, so
+    # nothing stands side by side that needs the width.
+    title=(0.020, 0.003, 0.980, 0.045), panes=[(0.020, 0.052, 0.980, 0.562), (0.020, 0.574, 0.980, 0.995)],
+    profiles=(0.035, 0.965, 0.060, 0.100, 0.036), area=(0.015, 0.002, 0.058),
+    styles=(0.035, 0.560, 0.584, 0.048, 0.040), preview=(0.580, 0.584, 0.965, 0.720),
+    agreement=(0.035, 0.965, [(0.735, 0.775), (0.785, 0.835), (0.845, 0.885), (0.900, 0.985)]))
 
 
-def portrait_elements():
-    """One column: the profiles across the whole width at the top; below them the styles beside the
-    preview, then the agreement, remember and OK. Half the width of a portrait screen cuts the longer
-    captions, so nothing stands side by side that needs the width."""
-    els = [dict(Type="Text", Id="ttitle", Text="Preferences", Rect=rect(0.020, 0.003, 0.980, 0.045),
-                HAlign="Center", VAlign="Center"),
-           dict(Type="SpecialRectangle", Id="stotal0", Rect=rect(0.020, 0.052, 0.980, 0.562)),
-           dict(Type="SpecialRectangle", Id="stotal1", Rect=rect(0.020, 0.574, 0.980, 0.995))]
+def elements(g):
+    els = [dict(Type="Text", Id="ttitle", Text="Preferences", Rect=rect(*g["title"]), HAlign="Center",
+                VAlign="Center")]
+    els += [dict(Type="SpecialRectangle", Id="stotal%d" % i, Rect=rect(*pane)) for i, pane in enumerate(g["panes"])]
+    x1, x2, top, step, height = g["profiles"]
+    inset, gap, area_height = g["area"]
     for i, (box, area, text) in enumerate(PROFILES):
-        y = 0.060 + i * 0.100
-        els.append(profile_box(box, text, rect(0.035, y, 0.965, y + 0.036)))
-        els.append(dict(Type="SpecialRectangle", Id=area, Rect=rect(0.050, y + 0.038, 0.965, y + 0.096)))
+        y = top + i * step
+        els.append(profile_box(box, text, rect(x1, y, x2, y + height)))
+        below = y + height + gap
+        els.append(dict(Type="SpecialRectangle", Id=area, Rect=rect(x1 + inset, below, x2, below + area_height)))
+    x1, x2, top, step, height = g["styles"]
     for i, (box, text) in enumerate(STYLE_BOXES):
-        y = 0.584 + i * 0.048
-        els.append(style_box(box, text, rect(0.035, y, 0.560, y + 0.040)))
-    els.append(dict(Type="SpecialRectangle", Id="spreview", Rect=rect(0.580, 0.584, 0.965, 0.720)))
-    return els + agreement_and_ok(0.035, 0.965, [(0.735, 0.775), (0.785, 0.835), (0.845, 0.885), (0.900, 0.985)])
+        y = top + i * step
+        els.append(style_box(box, text, rect(x1, y, x2, y + height)))
+    els.append(dict(Type="SpecialRectangle", Id="spreview", Rect=rect(*g["preview"])))
+    return els + agreement_and_ok(*g["agreement"])
 
 
 def write_layout(name, els, ratio, comment):
@@ -175,10 +177,10 @@ def write_layout(name, els, ratio, comment):
 
 
 def write_layouts():
-    write_layout("optimized_new.gui", landscape_elements(), "1.6",
+    write_layout("optimized_new.gui", elements(LANDSCAPE), "1.6",
                  "the usage\n; profiles on the left, each over its description rectangle; the chart styles, the preview,\n"
                  "; the agreement and OK on the right.")
-    write_layout("optimized_new_portrait.gui", portrait_elements(), "0.5625",
+    write_layout("optimized_new_portrait.gui", elements(PORTRAIT), "0.5625",
                  "portrait:\n; the usage profiles over the whole width, each over its description rectangle; below them\n"
                  "; the chart styles beside the preview, then the agreement and OK.")
 
