@@ -41,7 +41,9 @@
 // (a settings form, a calibration screen), else "cancel button none";
 // the weather dialog "weather open|closed" with "weather airports|request|close
 // <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
-// whenever its page changes while it is open.
+// whenever its page changes while it is open. The window of the pilot's own
+// chart elements and the element form as CustomElementsReport says them.
+#include "CustomElementsReport.h"
 #include "DriverScenes.h"
 #include "PackagesReport.h"
 #include "ProcedureSetupsReport.h"
@@ -251,6 +253,7 @@ private:
             place("bar next", bar->barButton(Menu::kNextPage));
             place("bar calibration", bar->barButton(Menu::kCalibration));
         });
+        customElements.update(Environment, bar, input, rowHeight);
         const bool setupOpen = bar->setupWindow()->isVisible();
         say(setupLine, setupOpen ? "setup open" : "setup closed", [&] {
             if (!setupOpen) return;
@@ -409,6 +412,7 @@ private:
     ProcedureSetupsReport holdingSetup{"holding open", "holding closed"};
     ProcedureSetupsReport interceptSetup{"intercept open", "intercept closed"};
     TextEntryReporter textEntry;
+    CustomElementsReport customElements;
     std::string lastProcedure;
 };
 

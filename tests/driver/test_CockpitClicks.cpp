@@ -76,6 +76,10 @@ protected:
                                                           {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}};
         for (const auto& v : extraEnvironment()) environment[v.first] = v.second;
         run = start(QUARVEN_TEST_DRIVER, arguments, environment, dir);
+        if (!startsAtPreferences()) awaitCockpit();
+    }
+    // The cockpit page has come up: its window and panels as the scene says them.
+    void awaitCockpit() {
         ASSERT_NE(awaitNew("map buttons hidden", 0, 90), "") << TempDir::read(run.errFile);
         for (const std::string& line : lines()) {
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0, name = 0;
@@ -97,6 +101,8 @@ protected:
     virtual std::vector<std::string> sceneArguments() const { return {}; }
     virtual std::vector<std::string> driverOptions() const { return {}; }
     virtual std::map<std::string, std::string> extraEnvironment() const { return {}; }
+    // The start-up stops at the first-run preferences dialog: the test answers it, then awaits the cockpit.
+    virtual bool startsAtPreferences() const { return false; }
 
     std::vector<std::string> lines() const {
         std::vector<std::string> all;
@@ -192,6 +198,27 @@ protected:
         ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
     }
     std::string transcript() const { return TempDir::read(run.outFile); }
+    // The menu button and the gear icon open the setup list.
+    void openSetupList() {
+        size_t before = lines().size();
+        tap(placeOf("bar menu"));
+        ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+        before = lines().size();
+        tap(placeOf("setup gear"));
+        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
+        ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
+    }
+    // "General Setup" of the setup list opens the settings form; its Cancel closes it.
+    void openAndCancelGeneralSetup() {
+        ASSERT_NO_FATAL_FAILURE(openSetupList());
+        size_t before = lines().size();
+        tap(lastPlace("setup entry General Setup"));
+        ASSERT_NE(awaitNew("setup list closed", before), "") << transcript();
+        ASSERT_NE(awaitNew("cancel at ", before, 30), "") << "the settings form\n" << transcript();
+        before = lines().size();
+        tap(placeOf("cancel at"));
+        ASSERT_NE(awaitNew("cancel button none", before), "") << transcript();
+    }
 
     TempDir dir;
     uint16_t port = 0;
@@ -1377,27 +1404,11 @@ TEST_F(CockpitDozOzeTerrainTest, PGRMHCarriesTheHeightAboveTheToolsGroundThatThe
 // "Exit" asks too, and "Yes" ends the program with status 0.
 TEST_F(CockpitClicksTest, TheSetupListReachesGeneralSetupRestoreDefaultAndExit) {
     ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
-    const auto openSetupList = [&] {
-        size_t before = lines().size();
-        tap(placeOf("bar menu"));
-        ASSERT_NE(awaitNew("setup open", before), "") << transcript();
-        before = lines().size();
-        tap(placeOf("setup gear"));
-        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
-        ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
-    };
-    ASSERT_NO_FATAL_FAILURE(openSetupList());
-    size_t before = lines().size();
-    tap(lastPlace("setup entry General Setup"));
-    ASSERT_NE(awaitNew("setup list closed", before), "") << transcript();
-    ASSERT_NE(awaitNew("cancel at ", before, 30), "") << "the settings form\n" << transcript();
-    before = lines().size();
-    tap(placeOf("cancel at"));
-    ASSERT_NE(awaitNew("cancel button none", before), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(openAndCancelGeneralSetup());
 
     const std::string settings = TempDir::read(dir.path("data/config.ini"));
     ASSERT_NO_FATAL_FAILURE(openSetupList());
-    before = lines().size();
+    size_t before = lines().size();
     tap(lastPlace("setup entry Restore Default Config"));
     ASSERT_NE(awaitNew("box text Do you really want to restore the default configuration?", before), "")
         << transcript();
@@ -1414,6 +1425,166 @@ TEST_F(CockpitClicksTest, TheSetupListReachesGeneralSetupRestoreDefaultAndExit) 
     const int status = waitFor(run, 30);
     run.pid = 0;
     EXPECT_EQ(status, 0) << transcript() << TempDir::read(run.errFile);
+}
+
+// The menu's "Edit Charts" with real taps and keys over the demo chart
+// package, the aircraft standing at Innsbruck's airport: the kind "WAYPOINT"
+// chosen from the kind list, "Create New", the form's boxes typed (an ident
+// and a place some 20 km east-north-east of the airport, clear of its symbols) and "Ok". The map then draws the
+// new waypoint where the scene says that place lies, and nothing changes at
+// the mirrored place west of the aircraft.
+class CockpitCustomWaypointTest : public CockpitDirectToTest {
+protected:
+    static constexpr double kLongitude = 11.60, kLatitude = 47.30;
+    std::vector<std::string> sceneArguments() const override {
+        return {std::to_string(kLongitude), std::to_string(kLatitude)};
+    }
+    // A picture of the window once two in a row agree inside the boxes (the map has drawn its tiles).
+    cockpit_probes::WindowCapture steadyCapture(const std::vector<irr::core::rect<int>>& boxes) const {
+        std::optional<cockpit_probes::WindowCapture> last;
+        awaitCondition(
+            [&] {
+                cockpit_probes::WindowCapture now = capture();
+                bool same = last.has_value();
+                for (const irr::core::rect<int>& box : boxes) same = same && differing(*last, now, box) == 0;
+                last.emplace(std::move(now));
+                return same;
+            },
+            30);
+        return *last;
+    }
+    // Taps the form's box of that label and types the text into it with real keys.
+    void typeInto(const std::string& label, const std::string& text) {
+        size_t before = lines().size();
+        tap(lastPlace("edit field " + label));
+        ASSERT_NE(awaitNew("ready " + label, before), "") << transcript();
+        ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
+        ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 " + text), 0);
+        ASSERT_NE(awaitNew("text " + label + " " + text, before), "") << transcript();
+    }
+};
+
+TEST_F(CockpitCustomWaypointTest, EditChartsCreatesAWaypointNearInnsbruckThatTheMapDraws) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, cockpit_probes::stateOf(0, 0, 3000, 0, 0));
+    const irr::core::rect<int> map = panel("2D-Map");
+    ASSERT_GT(map.getArea(), 0) << transcript();
+    const Place ship = centreOf(map);
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            const Place p = lastPlace("map point");
+            return p.x > ship.x + 20 && map.isPointInside({p.x, p.y}) && map.isPointInside({2 * ship.x - p.x, p.y});
+        },
+        60))
+        << "the map never centred on the aircraft with the place beside it\n" << transcript();
+    const Place point = lastPlace("map point");
+    const irr::core::rect<int> probe(point.x - 12, point.y - 12, point.x + 12, point.y + 12);
+    const irr::core::rect<int> mirrored(2 * ship.x - point.x - 12, point.y - 12, 2 * ship.x - point.x + 12,
+                                        point.y + 12);
+    const cockpit_probes::WindowCapture before = steadyCapture({probe, mirrored});
+    ASSERT_TRUE(before.valid());
+
+    ASSERT_NO_FATAL_FAILURE(openSetupList());
+    size_t at = lines().size();
+    tap(lastPlace("setup entry Edit Charts"));
+    ASSERT_NE(awaitNew("custom open", at), "") << transcript();
+    at = lines().size();
+    tap(placeOf("custom kind"));
+    ASSERT_NE(awaitNew("custom item WAYPOINT ", at), "") << transcript();
+    at = lines().size();
+    tap(lastPlace("custom item WAYPOINT"));
+    ASSERT_NE(awaitNew("custom chosen WAYPOINT", at), "") << transcript();
+    at = lines().size();
+    tap(placeOf("custom create"));
+    ASSERT_NE(awaitNew("edit open", at), "") << transcript();
+    ASSERT_NE(awaitNew("edit field Lat ", at), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(typeInto("Ident", "OWNWP"));
+    ASSERT_NO_FATAL_FAILURE(typeInto("Long", std::to_string(kLongitude).substr(0, 5)));
+    ASSERT_NO_FATAL_FAILURE(typeInto("Lat", std::to_string(kLatitude).substr(0, 5)));
+    // Enter ends the typing; the keyboard, which stands over the form's buttons, goes.
+    at = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
+    ASSERT_NE(awaitNew("keyboard hidden", at), "") << transcript();
+    at = lines().size();
+    tap(lastPlace("edit ok"));
+    ASSERT_NE(awaitNew("edit closed", at), "") << transcript();
+
+    std::optional<cockpit_probes::WindowCapture> after;
+    const bool drawn = awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return differing(before, *after, probe) >= 20;
+        },
+        30);
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        before.save(std::string(folder) + "/cockpit-before-own-waypoint.ppm");
+        after->save(std::string(folder) + "/cockpit-own-waypoint.ppm");
+    }
+    EXPECT_TRUE(drawn) << "the map shows nothing new where the waypoint lies\n" << transcript();
+    EXPECT_LT(differing(before, *after, mirrored), 20) << "the map changed where no waypoint is";
+}
+
+// A first start: the home has no "data/preferences.ini", so the start-up
+// stops at the preferences dialog (the driver's --ask-preferences). Real taps
+// on the places the dialog's report says: OK with nothing ticked is refused
+// and stores nothing; a profile, a style and the agreement ticked, OK writes
+// the choice and the cockpit page comes up; its menu then reaches the general
+// settings form, whose Cancel brings the cockpit back, its bar taking taps.
+class FirstStartClicksTest : public CockpitClicksTest {
+protected:
+    // The started home comes with accepted preferences: an empty home has none.
+    void prepareHome() override { std::filesystem::remove(dir.path("data/preferences.ini")); }
+    std::vector<std::string> driverOptions() const override { return {"--ask-preferences"}; }
+    bool startsAtPreferences() const override { return true; }
+
+    // Ticks a box of the dialog and waits for the dialog to show it ticked.
+    void tick(const std::string& id) {
+        const size_t before = lines().size();
+        tap(placeOf("prefs " + id));
+        ASSERT_NE(awaitNew("prefs checked " + id + " 1", before), "") << transcript();
+    }
+};
+
+TEST_F(FirstStartClicksTest, ThePreferencesAcceptedByTapsLeadToTheCockpitAndItsSetupList) {
+    ASSERT_NE(awaitNew("prefs bok ", 0, 90), "") << transcript() << TempDir::read(run.errFile);
+    window = lastLine("window ").substr(7);
+    ASSERT_FALSE(window.empty()) << transcript();
+    ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window), 0);
+    for (const char* id : {"cdefault", "cglider", "cvfr", "cifr", "cifrhigh", "cdark", "clight", "clighttiles",
+                           "caccept", "cremember"})
+        EXPECT_NE(awaitNew(std::string("prefs checked ") + id + " 0", 0, 5), "") << id << " starts unticked";
+
+    size_t before = lines().size();
+    tap(placeOf("prefs bok"));
+    ASSERT_NE(awaitNew("prefs box Error: Please select your profile.", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("prefs boxok"));
+    ASSERT_NE(awaitNew("gone prefs boxok", before), "") << transcript();
+    EXPECT_EQ(lastLine("preferences "), "preferences open") << "a refusal keeps the dialog";
+    EXPECT_FALSE(std::filesystem::exists(dir.path("data/preferences.ini"))) << "nothing is stored before OK";
+
+    ASSERT_NO_FATAL_FAILURE(tick("cvfr"));
+    ASSERT_NO_FATAL_FAILURE(tick("clight"));
+    ASSERT_NO_FATAL_FAILURE(tick("caccept"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("data/preferences.ini")));
+    before = lines().size();
+    tap(placeOf("prefs bok"));
+    ASSERT_NE(awaitNew("preferences closed", before), "") << transcript();
+    ASSERT_TRUE(std::filesystem::exists(dir.path("data/preferences.ini"))) << "OK writes the choice";
+    const IniFile stored(dir.path("data/preferences.ini"));
+    EXPECT_EQ(stored.get("", "settings"), "2");
+    EXPECT_EQ(stored.get("", "style"), "1");
+    EXPECT_EQ(stored.get("", "acceptEULA"), "1");
+    EXPECT_EQ(stored.get("", "remember"), "0");
+
+    ASSERT_NO_FATAL_FAILURE(awaitCockpit());
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(openAndCancelGeneralSetup());
+    // The cockpit's own frames run again: its bar turns the page.
+    before = lines().size();
+    tap(placeOf("bar next"));
+    EXPECT_NE(awaitNew("page 1", before), "") << transcript();
 }
 
 // The demo page flying on the device's own sensors, as the demo's internal
