@@ -41,11 +41,13 @@
 // (a settings form, a calibration screen), else "cancel button none";
 // the weather dialog "weather open|closed" with "weather airports|request|close
 // <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
-// whenever its page changes while it is open.
+// whenever its page changes while it is open. The page's vertical profile and
+// the plan's planned altitude as SideViewReport says them.
 #include "DriverScenes.h"
 #include "PackagesReport.h"
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
+#include "SideViewReport.h"
 #include "TextEntryReporter.h"
 
 #include "core/Context.h"
@@ -111,6 +113,7 @@ public:
         if (shell) sayMenu();
         packages.update(Environment, rowHeight);
         procedures.update(plan, rowHeight);
+        profile.update(sideView, plan);
         if (plan) {
             holdingSetup.update(dynamic_cast<HoldingProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::HOLDING)),
                                 nullptr);
@@ -399,6 +402,8 @@ public:
     ProcedureManager* plan = nullptr;
     // The on-screen input, whose keyboard and tap marking TextEntryReporter tells.
     const InputSystem* input = nullptr;
+    // The page's vertical profile, said by SideViewReport with the plan's planned altitude; null: only the altitude.
+    SideViewPanel* sideView = nullptr;
     // The weather manager whose dialog is said; null: not said.
     FISDataManager* weather = nullptr;
     // The package screens said (PackagesReport); a null manager: not said.
@@ -406,6 +411,7 @@ public:
 
 private:
     ProceduresReport procedures;
+    SideViewReport profile;
     ProcedureSetupsReport holdingSetup{"holding open", "holding closed"};
     ProcedureSetupsReport interceptSetup{"intercept open", "intercept closed"};
     TextEntryReporter textEntry;
@@ -423,6 +429,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     Map2D* map = nullptr;
     Compass* compass = nullptr;
     GlideInfoPanel* glide = nullptr;
+    SideViewPanel* sideView = nullptr;
     core::rect<s32> mapRect;
     const std::vector<IPanel*>& list = panels->getPanels();
     for (size_t i = 0; i < list.size(); ++i) {
@@ -438,6 +445,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
         if (!map && (map = dynamic_cast<Map2D*>(list[i]))) mapRect = r;
         if (!compass) compass = dynamic_cast<Compass*>(list[i]);
         if (!glide) glide = dynamic_cast<GlideInfoPanel*>(list[i]);
+        if (!sideView) sideView = dynamic_cast<SideViewPanel*>(list[i]);
     }
     CheckListPanel* checklist = nullptr;
     for (IPanel* p : list)
@@ -448,6 +456,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->shell = panels;
     reporter->details = panels->details().getDetailsView();
     reporter->glide = glide;
+    reporter->sideView = sideView;
     reporter->checklist = checklist;
     reporter->plan = context->procedureManager();
     reporter->input = context->inputSystem();
