@@ -23,7 +23,28 @@
 
 namespace {
 
-class SideViewPixelTest : public InstrumentTest<GLDeviceTest> {};
+class SideViewPixelTest : public InstrumentTest<GLDeviceTest> {
+protected:
+    // The plan's newest profile over 256 points (a 320-pixel screen) east from
+    // (11, 47): low ground (600 m) on the left half, a ridge of 1400 m on the
+    // right; its airspaces filled in already or left to the view.
+    PointCall* giveRidgeProfile(bool filled) {
+        ProcedureManager* plan = context->procedureManager();
+        const unsigned n = ProcedureManager::getSideViewPoints();
+        auto* pc = new PointCall(plan, n, 1.0, 20000.0);
+        for (unsigned i = 0; i < n; ++i) {
+            pc->points[i] = ChartPosition{11.0 + 0.25 * i / n, 47.0};
+            pc->heights[i] = i < n / 2 ? 600.0f : 1400.0f;
+            pc->plannedAltitudes[i] = 0.0f;
+            pc->courseFlags[i] = 0;
+        }
+        pc->minHeight = 600.0f;
+        pc->maxHeight = 1400.0f;
+        pc->fillStarted = pc->fillFinished = filled;
+        plan->OnPointCallResult(pc);
+        return pc;
+    }
+};
 
 bool close(irr::video::SColor a, irr::video::SColor b, int tolerance) {
     return std::abs(int(a.getRed()) - int(b.getRed())) <= tolerance &&
@@ -32,22 +53,9 @@ bool close(irr::video::SColor a, irr::video::SColor b, int tolerance) {
 }
 
 TEST_F(SideViewPixelTest, TerrainSkyAircraftAndTheInterestingPoint) {
-    ProcedureManager* plan = context->procedureManager();
-    ASSERT_NE(plan, nullptr);
-    const unsigned n = ProcedureManager::getSideViewPoints();
-    ASSERT_EQ(n, 256u); // a 320-pixel screen
-    // Low ground (600 m) on the left half, a ridge of 1400 m on the right.
-    auto* pc = new PointCall(plan, n, 1.0, 20000.0);
-    for (unsigned i = 0; i < n; ++i) {
-        pc->points[i] = ChartPosition{11.0 + 0.25 * i / n, 47.0};
-        pc->heights[i] = i < n / 2 ? 600.0f : 1400.0f;
-        pc->plannedAltitudes[i] = 0.0f;
-        pc->courseFlags[i] = 0;
-    }
-    pc->minHeight = 600.0f;
-    pc->maxHeight = 1400.0f;
-    pc->fillStarted = pc->fillFinished = true;
-    plan->OnPointCallResult(pc);
+    ASSERT_NE(context->procedureManager(), nullptr);
+    ASSERT_EQ(ProcedureManager::getSideViewPoints(), 256u); // a 320-pixel screen
+    PointCall* pc = giveRidgeProfile(true);
     setValue(ISensorData::ALTITUDE, 1800.0);
     auto& position = sensor->record<Position_Data>(ISensorData::POSITION);
     position.longitude = pc->points[200].longitude;
@@ -97,20 +105,9 @@ TEST_F(SideViewPixelTest, AnAirspaceOfTheChartShowsAsABandBetweenItsLimits) {
     c.top = 7000;
     c.bottomReference = c.topReference = AirspaceElement::MSL;
     ASSERT_NE(openFixtureCharts(context, c), nullptr);
-    ProcedureManager* plan = context->procedureManager();
-    ASSERT_NE(plan, nullptr);
-    const unsigned n = ProcedureManager::getSideViewPoints();
-    ASSERT_EQ(n, 256u);
-    auto* pc = new PointCall(plan, n, 1.0, 20000.0);
-    for (unsigned i = 0; i < n; ++i) {
-        pc->points[i] = ChartPosition{11.0 + 0.25 * i / n, 47.0};
-        pc->heights[i] = i < n / 2 ? 600.0f : 1400.0f;
-        pc->plannedAltitudes[i] = 0.0f;
-        pc->courseFlags[i] = 0;
-    }
-    pc->minHeight = 600.0f;
-    pc->maxHeight = 1400.0f;
-    plan->OnPointCallResult(pc);
+    ASSERT_NE(context->procedureManager(), nullptr);
+    ASSERT_EQ(ProcedureManager::getSideViewPoints(), 256u);
+    PointCall* pc = giveRidgeProfile(false);
     setValue(ISensorData::ALTITUDE, 1800.0);
 
     SideViewPanel panel(context->panelEnvironment());
