@@ -25,6 +25,7 @@
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
 // dialog closed". "field ALTITUDE_AGL <text>" with the value text of the
 // page's height above ground field ("n/A" while the height is unknown).
+// The page's vertical profile and the plan's planned altitude as SideViewReport says them.
 // And what ProceduresReport says of the procedures dialog and the plan, and
 // ProcedureSetupsReport of the holding and intercept set-ups ("holding
 // open|closed", "intercept open|closed"), with TextEntryReporter's lines of
@@ -41,8 +42,7 @@
 // (a settings form, a calibration screen), else "cancel button none";
 // the weather dialog "weather open|closed" with "weather airports|request|close
 // <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
-// whenever its page changes while it is open. The page's vertical profile and
-// the plan's planned altitude as SideViewReport says them.
+// whenever its page changes while it is open.
 #include "DriverScenes.h"
 #include "PackagesReport.h"
 #include "ProcedureSetupsReport.h"
