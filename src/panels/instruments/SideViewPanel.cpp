@@ -156,6 +156,7 @@ void SideViewPanel::OnPageChange() {
     buttonsShown = false;
     setGUIVisible(false);
     recompute = true;
+    fitBase = topAltitude;
     PanelManager* shell = environment.panelManager();
     buttons[FULL_SCREEN]->setText(shell && shell->getFullScreenPanel() == this ? L"-> <-" : L"<-->");
     buttons[MODE]->setText(procedures && procedures->getForceNoFPLPC() ? L"VS" : L"FPL");
@@ -163,6 +164,7 @@ void SideViewPanel::OnPageChange() {
 
 void SideViewPanel::OnProcedureChanged() {
     topAltitude = 0.0;
+    fitBase = 0.0;
     recompute = true;
 }
 
@@ -239,7 +241,7 @@ void SideViewPanel::fitScale(const PointCall& profile) {
     const double minH = terrainKnown ? profile.minHeight : 0.0;
     const double maxH = terrainKnown ? profile.maxHeight : 0.0;
     if (recompute) {
-        topAltitude = std::max(topAltitude, maxH + 0.5 * (maxH - minH));
+        topAltitude = std::max(fitBase, maxH + 0.5 * (maxH - minH));
         const auto* altitude = defaultRecord<Altitude_Data>(environment.sensorManager(), ISensorData::ALTITUDE);
         if (altitude && std::isfinite(altitude->value))
             topAltitude = std::max({altitude->value + 300.0, 1.5 * altitude->value, topAltitude});

@@ -168,6 +168,10 @@ private:
     irr::s32 buttonWidth = 0;
     double topAltitude = 0.0;
     bool recompute = true;
+    // The top a fit starts from (0 after a plan change or "Center"): a fit
+    // against an older profile while the newest is pending is not carried into
+    // the fit against the newest.
+    double fitBase = 0.0;
     double altitudeRange = 1.0;
     double scaleFloor = 0.0, scaleTop = 0.0;
     bool terrainKnown = false;

@@ -114,6 +114,29 @@ TEST_F(SideViewTest, AFitDuringAPendingPlanProfileIsDoneAgainForTheNewProfile) {
     EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 3000.0);
 }
 
+// The other way round: the track's profile over high ridges is still drawn
+// while the plan's profile along the valley is pending. The fit made against
+// the ridges must not stay once the valley's profile shows, or its ground and
+// the planned altitudes sit squeezed at the foot of the view.
+TEST_F(SideViewTest, AFitAgainstTheOldHighProfileIsNotKeptForALowPlanProfile) {
+    setValue(ISensorData::ALTITUDE, 900.0);
+    giveProfile(64, [](unsigned i) { return i < 32 ? 600.0f : 2800.0f; });
+    auto* leg = new KnobProcedure;
+    plan->addProcedure(leg);
+    plan->calculateCourseList(true, false);
+    panel->OnProcedureChanged();
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 2800.0 + 0.5 * 2200.0); // fitted to the ridges still shown
+    giveProfile(64, [](unsigned i) { return 580.0f + i; }); // 580 m to 643 m
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 1350.0); // max(900 + 300, 1.5 x 900, 643 + 31.5)
+    // A page change fits again but keeps a zoom the terrain allows.
+    panel->setTopAltitude(2000.0);
+    panel->OnPageChange();
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 2000.0);
+}
+
 TEST_F(SideViewTest, AProfileWithoutTerrainDataKeepsAScaleAndDropsAbsurdAltitudes) {
     setValue(ISensorData::ALTITUDE, 1200.0);
     const float absurd[] = {NAN, 1e30f, -1e30f, INFINITY};
