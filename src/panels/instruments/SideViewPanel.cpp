@@ -55,6 +55,8 @@ constexpr double kLowestTopAboveFloor = 20.0;
 constexpr double kZoomStep = 1.5;
 // The aircraft turns from white on the profile to black this far beside it (m).
 constexpr double kBesideProfile = 9260.0;
+// Room beside a button's caption (px), both sides together.
+constexpr irr::s32 kCaptionPad = 8;
 // "No altitude" of an airspace limit.
 constexpr double kNoLimit = -999999.0;
 
@@ -190,6 +192,15 @@ core::rect<s32> SideViewPanel::expandedRectangle(core::rect<s32> target) const {
     return target;
 }
 
+s32 SideViewPanel::widestCaption() const {
+    gui::IGUIFont* font = gui->getSkin() ? gui->getSkin()->getFont(gui::EGDF_BUTTON) : nullptr;
+    s32 widest = 0;
+    if (font)
+        for (const gui::IGUIButton* button : buttons)
+            if (button) widest = std::max(widest, static_cast<s32>(font->getDimension(button->getText()).Width));
+    return widest;
+}
+
 void SideViewPanel::layoutButtons() {
     const s32 q = area.getHeight() / 4;
     const s32 right = area.LowerRightCorner.X;
@@ -284,7 +295,11 @@ void SideViewPanel::drawText(const std::wstring& text, core::rect<s32> box, vide
 
 void SideViewPanel::render(core::rect<s32> target) {
     drawer->setAutoResetTransformEnabled(false);
-    buttonWidth = static_cast<s32>(0.1 * target.getWidth());
+    // A tenth of the panel, but never narrower than the widest caption: in a
+    // half-width profile the tenth cut "Center" to "Cente". At most a quarter,
+    // so the two button columns leave the profile its middle.
+    buttonWidth = std::min(std::max(static_cast<s32>(0.1 * target.getWidth()), widestCaption() + kCaptionPad),
+                           target.getWidth() / 4);
     if (expanded) target = expandedRectangle(target);
     area = target;
     layoutButtons();

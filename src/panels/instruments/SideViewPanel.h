@@ -112,6 +112,8 @@ private:
     PointCall* chooseProfile(irr::core::rect<irr::s32> target);
     void fitScale(const PointCall& profile);
     void layoutButtons();
+    // The widest of the buttons' present captions in the button font (px).
+    irr::s32 widestCaption() const;
     irr::core::rect<irr::s32> expandedRectangle(irr::core::rect<irr::s32> target) const;
     // The drawing steps of a frame with a profile.
     void drawAirspaces(const PointCall& profile);
