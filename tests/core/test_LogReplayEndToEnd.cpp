@@ -93,17 +93,8 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     // which closes the log with its index.
     MenuWindowsRun recording;
     ASSERT_TRUE(recording.launch(home.dir, {}, kEnvironment)) << recording.transcript();
-    ASSERT_TRUE(recording.openSetupEntry("Forwarding")) << recording.transcript();
-    ASSERT_TRUE(recording.tap("method LogFile")) << recording.transcript();
-    const size_t before = recording.mark();
-    ASSERT_TRUE(recording.tap("forwarding add")) << recording.transcript();
-    ASSERT_FALSE(recording.awaitNew("keyboard shown", before).empty()) << recording.transcript();
-    ASSERT_TRUE(recording.key("ctrl+a BackSpace"));
-    ASSERT_TRUE(recording.type("flight"));
-    ASSERT_FALSE(recording.awaitNew("text namebox flight", before).empty()) << recording.transcript();
-    ASSERT_TRUE(recording.key("Return"));
-    ASSERT_FALSE(recording.awaitNew("forwarders 1 ", before).empty())
-        << "the recording did not start\n" << recording.transcript();
+    const std::string failed = recording.startFlightLog("flight", false);
+    ASSERT_EQ(failed, "") << "the recording did not start\n" << recording.transcript();
     // The flight's own pace: each moment is flown for its time.
     std::this_thread::sleep_for(std::chrono::seconds(kClimbSeconds));
     sender.set(descent.state);

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,29 +41,12 @@ public:
         return driverCommand("xdotool windowfocus --sync " + window) == 0;
     }
 
-    std::vector<std::string> lines() const {
-        std::vector<std::string> all;
-        std::istringstream out(TempDir::read(run.outFile));
-        for (std::string line; std::getline(out, line);) all.push_back(line);
-        return all;
-    }
+    std::vector<std::string> lines() const { return driverLines(run); }
     // The number of lines said so far: awaitNew from here looks only at what comes after.
     size_t mark() const { return lines().size(); }
     // The first line from number `from` on that starts with the prefix; empty after the timeout.
     std::string awaitNew(const std::string& prefix, size_t from, int seconds = 30) const {
-        std::string found;
-        awaitCondition(
-            [&] {
-                const std::vector<std::string> all = lines();
-                for (size_t i = from; i < all.size(); ++i) {
-                    if (all[i].rfind(prefix, 0) != 0) continue;
-                    found = all[i];
-                    return true;
-                }
-                return false;
-            },
-            seconds);
-        return found;
+        return awaitNewDriverLine(run, prefix, from, seconds);
     }
     // Where the part is now: the newest "<part> x y", invalid when none was said or it is gone since.
     Place placeOf(const std::string& part) const {
@@ -105,6 +87,23 @@ public:
         const int status = waitFor(run, 60);
         run.pid = -1;
         return status;
+    }
+    // A flight log started as the pilot starts it: "Forwarding", the LogFile
+    // method and Add; the dialog comes with the on-screen keyboard up, the name is
+    // typed over its preset and confirmed by the dialog's Ok (tapped where it
+    // stands above the keyboard) or by Enter. Empty when the recorder runs, else
+    // the step that failed.
+    std::string startFlightLog(const std::string& name, bool tapOk) {
+        if (!openSetupEntry("Forwarding") || !tap("method LogFile")) return "no LogFile method";
+        size_t before = mark();
+        if (!tap("forwarding add")) return "no Add";
+        if (awaitNew("keyboard shown", before).empty()) return "no keyboard with the name dialog";
+        if (!key("ctrl+a BackSpace") || !type(name)) return "cannot type";
+        if (awaitNew("text namebox " + name, before).empty()) return "the name did not arrive";
+        before = mark();
+        if (!(tapOk ? tap("nameok") : key("Return"))) return "cannot confirm";
+        if (awaitNew("forwarders 1 ", before).empty()) return "no recorder runs";
+        return "";
     }
     // The menu, the gear and the setup list's entry of that text.
     bool openSetupEntry(const std::string& entry) {

@@ -182,20 +182,8 @@ TEST_F(MenuWindowsClicksTest, AUdpForwarderAddedInTheWindowSendsToTheTypedLoopba
 // folder, which the end of the program closes with its index.
 TEST_F(MenuWindowsClicksTest, AFlightLogNamedOnTheOnScreenKeyboardIsRecorded) {
     ASSERT_NO_FATAL_FAILURE(launch({}));
-    ASSERT_TRUE(scene.openSetupEntry("Forwarding")) << scene.transcript();
-    ASSERT_TRUE(scene.tap("method LogFile")) << scene.transcript();
-    size_t before = scene.mark();
-    ASSERT_TRUE(scene.tap("forwarding add")) << scene.transcript();
-    // The dialog comes with the keyboard up and lifts itself above it.
-    ASSERT_FALSE(scene.awaitNew("text namebox Logfile", before).empty()) << scene.transcript();
-    ASSERT_FALSE(scene.awaitNew("keyboard shown", before).empty()) << scene.transcript();
-    ASSERT_TRUE(scene.key("ctrl+a BackSpace"));
-    ASSERT_TRUE(scene.type("demo"));
-    ASSERT_FALSE(scene.awaitNew("text namebox demo", before).empty()) << scene.transcript();
-    // The dialog stands above the keyboard: Ok is tapped where it is now.
-    before = scene.mark();
-    ASSERT_TRUE(scene.tap("nameok")) << scene.transcript();
-    ASSERT_FALSE(scene.awaitNew("forwarders 1 ", before).empty()) << scene.transcript();
+    const std::string failed = scene.startFlightLog("demo", true);
+    ASSERT_EQ(failed, "") << scene.transcript();
     EXPECT_TRUE(std::filesystem::exists(dir.path(".Quarven/Logs/demo.dat"))) << scene.transcript();
     EXPECT_EQ(scene.exitThroughSetupList(), 0) << scene.transcript();
 }
@@ -262,16 +250,8 @@ TEST_F(MenuWindowsClicksTest, APausedReplayHoldsTheOwnShipAndPlayMovesItOn) {
     ProgramRun sender =
         start(QUARVEN_GDL90_FLIGHT, {"--host", "127.0.0.1", "--port", std::to_string(port)}, {}, senderFolder);
     ASSERT_NO_FATAL_FAILURE(launch({}));
-    ASSERT_TRUE(scene.openSetupEntry("Forwarding")) << scene.transcript();
-    ASSERT_TRUE(scene.tap("method LogFile")) << scene.transcript();
-    size_t before = scene.mark();
-    ASSERT_TRUE(scene.tap("forwarding add")) << scene.transcript();
-    ASSERT_FALSE(scene.awaitNew("keyboard shown", before).empty()) << scene.transcript();
-    ASSERT_TRUE(scene.key("ctrl+a BackSpace"));
-    ASSERT_TRUE(scene.type("flight"));
-    ASSERT_FALSE(scene.awaitNew("text namebox flight", before).empty()) << scene.transcript();
-    ASSERT_TRUE(scene.key("Return"));
-    ASSERT_FALSE(scene.awaitNew("forwarders 1 ", before).empty()) << scene.transcript();
+    const std::string failed = scene.startFlightLog("flight", false);
+    ASSERT_EQ(failed, "") << scene.transcript();
     // A few seconds of flight in the log: the own ship said at eight places in a row.
     const std::vector<std::string> flown = ownShipPlaces(scene, scene.mark(), 8);
     ASSERT_EQ(flown.size(), 8u) << scene.transcript();
@@ -285,25 +265,22 @@ TEST_F(MenuWindowsClicksTest, APausedReplayHoldsTheOwnShipAndPlayMovesItOn) {
     ASSERT_TRUE(replay.launch(dir, {})) << replay.transcript();
     ASSERT_FALSE(replay.awaitNew("message A logfile is in use", 0, 60).empty()) << replay.transcript();
     ASSERT_TRUE(replay.tap("messageOk"));
-    before = replay.mark();
-    ASSERT_TRUE(replay.tap("bar calibration")) << replay.transcript();
-    ASSERT_FALSE(replay.awaitNew("playback button Pause", before).empty()) << replay.transcript();
-    const std::vector<std::string> playing = ownShipPlaces(replay, replay.mark(), 4);
+    // Taps the part, waits for the button's caption, then for `count` places of the own ship said after it.
+    const auto tapAndWatch = [&replay](const std::string& part, const std::string& caption, size_t count) {
+        const size_t before = replay.mark();
+        std::vector<std::string> places;
+        if (!replay.tap(part) || replay.awaitNew("playback button " + caption, before).empty()) return places;
+        // Said after the caption: the frame that said it had the replay in its new state.
+        places = ownShipPlaces(replay, replay.mark(), count);
+        return places;
+    };
+    const std::vector<std::string> playing = tapAndWatch("bar calibration", "Pause", 4);
     ASSERT_EQ(playing.size(), 4u) << replay.transcript();
     EXPECT_FALSE(allSame(playing)) << "the replay moves the own ship";
-
-    before = replay.mark();
-    ASSERT_TRUE(replay.tap("playback play")) << replay.transcript();
-    ASSERT_FALSE(replay.awaitNew("playback button Play", before).empty()) << replay.transcript();
-    // Said after the pause took effect: the frame that said the new caption had the replay held.
-    const std::vector<std::string> paused = ownShipPlaces(replay, replay.mark(), 5);
+    const std::vector<std::string> paused = tapAndWatch("playback play", "Play", 5);
     ASSERT_EQ(paused.size(), 5u) << replay.transcript();
     EXPECT_TRUE(allSame(paused)) << "the own ship stands while paused";
-
-    before = replay.mark();
-    ASSERT_TRUE(replay.tap("playback play")) << replay.transcript();
-    ASSERT_FALSE(replay.awaitNew("playback button Pause", before).empty()) << replay.transcript();
-    const std::vector<std::string> again = ownShipPlaces(replay, replay.mark(), 4);
+    const std::vector<std::string> again = tapAndWatch("playback play", "Pause", 4);
     ASSERT_EQ(again.size(), 4u) << replay.transcript();
     EXPECT_FALSE(allSame(again)) << "Play moves it on";
     EXPECT_NE(again.back(), paused.back());
