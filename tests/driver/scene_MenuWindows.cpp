@@ -30,7 +30,8 @@
 // "udpport", "namefield" of the saved plans dialog). Whenever the plan changes: "leg <i> <longitude> <latitude>",
 // "current <i>", "legs <n>". Once a second "ownship <longitude> <latitude>"
 // of the default position sensor. "menu rebuilt" when the shell holds a new
-// menu (its places are then said anew). Ends when the window closes.
+// menu (its places are then said anew). Ends when the window closes or the
+// program is asked to exit (the setup list's "Exit").
 #include "DriverScenes.h"
 #include "LoadSaveDialogReport.h"
 #include "PlaceReporter.h"
@@ -378,7 +379,9 @@ QUARVEN_DRIVER_SCENE(MenuWindows) {
     if (!shell) return 1;
     if (!scene.args.empty() && scene.args[0] == "legs") addTwoLegs(context->procedureManager());
     MenuWindowsReport report(context, shell);
-    new FrameHook(scene.device->getGUIEnvironment(), [&report](int) { report.frame(); });
+    auto* hook = new FrameHook(scene.device->getGUIEnvironment(), [&report](int) { report.frame(); });
     while (scene.device->run() && !context->shallExit()) driverRunProgramFrame(scene);
+    // The report goes with this function: no later drawing may reach it.
+    hook->remove();
     return 0;
 }
