@@ -104,27 +104,10 @@ protected:
     // The start-up stops at the first-run preferences dialog: the test answers it, then awaits the cockpit.
     virtual bool startsAtPreferences() const { return false; }
 
-    std::vector<std::string> lines() const {
-        std::vector<std::string> all;
-        std::istringstream out(TempDir::read(run.outFile));
-        for (std::string line; std::getline(out, line);) all.push_back(line);
-        return all;
-    }
+    std::vector<std::string> lines() const { return driverLines(run); }
     // The first line from number `from` on that starts with the prefix; empty after the timeout.
     std::string awaitNew(const std::string& prefix, size_t from, int seconds = 20) const {
-        std::string found;
-        awaitCondition(
-            [&] {
-                const std::vector<std::string> all = lines();
-                for (size_t i = from; i < all.size(); ++i) {
-                    if (all[i].rfind(prefix, 0) != 0) continue;
-                    found = all[i];
-                    return true;
-                }
-                return false;
-            },
-            seconds);
-        return found;
+        return awaitNewDriverLine(run, prefix, from, seconds);
     }
     // A message of the overlay's box: the box joins its lines with " | ", and another message (the logbook's
     // "Logging started" when the flying demo starts) may stand above the one a test waits for.
