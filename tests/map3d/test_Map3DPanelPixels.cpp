@@ -1,6 +1,7 @@
 // The 3D view panel drawn on a real OpenGL device (run under Xvfb): in its own
 // rectangle only, the sky box's sky above the middle and its haze below; with
-// the sky box off, the panel's black background; and no phantom model ahead.
+// the sky box off, the panel's black background; no phantom model ahead; and
+// a label in the skin's "label3DBg" box on its stick, with the program's materials.
 // Set QUARVEN_TEST_FRAMES to a folder to keep the frames.
 #include "FlatSquare.h"
 #include "Map3DFixture.h"
