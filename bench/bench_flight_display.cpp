@@ -41,6 +41,7 @@ std::unique_ptr<Map3D> overlayPanel(Context* context, irr::u32 w, irr::u32 h, st
     config.setFromString("[P]\nrenderTrueMagHeading = 1\nrenderTrueAirspeed = 1\nuseSkyBox = 0\n");
     factory->loadSetupFromIni(&config, "P");
     std::unique_ptr<Map3D> panel(static_cast<Map3D*>(factory->Create()));
+    panel->makeScene(); // the textures a first frame loads
     panel->panelRect[2] = int(w), panel->panelRect[3] = int(h);
     panel->frameFacts = {0.1f, float(0.32 * h), 700.0, 1000.0};
     panel->view.getAltitude() = 1000.0;

@@ -2,7 +2,9 @@
 // time from the parsed configuration to the first drawn frame (the layout
 // loaded as the start-up loads it, then the first page drawn once), on the
 // null driver at 1280 x 720. Counters: the panels loaded, the panels on the
-// first page, and the memory the layout holds (resident set, MB). Each
+// first page, the memory the layout holds (resident set, MB), the mean load
+// and first frame (load_s, frame_s) and those of the run's first iteration,
+// which reads the media files the later ones find cached. Each
 // panel kind of the registry takes its turn (or 2D maps only); the panels lie
 // in a grid of small cells, all on page 0 (the worst case for drawing a
 // frame) or ten to a page (the most panels a layout loads).
@@ -10,6 +12,7 @@
 
 #include "PanelHome.h"
 
+#include "map3d/Map3D.h"
 #include "util/IniFile.h"
 
 #include <chrono>
@@ -42,8 +45,10 @@ std::string manyPanels(int count, int kind, int perPage) {
     return text.str();
 }
 
-void firstFrame(benchmark::State& state, const std::string& text) {
-    double loaded = 0, onPage = 0, megabytes = 0, loadSeconds = 0, frameSeconds = 0;
+// madeAtLoad: every 3D view's scene made within the load, as each one's
+// constructor made it before the scenes waited for their first frame.
+void firstFrame(benchmark::State& state, const std::string& text, bool madeAtLoad = false) {
+    double loaded = 0, onPage = 0, megabytes = 0, loadSeconds = 0, frameSeconds = 0, firstLoad = -1, firstFrameTime = 0;
     runOnPanelHome(state, [&](Context*, PanelManager* pm) {
         // The chart store and the other one-time parts are built by a first, empty load.
         IniFile empty;
@@ -56,11 +61,19 @@ void firstFrame(benchmark::State& state, const std::string& text) {
             const double before = residentMegabytes();
             const auto start = std::chrono::steady_clock::now();
             pm->loadPanelSettingsFromIni(&config, nullptr, false, true);
+            if (madeAtLoad)
+                for (IPanel* panel : pm->getPanels())
+                    if (auto* view = dynamic_cast<Map3D*>(panel)) view->makeScene();
             const auto mid = std::chrono::steady_clock::now();
             pm->Render();
             const auto end = std::chrono::steady_clock::now();
             loadSeconds += std::chrono::duration<double>(mid - start).count();
             frameSeconds += std::chrono::duration<double>(end - mid).count();
+            // The first load reads the media files; the later ones find them in the driver's caches.
+            if (firstLoad < 0) {
+                firstLoad = std::chrono::duration<double>(mid - start).count();
+                firstFrameTime = std::chrono::duration<double>(end - mid).count();
+            }
             megabytes = residentMegabytes() - before;
             loaded = static_cast<double>(pm->getPanels().size());
             onPage = 0;
@@ -76,13 +89,23 @@ void firstFrame(benchmark::State& state, const std::string& text) {
     state.counters["layout_MB"] = megabytes;
     state.counters["load_s"] = runs > 0 ? loadSeconds / runs : 0;
     state.counters["frame_s"] = runs > 0 ? frameSeconds / runs : 0;
+    state.counters["first_load_s"] = firstLoad;
+    state.counters["first_frame_s"] = firstFrameTime;
 }
 
-void BM_FirstFrameOfTheStandardLayout(benchmark::State& state) {
+std::string standardLayout() {
     std::ifstream in(QUARVEN_STANDARD_CONFIG);
     std::ostringstream text;
     text << in.rdbuf();
-    firstFrame(state, text.str());
+    return text.str();
+}
+
+void BM_FirstFrameOfTheStandardLayout(benchmark::State& state) { firstFrame(state, standardLayout()); }
+
+// The same with the four 3D views of the orientation building their scenes at
+// the load: the figure to hold the one above against (load_s).
+void BM_FirstFrameOfTheStandardLayoutEvery3DSceneAtLoad(benchmark::State& state) {
+    firstFrame(state, standardLayout(), true);
 }
 
 void BM_FirstFrameOfManyPanels(benchmark::State& state) {
@@ -102,6 +125,7 @@ void BM_FirstFrameOfManyMaps(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FirstFrameOfTheStandardLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFrameOfTheStandardLayoutEvery3DSceneAtLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstFrameOfManyPanels)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

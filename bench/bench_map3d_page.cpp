@@ -9,8 +9,9 @@
 //  - a 60 s flight at the cockpit's pace (a frame every 36 ms, the position
 //    from the wall clock), with the terrain meshes the terrain thread builds
 //    as the aircraft moves exchanged on the way: the longest frame (goal: none
-//    above 250 ms), the longest of the frames that took a new mesh over and
-//    of the others, the exchanges of the near and the wide mesh;
+//    above 250 ms), its number and second in the flight, the longest of the
+//    frames that took a new mesh over and of the others, the exchanges of the
+//    near and the wide mesh;
 //  - during that flight, where the main thread's CPU went (a sampling timer
 //    on its CPU clock): our code (the program), the engine library, the GL
 //    driver's libraries, code the driver generated (shaders, rasterizer), the
@@ -126,7 +127,8 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     const int frames = countOutsideSmokeRun(150);
     const double flightSeconds = isBenchSmokeRun() ? 0.5 : 60.0;
     double mapPage = 0.0, page3D = 0.0, longestExchange = 0.0, longestOther = 0.0, flightProcess = 0.0;
-    int flightFrames = 0, nearExchanges = 0, wideExchanges = 0;
+    int flightFrames = 0, nearExchanges = 0, wideExchanges = 0, longestIndex = 0;
+    double longestTook = 0.0, longestAt = 0.0;
     std::array<double, MainThreadSampler::PLACE_COUNT> share{};
     size_t samples = 0;
     for (auto _ : state) {
@@ -156,6 +158,12 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
                 ++wideExchanges, wideMesh = terrain->getActiveWideMesh(), exchanged = true;
             double& longest = exchanged ? longestExchange : longestOther;
             longest = std::max(longest, took);
+            // Where the longest frame came: the flight's first frames, an exchange, or a stretch of the way.
+            if (took > longestTook) {
+                longestTook = took;
+                longestIndex = flightFrames;
+                longestAt = std::chrono::duration<double>(frameStart - start).count();
+            }
             next += std::chrono::milliseconds(36);
             if (next > Clock::now()) std::this_thread::sleep_until(next);
             else next = Clock::now();
@@ -173,6 +181,8 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     state.counters["longest_frame_ms"] = benchmark::Counter(1000.0 * std::max(longestExchange, longestOther));
     state.counters["longest_exchange_frame_ms"] = benchmark::Counter(1000.0 * longestExchange);
     state.counters["longest_other_frame_ms"] = benchmark::Counter(1000.0 * longestOther);
+    state.counters["longest_frame_number"] = benchmark::Counter(longestIndex);
+    state.counters["longest_frame_at_s"] = benchmark::Counter(longestAt);
     state.counters["near_exchanges"] = benchmark::Counter(nearExchanges);
     state.counters["wide_exchanges"] = benchmark::Counter(wideExchanges);
     state.counters["samples"] = benchmark::Counter(double(samples));

@@ -48,6 +48,14 @@ FlightDisplay::FlightDisplay(Map3D& panel, FlightDisplayCanvas& canvas, double n
     S = canvas.fontScale();
     smallScale = S / 2.5f;
     largeScale = S * 1.4f;
+    // The titles at 1 / 2.5 of the text scale, but never under the least
+    // readable height, nor above the text scale itself.
+    const int textHeight = canvas.fontTextSize(L"O").Height;
+    if (textHeight > 0 && textHeight / 2.5 < kMinTitlePixels)
+        smallScale = S * std::min(1.0f, float(kMinTitlePixels) / float(textHeight));
+    canvas.setFontScale(smallScale);
+    titleHeight = canvas.fontTextSize(L"O").Height;
+    canvas.setFontScale(S);
     speedFactor = converter ? converter->speedFromKnots(1.0) : 1.0;
     altitudeFactor = converter ? converter->altitudeFromMetres(1.0) : 1.0;
 }
@@ -107,6 +115,11 @@ void FlightDisplay::pointer(core::vector2d<int> at, core::dimension2d<int> size,
     canvas.draw(panel.pointerTexture, at, size, rotation, pivot);
     canvas.setClamping(false);
     canvas.setColor(kWhite);
+}
+
+core::rect<int> FlightDisplay::titleStrip(const core::rect<int>& r, int height) const {
+    return core::rect<int>(r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X,
+                           r.UpperLeftCorner.Y + std::max(height, titleHeight));
 }
 
 std::wstring FlightDisplay::unitLabel(int quantity) const {

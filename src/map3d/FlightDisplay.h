@@ -32,6 +32,9 @@ public:
     static irr::core::rect<int> inner(const irr::core::rect<int>& r);
 
     static const irr::video::SColor kWhite, kBlack;
+    // The least height of the titles' letters, in pixels: a fixed share of the
+    // text scale leaves them unreadable on a small screen.
+    static constexpr int kMinTitlePixels = 16;
 
 private:
     void speedTape();
@@ -63,6 +66,9 @@ private:
     void pointer(irr::core::vector2d<int> at, irr::core::dimension2d<int> size, float rotation,
                  irr::core::vector2d<float> pivot, irr::video::SColor color);
     std::wstring unitLabel(int quantity) const;
+    // A title strip from the top of r down by `height`, or by the title's own
+    // height where that is more, so that a clip at r keeps the whole title.
+    irr::core::rect<int> titleStrip(const irr::core::rect<int>& r, int height) const;
 
     Map3D& panel;
     FlightDisplayCanvas& canvas;
@@ -75,8 +81,9 @@ private:
     int X0, Y0, w, h;
     double r, W, H;
     int yc;
-    // The skin font's line height, the tape margin, the flexible font's scales.
-    int fh, M;
+    // The skin font's line height, the tape margin, the flexible font's scales
+    // and the titles' height at their small scale.
+    int fh, M, titleHeight;
     irr::core::vector2d<float> S, smallScale, largeScale;
     // Speed and length factors into the pilot's units.
     double speedFactor, altitudeFactor;

@@ -74,10 +74,8 @@ void FlightDisplay::altitudeTape() {
 
     // Title and value box, the last two digits smaller.
     canvas.setFontScale(smallScale);
-    canvas.drawFontText(L"MSL (100" + unitLabel(units::ALTITUDE) + L")",
-                        core::rect<int>(tape.UpperLeftCorner.X, tape.UpperLeftCorner.Y, tape.LowerRightCorner.X,
-                                        tape.UpperLeftCorner.Y + int(fh / 2.5)),
-                        kBlack, true, true, &tape);
+    canvas.drawFontText(L"MSL (100" + unitLabel(units::ALTITUDE) + L")", titleStrip(tape, int(fh / 2.5)), kBlack, true,
+                        true, &tape);
     const flight_display::AltitudeText value = flight_display::altitudeText(double(A));
     canvas.setFontScale(largeScale);
     const core::dimension2d<int> leadSize = canvas.fontTextSize(value.lead);
@@ -135,10 +133,7 @@ void FlightDisplay::verticalSpeedBar() {
     canvas.drawBox(panel.pfdRectTexture, bar, &P, panel.pfdColor);
     const int left = bar.UpperLeftCorner.X, bw = bar.getWidth(), bh = bar.getHeight();
     canvas.setFontScale(smallScale);
-    canvas.drawFontText(unitLabel(units::VERTICAL_SPEED),
-                        core::rect<int>(left, bar.UpperLeftCorner.Y, bar.LowerRightCorner.X,
-                                        bar.UpperLeftCorner.Y + int(fh / 2.5)),
-                        kBlack, true, true, &bar);
+    canvas.drawFontText(unitLabel(units::VERTICAL_SPEED), titleStrip(bar, int(fh / 2.5)), kBlack, true, true, &bar);
     canvas.setFontScale(S);
     const double f = double(std::lround((sensors ? sensors->getFilteredVerticalSpeed() : 0.0) / kMetresPerFoot * 60.0));
 

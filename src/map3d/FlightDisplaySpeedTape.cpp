@@ -74,10 +74,8 @@ void FlightDisplay::speedTape() {
     // Title and value box.
     canvas.setFontScale(smallScale);
     const std::wstring speedUnit = unitLabel(units::SPEED);
-    canvas.drawFontText((shown.airspeed ? L"IAS " : L"GS ") + speedUnit,
-                        core::rect<int>(tape.UpperLeftCorner.X, tape.UpperLeftCorner.Y, tape.LowerRightCorner.X,
-                                        tape.UpperLeftCorner.Y + fh / 2),
-                        kBlack, true, true, &tape);
+    canvas.drawFontText((shown.airspeed ? L"IAS " : L"GS ") + speedUnit, titleStrip(tape, fh / 2), kBlack, true, true,
+                        &tape);
     canvas.setFontScale(largeScale);
     const std::wstring valueText = std::to_wstring(v);
     const core::rect<int> box = valueBox(tape.UpperLeftCorner.X, majorEnd, in.getCenter().Y, canvas.fontTextSize(valueText));

@@ -49,9 +49,9 @@ void FlightDisplay::trackBar() {
     const int innerBottom = in.LowerRightCorner.Y;
 
     canvas.setFontScale(smallScale);
+    const int titleTop = std::min(int(bar.UpperLeftCorner.Y - fh / 2.5), bar.UpperLeftCorner.Y - titleHeight);
     canvas.drawFontText(L"GroundTrack/Bearing",
-                        core::rect<int>(bar.UpperLeftCorner.X, int(bar.UpperLeftCorner.Y - fh / 2.5),
-                                        bar.LowerRightCorner.X, bar.UpperLeftCorner.Y),
+                        core::rect<int>(bar.UpperLeftCorner.X, titleTop, bar.LowerRightCorner.X, bar.UpperLeftCorner.Y),
                         kBlack, true, true, nullptr);
     canvas.setFontScale(S);
 

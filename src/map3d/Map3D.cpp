@@ -104,6 +104,7 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
       collisionManager(sceneManager->getSceneCollisionManager()),
       drawer(environment.getDrawer()),
       backgroundColor(backgroundColor),
+      useSkyBox(useSkyBox),
       chaseDistance(1.0 - 2.0 * modelSize),
       modelSize(modelSize),
       chaseOffset(2.0f * modelSize),
@@ -131,6 +132,31 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
     panelRect[3] = s32(screen.Height);
     Skin* skin = environment.skin();
 
+    // 8: the six buttons, hidden until the input handling places them.
+    struct ButtonRow {
+        gui::IGUIButton** button;
+        const wchar_t* text;
+        const char* style;
+    } buttons[] = {{&qnhButton, L"QNH /\nAlt.", "stdVis"},  {&plusButton, L"+", "blueVis"},
+                   {&centerButton, L"Center", "stdVis"},    {&minusButton, L"-", "blueVis"},
+                   {&optionsButton, L"Options", "greyVis"}, {&helpButton, L"Help", "stdVis"}};
+    for (const ButtonRow& row : buttons) {
+        *row.button = guiEnvironment->addButton(core::rect<s32>(0, 0, 10, 10), nullptr,
+                                                skin ? skin->getButtonStyle(row.style) : -1, row.text, nullptr);
+        (*row.button)->setVisible(false);
+    }
+
+    // 14, 15: the renderers and the options window.
+    chartRenderers = environment.getChartElementRenderer();
+    buildOptionsWindow();
+    // Everything else waits for the first frame (makeScene): a layout loads
+    // every 3D section of its orientation, most of them on pages never shown.
+}
+
+void Map3D::makeScene() {
+    if (sceneMade) return;
+    sceneMade = true;
+    Skin* skin = environment.skin();
     // 1, 2: the own-ship model scaled to the model width, and the course box.
     planeMesh = loadMesh("media/plane.b3d");
     planeNode = addModelNode(planeMesh);
@@ -157,7 +183,7 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
 
     // 5, 6: the camera behind the model, and the one light.
     camera = sceneManager->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), -1, true);
-    camera->setFarValue(f32(2.0 * viewRange));
+    camera->setFarValue(f32(2.0 * view.viewRange));
     camera->setNearValue(1.0f);
     camera->setPosition(core::vector3df(0, 0, -chaseOffset));
     camera->setTarget(planeNode->getPosition());
@@ -179,20 +205,6 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
             m.ZBuffer = kDepthTestDisabled;
             setDepthWrite(m, false);
         });
-    }
-
-    // 8: the six buttons, hidden until the input handling places them.
-    struct ButtonRow {
-        gui::IGUIButton** button;
-        const wchar_t* text;
-        const char* style;
-    } buttons[] = {{&qnhButton, L"QNH /\nAlt.", "stdVis"},  {&plusButton, L"+", "blueVis"},
-                   {&centerButton, L"Center", "stdVis"},    {&minusButton, L"-", "blueVis"},
-                   {&optionsButton, L"Options", "greyVis"}, {&helpButton, L"Help", "stdVis"}};
-    for (const ButtonRow& row : buttons) {
-        *row.button = guiEnvironment->addButton(core::rect<s32>(0, 0, 10, 10), nullptr,
-                                                skin ? skin->getButtonStyle(row.style) : -1, row.text, nullptr);
-        (*row.button)->setVisible(false);
     }
 
     // 9, 10: the tape boxes and textures; the aspect ratios of the angle-of-attack pictures.
@@ -238,9 +250,7 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
         terrainGradientTexture = loadTexture("media/terrainGradient.png");
     }
 
-    // 14 to 16: the renderers, the options window, the materials.
-    chartRenderers = environment.getChartElementRenderer();
-    buildOptionsWindow();
+    // 16: the materials.
     vertexAlphaMaterial = materialType("VertexAlpha");
     vertexAndTextureColorMaterial = materialType("VertexAndTextureColor");
     terrainMaterial = materialType("Terrain");
@@ -258,6 +268,7 @@ Map3D::Map3D(PanelEnvironment& environment, Map3DHost* host, double viewRange, f
     view.setLabelPainter(labelSkin.get());
 
     // 18: the meshes in force now; without chart data there are none to take.
+    if (host) chart = host->chartStore();
     if (chart) {
         OnProcedureMeshExchanged();
         if (view.shownCategories.terrain) {
@@ -321,13 +332,15 @@ Map3D::~Map3D() {
     dropNode(wideTerrainNode);
     for (gui::IGUIButton* b : {qnhButton, plusButton, centerButton, minusButton, helpButton, optionsButton})
         if (b) b->remove();
-    planeNode->remove();
-    trafficNode->remove();
-    if (sceneManager->getActiveCamera() == camera) sceneManager->setActiveCamera(nullptr);
-    camera->remove();
-    light->remove();
-    skyNode->remove();
-    rectNode->remove();
+    if (sceneMade) {
+        planeNode->remove();
+        trafficNode->remove();
+        if (sceneManager->getActiveCamera() == camera) sceneManager->setActiveCamera(nullptr);
+        camera->remove();
+        light->remove();
+        skyNode->remove();
+        rectNode->remove();
+    }
     optionsLayout.reset();
     optionsWindow->remove();
     view.clearLabels();
@@ -383,6 +396,7 @@ void Map3D::OnHideGUI() {
 }
 
 void Map3D::setVisible(bool visible) {
+    if (!sceneMade) return;
     planeNode->setVisible(visible && viewMode == 0);
     trafficNode->setVisible(visible);
     light->setVisible(visible);

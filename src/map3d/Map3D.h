@@ -1,8 +1,10 @@
 // The 3D view panel, "3D-Map": terrain, chart elements, the flight plan's
 // course boxes and traffic seen from the cockpit or from behind a small
 // own-ship model, under flight display tapes. This class holds the panel's
-// state and builds its scene objects (camera, light, sky, own-ship, traffic
-// and course-box models), its six buttons and its hidden options window; it
+// state, builds its six buttons and its hidden options window at once and its
+// scene objects (camera, light, sky, own-ship, traffic and course-box models,
+// textures) on its first frame, since a layout loads every 3D section of the
+// screen's orientation and most of them are never shown; it
 // applies the usage profiles and writes its category choice back into its
 // layout section. What the renderers read of it is the Map3DView it owns
 // (own ship, sight distance, category choice in force, visible area, label
@@ -99,8 +101,14 @@ public:
     void applyCurrentConfiguration(IniFile* config, std::string& section) override;
 
     // The panel's scene objects for its own scene pass: the own-ship model only
-    // in the chase view; traffic model, light and sky as asked.
+    // in the chase view; traffic model, light and sky as asked. Nothing before makeScene.
     void setVisible(bool visible);
+    // Builds the scene resources once (models, camera, light, sky, textures,
+    // materials, the label painter and the nodes of the meshes in force); the
+    // first frame calls it. Until then the panel holds its settings, buttons
+    // and options window only, and the mesh notifications build nothing.
+    void makeScene();
+    bool sceneMade = false;
 
     // The panel's and its factory's name.
     static constexpr const char* kName = "3D-Map";
@@ -161,6 +169,7 @@ public:
     irr::scene::ISceneCollisionManager* collisionManager;
     Drawer2D* drawer;
     irr::video::SColor backgroundColor;
+    bool useSkyBox;
 
     // Scene objects.
     irr::scene::IMesh* planeMesh = nullptr;

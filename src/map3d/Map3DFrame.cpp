@@ -90,6 +90,7 @@ void Map3D::render(core::rect<s32> target) {
     if (host) chart = host->chartStore();
     if (panelRect[2] <= 0 || panelRect[3] <= 0) return;
     const s32 width = panelRect[2], height = panelRect[3];
+    makeScene();
 
     // 2, 3. Background, viewport, lighting and the panel's camera.
     driver->draw2DRectangle(backgroundColor, target);

@@ -87,14 +87,14 @@ void Map3D::OnProcedureNodesDelete() { dropNode(procedureNode); }
 
 void Map3D::OnTerrainMeshExchanged() {
     TerrainManager* terrain = environment.terrainManager();
-    if (!terrain || !view.shownCategories.terrain) return;
+    if (!sceneMade || !terrain || !view.shownCategories.terrain) return;
     buildTerrainNode(terrain->getActiveMesh(), terrain->getActiveMeshPosition(),
                      terrain->getMaxTerrainElevationInVicinity(), terrain->getActiveMeshRadius());
 }
 
 void Map3D::OnWideTerrainMeshExchanged() {
     TerrainManager* terrain = environment.terrainManager();
-    if (!terrain || !view.shownCategories.terrain) return;
+    if (!sceneMade || !terrain || !view.shownCategories.terrain) return;
     buildWideTerrainNode(terrain->getActiveWideMesh(), terrain->getActiveWideMeshPosition());
 }
 
@@ -128,7 +128,7 @@ void Map3D::buildWideTerrainNode(scene::IMesh* mesh, const ChartPosition& meshPo
 
 void Map3D::OnProcedureMeshExchanged() {
     ProcedureManager* plan = environment.procedureManager();
-    if (!plan || !plan->getActiveMesh()) return;
+    if (!sceneMade || !plan || !plan->getActiveMesh()) return;
     dropNode(procedureNode);
     procedureMeshPosition = plan->getActiveMeshPosition();
     procedureMeshAltitude = plan->getActiveMeshAltitude();

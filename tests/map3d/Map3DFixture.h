@@ -95,12 +95,15 @@ protected:
         "renderSpeedBar = 0\nrenderAltBar = 0\nrenderVSpeedBar = 0\nrenderTrackBar = 0\nrenderBank = 0\n"
         "renderTrueMagHeading = 0\n";
 
-    // A panel of the section's keys.
-    std::unique_ptr<Map3D> create(const std::string& text) {
+    // A panel of the section's keys, with its scene made as its first frame
+    // makes it (made = false: as a layout load leaves it, never shown).
+    std::unique_ptr<Map3D> create(const std::string& text, bool made = true) {
         IniFile config;
         config.setFromString(("[P3]\n" + text).c_str());
         factory->loadSetupFromIni(&config, "P3");
-        return std::unique_ptr<Map3D>(static_cast<Map3D*>(factory->Create()));
+        std::unique_ptr<Map3D> panel(static_cast<Map3D*>(factory->Create()));
+        if (made) panel->makeScene();
+        return panel;
     }
 
     // Replaces the home's media/ by links to every entry of the repository's

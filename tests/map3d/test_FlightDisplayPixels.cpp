@@ -47,6 +47,21 @@ public:
         stretched.push_back({texture, dest});
         FlightDisplayCanvas::drawStretched(texture, dest, clip);
     }
+    void drawFontText(const std::wstring& text, const rect<int>& box, SColor color, bool hcenter, bool vcenter,
+                      const rect<int>* clip) override {
+        texts.push_back({text, box, clip ? *clip : rect<int>(0, 0, 1 << 16, 1 << 16)});
+        FlightDisplayCanvas::drawFontText(text, box, color, hcenter, vcenter, clip);
+    }
+    struct Text {
+        std::wstring text;
+        rect<int> box, clip;
+    };
+    const Text* text(const std::wstring& t) const {
+        for (const Text& x : texts)
+            if (x.text == t) return &x;
+        return nullptr;
+    }
+    std::vector<Text> texts;
     const Box* find(ButtonTexture* pane, SColor tint, int nth = 0) const {
         for (const Box& b : boxes)
             if (b.pane == pane && b.tint == tint && nth-- == 0) return &b;
@@ -88,7 +103,7 @@ protected:
         return panel;
     }
     void drawOverlay(Map3D& panel, bool withScene) {
-        canvas->boxes.clear(), canvas->quads.clear(), canvas->stretched.clear();
+        canvas->boxes.clear(), canvas->quads.clear(), canvas->stretched.clear(), canvas->texts.clear();
         renderFrame([&] {
             if (withScene) panel.render(rect<int>(0, 0, int(Width), int(Height)));
             panel.renderFlightDisplay();
@@ -136,6 +151,38 @@ TEST_F(FlightDisplayPixelTest, TheValueBoxesTheGreenBandAndALowClearanceShow) {
     ASSERT_NE(terrain, nullptr) << "40 ft of clearance: a red box on the tape";
     const rect<int>& t = terrain->box;
     EXPECT_TRUE(red(pixel(t.UpperLeftCorner.X + 3, t.getCenter().Y))) << std::hex << pixel(t.UpperLeftCorner.X + 3, t.getCenter().Y).color;
+}
+
+TEST_F(FlightDisplayPixelTest, TheTapeTitlesAreTallEnoughToReadOnASmallPanel) {
+    std::unique_ptr<Map3D> panel = flying();
+    drawOverlay(*panel, false);
+    keep("flight-display-titles.png");
+    // The rows of dark ink within a text's strip (widened by its own height
+    // each way, inside its clip): the height the letters reach on the screen.
+    auto inkHeight = [&](const rect<int>& strip, rect<int> clip) {
+        clip.clipAgainst(rect<int>(0, 0, 640, 360));
+        const int grow = strip.getHeight();
+        int first = -1, last = -1;
+        for (int y = std::max(strip.UpperLeftCorner.Y - grow, clip.UpperLeftCorner.Y);
+             y < std::min(strip.LowerRightCorner.Y + grow, clip.LowerRightCorner.Y); ++y)
+            for (int x = std::max(strip.UpperLeftCorner.X, clip.UpperLeftCorner.X);
+                 x < std::min(strip.LowerRightCorner.X, clip.LowerRightCorner.X); ++x)
+                if (nearBlack(pixel(x, y))) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    for (const wchar_t* title : {L"IAS kts", L"MSL (100ft)", L"ft/min", L"GroundTrack/Bearing", L"GS kts"}) {
+        const std::string name(title, title + wcslen(title));
+        const NotingCanvas::Text* t = canvas->text(title);
+        ASSERT_NE(t, nullptr) << name;
+        // Letters with ascenders: their ink at least half the least line height.
+        EXPECT_GE(inkHeight(t->box, t->clip), FlightDisplay::kMinTitlePixels / 2)
+            << name << " in " << t->box.UpperLeftCorner.X << "," << t->box.UpperLeftCorner.Y << " - "
+            << t->box.LowerRightCorner.X << "," << t->box.LowerRightCorner.Y;
+    }
 }
 
 TEST_F(FlightDisplayPixelTest, TheBankScaleTurnsWithTheRoll) {

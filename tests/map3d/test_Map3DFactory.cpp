@@ -142,6 +142,7 @@ TEST_F(Map3DTest, CreateHandsThePanelTheSectionAndTheFixedValues) {
 
 TEST_F(Map3DTest, CreateWithoutALoadedSectionUsesTheFactoryDefaults) {
     std::unique_ptr<Map3D> panel(static_cast<Map3D*>(factory->Create()));
+    panel->makeScene();
     EXPECT_EQ(panel->skyNode->getType(), irr::scene::ESNT_EMPTY); // the factory's own sky box default is off
     EXPECT_TRUE(panel->renderSpeedBar && panel->renderAltBar && panel->renderVSpeedBar && panel->renderTrackBar &&
                 panel->renderBank && panel->renderTrueAirspeed);

@@ -61,6 +61,7 @@ protected:
         config.setFromString((std::string("[P3]\nuseSkyBox = 0\nterrain = 1\n") + kWithoutFlightDisplay).c_str());
         terrainFactory->loadSetupFromIni(&config, "P3");
         panel.reset(static_cast<Map3D*>(terrainFactory->Create()));
+        panel->makeScene();
         host.device = context->panelEnvironment().getIrrlichtDevice();
         host.panel = panel.get();
 

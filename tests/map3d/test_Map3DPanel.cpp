@@ -1,5 +1,6 @@
 // The 3D view panel on the null device with the repository's media: what the
-// constructor builds (scene objects, materials, hidden nodes and GUI), the
+// constructor and the first frame build (scene objects, materials, hidden
+// nodes and GUI; a panel never shown holds only its settings and GUI), the
 // usage profiles against the configured choice, the configuration written
 // back, the scene pass's visibility, the mesh hand-over, the destructor
 // leaving nothing of the panel behind, and a home whose 3D media are missing.
@@ -251,6 +252,64 @@ TEST_F(Map3DTest, DestructionLeavesNoNodeElementOrCameraOfThePanel) {
     irr::scene::ICameraSceneNode* other = scene->addCameraSceneNode();
     panel.reset();
     EXPECT_EQ(scene->getActiveCamera(), other);
+}
+
+TEST_F(Map3DTest, UntilItsFirstFrameAPanelHoldsOnlyItsSettingsButtonsAndOptions) {
+    NoElements store;
+    host->store = &store; // the course mesh is there to be taken
+    ASSERT_NE(context->procedureManager()->getActiveMesh(), nullptr);
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
+    const int nodes = countNodes(scene->getRootSceneNode()), elements = countElements(root);
+    const irr::u32 textures = driver->getTextureCount();
+    irr::scene::ICameraSceneNode* camera = scene->getActiveCamera();
+    {
+        std::unique_ptr<Map3D> panel = create("useSkyBox = 1\nterrain = 1\nlowIFR = 0\n", false);
+        // A layout load of it costs no node, texture or camera; the mesh notices build nothing yet.
+        panel->OnProcedureMeshExchanged();
+        panel->OnTerrainMeshExchanged();
+        panel->OnWideTerrainMeshExchanged();
+        panel->OnTerrainNodesDelete();
+        panel->OnProcedureNodesDelete();
+        panel->setVisible(true);
+        EXPECT_EQ(countNodes(scene->getRootSceneNode()), nodes);
+        EXPECT_EQ(driver->getTextureCount(), textures);
+        EXPECT_EQ(scene->getActiveCamera(), camera);
+        EXPECT_EQ(panel->procedureNode, nullptr);
+        EXPECT_EQ(panel->camera, nullptr);
+        // Settings, profiles, the written configuration and the GUI work without the scene.
+        ASSERT_NE(panel->optionsWindow, nullptr);
+        ASSERT_NE(panel->plusButton, nullptr);
+        EXPECT_GT(countElements(root), elements);
+        panel->applyOptimizedSettings(IPanel::IFR);
+        IniFile written;
+        std::string section = "P3";
+        panel->applyCurrentConfiguration(&written, section);
+        EXPECT_EQ(written.get("P3", "lowIFR"), "1");
+        EXPECT_EQ(written.get("P3", "terrain"), "1");
+        panel->optionsWindow->setVisible(true);
+        panel->OnPageChange();
+        EXPECT_FALSE(panel->optionsWindow->isVisible());
+
+        // The first frame makes the scene with the course mesh in force, once.
+        panel->render(irr::core::rect<irr::s32>(0, 0, 640, 360));
+        ASSERT_NE(panel->procedureNode, nullptr);
+        EXPECT_EQ(panel->procedureNode->getMesh(), context->procedureManager()->getActiveMesh());
+        ASSERT_NE(panel->camera, nullptr);
+        EXPECT_EQ(panel->skyNode->getType(), irr::scene::ESNT_SKY_BOX);
+        EXPECT_FALSE(panel->skyNode->isVisible()) << "hidden again after the frame's scene pass";
+        EXPECT_GT(driver->getTextureCount(), textures);
+        const int made = countNodes(scene->getRootSceneNode());
+        EXPECT_GT(made, nodes);
+        panel->render(irr::core::rect<irr::s32>(0, 0, 640, 360));
+        EXPECT_EQ(countNodes(scene->getRootSceneNode()), made) << "a second frame makes nothing more";
+    }
+    // Neither a never-shown panel nor a shown one leaves anything behind.
+    EXPECT_EQ(countNodes(scene->getRootSceneNode()), nodes);
+    EXPECT_EQ(countElements(root), elements);
+    { std::unique_ptr<Map3D> unshown = create("terrain = 1\n", false); }
+    EXPECT_EQ(countNodes(scene->getRootSceneNode()), nodes);
+    EXPECT_EQ(countElements(root), elements);
 }
 
 TEST_F(Map3DTest, MissingMediaAreLoggedAndStoodInFor) {

@@ -1,10 +1,15 @@
 // The 3D view panel drawn on a real OpenGL device (run under Xvfb): in its own
 // rectangle only, the sky box's sky above the middle and its haze below; with
-// the sky box off, the panel's black background; and no phantom model ahead.
+// the sky box off, the panel's black background; no phantom model ahead; and
+// a label in the skin's "label3DBg" box on its stick, with the program's materials.
 // Set QUARVEN_TEST_FRAMES to a folder to keep the frames.
 #include "FlatSquare.h"
 #include "Map3DFixture.h"
 
+#include "core/ContextMap3DHost.h"
+#include "core/Context.h"
+#include "gui/materials/MaterialManager.h"
+#include "map3d/Map3DLabelSkin.h"
 #include "navigation/NullProcedure.h"
 #include "util/mathUtils.h"
 
@@ -151,4 +156,54 @@ TEST_F(Map3DPixelTest, ThePreviewFillsItsRectangleAlone) {
     EXPECT_EQ(countPixels(0, 102, w, h, untouched), w * (h - 102)) << "below";
     EXPECT_EQ(countPixels(0, 30, 40, 102, untouched), 40 * 72) << "left";
     EXPECT_EQ(countPixels(168, 30, w, 102, untouched), (w - 168) * 72) << "right";
+}
+
+TEST_F(Map3DPixelTest, ALabelStandsInItsSkinnedBoxOnAStickDownToItsFoot) {
+    std::unique_ptr<Map3D> panel = create(std::string("useSkyBox = 0\n") + kWithoutFlightDisplay);
+    ASSERT_NE(panel->labelBackgroundTexture, nullptr) << "the skin's \"label3DBg\" box";
+    // The program's own vertex-alpha and vertex-and-texture-colour materials in place of the fake host's numbers.
+    if (!context->materialManager()) GTEST_SKIP() << "no shader materials on this device";
+    const std::unique_ptr<Map3DHost> real = map3DHostOf(context);
+    panel->labelSkin = std::make_unique<Map3DLabelSkin>(
+        driver, context->panelEnvironment().getDrawer(), panel->roundLineTexture, panel->labelBackgroundTexture,
+        real->materialType("VertexAlpha"), real->materialType("VertexAndTextureColor"));
+    panel->view.setLabelPainter(panel->labelSkin.get());
+    panel->view.getPosition() = ChartPosition{11.35, 47.26};
+    panel->view.getAltitude() = 1000.0;
+    // 1000 m up, looking level to the north at a label 3 km ahead, 900 m up on a stick from the ground.
+    irr::scene::ICameraSceneNode* camera = panel->camera;
+    camera->setPosition({0, 1000, 0});
+    camera->setTarget({0, 1000, 1000});
+    camera->setUpVector({0, 1, 0});
+    camera->setAspectRatio(float(kWidth) / float(kHeight));
+    camera->setFOV(1.22173f);
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    const ChartPosition at = Vector3df642ChartPosition(panel->view.getPosition(), irr::core::vector3d<double>(0, 0, 3000));
+    SColor boxColor(0xffc00000);
+    panel->view.renderLabel("LOWI", at, 900.0, 0.0, 0, true, nullptr, true, &boxColor, 3000.0);
+    renderFrame([&] {
+        scene->setActiveCamera(camera);
+        camera->updateAbsolutePosition();
+        camera->OnAnimate(0);
+        camera->render();
+        panel->view.drawLabels();
+    });
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/map3d-label.png");
+    irr::scene::ISceneCollisionManager* projector = scene->getSceneCollisionManager();
+    const irr::core::position2di head = projector->getScreenCoordinatesFrom3DPosition({0, 900, 3000}, camera, true);
+    const irr::core::position2di foot = projector->getScreenCoordinatesFrom3DPosition({0, 0, 3000}, camera, true);
+    ASSERT_TRUE(head.X > 20 && head.X < int(kWidth) - 20 && head.Y > 20 && foot.Y > head.Y + 20 && foot.Y < int(kHeight))
+        << head.X << "," << head.Y << " / " << foot.Y;
+    const auto red = [](SColor c) { return c.getRed() > 120 && c.getGreen() < 70 && c.getBlue() < 70; };
+    // The stick: red in a narrow column between the box and the foot, on most of its rows.
+    const int from = head.Y + 6, to = foot.Y - 2;
+    int stickRows = 0;
+    // A line one pixel wide with soft edges: a dimmer red than the box.
+    const auto reddish = [](SColor c) { return c.getRed() > 50 && c.getGreen() < 30 && c.getBlue() < 30; };
+    for (int y = from; y < to; ++y) stickRows += countPixels(head.X - 2, y, head.X + 3, y + 1, reddish) > 0 ? 1 : 0;
+    EXPECT_GT(stickRows, (to - from) * 3 / 4) << "of " << to - from << " rows below the box";
+    EXPECT_EQ(countPixels(head.X + 12, from + 10, head.X + 40, to, reddish), 0) << "nothing red beside the stick";
+    // The box: a red field above the label's point, wider than the stick.
+    const int boxRed = countPixels(head.X - 40, head.Y - 30, head.X + 40, head.Y + 4, red);
+    EXPECT_GT(boxRed, 150) << "the skinned box in its colour";
 }
