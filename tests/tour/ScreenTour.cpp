@@ -108,7 +108,8 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "settings-gdl90", "checklist-page", "logbook", "setup-list", "help-list",
                                 "packages-login", "packages-create", "packages-updates", "packages-chooser",
                                 "sync", "rating-question", "rating-feedback", "preferences",
-                                "custom-elements"};
+                                "custom-elements", "glide-page", "menu-weather-keyboard", "fusion-gnss-source",
+                                "fusion-gyro-calibration", "no-data"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";
@@ -130,6 +131,8 @@ void tour(const std::string& orientation, unsigned width, unsigned height) {
     kill(sender.pid, SIGTERM);
     waitFor(sender, 10);
 
+    // The driver's report beside the pictures, for a look at what was judged.
+    std::ofstream(std::string(QUARVEN_TOUR_FOLDER) + "/" + orientation + ".txt") << out;
     std::set<std::string> shot;
     std::istringstream lines(out);
     std::string line;
