@@ -28,6 +28,9 @@
 #include "core/Context.h"
 #include "core/ContextPreferenceDialogHost.h"
 #include "core/EventReceiver.h"
+#include "core/StartUp.h"
+#include "navigation/IProcedureFactory.h"
+#include "navigation/ProcedureManager.h"
 #include "core/InternalSensorFusionEnvironment.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
@@ -507,6 +510,48 @@ QUARVEN_DRIVER_SCENE(Tour) {
         } else {
             driverSay("finding map-help | reached | map's help button | not shown after a tap on the map");
             ++tour.missed;
+        }
+    }
+
+    // The procedures dialog for Innsbruck as the long-tap menu opens it, cancelled; then the holding,
+    // intercept and approach set-up dialogs with the first offer each makes there, left by Back.
+    if (ProcedureManager* plan = context->procedureManager(); plan && context->chartStore()) {
+        if (!plan->findProcedureFactorybyType(IProcedure::APPROACH)) registerProcedureFactories(plan);
+        const std::vector<int> found = context->chartStore()->getMatchingChartElements("LOWI", 1);
+        if (!found.empty()) {
+            tour.expect({"procedures", [&] { return lastButton(device, L"Cancel") != nullptr; },
+                         [&] { click(device, lastButton(device, L"Cancel")); }});
+            plan->newProcedure(context->chartStore()->getChartElement(found.front()), found.front(), true);
+            tour.missedWhatIsLeft();
+            // A holding and an intercept need a navaid: the demo's NDB at Oberpfaffenhofen.
+            const std::vector<int> navaid = context->chartStore()->getMatchingChartElements("OBERPFAFFENHOFEN", 5);
+            InstrumentOverlays& overlays = panels->getInstrumentOverlays();
+            for (const auto& [type, name] : {std::pair{IProcedure::HOLDING, "procedure-holding"},
+                                             std::pair{IProcedure::INTERCEPT, "procedure-intercept"},
+                                             std::pair{IProcedure::APPROACH, "procedure-approach"}}) {
+                IProcedureFactory* factory = plan->findProcedureFactorybyType(type);
+                std::list<IndicatedProcedure> offers;
+                int at = -1;
+                for (int id : type == IProcedure::APPROACH ? found : navaid) {
+                    if (!factory || !offers.empty()) break;
+                    offers = factory->getPossibleProcedures(context->chartStore()->getChartElement(id), id);
+                    at = id;
+                }
+                if (offers.empty()) {
+                    driverSay("finding %s | reached | %s | no element of the demo offers one", name, name);
+                    ++tour.missed;
+                    continue;
+                }
+                tour.expect({name, [&] { return lastButton(device, L"Back") != nullptr; },
+                             [&] { click(device, lastButton(device, L"Back")); }});
+                // The chart's element pointers last one frame only: the set-up gets it fresh.
+                factory->setup(offers.front(), context->chartStore()->getChartElement(at));
+                tour.missedWhatIsLeft();
+                // The instruments the set-up showed beside it go with it, as the procedures dialog,
+                // its usual caller, puts its own back.
+                overlays.setAttitudeIndicator(false, nullptr);
+                overlays.setCompass(false, nullptr);
+            }
         }
     }
 

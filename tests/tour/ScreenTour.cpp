@@ -109,7 +109,8 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "packages-login", "packages-create", "packages-updates", "packages-chooser",
                                 "sync", "rating-question", "rating-feedback", "preferences",
                                 "custom-elements", "glide-page", "menu-weather-keyboard", "fusion-gnss-source",
-                                "fusion-gyro-calibration", "no-data"};
+                                "fusion-gyro-calibration", "no-data", "procedures", "procedure-holding",
+                                "procedure-intercept", "procedure-approach"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";
