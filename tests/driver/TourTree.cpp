@@ -444,18 +444,18 @@ const char* exemption(const std::string& screen, const screen::Finding& finding)
         {"contrast", "GliderPanel text ",
          "the glide table's colours are prescribed: each cell's text is the inverse of its background "
          "(green 16 x row, blue by column), 1.9 to 4.2 : 1 in its lower rows"},
-        {"contrast", "GlideInfo text \"  Average",
-         "the glide field's caption boxes are prescribed: two lines in 0.275 of the field's width give "
-         "lines of about 6 px, too thin for the glyphs to reach their colour"},
-        {"contrast", "GlideInfo text \"Glide Ratio",
-         "the glide field's caption boxes are prescribed (as its other caption)"},
+        {"contrast", "GlideInfo text ",
+         "the glide field's boxes are prescribed and each text is scaled to fit its box: the two-line caption "
+         "(lines of about 6 px) or a long value (\"-1:94152\") draws too thin for its glyphs to reach their "
+         "colour, which stands 17 : 1 on the field"},
         // These three rows go when the preferences dialog's portrait layout is merged.
         {"text fits", "checkBox \"Light charts on map tiles\"", kPreferencesPortrait},
         {"text fits", "checkBox \"I accept the licence agreement\"", kPreferencesPortrait},
         {"text fits", "checkBox \"Do not ask again at start-up\"", kPreferencesPortrait},
         {"covers control", "on-screen keyboard",
          "not mended here: the weather dialog fills the screen and is not lifted (a window that is not modal "
-         "stays put), so the keys cover its lower controls and its Close; handed on as an open fault",
+         "stays put), so the keys cover its lower controls and its Close, and the layout key the airport box's "
+         "top edge; handed on as an open fault",
          "menu-weather-keyboard"},
         {"", "3D-Map text ",
          "the flight display over the 3D view (tapes and pitch ladder over the moving sky and terrain) "
