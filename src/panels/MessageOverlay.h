@@ -91,6 +91,8 @@ public:
     bool isMessageBoxShown() const { return boxShown; }
     // The box was drawn by the frame now on screen, so a tap may meet it.
     bool isDrawnInThisFrame() const;
+    // The count of frames begun (framesBegun) when the box was last drawn; 0 if never.
+    unsigned long lastDrawnFrame() const { return boxDrawnInAFrame ? drawnFrame : 0; }
     const irr::core::rect<irr::s32>& getMessageBoxRect() const { return boxRect; }
     const std::wstring& getMessageBoxText() const { return boxText; }
     // Every message behind the box has expired: it is in its last second, drawn fainter every frame.

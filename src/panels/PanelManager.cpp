@@ -249,6 +249,7 @@ void PanelManager::unload() {
     // The last frame's draw list names the deleted panels: a modal loop that
     // replaced the layout still draws the overlays after its GUI from it.
     panelQueue.clear();
+    drawnTexts.clear();
     pageOf.clear();
     menu.reset();
     currentPage = 0;

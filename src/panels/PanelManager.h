@@ -12,6 +12,7 @@
 #include "panels/InstrumentOverlays.h"
 #include "panels/LayoutLimits.h"
 #include "panels/ManualWindow.h"
+#include "gui/draw/TextDrawRecorder.h"
 #include "panels/PanelNotices.h"
 #include "util/ChartPosition.h"
 
@@ -97,6 +98,12 @@ public:
 
     // Draws the panels of the shown page.
     void Render();
+    // While on, each frame keeps the texts every shown panel drew itself
+    // (gauge read-outs, fields, NO DATA markings), for a look at the screen
+    // as the pilot reads it; off, nothing is kept.
+    void setRecordingPanelTexts(bool on);
+    // The panel's texts of the last frame that drew it (empty when none).
+    const std::vector<DrawnText>& getDrawnTexts(IPanel* panel) const;
     // Draws what lies above the GUI: the menu's page previews, the instrument overlays and the message box.
     void RenderAfterGUI();
     // Routes one input event; false: it was consumed.
@@ -209,6 +216,8 @@ private:
     bool layoutLoaded = false;
     SharedViewState viewState;
     std::vector<PanelQueueElement> panelQueue;
+    bool recordingPanelTexts = false;
+    std::unordered_map<IPanel*, std::vector<DrawnText>> drawnTexts;
     // A faulty panel's endless top passes are reported once per layout.
     bool topPassLimitReported = false;
     std::unique_ptr<Menu> menu;

@@ -62,14 +62,34 @@ void PanelManager::Render() {
             panelQueue.push_back({panel, rectangles[i]});
         }
     }
-    for (PanelQueueElement& element : panelQueue) element.panel->render(element.rect);
+    if (recordingPanelTexts) {
+        drawnTexts.clear();
+        for (PanelQueueElement& element : panelQueue) {
+            TextDrawRecorder recording(&drawnTexts[element.panel]);
+            element.panel->render(element.rect);
+        }
+    } else {
+        for (PanelQueueElement& element : panelQueue) element.panel->render(element.rect);
+    }
     renderTopPasses();
+}
+
+void PanelManager::setRecordingPanelTexts(bool on) {
+    recordingPanelTexts = on;
+    if (!on) drawnTexts.clear();
+}
+
+const std::vector<DrawnText>& PanelManager::getDrawnTexts(IPanel* panel) const {
+    static const std::vector<DrawnText> kNone;
+    const auto found = drawnTexts.find(panel);
+    return found == drawnTexts.end() ? kNone : found->second;
 }
 
 void PanelManager::renderTopPasses() {
     for (int pass = 1;; ++pass) {
         bool allDone = true;
         for (PanelQueueElement& element : panelQueue) {
+            TextDrawRecorder recording(recordingPanelTexts ? &drawnTexts[element.panel] : nullptr);
             if (!element.panel->renderOnTop(pass, element.rect)) {
                 allDone = false;
                 break;  // the rest of the queue waits for the next pass

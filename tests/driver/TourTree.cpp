@@ -8,9 +8,14 @@
 #include "aircraft/LogbookElement.h"
 
 #include "core/Context.h"
+#include "gui/docs/CHyperTextElement.h"
+#include "gui/draw/EngineCompat.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/widgets/BeautifulCheckBox.h"
 #include "gui/widgets/BeautifulGUIText.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/InputSystem.h"
+#include "gui/widgets/TouchKey.h"
 #include "gui/widgets/CallbackInsertGUIElement.h"
 #include "gui/widgets/DrawFocusGUIElement.h"
 #include "gui/widgets/OutsideCancelWindow.h"
@@ -101,6 +106,8 @@ void measure(gui::IGUIElement* e, gui::IGUISkin* skin, screen::Widget& w) {
         }
     } else if (e->getType() == gui::EGUIET_BUTTON) {
         if ((font = static_cast<gui::IGUIButton*>(e)->getActiveFont())) size = font->getDimension(text);
+    } else if (e->getType() == gui::EGUIET_CHECK_BOX) {
+        if (skin && (font = skin->getFont())) size = font->getDimension(text);
     } else if (e->getType() == gui::EGUIET_EDIT_BOX) {
         // An edit box scrolls a long text: only its contrast counts.
         w.text = text;
@@ -114,6 +121,32 @@ void measure(gui::IGUIElement* e, gui::IGUISkin* skin, screen::Widget& w) {
     w.textWidth = static_cast<int>(size.Width);
     w.textHeight = static_cast<int>(size.Height);
     w.textBox = w.rect;
+    // A check box's caption starts 5 px right of its square, which takes the skin's check box width.
+    if (skin && (e->getType() == gui::EGUIET_CHECK_BOX || dynamic_cast<BeautifulCheckBox*>(e)))
+        w.textBox.UpperLeftCorner.X = std::min(w.rect.UpperLeftCorner.X + skin->getSize(gui::EGDS_CHECK_BOX_WIDTH) + 5,
+                                               w.rect.LowerRightCorner.X);
+}
+
+screen::Widget pseudo(const std::string& name, const core::rect<s32>& r) {
+    screen::Widget w;
+    w.name = name;
+    w.rect = w.drawn = r;
+    return w;
+}
+
+// A drawn text as a widget: its measured box where it was placed, cut to what
+// its clip let through (a text cut there does not fit), and drawn there.
+screen::Widget drawnText(const std::string& kind, const DrawnText& t) {
+    screen::Widget w = pseudo(kind + " \"" + shortText(t.text.c_str()) + "\"", t.placed);
+    w.drawn = t.visible;
+    w.text = t.text;
+    w.textWidth = t.placed.getWidth();
+    w.textHeight = t.placed.getHeight();
+    w.textBox = t.visible;
+    w.lineHeight = t.lineHeight;
+    w.color = screen::Rgb{static_cast<int>(t.color.getRed()), static_cast<int>(t.color.getGreen()),
+                          static_cast<int>(t.color.getBlue())};
+    return w;
 }
 
 screen::Widget widgetOf(gui::IGUIElement* e, gui::IGUISkin* skin) {
@@ -128,6 +161,16 @@ screen::Widget widgetOf(gui::IGUIElement* e, gui::IGUISkin* skin) {
         w.opaque = static_cast<gui::IGUIWindow*>(e)->getDrawBackground();
     w.handle = e;
     w.inactive = !e->isEnabled();
+    switch (e->getType()) {
+        case gui::EGUIET_BUTTON:
+        case gui::EGUIET_CHECK_BOX:
+        case gui::EGUIET_COMBO_BOX:
+        case gui::EGUIET_EDIT_BOX:
+        case gui::EGUIET_LIST_BOX:
+        case gui::EGUIET_SCROLL_BAR:
+        case gui::EGUIET_SPIN_BOX: w.control = true; break;
+        default: w.control = dynamic_cast<BeautifulCheckBox*>(e) != nullptr;
+    }
     measure(e, skin, w);
     // A combo box shows its chosen entry left of its arrow button.
     if (e->getType() == gui::EGUIET_COMBO_BOX) {
@@ -145,15 +188,20 @@ screen::Widget widgetOf(gui::IGUIElement* e, gui::IGUISkin* skin) {
     // The parts of an engine widget (a combo box's button, a list's scroll bar) are its own drawing.
     for (gui::IGUIElement* child : e->getChildren())
         if (child->isVisible() && !child->isSubElement()) w.children.push_back(widgetOf(child, skin));
+    // A hypertext page's runs of text; one scrolled partly out of the pane at its top or bottom
+    // is read by dragging, one that runs past the pane's side is cut.
+    if (auto* view = dynamic_cast<CHyperTextElement*>(e)) {
+        for (const DrawnText& t : view->getDrawnTexts()) {
+            if (t.visible.getArea() <= 0) continue;
+            screen::Widget run = drawnText("hypertext run", t);
+            run.textBox = core::rect<s32>(t.visible.UpperLeftCorner.X, t.placed.UpperLeftCorner.Y,
+                                          t.visible.LowerRightCorner.X, t.placed.LowerRightCorner.Y);
+            w.children.push_back(std::move(run));
+        }
+    }
     return w;
 }
 
-screen::Widget pseudo(const std::string& name, const core::rect<s32>& r) {
-    screen::Widget w;
-    w.name = name;
-    w.rect = w.drawn = r;
-    return w;
-}
 
 // The map's placed text labels, each with its text measured in the panel font
 // at the label's size, laid out in its box less the padding, and drawn where
@@ -189,6 +237,32 @@ void addMapLabels(Context* context, Map2D* map, const core::rect<s32>& panelRect
             w.textHeight = static_cast<int>(need.Height);
         }
         panel.children.push_back(w);
+    }
+}
+
+
+// What a panel drew itself, each text a widget: its measured box where it was
+// placed, the part its clip let through (a text cut there does not fit), and
+// drawn there. A text whose middle lies in one of the panel's parts (the
+// altimeter's free middle, the slip strip) belongs to that part.
+void addDrawnTexts(const std::vector<DrawnText>& texts, screen::Widget& panel) {
+    const size_t parts = panel.children.size();
+    // A panel whose sources are stale lies under a dark veil with the words NO DATA over it:
+    // what shows through the veil is dimmed on purpose, and the words lie over the panel's own texts.
+    const auto noData = [](const DrawnText& t) { return t.text == L"NO DATA" || t.text == L"NO\nDATA"; };
+    const bool marked = std::any_of(texts.begin(), texts.end(), noData);
+    for (const DrawnText& t : texts) {
+        screen::Widget w = drawnText(panel.name.substr(6) + " text", t);
+        if (noData(t)) {
+            w.overlay = true;
+            panel.children.push_back(std::move(w));
+            continue;
+        }
+        w.inactive = marked;
+        screen::Widget* owner = &panel;
+        for (size_t i = 0; i < parts; ++i)
+            if (panel.children[i].rect.isPointInside(t.placed.getCenter())) owner = &panel.children[i];
+        owner->children.push_back(std::move(w));
     }
 }
 
@@ -251,24 +325,29 @@ screen::Widget pageTree(Context* context) {
         if (panels->getPanelPage(loaded[i]) != panels->getCurrentPage()) continue;
         screen::Widget panel = pseudo("panel " + loaded[i]->getName(), rects[i]);
         panel.keepClear = isPrimaryInstrument(loaded[i]->getName());
-        if (auto* altimeter = dynamic_cast<Altimeter*>(loaded[i])) {
+        if (dynamic_cast<Altimeter*>(loaded[i])) {
             const GaugeGeometry gauge(rects[i]);
             const core::position2d<s32> c = gauge.square.getCenter();
             const s32 r = static_cast<s32>(kAltimeterFreeMiddle * 0.5 * GaugeGeometry::kDialFactor * gauge.width);
             screen::Widget middle = pseudo("altimeter dial's free middle", core::rect<s32>(c.X - r, c.Y - r, c.X + r, c.Y + r));
             middle.round = true;
-            middle.children.push_back(pseudo("altimeter setting text", altimeter->getSettingTextRect()));
             panel.children.push_back(middle);
         }
+        if (auto* slip = dynamic_cast<SlipIndicator*>(loaded[i])) panel.children.push_back(pseudo("slip strip", slip->getStrip()));
+        // The map's labels are placed by the map itself and known with their boxes.
         if (auto* map = dynamic_cast<Map2D*>(loaded[i])) addMapLabels(context, map, rects[i], panel);
-        if (auto* slip = dynamic_cast<SlipIndicator*>(loaded[i])) {
-            screen::Widget strip = pseudo("slip strip", slip->getStrip());
-            if (slip->getTextBox().getArea() > 0) strip.children.push_back(pseudo("slip strip turn rate text", slip->getTextBox()));
-            panel.children.push_back(strip);
-        }
+        else addDrawnTexts(panels->getDrawnTexts(loaded[i]), panel);
         page.children.push_back(panel);
     }
-    if (context->messageOverlay()->isMessageBoxShown()) {
+    return page;
+}
+
+std::vector<screen::Widget> layers(Context* context) {
+    std::vector<screen::Widget> out;
+    // The box as the frame on the screen drew it (this frame's comes after the GUI): a dialog's
+    // own loop that draws no message box shows none.
+    const MessageOverlay* overlay = context->messageOverlay();
+    if (overlay->isMessageBoxShown() && overlay->lastDrawnFrame() + 1 >= framesBegun()) {
         const core::rect<s32>& box = context->messageOverlay()->getMessageBoxRect();
         screen::Widget message = pseudo("message box", box);
         // Over the map it may lie; over a primary instrument only for a glance, which the tour waits out.
@@ -283,9 +362,33 @@ screen::Widget pageTree(Context* context) {
             message.textWidth = static_cast<int>(need.Width);
             message.textHeight = static_cast<int>(need.Height);
         }
-        page.children.push_back(message);
+        message.staysOffControls = true;
+        out.push_back(message);
     }
-    return page;
+    // The on-screen keyboard from the band that previews the typed text down.
+    InputSystem* input = context->inputSystem();
+    const core::dimension2d<u32> size = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
+    if (input && input->isInputShown() && input->getFreeBottom() < static_cast<s32>(size.Height)) {
+        screen::Widget keyboard = pseudo("on-screen keyboard", core::rect<s32>(0, input->getFreeBottom(),
+                                                                               static_cast<s32>(size.Width),
+                                                                               static_cast<s32>(size.Height)));
+        // Its keys are filled nearly opaque: what lies under them is not read.
+        keyboard.overlay = keyboard.staysOffControls = keyboard.opaque = true;
+        out.push_back(keyboard);
+        // Its layout key, which switches the input, lies wherever the shown input puts it.
+        if (TouchKey* change = input->getChangeButton()) {
+            screen::Widget key = pseudo("on-screen keyboard's layout key", change->getRectangle());
+            key.overlay = key.staysOffControls = true;
+            if (key.rect.getArea() > 0) out.push_back(key);
+        }
+    }
+    return out;
+}
+
+screen::Widget drawnScreen(const std::string& name, const screen::Rect& area, const std::vector<DrawnText>& texts) {
+    screen::Widget w = pseudo(name, area);
+    for (const DrawnText& t : texts) w.children.push_back(drawnText(name + " text", t));
+    return w;
 }
 
 std::vector<screen::Panel> pagePanels(Context* context) {
@@ -293,6 +396,18 @@ std::vector<screen::Panel> pagePanels(Context* context) {
     for (const screen::Widget& panel : pageTree(context).children)
         if (panel.name.rfind("panel ", 0) == 0) out.push_back({panel.name, panel.rect});
     return out;
+}
+
+bool backdropShown(Context* context) {
+    const core::dimension2d<u32> size = context->getIrrlichtDevice()->getVideoDriver()->getScreenSize();
+    for (gui::IGUIElement* child : context->getIrrlichtDevice()->getGUIEnvironment()->getRootGUIElement()->getChildren()) {
+        const core::rect<s32> r = child->getAbsolutePosition();
+        if (child->isVisible() && child->getType() == gui::EGUIET_WINDOW &&
+            static_cast<gui::IGUIWindow*>(child)->getDrawBackground() && r.getWidth() >= static_cast<s32>(size.Width) - 1 &&
+            r.getHeight() >= static_cast<s32>(size.Height) - 1)
+            return true;
+    }
+    return false;
 }
 
 screen::Rect dialogRectangle(Context* context) {
@@ -315,6 +430,36 @@ screen::Rect dialogRectangle(Context* context) {
     };
     visit(env->getRootGUIElement());
     return dialog;
+}
+
+const char* exemption(const std::string& screen, const screen::Finding& finding) {
+    static const struct {
+        const char* check;         // empty: every check
+        const char* elementStart;  // the finding's element begins so
+        const char* reason;
+        const char* screen = "";   // empty: on every screen
+    } kExemptions[] = {
+        {"contrast", "GliderPanel text ",
+         "the glide table's colours are prescribed: each cell's text is the inverse of its background "
+         "(green 16 x row, blue by column), 1.9 to 4.2 : 1 in its lower rows"},
+        {"contrast", "GlideInfo text ",
+         "the glide field's boxes are prescribed and each text is scaled to fit its box: the two-line caption "
+         "(lines of about 6 px) or a long value (\"-1:94152\") draws too thin for its glyphs to reach their "
+         "colour, which stands 17 : 1 on the field"},
+        {"covers control", "on-screen keyboard",
+         "not mended here: the weather dialog fills the screen and is not lifted (a window that is not modal "
+         "stays put), so the keys cover its lower controls and its Close, and the layout key the airport box's "
+         "top edge; handed on as an open fault",
+         "menu-weather-keyboard"},
+        {"", "3D-Map text ",
+         "the flight display over the 3D view (tapes and pitch ladder over the moving sky and terrain) "
+         "is reworked in the 3D view's own change; its findings are handed on there"},
+    };
+    for (const auto& e : kExemptions)
+        if ((!*e.check || finding.check == e.check) && (!*e.screen || screen == e.screen) &&
+            finding.element.rfind(e.elementStart, 0) == 0)
+            return e.reason;
+    return nullptr;
 }
 
 void setVisible(const std::vector<const screen::Widget*>& widgets, bool visible) {

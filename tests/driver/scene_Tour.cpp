@@ -28,6 +28,10 @@
 #include "core/Context.h"
 #include "core/ContextPreferenceDialogHost.h"
 #include "core/EventReceiver.h"
+#include "core/StartUp.h"
+#include "navigation/IProcedureFactory.h"
+#include "navigation/ProcedureManager.h"
+#include "core/InternalSensorFusionEnvironment.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
 #include "map2d/LongTapMenu.h"
@@ -40,6 +44,9 @@
 #include "panels/Skin.h"
 #include "panels/instruments/CheckListPanel.h"
 #include "panels/instruments/DetailsPanel.h"
+#include "panels/instruments/GliderPanel.h"
+#include "gui/widgets/InputSystem.h"
+#include "gui/draw/TextDrawRecorder.h"
 #include "sensors/links/GDL90SensorFactory.h"
 #include "sensors/manager/ISensorFactory.h"
 #include "sensors/manager/SensorManager.h"
@@ -184,6 +191,9 @@ public:
     Tour(DriverScene& scene, std::string folder, std::string orientation)
         : scene(scene), folder(std::move(folder)), orientation(std::move(orientation)) {
         new FrameHook(scene.device->getGUIEnvironment(), [this](int) { onFrame(); });
+        // The panels' own texts (read-outs, fields, NO DATA) join the tree.
+        scene.context->panelManager()->setRecordingPanelTexts(true);
+        CHyperTextElement::setRecordingTexts(true);
     }
 
     void expect(Station station) { queue.push_back(std::move(station)); }
@@ -198,6 +208,21 @@ public:
         hidden.clear();
     }
     bool idle() const { return queue.empty(); }
+    // A screen drawn without the GUI's frame loop (a full-screen message): drawn twice, so that
+    // the window shows it, with its texts recorded; then judged like every other screen.
+    void judgeDrawing(const std::string& name, const std::function<void()>& draw) {
+        std::vector<DrawnText> texts;
+        draw();
+        {
+            TextDrawRecorder recording(&texts);
+            draw();
+        }
+        shown = tour::captureWindow(scene.device);
+        tree = tour::drawnScreen(name, shown.bounds(), texts);
+        hidden.clear();
+        queue.push_front(Station(name, {}, {}));
+        finish(shown);
+    }
     int shots = 0, findings = 0, missed = 0;
 
     gui::IGUIElement* button(const std::wstring& text) const {
@@ -234,7 +259,10 @@ private:
             tree.rect = tree.drawn = shown.bounds();
             if (station.withPage) tree.children.push_back(tour::pageTree(scene.context));
             tree.children.push_back(tour::guiTree(scene.context));
-            hidden = screen::widgetsReachingOut(tree.children.back());
+            // Drawn after the GUI; over the page they must also keep off its primary instruments.
+            for (screen::Widget& layer : tour::layers(scene.context)) tree.children.push_back(std::move(layer));
+            // Pointers into the finished tree: nothing is added to it after this.
+            hidden = screen::widgetsReachingOut(tree.children[station.withPage ? 1 : 0]);
             if (hidden.empty()) return finish(shown);
             tour::setVisible(hidden, false);
             waited = 0;
@@ -262,15 +290,23 @@ private:
             found.insert(found.end(), out.begin(), out.end());
         }
         const screen::Rect dialog = tour::dialogRectangle(scene.context);
-        if (dialog.getArea() > 0 && scene.context->panelManager()->isLayoutLoaded()) {
+        // A dialog on a backdrop of its own over the whole screen hides the page on purpose.
+        if (dialog.getArea() > 0 && scene.context->panelManager()->isLayoutLoaded() &&
+            !tour::backdropShown(scene.context)) {
             const std::vector<screen::Finding> behind =
                 screen::checkPanelsBehindDialog(shown, dialog, tour::pagePanels(scene.context));
             found.insert(found.end(), behind.begin(), behind.end());
         }
-        for (const screen::Finding& f : found)
+        for (const screen::Finding& f : found) {
+            if (const char* reason = tour::exemption(station.name, f)) {
+                driverSay("exempt %s | %s | %s | %s | %s", station.name.c_str(), f.check.c_str(), f.element.c_str(),
+                          f.detail.c_str(), reason);
+                continue;
+            }
             driverSay("finding %s | %s | %s | %s", station.name.c_str(), f.check.c_str(), f.element.c_str(),
                       f.detail.c_str());
-        findings += static_cast<int>(found.size());
+            ++findings;
+        }
         hidden.clear();
         next();
     }
@@ -303,6 +339,8 @@ void cockpitFrame(DriverScene& scene) {
     context->panelManager()->Render();
     scene.device->getGUIEnvironment()->drawAll();
     context->panelManager()->RenderAfterGUI();
+    // The on-screen keyboard of a focused text box comes last, as in the program's frames.
+    if (InputSystem* input = context->inputSystem()) input->render();
     driver->endScene();
 }
 
@@ -475,6 +513,48 @@ QUARVEN_DRIVER_SCENE(Tour) {
         }
     }
 
+    // The procedures dialog for Innsbruck as the long-tap menu opens it, cancelled; then the holding,
+    // intercept and approach set-up dialogs with the first offer each makes there, left by Back.
+    if (ProcedureManager* plan = context->procedureManager(); plan && context->chartStore()) {
+        if (!plan->findProcedureFactorybyType(IProcedure::APPROACH)) registerProcedureFactories(plan);
+        const std::vector<int> found = context->chartStore()->getMatchingChartElements("LOWI", 1);
+        if (!found.empty()) {
+            tour.expect({"procedures", [&] { return lastButton(device, L"Cancel") != nullptr; },
+                         [&] { click(device, lastButton(device, L"Cancel")); }});
+            plan->newProcedure(context->chartStore()->getChartElement(found.front()), found.front(), true);
+            tour.missedWhatIsLeft();
+            // A holding and an intercept need a navaid: the demo's NDB at Oberpfaffenhofen.
+            const std::vector<int> navaid = context->chartStore()->getMatchingChartElements("OBERPFAFFENHOFEN", 5);
+            InstrumentOverlays& overlays = panels->getInstrumentOverlays();
+            for (const auto& [type, name] : {std::pair{IProcedure::HOLDING, "procedure-holding"},
+                                             std::pair{IProcedure::INTERCEPT, "procedure-intercept"},
+                                             std::pair{IProcedure::APPROACH, "procedure-approach"}}) {
+                IProcedureFactory* factory = plan->findProcedureFactorybyType(type);
+                std::list<IndicatedProcedure> offers;
+                int at = -1;
+                for (int id : type == IProcedure::APPROACH ? found : navaid) {
+                    if (!factory || !offers.empty()) break;
+                    offers = factory->getPossibleProcedures(context->chartStore()->getChartElement(id), id);
+                    at = id;
+                }
+                if (offers.empty()) {
+                    driverSay("finding %s | reached | %s | no element of the demo offers one", name, name);
+                    ++tour.missed;
+                    continue;
+                }
+                tour.expect({name, [&] { return lastButton(device, L"Back") != nullptr; },
+                             [&] { click(device, lastButton(device, L"Back")); }});
+                // The chart's element pointers last one frame only: the set-up gets it fresh.
+                factory->setup(offers.front(), context->chartStore()->getChartElement(at));
+                tour.missedWhatIsLeft();
+                // The instruments the set-up showed beside it go with it, as the procedures dialog,
+                // its usual caller, puts its own back.
+                overlays.setAttitudeIndicator(false, nullptr);
+                overlays.setCompass(false, nullptr);
+            }
+        }
+    }
+
     // A page reached as the page buttons (F7/F8) reach it, until `shownPanel`
     // finds its panel on it; its station; and back to the first page.
     auto visitPage = [&](const char* name, const char* what, const std::function<IPanel*()>& shownPanel,
@@ -504,6 +584,18 @@ QUARVEN_DRIVER_SCENE(Tour) {
             CheckListPanel* list = shownCheckList();
             return list && trulyVisible(list->getItemBox()) && list->getItemBox()->getItemCount() > 0;
         });
+    }
+
+    // The glide computer's page: its table beside the map.
+    {
+        auto shownGlider = [&]() -> GliderPanel* {
+            for (IPanel* loaded : panels->getPanels())
+                if (auto* glider = dynamic_cast<GliderPanel*>(loaded))
+                    if (panels->getPanelPage(glider) == panels->getCurrentPage()) return glider;
+            return nullptr;
+        };
+        visitPage("glide-page", "glide computer", shownGlider,
+                  [&] { return shownGlider() && !panels->getDrawnTexts(shownGlider()).empty(); });
     }
 
     // The 3D page with its flight display.
@@ -557,6 +649,16 @@ QUARVEN_DRIVER_SCENE(Tour) {
         runUntil([bar] { return trulyVisible(bar->setupWindow()); });
         tapOn(device, bar->setupIcon("bweather"));
         if (runUntil([weather] { return weather->isDialogOpen(); })) {
+            // The airport box tapped: the on-screen keyboard comes up below the dialog.
+            InputSystem* input = context->inputSystem();
+            gui::IGUIElement* airport = weather->getDialogElement("airportEdit");
+            tour.expect({"menu-weather-keyboard",
+                         [input] { return input && input->isInputShown() && !input->isTapMarkingPending(); },
+                         [device] { device->getGUIEnvironment()->removeFocus(nullptr); }});
+            tapOn(device, airport);
+            runCockpitUntilIdle(scene, tour);
+            tour.missedWhatIsLeft();
+            runUntil([input] { return !input || !input->isInputShown(); });
             weather->getDialogElement("airportEdit")->setText(L"LOWI");
             tapOn(device, weather->getDialogElement("searchAirports"));
         }
@@ -641,6 +743,22 @@ QUARVEN_DRIVER_SCENE(Tour) {
         runCockpitUntilIdle(scene, tour);
         tour.missedWhatIsLeft();
         if (id != 0) context->chartStore()->deleteCustomChartElement(id);
+    }
+
+    // The on-device fusion's screens: its GPS source dialog, closed by Ok (it keeps the choice in the
+    // home), and the gyro rate calibration's message over the whole screen.
+    {
+        InternalSensorFusion::Environment fusion = internalSensorFusionEnvironmentOf(context);
+        InternalSensorFusion::GNSSSourceChoice choice;
+        tour.expect({"fusion-gnss-source", [&] { return lastButton(device, L"Ok") != nullptr; },
+                     [&] { click(device, lastButton(device, L"Ok")); }});
+        if (fusion.chooseGNSSSource) fusion.chooseGNSSSource(choice);
+        tour.missedWhatIsLeft();
+        if (fusion.printMessage)
+            tour.judgeDrawing("fusion-gyro-calibration", [&] {
+                fusion.printMessage(L"Gyro rate calibration in progress...\nDo not touch, move or rotate the "
+                                    L"tablet.\n10 seconds remaining...");
+            });
     }
 
     IniFile config(context->getPath("data/config.ini"));
@@ -829,6 +947,20 @@ QUARVEN_DRIVER_SCENE(Tour) {
         gui::IGUIWindow* window = station.second(*bar);
         tour.expect({station.first, [window] { return trulyVisible(window); },
                      [bar] { bar->hideMenuWindows(); bar->playbackWindow()->setVisible(false); }, true});
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
+    }
+
+    // Last, the page with every source gone: the gauges, fields and glide panels say NO DATA.
+    {
+        const auto saysNoData = [panels] {
+            for (IPanel* loaded : panels->getPanels())
+                for (const DrawnText& t : panels->getDrawnTexts(loaded))
+                    if (t.text == L"NO DATA" || t.text == L"NO\nDATA") return true;
+            return false;
+        };
+        sensors->unload();
+        tour.expect({"no-data", saysNoData, {}, true});
         runCockpitUntilIdle(scene, tour);
         tour.missedWhatIsLeft();
     }

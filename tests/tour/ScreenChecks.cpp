@@ -168,6 +168,25 @@ Contrast measure(const Picture& picture, const Rect& area, size_t core = kTextCo
     return result;
 }
 
+// The part of `area` that no cover hides: a cover over one side cuts that
+// side off, one over a corner or the middle leaves the largest strip beside it.
+Rect uncovered(Rect area, const std::vector<Rect>& covers) {
+    for (const Rect& cover : covers) {
+        const Rect both = common(area, cover);
+        if (empty(both)) continue;
+        const Rect strips[] = {
+            Rect(area.UpperLeftCorner.X, area.UpperLeftCorner.Y, both.UpperLeftCorner.X, area.LowerRightCorner.Y),
+            Rect(both.LowerRightCorner.X, area.UpperLeftCorner.Y, area.LowerRightCorner.X, area.LowerRightCorner.Y),
+            Rect(area.UpperLeftCorner.X, area.UpperLeftCorner.Y, area.LowerRightCorner.X, both.UpperLeftCorner.Y),
+            Rect(area.UpperLeftCorner.X, both.LowerRightCorner.Y, area.LowerRightCorner.X, area.LowerRightCorner.Y)};
+        Rect largest(0, 0, 0, 0);
+        for (const Rect& strip : strips)
+            if (!empty(strip) && strip.getArea() > largest.getArea()) largest = strip;
+        area = largest;
+    }
+    return area;
+}
+
 }  // namespace
 
 double measuredContrast(const Picture& picture, const Rect& area) { return measure(picture, area).ratio; }
@@ -244,17 +263,56 @@ std::vector<Finding> checkContrast(const Widget& root, const Picture& picture, d
                         w.textBox.LowerRightCorner.X - 1, w.textBox.LowerRightCorner.Y - 1);
         for (const Rect& cover : over)
             if (within(core, cover)) return;
-        const Rect area = common(w.textBox, picture.bounds());
+        // A window over part of it leaves the rest to be read.
+        const Rect area = uncovered(common(w.textBox, picture.bounds()), over);
         // Too few pixels to tell text from background.
         if (area.getArea() < 30) return;
         const Contrast c = measure(picture, area, corePixels(w));
         if (c.ratio >= minimum) return;
+        // Nothing but background in the part in sight: the glyphs lie under the window.
+        if (area != common(w.textBox, picture.bounds()) && c.ratio < 1.05) return;
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.2f : 1", c.ratio);
         found.push_back({"contrast", w.name,
                          std::string(ratio) + " (text " + text(c.text) + " on " + text(c.background) + " in " +
                              text(area) + ")"});
     });
+    return found;
+}
+
+namespace {
+
+bool holdsControl(const Widget& w) {
+    if (w.control) return true;
+    for (const Widget& child : w.children)
+        if (holdsControl(child)) return true;
+    return false;
+}
+
+void controlsIn(const Widget& w, std::vector<const Widget*>& out) {
+    if (w.control && !empty(common(w.rect, w.drawn))) out.push_back(&w);
+    for (const Widget& child : w.children) controlsIn(child, out);
+}
+
+}  // namespace
+
+std::vector<Finding> checkCoveredControls(const Widget& root) {
+    std::vector<Finding> found;
+    const Widget* top = nullptr;
+    std::vector<const Widget*> layers, controls;
+    walk(root, nullptr, [&](const Widget& w, const Widget*) {
+        if (w.staysOffControls) layers.push_back(&w);
+        else if (w.overlay && holdsControl(w)) top = &w;
+        if (w.keepClear) controls.push_back(&w);
+    });
+    if (top) controlsIn(*top, controls);
+    for (const Widget* layer : layers) {
+        for (const Widget* control : controls) {
+            const Rect both = common(layer->rect, common(control->rect, control->drawn));
+            if (!empty(both))
+                found.push_back({"covers control", layer->name, "hides " + control->name + " at " + text(both)});
+        }
+    }
     return found;
 }
 
@@ -307,7 +365,7 @@ std::vector<Finding> checkPanelsBehindDialog(const Picture& picture, const Rect&
 
 std::vector<Finding> checkScreen(const Widget& root, const Picture& picture) {
     std::vector<Finding> all = checkTextFits(root);
-    for (auto* more : {&checkOverlaps, &checkInsideParents}) {
+    for (auto* more : {&checkOverlaps, &checkInsideParents, &checkCoveredControls}) {
         std::vector<Finding> found = more(root);
         all.insert(all.end(), found.begin(), found.end());
     }

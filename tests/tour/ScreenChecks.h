@@ -4,6 +4,7 @@
 // - every text fits the box it is laid out in, unless it shortens itself;
 // - no two siblings overlap (their visible parts), unless one is an overlay;
 // - nothing reaches out of the area its parent lets it draw into;
+// - a message box or the on-screen keyboard leaves the top window's controls in sight;
 // - text stands out from its background by at least 4.5 : 1 (relative
 //   luminance, measured from the pixels under the text; a text that an opaque
 //   widget drawn after it hides wholly is not on the screen);
@@ -49,6 +50,10 @@ struct Widget {
     bool overlay = false;  // may lie over its siblings (windows, menus, the message box)
     // An overlay sibling must stay off it (the primary instruments): one over it is a finding.
     bool keepClear = false;
+    // A layer over the screen (the message box, the on-screen keyboard) that
+    // must leave the controls of the window on top in sight.
+    bool staysOffControls = false;
+    bool control = false;  // the pilot taps or types into it
     bool round = false;    // its children must stay inside the circle inscribed in `drawn`
     // It paints all of `drawn`: what its earlier siblings (and theirs, up the
     // tree) show there is hidden under it.
@@ -60,6 +65,9 @@ struct Widget {
     int textWidth = 0, textHeight = 0;
     Rect textBox;
     bool ellipsizes = false;  // it shortens its own text to fit
+    // What a panel drew itself tells its line height and colour (0 and unset: not known).
+    int lineHeight = 0;
+    Rgb color;
     // A disabled control: its dimmed text says it cannot be used now, and is
     // exempt from the contrast minimum (as WCAG 2 exempts inactive controls).
     bool inactive = false;
@@ -69,7 +77,7 @@ struct Widget {
 };
 
 struct Finding {
-    std::string check;    // "text fits", "overlap", "inside parent", "contrast", "drawn outside clip", "panels behind dialog"
+    std::string check;    // "text fits", "overlap", "inside parent", "contrast", "covers control", "drawn outside clip", "panels behind dialog"
     std::string element;  // the widget's name (two names for an overlap)
     std::string detail;
 };
@@ -88,6 +96,10 @@ std::vector<Finding> checkTextFits(const Widget& root);
 std::vector<Finding> checkOverlaps(const Widget& root);
 std::vector<Finding> checkInsideParents(const Widget& root);
 std::vector<Finding> checkContrast(const Widget& root, const Picture& picture, double minimum = 4.5);
+// A layer that stays off controls and lies over a control of the window on
+// top (the last overlay, in drawing order, that holds a control) or over a
+// widget that must stay clear (a primary instrument).
+std::vector<Finding> checkCoveredControls(const Widget& root);
 
 // The widgets that reach out of their parent's area (a scroll list's lower
 // rows): shown once and once hidden, the pixels outside the parent's area

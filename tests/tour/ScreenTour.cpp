@@ -109,7 +109,9 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "packages-login", "packages-create", "packages-updates", "packages-chooser",
                                 "sync", "rating-question", "rating-feedback", "preferences",
                                 "custom-elements", "menu-general-setup", "menu-radios", "menu-forwarding",
-                                "menu-playback"};
+                                "menu-playback", "glide-page", "menu-weather-keyboard", "fusion-gnss-source",
+                                "fusion-gyro-calibration", "no-data", "procedures", "procedure-holding",
+                                "procedure-intercept", "procedure-approach"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";
@@ -131,6 +133,8 @@ void tour(const std::string& orientation, unsigned width, unsigned height) {
     kill(sender.pid, SIGTERM);
     waitFor(sender, 10);
 
+    // The driver's report beside the pictures, for a look at what was judged.
+    std::ofstream(std::string(QUARVEN_TOUR_FOLDER) + "/" + orientation + ".txt") << out;
     std::set<std::string> shot;
     std::istringstream lines(out);
     std::string line;

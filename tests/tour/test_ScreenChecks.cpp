@@ -286,7 +286,8 @@ TEST(Contrast, ATextUnderAWindowDrawnAfterItIsNotOnTheScreen) {
         {"under a dialog on its modal screen", Rect(0, 0, 200, 100), true, false, false, true},
         {"under an opaque window drawn after it", Rect(0, 0, 200, 100), true, false, false},
         {"under one that ends a pixel short of the screen's edge", Rect(0, 0, 199, 99), true, false, false},
-        {"half under it", Rect(0, 0, 170, 100), true, false, true},
+        // Its glyphs lie under the window: the part in sight shows only background.
+        {"half under it", Rect(0, 0, 170, 100), true, false, false},
         {"under a window that paints nothing of its own", Rect(0, 0, 200, 100), false, false, true},
         {"over a window drawn before it", Rect(0, 0, 200, 100), true, true, true},
     };
@@ -303,5 +304,66 @@ TEST(Contrast, ATextUnderAWindowDrawnAfterItIsNotOnTheScreen) {
         }
         const Widget root = c.before ? screenOf({window, panel}) : screenOf({panel, window});
         EXPECT_EQ(screen::checkContrast(root, picture, 4.5).size(), c.found ? 1u : 0u);
+    }
+}
+
+TEST(Contrast, ATextHalfUnderAWindowIsReadWhereItShows) {
+    // A field's value whose left part a grey list window covers: the window's
+    // grey outnumbers the field's ground, yet the part in sight reads white on blue.
+    Picture picture(200, 100, Rgb{0, 0, 128});
+    picture.fill(Rect(0, 0, 175, 100), Rgb{128, 128, 128});
+    picture.fill(Rect(178, 20, 188, 40), kWhite);
+    Widget value = box("field text \"n/A\"", Rect(150, 10, 190, 50));
+    value.text = L"n/A";
+    value.textBox = value.rect;
+    Widget panel = box("panel", Rect(100, 0, 200, 100));
+    panel.children.push_back(value);
+    Widget window = box("list", Rect(0, 0, 175, 100));
+    window.opaque = window.overlay = true;
+    EXPECT_TRUE(screen::checkContrast(screenOf({panel, window}), picture, 4.5).empty());
+    // The same value dim where it shows is named.
+    picture.fill(Rect(178, 20, 188, 40), Rgb{0, 0, 200});
+    EXPECT_EQ(screen::checkContrast(screenOf({panel, window}), picture, 4.5).size(), 1u);
+}
+
+TEST(CoveredControls, ALayerOverAControlOfTheTopWindowIsNamed) {
+    // A dialog with its Ok button over the page, the map's zoom button under
+    // the dialog's window, and a message box or the keyboard placed in turn.
+    struct Case {
+        const char* what;
+        Rect layer;
+        bool found;
+        const char* hidden = "button \"Ok\"";
+    } cases[] = {
+        {"over the dialog's Ok", Rect(60, 60, 140, 90), true},
+        {"over the dialog beside its buttons", Rect(60, 20, 140, 40), false},
+        {"over the page's button below the dialog", Rect(160, 0, 200, 20), false},
+        {"the keyboard's band over the dialog's lower half", Rect(50, 50, 200, 100), true},
+        {"over the attitude indicator", Rect(0, 60, 40, 90), true, "panel Attitude Indicator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Widget zoom = box("button \"+\"", Rect(170, 5, 195, 15));
+        zoom.control = true;
+        Widget ok = box("button \"Ok\"", Rect(80, 70, 120, 85));
+        ok.control = true;
+        Widget dialog = box("window", Rect(50, 10, 150, 90));
+        dialog.overlay = true;
+        dialog.children.push_back(ok);
+        Widget gui = box("GUI", Rect(0, 0, 200, 100));
+        gui.overlay = true;
+        gui.children = {zoom, dialog};
+        Widget attitude = box("panel Attitude Indicator", Rect(0, 50, 45, 100));
+        attitude.keepClear = true;
+        Widget page = box("page", Rect(0, 0, 200, 100));
+        page.children = {attitude};
+        Widget layer = box("message box", c.layer);
+        layer.overlay = layer.staysOffControls = true;
+        const std::vector<Finding> found = screen::checkCoveredControls(screenOf({page, gui, layer}));
+        ASSERT_EQ(found.size(), c.found ? 1u : 0u) << names(found);
+        if (c.found) {
+            EXPECT_EQ(found[0].check, "covers control");
+            EXPECT_NE(found[0].detail.find(c.hidden), std::string::npos) << found[0].detail;
+        }
     }
 }

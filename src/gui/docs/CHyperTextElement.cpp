@@ -2,6 +2,7 @@
 
 #include "gui/docs/DocMath.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextDrawRecorder.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -73,8 +74,17 @@ void CHyperTextElement::setStyleTextColor(video::SColor color) { style.textColor
 
 std::string CHyperTextElement::toHTML(const std::string& title) const { return document.toHTML(title); }
 
+namespace {
+
+bool recordingTexts = false;
+
+}  // namespace
+
+void CHyperTextElement::setRecordingTexts(bool on) { recordingTexts = on; }
+
 void CHyperTextElement::draw() {
     if (!IsVisible) return;
+    drawnTexts.clear();
     gui::IGUISkin* skin = Environment->getSkin();
     const video::SColor pane = skin->getColor(gui::EGDC_3D_HIGH_LIGHT);
     skin->draw3DSunkenPane(this, pane, false, true, contentRect, &AbsoluteClippingRect);
@@ -82,7 +92,10 @@ void CHyperTextElement::draw() {
     style.paneColor = pane;
     const core::rect<s32> page(contentRect.UpperLeftCorner.X + 3, contentRect.UpperLeftCorner.Y + 3,
                                contentRect.LowerRightCorner.X - 3, contentRect.LowerRightCorner.Y - 3);
-    document.render(&style, page);
+    {
+        TextDrawRecorder recording(recordingTexts ? &drawnTexts : nullptr);
+        document.render(&style, page);
+    }
     gui::IGUIElement::draw();
 }
 

@@ -6,10 +6,12 @@
 
 #include "gui/docs/Document.h"
 #include "gui/docs/Style.h"
+#include "gui/draw/TextDrawRecorder.h"
 
 #include <IGUIElement.h>
 
 #include <string>
+#include <vector>
 
 namespace irr {
 class IrrlichtDevice;
@@ -51,6 +53,12 @@ public:
     irr::gui::IGUIButton* getZoomOutButton() const { return zoomOutButton; }
     irr::gui::IGUIButton* getZoomResetButton() const { return zoomResetButton; }
 
+    // While on (for every view), each draw keeps the text runs it drew, for a
+    // look at the screen as the reader sees it; off, nothing is kept.
+    static void setRecordingTexts(bool on);
+    // The runs of the last draw (empty unless recording).
+    const std::vector<DrawnText>& getDrawnTexts() const { return drawnTexts; }
+
 private:
     void init(irr::IrrlichtDevice* device, const irr::core::rect<irr::s32>& rectangle, int maxButtonWidth,
               int buttonRowHeight, const Style* givenStyle);
@@ -63,4 +71,5 @@ private:
     irr::gui::IGUIButton* zoomOutButton = nullptr;
     irr::gui::IGUIButton* zoomResetButton = nullptr;
     irr::core::rect<irr::s32> contentRect;
+    std::vector<DrawnText> drawnTexts;
 };

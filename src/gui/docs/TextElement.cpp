@@ -5,6 +5,7 @@
 #include "gui/docs/HTMLText.h"
 #include "gui/draw/Contrast.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextDrawRecorder.h"
 #include "util/utf8.h"
 
 #include <IVideoDriver.h>
@@ -21,8 +22,11 @@ namespace {
 constexpr s32 kTabSize = 4;
 constexpr size_t kNoBreak = std::numeric_limits<size_t>::max();
 
-// The least contrast of a page's text on what is behind it (the WCAG ratio for text).
-constexpr double kTextContrast = 4.5;
+// The contrast a page's text colour is given on what is behind it: the WCAG
+// ratio for text is 4.5, but a small glyph's soft-edged strokes show a little
+// less than their colour ("+  -" in the map's help drew at 4.16 : 1 from a
+// colour of 4.5), so the colour keeps a margin above it.
+constexpr double kTextContrast = 5.5;
 
 // The style's colour, moved just far enough to read where it is drawn: a
 // page's colours are chosen for a light page, and a dark skin's pane would
@@ -133,6 +137,11 @@ void TextElement::render(const core::rect<s32>& placement, const core::rect<s32>
     const core::vector2d<f32> keptScale = font->getDefaultScale();
     font->setDefaultScale(core::vector2d<f32>(style.scale, style.scale));
     font->drawFontMeshBuffer(*mesh, textSize, screenBox, style.centered, false, &clip);
+    if (TextDrawRecorder::active())
+        TextDrawRecorder::note(driver, wrapped.c_str(),
+                               font->getDimensionWithTabs(wrapped.c_str(), kTabSize, font->getDefaultScale()),
+                               static_cast<u32>(std::count(wrapped.begin(), wrapped.end(), L'\n') + 1), screenBox,
+                               style.centered, false, &clip, legibleColor(style));
     font->setDefaultScale(keptScale);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/draw/FlexibleFont.h"
 
 #include "gui/draw/EngineCompat.h"
+#include "gui/draw/TextDrawRecorder.h"
 #include "util/angles.h"
 
 #include <IMaterialRenderer.h>
@@ -322,6 +323,10 @@ void FlexibleFont::draw(const core::stringw& text, const core::rect<s32>& positi
     const core::dimension2d<u32> size =
         getDimensionWithTabs(text.c_str(), defaultTabSize, core::vector2d<f32>(1.0f, 1.0f));
     drawFontMeshBuffer(meshBuffer, size, position, hcenter, vcenter, clip);
+    if (TextDrawRecorder::active())
+        TextDrawRecorder::note(device->getVideoDriver(), text.c_str(),
+                               getDimensionWithTabs(text.c_str(), defaultTabSize, defaultScale),
+                               measureText(text.c_str(), defaultTabSize).lines, position, hcenter, vcenter, clip, color);
 }
 
 f32 FlexibleFont::calculateOptimalScale(const wchar_t* text, core::dimension2d<u32> box, s32 tabSize) const {

@@ -1,4 +1,5 @@
 #include "panels/instruments/LiveSources.h"
+#include "gui/draw/TextDrawRecorder.h"
 
 #include "sensors/AOneValueData.h"
 #include "sensors/Acceleration_Data.h"
@@ -112,6 +113,10 @@ void drawNoDataMarking(video::IVideoDriver* driver, gui::IGUIFont* font, const c
     core::rect<s32> textBand = band;
     textBand.UpperLeftCorner.X = words.UpperLeftCorner.X;
     if (font) font->draw(text, textBand, video::SColor(255, 255, 255, 255), true, true, &area);
+    // The engine's own small font tells no recorder what it drew; ours does itself.
+    if (font && font->getType() != gui::EGFT_CUSTOM && TextDrawRecorder::active())
+        TextDrawRecorder::note(driver, text, font->getDimension(text), text[2] == L'\n' ? 2 : 1, textBand, true, true,
+                               &area, video::SColor(255, 255, 255, 255));
 }
 
 gui::IGUIFont* noDataFont(gui::IGUIEnvironment* gui, const core::rect<s32>& area) {

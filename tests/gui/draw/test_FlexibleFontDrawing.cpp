@@ -2,6 +2,7 @@
 // Set QUARVEN_TEXT_SAMPLE to a PNG path to keep a picture of a text sample.
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextDrawRecorder.h"
 
 #include "FontTestSupport.h"
 #include "support/EngineFixtures.h"
@@ -322,4 +323,90 @@ TEST_F(FlexibleFontGLTest, TextSample) {
     if (const char* path = std::getenv("QUARVEN_TEXT_SAMPLE")) {
         EXPECT_TRUE(saveFrame(path));
     }
+}
+
+// What a recorder learns of the texts drawn while it is on, against the pixels
+// the font really drew: the screen tour judges panel texts by these boxes.
+namespace {
+
+bool within(const core::rect<s32>& inner, const core::rect<s32>& outer) {
+    return inner.UpperLeftCorner.X >= outer.UpperLeftCorner.X && inner.UpperLeftCorner.Y >= outer.UpperLeftCorner.Y &&
+           inner.LowerRightCorner.X <= outer.LowerRightCorner.X && inner.LowerRightCorner.Y <= outer.LowerRightCorner.Y;
+}
+
+}  // namespace
+
+TEST_F(FlexibleFontGLTest, RecorderTheRecordedBoxesHoldWhatTheFontDrewAndItsCut) {
+    struct Case {
+        const char* what;
+        core::rect<s32> target;
+        bool centred;
+        bool clipped;  // cut on the right at x = 150
+    } cases[] = {
+        {"at the target's corner", core::rect<s32>(20, 30, 300, 200), false, false},
+        {"centred in the target", core::rect<s32>(20, 30, 300, 200), true, false},
+        {"centred and cut by its clip", core::rect<s32>(20, 30, 300, 200), true, true},
+        {"centred in a target narrower than the text", core::rect<s32>(140, 30, 170, 200), true, false},
+    };
+    FlexibleFont* font = load(fontFixturePath("test.fnt"));
+    ASSERT_NE(font, nullptr);
+    const core::rect<s32> clip(0, 0, 150, kHeight);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DrawnText> texts;
+        renderFrame([&] {
+            TextDrawRecorder recording(&texts);
+            font->draw(L"AB", c.target, kWhite, c.centred, c.centred, c.clipped ? &clip : nullptr);
+        });
+        ASSERT_EQ(texts.size(), 1u);
+        const DrawnText& t = texts[0];
+        EXPECT_EQ(t.text, L"AB");
+        EXPECT_EQ(t.color, kWhite);
+        const core::dimension2d<u32> size = font->getDimension(L"AB");
+        EXPECT_EQ(t.placed.getWidth(), static_cast<s32>(size.Width));
+        EXPECT_EQ(t.lineHeight, static_cast<s32>(size.Height));
+        // Every lit pixel lies in the visible part (a pixel's slack: the centring rounds, and a
+        // glyph's soft edge may start before its pen), and the part is no wider than what shows.
+        const Box b = boxOf([](video::SColor p) { return p.getRed() > 128; });
+        const core::rect<s32> lit(b.left, b.top, b.right + 1, b.bottom + 1);
+        const core::rect<s32> slack(t.visible.UpperLeftCorner.X - 1, t.visible.UpperLeftCorner.Y - 1,
+                                    t.visible.LowerRightCorner.X + 1, t.visible.LowerRightCorner.Y + 1);
+        EXPECT_TRUE(within(lit, slack)) << "lit " << lit.UpperLeftCorner.X << "-" << lit.LowerRightCorner.X
+                                            << ", visible " << t.visible.UpperLeftCorner.X << "-"
+                                            << t.visible.LowerRightCorner.X;
+        EXPECT_TRUE(within(t.visible, t.placed));
+        const bool cut = t.visible.getWidth() < t.placed.getWidth();
+        EXPECT_EQ(cut, c.clipped || c.target.getWidth() < static_cast<s32>(size.Width));
+        if (cut) EXPECT_LE(t.visible.LowerRightCorner.X, lit.LowerRightCorner.X + 2);
+    }
+}
+
+TEST_F(FlexibleFontGLTest, RecorderRecordsOnlyWhileOnAndOnlyWhatReachesTheScreen) {
+    FlexibleFont* font = load(fontFixturePath("test.fnt"));
+    ASSERT_NE(font, nullptr);
+    std::vector<DrawnText> outer, inner;
+    video::ITexture* target = driver->addRenderTargetTexture(core::dimension2d<u32>(64, 64), "recorder target");
+    ASSERT_NE(target, nullptr);
+    renderFrame([&] {
+        font->draw(L"A", core::rect<s32>(0, 0, 100, 100), kWhite);  // no recorder yet
+        TextDrawRecorder recording(&outer);
+        {
+            TextDrawRecorder nested(&inner);
+            font->draw(L"B", core::rect<s32>(0, 0, 100, 100), kWhite);
+            TextDrawRecorder none(nullptr);  // leaves the nested one on
+            font->draw(L"C", core::rect<s32>(0, 0, 100, 100), kWhite);
+        }
+        // Into a texture: not on the screen as drawn.
+        driver->setRenderTarget(target, true, true);
+        font->draw(L"D", core::rect<s32>(0, 0, 64, 64), kWhite);
+        driver->setRenderTarget(nullptr, false, false);
+        font->draw(L"E", core::rect<s32>(0, 0, 100, 100), kWhite);
+    });
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_EQ(inner[0].text, L"B");
+    EXPECT_EQ(inner[1].text, L"C");
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer[0].text, L"E");
+    EXPECT_FALSE(TextDrawRecorder::active());
+    driver->removeTexture(target);
 }
