@@ -32,11 +32,12 @@ void ChartCanvas::drawStretched(irr::video::ITexture* texture, const irr::core::
     if (Drawer2D* d = drawer()) d->draw(texture, dest, clip);
 }
 
-bool ChartCanvas::beginBatch() {
+bool ChartCanvas::beginBatch(int anisotropy) {
     Drawer2D* d = drawer();
     if (!d) return false;
     sendBatch();
     gathering = true;
+    textAnisotropy = anisotropy;
     const bool was = d->isQuadBatching();
     if (!was) d->beginQuadBatch();
     return was;
@@ -60,7 +61,7 @@ void ChartCanvas::sendBatch() {
     if (target.getWidth() > 0 && target.getHeight() > 0)
         texts.draw(*textFont,
                    irr::core::vector2d<irr::f32>(-float(target.UpperLeftCorner.X), -float(target.UpperLeftCorner.Y)),
-                   target);
+                   target, textAnisotropy);
     texts.clear();
 }
 

@@ -59,9 +59,10 @@ public:
     // quads into the drawer's quad batch, the texts into one mesh per look
     // (TextBatch), all drawn at endBatch, the texts over the quads. For
     // pictures whose texts overlap no quad or text drawn after them. A text
-    // of another font or clip sends what was gathered first. Returns whether
-    // a quad batch was already running, for endBatch, which leaves it running.
-    bool beginBatch();
+    // of another font or clip sends what was gathered first. textAnisotropy
+    // >= 0 replaces the glyphs' own anisotropic filtering. Returns whether a
+    // quad batch was already running, for endBatch, which leaves it running.
+    bool beginBatch(int textAnisotropy = -1);
     void endBatch(bool wasBatching);
 
 protected:
@@ -73,6 +74,7 @@ private:
     void sendBatch();
 
     bool gathering = false;
+    int textAnisotropy = -1;
     TextBatch texts;
     FlexibleFont* textFont = nullptr;
     bool textClipped = false;

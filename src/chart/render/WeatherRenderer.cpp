@@ -109,13 +109,13 @@ void WeatherRenderer::finishCallouts() {
     irr::video::IVideoDriver* driver = look ? look->driver : nullptr;
     const irr::core::rect<irr::s32> viewport = driver ? driver->getViewPort() : irr::core::rect<irr::s32>();
     if (driver) driver->setViewPort(irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, 0), driver->getScreenSize()));
-    // The symbols are screen-aligned and evenly scaled: anisotropic filtering
-    // would give them the same look at several times the software
-    // rasterizer's cost of the whole callout. (The figures keep the font's:
-    // without it the soft edges of its small glyphs differ.)
+    // The symbols and figures are screen-aligned and evenly scaled:
+    // anisotropic filtering would give them the same look (the figures' soft
+    // edges move by a few levels) at a third of the software rasterizer's
+    // cost of the callouts.
     const int anisotropy = canvas->anisotropy();
     canvas->setAnisotropy(0);
-    const bool batching = canvas->beginBatch();
+    const bool batching = canvas->beginBatch(0);
     // The map has no rotated mode: north is up, the top track is 0.
     for (const Callout& c : callouts) renderCurrentWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f);
     canvas->endBatch(batching);

@@ -52,9 +52,12 @@ void TextBatch::add(FlexibleFont& font, const wchar_t* text, const core::rect<s3
         {font.getDefaultScale(), font.getDefaultFatness(), font.getDefaultBorderSize()});
 }
 
-void TextBatch::draw(FlexibleFont& font, core::vector2d<f32> offset, const core::rect<s32>& target) {
+void TextBatch::draw(FlexibleFont& font, core::vector2d<f32> offset, const core::rect<s32>& target, int anisotropy) {
     const core::vector2d<f32> one(1.0f, 1.0f);
     for (Texts& t : looks) {
+        if (anisotropy >= 0)
+            for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
+                t.buffer.Material.TextureLayer[i].AnisotropicFilter = static_cast<u8>(anisotropy);
         // The soft edge follows the glyphs' real scale, which the vertices carry.
         const f32 s = std::sqrt((t.look.scale.X * t.look.scale.X + t.look.scale.Y * t.look.scale.Y) / 2.0f);
         font.drawFontMeshBuffer(t.buffer, target, font.getDefaultSmoothingFactor() / s, t.look.fatness,

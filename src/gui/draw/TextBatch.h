@@ -39,8 +39,10 @@ public:
     void add(FlexibleFont& font, const wchar_t* text, const irr::core::rect<irr::s32>& block, irr::video::SColor color,
              bool centerX, bool centerY);
     // Draws every look's texts within target (screen pixels, cut at the
-    // viewport), moved by offset.
-    void draw(FlexibleFont& font, irr::core::vector2d<irr::f32> offset, const irr::core::rect<irr::s32>& target);
+    // viewport), moved by offset. anisotropy >= 0 replaces the glyphs' own
+    // anisotropic filtering.
+    void draw(FlexibleFont& font, irr::core::vector2d<irr::f32> offset, const irr::core::rect<irr::s32>& target,
+              int anisotropy = -1);
 
 private:
     struct Texts {

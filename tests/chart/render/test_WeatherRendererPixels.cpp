@@ -229,20 +229,45 @@ TEST_F(WeatherRendererPixelTest, BatchedTextsLookAsDrawnOneByOne) {
     };
     renderFrame(drawAll, kGround);
     const std::vector<SColor> alone = frame();
-    renderFrame(
-        [&] {
-            const bool was = canvas.beginBatch();
-            drawAll();
-            canvas.endBatch(was);
-        },
-        kGround);
-    const std::vector<SColor> batched = frame();
-    int shown = 0, differing = 0;
-    for (std::size_t i = 0; i < alone.size(); ++i) {
-        if (alone[i] != kGround) ++shown;
-        if (!colorNear(alone[i], batched[i], 8)) ++differing;
+    // A pixel at a glyph's soft edge: ground within three pixels (the
+    // strokes of these figures are up to seven pixels wide).
+    auto atAnEdge = [&](int x, int y) {
+        bool ground = false, text = false;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const int nx = std::clamp(x + dx, 0, int(kWidth) - 1), ny = std::clamp(y + dy, 0, int(kHeight) - 1);
+                (alone[std::size_t(ny) * kWidth + std::size_t(nx)] == kGround ? ground : text) = true;
+            }
+        return ground && text;
+    };
+    // With the glyphs' own filtering, and without anisotropic filtering as the
+    // weather callouts draw them: that moves the soft edges by a few levels.
+    for (const int anisotropy : {-1, 0}) {
+        renderFrame(
+            [&] {
+                const bool was = canvas.beginBatch(anisotropy);
+                drawAll();
+                canvas.endBatch(was);
+            },
+            kGround);
+        const std::vector<SColor> batched = frame();
+        int shown = 0, differing = 0, inside = 0, worst = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                const std::size_t i = std::size_t(y) * kWidth + std::size_t(x);
+                if (alone[i] != kGround) ++shown;
+                worst = std::max({worst, std::abs(int(alone[i].getRed()) - int(batched[i].getRed())),
+                                  std::abs(int(alone[i].getGreen()) - int(batched[i].getGreen())),
+                                  std::abs(int(alone[i].getBlue()) - int(batched[i].getBlue()))});
+                if (colorNear(alone[i], batched[i], 8)) continue;
+                ++differing;
+                if (!atAnEdge(x, y)) ++inside;
+            }
+        EXPECT_GT(shown, 1000) << "the texts drew too little to compare";
+        EXPECT_EQ(inside, 0) << "of " << differing << " differing pixels off the glyphs' edges; anisotropy "
+                             << anisotropy;
+        if (anisotropy < 0) EXPECT_LE(differing, shown / 1000) << "of " << shown << " pixels shown";
+        EXPECT_LE(worst, 40) << "anisotropy " << anisotropy;
     }
-    EXPECT_GT(shown, 1000) << "the texts drew too little to compare";
-    EXPECT_LE(differing, shown / 1000) << "of " << shown << " pixels shown";
     EXPECT_EQ(font->getDefaultScale(), scale);
 }
