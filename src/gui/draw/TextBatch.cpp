@@ -16,28 +16,33 @@ TextBatch::Texts& TextBatch::textsFor(const Look& look, u32 vertices) {
     return looks.back();
 }
 
-void TextBatch::add(const MeshBuffer& glyphs, core::dimension2d<u32> size, const core::rect<s32>& block, bool centerX,
-                    bool centerY, const Look& look) {
+void appendPlacedGlyphs(scene::CMeshBuffer<video::S3DVertex>& into, const scene::CMeshBuffer<video::S3DVertex>& glyphs,
+                        core::dimension2d<u32> size, const core::rect<s32>& block, bool centerX, bool centerY,
+                        core::vector2d<f32> scale) {
     const u32 n = glyphs.getVertexCount();
-    if (n == 0 || n > FlexibleFont::kMaxVertices) return;
-    Texts& t = textsFor(look, n);
-    const core::vector2d<f32> scale = look.scale;
     const f32 x = centerX
                       ? f32(block.UpperLeftCorner.X) + f32(block.getWidth()) / 2.0f - f32(size.Width) / 2.0f * scale.X
                       : f32(block.UpperLeftCorner.X);
     const f32 y = centerY
                       ? f32(block.UpperLeftCorner.Y) + f32(block.getHeight()) / 2.0f - f32(size.Height) / 2.0f * scale.Y
                       : f32(block.UpperLeftCorner.Y);
-    const u32 first = t.buffer.getVertexCount();
-    if (first == 0) t.buffer.Material = glyphs.Material;
+    const u32 first = into.getVertexCount();
+    if (first == 0) into.Material = glyphs.Material;
     for (u32 i = 0; i < n; ++i) {
         video::S3DVertex v = glyphs.Vertices[i];
         v.Pos.X = x + v.Pos.X * scale.X;
         v.Pos.Y = y + v.Pos.Y * scale.Y;
-        t.buffer.Vertices.push_back(v);
+        into.Vertices.push_back(v);
     }
-    for (u32 i = 0; i < glyphs.getIndexCount(); ++i) t.buffer.Indices.push_back(u16(first + glyphs.Indices[i]));
-    t.buffer.setDirty(scene::EBT_VERTEX_AND_INDEX);
+    for (u32 i = 0; i < glyphs.getIndexCount(); ++i) into.Indices.push_back(u16(first + glyphs.Indices[i]));
+    into.setDirty(scene::EBT_VERTEX_AND_INDEX);
+}
+
+void TextBatch::add(const MeshBuffer& glyphs, core::dimension2d<u32> size, const core::rect<s32>& block, bool centerX,
+                    bool centerY, const Look& look) {
+    const u32 n = glyphs.getVertexCount();
+    if (n == 0 || n > FlexibleFont::kMaxVertices) return;
+    appendPlacedGlyphs(textsFor(look, n).buffer, glyphs, size, block, centerX, centerY, look.scale);
 }
 
 void TextBatch::add(FlexibleFont& font, const wchar_t* text, const core::rect<s32>& block, video::SColor color,

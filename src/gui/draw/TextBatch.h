@@ -15,6 +15,15 @@
 
 class FlexibleFont;
 
+// Appends a text's glyphs filled in font units (as FlexibleFont::fillMeshBuffer
+// gives them, of `size` font units) to `into`, placed in block (pixels) at
+// `scale` as the font's placing draw would: centred in height and width when
+// asked, else from the block's top or left edge.
+void appendPlacedGlyphs(irr::scene::CMeshBuffer<irr::video::S3DVertex>& into,
+                        const irr::scene::CMeshBuffer<irr::video::S3DVertex>& glyphs,
+                        irr::core::dimension2d<irr::u32> size, const irr::core::rect<irr::s32>& block, bool centerX,
+                        bool centerY, irr::core::vector2d<irr::f32> scale);
+
 class TextBatch {
 public:
     using MeshBuffer = irr::scene::CMeshBuffer<irr::video::S3DVertex>;
@@ -29,10 +38,7 @@ public:
 
     void clear();
     bool empty() const { return looks.empty(); }
-    // A text filled in font units (as FlexibleFont::fillMeshBuffer gives it, of
-    // `size` font units), placed in block (pixels) as the font's placing draw
-    // would: centred in height and width when asked, else from the block's top
-    // or left edge.
+    // A text filled in font units, placed as appendPlacedGlyphs places it.
     void add(const MeshBuffer& glyphs, irr::core::dimension2d<irr::u32> size, const irr::core::rect<irr::s32>& block,
              bool centerX, bool centerY, const Look& look);
     // The text in the font's current defaults (scale, fatness, border), as the font's draw would show it.

@@ -9,6 +9,7 @@
 #include "chart/render/WeatherRenderer.h"
 #include "gui/draw/FlexibleFont.h"
 #include "weather/decoding/Metar.h"
+#include "weather/decoding/ReportText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,11 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace {
 
 using irr::video::SColor;
 using namespace rendertest;
-
-TokenLines wordsOf(const std::string& text) {
-    TokenLines lines(1);
-    std::istringstream in(text);
-    for (std::string word; in >> word;) lines.back().push_back(word);
-    return lines;
-}
 
 struct Layer {
     const char* file;
@@ -128,7 +121,7 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
     };
     std::vector<RGDContent> placed;
     for (std::size_t i = 0; i < callouts.size(); ++i) {
-        reports[long(i)] = std::make_unique<Metar>(wordsOf(callouts[i].metar));
+        reports[long(i)] = std::make_unique<Metar>(splitReportText(callouts[i].metar));
         RGDContent c;
         c.kind = 1;
         c.id = long(i);
