@@ -58,8 +58,10 @@ struct Callouts {
             placed.push_back(c);
         }
     }
+    // As the map hands them over: each placed callout, then the end of the pass.
     void draw(const MapPass& pass) {
         for (const RGDContent& c : placed) weather.render(c, pass, &clip);
+        weather.finishCallouts();
     }
 
     std::map<long, std::unique_ptr<Metar>> reports;

@@ -2,6 +2,7 @@
 
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextBatch.h"
 
 #include <ITexture.h>
 
@@ -63,22 +64,9 @@ void LabelBatch::addText(const MeshBuffer& glyphs, core::dimension2d<u32> size, 
                          bool centerX, core::vector2d<f32> scale, f32 outline) {
     const u32 n = glyphs.getVertexCount();
     if (n == 0 || n > FlexibleFont::kMaxVertices) return;
-    Texts& t = textsFor(scale, outline, n);
     // As the font's placing draw: the text's middle on the block's middle in
     // height, and in width when centred, else from the block's left edge.
-    const f32 x = centerX ? f32(block.UpperLeftCorner.X) + f32(block.getWidth()) / 2.0f - f32(size.Width) / 2.0f * scale.X
-                          : f32(block.UpperLeftCorner.X);
-    const f32 y = f32(block.UpperLeftCorner.Y) + f32(block.getHeight()) / 2.0f - f32(size.Height) / 2.0f * scale.Y;
-    const u32 first = t.buffer.getVertexCount();
-    if (first == 0) t.buffer.Material = glyphs.Material;
-    for (u32 i = 0; i < n; ++i) {
-        video::S3DVertex v = glyphs.Vertices[i];
-        v.Pos.X = x + v.Pos.X * scale.X;
-        v.Pos.Y = y + v.Pos.Y * scale.Y;
-        t.buffer.Vertices.push_back(v);
-    }
-    for (u32 i = 0; i < glyphs.getIndexCount(); ++i) t.buffer.Indices.push_back(u16(first + glyphs.Indices[i]));
-    t.buffer.setDirty(scene::EBT_VERTEX_AND_INDEX);
+    appendPlacedGlyphs(textsFor(scale, outline, n).buffer, glyphs, size, block, centerX, true, scale);
 }
 
 void LabelBatch::draw(Drawer2D& drawer, FlexibleFont* font, video::ITexture* boxTexture, core::vector2d<s32> offset,

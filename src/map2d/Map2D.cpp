@@ -498,6 +498,7 @@ void Map2D::render(core::rect<s32> target) {
     }, labelBoxes);
     if (intoTiles) drawTileLabels(target);
     for (const RGDContent& c : labels.getItems()) drawPlacedLabel(c, target);
+    finishCallouts(intoTiles);
     // The dragged target's name over the map's labels, which would hide it.
     drawPlanDragLabel();
     drawOwnShipMarking(target);
@@ -662,6 +663,19 @@ void Map2D::fillLabelGlyphs(FlexibleFont* font, const RGDContent& c, LabelGlyphs
     font->fillMeshBuffer(glyphs.buffer, c.text.c_str(), font->getDefaultTabSize(), c.centerLines, c.textColor,
                          font->getDefaultItalicGradient(), nullptr, font->getDefaultMaterialType(), true, true);
     glyphs.size = font->getDimensionWithTabs(c.text.c_str(), font->getDefaultTabSize(), core::vector2d<f32>(1.0f, 1.0f));
+}
+
+void Map2D::finishCallouts(bool intoTiles) {
+    // Each callback once, as it had its first callout; few callbacks draw callouts.
+    std::vector<IRGDCallback*> seen;
+    auto note = [&seen](const RGDContent& c) {
+        if (c.placed && c.kind == 1 && c.callback && std::find(seen.begin(), seen.end(), c.callback) == seen.end())
+            seen.push_back(c.callback);
+    };
+    if (intoTiles)
+        for (const RGDContent& c : tileLabels) note(c);
+    for (const RGDContent& c : labels.getItems()) note(c);
+    for (IRGDCallback* callback : seen) callback->finishCallouts();
 }
 
 void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) {

@@ -336,6 +336,8 @@ private:
     // The widest of the buttons' words in the button font, pixels.
     int widestButtonWord() const;
     void drawTileLabels(const irr::core::rect<irr::s32>& target);
+    // The callouts' callbacks told that all their callouts of the frame are handed over.
+    void finishCallouts(bool intoTiles);
     void updateView();
     void panBy(irr::core::vector2d<int> delta);
     void zoomBy(double factor);

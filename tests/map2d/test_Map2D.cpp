@@ -339,8 +339,11 @@ public:
         rects.push_back(content.rect);
         ids.push_back(content.id);
         onThePanel.push_back(!pass.intoRTT && pass.frame.width == pass.panel.width);
+        events.push_back("render " + std::to_string(content.id));
     }
+    void finishCallouts() override { events.push_back("finish"); }
     std::vector<irr::core::rect<int>> rects;
+    std::vector<std::string> events; // renders and the ends of passes, in order
     std::vector<long> ids;
     std::vector<bool> onThePanel; // the pass it was drawn with was the panel's
 };
@@ -488,6 +491,8 @@ TEST_F(Map2DTest, LabelsNeverOverlapAndCalloutsGetTheirRectangle) {
     // Below the anchor at the panel's centre: half the symbol plus half the box.
     EXPECT_EQ(callout.rects[0], irr::core::rect<int>(305, 185, 335, 205));
     EXPECT_EQ(callout.onThePanel, std::vector<bool>{true});
+    // The callback is told once that the frame's callouts are all handed over, after them.
+    EXPECT_EQ(callout.events, (std::vector<std::string>{"render 9", "finish"}));
 }
 
 TEST_F(Map2DTest, TapListsTheElementAndItsRows) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/TextBatch.h"
 
 #include <SColor.h>
 #include <SMaterial.h>
@@ -33,6 +34,16 @@ public:
     // The whole texture stretched into dest, cut at clip when given.
     virtual void drawStretched(irr::video::ITexture* texture, const irr::core::rect<int>& dest,
                                const irr::core::rect<int>* clip);
+    // The part uv (texture coordinates) of a texture, as draw and drawStretched
+    // draw the whole: for pictures packed into one texture (TextureAtlas).
+    virtual void drawPart(irr::video::ITexture* texture, const irr::core::rect<irr::f32>& uv,
+                          irr::core::vector2d<int> position, irr::core::dimension2d<int> size, float rotation,
+                          irr::core::vector2d<float> pivot);
+    // shown: the part of the picture (fractions of dest) worth drawing, the
+    // rest being wholly transparent; the pixels drawn are those of the whole.
+    virtual void drawStretchedPart(irr::video::ITexture* texture, const irr::core::rect<irr::f32>& uv,
+                                   const irr::core::rect<int>& dest, const irr::core::rect<int>* clip,
+                                   const irr::core::rect<irr::f32>& shown = irr::core::rect<irr::f32>(0, 0, 1, 1));
     // The text in the font's default scale in the rectangle, cut at clip when given.
     virtual void drawText(FlexibleFont* font, const std::wstring& text, const irr::core::rect<int>& rect,
                           irr::video::SColor color, bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
@@ -44,8 +55,28 @@ public:
     // The drawer's anisotropic filtering of quads (0 off; 0 read without a drawer).
     int anisotropy() const;
     void setAnisotropy(int anisotropic);
+    // Gathers what follows into as few engine draws as the engine allows: the
+    // quads into the drawer's quad batch, the texts into one mesh per look
+    // (TextBatch), all drawn at endBatch, the texts over the quads. For
+    // pictures whose texts overlap no quad or text drawn after them. A text
+    // of another font or clip sends what was gathered first. textAnisotropy
+    // >= 0 replaces the glyphs' own anisotropic filtering. Returns whether a
+    // quad batch was already running, for endBatch, which leaves it running.
+    bool beginBatch(int textAnisotropy = -1);
+    void endBatch(bool wasBatching);
 
 protected:
     Drawer2D* drawer() const;
     const ChartLook* look;
+
+private:
+    // The gathered quads, then the gathered texts.
+    void sendBatch();
+
+    bool gathering = false;
+    int textAnisotropy = -1;
+    TextBatch texts;
+    FlexibleFont* textFont = nullptr;
+    bool textClipped = false;
+    irr::core::rect<int> textClip;
 };

@@ -9,8 +9,10 @@
 #include <ITexture.h>
 #include <IVideoDriver.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,13 +38,15 @@ WeatherRenderer::WeatherRenderer(const ChartLook* look, MetarLookup metar, Longi
                                  std::unique_ptr<ChartCanvas> canvas)
     : look(look), metar(std::move(metar)), longitude(std::move(longitude)), log(std::move(log)),
       ownCanvas(canvas ? std::move(canvas) : std::make_unique<ChartCanvas>(look)), canvas(ownCanvas.get()) {
-    if (!look) return;
-    for (int s = 0; s < kSymbols; ++s) symbols[s] = look->texture(kSymbolFiles[s]);
-    for (int b = 0; b < kBarbs; ++b) barbs[b] = look->texture(kBarbFiles[b]);
-    if (barbs[kAnySpeedBarb]) {
-        const irr::core::dimension2d<irr::u32> size = barbs[kAnySpeedBarb]->getOriginalSize();
-        if (size.Height > 0) barbAspect = static_cast<float>(size.Width) / static_cast<float>(size.Height);
-    }
+    std::vector<std::string> files;
+    for (const char* file : kSymbolFiles) files.push_back(look ? look->getPath(file) : file);
+    for (const char* file : kBarbFiles) files.push_back(look ? look->getPath(file) : file);
+    // Named by the folder the pictures come from: renderers of one home share it.
+    const std::string name = look ? look->getPath("media/weather symbols") : std::string("weather symbols");
+    pictures = std::make_unique<TextureAtlas>(look ? look->driver : nullptr, files, name.c_str());
+    const TextureAtlas::Cell& any = pictures->cell(kSymbols + kAnySpeedBarb);
+    if (any.present && any.size.Height > 0)
+        barbAspect = static_cast<float>(any.size.Width) / static_cast<float>(any.size.Height);
 }
 
 WeatherRenderer::~WeatherRenderer() = default;
@@ -56,16 +60,38 @@ int WeatherRenderer::barbIndex(double knots) {
     return kAnySpeedBarb;
 }
 
-irr::video::ITexture* WeatherRenderer::loaded(const char* file, bool& reported) {
+const TextureAtlas::Cell* WeatherRenderer::cell(int picture) {
+    const TextureAtlas::Cell& c = pictures->cell(static_cast<std::size_t>(picture));
+    if (c.present) return &c;
     // A missing file is told once; the picture is drawn without it.
-    if (!reported && log) log(std::string("Weather symbol texture missing: ") + file);
-    reported = true;
+    if (!reported[picture] && log)
+        log(std::string("Weather symbol texture missing: ") +
+            (picture < kSymbols ? kSymbolFiles[picture] : kBarbFiles[picture - kSymbols]));
+    reported[picture] = true;
     return nullptr;
 }
 
+std::string WeatherRenderer::pictureAt(const irr::core::rect<irr::f32>& uv) const {
+    const int i = pictures->cellAt(uv);
+    if (i < 0) return "";
+    return i < kSymbols ? kSymbolFiles[i] : kBarbFiles[i - kSymbols];
+}
+
 void WeatherRenderer::drawSymbol(Symbol symbol, const irr::core::rect<int>& box, const irr::core::rect<int>* clip) {
-    irr::video::ITexture* texture = symbols[symbol] ? symbols[symbol] : loaded(kSymbolFiles[symbol], symbolReported[symbol]);
-    if (texture) canvas->drawStretched(texture, box, clip);
+    const TextureAtlas::Cell* c = cell(symbol);
+    if (!c || box.getWidth() <= 0 || box.getHeight() <= 0) return;
+    // Most of a symbol's square is transparent, and the software rasterizer
+    // pays for every pixel of a quad: only the opaque part is drawn, grown by
+    // what filtering reads around it: at most two texels of the coarser mip
+    // level sampled, each up to two texels per pixel wide.
+    const float texelsPerPixel = std::max(float(c->size.Width) / float(box.getWidth()),
+                                          float(c->size.Height) / float(box.getHeight()));
+    const float margin = std::ceil(4.0f * std::max(1.0f, texelsPerPixel)) + 1.0f;
+    const float mx = margin / float(c->size.Width), my = margin / float(c->size.Height);
+    const irr::core::rect<irr::f32> shown(
+        std::max(0.0f, c->opaque.UpperLeftCorner.X - mx), std::max(0.0f, c->opaque.UpperLeftCorner.Y - my),
+        std::min(1.0f, c->opaque.LowerRightCorner.X + mx), std::min(1.0f, c->opaque.LowerRightCorner.Y + my));
+    canvas->drawStretchedPart(pictures->texture(), c->uv, box, clip, shown);
 }
 
 void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::core::rect<int> const* clip) {
@@ -75,18 +101,27 @@ void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::cor
     // all place by the same pixels.
     irr::core::rect<int> box = content.rect;
     if (clip) box += clip->UpperLeftCorner;
+    callouts.push_back({content.id, box, clip != nullptr, clip ? *clip : irr::core::rect<int>()});
+}
+
+void WeatherRenderer::finishCallouts() {
+    if (callouts.empty()) return;
     irr::video::IVideoDriver* driver = look ? look->driver : nullptr;
     const irr::core::rect<irr::s32> viewport = driver ? driver->getViewPort() : irr::core::rect<irr::s32>();
     if (driver) driver->setViewPort(irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, 0), driver->getScreenSize()));
-    // The symbols are screen-aligned and evenly scaled: anisotropic filtering
-    // would give them the same look at three times the software rasterizer's
-    // cost of the whole callout.
+    // The symbols and figures are screen-aligned and evenly scaled:
+    // anisotropic filtering would give them the same look (the figures' soft
+    // edges move by a few levels) at a third of the software rasterizer's
+    // cost of the callouts.
     const int anisotropy = canvas->anisotropy();
     canvas->setAnisotropy(0);
+    const bool batching = canvas->beginBatch(0);
     // The map has no rotated mode: north is up, the top track is 0.
-    renderCurrentWeather(content.id, box, clip, 0.0f);
+    for (const Callout& c : callouts) renderCurrentWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f);
+    canvas->endBatch(batching);
     canvas->setAnisotropy(anisotropy);
     if (driver) driver->setViewPort(viewport);
+    callouts.clear();
 }
 
 void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip,
@@ -105,10 +140,10 @@ void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, ir
         const irr::core::vector2d<int> centre((box.UpperLeftCorner.X + box.LowerRightCorner.X) / 2,
                                               (box.UpperLeftCorner.Y + box.LowerRightCorner.Y) / 2);
         const int barb = barbIndex(sky.windSpeed);
-        irr::video::ITexture* texture = barbs[barb] ? barbs[barb] : loaded(kBarbFiles[barb], barbReported[barb]);
-        if (texture)
-            canvas->draw(texture, centre, irr::core::dimension2d<int>(static_cast<int>(h * barbAspect), h),
-                         -(rotation + sky.windDirection), irr::core::vector2d<float>(0.5f, 1.0f));
+        if (const TextureAtlas::Cell* c = cell(kSymbols + barb))
+            canvas->drawPart(pictures->texture(), c->uv, centre,
+                             irr::core::dimension2d<int>(static_cast<int>(h * barbAspect), h),
+                             -(rotation + sky.windDirection), irr::core::vector2d<float>(0.5f, 1.0f));
         if (barb == kAnySpeedBarb && font) {
             const double factor = look->units ? units::UnitConverter::speedFactors[look->units->defaultUnits[units::SPEED] * 5 +
                                                                                     units::KNOTS]

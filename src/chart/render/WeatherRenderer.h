@@ -6,15 +6,19 @@
 // where the placement put it. It reads the weather cache through the lookup
 // it is handed (the cached METAR of an element), so it needs nothing of the
 // weather manager; it lives beside the renderers because the weather folder
-// lies above the map's label placement. Main thread only.
+// lies above the map's label placement. The 22 pictures are packed into one
+// texture when the renderer is made, so a callout's pictures reach the engine
+// as one batch of quads. Main thread only.
 #pragma once
 
 #include "chart/render/ChartCanvas.h"
 #include "chart/view/MapLabel.h"
+#include "gui/draw/TextureAtlas.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Metar;
 struct ChartLook;
@@ -41,19 +45,26 @@ public:
 
     // True when the element's cache entry holds a METAR (a TAF alone does not count).
     virtual bool hasRenderableWeather(long id) const;
-    // Draws a placed callout (kind 1) into its rectangle, north up.
+    // Takes a placed callout (kind 1), drawn into its rectangle, north up, by
+    // finishCallouts: all callouts' pictures in one batch of quads, then
+    // their figures in a few text draws. Placed callouts never overlap.
     void render(RGDContent const& content, const MapPass& pass, irr::core::rect<int> const* clip) override;
+    void finishCallouts() override;
     // The element's weather picture in the box; rotation (degrees) is added to
     // the wind direction: the negative top track of a rotated map.
     void renderCurrentWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip, float rotation);
 
     // The barb for a wind speed: its index into kBarbFiles.
     static int barbIndex(double knots);
+    // The picture (its file, as kSymbolFiles or kBarbFiles name it) drawn from
+    // these coordinates of the symbol texture; empty for none.
+    std::string pictureAt(const irr::core::rect<irr::f32>& uv) const;
 
 private:
     void drawSymbol(Symbol symbol, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
     void drawCeiling(int feet, bool low, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
-    irr::video::ITexture* loaded(const char* file, bool& reported);
+    // The picture's cell, null (told once) when its file did not load.
+    const TextureAtlas::Cell* cell(int picture);
 
     const ChartLook* look;
     MetarLookup metar;
@@ -61,9 +72,16 @@ private:
     Log log;
     std::unique_ptr<ChartCanvas> ownCanvas;
     ChartCanvas* canvas;
-    irr::video::ITexture* symbols[kSymbols] = {};
-    bool symbolReported[kSymbols] = {};
+    // The symbols, then the barbs.
+    std::unique_ptr<TextureAtlas> pictures;
+    bool reported[kSymbols + kBarbs] = {};
     float barbAspect = 0.25f;
-    irr::video::ITexture* barbs[kBarbs] = {};
-    bool barbReported[kBarbs] = {};
+    // The callouts render took since the last finishCallouts: screen boxes and clips.
+    struct Callout {
+        long id;
+        irr::core::rect<int> box;
+        bool clipped;
+        irr::core::rect<int> clip;
+    };
+    std::vector<Callout> callouts;
 };

@@ -27,6 +27,9 @@ public:
     virtual ~IRGDCallback() = default;
     // pass: the panel's, by whose projection the callout was placed.
     virtual void render(RGDContent const& content, const MapPass& pass, irr::core::rect<int> const* clip) = 0;
+    // The map has handed over every placed callout of its pass: a callback
+    // that gathers its callouts to draw them together draws them now.
+    virtual void finishCallouts() {}
 };
 
 // A queued label (kind 0, text) or callout (kind 1, callback) and, once

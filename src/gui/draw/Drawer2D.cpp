@@ -299,6 +299,28 @@ void Drawer2D::draw(video::ITexture* tex, const core::rect<s32>& dest, const cor
     batching = batched;
 }
 
+void Drawer2D::drawPart(video::ITexture* tex, const core::rect<f32>& uv, const core::rect<f32>& dest,
+                        const core::rect<s32>* clip) {
+    const f32 w = dest.getWidth(), h = dest.getHeight();
+    if (w <= 0.0f || h <= 0.0f) return;
+    core::rect<f32> cut = dest;
+    if (clip) {
+        cut = core::rect<f32>(std::max(dest.UpperLeftCorner.X, static_cast<f32>(clip->UpperLeftCorner.X)),
+                              std::max(dest.UpperLeftCorner.Y, static_cast<f32>(clip->UpperLeftCorner.Y)),
+                              std::min(dest.LowerRightCorner.X, static_cast<f32>(clip->LowerRightCorner.X)),
+                              std::min(dest.LowerRightCorner.Y, static_cast<f32>(clip->LowerRightCorner.Y)));
+        if (cut.getWidth() <= 0.0f || cut.getHeight() <= 0.0f) return; // clipped away entirely
+    }
+    const f32 du = uv.getWidth() / w, dv = uv.getHeight() / h;
+    const f32 u0 = uv.UpperLeftCorner.X + du * (cut.UpperLeftCorner.X - dest.UpperLeftCorner.X);
+    const f32 u1 = uv.UpperLeftCorner.X + du * (cut.LowerRightCorner.X - dest.UpperLeftCorner.X);
+    const f32 v0 = uv.UpperLeftCorner.Y + dv * (cut.UpperLeftCorner.Y - dest.UpperLeftCorner.Y);
+    const f32 v1 = uv.UpperLeftCorner.Y + dv * (cut.LowerRightCorner.Y - dest.UpperLeftCorner.Y);
+    const core::vector2d<f32> tc[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+    draw(tex, cut.UpperLeftCorner, core::dimension2d<f32>(cut.getWidth(), cut.getHeight()), 0.0f,
+         core::vector2d<f32>(0.0f, 0.0f), tc);
+}
+
 void Drawer2D::drawLine(video::ITexture* tex, core::vector2d<f32> start, core::vector2d<f32> end, f32 width,
                         f32 pivotY) {
     if (start.X == end.X && start.Y == end.Y) return;

@@ -69,6 +69,7 @@ public:
     void beginQuadBatch();
     void flushQuadBatch();
     void endQuadBatch();
+    bool isQuadBatching() const { return batching; }
     // Draws the engine was handed since construction (quads, meshes, batches).
     irr::u32 engineDrawCount() const { return engineDraws; }
     void reset2DTransforms();
@@ -88,6 +89,12 @@ public:
     // Texture stretched into dest, optionally cut at clip.
     void draw(irr::video::ITexture* tex, const irr::core::rect<irr::s32>& dest,
               const irr::core::rect<irr::s32>* clip = nullptr);
+    // The part uv (texture coordinates, top-left to bottom-right) of the
+    // texture stretched into dest. The cut at clip moves the quad's corners
+    // and their coordinates instead of the viewport, so the quad still joins a
+    // batch; the pixels inside are those of the uncut quad.
+    void drawPart(irr::video::ITexture* tex, const irr::core::rect<irr::f32>& uv, const irr::core::rect<irr::f32>& dest,
+                  const irr::core::rect<irr::s32>* clip = nullptr);
 
     // A band of the given width; its start lies pivotY * width below the band's top edge.
     void drawLine(irr::video::ITexture* tex, irr::core::vector2d<irr::f32> start, irr::core::vector2d<irr::f32> end,

@@ -60,6 +60,9 @@ struct Draw {
     std::wstring text;
     bool clipped = false;
     irr::core::vector2d<float> textScale;
+    // Parts of a texture: the texture coordinates drawn, and (stretched) the part of the rectangle shown.
+    irr::core::rect<float> source{0, 0, 1, 1};
+    irr::core::rect<float> shown{0, 0, 1, 1};
 };
 
 class RecordingCanvas : public ChartCanvas {
@@ -86,6 +89,18 @@ public:
         d.to = dest.LowerRightCorner;
         d.clipped = clip != nullptr;
         draws.push_back(d);
+    }
+    void drawPart(irr::video::ITexture* texture, const irr::core::rect<float>& uv, irr::core::vector2d<int> position,
+                  irr::core::dimension2d<int> size, float rotation, irr::core::vector2d<float> pivot) override {
+        draw(texture, position, size, rotation, pivot);
+        draws.back().source = uv;
+    }
+    void drawStretchedPart(irr::video::ITexture* texture, const irr::core::rect<float>& uv,
+                           const irr::core::rect<int>& dest, const irr::core::rect<int>* clip,
+                           const irr::core::rect<float>& shownPart) override {
+        drawStretched(texture, dest, clip);
+        draws.back().source = uv;
+        draws.back().shown = shownPart;
     }
     void drawText(FlexibleFont* font, const std::wstring& text, const irr::core::rect<int>& rect,
                   irr::video::SColor c, bool, bool, const irr::core::rect<int>* clip) override {

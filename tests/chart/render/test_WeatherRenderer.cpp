@@ -60,9 +60,14 @@ protected:
         reports[1] = std::make_unique<Metar>(linesOf(text));
         elements[1] = 11.35;
     }
+    // The picture a draw took from the symbol texture, by its file name.
+    std::string picture(const Draw& d) const {
+        const std::string file = weather->pictureAt(d.source);
+        return file.substr(file.find_last_of('/') + 1);
+    }
     std::vector<std::string> symbols() const {
         std::vector<std::string> names;
-        for (const Draw& d : canvas->of("stretched")) names.push_back(d.texture);
+        for (const Draw& d : canvas->of("stretched")) names.push_back(picture(d));
         return names;
     }
     std::vector<std::wstring> texts() const {
@@ -160,7 +165,7 @@ TEST_F(WeatherRendererTest, TheBarbByWindSpeed) {
             continue;
         }
         ASSERT_EQ(quads.size(), 1u) << c.wind;
-        EXPECT_EQ(quads[0].texture, c.barb) << c.wind;
+        EXPECT_EQ(picture(quads[0]), c.barb) << c.wind;
         EXPECT_EQ(quads[0].position, irr::core::vector2d<int>(130, 130)) << c.wind;
         EXPECT_EQ(quads[0].size.Height, 60) << c.wind;
         EXPECT_EQ(quads[0].size.Width, 15) << c.wind; // the images' 1:4
@@ -266,9 +271,13 @@ TEST_F(WeatherRendererTest, NothingWithoutAMetarOrAnElement) {
     look().driver->setViewPort(panelOnScreen);
     const irr::core::rect<irr::s32> viewportBefore = look().driver->getViewPort();
     weather->render(content, pass, &panelOnScreen);
+    weather->finishCallouts();
     EXPECT_TRUE(canvas->draws.empty());
     content.kind = 1;
     weather->render(content, pass, &panelOnScreen);
+    // Taken, and drawn when the map has handed over all its callouts.
+    EXPECT_TRUE(canvas->draws.empty());
+    weather->finishCallouts();
     ASSERT_EQ(symbols(), std::vector<std::string>{"sun.png"});
     EXPECT_EQ(canvas->of("stretched")[0].position, box.UpperLeftCorner + panelOnScreen.UpperLeftCorner);
     EXPECT_TRUE(canvas->of("stretched")[0].clipped);
@@ -303,7 +312,8 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
     class NotingCanvas : public ChartCanvas {
     public:
         using ChartCanvas::ChartCanvas;
-        void drawStretched(irr::video::ITexture*, const irr::core::rect<int>&, const irr::core::rect<int>*) override {
+        void drawStretchedPart(irr::video::ITexture*, const irr::core::rect<irr::f32>&, const irr::core::rect<int>&,
+                               const irr::core::rect<int>*, const irr::core::rect<irr::f32>&) override {
             seen.push_back(anisotropy());
         }
         std::vector<int> seen;
@@ -324,6 +334,7 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
     content.id = 1;
     content.rect = box;
     drawn.render(content, pass, &clip);
+    drawn.finishCallouts();
     EXPECT_EQ(seen->seen, std::vector<int>(4, 0));  // every symbol of the report
     EXPECT_EQ(look().drawer->getAnisotropy(), 16);
 }

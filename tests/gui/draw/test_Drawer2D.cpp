@@ -555,6 +555,73 @@ TEST_F(Drawer2DGLTest, ABatchGivesTheSamePictureInFewerEngineDraws) {
     EXPECT_GT(countPixels(0, 0, kWidth, kHeight, [](video::SColor c) { return !isBlack(c); }), 5000);
 }
 
+// A part of a texture, cut at a clip by its corners: the pixels of the whole
+// texture drawn through the viewport's cut, sub-rectangle by sub-rectangle, and
+// the parts of one texture join one batch however they are cut.
+TEST_F(Drawer2DGLTest, PartsCutByTheirCornersLookAsCutByTheViewportAndJoinABatch) {
+    // 16 x 16 texels, each its own colour: any shift of a texel shows.
+    video::ITexture* grid = makeTexture("grid", 16, 16, [](u32 x, u32 y) {
+        return video::SColor(255, 16 * x + 8, 16 * y + 8, (x * 5 + y * 3) % 16 * 16);
+    });
+    drawer->setFiltering(false, false, 0);
+    drawer->setAutoResetTransformEnabled(false);
+    struct Case {
+        core::rect<s32> dest, clip;
+    };
+    const Case cases[] = {
+        {{20, 20, 84, 84}, {30, 25, 70, 100}},        // cut at the left, the right and the top
+        {{100, 20, 164, 84}, {0, 0, 320, 240}},       // not cut
+        {{180, 100, 260, 180}, {200, 120, 320, 240}}, // cut at the top left
+        {{20, 120, 52, 152}, {60, 0, 100, 100}},      // clipped away
+    };
+    renderFrame([&] {
+        drawer->draw(nullptr, V2(0, 0), D2(1, 1), 0.0f, V2(0, 0)); // transforms set, as the cockpit's frame has them
+        for (const Case& c : cases) drawer->draw(grid, c.dest, &c.clip);
+        drawer->reset2DTransforms();
+    });
+    const std::vector<video::SColor> whole = [&] {
+        std::vector<video::SColor> all;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) all.push_back(pixel(x, y));
+        return all;
+    }();
+    u32 draws = 0;
+    renderFrame([&] {
+        drawer->draw(nullptr, V2(0, 0), D2(1, 1), 0.0f, V2(0, 0));
+        const u32 before = drawer->engineDrawCount();
+        drawer->beginQuadBatch();
+        // Each case as its four quarters, each from its quarter of the texture.
+        for (const Case& c : cases) {
+            const s32 mx = (c.dest.UpperLeftCorner.X + c.dest.LowerRightCorner.X) / 2;
+            const s32 my = (c.dest.UpperLeftCorner.Y + c.dest.LowerRightCorner.Y) / 2;
+            const core::rect<f32> d(f32(c.dest.UpperLeftCorner.X), f32(c.dest.UpperLeftCorner.Y),
+                                    f32(c.dest.LowerRightCorner.X), f32(c.dest.LowerRightCorner.Y));
+            const f32 fx = f32(mx), fy = f32(my);
+            drawer->drawPart(grid, core::rect<f32>(0, 0, 0.5f, 0.5f),
+                             core::rect<f32>(d.UpperLeftCorner.X, d.UpperLeftCorner.Y, fx, fy), &c.clip);
+            drawer->drawPart(grid, core::rect<f32>(0.5f, 0, 1, 0.5f),
+                             core::rect<f32>(fx, d.UpperLeftCorner.Y, d.LowerRightCorner.X, fy), &c.clip);
+            drawer->drawPart(grid, core::rect<f32>(0, 0.5f, 0.5f, 1),
+                             core::rect<f32>(d.UpperLeftCorner.X, fy, fx, d.LowerRightCorner.Y), &c.clip);
+            drawer->drawPart(grid, core::rect<f32>(0.5f, 0.5f, 1, 1),
+                             core::rect<f32>(fx, fy, d.LowerRightCorner.X, d.LowerRightCorner.Y), &c.clip);
+        }
+        drawer->endQuadBatch();
+        draws = drawer->engineDrawCount() - before;
+        drawer->reset2DTransforms();
+    });
+    EXPECT_EQ(draws, 1u);
+    int wrong = 0, shown = 0;
+    for (int y = 0; y < int(kHeight); ++y)
+        for (int x = 0; x < int(kWidth); ++x) {
+            const video::SColor w = whole[std::size_t(y) * kWidth + std::size_t(x)];
+            shown += isBlack(w) ? 0 : 1;
+            wrong += colorNear(w, pixel(x, y), 2) ? 0 : 1;
+        }
+    EXPECT_GT(shown, 40 * 59 + 64 * 64);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Drawer2DNullTest, AnisotropyIsSetAloneOnEveryLayer) {
     drawer->setAnisotropy(0);
     EXPECT_EQ(drawer->getAnisotropy(), 0);

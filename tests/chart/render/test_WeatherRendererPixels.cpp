@@ -1,0 +1,266 @@
+// The weather callouts drawn by OpenGL (run under Xvfb): the pictures taken
+// from the packed symbol texture, drawn in one batch, give the picture that
+// each symbol and barb drawn from its own file gives, callout by callout:
+// every symbol, the freezing tint, a callout cut at the clip and a small one
+// that reads coarser mipmap levels. Texts are left out here (the canvas's
+// text batch has its own test).
+#include "RendererTestSupport.h"
+
+#include "chart/render/WeatherRenderer.h"
+#include "gui/draw/FlexibleFont.h"
+#include "weather/decoding/Metar.h"
+#include "weather/decoding/ReportText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+using irr::video::SColor;
+using namespace rendertest;
+
+struct Layer {
+    const char* file;
+    SColor tint;
+};
+
+struct Callout {
+    const char* metar;
+    irr::core::rect<int> box;
+    const char* barb; // null: calm
+    float windFrom;
+    std::vector<Layer> symbols;
+};
+
+const SColor kWhite(0xffffffff), kRed(0xffff0000);
+
+class WeatherRendererPixelTest : public GLDeviceTest {
+protected:
+    void SetUp() override {
+        GLDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // As the cockpit loads its textures: with mipmaps.
+        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
+        fakes = std::make_unique<LookFakes>(device);
+        // The symbols alone: no figures (the text test takes the font).
+        font = fakes->panelFont;
+        fakes->panelFont = nullptr;
+        weather = std::make_unique<WeatherRenderer>(
+            &fakes->look, [this](long id) -> Metar* { return reports.count(id) ? reports[id].get() : nullptr; },
+            [](long, double& longitude) {
+                longitude = 11.35;
+                return true;
+            });
+    }
+    void TearDown() override {
+        weather.reset();
+        fakes.reset();
+        GLDeviceTest::TearDown();
+    }
+    std::vector<SColor> frame() const {
+        std::vector<SColor> all;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) all.push_back(pixel(x, y));
+        return all;
+    }
+
+    const SColor kGround{0xff808080};
+    std::unique_ptr<LookFakes> fakes;
+    FlexibleFont* font = nullptr;
+    std::map<long, std::unique_ptr<Metar>> reports;
+    std::unique_ptr<WeatherRenderer> weather;
+};
+
+} // namespace
+
+TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFile) {
+    const irr::core::rect<int> clip(0, 0, 300, 200);
+    const std::vector<Callout> callouts = {
+        {"LOWI 120920Z 27012KT 6000 -RA SCT020 08/M02 Q1021",
+         {20, 40, 80, 100},
+         "media/wind10.png",
+         270,
+         {{"media/sun.png", kWhite}, {"media/light_rain.png", kWhite}, {"media/scattered.png", kWhite}}},
+        {"LOWI 122150Z 09025KT 0800 FG OVC002 08/M02 Q1021",
+         {120, 40, 180, 100},
+         "media/wind25.png",
+         90,
+         {{"media/fog.png", kWhite}, {"media/overcast.png", kWhite}}},
+        {"LOWI 120920Z 00000KT 9999 TSRA FEW040CB 18/12 Q1011",
+         {220, 40, 280, 100},
+         nullptr,
+         0,
+         {{"media/sun.png", kWhite},
+          {"media/light_rain.png", kWhite},
+          {"media/lightning.png", kWhite},
+          {"media/few.png", kWhite}}},
+        {"LOWI 120920Z 00000KT 3000 FZRA OVC010 M01/M02 Q1010",
+         {20, 140, 80, 200},
+         nullptr,
+         0,
+         {{"media/fog.png", kWhite}, {"media/light_rain.png", kRed}, {"media/overcast.png", kWhite}}},
+        // Small: the coarser mipmap levels.
+        {"LOWI 120920Z 18005KT 9999 FEW030 08/M02 Q1021",
+         {120, 160, 146, 186},
+         "media/wind5.png",
+         180,
+         {{"media/sun.png", kWhite}, {"media/few.png", kWhite}}},
+        // Cut by the clip at its right and bottom edges.
+        {"LOWI 120920Z 36050KT 2000 -SN BKN015 M02/M03 Q1021",
+         {260, 160, 320, 220},
+         "media/wind50.png",
+         360,
+         {{"media/sun.png", kWhite},
+          {"media/fog.png", kWhite},
+          {"media/snow.png", kWhite},
+          {"media/broken.png", kWhite}}},
+    };
+    std::vector<RGDContent> placed;
+    for (std::size_t i = 0; i < callouts.size(); ++i) {
+        reports[long(i)] = std::make_unique<Metar>(splitReportText(callouts[i].metar));
+        RGDContent c;
+        c.kind = 1;
+        c.id = long(i);
+        c.placed = true;
+        c.rect = callouts[i].box;
+        placed.push_back(c);
+    }
+    Drawer2D& drawer = *fakes->drawer;
+
+    // Each picture from its own file, a draw each, as the symbols were drawn before they were packed.
+    renderFrame(
+        [&] {
+            const int anisotropy = drawer.getAnisotropy();
+            drawer.setAnisotropy(0);
+            for (const Callout& c : callouts) {
+                const int h = c.box.getHeight();
+                if (c.barb)
+                    drawer.draw(fakes->look.texture(c.barb), c.box.getCenter(), irr::core::dimension2d<int>(h / 4, h),
+                                -c.windFrom, irr::core::vector2d<float>(0.5f, 1.0f));
+                for (const Layer& l : c.symbols) {
+                    drawer.setColor(l.tint);
+                    drawer.draw(fakes->look.texture(l.file), c.box, &clip);
+                }
+                drawer.setColor(kWhite);
+            }
+            drawer.setAnisotropy(anisotropy);
+        },
+        kGround);
+    const std::vector<SColor> alone = frame();
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-alone.png");
+
+    irr::u32 draws = 0;
+    renderFrame(
+        [&] {
+            const irr::u32 before = drawer.engineDrawCount();
+            for (const RGDContent& c : placed) weather->render(c, MapPass(), &clip);
+            weather->finishCallouts();
+            draws = drawer.engineDrawCount() - before;
+        },
+        kGround);
+    const std::vector<SColor> packed = frame();
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-packed.png");
+
+    EXPECT_EQ(draws, 1u) << "every callout's barb and symbols in one draw";
+    // The same picture; filtering at a picture's very edge may differ by a
+    // little where a lone texture repeated its opposite edge.
+    int shown = 0, differing = 0, worst = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        if (alone[i] != kGround) ++shown;
+        const int d = std::max({std::abs(int(alone[i].getRed()) - int(packed[i].getRed())),
+                                std::abs(int(alone[i].getGreen()) - int(packed[i].getGreen())),
+                                std::abs(int(alone[i].getBlue()) - int(packed[i].getBlue()))});
+        worst = std::max(worst, d);
+        if (d > 8) ++differing;
+    }
+    EXPECT_GT(shown, 6000) << "the callouts drew too little to compare";
+    EXPECT_LE(differing, shown / 200) << "of " << shown << " pixels shown; worst difference " << worst;
+    EXPECT_LE(worst, 64);
+    // Nothing beyond the clip.
+    for (int y = 200; y < int(kHeight); ++y)
+        for (int x = 0; x < int(kWidth); ++x)
+            if (packed[std::size_t(y) * kWidth + std::size_t(x)] != kGround) {
+                ADD_FAILURE() << "drawn beyond the clip at " << x << ", " << y;
+                return;
+            }
+}
+
+// The canvas's batch: texts gathered per look and drawn after the quads land
+// where, and look as, the font's own draw of each puts them, cut at the clip.
+TEST_F(WeatherRendererPixelTest, BatchedTextsLookAsDrawnOneByOne) {
+    ASSERT_NE(font, nullptr) << "the panel font ships with the program and must load";
+    ChartCanvas canvas(&fakes->look);
+    const irr::core::rect<int> clip(0, 0, 300, 200);
+    const irr::core::vector2d<irr::f32> scale = font->getDefaultScale();
+    struct Text {
+        const wchar_t* text;
+        irr::core::rect<int> rect;
+        float fill; // of the rectangle
+        bool hcenter, vcenter;
+        SColor color;
+    };
+    const Text texts[] = {
+        {L"25", {20, 20, 62, 56}, 1.0f, false, true, kWhite},
+        {L"00", {62, 20, 80, 56}, 1.0f, false, true, kWhite},
+        {L"120", {120, 20, 162, 56}, 1.0f, false, true, SColor(0xffffff00)},
+        {L"00", {162, 20, 180, 56}, 1.0f, false, true, kWhite},
+        {L"55", {200, 100, 260, 160}, 0.6f, true, true, kWhite},
+        {L"8", {270, 170, 330, 230}, 1.0f, true, false, kRed}, // cut by the clip
+    };
+    auto drawAll = [&] {
+        for (const Text& t : texts) {
+            const irr::core::dimension2d<irr::u32> room(irr::u32(t.rect.getWidth()), irr::u32(t.rect.getHeight()));
+            const irr::f32 fit = font->calculateOptimalScale(t.text, room, -1) * t.fill;
+            font->setDefaultScale(irr::core::vector2d<irr::f32>(fit, fit));
+            canvas.drawText(font, t.text, t.rect, t.color, t.hcenter, t.vcenter, &clip);
+        }
+        font->setDefaultScale(scale);
+    };
+    renderFrame(drawAll, kGround);
+    const std::vector<SColor> alone = frame();
+    // A pixel at a glyph's soft edge: ground within three pixels (the
+    // strokes of these figures are up to seven pixels wide).
+    auto atAnEdge = [&](int x, int y) {
+        bool ground = false, text = false;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const int nx = std::clamp(x + dx, 0, int(kWidth) - 1), ny = std::clamp(y + dy, 0, int(kHeight) - 1);
+                (alone[std::size_t(ny) * kWidth + std::size_t(nx)] == kGround ? ground : text) = true;
+            }
+        return ground && text;
+    };
+    // With the glyphs' own filtering, and without anisotropic filtering as the
+    // weather callouts draw them: that moves the soft edges by a few levels.
+    for (const int anisotropy : {-1, 0}) {
+        renderFrame(
+            [&] {
+                const bool was = canvas.beginBatch(anisotropy);
+                drawAll();
+                canvas.endBatch(was);
+            },
+            kGround);
+        const std::vector<SColor> batched = frame();
+        int shown = 0, differing = 0, inside = 0, worst = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                const std::size_t i = std::size_t(y) * kWidth + std::size_t(x);
+                if (alone[i] != kGround) ++shown;
+                worst = std::max({worst, std::abs(int(alone[i].getRed()) - int(batched[i].getRed())),
+                                  std::abs(int(alone[i].getGreen()) - int(batched[i].getGreen())),
+                                  std::abs(int(alone[i].getBlue()) - int(batched[i].getBlue()))});
+                if (colorNear(alone[i], batched[i], 8)) continue;
+                ++differing;
+                if (!atAnEdge(x, y)) ++inside;
+            }
+        EXPECT_GT(shown, 1000) << "the texts drew too little to compare";
+        EXPECT_EQ(inside, 0) << "of " << differing << " differing pixels off the glyphs' edges; anisotropy "
+                             << anisotropy;
+        if (anisotropy < 0) EXPECT_LE(differing, shown / 1000) << "of " << shown << " pixels shown";
+        EXPECT_LE(worst, 40) << "anisotropy " << anisotropy;
+    }
+    EXPECT_EQ(font->getDefaultScale(), scale);
+}
