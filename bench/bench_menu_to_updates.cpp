@@ -16,10 +16,9 @@
 #include "gui/widgets/GUI.h"
 #include "online/packages/UpdateManager.h"
 #include "panels/menu/Menu.h"
+#include "support/WindowFocus.h"
 
 #include <irrlicht.h>
-
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -65,22 +64,6 @@ irr::SEvent clickOn(irr::gui::IGUIElement* element) {
     return event;
 }
 
-// The device's window given the input focus, as a window manager gives it to the program's: true once the
-// device says it is active.
-bool focusWindow(irr::IrrlichtDevice* device) {
-    const irr::video::SExposedVideoData data = device->getVideoDriver()->getExposedVideoData();
-    Display* display = static_cast<Display*>(data.OpenGLLinux.X11Display);
-    const Window window = static_cast<Window>(data.OpenGLLinux.X11Window);
-    XMapRaised(display, window);
-    XSync(display, False);
-    for (int attempt = 0; attempt < 1000 && !device->isWindowActive(); ++attempt) {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-        device->run();
-    }
-    return device->isWindowActive();
-}
-
 void BM_MenuTapToUpdatesWindow(benchmark::State& state) {
     const char* displayName = std::getenv("DISPLAY");
     if (!displayName || !*displayName) return state.SkipWithError("no X display: run under xvfb-run");
@@ -100,7 +83,7 @@ void BM_MenuTapToUpdatesWindow(benchmark::State& state) {
         UpdateManager* packages = context ? context->updateManager() : nullptr;
         if (!menu || !packages || !menu->setupIcon("bupdatechart") || !packages->getUpdatesGUI()) {
             state.SkipWithError("no menu or package manager");
-        } else if (!focusWindow(device)) {
+        } else if (!focusDeviceWindow(device)) {
             state.SkipWithError("the window never became active");
         } else {
             packages->subId = "pilot@example.org";
