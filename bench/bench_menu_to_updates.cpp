@@ -16,6 +16,7 @@
 #include "gui/widgets/GUI.h"
 #include "online/packages/UpdateManager.h"
 #include "panels/menu/Menu.h"
+#include "support/InputEvents.h"
 #include "support/WindowFocus.h"
 
 #include <irrlicht.h>
@@ -56,14 +57,6 @@ void closeBoxes(irr::gui::IGUIElement* root) {
     for (irr::gui::IGUIElement* box : boxes) box->remove();
 }
 
-irr::SEvent clickOn(irr::gui::IGUIElement* element) {
-    irr::SEvent event{};
-    event.EventType = irr::EET_GUI_EVENT;
-    event.GUIEvent.Caller = element;
-    event.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-    return event;
-}
-
 void BM_MenuTapToUpdatesWindow(benchmark::State& state) {
     const char* displayName = std::getenv("DISPLAY");
     if (!displayName || !*displayName) return state.SkipWithError("no X display: run under xvfb-run");
@@ -91,9 +84,9 @@ void BM_MenuTapToUpdatesWindow(benchmark::State& state) {
             for (auto _ : state) {
                 stamp->stamped = false;
                 // The window's "Close", queued as a tap: its loop takes it in the pass that draws the first frame.
-                device->postEventFromUser(clickOn(packages->getUpdatesGUI()->getElement("Close")));
+                device->postEventFromUser(buttonClickEvent(packages->getUpdatesGUI()->getElement("Close")));
                 const Clock::time_point tap = Clock::now();
-                menu->processEvent(clickOn(menu->setupIcon("bupdatechart")));
+                menu->processEvent(buttonClickEvent(menu->setupIcon("bupdatechart")));
                 if (!stamp->stamped) {
                     state.SkipWithError("the updates window was never drawn");
                     break;

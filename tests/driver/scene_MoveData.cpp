@@ -23,6 +23,7 @@
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
 #include "online/packages/UpdateManager.h"
+#include "support/InputEvents.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
@@ -153,12 +154,7 @@ QUARVEN_DRIVER_SCENE(MoveData) {
     MoveReport* report = new MoveReport(environment, packages);
     report->drop();  // the root holds it
     // The press of the hidden button, queued as the engine queues a click: the window's loop takes it first.
-    SEvent press{};
-    press.EventType = EET_GUI_EVENT;
-    press.GUIEvent.Caller = packages->getUpdatesGUI()->getElement("moveData");
-    press.GUIEvent.Element = nullptr;
-    press.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
-    scene.device->postEventFromUser(press);
+    scene.device->postEventFromUser(buttonClickEvent(packages->getUpdatesGUI()->getElement("moveData")));
     packages->startGUI();
     report->remove();
     return 0;
