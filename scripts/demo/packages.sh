@@ -64,7 +64,7 @@ python3 tools/account-server/make_packages.py --root "$DEMO/root" --info "$DEMO/
   --demo --terrain-tool "$BUILD_DIR/app/quarven-terrain"
 python3 - "$DEMO/account.json" "$DEMO/info" <<'PY'
 import json, sys
-json.dump({"accounts": {"pilot@example.org": ["DataDemoAlps", "TerrainDemoAlps"]},
+json.dump({"accounts": {"pilot@example.org": ["DataDemoAlps", "OSMDemoAlps", "TerrainDemoAlps"]},
            "passwords": {"pilot@example.org": "demo-password"}, "info": sys.argv[2]},
           open(sys.argv[1], "w"), indent=1)
 PY

@@ -7,17 +7,23 @@ files below <root>/packages/<name>/ and writes its information file
       [--package NAME:TYPE:VENDOR:FOLDER ...] [--demo] [--terrain-tool PATH]
 
 --package takes every file below FOLDER (sorted, relative names kept).
---demo adds the demo chart package (scripts/demo/charts) as "DataDemoAlps" and,
-with --terrain-tool (the quarven-terrain program), the demo elevation tiles
-imported into terrain tiles as "TerrainDemoAlps".
+--demo adds the demo chart package (scripts/demo/charts) as "DataDemoAlps", a
+few map tiles of the demo area (zoom 7 and 8 around 47-48 N, 10-12 E, drawn
+here as 256 x 256 PNG pictures of their own: a tinted ground with the tile's
+grid lines) as "OSMDemoAlps" and, with --terrain-tool (the quarven-terrain
+program), the demo elevation tiles imported into terrain tiles as
+"TerrainDemoAlps".
 """
 import argparse
 import hashlib
+import math
 import os
 import shutil
 import subprocess
 import sys
+import struct
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -52,6 +58,45 @@ def build(root, info, mirror, name, kind, vendor, folder, version=1):
     print("package %s: %d files, %d bytes" % (name, len(names), size))
 
 
+def png(width, height, pixel):
+    """A PNG picture (8-bit RGB) whose colour at x, y is pixel(x, y)."""
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def tile_index(lon, lat, zoom):
+    """The slippy-map tile x, y holding the point at the zoom."""
+    n = 2 ** zoom
+    x = int((lon + 180.0) / 360.0 * n)
+    y = int((1.0 - math.asinh(math.tan(math.radians(lat))) / math.pi) / 2.0 * n)
+    return x, y
+
+
+def demo_tiles(folder):
+    """The map tiles of the demo area below folder as <zoom>/<x>/<y>.png."""
+    for zoom in (7, 8):
+        x0, y0 = tile_index(10.0, 48.0, zoom)
+        x1, y1 = tile_index(12.0, 47.0, zoom)
+        for x in range(x0, x1 + 1):
+            for y in range(y0, y1 + 1):
+                tint = (x * 37 + y * 11 + zoom * 5) % 40
+
+                def pixel(px, py, tint=tint):
+                    if px % 64 == 0 or py % 64 == 0:
+                        return (120, 130, 120)
+                    return (200 + tint // 2, 215 - tint // 4, 180 + tint // 3)
+
+                target = os.path.join(folder, str(zoom), str(x), "%d.png" % y)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "wb") as out:
+                    out.write(png(256, 256, pixel))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True)
@@ -71,6 +116,9 @@ def main():
             for name in ("DemoAlps.sci", "Elements.dat"):
                 shutil.copyfile(os.path.join(SOURCE, "scripts/demo/charts", name), os.path.join(charts, name))
             build(args.root, args.info, args.mirror, "DataDemoAlps", "DATA", "Quarven", charts)
+            tiles = os.path.join(work, "tiles")
+            demo_tiles(tiles)
+            build(args.root, args.info, args.mirror, "OSMDemoAlps", "TILES", "Quarven", tiles)
             if args.terrain_tool:
                 terrain = os.path.join(work, "terrain")
                 os.makedirs(terrain)

@@ -107,17 +107,21 @@ CMBox::CMBox(IrrlichtDevice* device, std::wstring text, float widthFraction, flo
 
     const s32 windowWidth = 2 * margin + textWidth;
     const s32 windowHeight = 3 * margin + textHeight + buttonHeight;
-    window = environment->addWindow(core::rect<s32>(W / 2 - windowWidth / 2, H / 2 - windowHeight / 2,
-                                                    W / 2 + windowWidth / 2, H / 2 + windowHeight / 2),
-                                    modal, L"", this, -1);
+    // Exactly as wide and high as its margins and contents: an odd size halved twice would take a pixel off
+    // the right and bottom margins.
+    const s32 windowLeft = W / 2 - windowWidth / 2, windowTop = H / 2 - windowHeight / 2;
+    window = environment->addWindow(
+        core::rect<s32>(windowLeft, windowTop, windowLeft + windowWidth, windowTop + windowHeight), modal, L"", this, -1);
     window->getCloseButton()->setVisible(false);
     window->setDrawTitlebar(false);
     window->setNotClipped(true);
     window->updateAbsolutePosition();
 
-    // Widened by the text distance, which the element indents its text by.
+    // The text starts in the buttons' column, a margin inside the window's frame (a static text without a
+    // border draws from its left edge, the text distance indents only bordered ones); it is widened to the
+    // right by the text distance so that a font measuring a pixel short is not cut.
     textElement = environment->addStaticText(
-        text.c_str(), core::rect<s32>(margin - dX, margin, margin + textWidth + dX, margin + textHeight), false, false,
+        text.c_str(), core::rect<s32>(margin, margin, margin + textWidth + dX, margin + textHeight), false, false,
         window, -1, false);
     textElement->setTextAlignment(alignX, alignY);
     textElement->setWordWrap(false);

@@ -12,23 +12,32 @@
 #include <iostream>
 #include <sys/stat.h>
 
+#include <openssl/evp.h>
+
+#include <memory>
+#include <vector>
+
 namespace {
 
-// The SHA-256 of a file in lower-case hex; empty when it cannot be read.
+// The SHA-256 of a file in lower-case hex; empty when it cannot be read. The file as it lies on the disk is
+// read back, so what is checked is what was written. OpenSSL's digest: a run checks every byte of its
+// packages on the download thread, and it is several times faster there than a portable one.
 std::string fileSHA256(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "";
-    SHA256 hasher;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return "";
     std::vector<char> buffer(1 << 16);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
-        if (got > 0) hasher.update(reinterpret_cast<const unsigned char*>(buffer.data()), static_cast<unsigned>(got));
+        if (got > 0 && EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got)) != 1) return "";
     }
     if (in.bad()) return "";
-    unsigned char digest[SHA256::DIGEST_SIZE];
-    hasher.final(digest);
-    return hexOfBytes(digest, sizeof(digest));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return "";
+    return hexOfBytes(digest, length);
 }
 
 bool sameChecksum(const std::string& a, const std::string& b) {

@@ -128,14 +128,14 @@ TEST_F(CMBoxTest, OneCaptionGivesOneCentredButton) {
     const s32 buttonWidth = textWidth / 2 - 5;
     const s32 buttonHeight = std::max<s32>(font->getDimension(L"OK").Height * 10 / 9, minButtonHeight());
     const s32 ww = 2 * margin() + textWidth, wh = 3 * margin() + textHeight + buttonHeight;
-    EXPECT_EQ(window->getAbsolutePosition(), Rect(640 - ww / 2, 360 - wh / 2, 640 + ww / 2, 360 + wh / 2))
+    EXPECT_EQ(window->getAbsolutePosition(), Rect(640 - ww / 2, 360 - wh / 2, 640 - ww / 2 + ww, 360 - wh / 2 + wh))
         << rectText(window->getAbsolutePosition());
     const s32 top = textHeight + 2 * margin();
     EXPECT_EQ(ok->getRelativePosition(), Rect(10 + textWidth / 2 - buttonWidth / 2, top,
                                               10 + textWidth / 2 + buttonWidth / 2, top + buttonHeight));
     const s32 dX = env->getSkin()->getSize(gui::EGDS_TEXT_DISTANCE_X);
     EXPECT_EQ(box->getTextElement()->getRelativePosition(),
-              Rect(margin() - dX, margin(), margin() + textWidth + dX, margin() + textHeight));
+              Rect(margin(), margin(), margin() + textWidth + dX, margin() + textHeight));
     EXPECT_EQ(std::wstring(box->getTextElement()->getText()), L"Sensor lost");
 }
 
@@ -154,7 +154,7 @@ TEST_F(CMBoxTest, TwoCaptionsPutNegativeLeftAndPositiveRight) {
     EXPECT_EQ(y.getWidth(), n.getWidth());
     EXPECT_EQ(y.UpperLeftCorner.Y, n.UpperLeftCorner.Y);
     EXPECT_EQ(y.LowerRightCorner.X - 10, box->getTextElement()->getRelativePosition().getWidth() -
-                                             2 * env->getSkin()->getSize(gui::EGDS_TEXT_DISTANCE_X));
+                                             env->getSkin()->getSize(gui::EGDS_TEXT_DISTANCE_X));
     EXPECT_EQ(std::wstring(yes->getText()), L"Yes");
     EXPECT_EQ(std::wstring(no->getText()), L"No");
 }

@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
+#include <string>
 
 using namespace irr;
 using Rect = core::rect<s32>;
@@ -133,4 +136,55 @@ TEST_F(DialogGLTest, SwipeInputDrawsKeysStripAndPreview) {
     renderFrame([&] { input.render(); });
     EXPECT_TRUE(colorNear(pixel(295, 200), video::SColor(255, 110, 0, 0)));
     box->remove();
+}
+
+// The boxes' text keeps a margin inside the window's frame on both sides, in
+// the buttons' column: drawn on a screen of the cockpit's size, where the
+// margin is 10 pixels, for the long and short texts of the package screens'
+// questions and messages at the shares of the screen they take.
+class DialogTextInsetTest : public DialogGLTest {
+protected:
+    DialogTextInsetTest() {
+        frameWidth = 1280;
+        frameHeight = 720;
+    }
+};
+
+TEST_F(DialogTextInsetTest, TheTextStandsAMarginInsideTheFrameInTheButtonsColumn) {
+    struct Case {
+        const wchar_t* text;
+        float width, height;
+        bool twoButtons;
+    };
+    const Case cases[] = {
+        {L"Selected Area: Europe\nDo you want to download chart data for the selected area now?", 0.9f, 0.9f, true},
+        {L"Do you really want to move terrain data to:\nSD card\n", 0.5f, 0.5f, true},
+        {L"Do you really want to delete OSM-Europe ?", 0.5f, 0.5f, true},
+        {L"Files successfully copied.\nOld files will be deleted on next start.", 0.75f, 0.75f, false},
+    };
+    const s32 margin = 10;  // sqrt(1280 x 720) x 0.01, rounded
+    const s32 frame = 4;    // the window pane's own bevel, dark lines at its edges
+    // The glyphs, far darker than the pane's grey gradient.
+    auto isInk = [](video::SColor c) { return c.getRed() < 40 && c.getGreen() < 40 && c.getBlue() < 40; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        CMBox* box = new CMBox(device, c.text, c.width, c.height, c.twoButtons ? L"Yes" : L"OK",
+                               c.twoButtons ? L"No" : nullptr, -1, -1, true, gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
+        renderFrame([&] { env->drawAll(); }, video::SColor(255, 0, 0, 0));
+        const Rect window = box->getWindow()->getAbsolutePosition();
+        const Rect text = box->getTextElement()->getAbsolutePosition();
+        s32 first = window.LowerRightCorner.X, last = window.UpperLeftCorner.X;
+        for (s32 y = text.UpperLeftCorner.Y; y < text.LowerRightCorner.Y; ++y)
+            for (s32 x = window.UpperLeftCorner.X + frame; x < window.LowerRightCorner.X - frame; ++x)
+                if (isInk(pixel(x, y))) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_LT(first, last) << "no text drawn in " << rectText(text);
+        EXPECT_GE(first - window.UpperLeftCorner.X, margin) << rectText(window);
+        EXPECT_GE(window.LowerRightCorner.X - 1 - last, margin) << rectText(window);
+        gui::IGUIButton* leftButton = c.twoButtons ? box->getNegativeButton() : nullptr;
+        if (leftButton) EXPECT_GE(first, leftButton->getAbsolutePosition().UpperLeftCorner.X);
+        box->OnNegative();
+    }
 }

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -168,6 +169,46 @@ TEST_F(PackageRun, FinishedPackagesAreInstalledAndTheRunEndReloadsWhatChanged) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(rpc.calls.size(), 1u);
     EXPECT_EQ(rpc.calls[0].method, "getSubscriptionData");
+}
+
+// The demo mirror's map tiles beside its chart data: every tile arrives in the
+// home's "Images/<zoom>/<x>/<y>.png", byte for byte as the mirror has it, a
+// picture the engine reads at the tile size, and the package is installed.
+TEST_F(PackageRun, TheDemoMirrorsMapTilesArriveWholeAsPictures) {
+    PackageMirror mirror;
+    ASSERT_TRUE(mirror.ready()) << mirror.log();
+    const std::string info = home.path("data/Packages");
+    ASSERT_TRUE(mirror.buildDemo(info));
+    const IniFile tiles(info + "/OSMDemoAlps.ini");
+    ASSERT_EQ(tiles.get("", "Type"), "TILES");
+    std::vector<std::string> names;
+    for (std::string rest = tiles.get("", "FileNames"); !rest.empty();) {
+        const size_t end = rest.find('$');
+        names.push_back(rest.substr(0, end));
+        rest = end == std::string::npos ? "" : rest.substr(end + 1);
+    }
+    ASSERT_GE(names.size(), 4u) << "a few tiles of two zoom levels";
+
+    auto manager = start();
+    testing::internal::CaptureStdout();
+    manager->continueUpgrades(false);
+    const bool ended = runToEnd(*manager);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(IniFile(info + "/OSMDemoAlps.ini").get("", "Downloaded"), "1");
+    EXPECT_EQ(IniFile(info + "/DataDemoAlps.ini").get("", "Downloaded"), "1");
+    std::set<std::string> zooms;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        zooms.insert(name.substr(0, name.find('/')));
+        const std::string arrived = TempDir::read(home.path("Images/" + name));
+        ASSERT_EQ(arrived, TempDir::read(mirror.root() + "/packages/OSMDemoAlps/" + name));
+        video::IImage* picture = device->getVideoDriver()->createImageFromFile(home.path("Images/" + name).c_str());
+        ASSERT_NE(picture, nullptr) << "not a picture the engine reads";
+        EXPECT_EQ(picture->getDimension(), core::dimension2d<u32>(256, 256));
+        picture->drop();
+    }
+    EXPECT_EQ(zooms, (std::set<std::string>{"7", "8"}));
 }
 
 TEST_F(PackageRun, AFileThatCannotTakeItsNameLeavesThePackageNotInstalled) {
