@@ -48,6 +48,8 @@ if [ ! -f "$APP_HOME/data/data.ini" ]; then
     "$APP_HOME" "$APP_HOME" "$APP_HOME" "$APP_HOME" > "$APP_HOME/data/data.ini"
 fi
 printf 'autoSensors = 1\n' > "$APP_HOME/data/builtInConfig.ini"
+# The first-start preferences accepted and remembered: the start-up asks nothing, the frame loop runs at once.
+printf 'settings = 5\nstyle = 3\nacceptEULA = 1\nremember = 1\n' > "$APP_HOME/data/preferences.ini"
 bash scripts/demo/install-charts.sh "$APP_HOME"
 
 export QUARVEN_LINK_BIND_ADDRESS=127.0.0.1 QUARVEN_LEVIL_TARGET=127.0.0.1:2000

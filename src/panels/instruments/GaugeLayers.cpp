@@ -92,7 +92,7 @@ void GaugeLayers::drawFixed(const GaugeGeometry& gauge, int slot, video::ITextur
     setViewportToScreen(driver);
     drawer->setFiltering(false, false, 0);
     drawer->setColor(kWhite);
-    copyPieces(picture, gauge.square.UpperLeftCorner);
+    copyPicture(picture, gauge.square.UpperLeftCorner);
     drawer->setFiltering(true, true, kDrawerAnisotropy);
     drawer->setColor(colour);
     driver->setViewPort(saved);
@@ -118,83 +118,58 @@ bool GaugeLayers::build(Picture& picture, const GaugeGeometry& gauge) {
     drawer->setMaterialType(type);
     returnToFrameTarget(driver, saved);
     ++pictureBuilds;
-    findPieces(picture);
+    findExtent(picture);
     return true;
 }
 
-void GaugeLayers::findPieces(Picture& picture) {
-    // The cells of the picture that hold a texel that is not all transparent,
-    // read from the picture itself: copying a transparent texel leaves the
-    // frame as it is, so the rest need not be copied. Where every texel of a
-    // cell is opaque, blending gives the texel itself, so those are copied
-    // without it (the rasterizer then need not read the frame).
-    picture.pieces.clear();
-    picture.solidPieces.clear();
+void GaugeLayers::findExtent(Picture& picture) {
+    // The smallest rectangle of the picture that holds every texel that is
+    // not all transparent, read from the picture itself: copying a
+    // transparent texel leaves the frame as it is, so the rest need not be
+    // copied. One quad: its two triangles cost the main thread a fraction of
+    // a mesh of cells, and blending an opaque texel gives the texel itself.
     const s32 w = picture.size.Width, h = picture.size.Height;
+    picture.extent = core::rect<s32>(0, 0, w, h);
     const auto* texels = picture.target->getColorFormat() == video::ECF_A8R8G8B8
                              ? static_cast<const u32*>(picture.target->lock(video::ETLM_READ_ONLY))
                              : nullptr;
-    if (!texels) {
-        picture.pieces.emplace_back(0, 0, w, h);
-        return;
-    }
+    if (!texels) return;
     // A picture that the panel shell turns upright is stored upside down.
     const bool mirror = mirrorsTargets();
     const u32 pitch = picture.target->getPitch() / 4;
-    const s32 columns = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
-    std::vector<bool> visible(static_cast<size_t>(columns * rows), false), opaque(visible.size(), true);
+    s32 left = w, top = h, right = 0, bottom = 0;
     for (s32 y = 0; y < h; ++y) {
         const u32* row = texels + static_cast<u32>(mirror ? h - 1 - y : y) * pitch;
         for (s32 x = 0; x < w; ++x) {
-            const size_t cell = static_cast<size_t>((y / kCell) * columns + x / kCell);
-            const u32 alpha = row[x] >> 24;
-            if (alpha) visible[cell] = true;
-            if (alpha != 255) opaque[cell] = false;
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
         }
     }
     picture.target->unlock();
-    std::vector<bool> blended(visible.size());
-    for (size_t i = 0; i < visible.size(); ++i) blended[i] = visible[i] && !opaque[i];
-    auto toPixels = [&](const std::vector<bool>& cells, std::vector<core::rect<s32>>& pieces) {
-        for (const core::rect<s32>& r : coverCells(cells, columns, rows)) {
-            pieces.emplace_back(r.UpperLeftCorner.X * kCell, r.UpperLeftCorner.Y * kCell,
-                                std::min(r.LowerRightCorner.X * kCell, w), std::min(r.LowerRightCorner.Y * kCell, h));
-        }
-    };
-    toPixels(blended, picture.pieces);
-    toPixels(opaque, picture.solidPieces);
+    picture.extent = left < right ? core::rect<s32>(left, top, right, bottom) : core::rect<s32>(0, 0, 0, 0);
 }
 
-void GaugeLayers::copyPieces(const Picture& picture, core::vector2d<s32> at) {
-    copyPieces(picture, picture.solidPieces, at, video::EMT_SOLID);
-    copyPieces(picture, picture.pieces, at, drawer->getQuadMaterial().MaterialType);
-}
-
-void GaugeLayers::copyPieces(const Picture& picture, const std::vector<core::rect<s32>>& pieces,
-                             core::vector2d<s32> at, video::E_MATERIAL_TYPE type) {
-    // One mesh of separate whole-pixel rectangles: no pixel is copied twice.
+void GaugeLayers::copyPicture(const Picture& picture, core::vector2d<s32> at) {
+    // The extent as one quad, texel for texel, blended as the layer is.
+    if (picture.extent.getArea() <= 0) return;
     const bool mirror = mirrorsTargets();
     const f32 w = static_cast<f32>(picture.size.Width), h = static_cast<f32>(picture.size.Height);
+    const core::rect<s32>& e = picture.extent;
+    const f32 x0 = static_cast<f32>(e.UpperLeftCorner.X), x1 = static_cast<f32>(e.LowerRightCorner.X);
+    const f32 y0 = static_cast<f32>(e.UpperLeftCorner.Y), y1 = static_cast<f32>(e.LowerRightCorner.Y);
+    const f32 v0 = mirror ? 1.0f - y0 / h : y0 / h, v1 = mirror ? 1.0f - y1 / h : y1 / h;
+    const f32 ax = static_cast<f32>(at.X), ay = static_cast<f32>(at.Y);
     mesh.Vertices.set_used(0);
     mesh.Indices.set_used(0);
-    for (const core::rect<s32>& piece : pieces) {
-        if (mesh.Vertices.size() + 4 > Drawer2D::kMaxVertices) {  // 16-bit indices: draw what is gathered
-            drawMesh(picture.target, &type);
-            mesh.Vertices.set_used(0);
-            mesh.Indices.set_used(0);
-        }
-        const f32 x0 = static_cast<f32>(piece.UpperLeftCorner.X), x1 = static_cast<f32>(piece.LowerRightCorner.X);
-        const f32 y0 = static_cast<f32>(piece.UpperLeftCorner.Y), y1 = static_cast<f32>(piece.LowerRightCorner.Y);
-        const f32 v0 = mirror ? 1.0f - y0 / h : y0 / h, v1 = mirror ? 1.0f - y1 / h : y1 / h;
-        const u16 first = static_cast<u16>(mesh.Vertices.size());
-        const f32 ax = static_cast<f32>(at.X), ay = static_cast<f32>(at.Y);
-        for (const auto& [x, y, u, v] : {std::array<f32, 4>{x0, y0, x0 / w, v0}, std::array<f32, 4>{x1, y0, x1 / w, v0},
-                                         std::array<f32, 4>{x0, y1, x0 / w, v1}, std::array<f32, 4>{x1, y1, x1 / w, v1}})
-            mesh.Vertices.push_back(video::S3DVertex(ax + x, ay + y, 1.0f, 0.0f, 0.0f, -1.0f, kWhite, u, v));
-        // Split as the drawer splits a quad.
-        for (u16 corner : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(static_cast<u16>(first + corner));
-    }
-    drawMesh(picture.target, &type);
+    for (const auto& [x, y, u, v] : {std::array<f32, 4>{x0, y0, x0 / w, v0}, std::array<f32, 4>{x1, y0, x1 / w, v0},
+                                     std::array<f32, 4>{x0, y1, x0 / w, v1}, std::array<f32, 4>{x1, y1, x1 / w, v1}})
+        mesh.Vertices.push_back(video::S3DVertex(ax + x, ay + y, 1.0f, 0.0f, 0.0f, -1.0f, kWhite, u, v));
+    // Split as the drawer splits a quad.
+    for (u16 corner : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(corner);
+    drawMesh(picture.target);
 }
 
 void GaugeLayers::release(Picture& picture) {

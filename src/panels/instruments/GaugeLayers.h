@@ -4,18 +4,15 @@
 // - A fixed layer (dial face, bezel, symbol: the same every frame until the
 //   gauge's size, colours or images change) is filtered once into a texture of
 //   exactly its size on the screen, and each frame copies that texture texel
-//   for texel, with the same blending as the direct drawing; where every texel
-//   of a part is opaque, blending gives the texel itself, and that part is
-//   copied without it.
+//   for texel as one quad over the part that holds texels not all transparent,
+//   with the same blending as the direct drawing.
 // - A turning layer (a needle, a card, a ring) is drawn as the same quad cut
 //   to the parts of its image that are not transparent, less a part the caller
 //   knows the next layer covers with opaque texels. Its parts are found on a
 //   16 x 16 grid of tiles over the image, with a margin as wide as the
 //   filter's reach in texels; a tile of which at most half is needed is cut
 //   into 4 x 4 cells, each judged the same way. They are drawn as one mesh of
-//   rectangles of cells whose corners are points of the whole quad. A copy's
-//   parts are the 4 x 4 pixel cells of the picture that hold a texel that is
-//   not all transparent, as one mesh of whole-pixel rectangles. Few wide
+//   rectangles of cells whose corners are points of the whole quad. Few wide
 //   rectangles, as every edge costs the rasterizer extra work (see
 //   CellRectangles.h).
 // - A moving layer whose filter sees only opaque texels (the horizon) is
@@ -88,8 +85,6 @@ public:
     static constexpr int kTiles = 16;
     static constexpr int kSplit = 4;
     static constexpr int kCells = kTiles * kSplit;
-    // Side, in pixels, of the cells a picture's copy is cut into.
-    static constexpr int kCell = 4;
 
 private:
     struct Picture {
@@ -98,8 +93,7 @@ private:
         Placement placement = ON_DIAL;
         irr::core::dimension2d<irr::s32> size;
         irr::video::ITexture* target = nullptr;  // the filtered picture, square-sized
-        std::vector<irr::core::rect<irr::s32>> pieces;  // its pixels that are not all transparent, blended
-        std::vector<irr::core::rect<irr::s32>> solidPieces;  // ones all opaque, copied without blending
+        irr::core::rect<irr::s32> extent;  // the part that holds texels not all transparent
     };
     // Draws the layer as the gauges always did, viewport on the square.
     void drawDirect(const GaugeGeometry& gauge, irr::video::ITexture* texture, irr::video::SColor colour,
@@ -109,14 +103,11 @@ private:
     void drawLayer(const GaugeGeometry& gauge, irr::video::ITexture* texture, Placement placement);
     bool mirrorsTargets() const;
     bool build(Picture& picture, const GaugeGeometry& gauge);
-    // The rectangles of the picture that its copy must cover, in whole cells.
-    void findPieces(Picture& picture);
-    // The pieces copied texel for texel with the square's corner at `at` (screen):
-    // the opaque ones without blending, the rest blended as the layer is.
-    void copyPieces(const Picture& picture, irr::core::vector2d<irr::s32> at);
-    // These pieces of the picture, as one mesh in material `type`.
-    void copyPieces(const Picture& picture, const std::vector<irr::core::rect<irr::s32>>& pieces,
-                    irr::core::vector2d<irr::s32> at, irr::video::E_MATERIAL_TYPE type);
+    // The smallest rectangle of the picture that its copy must cover.
+    void findExtent(Picture& picture);
+    // The picture's extent copied texel for texel as one quad, the square's
+    // corner at `at` (screen), blended as the layer is.
+    void copyPicture(const Picture& picture, irr::core::vector2d<irr::s32> at);
     void release(Picture& picture);
     // Per texture, reach (texels) and side of the grid, what the filter sees
     // around its tiles (read once; a texture that cannot be read counts as
@@ -174,6 +165,6 @@ private:
     };
     std::map<irr::video::ITexture*, Cut> cuts;  // textures held by `tiles`
     int pictureBuilds = 0;
-    Drawer2D::MeshBuffer mesh;  // the pieces of a copy, the rectangles of a turning layer
+    Drawer2D::MeshBuffer mesh;  // the quad of a copy, the rectangles of a turning layer
     std::vector<irr::s32> corners;  // the mesh's vertex of each cell corner, -1 for none yet
 };

@@ -321,3 +321,50 @@ TEST_F(GaugeLayersTest, APictureIsMadeAgainOnlyWhenItsColourImageOrSizeChanges) 
     EXPECT_EQ(layers.getPictureBuilds(), 5);
 }
 
+
+// A fixed layer's copy covers exactly the part of its picture that holds
+// texels not all transparent: a copy one pixel short at any side, or a layer
+// with nothing visible, shows against the direct drawing.
+TEST_F(GaugeLayersTest, AFixedLayerIsCopiedToTheEdgesOfWhatItShows) {
+    const SColor clear(0, 0, 0, 0), solid(255, 230, 40, 90), haze(100, 20, 220, 160);
+    using Texel = std::function<SColor(irr::u32, irr::u32)>;
+    struct Case {
+        const char* name;
+        Texel texel;
+    };
+    const Case cases[] = {
+        {"rightAndBottomEdges", [&](irr::u32 x, irr::u32 y) { return x == 63 || y == 63 ? solid : clear; }},
+        {"leftAndTopEdges", [&](irr::u32 x, irr::u32 y) { return x == 0 || y == 0 ? haze : clear; }},
+        {"oneCornerTexel", [&](irr::u32 x, irr::u32 y) { return x == 63 && y == 0 ? solid : clear; }},
+        {"nothingVisible", [&](irr::u32, irr::u32) { return clear; }},
+        {"everywhereHazy", [&](irr::u32, irr::u32) { return haze; }},
+    };
+    Drawer2D* drawer = context->getDrawer();
+    GaugeLayers layers(context->panelEnvironment(), drawer, driver);
+    const GaugeGeometry gauge(rect<irr::s32>(21, 13, 290, 230));
+    const SColor background(255, 50, 70, 90);
+    int builds = 0;
+    for (const Case& c : cases) {
+        irr::video::ITexture* texture = makeTexture(c.name, 64, 64, c.texel);
+        ASSERT_NE(texture, nullptr) << c.name;
+        for (GaugeLayers::Placement placement : {GaugeLayers::ON_DIAL, GaugeLayers::OVER_SQUARE}) {
+            auto draw = [&](bool shortcuts) {
+                GaugeLayers::setShortcutsEnabled(shortcuts);
+                renderFrame([&] { layers.drawFixed(gauge, 0, texture, SColor(255, 255, 255, 255), placement); },
+                            background);
+                return pixels;
+            };
+            const std::vector<SColor> direct = draw(false);
+            const Difference d = compare(direct, draw(true));
+            EXPECT_EQ(layers.getPictureBuilds(), ++builds) << c.name << " " << placement;
+            EXPECT_LE(d.largest, 3) << c.name << " " << placement;
+            EXPECT_LE(d.pixels, 40) << c.name << " " << placement;
+            const int shown = countPixels(0, 0, kWidth, kHeight, [&](SColor p) { return p != background; });
+            if (std::string(c.name) == "nothingVisible") {
+                EXPECT_EQ(shown, 0) << placement;
+            } else {
+                EXPECT_GT(shown, 0) << c.name << " " << placement;
+            }
+        }
+    }
+}
