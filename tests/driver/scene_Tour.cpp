@@ -960,7 +960,21 @@ QUARVEN_DRIVER_SCENE(Tour) {
             return false;
         };
         sensors->unload();
-        tour.expect({"no-data", saysNoData, {}, true});
+        // The radio window, closed without a sensor box, left its box over the
+        // page: it is answered (once: the click deletes it) before the picture.
+        gui::IGUIElement* answered = nullptr;
+        const auto noBoxLeft = [&] {
+            gui::IGUIElement* ok = tour.button(L"OK");
+            if (!ok) return true;
+            // A box takes a tap of the pointer, not a posted click.
+            if (ok != answered) {
+                const core::position2d<s32> at = (answered = ok)->getAbsolutePosition().getCenter();
+                pointer(scene.device, EMIE_LMOUSE_PRESSED_DOWN, at);
+                pointer(scene.device, EMIE_LMOUSE_LEFT_UP, at);
+            }
+            return false;
+        };
+        tour.expect({"no-data", [&] { return noBoxLeft() && saysNoData(); }, {}, true});
         runCockpitUntilIdle(scene, tour);
         tour.missedWhatIsLeft();
     }

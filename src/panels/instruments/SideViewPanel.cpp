@@ -399,35 +399,68 @@ void SideViewPanel::drawAirspaces(const PointCall& profile) {
     }
 }
 
+std::vector<core::rect<s32>> SideViewPanel::placeLabels(const std::vector<core::rect<s32>>& wanted,
+                                                        const core::rect<s32>& area, s32 freeLeft) {
+    std::vector<core::rect<s32>> placed;
+    std::vector<core::rect<s32>> taken;
+    for (core::rect<s32> box : wanted) {
+        const s32 w = box.getWidth(), h = box.getHeight();
+        // Right of the scale, inside the area (a name wider than the room is left out).
+        s32 left = std::max(box.UpperLeftCorner.X, freeLeft);
+        if (left + w > area.LowerRightCorner.X) left = area.LowerRightCorner.X - w;
+        core::rect<s32> found(0, 0, 0, 0);
+        if (h > 0 && left >= freeLeft) {
+            for (s32 top = area.UpperLeftCorner.Y; top + h <= area.UpperLeftCorner.Y + std::max(h, area.getHeight() / 2);
+                 top += h) {
+                const core::rect<s32> candidate(left, top, left + w, top + h);
+                bool free = true;
+                for (const core::rect<s32>& other : taken)
+                    if (candidate.isRectCollided(other)) free = false;
+                if (free) {
+                    found = candidate;
+                    break;
+                }
+            }
+        }
+        if (found.getArea() > 0) taken.push_back(found);
+        placed.push_back(found);
+    }
+    return placed;
+}
+
 void SideViewPanel::drawDestinations(const PointCall& profile) {
     IChart* chart = procedures && procedures->getHost() ? procedures->getHost()->getChart() : nullptr;
     gui::IGUIFont* font = gui->getSkin() ? gui->getSkin()->getFont() : nullptr;
     if (!chart || !font || !(profile.pathLength > 0.0)) return;
     setScreenViewport();
     const s32 x0 = area.UpperLeftCorner.X, y0 = area.UpperLeftCorner.Y, w = area.getWidth(), h = area.getHeight();
-    core::rect<s32> previous(-10000, -10000, -10000, -10000);
-    std::wstring previousText;
+    std::vector<std::wstring> texts;
+    std::vector<s32> sticks;
+    std::vector<core::rect<s32>> wanted;
     for (const PointCall::Destination& d : profile.destinations) {
         IChartElement* element = chart->getChartElement(d.second);
         if (!element) continue;
         const std::wstring text =
             convertUtf8ToWString(element->getIndicatedLabel(false, environment.unitConverter()));
-        if (text == previousText) continue;
+        if (!texts.empty() && text == texts.back()) continue;
         const s32 x = x0 + roundToInt(d.first / profile.pathLength * w) - 1;
         const core::dimension2d<u32> size = font->getDimension(text.c_str());
         const s32 tw = static_cast<s32>(size.Width), th = static_cast<s32>(size.Height);
-        s32 left = std::max(x0, x - tw / 2);
-        if (left + tw > x0 + w) left -= left + tw - (x0 + w);
-        core::rect<s32> box(left, y0, left + tw, y0 + th);
-        const bool overlapY = box.UpperLeftCorner.Y <= previous.LowerRightCorner.Y &&
-                              previous.UpperLeftCorner.Y <= box.LowerRightCorner.Y;
-        const bool overlapX = box.UpperLeftCorner.X <= previous.LowerRightCorner.X &&
-                              previous.UpperLeftCorner.X <= box.LowerRightCorner.X;
-        if (overlapX && overlapY) box += core::vector2d<s32>(0, previous.LowerRightCorner.Y - box.UpperLeftCorner.Y);
-        driver->draw2DLine(core::vector2d<s32>(x, box.LowerRightCorner.Y), core::vector2d<s32>(x, y0 + h), kWhite);
-        drawText(text, box, kWhite, &area);
-        previous = box;
-        previousText = text;
+        texts.push_back(text);
+        sticks.push_back(x);
+        wanted.emplace_back(x - tw / 2, y0, x - tw / 2 + tw, y0 + th);
+    }
+    // The names stay off the altitude scale's numbers on the left and off each
+    // other: stacked only below the previous one, three close names ran into
+    // each other and over the scale.
+    const s32 scaleRight =
+        static_cast<s32>(x0 + 0.0125 * screenWidth) + static_cast<s32>(font->getDimension(L"00000").Width) + 2;
+    const std::vector<core::rect<s32>> boxes = placeLabels(wanted, area, scaleRight);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].getArea() == 0) continue;
+        driver->draw2DLine(core::vector2d<s32>(sticks[i], boxes[i].LowerRightCorner.Y), core::vector2d<s32>(sticks[i], y0 + h),
+                           kWhite);
+        drawText(texts[i], boxes[i], kWhite, &area);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "terrain/PointCall.h"
 #include "util/ChartPosition.h"
@@ -75,6 +76,14 @@ public:
     // in feet, 100 m in metres, as it is in any other unit; a snap below
     // `floor` takes the next step above it instead.
     static double snapKnobAltitude(double metres, int altitudeUnit, double floor);
+    // Where the destinations' names stand: each label (its wanted box, in the
+    // profile's order) in the first row from the top of `area` where it meets
+    // no label placed before it and stays right of `freeLeft` (the altitude
+    // scale's numbers) and inside the area; rows are a label's height apart and
+    // fill at most the upper half. A label that finds no row gets an empty box
+    // and is left out.
+    static std::vector<irr::core::rect<irr::s32>> placeLabels(const std::vector<irr::core::rect<irr::s32>>& wanted,
+                                                            const irr::core::rect<irr::s32>& area, irr::s32 freeLeft);
     // The "gotoPos" parameters of a position: degrees as a stream writes them by default.
     static std::unordered_map<std::string, std::string> gotoPosParameters(const ChartPosition& position);
 

@@ -256,3 +256,39 @@ TEST_F(SideViewTest, ATapShowsTheButtonsForThreeSecondsAfterTheLastPress) {
 }
 
 } // namespace
+
+// The destinations' names: in the first free row from the top, off the scale
+// on the left and off each other, inside the area, or left out.
+TEST(SideViewLabels, EachNameTakesTheFirstFreeRowOffTheScaleAndTheOthers) {
+    using R = rect<irr::s32>;
+    const R area(0, 100, 600, 300);  // rows of 20 px, at most 100 px: five rows
+    const irr::s32 scale = 40;
+    const auto box = [](irr::s32 centre, irr::s32 width) { return R(centre - width / 2, 100, centre + width / 2, 120); };
+    const struct {
+        const char* what;
+        std::vector<R> wanted;
+        std::vector<R> placed;
+    } cases[] = {
+        {"apart: all in the top row", {box(100, 40), box(300, 40)}, {R(80, 100, 120, 120), R(280, 100, 320, 120)}},
+        {"three close: the third below the second, not on the first",
+         {box(100, 40), box(110, 40), box(120, 40)},
+         {R(80, 100, 120, 120), R(90, 120, 130, 140), R(100, 140, 140, 160)}},
+        {"a name that fits the top row again after a stacked one", {box(100, 40), box(110, 40), box(200, 40)},
+         {R(80, 100, 120, 120), R(90, 120, 130, 140), R(180, 100, 220, 120)}},
+        {"over the scale: moved right of it", {box(10, 40)}, {R(40, 100, 80, 120)}},
+        {"past the right edge: moved inside", {box(590, 40)}, {R(560, 100, 600, 120)}},
+        {"no free row left: left out",
+         {box(100, 40), box(100, 40), box(100, 40), box(100, 40), box(100, 40), box(100, 40)},
+         {R(80, 100, 120, 120), R(80, 120, 120, 140), R(80, 140, 120, 160), R(80, 160, 120, 180),
+          R(80, 180, 120, 200), R(0, 0, 0, 0)}},
+        {"wider than the room right of the scale: left out", {box(300, 580)}, {R(0, 0, 0, 0)}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<R> placed = SideViewPanel::placeLabels(c.wanted, area, scale);
+        EXPECT_EQ(placed, c.placed) << c.what;
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j)
+                if (placed[i].getArea() > 0 && placed[j].getArea() > 0)
+                    EXPECT_FALSE(placed[i].isRectCollided(placed[j])) << c.what << " " << i << " " << j;
+    }
+}
