@@ -99,11 +99,12 @@ FlightDisplay::Tape FlightDisplay::verticalTape(int left, int right, int range, 
 }
 
 bool FlightDisplay::numberFits(const core::rect<int>& number, const core::rect<int>& within,
-                               const core::rect<int>& title, const core::rect<int>& valueBox) {
+                               const core::rect<int>& title, const core::rect<int>& valueBox,
+                               const core::rect<int>& marker) {
     return number.UpperLeftCorner.X >= within.UpperLeftCorner.X && number.UpperLeftCorner.Y >= within.UpperLeftCorner.Y &&
            number.LowerRightCorner.X <= within.LowerRightCorner.X &&
            number.LowerRightCorner.Y <= within.LowerRightCorner.Y && !number.isRectCollided(title) &&
-           !number.isRectCollided(valueBox);
+           !number.isRectCollided(valueBox) && !number.isRectCollided(marker);
 }
 
 int FlightDisplay::readoutHeight(const std::wstring& label, const std::wstring& value) {

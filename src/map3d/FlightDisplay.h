@@ -59,9 +59,11 @@ private:
     // rather than fall off the panel's bottom (the tape shrinks about its middle).
     Tape verticalTape(int left, int right, int range, int below = 0);
     // A tape's number is drawn only where the whole of it reads: inside
-    // `within`, and clear of the title and of the value box drawn over it.
+    // `within`, and clear of the title, of the value box drawn over it and
+    // of a marker box (the terrain reference).
     static bool numberFits(const irr::core::rect<int>& number, const irr::core::rect<int>& within,
-                           const irr::core::rect<int>& title, const irr::core::rect<int>& valueBox);
+                           const irr::core::rect<int>& title, const irr::core::rect<int>& valueBox,
+                           const irr::core::rect<int>& marker = irr::core::rect<int>(0, 0, 0, 0));
     // The height of a read-out below a tape: its label at the small scale over its value.
     int readoutHeight(const std::wstring& label, const std::wstring& value);
     // The value box of a vertical tape from its left edge to `right`, fh high,

@@ -53,23 +53,8 @@ void FlightDisplay::altitudeTape() {
     const core::rect<int> box = valueBox(tape.UpperLeftCorner.X, boxRight, in.getCenter().Y,
                                          {leadSize.Width + tailSize.Width, std::max(leadSize.Height, tailSize.Height)});
 
-    // Ticks every 100 units labelled in hundreds, and between them every 50.
-    const int tick = int(h * 0.025);
-    auto offset = [&](long value) { return int(k * double(A - value)) + ih / 2; };
-    for (long tickValue = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 100); offset(tickValue) >= -fh; tickValue += 100) {
-        const int at = offset(tickValue);
-        if (at > ih + fh) continue;
-        if (at >= 0 && at <= ih) line({boxRight, top + at}, {right, top + at}, tick, kWhite);
-        const core::rect<int> number(left, top + at - fh / 2, boxRight, top + at - fh / 2 + fh);
-        if (numberFits(number, tape, titleBox, box))
-            canvas.drawSkinText(std::to_wstring(tickValue / 100), number, kWhite, true, true, &tape);
-    }
-    long minor = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 50);
-    if (minor % 100 == 0) minor += 50;
-    for (; offset(minor) >= 0; minor += 100)
-        if (offset(minor) <= ih) line({int(left + 0.85 * iw), top + offset(minor)}, {right, top + offset(minor)}, tick, kWhite);
-
     int terrainBoxBottom = tape.LowerRightCorner.Y;
+    core::rect<int> terrainBox(0, 0, 0, 0);
     // The terrain reference: its height, placed by the clearance below the
     // aircraft (in the pilot's unit, as the tape's scale), coloured by it in feet.
     if (terrain) {
@@ -79,18 +64,36 @@ void FlightDisplay::altitudeTape() {
         const int at = std::clamp(int(std::lround(k * clearance * altitudeFactor + ih / 2.0)), -fh / 2, ih + fh / 2);
         const std::wstring text = std::to_wstring(std::lround(reference * altitudeFactor));
         const int y = tape.UpperLeftCorner.Y + at;
-        core::rect<int> box(tape.UpperLeftCorner.X, y - fh / 2, int(tape.UpperLeftCorner.X + 0.75 * iw), y - fh / 2 + fh);
-        const int excess = canvas.skinTextSize(text).Width - box.getWidth();
-        if (excess > 0) box.UpperLeftCorner.X -= excess;
+        core::rect<int> marker(tape.UpperLeftCorner.X, y - fh / 2, int(tape.UpperLeftCorner.X + 0.75 * iw), y - fh / 2 + fh);
+        const int excess = canvas.skinTextSize(text).Width - marker.getWidth();
+        if (excess > 0) marker.UpperLeftCorner.X -= excess;
         const bool onTape = at >= 0 && at <= ih;
-        terrainBoxBottom = box.LowerRightCorner.Y;
-        canvas.drawBox(onTape ? panel.pfdLabelTexture : panel.pfdLabel2Texture, box, &P, color);
+        terrainBoxBottom = marker.LowerRightCorner.Y;
+        terrainBox = marker;
+        canvas.drawBox(onTape ? panel.pfdLabelTexture : panel.pfdLabel2Texture, marker, &P, color);
         if (onTape)
-            pointer({box.LowerRightCorner.X, box.UpperLeftCorner.Y}, {int(iw * 0.25), fh}, 0.0f, {0.0f, 0.0f}, color);
-        // Black on the filled box on the tape; the box off the tape is an outline over the dark tape, where
+            pointer({marker.LowerRightCorner.X, marker.UpperLeftCorner.Y}, {int(iw * 0.25), fh}, 0.0f, {0.0f, 0.0f}, color);
+        // Black on the filled marker on the tape; the marker off the tape is an outline over the dark tape, where
         // black could not be read: its text takes the clearance colour.
-        canvas.drawSkinText(text, box, onTape ? kBlack : color, true, true, nullptr);
+        canvas.drawSkinText(text, marker, onTape ? kBlack : color, true, true, nullptr);
     }
+
+    // Ticks every 100 units labelled in hundreds, and between them every 50.
+    const int tick = int(h * 0.025);
+    auto offset = [&](long value) { return int(k * double(A - value)) + ih / 2; };
+    for (long tickValue = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 100); offset(tickValue) >= -fh; tickValue += 100) {
+        const int at = offset(tickValue);
+        if (at > ih + fh) continue;
+        if (at >= 0 && at <= ih) line({boxRight, top + at}, {right, top + at}, tick, kWhite);
+        const core::rect<int> number(left, top + at - fh / 2, boxRight, top + at - fh / 2 + fh);
+        if (numberFits(number, tape, titleBox, box, terrainBox))
+            canvas.drawSkinText(std::to_wstring(tickValue / 100), number, kWhite, true, true, &tape);
+    }
+    long minor = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 50);
+    if (minor % 100 == 0) minor += 50;
+    for (; offset(minor) >= 0; minor += 100)
+        if (offset(minor) <= ih) line({int(left + 0.85 * iw), top + offset(minor)}, {right, top + offset(minor)}, tick, kWhite);
+
 
     // Title and value box, the last two digits smaller.
     canvas.setFontScale(smallScale);

@@ -662,7 +662,11 @@ QUARVEN_DRIVER_SCENE(Tour) {
             gui::IGUIElement* airport = weather->getDialogElement("airportEdit");
             tour.expect({"menu-weather-keyboard",
                          [input] { return input && input->isInputShown() && !input->isTapMarkingPending(); },
-                         [device] { device->getGUIEnvironment()->removeFocus(nullptr); }});
+                         // The engine lets go of the focus only when told which element holds it.
+                         [device] {
+                             gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+                             gui->removeFocus(gui->getFocus());
+                         }});
             tapOn(device, airport);
             runCockpitUntilIdle(scene, tour);
             tour.missedWhatIsLeft();

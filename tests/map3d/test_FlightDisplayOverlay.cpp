@@ -480,7 +480,9 @@ TEST_F(FlightDisplayTest, NumbersAndReadOutsStayWholeAndApart) {
             ASSERT_NE(box, nullptr) << c.what;
             EXPECT_LE(box->rect.LowerRightCorner.Y, c.at.LowerRightCorner.Y) << c.what << ": a read-out falls off";
         }
-        const auto valueBoxes = canvas.withPane(panel->pfdLabelTexture);
+        // The value boxes, and the terrain box on the tape or off it.
+        std::vector<Op> valueBoxes = canvas.withPane(panel->pfdLabelTexture);
+        for (const Op& box : canvas.withPane(panel->pfdLabel2Texture)) valueBoxes.push_back(box);
         for (const wchar_t* title : {L"IAS kts", L"MSL (100ft)"}) {
             const Op t = canvas.texts(title).at(0);
             const rect<int> tape = canvas.boxAround(panel->pfdRectTexture, t.rect.getCenter())->rect;
