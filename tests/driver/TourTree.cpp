@@ -454,11 +454,6 @@ const char* exemption(const std::string& screen, const screen::Finding& finding)
          "the glide field's boxes are prescribed and each text is scaled to fit its box: the two-line caption "
          "(lines of about 6 px) or a long value (\"-1:94152\") draws too thin for its glyphs to reach their "
          "colour, which stands 17 : 1 on the field"},
-        {"covers control", "on-screen keyboard",
-         "not mended here: the weather dialog fills the screen and is not lifted (a window that is not modal "
-         "stays put), so the keys cover its lower controls and its Close, and the layout key the airport box's "
-         "top edge; handed on as an open fault",
-         "menu-weather-keyboard"},
         {"", "3D-Map text \"",
          "the pitch ladder's numbers are prescribed white beside their rungs over the moving sky and terrain, "
          "drawn with the whole screen as viewport wherever a rung's end lies in the panel",
