@@ -79,16 +79,39 @@ void FlightDisplay::draw() {
     canvas.endOverlay();
 }
 
-FlightDisplay::Tape FlightDisplay::verticalTape(int left, int right, int range) {
+FlightDisplay::Tape FlightDisplay::verticalTape(int left, int right, int range, int below) {
     Tape tape;
     tape.rect = core::rect<int>(left, int(yc - H / 2), right, int(yc + H / 2));
     panel.correctPFDRect(tape.rect, M);
+    const int overhang = tape.rect.LowerRightCorner.Y + below - P.LowerRightCorner.Y;
+    if (overhang > 0) {
+        const int keep = std::max(0, tape.rect.getHeight() - 2 * overhang);
+        const int middle = tape.rect.getCenter().Y;
+        tape.rect.UpperLeftCorner.Y = middle - keep / 2;
+        tape.rect.LowerRightCorner.Y = middle - keep / 2 + keep;
+    }
     canvas.drawBox(panel.pfdRectTexture, tape.rect, &P, panel.pfdColor);
     tape.in = inner(tape.rect);
     tape.ih = tape.in.getHeight();
     tape.iw = tape.in.getWidth();
     tape.k = double(tape.ih) / std::max(range, 1);
     return tape;
+}
+
+bool FlightDisplay::numberFits(const core::rect<int>& number, const core::rect<int>& within,
+                               const core::rect<int>& title, const core::rect<int>& valueBox,
+                               const core::rect<int>& marker) {
+    return number.UpperLeftCorner.X >= within.UpperLeftCorner.X && number.UpperLeftCorner.Y >= within.UpperLeftCorner.Y &&
+           number.LowerRightCorner.X <= within.LowerRightCorner.X &&
+           number.LowerRightCorner.Y <= within.LowerRightCorner.Y && !number.isRectCollided(title) &&
+           !number.isRectCollided(valueBox) && !number.isRectCollided(marker);
+}
+
+int FlightDisplay::readoutHeight(const std::wstring& label, const std::wstring& value) {
+    canvas.setFontScale(smallScale);
+    const int labelHeight = canvas.fontTextSize(label).Height;
+    canvas.setFontScale(S);
+    return labelHeight + canvas.fontTextSize(value).Height;
 }
 
 core::rect<int> FlightDisplay::valueBox(int left, int right, int y, core::dimension2d<int> text) const {

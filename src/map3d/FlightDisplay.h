@@ -55,7 +55,17 @@ private:
         int ih, iw;
         double k;
     };
-    Tape verticalTape(int left, int right, int range);
+    // `below`: the height of the read-outs under the tape, which give it up
+    // rather than fall off the panel's bottom (the tape shrinks about its middle).
+    Tape verticalTape(int left, int right, int range, int below = 0);
+    // A tape's number is drawn only where the whole of it reads: inside
+    // `within`, and clear of the title, of the value box drawn over it and
+    // of a marker box (the terrain reference).
+    static bool numberFits(const irr::core::rect<int>& number, const irr::core::rect<int>& within,
+                           const irr::core::rect<int>& title, const irr::core::rect<int>& valueBox,
+                           const irr::core::rect<int>& marker = irr::core::rect<int>(0, 0, 0, 0));
+    // The height of a read-out below a tape: its label at the small scale over its value.
+    int readoutHeight(const std::wstring& label, const std::wstring& value);
     // The value box of a vertical tape from its left edge to `right`, fh high,
     // centred on y, widened to the left and grown in height for the text's size.
     irr::core::rect<int> valueBox(int left, int right, int y, irr::core::dimension2d<int> text) const;

@@ -17,17 +17,35 @@
 using namespace irr;
 
 void FlightDisplay::speedTape() {
-    const Tape t = verticalTape(int(W + X0), int(2 * W + X0), panel.speedRange);
+    const flight_display::ShownSpeed shown =
+        flight_display::chooseSpeed(defaultRecord<AOneValueData>(sensors, ISensorData::AIR_SPEED),
+                                    defaultRecord<AOneValueData>(sensors, ISensorData::GROUND_SPEED));
+    const int v = int(shown.knots * speedFactor);
+    const std::wstring speedUnit = unitLabel(units::SPEED);
+    const bool groundSpeedReadout = shown.airspeed && shown.groundSpeedReadout;
+    const std::wstring groundSpeedText = std::to_wstring(std::lround(shown.groundSpeedKnots * speedFactor));
+    const std::optional<double> tas = sensors ? sensors->getTrueAirspeed() : std::nullopt;
+    const bool tasReadout = panel.renderTrueAirspeed || (tas && *tas > 0.0);
+    const std::wstring tasText = tas ? flight_display::trueAirspeedText(*tas, speedFactor) : L"n/A";
+    const int readouts = (groundSpeedReadout ? readoutHeight(L"GS " + speedUnit, groundSpeedText) : 0) +
+                         (tasReadout ? readoutHeight(L"TAS " + speedUnit, tasText) : 0);
+
+    const Tape t = verticalTape(int(W + X0), int(2 * W + X0), panel.speedRange, readouts);
     const core::rect<int>& tape = t.rect;
     const core::rect<int>& in = t.in;
     const int ih = t.ih, iw = t.iw, range = std::max(panel.speedRange, 1);
     const double k = t.k;
     const int left = in.UpperLeftCorner.X, top = in.UpperLeftCorner.Y, right = in.LowerRightCorner.X;
+    const int majorEnd = int(left + 0.75 * iw);
 
-    const flight_display::ShownSpeed shown =
-        flight_display::chooseSpeed(defaultRecord<AOneValueData>(sensors, ISensorData::AIR_SPEED),
-                                    defaultRecord<AOneValueData>(sensors, ISensorData::GROUND_SPEED));
-    const int v = int(shown.knots * speedFactor);
+    // The title and value box are placed first: the tick numbers keep clear of them.
+    canvas.setFontScale(smallScale);
+    const std::wstring title = (shown.airspeed ? L"IAS " : L"GS ") + speedUnit;
+    const core::rect<int> titleBox = titleStrip(tape, fh / 2);
+    canvas.setFontScale(largeScale);
+    const std::wstring valueText = std::to_wstring(v);
+    const core::rect<int> box = valueBox(tape.UpperLeftCorner.X, majorEnd, in.getCenter().Y, canvas.fontTextSize(valueText));
+    canvas.setFontScale(S);
 
     // The V-bands, from the current aircraft or the fixed ones.
     std::optional<Map3DHost::VSpeeds> profile = panel.host ? panel.host->currentVSpeeds() : std::nullopt;
@@ -55,13 +73,12 @@ void FlightDisplay::speedTape() {
     // Ticks every 10 units with their values, and between them every 5.
     const int tick = int(h * 0.025);
     auto offset = [&](int value) { return int(k * double(v - value)) + ih / 2; };
-    const int majorEnd = int(left + 0.75 * iw);
     for (int value = flight_display::firstMultipleAtOrAbove(v - range / 2.0, 10); offset(value) >= -fh; value += 10) {
         const int at = offset(value);
         if (value < 0 || at > ih + fh) continue;
         if (at >= 0 && at <= ih) line({majorEnd, top + at}, {right, top + at}, tick, kWhite);
-        canvas.drawSkinText(std::to_wstring(value), core::rect<int>(left, top + at - fh / 2, majorEnd, top + at - fh / 2 + fh),
-                            kWhite, true, true, &tape);
+        const core::rect<int> number(left, top + at - fh / 2, majorEnd, top + at - fh / 2 + fh);
+        if (numberFits(number, tape, titleBox, box)) canvas.drawSkinText(std::to_wstring(value), number, kWhite, true, true, &tape);
     }
     int minor = flight_display::firstMultipleAtOrAbove(v - range / 2.0, 5);
     if (minor % 10 == 0) minor += 5;
@@ -73,24 +90,16 @@ void FlightDisplay::speedTape() {
 
     // Title and value box.
     canvas.setFontScale(smallScale);
-    const std::wstring speedUnit = unitLabel(units::SPEED);
-    canvas.drawFontText((shown.airspeed ? L"IAS " : L"GS ") + speedUnit, titleStrip(tape, fh / 2), kBlack, true, true,
-                        &tape);
+    canvas.drawFontText(title, titleBox, kBlack, true, true, &tape);
     canvas.setFontScale(largeScale);
-    const std::wstring valueText = std::to_wstring(v);
-    const core::rect<int> box = valueBox(tape.UpperLeftCorner.X, majorEnd, in.getCenter().Y, canvas.fontTextSize(valueText));
     canvas.drawBox(panel.pfdLabelTexture, box, &tape, panel.valueBoxColor);
     canvas.drawFontText(valueText, box, kWhite, true, true, nullptr);
     canvas.setFontScale(S);
 
     // The ground speed beside an airspeed, and the true airspeed, below the tape.
     int below = tape.LowerRightCorner.Y;
-    if (shown.airspeed && shown.groundSpeedReadout)
-        below = readoutBelow(tape, below, L"GS " + speedUnit,
-                             std::to_wstring(std::lround(shown.groundSpeedKnots * speedFactor)));
-    const std::optional<double> tas = sensors ? sensors->getTrueAirspeed() : std::nullopt;
-    if (panel.renderTrueAirspeed || (tas && *tas > 0.0))
-        readoutBelow(tape, below, L"TAS " + speedUnit, tas ? flight_display::trueAirspeedText(*tas, speedFactor) : L"n/A");
+    if (groundSpeedReadout) below = readoutBelow(tape, below, L"GS " + speedUnit, groundSpeedText);
+    if (tasReadout) readoutBelow(tape, below, L"TAS " + speedUnit, tasText);
 
     pointer(box.LowerRightCorner - core::vector2d<int>(0, box.getHeight()), {int(iw * 0.25), box.getHeight()}, 0.0f,
             {0.0f, 0.0f}, kBlack);

@@ -4,6 +4,7 @@
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/GUI.h"
+#include "gui/widgets/InputSystem.h"
 #include "chart/store/IChart.h"
 #include "sensors/UATUplink_Data.h"
 #include "sensors/manager/ISensor.h"
@@ -86,6 +87,9 @@ void FISDataManager::initScreenRelated() {
     window->grab();
     window->getCloseButton()->setVisible(false);
     window->setDrawTitlebar(false);
+    // As high as the screen, its controls from the top to the bottom: while the on-screen keyboard
+    // stands it goes up until Close clears the keys, the typed text showing in the keyboard's band.
+    letLiftPastTheTop(window);
     layout = std::make_unique<GUI>(gui, &ini, core::rect<s32>(10, 10, width - 20, height - 20), window, false);
 
     show = layout->getElement("show");

@@ -4,6 +4,8 @@
 #include "InputSystemFixture.h"
 #include "core/InputDialog.h"
 #include "gui/widgets/EditType.h"
+#include "gui/widgets/TouchKey.h"
+#include "weather/FISDataManager.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -133,5 +135,49 @@ TEST_F(KeyboardLiftTest, AWholeScreenDialogGoesUpPastTheTopSoThatATapOnNextLands
         EXPECT_EQ(window->getAbsolutePosition(), screen) << "back down once the keyboard is gone";
         window->remove();
         frame();
+    }
+}
+
+// The weather dialog fills the screen with its controls from top to bottom.
+// While the keyboard stands for either of its fields, no control in sight lies
+// under the keys or the layout key, Close among them, and the dialog comes
+// back down once the keyboard has gone.
+TEST_F(KeyboardLiftTest, TheWeatherDialogKeepsItsControlsClearOfTheKeyboard) {
+    FISDataManager* weather = context->fisDataManager();
+    ASSERT_NE(weather, nullptr);
+    // The test's home holds no media: the dialog's layout comes from the sources.
+    home.write("media/GUI/weather.gui", TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/media/GUI/weather.gui"));
+    weather->initScreenRelated();
+    ASSERT_NE(weather->getDialogWindow(), nullptr);
+    gui::IGUIWindow* window = weather->getDialogWindow();
+    weather->OnShowWeatherDialog();
+    frame();
+    ASSERT_TRUE(window->isVisible());
+    const core::recti place = window->getAbsolutePosition();
+    const core::recti screen(0, 0, 1280, 720);
+    for (const char* field : {"airportEdit", "corrEdit"}) {
+        tapOn(weather->getDialogElement(field));
+        clock.advance(0.3);
+        frame();
+        ASSERT_TRUE(router()->isInputShown()) << field;
+        const int free = router()->getFreeBottom();
+        ASSERT_LT(free, 720) << field;
+        const core::recti layoutKey = router()->getChangeButton()->getRectangle();
+        for (const char* id : {"airportEdit", "searchAirports", "corrEdit", "searchFlightplan", "metar", "taf",
+                               "decode", "close"}) {
+            gui::IGUIElement* control = weather->getDialogElement(id);
+            ASSERT_NE(control, nullptr) << id;
+            core::recti inSight = control->getAbsolutePosition();
+            inSight.clipAgainst(screen);
+            if (inSight.getArea() <= 0) continue;
+            EXPECT_LE(inSight.LowerRightCorner.Y, free) << field << ": " << id << " under the keyboard";
+            EXPECT_FALSE(inSight.isRectCollided(layoutKey)) << field << ": " << id << " under the layout key";
+        }
+        const core::recti close = weather->getDialogElement("close")->getAbsolutePosition();
+        EXPECT_GE(close.UpperLeftCorner.Y, 0) << field << ": Close out of sight";
+        unfocus();
+        frame();
+        EXPECT_FALSE(router()->isInputShown()) << field;
+        EXPECT_EQ(window->getAbsolutePosition(), place) << field << ": not back down";
     }
 }

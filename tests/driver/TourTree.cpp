@@ -432,12 +432,20 @@ screen::Rect dialogRectangle(Context* context) {
     return dialog;
 }
 
+// The flight display's titles and read-out labels are prescribed black on the
+// tapes, whose colour is the pilot's setting (the demo's a light grey at a
+// quarter opacity over the moving scene).
+constexpr const char* kBlackTitle =
+    "the flight display's tape titles and read-out labels are prescribed black; the tape behind them takes the "
+    "pilot's tape colour over the moving sky and terrain";
+
 const char* exemption(const std::string& screen, const screen::Finding& finding) {
     static const struct {
         const char* check;         // empty: every check
         const char* elementStart;  // the finding's element begins so
         const char* reason;
         const char* screen = "";   // empty: on every screen
+        const char* elementHas = "";  // the finding's element (or either of two overlapping) holds this
     } kExemptions[] = {
         {"contrast", "GliderPanel text ",
          "the glide table's colours are prescribed: each cell's text is the inverse of its background "
@@ -446,18 +454,20 @@ const char* exemption(const std::string& screen, const screen::Finding& finding)
          "the glide field's boxes are prescribed and each text is scaled to fit its box: the two-line caption "
          "(lines of about 6 px) or a long value (\"-1:94152\") draws too thin for its glyphs to reach their "
          "colour, which stands 17 : 1 on the field"},
-        {"covers control", "on-screen keyboard",
-         "not mended here: the weather dialog fills the screen and is not lifted (a window that is not modal "
-         "stays put), so the keys cover its lower controls and its Close, and the layout key the airport box's "
-         "top edge; handed on as an open fault",
-         "menu-weather-keyboard"},
-        {"", "3D-Map text ",
-         "the flight display over the 3D view (tapes and pitch ladder over the moving sky and terrain) "
-         "is reworked in the 3D view's own change; its findings are handed on there"},
+        {"", "3D-Map text \"",
+         "the pitch ladder's numbers are prescribed white beside their rungs over the moving sky and terrain, "
+         "drawn with the whole screen as viewport wherever a rung's end lies in the panel",
+         "map3d-page", "\u00b0\""},
+        {"contrast", "3D-Map text \"IAS ", kBlackTitle, "map3d-page"},
+        {"contrast", "3D-Map text \"GS ", kBlackTitle, "map3d-page"},
+        {"contrast", "3D-Map text \"TAS ", kBlackTitle, "map3d-page"},
+        {"contrast", "3D-Map text \"MSL (100", kBlackTitle, "map3d-page"},
+        {"contrast", "3D-Map text \"ft/min\"", kBlackTitle, "map3d-page"},
+        {"contrast", "3D-Map text \"GroundTrack/Bearing\"", kBlackTitle, "map3d-page"},
     };
     for (const auto& e : kExemptions)
         if ((!*e.check || finding.check == e.check) && (!*e.screen || screen == e.screen) &&
-            finding.element.rfind(e.elementStart, 0) == 0)
+            finding.element.rfind(e.elementStart, 0) == 0 && finding.element.find(e.elementHas) != std::string::npos)
             return e.reason;
     return nullptr;
 }

@@ -606,7 +606,15 @@ QUARVEN_DRIVER_SCENE(Tour) {
                     if (panels->getPanelPage(view) == panels->getCurrentPage()) return view;
             return nullptr;
         };
-        visitPage("map3d-page", "3D view", shown3D, [&] { return shown3D() != nullptr; });
+        // The turn-rate marker shows the average of a window that closes every 0.2 s, the first at
+        // the page's first frame: until the second has closed it stands at 0 and then jumps.
+        double firstSeen = -1.0;
+        visitPage("map3d-page", "3D view", shown3D, [&] {
+            Map3D* view = shown3D();
+            if (!view) return false;
+            if (firstSeen < 0.0) firstSeen = getSecs();
+            return view->turnRateWindowStart - firstSeen > 0.2;
+        });
     }
 
     // The menu's setup window and its altimeter setting window, opened by taps
@@ -654,7 +662,11 @@ QUARVEN_DRIVER_SCENE(Tour) {
             gui::IGUIElement* airport = weather->getDialogElement("airportEdit");
             tour.expect({"menu-weather-keyboard",
                          [input] { return input && input->isInputShown() && !input->isTapMarkingPending(); },
-                         [device] { device->getGUIEnvironment()->removeFocus(nullptr); }});
+                         // The engine lets go of the focus only when told which element holds it.
+                         [device] {
+                             gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+                             gui->removeFocus(gui->getFocus());
+                         }});
             tapOn(device, airport);
             runCockpitUntilIdle(scene, tour);
             tour.missedWhatIsLeft();

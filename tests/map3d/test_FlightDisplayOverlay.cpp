@@ -447,3 +447,62 @@ TEST_F(FlightDisplayTest, MissingReadingsShowNotAvailable) {
                       }).empty())
         << "no track ticks without a track";
 }
+
+// Every number and read-out reads whole: the read-outs below the tapes stay
+// inside the panel (on a low panel the tapes give up the room), a tape's
+// numbers stay inside it and clear of its title and value box, the altimeter
+// setting stands below the terrain box, and the vertical-speed scale's
+// numbers keep clear of the value box standing on them.
+TEST_F(FlightDisplayTest, NumbersAndReadOutsStayWholeAndApart) {
+    auto& vs = sensor->record<VerticalSpeed_Data>(ISensorData::VERTICAL_SPEED);
+    vs.value = -1000.0 * 0.3048 / 60.0;
+    vs.timeStamp = 5000;
+    context->sensorManager()->Update();
+    struct Case {
+        const char* what;
+        rect<int> at;
+        double airspeed, clearanceFeet;
+    } cases[] = {
+        {"a full screen", kScreen, 100.0, 2000.0},
+        {"a panel 360 px high", rect<int>(0, 0, 1280, 360), 100.0, 2000.0},
+        {"a portrait column", rect<int>(0, 0, 720, 1280), 103.0, 2000.0},
+        {"a tick under the value box", kScreen, 110.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        setAirspeed(c.airspeed);
+        setGroundSpeed(95.0);
+        std::unique_ptr<Map3D> panel = overlayPanel("renderTrueAirspeed = 1\n", c.at);
+        panel->frameFacts.terrainReferenceHeight = 1000.0 - c.clearanceFeet * 0.3048;
+        RecordingCanvas& canvas = draw(*panel);
+        for (const wchar_t* label : {L"GS kts", L"TAS kts"}) {
+            ASSERT_TRUE(canvas.hasText(label)) << c.what;
+            const Op* box = canvas.boxAround(panel->pfdRectTexture, canvas.texts(label)[0].rect.getCenter());
+            ASSERT_NE(box, nullptr) << c.what;
+            EXPECT_LE(box->rect.LowerRightCorner.Y, c.at.LowerRightCorner.Y) << c.what << ": a read-out falls off";
+        }
+        // The value boxes, and the terrain box on the tape or off it.
+        std::vector<Op> valueBoxes = canvas.withPane(panel->pfdLabelTexture);
+        for (const Op& box : canvas.withPane(panel->pfdLabel2Texture)) valueBoxes.push_back(box);
+        for (const wchar_t* title : {L"IAS kts", L"MSL (100ft)"}) {
+            const Op t = canvas.texts(title).at(0);
+            const rect<int> tape = canvas.boxAround(panel->pfdRectTexture, t.rect.getCenter())->rect;
+            for (const Op& number : canvas.find(RecordingCanvas::SKIN_TEXT, [&](const Op& op) {
+                     return op.clipped && op.clip == tape;
+                 })) {
+                const std::string n(number.text.begin(), number.text.end());
+                EXPECT_GE(number.rect.UpperLeftCorner.Y, tape.UpperLeftCorner.Y) << c.what << ": " << n << " cut at the top";
+                EXPECT_LE(number.rect.LowerRightCorner.Y, tape.LowerRightCorner.Y) << c.what << ": " << n << " cut at the bottom";
+                EXPECT_FALSE(number.rect.isRectCollided(t.rect)) << c.what << ": " << n << " under the title";
+                for (const Op& box : valueBoxes)
+                    EXPECT_FALSE(box.rect.isRectCollided(number.rect)) << c.what << ": " << n << " under a value box";
+            }
+        }
+        const std::wstring settingText = context->sensorManager()->getAltimeterSetting();
+        ASSERT_TRUE(canvas.hasText(settingText)) << c.what;
+        const Op setting = *canvas.boxAround(panel->pfdRectTexture, canvas.texts(settingText)[0].rect.getCenter());
+        for (const Op& box : canvas.withPane(panel->pfdLabel2Texture))
+            EXPECT_FALSE(box.rect.isRectCollided(setting.rect)) << c.what << ": the terrain box over the setting";
+        EXPECT_FALSE(canvas.hasText(L"-1 ")) << c.what << ": the -1000 label under the value box at -1000 ft/min";
+        EXPECT_TRUE(canvas.hasText(L"1 ")) << c.what;
+    }
+}

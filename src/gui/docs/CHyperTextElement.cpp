@@ -48,6 +48,7 @@ void CHyperTextElement::init(IrrlichtDevice* device, const core::rect<s32>& rect
     const int width = rectangle.getWidth();
     const int gap = width / 20;
     const int w = std::min(maxButtonWidth, (width - 4 * gap) / 5);
+    buttonRowTop = buttonRowHeight;
     contentRect.UpperLeftCorner.Y += buttonRowHeight;
     const auto button = [&](int left, int right, const wchar_t* label) {
         return gui->addButton(core::rect<s32>(left, 0, right, buttonRowHeight), this, -1, label, nullptr);
@@ -57,6 +58,12 @@ void CHyperTextElement::init(IrrlichtDevice* device, const core::rect<s32>& rect
     zoomInButton = button(2 * w + 2 * gap, 3 * w + 2 * gap, L"+");
     zoomOutButton = button(3 * w + 3 * gap, 4 * w + 3 * gap, L"-");
     zoomResetButton = button(4 * w + 4 * gap, width, L"1");
+}
+
+void CHyperTextElement::updateAbsolutePosition() {
+    gui::IGUIElement::updateAbsolutePosition();
+    contentRect = AbsoluteRect;
+    contentRect.UpperLeftCorner.Y += buttonRowTop;
 }
 
 void CHyperTextElement::setHTI(const char* text, int length) { document.setHTI(text, length); }

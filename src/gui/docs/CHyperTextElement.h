@@ -41,6 +41,8 @@ public:
 
     bool OnEvent(const irr::SEvent& event) override;
     void draw() override;
+    // The page follows its element when a window moves it (as above the on-screen keyboard).
+    void updateAbsolutePosition() override;
 
     Document& getDocument() { return document; }
     const Document& getDocument() const { return document; }
@@ -71,5 +73,6 @@ private:
     irr::gui::IGUIButton* zoomOutButton = nullptr;
     irr::gui::IGUIButton* zoomResetButton = nullptr;
     irr::core::rect<irr::s32> contentRect;
+    int buttonRowTop = 0;  // the page's top below the element's: the button row's height
     std::vector<DrawnText> drawnTexts;
 };

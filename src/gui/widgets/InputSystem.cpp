@@ -33,12 +33,16 @@ bool isEditBox(const gui::IGUIElement* element) {
     return element && element->getType() == gui::EGUIET_EDIT_BOX;
 }
 
+// Still in the GUI tree, shown or not.
+bool isInGUI(const gui::IGUIElement* element, const gui::IGUIElement* root) {
+    while (element->getParent()) element = element->getParent();
+    return element == root;
+}
+
 // Visible and still in the GUI tree: the engine keeps reporting a removed
 // element as focused until the focus moves.
 bool isShownInGUI(const gui::IGUIElement* element, const gui::IGUIElement* root) {
-    if (!isTrulyVisible(element)) return false;
-    while (element->getParent()) element = element->getParent();
-    return element == root;
+    return isTrulyVisible(element) && isInGUI(element, root);
 }
 
 }  // namespace
@@ -116,6 +120,21 @@ int lowestControlRow(gui::IGUIElement* element) {
     return lowest;
 }
 
+// How far right the window's controls must go so that, lifted by `lift`, none
+// still in sight lies under the key (the keyboards' change key at the top).
+int shiftClearOf(gui::IGUIElement* element, int lift, const core::recti& key) {
+    if (!element->isVisible()) return 0;
+    int shift = 0;
+    const gui::EGUI_ELEMENT_TYPE type = element->getType();
+    if (type == gui::EGUIET_BUTTON || type == gui::EGUIET_EDIT_BOX || type == gui::EGUIET_CHECK_BOX) {
+        core::recti r = element->getAbsolutePosition();
+        r -= core::vector2di(0, lift);
+        if (r.LowerRightCorner.Y > 0 && r.isRectCollided(key)) shift = key.LowerRightCorner.X - r.UpperLeftCorner.X;
+    }
+    for (gui::IGUIElement* child : element->getChildren()) shift = std::max(shift, shiftClearOf(child, lift, key));
+    return shift;
+}
+
 }  // namespace
 
 void InputSystem::liftWindowOf(gui::IGUIElement* box) {
@@ -133,18 +152,22 @@ void InputSystem::liftWindowOf(gui::IGUIElement* box) {
     // The typed text shows in the keyboard's preview band when the box goes past the top.
     const int lift = pastTheTop ? need : std::min(need, std::max(0, box->getAbsolutePosition().UpperLeftCorner.Y));
     if (lift <= 0) return;
-    window->move(core::vector2di(0, -lift));
+    // Gone up past the top, the controls that stay in sight must not land under the change key.
+    const int shift = pastTheTop ? shiftClearOf(window, lift, changeButton->getRectangle()) : 0;
+    window->move(core::vector2di(shift, -lift));
     liftedWindow = window;
     liftedWindow->grab();
-    liftedBy = lift;
+    liftedBy = core::vector2di(shift, -lift);
     liftedPlace = window->getRelativePosition();
 }
 
 void InputSystem::lowerLiftedWindow() {
     if (!liftedWindow) return;
-    // A window that its dialog has closed or placed anew meanwhile stays as it is.
-    if (isShownInGUI(liftedWindow, environment->getRootGUIElement()) && liftedWindow->getRelativePosition() == liftedPlace)
-        liftedWindow->move(core::vector2di(0, liftedBy));
+    // A window removed or placed anew meanwhile stays as it is; one hidden
+    // meanwhile (closed, or put out of sight for a moment) goes back, so that it
+    // shows at its own place again.
+    if (isInGUI(liftedWindow, environment->getRootGUIElement()) && liftedWindow->getRelativePosition() == liftedPlace)
+        liftedWindow->move(-liftedBy);
     liftedWindow->drop();
     liftedWindow = nullptr;
 }

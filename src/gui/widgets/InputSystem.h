@@ -37,7 +37,8 @@ int liftAboveKeyboard(const irr::core::recti& window, int freeBottom, bool pastT
 
 // Marks a dialog window as high as the screen that runs its own loop (the
 // procedures dialog): while the keyboard shows it goes up until its buttons
-// stand above the keys, its top past the top of the screen. Other windows
+// stand above the keys, its top past the top of the screen, and to the right
+// as far as keeps the controls still in sight clear of the change key. Other windows
 // that are not modal stay put (a window beside a page lost its keys when it
 // moved).
 void letLiftPastTheTop(irr::gui::IGUIElement* window);
@@ -117,5 +118,5 @@ private:
     int closingFreeBottom = -1;  // the keyboard's row while the tap that closed it is down
     irr::gui::IGUIElement* liftedWindow = nullptr;  // grabbed while lifted
     irr::core::recti liftedPlace;  // where the lift put it
-    int liftedBy = 0;
+    irr::core::vector2di liftedBy;  // how far it went up and across
 };
