@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Regenerates what the first-run preferences dialog shows: its layout
-media/GUI/optimized_new.gui and the preview pictures media/screen3.png ...
+"""Regenerates what the first-run preferences dialog shows: its layouts
+media/GUI/optimized_new.gui and media/GUI/optimized_new_portrait.gui and the preview pictures media/screen3.png ...
 media/screen15.png, one per chart style and usage profile (IFR and IFR high
 share one). Each preview is a small sketch of the moving map in the style's
 colours with the chart elements the profile switches on: airspaces and
@@ -87,49 +87,104 @@ def write_previews():
             print("wrote", os.path.normpath(path))
 
 
-def write_layout():
-    els = []
-    els.append(dict(Type="Text", Id="ttitle", Text="Preferences", Rect="0.020,0.005,0.980,0.075",
-                    HAlign="Center", VAlign="Center"))
-    els.append(dict(Type="SpecialRectangle", Id="stotal0", Rect="0.020,0.090,0.490,0.975"))
-    els.append(dict(Type="SpecialRectangle", Id="stotal1", Rect="0.510,0.090,0.980,0.975"))
-    profiles = [("cdefault", "sdefault", "Custom"), ("cglider", "sglider", "UL / Glider"), ("cvfr", "svfr", "VFR"),
-                ("cifr", "sifr", "IFR (low)"), ("cifrhigh", "sifrhigh", "IFR (high)")]
-    ids = [p[0] for p in profiles]
-    for i, (box, area, text) in enumerate(profiles):
-        y = 0.100 + i * 0.175
-        els.append(dict(Type="CheckBox", Id=box, Text=text, Rect="0.035,%.3f,0.475,%.3f" % (y, y + 0.060),
-                        Hides="-1", Switches="-1", ExclusiveCounterParts=",".join(x for x in ids if x != box)))
-        els.append(dict(Type="SpecialRectangle", Id=area, Rect="0.045,%.3f,0.475,%.3f" % (y + 0.065, y + 0.165)))
-    styles = [("cdark", "Dark charts"), ("clight", "Light charts"), ("clighttiles", "Light charts on map tiles")]
-    sids = [s[0] for s in styles]
-    for i, (box, text) in enumerate(styles):
-        y = 0.100 + i * 0.070
-        els.append(dict(Type="CheckBox", Id=box, Text=text, Rect="0.525,%.3f,0.965,%.3f" % (y, y + 0.060),
-                        Hides="-1", Switches="-1", ExclusiveCounterParts=",".join(x for x in sids if x != box)))
-    els.append(dict(Type="SpecialRectangle", Id="spreview", Rect="0.525,0.320,0.965,0.650"))
-    els.append(dict(Type="CheckBox", Id="caccept", Text="I accept the licence agreement",
-                    Rect="0.525,0.665,0.965,0.725", Hides="-1", Switches="-1"))
-    els.append(dict(Type="Button", Id="beula", Text="Read the Agreement", Rect="0.525,0.735,0.965,0.810"))
-    els.append(dict(Type="CheckBox", Id="cremember", Text="Do not ask again at start-up",
-                    Rect="0.525,0.820,0.965,0.880", Hides="-1", Switches="-1"))
-    els.append(dict(Type="Button", Id="bok", Text="OK", Rect="0.525,0.890,0.965,0.965"))
-    out = ["; The first-run preferences dialog (written by tools/make-preferences-media.py): the usage",
-           "; profiles on the left, each over its description rectangle; the chart styles, the preview,",
-           "; the agreement and OK on the right. The boxes of a group exclude each other.",
-           "EleCount = %d" % len(els), "Ratio = 1.6", ""]
+PROFILES = [("cdefault", "sdefault", "Custom"), ("cglider", "sglider", "UL / Glider"), ("cvfr", "svfr", "VFR"),
+            ("cifr", "sifr", "IFR (low)"), ("cifrhigh", "sifrhigh", "IFR (high)")]
+STYLE_BOXES = [("cdark", "Dark charts"), ("clight", "Light charts"), ("clighttiles", "Light charts on map tiles")]
+
+
+def rect(x1, y1, x2, y2):
+    return "%.3f,%.3f,%.3f,%.3f" % (x1, y1, x2, y2)
+
+
+def group_box(group, box, text, r):
+    """A check box that excludes the other boxes of its group."""
+    ids = [g[0] for g in group]
+    return dict(Type="CheckBox", Id=box, Text=text, Rect=r, Hides="-1", Switches="-1",
+                ExclusiveCounterParts=",".join(x for x in ids if x != box))
+
+
+def profile_box(box, text, r):
+    return group_box(PROFILES, box, text, r)
+
+
+def style_box(box, text, r):
+    return group_box(STYLE_BOXES, box, text, r)
+
+
+def agreement_and_ok(x1, x2, rows):
+    """The agreement box, its button, the remember box and OK, from x1 to x2, each in its (top, bottom) row."""
+    (a1, a2), (e1, e2), (r1, r2), (o1, o2) = rows
+    return [dict(Type="CheckBox", Id="caccept", Text="I accept the licence agreement", Rect=rect(x1, a1, x2, a2),
+                 Hides="-1", Switches="-1"),
+            dict(Type="Button", Id="beula", Text="Read the Agreement", Rect=rect(x1, e1, x2, e2)),
+            dict(Type="CheckBox", Id="cremember", Text="Do not ask again at start-up", Rect=rect(x1, r1, x2, r2),
+                 Hides="-1", Switches="-1"),
+            dict(Type="Button", Id="bok", Text="OK", Rect=rect(x1, o1, x2, o2))]
+
+
+# Where each orientation puts the dialog's parts, in fractions of the dialog.
+# profiles / styles: the x range of the boxes, the first box's top, the step from box to box and a box's height;
+# a profile's description rectangle starts "area" (left inset, gap below its box, height) under its box.
+LANDSCAPE = dict(
+    # Two columns: the profiles on the left; styles, preview, agreement and OK on the right.
+    title=(0.020, 0.005, 0.980, 0.075), panes=[(0.020, 0.090, 0.490, 0.975), (0.510, 0.090, 0.980, 0.975)],
+    profiles=(0.035, 0.475, 0.100, 0.175, 0.060), area=(0.010, 0.005, 0.100),
+    styles=(0.525, 0.965, 0.100, 0.070, 0.060), preview=(0.525, 0.320, 0.965, 0.650),
+    agreement=(0.525, 0.965, [(0.665, 0.725), (0.735, 0.810), (0.820, 0.880), (0.890, 0.965)]))
+PORTRAIT = dict(
+    # One column: the profiles across the whole width at the top; below them the styles beside the preview,
+    # then the agreement, remember and OK. Half the width of a portrait screen cuts the longer captions, so
+    # nothing stands side by side that needs the width.
+    title=(0.020, 0.003, 0.980, 0.045), panes=[(0.020, 0.052, 0.980, 0.562), (0.020, 0.574, 0.980, 0.995)],
+    profiles=(0.035, 0.965, 0.060, 0.100, 0.036), area=(0.015, 0.002, 0.058),
+    styles=(0.035, 0.560, 0.584, 0.048, 0.040), preview=(0.580, 0.584, 0.965, 0.720),
+    agreement=(0.035, 0.965, [(0.735, 0.775), (0.785, 0.835), (0.845, 0.885), (0.900, 0.985)]))
+
+
+def elements(g):
+    els = [dict(Type="Text", Id="ttitle", Text="Preferences", Rect=rect(*g["title"]), HAlign="Center",
+                VAlign="Center")]
+    els += [dict(Type="SpecialRectangle", Id="stotal%d" % i, Rect=rect(*pane)) for i, pane in enumerate(g["panes"])]
+    x1, x2, top, step, height = g["profiles"]
+    inset, gap, area_height = g["area"]
+    for i, (box, area, text) in enumerate(PROFILES):
+        y = top + i * step
+        els.append(profile_box(box, text, rect(x1, y, x2, y + height)))
+        below = y + height + gap
+        els.append(dict(Type="SpecialRectangle", Id=area, Rect=rect(x1 + inset, below, x2, below + area_height)))
+    x1, x2, top, step, height = g["styles"]
+    for i, (box, text) in enumerate(STYLE_BOXES):
+        y = top + i * step
+        els.append(style_box(box, text, rect(x1, y, x2, y + height)))
+    els.append(dict(Type="SpecialRectangle", Id="spreview", Rect=rect(*g["preview"])))
+    return els + agreement_and_ok(*g["agreement"])
+
+
+def write_layout(name, els, ratio, comment):
+    out = ["; The first-run preferences dialog (written by tools/make-preferences-media.py): " + comment,
+           "; The boxes of a group exclude each other.",
+           "EleCount = %d" % len(els), "Ratio = %s" % ratio, ""]
     for i, e in enumerate(els):
         out.append("[E%d]" % i)
         for k in ("Type", "Id", "Text", "Rect", "HAlign", "VAlign", "Hides", "Switches", "ExclusiveCounterParts"):
             if k in e:
                 out.append("%s = %s" % (k, e[k]))
         out.append("")
-    path = os.path.join(MEDIA, "GUI", "optimized_new.gui")
+    path = os.path.join(MEDIA, "GUI", name)
     with open(path, "w") as f:
         f.write("\n".join(out))
     print("wrote", os.path.normpath(path))
 
 
+def write_layouts():
+    write_layout("optimized_new.gui", elements(LANDSCAPE), "1.6",
+                 "the usage\n; profiles on the left, each over its description rectangle; the chart styles, the preview,\n"
+                 "; the agreement and OK on the right.")
+    write_layout("optimized_new_portrait.gui", elements(PORTRAIT), "0.5625",
+                 "portrait:\n; the usage profiles over the whole width, each over its description rectangle; below them\n"
+                 "; the chart styles beside the preview, then the agreement and OK.")
+
+
 if __name__ == "__main__":
-    write_layout()
+    write_layouts()
     write_previews()

@@ -1,11 +1,17 @@
 #include "core/Context.h"
 #include "core/AppHome.h"
-#include "core/ContextSensorManagerHost.h"
-#include "core/ContextUpdateManagerHost.h"
+#include "core/ContextAssembly.h"
 #include "core/DesktopOpener.h"
 
 #include "aircraft/AircraftManager.h"
-#include "core/ContextAircraftHost.h"
+#include "aircraft/IAircraftHost.h"
+#include "online/packages/ITileUpdateUI.h"
+#include "online/packages/IUpdateManagerHost.h"
+#include "panels/LayoutEditorHost.h"
+#include "panels/PanelEnvironment.h"
+#include "panels/PanelShellHost.h"
+#include "sensors/manager/ISensorManagerHost.h"
+#include "terrain/ITerrainManagerHost.h"
 #include "aircraft/LogbookManager.h"
 #include "chart/render/ChartLook.h"
 #include "chart/store/ExtendedChart.h"
@@ -13,12 +19,6 @@
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/render/WeatherRenderer.h"
 #include "chart/store/SearchBoxHandler.h"
-#include "core/ContextChartStore.h"
-#include "core/ContextPanelShellHost.h"
-#include "core/ContextLayoutEditorHost.h"
-#include "core/ContextPanelEnvironment.h"
-#include "core/ContextProcedureHost.h"
-#include "core/ContextTerrainHost.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"
 #include "core/LoadingProgressCallback.h"
@@ -34,7 +34,6 @@
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/ShortcutManager.h"
 #include "gui/widgets/WipeInput.h"
-#include "core/OSMTileUpdateUI.h"
 #include "gui/materials/MaterialManager.h"
 #include "navigation/ProcedureManager.h"
 #include "online/rpc/BlockingProcedureCaller.h"
@@ -53,10 +52,8 @@
 #include "panels/SharedRenderTargets.h"
 #include "panels/Skin.h"
 #include "core/SettingsFile.h"
-#include "core/StartUp.h"
 #include "sensors/manager/SensorManager.h"
 #include "sensors/devices/HWInputManager.h"
-#include "core/ContextInputDevice.h"
 #include "sensors/devices/WifiControl.h"
 #include "terrain/TerrainManager.h"
 #include "util/IniFile.h"
@@ -65,7 +62,6 @@
 #include "util/timing.h"
 #include "util/utf8.h"
 #include "weather/FISDataManager.h"
-#include "core/ContextWeatherHost.h"
 
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
@@ -214,7 +210,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
 
 
     log3("cpp: Create Managers");
-    panelParts.environment = std::make_unique<ContextPanelEnvironment>(*this);
+    panelParts.environment = createPanelEnvironment(*this);
     panelParts.eventReceiver =
         std::make_unique<EventReceiver>(device, [this](const std::string& path) { return getPath(path); }, 200);
     panelParts.messageOverlay = std::make_unique<MessageOverlay>(device);
@@ -225,14 +221,14 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     panelParts.renderTargets = std::make_unique<SharedRenderTargets>(device);
     panelParts.fisDataManager = createFISDataManager(this, config.get());
     panelParts.searchBox = createSearchBox(this);
-    shell.panelShellHost = std::make_unique<ContextPanelShellHost>(*this);
+    shell.panelShellHost = createPanelShellHost(*this);
     shell.panelManager = std::make_unique<PanelManager>(*shell.panelShellHost, *messageOverlay());
-    shell.layoutEditorHost = std::make_unique<ContextLayoutEditorHost>(*this, *panelManager());
+    shell.layoutEditorHost = createLayoutEditorHost(*this, *panelManager());
     shell.layoutEditor =
         std::make_unique<LayoutEditor>(panelEnvironment(), *shell.layoutEditorHost, *messageOverlay());
     log3("cpp: Load Font");
     panelManager()->loadFontSettingsFromIni(config.get());
-    managers.sensorManager = std::make_unique<SensorManager>(std::make_unique<ContextSensorManagerHost>(this), device);
+    managers.sensorManager = std::make_unique<SensorManager>(createSensorManagerHost(this), device);
     sensorManager()->registerSensorDataReceiver(fisDataManager());
     managers.procedureManager = createProcedureManager(this);
     device->setEventReceiver(getEventReceiver());
@@ -240,16 +236,16 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     managers.hwInputManager = createInputDeviceManager(this);
     managers.shortcutManager = std::make_unique<ShortcutManager>(device);
     getEventReceiver()->addSubEventReceiver(shortcutManager());
-    managers.logbookManager = std::make_unique<LogbookManager>(std::make_unique<ContextAircraftHost>(this));
+    managers.logbookManager = std::make_unique<LogbookManager>(createAircraftHost(this));
     managers.rateMeManager = std::make_unique<RateMeManager>(
         getPath("data/rateMe.ini"), 20, 20, 5, 40, device, [this] { gotoURL(storePageURL); },
         [this](const std::string& text) { return sendFeedback(text); });
     sendClientStats();
-    managers.aircraftManager = std::make_unique<AircraftManager>(std::make_unique<ContextAircraftHost>(this));
+    managers.aircraftManager = std::make_unique<AircraftManager>(createAircraftHost(this));
     managers.materialManager = std::make_unique<MaterialManager>(
         device, [](const std::string& line) { log3((line + "\n").c_str()); });
-    managers.updateManager = std::make_unique<UpdateManager>(std::make_unique<OSMTileUpdateUI>(this),
-                                                             std::make_unique<ContextUpdateManagerHost>(this));
+    managers.updateManager = std::make_unique<UpdateManager>(createTileUpdateUI(this),
+                                                             createUpdateManagerHost(this));
     messageOverlay()->setDownloadIndication([this] {
         return updateManager() ? updateManager()->getDownloadIndicationY()
                                : static_cast<int>(getIrrlichtDevice()->getVideoDriver()->getScreenSize().Height);
@@ -400,7 +396,7 @@ void Context::openChartStore(IProgressCallback* progress) {
     if (panelParts.chartStore) return;
     panelParts.chartStore = createChartStore(this, progress, 100000, 80);
     // Terrain installed while the program was off gets its levels now (the dirty check).
-    panelParts.terrainHost = std::make_unique<ContextTerrainHost>(this);
+    panelParts.terrainHost = createTerrainHost(this);
     TerrainManager::Options terrainOptions;
     terrainOptions.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
     panelParts.terrainManager =

@@ -46,7 +46,7 @@ class MaterialManager;
 class MessageOverlay;
 class OSMTileUpdater;
 class PanelEnvironment;
-class ContextTerrainHost;
+class ITerrainManagerHost;
 class TerrainManager;
 class PanelManager;
 class PanelShellHost;
@@ -279,7 +279,7 @@ private:
         std::unique_ptr<SearchBoxHandler> searchBox;
         std::unique_ptr<ExtendedChart> chartStore;
         // Made right after the store and gone before it (the destructor ends it first).
-        std::unique_ptr<ContextTerrainHost> terrainHost;
+        std::unique_ptr<ITerrainManagerHost> terrainHost;
         std::unique_ptr<TerrainManager> terrainManager;
     };
     // The panel shell and what works on its layout: the editor reaches the

@@ -1,4 +1,5 @@
 #include "core/ContextAircraftHost.h"
+#include "core/ContextAssembly.h"
 
 #include <irrlicht.h>
 
@@ -6,6 +7,7 @@
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
+#include "chart/elements/AirportDistance.h"
 #include "chart/elements/AirportElement.h"
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"
@@ -107,8 +109,21 @@ std::optional<LogbookAirport> ContextAircraftHost::closestAirport() {
     if (!position) return std::nullopt;
     const std::vector<int> ids =
         chart->findChartElementsInVicinity(ChartPosition{position->longitude, position->latitude}, 6.0, true, true);
-    if (ids.empty()) return std::nullopt;
-    auto* airport = dynamic_cast<AirportElement*>(chart->getChartElement(ids.front()));
+    // The candidates are those whose reference point lies within the range; the closest of them is the one
+    // whose reference point or runway is nearest, so that a roll-out beside a heliport still names the
+    // airport of the runway.
+    const ChartPosition place{position->longitude, position->latitude};
+    AirportElement* airport = nullptr;
+    double nearest = 0;
+    for (int id : ids) {
+        auto* candidate = dynamic_cast<AirportElement*>(chart->getChartElement(id));
+        if (!candidate) continue;
+        const double d = distanceToAirport(*candidate, place);
+        if (!airport || d < nearest) {
+            airport = candidate;
+            nearest = d;
+        }
+    }
     if (!airport) return std::nullopt;
     LogbookAirport result{airport->ident, airport->name, std::nullopt};
     if (airport->elevation != AirportElement::kUnknownElevation) result.elevationFeet = airport->elevation;
@@ -129,4 +144,8 @@ void ContextAircraftHost::currentAircraft(std::string& name, std::string& callSi
     const Aircraft* profile = aircraft ? aircraft->getAircraft(aircraft->getCurrentAircraftIndex()) : nullptr;
     name = profile ? profile->name : std::string();
     callSign = profile ? profile->callsign : std::string();
+}
+
+std::unique_ptr<IAircraftHost> createAircraftHost(Context* context) {
+    return std::make_unique<ContextAircraftHost>(context);
 }

@@ -3,7 +3,7 @@
 // program log, the loading screen's steps and the settings form that edits
 // the pilot's own elements, and lets a change of the chart data reach the
 // panels.
-#include "core/ContextChartStore.h"
+#include "core/ContextAssembly.h"
 
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/SearchBoxHandler.h"

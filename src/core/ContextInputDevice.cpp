@@ -1,4 +1,4 @@
-#include "core/ContextInputDevice.h"
+#include "core/ContextAssembly.h"
 
 #include "core/Context.h"
 #include "core/SensorSettingsForm.h"

@@ -1,4 +1,5 @@
 #include "core/ContextLayoutEditorHost.h"
+#include "core/ContextAssembly.h"
 
 #include "core/Context.h"
 #include "panels/PanelManager.h"
@@ -33,3 +34,7 @@ bool ContextLayoutEditorHost::saveConfiguration(const IniFile& config, const std
 }
 
 int ContextLayoutEditorHost::buttonHeight() const { return context.getRecommendedButtonHeight(); }
+
+std::unique_ptr<LayoutEditorHost> createLayoutEditorHost(Context& context, PanelManager& panels) {
+    return std::make_unique<ContextLayoutEditorHost>(context, panels);
+}

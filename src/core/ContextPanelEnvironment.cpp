@@ -1,4 +1,5 @@
 #include "core/ContextPanelEnvironment.h"
+#include "core/ContextAssembly.h"
 
 #include "core/Context.h"
 #include "panels/PageDrawing.h"
@@ -85,3 +86,7 @@ void ContextPanelEnvironment::emitPanelEvent(const std::string& name,
 }
 
 int ContextPanelEnvironment::chartStyle2D() const { return static_cast<int>(context.getStyle2D()); }
+
+std::unique_ptr<PanelEnvironment> createPanelEnvironment(Context& context) {
+    return std::make_unique<ContextPanelEnvironment>(context);
+}

@@ -1,4 +1,5 @@
 #include "core/ContextPanelShellHost.h"
+#include "core/ContextAssembly.h"
 
 #include "core/Context.h"
 #include "core/SystemManager.h"
@@ -24,3 +25,7 @@ void ContextPanelShellHost::removeFont(FlexibleFont* font) {
 LanguageManager* ContextPanelShellHost::languageManager() const { return context.languageManager(); }
 
 FISDataManager* ContextPanelShellHost::weather() const { return context.fisDataManager(); }
+
+std::unique_ptr<PanelShellHost> createPanelShellHost(Context& context) {
+    return std::make_unique<ContextPanelShellHost>(context);
+}

@@ -1,4 +1,5 @@
 #include "core/ContextProcedureHost.h"
+#include "core/ContextAssembly.h"
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"

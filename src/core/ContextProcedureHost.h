@@ -36,6 +36,3 @@ public:
     double getMapViewRangeEnd() override;
     bool hasMapIFRElements() override;
 };
-
-// The application's flight plan manager over the context; it owns its host.
-std::unique_ptr<ProcedureManager> createProcedureManager(Context* context);

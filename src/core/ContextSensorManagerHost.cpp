@@ -1,4 +1,5 @@
 #include "core/ContextSensorManagerHost.h"
+#include "core/ContextAssembly.h"
 
 #include <IGUIButton.h>
 #include <IrrlichtDevice.h>
@@ -9,7 +10,7 @@
 #include "aircraft/AircraftManager.h"
 #include "aircraft/LogbookManager.h"
 #include "core/Context.h"
-#include "core/ContextChartStore.h"
+#include "core/ContextAssembly.h"
 #include "core/EventReceiver.h"
 #include "core/Logger.h"
 #include "core/SensorSettingsForm.h"
@@ -254,4 +255,8 @@ irr::gui::IGUIElement* ContextSensorManagerHost::openWelcomeBox() {
 void ContextSensorManagerHost::showPlaybackGUI() {
     if (context && context->panelManager() && context->panelManager()->getMenu())
         context->panelManager()->getMenu()->showPlaybackGUI();
+}
+
+std::unique_ptr<ISensorManagerHost> createSensorManagerHost(Context* context) {
+    return std::make_unique<ContextSensorManagerHost>(context);
 }

@@ -1,4 +1,5 @@
 #include "core/ContextTerrainHost.h"
+#include "core/ContextAssembly.h"
 
 #include "core/Context.h"
 #include "core/ProgressDialog.h"
@@ -114,4 +115,8 @@ void ContextTerrainHost::hideLevelUpdateProgress() {
 
 bool ContextTerrainHost::renderLevelUpdateProgress(const wchar_t* text, double fraction) {
     return progress && progress->renderAll(text, fraction, true);
+}
+
+std::unique_ptr<ITerrainManagerHost> createTerrainHost(Context* context) {
+    return std::make_unique<ContextTerrainHost>(context);
 }

@@ -1,4 +1,5 @@
 #include "core/ContextUpdateManagerHost.h"
+#include "core/ContextAssembly.h"
 
 #include "core/AppHome.h"
 #include "core/Context.h"
@@ -186,3 +187,7 @@ std::list<std::pair<std::string, std::string>> ContextUpdateManagerHost::copyFil
 }
 
 template class ContextDialogLoopHost<IUpdateManagerHost>;
+
+std::unique_ptr<IUpdateManagerHost> createUpdateManagerHost(Context* context) {
+    return std::make_unique<ContextUpdateManagerHost>(context);
+}

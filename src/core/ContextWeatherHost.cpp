@@ -1,4 +1,5 @@
 #include "core/ContextWeatherHost.h"
+#include "core/ContextAssembly.h"
 
 #include "chart/store/ExtendedChart.h"
 #include "core/Context.h"

@@ -38,8 +38,3 @@ public:
 private:
     Context* context;
 };
-
-// The application's weather data manager with its web source; the server is
-// "weatherServer" of the configuration (the public service when unset), the
-// trusted authorities "weatherCAFile" (the system's when unset).
-std::unique_ptr<FISDataManager> createFISDataManager(Context* context, IniFile* config);

@@ -1,4 +1,5 @@
 #include "core/OSMTileUpdateUI.h"
+#include "core/ContextAssembly.h"
 
 #include "core/Context.h"
 #include "core/Logger.h"
@@ -78,4 +79,8 @@ void OSMTileUpdateUI::runUpdate() {
     }
     if (!cancelled && updater.getLastResult() == MapTileIndex::ScanResult::OK && !updater.clearDirty())
         logLine("Map tiles: cannot clear the update mark in tileInfoDirty.ini");
+}
+
+std::unique_ptr<ITileUpdateUI> createTileUpdateUI(Context* context) {
+    return std::make_unique<OSMTileUpdateUI>(context);
 }

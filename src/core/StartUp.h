@@ -4,6 +4,8 @@
 // the file formats. Runs once, inside the context's constructor.
 #pragma once
 
+#include "core/ContextAssembly.h"
+
 #include <vector>
 
 class Context;
@@ -15,9 +17,6 @@ class ProcedureManager;
 // renderers, are created; all factories come before the first renderer.
 const std::vector<int>& chartElementFactoryCreationOrder();
 const std::vector<int>& chartElementRendererCreationOrder();
-// Fills the context's two chart element tables (they must be empty); the
-// renderers get the context's chart look, made here from its managers.
-void createChartElementKinds(Context* context);
 
 // Record factories, sensor factories, presets with their headings, forwarder factories.
 void registerSensorKinds(Context* context);
@@ -28,7 +27,3 @@ void registerProcedureFactories(ProcedureManager* procedures);
 // configured sensor ("SensorCount" 1).
 bool shouldOfferSensorPresets(bool autoSelectPreviousSensors, IniFile* config);
 
-// Everything after the chart element kinds for a full start-up: the other
-// registrations, then settings, units, input settings, sensors, the layout
-// and the update message, with one loading step after each stage.
-void registerAndLoadAll(Context* context, IniFile* config, IProgressCallback* loading);

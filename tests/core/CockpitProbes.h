@@ -104,9 +104,11 @@ inline irr::core::rect<int> cellOf(double left, double top, double right, double
                                 static_cast<int>(right * kWidth), static_cast<int>(bottom * bandHeight));
 }
 
-// The map on the right half, below the row of one-value fields, which ends with the glide information.
-inline constexpr double kFieldRowBottom = 0.14;
-inline irr::core::rect<int> mapCell() { return cellOf(0.5, kFieldRowBottom, 1.0, 1.0); }
+// The map on the right half, below the row of one-value fields, which ends with the glide information,
+// and above the vertical profile across the foot of the right half.
+inline constexpr double kFieldRowBottom = 0.14, kMapBottom = 0.75;
+inline irr::core::rect<int> mapCell() { return cellOf(0.5, kFieldRowBottom, 1.0, kMapBottom); }
+inline irr::core::rect<int> profileCell() { return cellOf(0.5, kMapBottom, 1.0, 1.0); }
 
 inline Gauge gaugeInCell(int column, int row) {
     const irr::core::rect<int> square =

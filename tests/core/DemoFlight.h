@@ -38,6 +38,16 @@ inline bool prepareDemoHomeWithSensor(Home& home, int factoryIndex, const std::s
     return true;
 }
 
+// The demo page's configuration with its receiver replaced by the replay of
+// the home's log "flight.dat" at the level ("GOOD", "WRONG").
+inline std::string replayConfig(std::string config, const char* level) {
+    const size_t begin = config.find("[S1]\n");
+    const size_t end = config.find("\n[", begin + 1);
+    return config.replace(begin, end - begin,
+                          std::string("[S1]\nFactoryIndex = 1\nFactoryName = LogFile\nfileName = flight.dat\nlevel = ") +
+                              level + "\n");
+}
+
 // A right turn climbing heading east.
 inline Moment climbMoment() {
     Moment climb{"climb", stateOf(30, 0, 2500, 90, 1500), 180, 90, 100, 0};

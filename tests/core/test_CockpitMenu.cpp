@@ -98,10 +98,11 @@ int shownBank(const Capture& s) {
     return 0;
 }
 
-// The map: the right half below the row of one-value fields, down to the end of the panel band.
+// The map: the right half below the row of one-value fields, down to the vertical profile at three
+// quarters of the panel band.
 Cell mapCell() {
     const int band = cell(0, 2).y1;
-    return {int(kWidth / 2), int(0.1 * band), int(kWidth), band};
+    return {int(kWidth / 2), int(0.1 * band), int(kWidth), int(0.75 * band)};
 }
 
 // The menu of a long press in the map's middle lies on the map with its corner at the press.

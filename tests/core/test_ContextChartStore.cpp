@@ -1,7 +1,7 @@
 // The search box's own position in the program: the default position
 // sensor's record only while that sensor has usable data, so that no
 // distance or nearest list is measured from the placeholder's default record.
-#include "core/ContextChartStore.h"
+#include "core/ContextAssembly.h"
 
 #include "navigation/PlanTestSupport.h"
 #include "util/ChartPosition.h"

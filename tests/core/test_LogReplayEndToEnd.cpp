@@ -1,7 +1,8 @@
 // Flights recorded and watched again through the "Log File" sensor set-up of
-// the demo cockpit page. The test driver's recording scene runs the demo
-// cockpit (a GDL90 receiver on a loopback port) while a sender plays two
-// moments of a flight to it, the log's name typed into the real dialog; the
+// the demo cockpit page. The demo cockpit (a GDL90 receiver on a loopback
+// port) runs in the test driver while a sender plays two moments of a flight
+// to it, recorded through the menu's forwarding window with real taps, the
+// log's name typed into the real dialog; the
 // program replays it with "GOOD", and the window's pixels show the
 // instruments and the map's own ship as they were live, one moment after the
 // other, and no gauge marked. A log the recorder wrote from the GDL90
@@ -11,6 +12,7 @@
 #include "DemoFlight.h"
 #include "NoticeBox.h"
 #include "driver/DriverTestSupport.h"
+#include "driver/MenuWindowsRun.h"
 #include "gdl90-flight/FlightScript.h"
 #include "sensors/SensorDataFactories.h"
 #include "sensors/links/GDL90Sensor.h"
@@ -32,15 +34,6 @@ constexpr int kClimbSeconds = 16, kDescentSeconds = 16;
 
 const std::map<std::string, std::string> kEnvironment = {
     {"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}, {"QUARVEN_TEST_KEEP_SENSORS", ""}};
-
-// The demo page with its receiver replaced by the replay of the log.
-std::string replayConfig(std::string config, const char* level) {
-    const size_t begin = config.find("[S1]\n");
-    const size_t end = config.find("\n[", begin + 1);
-    return config.replace(begin, end - begin,
-                          std::string("[S1]\nFactoryIndex = 1\nFactoryName = LogFile\nfileName = flight.dat\nlevel = ") +
-                              level + "\n");
-}
 
 using Probe = std::function<bool(const WindowCapture&, std::string*)>;
 
@@ -94,26 +87,21 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     const Moment climb = climbMoment(), descent = descentMoment();
     FlightFeed sender(port, climb.state);
 
-    // Recording: the name typed into the dialog (its preset selected), Enter, then the flight.
-    ProgramRun recording = start(QUARVEN_TEST_DRIVER,
-                                 {"--home", home.dir.path(), "--full", "--size", "1280", "720", "--timeout", "100",
-                                  "Record", std::to_string(kClimbSeconds + kDescentSeconds)},
-                                 kEnvironment, home.dir);
-    ASSERT_FALSE(awaitDriverLine(recording, "name dialog").empty()) << TempDir::read(recording.errFile);
-    std::string window;
-    ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: Record' | head -1", &window), 0);
-    window = window.substr(0, window.find('\n'));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the dialog's first frames
-    ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window + " type --delay 100 flight"), 0);
-    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
-    const std::string started = awaitDriverLine(recording, "recording ");
-    ASSERT_FALSE(started.empty()) << "the recording did not start\n" << TempDir::read(recording.outFile);
+    // Recording as the pilot starts it: the menu, the gear, "Forwarding", the
+    // LogFile method and Add; the name typed over the dialog's preset,
+    // Enter; then the flight, and the program's end through the setup list,
+    // which closes the log with its index.
+    MenuWindowsRun recording;
+    ASSERT_TRUE(recording.launch(home.dir, {}, kEnvironment)) << recording.transcript();
+    const std::string failed = recording.startFlightLog("flight", false);
+    ASSERT_EQ(failed, "") << "the recording did not start\n" << recording.transcript();
+    // The flight's own pace: each moment is flown for its time.
     std::this_thread::sleep_for(std::chrono::seconds(kClimbSeconds));
     sender.set(descent.state);
-    ASSERT_EQ(waitFor(recording, 60), 0) << TempDir::read(recording.errFile);
+    std::this_thread::sleep_for(std::chrono::seconds(kDescentSeconds));
+    ASSERT_EQ(recording.exitThroughSetupList(), 0) << recording.transcript();
     sender.stop();
     const std::string log = home.dir.path(".Quarven/Logs/flight.dat");
-    ASSERT_NE(started.find(log), std::string::npos) << started;
     const ReadIndex index(TempDir::read(log));
     ASSERT_TRUE(index.valid) << "the recorder's end wrote the index";
     EXPECT_GT(index.count, (kClimbSeconds + kDescentSeconds) * 10 * 5) << "ten updates a second, several records each";

@@ -549,11 +549,14 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
         const int north = count(x, y, 4, dimmedNorth);
         gauge(1, 1, 0.0, 0.61, x, y);
         const int northUp = count(x, y, 4, dimmedNorth);
-        // The map: the own ship dimmed grey at its centre over Innsbruck's airport, the marking below.
-        const int mx = static_cast<int>(0.75 * kWidth), my = static_cast<int>(0.5 * (0.1 * band + band));
+        // The map (from the field row at 0.14 of the band down to the vertical profile at 0.75): the own ship
+        // dimmed grey at its centre over Innsbruck's airport, the marking below it.
+        const int mx = static_cast<int>(0.75 * kWidth), my = static_cast<int>(0.5 * (0.14 * band + 0.75 * band));
+        const double side = 0.09 * std::min(0.5 * kWidth, 0.61 * band);  // the demo's "planeSize"
         const int ship = count(mx, my, 6, [](int r, int g, int b) { return r == 140 && g == 140 && b == 140; });
         const int airport = count(mx, my, 14, [](int r, int g, int b) { return g > r + 30 && g > b + 30; });
-        const int marking = count(mx, my + 43, 10, [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; });
+        const int marking = count(mx, static_cast<int>(std::lround(my + 0.7 * side)) + 12, 10,
+                                  [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; });
         why = "altimeter " + std::to_string(hundreds) + "/" + std::to_string(across) + ", compass north " +
               std::to_string(north) + "/" + std::to_string(northUp) + ", own ship " + std::to_string(ship) +
               ", airport " + std::to_string(airport) + ", marking " + std::to_string(marking);

@@ -2,6 +2,7 @@
 // home, opens the window, builds the context and runs the named scene (see
 // DriverScenes.h for the command line and the scene interface).
 #include "DriverScenes.h"
+#include "PreferencesReport.h"
 
 #include "aircraft/AircraftManager.h"
 
@@ -219,6 +220,8 @@ int main(int argc, char** argv) {
     Context::keepSensorsWithoutOffer = true;
     // The start-up call goes to the loopback address the test support set.
     Context::takeAccountServerFromEnvironment();
+    // The first-run dialog stands inside the context's start-up: its frames draw the report.
+    if (o.askPreferences) (new PreferencesReport(device->getGUIEnvironment()))->drop();
     scene.context = new Context(device, program.c_str(), o.full);
     scene.args = o.args;
     scene.home = home;

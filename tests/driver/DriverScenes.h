@@ -3,13 +3,16 @@
 // The driver builds the application context on a real OpenGL window and runs
 // the one scene named on its command line:
 //
-//   quarven-test-driver [--size W H] [--full] [--home DIR] [--timeout S] <scene> [scene arguments...]
+//   quarven-test-driver [--size W H] [--full] [--ask-preferences] [--home DIR] [--timeout S] <scene> [scene arguments...]
 //
 //   --size W H   window size (default 1024 x 600); the window's caption is
 //                "Quarven test driver: <scene>", so tests find it by name and size
 //   --full       full start-up: every registration, settings, sensors and the
 //                panel layout of "data/config.ini" are loaded (default: the
 //                context is built up to the chart element kinds only)
+//   --ask-preferences  a home without "data/preferences.ini" keeps it missing, so
+//                the first-run preferences dialog stands in the start-up;
+//                PreferencesReport says its window, elements and states meanwhile
 //   --home DIR   application home (default: a fresh temporary folder, removed at
 //                the end, with the product's media linked in and its first start done)
 //   --timeout S  the process is ended by SIGALRM after S seconds (default 60),

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // Waits for a whole line of the driver's standard output that starts with
 // `prefix` and returns it (without its line end); empty after the timeout.
@@ -42,6 +44,27 @@ inline std::pair<int, int> lastDriverPlace(const ProgramRun& run, const std::str
     for (size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1))
         if (at == 0 || out[at - 1] == '\n') std::sscanf(out.c_str() + at + prefix.size(), "%d %d", &x, &y);
     return {x, y};
+}
+
+// The lines the driver has said so far (without their line ends).
+inline std::vector<std::string> driverLines(const ProgramRun& run) {
+    std::vector<std::string> all;
+    std::istringstream out(TempDir::read(run.outFile));
+    for (std::string line; std::getline(out, line);) all.push_back(line);
+    return all;
+}
+
+// The first line from number `from` on that starts with the prefix; empty after the timeout.
+inline std::string awaitNewDriverLine(const ProgramRun& run, const std::string& prefix, size_t from,
+                                      int seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+        const std::vector<std::string> all = driverLines(run);
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].rfind(prefix, 0) == 0) return all[i];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return "";
 }
 
 // Runs a shell command (xdotool steps, a window search) and returns its exit

@@ -25,6 +25,7 @@
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
 // dialog closed". "field ALTITUDE_AGL <text>" with the value text of the
 // page's height above ground field ("n/A" while the height is unknown).
+// The page's vertical profile and the plan's planned altitude as SideViewReport says them.
 // And what ProceduresReport says of the procedures dialog and the plan, and
 // ProcedureSetupsReport of the holding and intercept set-ups ("holding
 // open|closed", "intercept open|closed"), with TextEntryReporter's lines of
@@ -41,11 +42,14 @@
 // (a settings form, a calibration screen), else "cancel button none";
 // the weather dialog "weather open|closed" with "weather airports|request|close
 // <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
-// whenever its page changes while it is open.
+// whenever its page changes while it is open. The window of the pilot's own
+// chart elements and the element form as CustomElementsReport says them.
+#include "CustomElementsReport.h"
 #include "DriverScenes.h"
 #include "PackagesReport.h"
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
+#include "SideViewReport.h"
 #include "TextEntryReporter.h"
 
 #include "core/Context.h"
@@ -111,6 +115,7 @@ public:
         if (shell) sayMenu();
         packages.update(Environment, rowHeight);
         procedures.update(plan, rowHeight);
+        profile.update(sideView, plan);
         if (plan) {
             holdingSetup.update(dynamic_cast<HoldingProcedureFactory*>(plan->findProcedureFactorybyType(IProcedure::HOLDING)),
                                 nullptr);
@@ -251,6 +256,7 @@ private:
             place("bar next", bar->barButton(Menu::kNextPage));
             place("bar calibration", bar->barButton(Menu::kCalibration));
         });
+        customElements.update(Environment, bar, input, rowHeight);
         const bool setupOpen = bar->setupWindow()->isVisible();
         say(setupLine, setupOpen ? "setup open" : "setup closed", [&] {
             if (!setupOpen) return;
@@ -399,6 +405,8 @@ public:
     ProcedureManager* plan = nullptr;
     // The on-screen input, whose keyboard and tap marking TextEntryReporter tells.
     const InputSystem* input = nullptr;
+    // The page's vertical profile, said by SideViewReport with the plan's planned altitude; null: only the altitude.
+    SideViewPanel* sideView = nullptr;
     // The weather manager whose dialog is said; null: not said.
     FISDataManager* weather = nullptr;
     // The package screens said (PackagesReport); a null manager: not said.
@@ -406,9 +414,11 @@ public:
 
 private:
     ProceduresReport procedures;
+    SideViewReport profile;
     ProcedureSetupsReport holdingSetup{"holding open", "holding closed"};
     ProcedureSetupsReport interceptSetup{"intercept open", "intercept closed"};
     TextEntryReporter textEntry;
+    CustomElementsReport customElements;
     std::string lastProcedure;
 };
 
@@ -423,6 +433,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     Map2D* map = nullptr;
     Compass* compass = nullptr;
     GlideInfoPanel* glide = nullptr;
+    SideViewPanel* sideView = nullptr;
     core::rect<s32> mapRect;
     const std::vector<IPanel*>& list = panels->getPanels();
     for (size_t i = 0; i < list.size(); ++i) {
@@ -438,6 +449,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
         if (!map && (map = dynamic_cast<Map2D*>(list[i]))) mapRect = r;
         if (!compass) compass = dynamic_cast<Compass*>(list[i]);
         if (!glide) glide = dynamic_cast<GlideInfoPanel*>(list[i]);
+        if (!sideView) sideView = dynamic_cast<SideViewPanel*>(list[i]);
     }
     CheckListPanel* checklist = nullptr;
     for (IPanel* p : list)
@@ -448,6 +460,7 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     reporter->shell = panels;
     reporter->details = panels->details().getDetailsView();
     reporter->glide = glide;
+    reporter->sideView = sideView;
     reporter->checklist = checklist;
     reporter->plan = context->procedureManager();
     reporter->input = context->inputSystem();

@@ -809,6 +809,30 @@ QUARVEN_DRIVER_SCENE(Tour) {
         tour.missedWhatIsLeft();
     }
 
+    // The menu's settings and device windows: the general settings form (its
+    // own loop, left by Cancel), then the radio, forwarding and playback
+    // windows as the bar and the setup list open them (the flight plan window is pictured above).
+    if (Menu* bar = panels->getMenu()) {
+        tour.expect({"menu-general-setup", [&] { return tour.button(L"Cancel") != nullptr; },
+                     [&] { tour.clickText(L"Cancel"); }});
+        bar->generalSetup();
+        tour.missedWhatIsLeft();
+    }
+    const std::pair<const char*, std::function<gui::IGUIWindow*(Menu&)>> menuWindows[] = {
+        {"menu-forwarding", [](Menu& m) { m.showForwardingWindow(); return m.forwardingWindow(); }},
+        {"menu-playback", [](Menu& m) { m.showPlaybackGUI(); return m.playbackWindow(); }},
+        // Last: closed without a sensor box it says so in a box, which stays over what follows.
+        {"menu-radios", [](Menu& m) { m.showRadioWindow(); return m.radioWindow(); }}};
+    for (const auto& station : menuWindows) {
+        Menu* bar = panels->getMenu();
+        if (!bar) break;
+        gui::IGUIWindow* window = station.second(*bar);
+        tour.expect({station.first, [window] { return trulyVisible(window); },
+                     [bar] { bar->hideMenuWindows(); bar->playbackWindow()->setVisible(false); }, true});
+        runCockpitUntilIdle(scene, tour);
+        tour.missedWhatIsLeft();
+    }
+
     driverSay("tour %d screens %d findings", tour.shots, tour.findings);
     return tour.missed == 0 && tour.idle() ? 0 : 1;
 }

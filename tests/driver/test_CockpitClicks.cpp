@@ -76,6 +76,10 @@ protected:
                                                           {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}};
         for (const auto& v : extraEnvironment()) environment[v.first] = v.second;
         run = start(QUARVEN_TEST_DRIVER, arguments, environment, dir);
+        if (!startsAtPreferences()) awaitCockpit();
+    }
+    // The cockpit page has come up: its window and panels as the scene says them.
+    void awaitCockpit() {
         ASSERT_NE(awaitNew("map buttons hidden", 0, 90), "") << TempDir::read(run.errFile);
         for (const std::string& line : lines()) {
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0, name = 0;
@@ -97,28 +101,13 @@ protected:
     virtual std::vector<std::string> sceneArguments() const { return {}; }
     virtual std::vector<std::string> driverOptions() const { return {}; }
     virtual std::map<std::string, std::string> extraEnvironment() const { return {}; }
+    // The start-up stops at the first-run preferences dialog: the test answers it, then awaits the cockpit.
+    virtual bool startsAtPreferences() const { return false; }
 
-    std::vector<std::string> lines() const {
-        std::vector<std::string> all;
-        std::istringstream out(TempDir::read(run.outFile));
-        for (std::string line; std::getline(out, line);) all.push_back(line);
-        return all;
-    }
+    std::vector<std::string> lines() const { return driverLines(run); }
     // The first line from number `from` on that starts with the prefix; empty after the timeout.
     std::string awaitNew(const std::string& prefix, size_t from, int seconds = 20) const {
-        std::string found;
-        awaitCondition(
-            [&] {
-                const std::vector<std::string> all = lines();
-                for (size_t i = from; i < all.size(); ++i) {
-                    if (all[i].rfind(prefix, 0) != 0) continue;
-                    found = all[i];
-                    return true;
-                }
-                return false;
-            },
-            seconds);
-        return found;
+        return awaitNewDriverLine(run, prefix, from, seconds);
     }
     // A message of the overlay's box: the box joins its lines with " | ", and another message (the logbook's
     // "Logging started" when the flying demo starts) may stand above the one a test waits for.
@@ -192,6 +181,27 @@ protected:
         ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
     }
     std::string transcript() const { return TempDir::read(run.outFile); }
+    // The menu button and the gear icon open the setup list.
+    void openSetupList() {
+        size_t before = lines().size();
+        tap(placeOf("bar menu"));
+        ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+        before = lines().size();
+        tap(placeOf("setup gear"));
+        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
+        ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
+    }
+    // "General Setup" of the setup list opens the settings form; its Cancel closes it.
+    void openAndCancelGeneralSetup() {
+        ASSERT_NO_FATAL_FAILURE(openSetupList());
+        size_t before = lines().size();
+        tap(lastPlace("setup entry General Setup"));
+        ASSERT_NE(awaitNew("setup list closed", before), "") << transcript();
+        ASSERT_NE(awaitNew("cancel at ", before, 30), "") << "the settings form\n" << transcript();
+        before = lines().size();
+        tap(placeOf("cancel at"));
+        ASSERT_NE(awaitNew("cancel button none", before), "") << transcript();
+    }
 
     TempDir dir;
     uint16_t port = 0;
@@ -1377,27 +1387,11 @@ TEST_F(CockpitDozOzeTerrainTest, PGRMHCarriesTheHeightAboveTheToolsGroundThatThe
 // "Exit" asks too, and "Yes" ends the program with status 0.
 TEST_F(CockpitClicksTest, TheSetupListReachesGeneralSetupRestoreDefaultAndExit) {
     ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
-    const auto openSetupList = [&] {
-        size_t before = lines().size();
-        tap(placeOf("bar menu"));
-        ASSERT_NE(awaitNew("setup open", before), "") << transcript();
-        before = lines().size();
-        tap(placeOf("setup gear"));
-        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
-        ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
-    };
-    ASSERT_NO_FATAL_FAILURE(openSetupList());
-    size_t before = lines().size();
-    tap(lastPlace("setup entry General Setup"));
-    ASSERT_NE(awaitNew("setup list closed", before), "") << transcript();
-    ASSERT_NE(awaitNew("cancel at ", before, 30), "") << "the settings form\n" << transcript();
-    before = lines().size();
-    tap(placeOf("cancel at"));
-    ASSERT_NE(awaitNew("cancel button none", before), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(openAndCancelGeneralSetup());
 
     const std::string settings = TempDir::read(dir.path("data/config.ini"));
     ASSERT_NO_FATAL_FAILURE(openSetupList());
-    before = lines().size();
+    size_t before = lines().size();
     tap(lastPlace("setup entry Restore Default Config"));
     ASSERT_NE(awaitNew("box text Do you really want to restore the default configuration?", before), "")
         << transcript();
@@ -1414,6 +1408,166 @@ TEST_F(CockpitClicksTest, TheSetupListReachesGeneralSetupRestoreDefaultAndExit) 
     const int status = waitFor(run, 30);
     run.pid = 0;
     EXPECT_EQ(status, 0) << transcript() << TempDir::read(run.errFile);
+}
+
+// The menu's "Edit Charts" with real taps and keys over the demo chart
+// package, the aircraft standing at Innsbruck's airport: the kind "WAYPOINT"
+// chosen from the kind list, "Create New", the form's boxes typed (an ident
+// and a place some 20 km east-north-east of the airport, clear of its symbols) and "Ok". The map then draws the
+// new waypoint where the scene says that place lies, and nothing changes at
+// the mirrored place west of the aircraft.
+class CockpitCustomWaypointTest : public CockpitDirectToTest {
+protected:
+    static constexpr double kLongitude = 11.60, kLatitude = 47.30;
+    std::vector<std::string> sceneArguments() const override {
+        return {std::to_string(kLongitude), std::to_string(kLatitude)};
+    }
+    // A picture of the window once two in a row agree inside the boxes (the map has drawn its tiles).
+    cockpit_probes::WindowCapture steadyCapture(const std::vector<irr::core::rect<int>>& boxes) const {
+        std::optional<cockpit_probes::WindowCapture> last;
+        awaitCondition(
+            [&] {
+                cockpit_probes::WindowCapture now = capture();
+                bool same = last.has_value();
+                for (const irr::core::rect<int>& box : boxes) same = same && differing(*last, now, box) == 0;
+                last.emplace(std::move(now));
+                return same;
+            },
+            30);
+        return *last;
+    }
+    // Taps the form's box of that label and types the text into it with real keys.
+    void typeInto(const std::string& label, const std::string& text) {
+        size_t before = lines().size();
+        tap(lastPlace("edit field " + label));
+        ASSERT_NE(awaitNew("ready " + label, before), "") << transcript();
+        ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
+        ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 " + text), 0);
+        ASSERT_NE(awaitNew("text " + label + " " + text, before), "") << transcript();
+    }
+};
+
+TEST_F(CockpitCustomWaypointTest, EditChartsCreatesAWaypointNearInnsbruckThatTheMapDraws) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, cockpit_probes::stateOf(0, 0, 3000, 0, 0));
+    const irr::core::rect<int> map = panel("2D-Map");
+    ASSERT_GT(map.getArea(), 0) << transcript();
+    const Place ship = centreOf(map);
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            const Place p = lastPlace("map point");
+            return p.x > ship.x + 20 && map.isPointInside({p.x, p.y}) && map.isPointInside({2 * ship.x - p.x, p.y});
+        },
+        60))
+        << "the map never centred on the aircraft with the place beside it\n" << transcript();
+    const Place point = lastPlace("map point");
+    const irr::core::rect<int> probe(point.x - 12, point.y - 12, point.x + 12, point.y + 12);
+    const irr::core::rect<int> mirrored(2 * ship.x - point.x - 12, point.y - 12, 2 * ship.x - point.x + 12,
+                                        point.y + 12);
+    const cockpit_probes::WindowCapture before = steadyCapture({probe, mirrored});
+    ASSERT_TRUE(before.valid());
+
+    ASSERT_NO_FATAL_FAILURE(openSetupList());
+    size_t at = lines().size();
+    tap(lastPlace("setup entry Edit Charts"));
+    ASSERT_NE(awaitNew("custom open", at), "") << transcript();
+    at = lines().size();
+    tap(placeOf("custom kind"));
+    ASSERT_NE(awaitNew("custom item WAYPOINT ", at), "") << transcript();
+    at = lines().size();
+    tap(lastPlace("custom item WAYPOINT"));
+    ASSERT_NE(awaitNew("custom chosen WAYPOINT", at), "") << transcript();
+    at = lines().size();
+    tap(placeOf("custom create"));
+    ASSERT_NE(awaitNew("edit open", at), "") << transcript();
+    ASSERT_NE(awaitNew("edit field Lat ", at), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(typeInto("Ident", "OWNWP"));
+    ASSERT_NO_FATAL_FAILURE(typeInto("Long", std::to_string(kLongitude).substr(0, 5)));
+    ASSERT_NO_FATAL_FAILURE(typeInto("Lat", std::to_string(kLatitude).substr(0, 5)));
+    // Enter ends the typing; the keyboard, which stands over the form's buttons, goes.
+    at = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
+    ASSERT_NE(awaitNew("keyboard hidden", at), "") << transcript();
+    at = lines().size();
+    tap(lastPlace("edit ok"));
+    ASSERT_NE(awaitNew("edit closed", at), "") << transcript();
+
+    std::optional<cockpit_probes::WindowCapture> after;
+    const bool drawn = awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return differing(before, *after, probe) >= 20;
+        },
+        30);
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {
+        before.save(std::string(folder) + "/cockpit-before-own-waypoint.ppm");
+        after->save(std::string(folder) + "/cockpit-own-waypoint.ppm");
+    }
+    EXPECT_TRUE(drawn) << "the map shows nothing new where the waypoint lies\n" << transcript();
+    EXPECT_LT(differing(before, *after, mirrored), 20) << "the map changed where no waypoint is";
+}
+
+// A first start: the home has no "data/preferences.ini", so the start-up
+// stops at the preferences dialog (the driver's --ask-preferences). Real taps
+// on the places the dialog's report says: OK with nothing ticked is refused
+// and stores nothing; a profile, a style and the agreement ticked, OK writes
+// the choice and the cockpit page comes up; its menu then reaches the general
+// settings form, whose Cancel brings the cockpit back, its bar taking taps.
+class FirstStartClicksTest : public CockpitClicksTest {
+protected:
+    // The started home comes with accepted preferences: an empty home has none.
+    void prepareHome() override { std::filesystem::remove(dir.path("data/preferences.ini")); }
+    std::vector<std::string> driverOptions() const override { return {"--ask-preferences"}; }
+    bool startsAtPreferences() const override { return true; }
+
+    // Ticks a box of the dialog and waits for the dialog to show it ticked.
+    void tick(const std::string& id) {
+        const size_t before = lines().size();
+        tap(placeOf("prefs " + id));
+        ASSERT_NE(awaitNew("prefs checked " + id + " 1", before), "") << transcript();
+    }
+};
+
+TEST_F(FirstStartClicksTest, ThePreferencesAcceptedByTapsLeadToTheCockpitAndItsSetupList) {
+    ASSERT_NE(awaitNew("prefs bok ", 0, 90), "") << transcript() << TempDir::read(run.errFile);
+    window = lastLine("window ").substr(7);
+    ASSERT_FALSE(window.empty()) << transcript();
+    ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window), 0);
+    for (const char* id : {"cdefault", "cglider", "cvfr", "cifr", "cifrhigh", "cdark", "clight", "clighttiles",
+                           "caccept", "cremember"})
+        EXPECT_NE(awaitNew(std::string("prefs checked ") + id + " 0", 0, 5), "") << id << " starts unticked";
+
+    size_t before = lines().size();
+    tap(placeOf("prefs bok"));
+    ASSERT_NE(awaitNew("prefs box Error: Please select your profile.", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("prefs boxok"));
+    ASSERT_NE(awaitNew("gone prefs boxok", before), "") << transcript();
+    EXPECT_EQ(lastLine("preferences "), "preferences open") << "a refusal keeps the dialog";
+    EXPECT_FALSE(std::filesystem::exists(dir.path("data/preferences.ini"))) << "nothing is stored before OK";
+
+    ASSERT_NO_FATAL_FAILURE(tick("cvfr"));
+    ASSERT_NO_FATAL_FAILURE(tick("clight"));
+    ASSERT_NO_FATAL_FAILURE(tick("caccept"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("data/preferences.ini")));
+    before = lines().size();
+    tap(placeOf("prefs bok"));
+    ASSERT_NE(awaitNew("preferences closed", before), "") << transcript();
+    ASSERT_TRUE(std::filesystem::exists(dir.path("data/preferences.ini"))) << "OK writes the choice";
+    const IniFile stored(dir.path("data/preferences.ini"));
+    EXPECT_EQ(stored.get("", "settings"), "2");
+    EXPECT_EQ(stored.get("", "style"), "1");
+    EXPECT_EQ(stored.get("", "acceptEULA"), "1");
+    EXPECT_EQ(stored.get("", "remember"), "0");
+
+    ASSERT_NO_FATAL_FAILURE(awaitCockpit());
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(openAndCancelGeneralSetup());
+    // The cockpit's own frames run again: its bar turns the page.
+    before = lines().size();
+    tap(placeOf("bar next"));
+    EXPECT_NE(awaitNew("page 1", before), "") << transcript();
 }
 
 // The demo page flying on the device's own sensors, as the demo's internal
@@ -1651,5 +1805,248 @@ TEST_F(CockpitFirstRunTest, AnAreaOfTheChooserStartsItsDownload) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("data/Packages/DataDemo.ini"))) << "not part of the area";
 }
 
-} // namespace
+// The vertical profile below the map on the demo page, over the demo's Inn
+// valley terrain and chart package, the aircraft held near Innsbruck: what the
+// scene says of it (SideViewReport) and what its pixels show.
+class CockpitProfileTest : public CockpitDirectToTest {
+protected:
+    void prepareHome() override {
+        CockpitDirectToTest::prepareHome();
+        importInnValleyTerrain(dir);
+    }
+    irr::core::rect<int> profileArea() const {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::sscanf(lastLine("sideview area ").c_str(), "sideview area %d %d %d %d", &x1, &y1, &x2, &y2);
+        return {x1, y1, x2, y2};
+    }
+    // The number after the prefix in its last line; NaN when none was said or it says no number.
+    double lastNumber(const std::string& prefix) const {
+        const std::string line = lastLine(prefix);
+        if (line.empty()) return std::nan("");
+        char* end = nullptr;
+        const double value = std::strtod(line.c_str() + prefix.size(), &end);
+        return end == line.c_str() + prefix.size() ? std::nan("") : value;
+    }
+    // Once the track profile over the terrain is drawn, its area and the silhouette's row.
+    void awaitTheSilhouette() {
+        ASSERT_TRUE(awaitCondition([&] { return !std::isnan(lastNumber("sideview silhouette ")); }, 60))
+            << "no profile with terrain\n" << transcript();
+        const irr::core::rect<int> area = profileArea();
+        ASSERT_GT(area.getArea(), 0) << transcript();
+        // Below the map, across the right half of the page, in the panel band.
+        const irr::core::rect<int> map = panel("2D-Map");
+        EXPECT_EQ(area.UpperLeftCorner.Y, map.LowerRightCorner.Y) << transcript();
+        EXPECT_EQ(area.UpperLeftCorner.X, map.UpperLeftCorner.X);
+        EXPECT_EQ(area.LowerRightCorner.X, map.LowerRightCorner.X);
+        const double row = lastNumber("sideview silhouette ");
+        EXPECT_GT(row, area.UpperLeftCorner.Y) << "the ridges within the view";
+        EXPECT_LT(row, area.LowerRightCorner.Y - 10) << "the ridges rise above the valley";
+    }
+    // Terrain colours (green, brown, grey, the warning band) against the sky's blue gradient and white marks.
+    static bool terrainColoured(cockpit_probes::Rgb c) {
+        const bool sky = c.b > std::max(c.r, c.g) + 20;
+        const bool white = c.r > 225 && c.g > 225 && c.b > 225;
+        return !sky && !white;
+    }
+    // The highest row of the terrain the window shows in the profile: in each
+    // column between the scale's labels and the buttons, the ground's top is
+    // where the terrain, followed up from the lower border, ends; the highest
+    // of those where the next column reaches within two rows of it, so that a
+    // stray pixel does not count.
+    static int shownSilhouetteTop(const cockpit_probes::WindowCapture& s, const irr::core::rect<int>& area) {
+        std::vector<int> tops;
+        const int w = area.getWidth();
+        for (int x = area.UpperLeftCorner.X + w / 8; x < area.LowerRightCorner.X - w / 4; ++x) {
+            int y = area.LowerRightCorner.Y - 2;
+            if (!terrainColoured(s.at(x, y))) y = area.LowerRightCorner.Y;
+            else while (y > area.UpperLeftCorner.Y && terrainColoured(s.at(x, y - 1))) --y;
+            tops.push_back(y);
+        }
+        int highest = area.LowerRightCorner.Y;
+        for (size_t i = 0; i + 1 < tops.size(); ++i)
+            if (std::abs(tops[i] - tops[i + 1]) <= 2) highest = std::min(highest, std::max(tops[i], tops[i + 1]));
+        return highest;
+    }
+    // A tap on the profile, left of its buttons, shows them.
+    void showProfileButtons() {
+        if (lastLine("sideview buttons ") == "sideview buttons shown") return;
+        const irr::core::rect<int> area = profileArea();
+        const size_t before = lines().size();
+        tap({area.UpperLeftCorner.X + area.getWidth() / 3, area.getCenter().Y});
+        ASSERT_NE(awaitNew("sideview buttons shown", before), "") << transcript();
+    }
+    void pressProfileButton(const std::string& text) {
+        ASSERT_NO_FATAL_FAILURE(showProfileButtons());
+        const Place at = lastPlace("sideview button " + text);
+        ASSERT_TRUE(profileArea().isPointInside({at.x, at.y})) << text << "\n" << transcript();
+        tap(at);
+    }
+    // The press, moves in steps of a few pixels and the release of a finger's drag.
+    void drag(Place from, Place to, int steps) {
+        std::string command = "xdotool mousemove --window " + window + " " + std::to_string(from.x) + " " +
+                              std::to_string(from.y) + " mousedown 1 sleep 0.2";
+        for (int i = 1; i <= steps; ++i)
+            command += " mousemove --window " + window + " " + std::to_string(from.x + (to.x - from.x) * i / steps) +
+                       " " + std::to_string(from.y + (to.y - from.y) * i / steps) + " sleep 0.05";
+        ASSERT_EQ(driverCommand(command + " sleep 0.2 mouseup 1 sleep 0.3"), 0);
+    }
+    // The gold of the own ship's arrow at the middle of the map.
+    int goldAtTheMapsCentre(const cockpit_probes::WindowCapture& s) const {
+        const Place centre = centreOf(panel("2D-Map"));
+        return s.count(centre.x, centre.y, 2, [](cockpit_probes::Rgb c) {
+            return c.r > 200 && c.g > 170 && c.g < 235 && c.b < 80;
+        });
+    }
+    void keep(const std::string& name, const cockpit_probes::WindowCapture& s) const {
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) s.save(std::string(folder) + "/" + name + ".ppm");
+    }
+};
 
+// "+" lowers the view's top altitude by half (1.5 times) and the ridges'
+// silhouette rises; "-" takes both back. The scene's rows are the ones the
+// window shows.
+TEST_F(CockpitProfileTest, PlusAndMinusChangeTheAltitudeScaleAndTheSilhouettesTopMoves) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, nearInnsbruck());
+    ASSERT_NO_FATAL_FAILURE(awaitTheSilhouette());
+    const irr::core::rect<int> area = profileArea();
+    // The stationary aircraft asks for no new profile: the silhouette holds still.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double floor = lastNumber("sideview floor ");
+    const int bottom = area.LowerRightCorner.Y;
+    // The scale the scene said, and the silhouette's top as drawn: its height above the lower border.
+    struct Scale {
+        double top, row;
+        int shown;
+    };
+    const auto scaleNow = [&](Scale& out) {
+        const auto s = capture();
+        out = {lastNumber("sideview top "), lastNumber("sideview silhouette "), shownSilhouetteTop(s, area)};
+        return s;
+    };
+    // The narrowest peaks lose a few rows to the texture's filtering.
+    constexpr int kRows = 5;
+    Scale before{};
+    const auto first = scaleNow(before);
+    keep("profile-before-plus", first);
+    EXPECT_LE(std::abs(before.shown - before.row), kRows) << "drawn at " << before.shown << ", said " << before.row;
+
+    const size_t fromPlus = lines().size();
+    ASSERT_NO_FATAL_FAILURE(pressProfileButton("+"));
+    // The ridges' height on the screen grows as the range above the floor shrinks.
+    const double expected = (bottom - before.shown) * (before.top - floor) / (before.top / 1.5 - floor);
+    Scale zoomed{};
+    std::optional<cockpit_probes::WindowCapture> second;
+    const bool rose = awaitCondition(
+        [&] {
+            second.emplace(scaleNow(zoomed));
+            return std::abs(zoomed.top - before.top / 1.5) <= 1.0 && std::abs(zoomed.shown - zoomed.row) <= kRows &&
+                   std::abs((bottom - zoomed.shown) - expected) <= kRows;
+        },
+        20);
+    keep("profile-after-plus", *second);
+    ASSERT_TRUE(rose) << "top " << zoomed.top << " m after " << before.top << " m; silhouette drawn at " << zoomed.shown
+                      << ", said " << zoomed.row << ", " << expected << " rows above the border expected\n"
+                      << transcript();
+    EXPECT_NE(awaitNew("sideview top ", fromPlus), "");
+    EXPECT_LT(zoomed.shown, before.shown - 10) << "the silhouette's top rose";
+
+    ASSERT_NO_FATAL_FAILURE(pressProfileButton("-"));
+    Scale back{};
+    const bool fell = awaitCondition(
+        [&] {
+            scaleNow(back);
+            return std::abs(back.top - before.top) <= 1.0 && std::abs(back.shown - before.shown) <= 2;
+        },
+        20);
+    EXPECT_TRUE(fell) << "top " << back.top << " m, silhouette drawn at " << back.shown << " after " << before.shown
+                      << "\n" << transcript();
+}
+
+// A drag along the profile moves the map to the point under the finger: the
+// map leaves the own ship (its arrow no longer at the map's middle), the
+// airport moves west on the map, and the profile marks the point with its red line.
+TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FlightFeed feed(port, nearInnsbruck());
+    ASSERT_NO_FATAL_FAILURE(awaitTheSilhouette());
+    ASSERT_TRUE(awaitAirportBesideTheShip(panel("2D-Map"))) << transcript();
+    std::optional<cockpit_probes::WindowCapture> before;
+    ASSERT_TRUE(awaitCondition(
+        [&] {
+            before.emplace(capture());
+            return goldAtTheMapsCentre(*before) >= 12;
+        },
+        20))
+        << "no own ship at the map's middle before the drag";
+    const Place airport = lastPlace("map point");
+    const irr::core::rect<int> area = profileArea();
+    // Low in the profile, where no message box of the overlay lies, once the overlay has none.
+    const int y = area.UpperLeftCorner.Y + area.getHeight() * 3 / 4;
+    ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
+    const Place from{area.UpperLeftCorner.X + area.getWidth() / 5, y}, to{area.UpperLeftCorner.X + area.getWidth() * 3 / 5, y};
+    const size_t dragged = lines().size();
+    ASSERT_NO_FATAL_FAILURE(drag(from, to, 12));
+    // The map shows its buttons when it is sent somewhere.
+    ASSERT_NE(awaitNew("map buttons shown", dragged), "") << transcript();
+    std::optional<cockpit_probes::WindowCapture> after;
+    const auto red = [](cockpit_probes::Rgb c) { return c.r > 120 && c.g < 40 && c.b < 40; };
+    const bool moved = awaitCondition(
+        [&] {
+            after.emplace(capture());
+            return goldAtTheMapsCentre(*after) <= 2 && lastPlace("map point").x < airport.x - 20 &&
+                   after->count(to.x, area.getCenter().Y, 2, red) > 0;
+        },
+        20);
+    keep("profile-drag-before", *before);
+    keep("profile-drag-after", *after);
+    EXPECT_TRUE(moved) << goldAtTheMapsCentre(*after) << " gold pixels at the map's middle; the airport at "
+                       << lastPlace("map point").x << " after " << airport.x << "; red at the release: "
+                       << after->count(to.x, area.getCenter().Y, 2, red) << "\n" << transcript();
+    EXPECT_EQ(before->count(to.x, area.getCenter().Y, 2, red), 0) << "no marked point before the drag";
+}
+
+// After a direct-to Innsbruck the profile runs along the plan with an "Auto"
+// knob at its end; dragged up, the knob sets the plan's altitude, snapped to
+// 250 ft, near the altitude where the finger let go, and the knob then stands at it.
+TEST_F(CockpitProfileTest, AKnobDraggedUpSetsThePlansAltitudeInWholeStepsOf250Feet) {
+    display = XOpenDisplay(nullptr);
+    FlightFeed feed(port, nearInnsbruck());
+    ASSERT_NO_FATAL_FAILURE(awaitTheSilhouette());
+    ASSERT_TRUE(awaitAirportBesideTheShip(panel("2D-Map"))) << transcript();
+    ASSERT_EQ(lastLine("plan altitude "), "plan altitude none");
+    ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
+    ASSERT_NE(awaitNew("plan altitude Auto", 0, 20), "") << transcript();
+    ASSERT_TRUE(awaitCondition([&] { return lastLine("sideview knobs ") == "sideview knobs 1"; }, 30))
+        << "no knob on the plan's profile\n" << transcript();
+    const Place knob = lastPlace("sideview knob Auto");
+    const irr::core::rect<int> area = profileArea();
+    ASSERT_TRUE(area.isPointInside({knob.x, knob.y})) << transcript();
+    // The buttons (which the direct-to's tap did not show) stay away; the finger goes up 40 % of the view.
+    ASSERT_EQ(lastLine("sideview buttons "), "sideview buttons hidden");
+    const double top = lastNumber("sideview top "), floor = lastNumber("sideview floor ");
+    ASSERT_GT(top, floor) << transcript();
+    const Place release{knob.x, std::max(area.UpperLeftCorner.Y + 4, knob.y - area.getHeight() * 2 / 5)};
+    const size_t before = lines().size();
+    ASSERT_NO_FATAL_FAILURE(drag(knob, release, 10));
+    const std::string set = awaitNew("plan altitude ", before, 20);
+    ASSERT_NE(set, "") << transcript();
+    ASSERT_NE(set, "plan altitude Auto") << transcript();
+    const long feet = std::stol(set.substr(std::string("plan altitude ").size()));
+    EXPECT_EQ(feet % 250, 0) << set;
+    // The altitude of the release row on the scale the view had: the snap
+    // keeps it within half a step (125 ft), a row's height either way.
+    const double feetPerRow = (top - floor) / area.getHeight() / 0.3048;
+    const double released = (floor + (area.LowerRightCorner.Y - release.y) * (top - floor) / area.getHeight()) / 0.3048;
+    EXPECT_LE(std::abs(feet - released), 125.0 + feetPerRow) << set << ", released at " << released << " ft";
+    const double grabbed = (floor + (area.LowerRightCorner.Y - knob.y) * (top - floor) / area.getHeight()) / 0.3048;
+    EXPECT_GT(feet, grabbed + 250.0) << "the knob went up from " << grabbed << " ft";
+    // The plan is worked out again: the new profile's knob carries the plan's altitude.
+    EXPECT_TRUE(awaitCondition(
+        [&] { return lastLine("sideview knob ").rfind("sideview knob " + std::to_string(feet) + " ", 0) == 0; }, 30))
+        << "the knob never showed " << feet << " ft\n" << transcript();
+}
+
+} // namespace

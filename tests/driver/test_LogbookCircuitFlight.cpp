@@ -74,14 +74,14 @@ protected:
 
 }  // namespace
 
-// Off until the landing's place is mended: the roll-out of the circuit script
-// ends nearer the chart's heliport LOJO ("Innsbruck Air Rescue Center ÖAMTC
-// Heliport") than to the airport's reference point, so the closest airport
-// names the heliport as the arrival place; the landing count and the total
-// time pass.
-TEST_F(LogbookCircuitFlightTest, DISABLED_TheCircuitFlownToTheCockpitLeavesOneEntryAtInnsbruck) {
+// The roll-out of the circuit script ends nearer the chart's heliport LOJO
+// beside the runway than to the airport's reference point: the places are
+// measured to the runway too, so both name Innsbruck's airport. The cockpit's
+// window is small: the flight takes seven minutes of the wall clock, and the
+// logbook does not care how large the instruments are drawn.
+TEST_F(LogbookCircuitFlightTest, TheCircuitFlownToTheCockpitLeavesOneEntryAtInnsbruck) {
     cockpit = start(QUARVEN_TEST_DRIVER,
-                    {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "560", "Cockpit"},
+                    {"--full", "--home", dir.path(""), "--size", "480", "272", "--timeout", "560", "Cockpit"},
                     {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
     ASSERT_NE(awaitDriverLine(cockpit, "map buttons hidden", 90), "") << TempDir::read(cockpit.errFile);
     const std::string csv = dir.path("data/logbook.csv");

@@ -17,6 +17,7 @@
 #include <irrlicht.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -162,6 +163,17 @@ protected:
         for (int i = 0; i < count; ++i) {
             pm->addPanelFactory(new FakeFactory(context, std::string(1, static_cast<char>('A' + i)), &calls));
         }
+    }
+
+    // The cockpit's own font, as the demo and the standard set-up choose it (no size offset), with the
+    // product's media linked into the home.
+    void useCockpitFont() {
+        if (!std::filesystem::exists(home.path("media")))
+            std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
+        IniFile fontSettings;
+        fontSettings.setFromString("font = Ubuntu\\ (Regular)\n");
+        pm->loadFontSettingsFromIni(&fontSettings);
+        ASSERT_NE(pm->getFlexibleFont(), nullptr);
     }
 
     void load(const std::string& text) {

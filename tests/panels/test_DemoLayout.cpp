@@ -55,3 +55,33 @@ TEST(DemoLayout, TheMapJoinsThePanelsAboveItWithoutABand) {
     }
     EXPECT_GT(maps, 0) << "no map below other panels in the demo set-up";
 }
+
+// Page 0 shows the vertical profile in both orientations: across the whole width of the map, joined to its
+// lower edge and reaching down to the end of the page, so it covers no instrument and leaves no bare band.
+TEST(DemoLayout, TheVerticalProfileLiesBelowTheMapOfPageZeroInBothOrientations) {
+    const std::vector<Area> areas = demoPanels();
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        const Area* map = nullptr;
+        const Area* profile = nullptr;
+        for (const Area& a : areas) {
+            if (a.page != 0 || a.portrait != portrait) continue;
+            if (a.kind == "2D-Map") map = &a;
+            if (a.kind == "SideViewPanel") profile = &a;
+        }
+        ASSERT_NE(map, nullptr);
+        ASSERT_NE(profile, nullptr);
+        EXPECT_DOUBLE_EQ(profile->left, map->left);
+        EXPECT_DOUBLE_EQ(profile->right, map->right);
+        EXPECT_DOUBLE_EQ(profile->top, map->bottom);
+        EXPECT_DOUBLE_EQ(profile->bottom, 1.0);
+        // The map keeps most of its height: the profile takes at most a third of the two.
+        EXPECT_LE(profile->bottom - profile->top, (profile->bottom - map->top) / 3.0);
+        for (const Area& other : areas) {
+            if (&other == profile || other.page != 0 || other.portrait != portrait) continue;
+            const bool overlaps = other.left < profile->right && profile->left < other.right &&
+                                  other.top < profile->bottom && profile->top < other.bottom;
+            EXPECT_FALSE(overlaps) << other.section << " (" << other.kind << ") lies under the profile";
+        }
+    }
+}

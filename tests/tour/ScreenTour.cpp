@@ -108,7 +108,8 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "settings-gdl90", "checklist-page", "logbook", "setup-list", "help-list",
                                 "packages-login", "packages-create", "packages-updates", "packages-chooser",
                                 "sync", "rating-question", "rating-feedback", "preferences",
-                                "custom-elements"};
+                                "custom-elements", "menu-general-setup", "menu-radios", "menu-forwarding",
+                                "menu-playback"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";

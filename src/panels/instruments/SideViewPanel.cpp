@@ -55,6 +55,8 @@ constexpr double kLowestTopAboveFloor = 20.0;
 constexpr double kZoomStep = 1.5;
 // The aircraft turns from white on the profile to black this far beside it (m).
 constexpr double kBesideProfile = 9260.0;
+// Room beside a button's caption (px), both sides together.
+constexpr irr::s32 kCaptionPad = 8;
 // "No altitude" of an airspace limit.
 constexpr double kNoLimit = -999999.0;
 
@@ -156,6 +158,7 @@ void SideViewPanel::OnPageChange() {
     buttonsShown = false;
     setGUIVisible(false);
     recompute = true;
+    fitBase = topAltitude;
     PanelManager* shell = environment.panelManager();
     buttons[FULL_SCREEN]->setText(shell && shell->getFullScreenPanel() == this ? L"-> <-" : L"<-->");
     buttons[MODE]->setText(procedures && procedures->getForceNoFPLPC() ? L"VS" : L"FPL");
@@ -163,6 +166,7 @@ void SideViewPanel::OnPageChange() {
 
 void SideViewPanel::OnProcedureChanged() {
     topAltitude = 0.0;
+    fitBase = 0.0;
     recompute = true;
 }
 
@@ -186,6 +190,15 @@ core::rect<s32> SideViewPanel::expandedRectangle(core::rect<s32> target) const {
     target.UpperLeftCorner.Y = std::max(bandTop, target.UpperLeftCorner.Y - screenHeight / 5);
     target.LowerRightCorner.Y = std::min(bandBottom, target.LowerRightCorner.Y + screenHeight / 5);
     return target;
+}
+
+s32 SideViewPanel::widestCaption() const {
+    gui::IGUIFont* font = gui->getSkin() ? gui->getSkin()->getFont(gui::EGDF_BUTTON) : nullptr;
+    s32 widest = 0;
+    if (font)
+        for (const gui::IGUIButton* button : buttons)
+            if (button) widest = std::max(widest, static_cast<s32>(font->getDimension(button->getText()).Width));
+    return widest;
 }
 
 void SideViewPanel::layoutButtons() {
@@ -239,7 +252,7 @@ void SideViewPanel::fitScale(const PointCall& profile) {
     const double minH = terrainKnown ? profile.minHeight : 0.0;
     const double maxH = terrainKnown ? profile.maxHeight : 0.0;
     if (recompute) {
-        topAltitude = std::max(topAltitude, maxH + 0.5 * (maxH - minH));
+        topAltitude = std::max(fitBase, maxH + 0.5 * (maxH - minH));
         const auto* altitude = defaultRecord<Altitude_Data>(environment.sensorManager(), ISensorData::ALTITUDE);
         if (altitude && std::isfinite(altitude->value))
             topAltitude = std::max({altitude->value + 300.0, 1.5 * altitude->value, topAltitude});
@@ -282,7 +295,11 @@ void SideViewPanel::drawText(const std::wstring& text, core::rect<s32> box, vide
 
 void SideViewPanel::render(core::rect<s32> target) {
     drawer->setAutoResetTransformEnabled(false);
-    buttonWidth = static_cast<s32>(0.1 * target.getWidth());
+    // A tenth of the panel, but never narrower than the widest caption: in a
+    // half-width profile the tenth cut "Center" to "Cente". At most a quarter,
+    // so the two button columns leave the profile its middle.
+    buttonWidth = std::min(std::max(static_cast<s32>(0.1 * target.getWidth()), widestCaption() + kCaptionPad),
+                           target.getWidth() / 4);
     if (expanded) target = expandedRectangle(target);
     area = target;
     layoutButtons();

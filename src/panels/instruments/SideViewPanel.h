@@ -112,6 +112,8 @@ private:
     PointCall* chooseProfile(irr::core::rect<irr::s32> target);
     void fitScale(const PointCall& profile);
     void layoutButtons();
+    // The widest of the buttons' present captions in the button font (px).
+    irr::s32 widestCaption() const;
     irr::core::rect<irr::s32> expandedRectangle(irr::core::rect<irr::s32> target) const;
     // The drawing steps of a frame with a profile.
     void drawAirspaces(const PointCall& profile);
@@ -168,6 +170,10 @@ private:
     irr::s32 buttonWidth = 0;
     double topAltitude = 0.0;
     bool recompute = true;
+    // The top a fit starts from (0 after a plan change or "Center"): a fit
+    // against an older profile while the newest is pending is not carried into
+    // the fit against the newest.
+    double fitBase = 0.0;
     double altitudeRange = 1.0;
     double scaleFloor = 0.0, scaleTop = 0.0;
     bool terrainKnown = false;

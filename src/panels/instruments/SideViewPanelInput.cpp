@@ -102,6 +102,7 @@ void SideViewPanel::onButton(Button b) {
     case CENTRE:
         recompute = true;
         topAltitude = 0.0;
+        fitBase = 0.0;
         break;
     case EXPAND:
         expanded = !expanded;

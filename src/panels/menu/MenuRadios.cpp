@@ -145,7 +145,8 @@ void Menu::updateRadios() {
 bool Menu::onRadioEvent(const SEvent& event) {
     if (event.EventType != EET_GUI_EVENT || event.GUIEvent.EventType != gui::EGET_BUTTON_CLICKED) return true;
     gui::IGUIElement* caller = event.GUIEvent.Caller;
-    if (!caller || caller->getParent() == nullptr || !radioGUI) return true;
+    // Only compared, never asked: a queued event may name a button that is gone (a message box that closed itself).
+    if (!caller || !radioGUI) return true;
     gui::IGUIElement* edit = radioGUI->getElement("editFreq");
     for (const auto& step : kSteps) {
         if (caller != radioGUI->getElement(step.first)) continue;

@@ -43,6 +43,7 @@ const wchar_t* const kNoAgreement = L"Error: Please read and accept the end-user
 // A layout reload inside the open dialog's screen change calls the dialog
 // again; the open one carries on and rebuilds itself.
 bool dialogOpen = false;
+const PreferenceDialog* running = nullptr;
 
 std::string pathOf(PreferenceDialogHost& host, const std::string& relative) {
     ICommonAppContext* app = host.getAppContext();
@@ -76,10 +77,14 @@ void startPreferenceDialog(PreferenceDialogHost& host, bool fromLayoutLoad, bool
     dialogOpen = true;
     {
         PreferenceDialog dialog(host, fromLayoutLoad, reloaded);
+        running = &dialog;
         dialog.run();
+        running = nullptr;
     }
     dialogOpen = false;
 }
+
+const PreferenceDialog* runningPreferenceDialog() { return running; }
 
 PreferenceDialog::PreferenceDialog(PreferenceDialogHost& host, bool fromLayoutLoad, bool reloaded,
                                    const StoredPreferences* pending)
@@ -134,7 +139,11 @@ void PreferenceDialog::build(const StoredPreferences* pending) {
         return;
     }
     IniFile layout;
-    readIniWithAssetSupport(device->getFileSystem(), pathOf(host, "media/GUI/optimized_new.gui"), layout);
+    // Half a portrait screen's width cuts the longer captions: portrait has a one-column layout of its own.
+    readIniWithAssetSupport(device->getFileSystem(),
+                            pathOf(host, host.isPortrait() ? "media/GUI/optimized_new_portrait.gui"
+                                                           : "media/GUI/optimized_new.gui"),
+                            layout);
     const core::dimension2d<u32> screen = device->getVideoDriver()->getScreenSize();
     const s32 W = static_cast<s32>(screen.Width), H = static_cast<s32>(screen.Height);
     dialogWindow = environment->addWindow(core::rect<s32>(0, 0, W, H), false, L"", nullptr, -1);
@@ -142,7 +151,7 @@ void PreferenceDialog::build(const StoredPreferences* pending) {
     dialogWindow->setDraggable(false);
     dialogWindow->getCloseButton()->setVisible(false);
     dialogWindow->setDrawTitlebar(false);
-    // One layout for both orientations: stretched over the screen rather than kept in its ratio.
+    // Stretched over the screen rather than kept in its ratio.
     gui = std::make_unique<GUI>(environment, &layout, core::rect<s32>(10, 10, W - 10, H - 10), dialogWindow, false);
 
     if (gui::IGUIElement* ok = gui->getElement("bok")) ok->setID(host.getButtonStyle("confirmation"));

@@ -35,6 +35,12 @@ namespace video { class ITexture; class IVideoDriver; }
 // dialog always shows. Returns when it is closed.
 void startPreferenceDialog(PreferenceDialogHost& host, bool fromLayoutLoad, bool reloaded);
 
+class PreferenceDialog;
+// The dialog startPreferenceDialog is running, null when none: the dialog
+// blocks its caller (the layout load of the start-up among them), so a test
+// driver finds it only this way while it stands.
+const PreferenceDialog* runningPreferenceDialog();
+
 // The preview picture of the pair from the driver's texture cache (loaded on
 // first use); null when either is out of range or the picture is missing.
 irr::video::ITexture* getPreviewTex(PreferenceDialogHost& host, int style, int profile);

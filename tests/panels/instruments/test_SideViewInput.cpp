@@ -337,3 +337,27 @@ TEST_F(SideViewInputTest, ProcessEventConsumesOnlyWhatItHandles) {
 }
 
 } // namespace
+
+// Every caption fits its button, also in a narrow profile where a tenth of the
+// panel is narrower than "Center" (a half-width profile cut it to "Cente").
+TEST_F(SideViewInputTest, EveryCaptionFitsItsButtonInAWideAndANarrowProfile) {
+    irr::gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont(irr::gui::EGDF_BUTTON);
+    ASSERT_NE(font, nullptr);
+    for (const irr::core::rect<irr::s32> rect : {irr::core::rect<irr::s32>(0, 400, 1280, 720),
+                                                 irr::core::rect<irr::s32>(640, 540, 1000, 720)}) {
+        SCOPED_TRACE(rect.getWidth());
+        target = rect;
+        frame();
+        press(rect.UpperLeftCorner.X + 20, rect.UpperLeftCorner.Y + 20);
+        release(rect.UpperLeftCorner.X + 20, rect.UpperLeftCorner.Y + 20);  // shows the buttons
+        frame();
+        ASSERT_TRUE(panel->areButtonsShown());
+        for (int b = 0; b < SideViewPanel::BUTTON_COUNT; ++b) {
+            const irr::gui::IGUIButton* button = panel->getButton(static_cast<SideViewPanel::Button>(b));
+            const irr::core::rect<irr::s32> box = button->getAbsolutePosition();
+            EXPECT_LE(static_cast<irr::s32>(font->getDimension(button->getText()).Width), box.getWidth())
+                << b;
+            EXPECT_TRUE(rect.isRectCollided(box) && box.LowerRightCorner.X <= rect.LowerRightCorner.X) << b;
+        }
+    }
+}

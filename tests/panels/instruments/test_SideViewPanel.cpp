@@ -114,6 +114,29 @@ TEST_F(SideViewTest, AFitDuringAPendingPlanProfileIsDoneAgainForTheNewProfile) {
     EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 3000.0);
 }
 
+// The other way round: the track's profile over high ridges is still drawn
+// while the plan's profile along the valley is pending. The fit made against
+// the ridges must not stay once the valley's profile shows, or its ground and
+// the planned altitudes sit squeezed at the foot of the view.
+TEST_F(SideViewTest, AFitAgainstTheOldHighProfileIsNotKeptForALowPlanProfile) {
+    setValue(ISensorData::ALTITUDE, 900.0);
+    giveProfile(64, [](unsigned i) { return i < 32 ? 600.0f : 2800.0f; });
+    auto* leg = new KnobProcedure;
+    plan->addProcedure(leg);
+    plan->calculateCourseList(true, false);
+    panel->OnProcedureChanged();
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 2800.0 + 0.5 * 2200.0); // fitted to the ridges still shown
+    giveProfile(64, [](unsigned i) { return 580.0f + i; }); // 580 m to 643 m
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 1350.0); // max(900 + 300, 1.5 x 900, 643 + 31.5)
+    // A page change fits again but keeps a zoom the terrain allows.
+    panel->setTopAltitude(2000.0);
+    panel->OnPageChange();
+    frame();
+    EXPECT_DOUBLE_EQ(panel->getTopAltitude(), 2000.0);
+}
+
 TEST_F(SideViewTest, AProfileWithoutTerrainDataKeepsAScaleAndDropsAbsurdAltitudes) {
     setValue(ISensorData::ALTITUDE, 1200.0);
     const float absurd[] = {NAN, 1e30f, -1e30f, INFINITY};
@@ -170,24 +193,39 @@ TEST(SideViewEdges, FillSideAltitudeArray) {
 
 TEST_F(SideViewTest, TheButtonsFillTheRightEdgeGridInEitherShape) {
     giveProfile(64, flat500);
+    // Columns counted from the right edge, rows of a quarter of the height from the top.
+    const struct {
+        int column, row;
+    } grid[SideViewPanel::BUTTON_COUNT] = {{2, 3}, {2, 4}, {1, 4}, {1, 1}, {1, 2}, {1, 3}};  // mode, full screen, expand, +, Center, -
+    irr::gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont(irr::gui::EGDF_BUTTON);
+    ASSERT_NE(font, nullptr);
     const struct {
         rect<irr::s32> target;
-        rect<irr::s32> cells[SideViewPanel::BUTTON_COUNT]; // mode, full screen, expand, +, Center, -
+        irr::s32 width;  // of a button: a tenth of the panel, or the widest caption and its room
     } cases[] = {
-        {{0, 400, 1280, 720},
-         {{1024, 560, 1152, 640}, {1024, 640, 1152, 720}, {1152, 640, 1280, 720},
-          {1152, 400, 1280, 480}, {1152, 480, 1280, 560}, {1152, 560, 1280, 640}}},
-        // Tall and narrow, as below the map in a portrait screen.
-        {{100, 50, 460, 690},
-         {{388, 370, 424, 530}, {388, 530, 424, 690}, {424, 530, 460, 690},
-          {424, 50, 460, 210}, {424, 210, 460, 370}, {424, 370, 460, 530}}},
+        {{0, 400, 1280, 720}, 128},
+        // Tall and narrow, as below the map in a portrait screen: a tenth (36 px) is too narrow for the captions.
+        {{100, 50, 460, 690}, 0},
     };
     for (const auto& c : cases) {
         target = c.target;
         frame();
-        for (int b = 0; b < SideViewPanel::BUTTON_COUNT; ++b)
-            EXPECT_EQ(panel->getButton(static_cast<SideViewPanel::Button>(b))->getRelativePosition(), c.cells[b])
+        irr::s32 width = c.width;
+        if (width == 0) {
+            for (int b = 0; b < SideViewPanel::BUTTON_COUNT; ++b)
+                width = std::max(width, static_cast<irr::s32>(font->getDimension(
+                                            panel->getButton(static_cast<SideViewPanel::Button>(b))->getText()).Width) + 8);
+            width = std::min(width, c.target.getWidth() / 4);
+            ASSERT_GT(width, c.target.getWidth() / 10);
+        }
+        const irr::s32 q = c.target.getHeight() / 4;
+        for (int b = 0; b < SideViewPanel::BUTTON_COUNT; ++b) {
+            const irr::s32 x = c.target.LowerRightCorner.X - grid[b].column * width;
+            const irr::s32 y = c.target.UpperLeftCorner.Y + (grid[b].row - 1) * q;
+            EXPECT_EQ(panel->getButton(static_cast<SideViewPanel::Button>(b))->getRelativePosition(),
+                      rect<irr::s32>(x, y, x + width, y + q))
                 << b << " in " << c.target.getWidth() << "x" << c.target.getHeight();
+        }
     }
 }
 

@@ -69,6 +69,7 @@ public:
     }
     void setMessage(void*, const std::wstring&, int, int) override {}
     int getButtonStyle(const std::string& name) override { return name == "confirmation" ? 7 : -1; }
+    bool isPortrait() override { return portrait; }
     void showMessageBox(const std::wstring& text, float width, float height) override {
         boxes.push_back(text);
         boxSize = {width, height};
@@ -85,6 +86,7 @@ public:
     PreferenceTestApp app;
     QueueReceiver receiver;
     bool deviceStopped = false;
+    bool portrait = false;
     int nextHousekeeping = 0;
     int passes = 0;
     std::function<void()> duringPass;

@@ -185,13 +185,7 @@ TEST_F(MenuFlightPlanTest, EveryTextOfTheWindowFitsItsBoxInBothOrientations) {
             start(size.Width, size.Height);
             plans = context->procedureManager();
         }
-        // The cockpit's own font, as the demo and the standard set-up choose it.
-        if (!std::filesystem::exists(home.path("media")))
-            std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
-        IniFile fontSettings;
-        fontSettings.setFromString("font = Ubuntu\\ (Regular)\n");
-        pm->loadFontSettingsFromIni(&fontSettings);
-        ASSERT_NE(pm->getFlexibleFont(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(useCockpitFont());
         build("NM", "kt");
         menu->showFlightPlanWindow();
         gui::IGUIFont* font = device->getGUIEnvironment()->getSkin()->getFont();

@@ -201,6 +201,22 @@ TEST_F(MenuRadiosTest, OpeningReadsTheReceiversBackAndATapOutsideAppliesLikeOk) 
     EXPECT_EQ(radios.sent, (std::vector<std::string>{"0 1 1090000000", "1 0 0"}));
 }
 
+// A message box that closes itself on its button (the log replay's notice)
+// leaves that button's click queued for the panels: the menu must compare the
+// gone caller with its own buttons and never ask it anything.
+TEST_F(MenuRadiosTest, TheQueuedClickOfAButtonThatIsGoneChangesNothing) {
+    FakeRadios radios(2);
+    context->sensorManager()->setActiveRadioManager(&radios);
+    menu->showRadioWindow();
+    radios.sent.clear();
+    gui::IGUIButton* gone = device->getGUIEnvironment()->addButton({0, 0, 10, 10});
+    const SEvent click = buttonClickEvent(gone);
+    gone->remove();
+    EXPECT_TRUE(menu->processEvent(click)) << "not the menu's";
+    EXPECT_TRUE(radios.sent.empty());
+    EXPECT_TRUE(menu->radioWindow()->isVisible());
+}
+
 TEST(GlideSlopePairing, RealLocalizersOfTheDemoRegionAndTheirGlideSlopes) {
     // Pairs of the standard channel plan, as the demo navaid source lists them.
     const std::pair<uint64_t, uint64_t> pairs[] = {

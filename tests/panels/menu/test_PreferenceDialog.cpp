@@ -290,6 +290,22 @@ TEST_F(PreferenceDialogTest, AScreenChangeRebuildsTheDialogWithItsBoxesAndWrites
     }
 }
 
+TEST_F(PreferenceDialogTest, TurnedToPortraitTheRebuiltDialogStandsInOneColumnWithItsBoxes) {
+    PreferenceDialog dialog(*host, true, false);
+    for (const char* id : {"cifr", "clighttiles", "caccept"}) tap(dialog, id);
+    // Landscape: the agreement stands beside the profiles.
+    EXPECT_LT(dialog.box("caccept")->getRelativePosition().UpperLeftCorner.Y, dialog.profileArea(4).UpperLeftCorner.Y);
+    host->portrait = true;
+    host->nextHousekeeping = 1;
+    ASSERT_TRUE(dialog.step());
+    EXPECT_EQ(checked(dialog), (Strings{"cifr", "clighttiles", "caccept"}));
+    // Portrait: everything of the right column lies below the last profile's description.
+    for (const char* id : {"cdark", "clight", "clighttiles", "caccept", "cremember"})
+        EXPECT_GT(dialog.box(id)->getRelativePosition().UpperLeftCorner.Y, dialog.profileArea(4).LowerRightCorner.Y)
+            << id;
+    EXPECT_FALSE(written());
+}
+
 TEST_F(PreferenceDialogTest, TheDeviceClosingEndsTheDialogWithoutStoringOrApplying) {
     PreferenceDialog dialog(*host, true, false);
     for (const char* id : {"cvfr", "cdark", "caccept"}) tap(dialog, id);
