@@ -174,8 +174,14 @@ struct Fixture {
 };
 
 Fixture& fixture(bool dense) {
-    static Fixture demo(false), withFixes(true);
-    return dense ? withFixes : demo;
+    // Each built on first use only: a benchmark of one tree pays for that one (the smoke run starts a
+    // process per argument set).
+    if (dense) {
+        static Fixture withFixes(true);
+        return withFixes;
+    }
+    static Fixture demo(false);
+    return demo;
 }
 
 std::string label(const benchmark::State& state) {

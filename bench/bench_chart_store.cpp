@@ -22,12 +22,15 @@
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
 #include "chart/store/IArea.h"
+#include "SmokeRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kElements = 100000;
+// The smoke run (one process per benchmark, each generating and indexing its own package) takes a
+// fifth: enough for the name search's 100 results, and the index build no longer fills the run.
+const int kElements = isBenchSmokeRun() ? 20000 : 100000;
 // A map view of about 60 x 40 NM around the first cluster's centre.
 const ChartPosition kViewNW{10.5, 47.6}, kViewSE{12.0, 46.9};
 const ChartPosition kCentre{11.25, 47.25};

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test of a build folder: ctest.sh <build folder> <parallel jobs> [command].
-# The command, when given, runs beside the serial tests at the lowest processor priority: the serial tests
-# take one core of the machine, and the command's processes take what the tests leave, without taking
-# time from them (a niced process gets a few percent of a core that a test wants). Its failure fails the run.
+# The command, when given, runs beside the tests on displays of their own and the serial tests, at the
+# lowest processor priority: those tests spend much of their time waiting for a program's window or a
+# replay's pace, and the serial ones take one core of the machine, so the command's processes take what
+# the tests leave, without taking time from them (a niced process gets a few percent of a core that a test
+# wants). Its failure fails the run.
 set -uo pipefail
 BUILD_DIR=$1
 JOBS=$2
@@ -62,12 +64,12 @@ status=0
 # One more test than processors among the light ones: now and then both of JOBS tests wait (a socket, a
 # thread, a time-out) and the processors idled; on two, a tenth of that phase went so.
 run "parallel tests" -j "$((JOBS + 1))" -LE '^(own-display|serial)$' --output-junit "$RESULTS/shared.xml" || status=1
-run "own-display tests" -j "$JOBS" -L '^own-display$' -LE '^serial$' --output-junit "$RESULTS/own-display.xml" || status=1
 beside=""
 if [[ -n $BESIDE_SERIAL ]]; then
   nice -n 19 bash -c "$BESIDE_SERIAL" &
   beside=$!
 fi
+run "own-display tests" -j "$JOBS" -L '^own-display$' -LE '^serial$' --output-junit "$RESULTS/own-display.xml" || status=1
 run "serial tests" -j 1 -L '^serial$' --output-junit "$RESULTS/serial.xml" || status=1
 if [[ -n $beside ]]; then wait "$beside" || status=1; fi
 stamp reruns "$RERUN_SECONDS"

@@ -71,16 +71,17 @@ phase "fuzz build and runs"
 [ "${TSAN:-1}" = 0 ] || bash scripts/tsan.sh build-tsan "$JOBS"
 phase "tsan build and run"
 
-# The tests, and each benchmark once (scripts/bench-smoke.sh: at most 300 s each). The serial tests run
-# one at a time and leave the other cores idle: the benchmarks run beside them, at the lowest priority and
-# on an X server of their own, so that no benchmark window covers a test's.
+# The tests, and each benchmark once (scripts/bench-smoke.sh: at most 300 s each). The tests on displays
+# of their own wait much for their programs' windows, and the serial tests run one at a time and leave the
+# other cores idle: the benchmarks run beside both, at the lowest priority and on an X server of their own,
+# so that no benchmark window covers a test's.
 # Drawing tests and benchmarks need an X server: a private Xvfb unless one is already given.
 # scripts/ctest.sh stamps its own phases (the parallel, own-display and serial tests, the reruns).
 BENCH_STEP=""
 if [ "${BENCH_SMOKE:-1}" != 0 ]; then
   BENCH_STEP='start=$SECONDS; status=0
 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash scripts/bench-smoke.sh "$BUILD_DIR" 300 "$JOBS" || status=1
-printf "bench smoke (beside the serial tests)\t%s\n" $((SECONDS - start)) >>"$QUARVEN_PHASES"
+printf "bench smoke (beside the last tests)\t%s\n" $((SECONDS - start)) >>"$QUARVEN_PHASES"
 exit $status'
 fi
 export BUILD_DIR JOBS

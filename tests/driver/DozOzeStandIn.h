@@ -56,7 +56,7 @@ public:
         return all;
     }
     int connections() const { return accepted; }
-    // When the last bytes left for the cockpit: its silence starts no earlier.
+    // When the last bytes set out for the cockpit: its silence starts no earlier.
     std::chrono::steady_clock::time_point lastSent() const {
         return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastSend.load()));
     }
@@ -81,12 +81,16 @@ private:
             }
             std::string out = dozOzePfbx(state);
             if (tick++ % 10 == 0) out += dozOzeFix(state, std::time(nullptr));
+            // Stamped before the send: the cockpit cannot have these bytes before that instant, while a stamp
+            // after it came late by however long this thread waited once the bytes were out (a silence
+            // measured from it once came to 3.999 s under load).
+            const auto sending = std::chrono::steady_clock::now().time_since_epoch().count();
             if (send(peer, out.data(), out.size(), MSG_NOSIGNAL) < 0) {
                 close(peer);
                 peer = -1;
                 continue;
             }
-            lastSend = std::chrono::steady_clock::now().time_since_epoch().count();
+            lastSend = sending;
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
             while (std::chrono::steady_clock::now() < until) {
                 pollfd p{peer, POLLIN, 0};
