@@ -356,6 +356,11 @@ TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
     tap(placeOf("weather airports"));
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWI"), 0);
+    // While the keyboard stands the dialog is lifted above it; Return puts the
+    // keyboard away and the dialog back where the scene reported its places.
+    before = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
+    ASSERT_NE(awaitNew("keyboard hidden", before), "") << transcript();
     before = lines().size();
     tap(placeOf("weather request"));
     const std::string page = awaitNew("weather page \\R", before, 60);
