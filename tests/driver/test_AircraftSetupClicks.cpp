@@ -27,8 +27,7 @@ namespace {
 class AircraftSetupClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         prepareStartedFolder(dir, "");
         dir.write("data/aircrafts.ini",
                   TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/tests/aircraft/data/first-start.ini"));

@@ -23,9 +23,7 @@ namespace {
 class CheckListClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The test command gives every test a display and installs xdotool: without them this is a fault of the set-up.
-        ASSERT_TRUE(haveDisplay()) << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        ASSERT_EQ(driverCommand("command -v xdotool > /dev/null 2>&1"), 0) << "xdotool is not installed (scripts/install-deps.sh)";
+        ASSERT_EQ(missingClickTools(), "");
         prepareStartedFolder(dir, "");
     }
     void TearDown() override {

@@ -60,8 +60,7 @@ struct Place {
 class CockpitClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         prepareStartedFolder(dir, "");
         // The demo page, its receiver on a free loopback port of this test.
         port = freeUdpPort();

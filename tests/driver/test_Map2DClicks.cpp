@@ -29,8 +29,7 @@ protected:
     static constexpr int kLeft = 700, kTop = 360, kWidth = 560, kHeight = 340;
 
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         // Drawn directly, with the panel manager's details view that a long-tap menu entry opens.
         run = start(QUARVEN_TEST_DRIVER,
                     {"--size", std::to_string(kWidth), std::to_string(kHeight), "Map2D", "direct", "0", sceneMode()},

@@ -27,8 +27,7 @@ namespace {
 class MenuWindowsClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         prepareStartedFolder(dir, "");
         port = freeUdpPort();
         ASSERT_TRUE(writeDemoPage(dir, port));

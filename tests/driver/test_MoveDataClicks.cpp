@@ -55,8 +55,7 @@ private:
 class MoveDataClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         const std::string account = files.write(
             "account.json", std::string("{\"accounts\": {\"") + kAccount + "\": [\"DataDemoAlps\"]}, \"passwords\": {\"" + kAccount +
                                 "\": \"" + kPassword + "\"}, \"info\": \"" + files.path("info") + "\"}");

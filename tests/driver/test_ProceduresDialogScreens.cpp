@@ -81,8 +81,7 @@ bool groundLike(Rgb c) { return c.r > c.b + 30 && c.r > 70; }
 class ProceduresDialogScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         prepareStartedFolder(dir, "");

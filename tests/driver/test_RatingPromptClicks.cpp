@@ -34,8 +34,7 @@ constexpr int kInitialWaitDays = 20;
 class RatingPromptClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         // The store page goes to a stand-in opener that only writes down its address.
         const std::string opener = bin.write(kDesktopOpener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" +
                                                                  bin.path("opened") + "\"\n");

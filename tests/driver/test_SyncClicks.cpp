@@ -24,8 +24,7 @@ const std::string kAircraftData = std::string(QUARVEN_SOURCE_DIR) + "/tests/airc
 class SyncClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (driverCommand("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         server = std::make_unique<AccountServer>(
             "", false, std::vector<std::string>{"--sync", files.write("sync.json", R"({"accounts": {"pilot-1": "right horse"}})")});
         ASSERT_TRUE(server->ready()) << server->log();
