@@ -236,6 +236,11 @@ private:
     // been steady for a few frames, and a picture without some widgets two
     // frames after they were hidden.
     void onFrame() {
+        // The panels drew this frame before the GUI: the window shows what they drew the frame
+        // before, so their texts are judged from that frame (a profile's names move in flight).
+        const bool page = !queue.empty() && queue.front().withPage && hidden.empty();
+        screen::Widget drawnBefore = std::move(pageNow);
+        pageNow = page ? tour::pageTree(scene.context) : screen::Widget();
         if (queue.empty()) return;
         Station& station = queue.front();
         ++frames;
@@ -252,12 +257,12 @@ private:
                 ++missed;
                 return next();
             }
-            if (steady < kSteadyFrames) return;
+            if (steady < kSteadyFrames || (station.withPage && drawnBefore.name.empty())) return;
             shown = tour::captureWindow(scene.device);
             tree = screen::Widget();
             tree.name = "screen";
             tree.rect = tree.drawn = shown.bounds();
-            if (station.withPage) tree.children.push_back(tour::pageTree(scene.context));
+            if (station.withPage) tree.children.push_back(std::move(drawnBefore));
             tree.children.push_back(tour::guiTree(scene.context));
             // Drawn after the GUI; over the page they must also keep off its primary instruments.
             for (screen::Widget& layer : tour::layers(scene.context)) tree.children.push_back(std::move(layer));
@@ -323,7 +328,7 @@ private:
     std::deque<Station> queue;
     int frames = 0, steady = 0, waited = 0;
     screen::Picture shown;
-    screen::Widget tree;
+    screen::Widget tree, pageNow;
     std::vector<const screen::Widget*> hidden;
 };
 

@@ -324,6 +324,12 @@ TEST(Contrast, ATextHalfUnderAWindowIsReadWhereItShows) {
     // The same value dim where it shows is named.
     picture.fill(Rect(178, 20, 188, 40), Rgb{0, 0, 200});
     EXPECT_EQ(screen::checkContrast(screenOf({panel, window}), picture, 4.5).size(), 1u);
+    // Under a window that leaves only a sliver of it (the edge of one glyph,
+    // blended into the ground), there is nothing to read and nothing to judge.
+    Widget wide = box("list", Rect(0, 0, 187, 100));
+    wide.opaque = wide.overlay = true;
+    picture.fill(Rect(187, 20, 190, 40), Rgb{100, 100, 180});
+    EXPECT_TRUE(screen::checkContrast(screenOf({panel, wide}), picture, 4.5).empty());
 }
 
 TEST(CoveredControls, ALayerOverAControlOfTheTopWindowIsNamed) {
