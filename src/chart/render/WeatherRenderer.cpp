@@ -82,16 +82,39 @@ void WeatherRenderer::drawSymbol(Symbol symbol, const irr::core::rect<int>& box,
     if (!c || box.getWidth() <= 0 || box.getHeight() <= 0) return;
     // Most of a symbol's square is transparent, and the software rasterizer
     // pays for every pixel of a quad: only the opaque part is drawn, grown by
-    // what filtering reads around it: at most two texels of the coarser mip
-    // level sampled, each up to two texels per pixel wide.
+    // what bilinear filtering of the unmipmapped pictures reads around a
+    // pixel's centre (one texel) and by a pixel more, for the pixels that the
+    // cut quad's edge leaves out.
     const float texelsPerPixel = std::max(float(c->size.Width) / float(box.getWidth()),
                                           float(c->size.Height) / float(box.getHeight()));
-    const float margin = std::ceil(4.0f * std::max(1.0f, texelsPerPixel)) + 1.0f;
+    const float margin = std::ceil(texelsPerPixel) + 2.0f;
     const float mx = margin / float(c->size.Width), my = margin / float(c->size.Height);
     const irr::core::rect<irr::f32> shown(
         std::max(0.0f, c->opaque.UpperLeftCorner.X - mx), std::max(0.0f, c->opaque.UpperLeftCorner.Y - my),
         std::min(1.0f, c->opaque.LowerRightCorner.X + mx), std::min(1.0f, c->opaque.LowerRightCorner.Y + my));
     canvas->drawStretchedPart(pictures->texture(), c->uv, box, clip, shown);
+}
+
+void WeatherRenderer::drawBarb(const TextureAtlas::Cell& c, irr::core::vector2d<int> station,
+                               irr::core::dimension2d<int> size, float rotation) {
+    if (size.Width <= 0 || size.Height <= 0) return;
+    // Only the columns that hold the barb's staff and flags, grown as a
+    // symbol's opaque part is (drawSymbol), and widened to whole pixels of the
+    // upright quad so that the cut quad keeps the whole one's scale: every
+    // pixel it covers is shaded as the whole quad shades it.
+    const float texelsPerPixel = float(c.size.Width) / float(size.Width);
+    const float margin = (std::ceil(texelsPerPixel) + 2.0f) / float(c.size.Width);
+    const float left = std::floor(std::max(0.0f, c.opaque.UpperLeftCorner.X - margin) * float(size.Width));
+    const float right = std::ceil(std::min(1.0f, c.opaque.LowerRightCorner.X + margin) * float(size.Width));
+    if (right <= left) return;
+    const float u = c.uv.getWidth() / float(size.Width);
+    const irr::core::rect<irr::f32> uv(c.uv.UpperLeftCorner.X + u * left, c.uv.UpperLeftCorner.Y,
+                                       c.uv.UpperLeftCorner.X + u * right, c.uv.LowerRightCorner.Y);
+    // The station stays at the middle of the whole quad's bottom edge.
+    const float pivotX = (0.5f * float(size.Width) - left) / (right - left);
+    canvas->drawPart(pictures->texture(), uv, station,
+                     irr::core::dimension2d<int>(static_cast<int>(right - left), size.Height), rotation,
+                     irr::core::vector2d<float>(pivotX, 1.0f));
 }
 
 void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::core::rect<int> const* clip) {
@@ -141,9 +164,8 @@ void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, ir
                                               (box.UpperLeftCorner.Y + box.LowerRightCorner.Y) / 2);
         const int barb = barbIndex(sky.windSpeed);
         if (const TextureAtlas::Cell* c = cell(kSymbols + barb))
-            canvas->drawPart(pictures->texture(), c->uv, centre,
-                             irr::core::dimension2d<int>(static_cast<int>(h * barbAspect), h),
-                             -(rotation + sky.windDirection), irr::core::vector2d<float>(0.5f, 1.0f));
+            drawBarb(*c, centre, irr::core::dimension2d<int>(static_cast<int>(h * barbAspect), h),
+                     -(rotation + sky.windDirection));
         if (barb == kAnySpeedBarb && font) {
             const double factor = look->units ? units::UnitConverter::speedFactors[look->units->defaultUnits[units::SPEED] * 5 +
                                                                                     units::KNOTS]

@@ -62,6 +62,9 @@ public:
 
 private:
     void drawSymbol(Symbol symbol, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
+    // The barb upright at size, turned by rotation (degrees, counter-clockwise) about its station.
+    void drawBarb(const TextureAtlas::Cell& c, irr::core::vector2d<int> station, irr::core::dimension2d<int> size,
+                  float rotation);
     void drawCeiling(int feet, bool low, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
     // The picture's cell, null (told once) when its file did not load.
     const TextureAtlas::Cell* cell(int picture);

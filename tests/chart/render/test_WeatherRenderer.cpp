@@ -9,6 +9,7 @@
 #include "gui/draw/FlexibleFont.h"
 #include "weather/decoding/Metar.h"
 
+#include <IImage.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,6 +65,19 @@ protected:
     std::string picture(const Draw& d) const {
         const std::string file = weather->pictureAt(d.source);
         return file.substr(file.find_last_of('/') + 1);
+    }
+    // The coordinates of the whole picture a draw took a part of, as the
+    // renderer's packing of the same files lays them out.
+    irr::core::rect<irr::f32> whole(const Draw& d) const {
+        std::vector<std::string> files;
+        for (const char* f : WeatherRenderer::kSymbolFiles) files.push_back(look().getPath(f));
+        for (const char* f : WeatherRenderer::kBarbFiles) files.push_back(look().getPath(f));
+        std::vector<TextureAtlas::Cell> cells;
+        if (irr::video::IImage* packed = TextureAtlas::pack(look().driver, files, cells)) packed->drop();
+        for (const TextureAtlas::Cell& c : cells)
+            if (c.present && c.uv.isRectCollided(d.source)) return c.uv;
+        ADD_FAILURE() << "no picture holds the draw's coordinates";
+        return {};
     }
     std::vector<std::string> symbols() const {
         std::vector<std::string> names;
@@ -168,8 +182,19 @@ TEST_F(WeatherRendererTest, TheBarbByWindSpeed) {
         EXPECT_EQ(picture(quads[0]), c.barb) << c.wind;
         EXPECT_EQ(quads[0].position, irr::core::vector2d<int>(130, 130)) << c.wind;
         EXPECT_EQ(quads[0].size.Height, 60) << c.wind;
-        EXPECT_EQ(quads[0].size.Width, 15) << c.wind; // the images' 1:4
-        EXPECT_EQ(quads[0].pivot, irr::core::vector2d<float>(0.5f, 1.0f)) << c.wind;
+        // The quad is cut to the barb's columns; the whole one it stands for
+        // keeps the images' 1:4 with the station at its bottom middle.
+        const irr::core::rect<irr::f32> cell = whole(quads[0]);
+        const float pixelsPerU = float(quads[0].size.Width) / quads[0].source.getWidth();
+        EXPECT_LT(quads[0].size.Width, 15) << c.wind << ": the transparent columns drawn";
+        EXPECT_NEAR(cell.getWidth() * pixelsPerU, 15.0f, 1e-3f) << c.wind;
+        EXPECT_NEAR(quads[0].pivot.X * float(quads[0].size.Width) +
+                        (quads[0].source.UpperLeftCorner.X - cell.UpperLeftCorner.X) * pixelsPerU,
+                    7.5f, 1e-3f)
+            << c.wind;
+        EXPECT_EQ(quads[0].pivot.Y, 1.0f) << c.wind;
+        EXPECT_EQ(quads[0].source.UpperLeftCorner.Y, cell.UpperLeftCorner.Y) << c.wind;
+        EXPECT_EQ(quads[0].source.LowerRightCorner.Y, cell.LowerRightCorner.Y) << c.wind;
         EXPECT_EQ(texts(), c.number.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.number})
             << c.wind;
         // The barb and its number lie under every symbol.

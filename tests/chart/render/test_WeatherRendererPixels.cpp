@@ -2,7 +2,8 @@
 // from the packed symbol texture, drawn in one batch, give the picture that
 // each symbol and barb drawn from its own file gives, callout by callout:
 // every symbol, the freezing tint, a callout cut at the clip and a small one
-// that reads coarser mipmap levels. Texts are left out here (the canvas's
+// whose quads keep a wider margin around the opaque texels. The packed
+// texture has no mipmaps. Texts are left out here (the canvas's
 // text batch has its own test).
 #include "RendererTestSupport.h"
 
@@ -103,7 +104,7 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
          nullptr,
          0,
          {{"media/fog.png", kWhite}, {"media/light_rain.png", kRed}, {"media/overcast.png", kWhite}}},
-        // Small: the coarser mipmap levels.
+        // Small: nearly four texels a pixel.
         {"LOWI 120920Z 18005KT 9999 FEW030 08/M02 Q1021",
          {120, 160, 146, 186},
          "media/wind5.png",
@@ -130,6 +131,14 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
         placed.push_back(c);
     }
     Drawer2D& drawer = *fakes->drawer;
+    // The packed symbols have no mipmaps, though the cockpit makes them for
+    // other textures (SetUp), and the driver's flag is left as it was.
+    ASSERT_NE(driver->findTexture(fakes->look.getPath("media/weather symbols").c_str()), nullptr);
+    EXPECT_FALSE(driver->findTexture(fakes->look.getPath("media/weather symbols").c_str())->hasMipMaps());
+    EXPECT_TRUE(driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS));
+    // The files alone as the packed texture holds them: the comparison is of
+    // the packing and the trimmed quads, not of the filtering.
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
 
     // Each picture from its own file, a draw each, as the symbols were drawn before they were packed.
     renderFrame(

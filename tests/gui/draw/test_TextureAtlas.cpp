@@ -125,6 +125,16 @@ TEST_F(TextureAtlasTest, TheAtlasTextureFindsItsCellsAndIsSharedByName) {
     EXPECT_EQ(atlas->cellAt(atlas->cell(0).uv), 0);
     EXPECT_EQ(atlas->cellAt(atlas->cell(2).uv), 2);
     EXPECT_EQ(atlas->cellAt(core::rect<f32>(0, 0, 1, 1)), -1);
+    // A part of a cell (a quad trimmed to the opaque texels) names its cell;
+    // a part reaching past the cell into the gutter names none.
+    const core::rect<f32> b = atlas->cell(2).uv;
+    const f32 du = b.getWidth() / 4.0f, dv = b.getHeight() / 16.0f;
+    EXPECT_EQ(atlas->cellAt(core::rect<f32>(b.UpperLeftCorner.X + du, b.UpperLeftCorner.Y + dv,
+                                            b.LowerRightCorner.X - du, b.LowerRightCorner.Y)),
+              2);
+    EXPECT_EQ(atlas->cellAt(core::rect<f32>(b.UpperLeftCorner.X, b.UpperLeftCorner.Y, b.LowerRightCorner.X + du,
+                                            b.LowerRightCorner.Y)),
+              -1);
     EXPECT_FALSE(atlas->cell(1).present);
     EXPECT_EQ(atlas->cellAt(atlas->cell(1).uv), -1) << "an absent cell is never found";
     // Made again (a renderer made anew): the same texture, not a second one.
