@@ -57,6 +57,16 @@ protected:
             },
             [this](const std::string& line) { logLines.push_back(line); }, std::move(recording));
     }
+    // A renderer of the fixture's reports, every element at 11.35 E, drawing on the canvas.
+    std::unique_ptr<WeatherRenderer> drawingOn(std::unique_ptr<ChartCanvas> on) {
+        return std::make_unique<WeatherRenderer>(
+            &look(), [this](long id) { return reports.count(id) ? reports[id].get() : nullptr; },
+            [](long, double& longitude) {
+                longitude = 11.35;
+                return true;
+            },
+            nullptr, std::move(on));
+    }
     // The report for element 1 at 11.35 E.
     void report(const std::string& text) {
         reports[1] = std::make_unique<Metar>(linesOf(text));
@@ -346,13 +356,8 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
     };
     auto noting = std::make_unique<NotingCanvas>(&look());
     NotingCanvas* seen = noting.get();
-    WeatherRenderer drawn(
-        &look(), [this](long id) { return reports.count(id) ? reports[id].get() : nullptr; },
-        [](long, double& longitude) {
-            longitude = 11.35;
-            return true;
-        },
-        nullptr, std::move(noting));
+    const std::unique_ptr<WeatherRenderer> renderer = drawingOn(std::move(noting));
+    WeatherRenderer& drawn = *renderer;
     report("LOWI 120920Z 09010KT 3000 -RA BKN025 08/M02 Q1021");
     look().drawer->setAnisotropy(16);
     RGDContent content;
@@ -403,13 +408,8 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
     const WeatherRenderer* self = nullptr;
     auto noting = std::make_unique<NotingCanvas>(&look(), &self);
     NotingCanvas* canvas = noting.get();
-    WeatherRenderer drawn(
-        &look(), [this](long id) { return reports.count(id) ? reports[id].get() : nullptr; },
-        [](long, double& longitude) {
-            longitude = 11.35;
-            return true;
-        },
-        nullptr, std::move(noting));
+    const std::unique_ptr<WeatherRenderer> renderer = drawingOn(std::move(noting));
+    WeatherRenderer& drawn = *renderer;
     self = &drawn;
     for (long id : {1, 2, 3})
         reports[id] = std::make_unique<Metar>(linesOf("LOWI 120920Z 09010KT 3000 -RA BKN025 08/M02 Q1021"));

@@ -70,6 +70,22 @@ protected:
         return all;
     }
 
+    // The placed callouts through the renderer, as the map hands them over:
+    // the frame (written as <name> under QUARVEN_TEST_FRAMES) and the engine draws it took.
+    std::vector<SColor> drawCallouts(const std::vector<RGDContent>& placed, const irr::core::rect<int>& clip,
+                                     const char* name, irr::u32& draws) {
+        renderFrame(
+            [&] {
+                const irr::u32 before = fakes->drawer->engineDrawCount();
+                for (const RGDContent& c : placed) weather->render(c, MapPass(), &clip);
+                weather->finishCallouts();
+                draws = fakes->drawer->engineDrawCount() - before;
+            },
+            kGround);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name);
+        return frame();
+    }
+
     const SColor kGround{0xff808080};
     std::unique_ptr<LookFakes> fakes;
     FlexibleFont* font = nullptr;
@@ -164,16 +180,7 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-alone.png");
 
     irr::u32 draws = 0;
-    renderFrame(
-        [&] {
-            const irr::u32 before = drawer.engineDrawCount();
-            for (const RGDContent& c : placed) weather->render(c, MapPass(), &clip);
-            weather->finishCallouts();
-            draws = drawer.engineDrawCount() - before;
-        },
-        kGround);
-    const std::vector<SColor> packed = frame();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-packed.png");
+    const std::vector<SColor> packed = drawCallouts(placed, clip, "weather-packed.png", draws);
 
     EXPECT_EQ(draws, 1u) << "every callout's barb and symbols in one draw";
     // The same picture; filtering at a picture's very edge may differ by a
@@ -331,16 +338,7 @@ TEST_F(WeatherRendererPixelTest, CalloutsOfOneSizeLookAsTheirMipmappedFilesInTwo
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-mipmapped.png");
 
     irr::u32 draws = 0;
-    renderFrame(
-        [&] {
-            const irr::u32 before = drawer.engineDrawCount();
-            for (const RGDContent& c : placed) weather->render(c, MapPass(), &clip);
-            weather->finishCallouts();
-            draws = drawer.engineDrawCount() - before;
-        },
-        kGround);
-    const std::vector<SColor> shrunk = frame();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-shrunk.png");
+    const std::vector<SColor> shrunk = drawCallouts(placed, clip, "weather-shrunk.png", draws);
 
     EXPECT_EQ(draws, 2u) << "the barbs in one draw, the symbols in another";
     // Callout by callout: the pixels it covers, the mean difference, and how
