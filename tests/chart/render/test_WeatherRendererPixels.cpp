@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -70,10 +71,20 @@ protected:
         return all;
     }
 
+    // Files the METAR under the next id and places its callout at box.
+    void place(const char* metar, const irr::core::rect<int>& box) {
+        const long id = long(placed.size());
+        reports[id] = std::make_unique<Metar>(splitReportText(metar));
+        RGDContent c;
+        c.kind = 1;
+        c.id = id;
+        c.placed = true;
+        c.rect = box;
+        placed.push_back(c);
+    }
     // The placed callouts through the renderer, as the map hands them over:
     // the frame (written as <name> under QUARVEN_TEST_FRAMES) and the engine draws it took.
-    std::vector<SColor> drawCallouts(const std::vector<RGDContent>& placed, const irr::core::rect<int>& clip,
-                                     const char* name, irr::u32& draws) {
+    std::vector<SColor> drawCallouts(const irr::core::rect<int>& clip, const char* name, irr::u32& draws) {
         renderFrame(
             [&] {
                 const irr::u32 before = fakes->drawer->engineDrawCount();
@@ -86,10 +97,27 @@ protected:
         return frame();
     }
 
+    // Each picture drawn by the drawer itself (drawAll), without anisotropic
+    // filtering as the callouts draw: the frame, written as <name> as drawCallouts writes it.
+    std::vector<SColor> drawAlone(const std::function<void(Drawer2D&)>& drawAll, const char* name) {
+        Drawer2D& drawer = *fakes->drawer;
+        renderFrame(
+            [&] {
+                const int anisotropy = drawer.getAnisotropy();
+                drawer.setAnisotropy(0);
+                drawAll(drawer);
+                drawer.setAnisotropy(anisotropy);
+            },
+            kGround);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name);
+        return frame();
+    }
+
     const SColor kGround{0xff808080};
     std::unique_ptr<LookFakes> fakes;
     FlexibleFont* font = nullptr;
     std::map<long, std::unique_ptr<Metar>> reports;
+    std::vector<RGDContent> placed;
     std::unique_ptr<WeatherRenderer> weather;
 };
 
@@ -137,17 +165,7 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
           {"media/snow.png", kWhite},
           {"media/broken.png", kWhite}}},
     };
-    std::vector<RGDContent> placed;
-    for (std::size_t i = 0; i < callouts.size(); ++i) {
-        reports[long(i)] = std::make_unique<Metar>(splitReportText(callouts[i].metar));
-        RGDContent c;
-        c.kind = 1;
-        c.id = long(i);
-        c.placed = true;
-        c.rect = callouts[i].box;
-        placed.push_back(c);
-    }
-    Drawer2D& drawer = *fakes->drawer;
+    for (const Callout& c : callouts) place(c.metar, c.box);
     // The packed symbols have no mipmaps, though the cockpit makes them for
     // other textures (SetUp), and the driver's flag is left as it was.
     ASSERT_NE(driver->findTexture(fakes->look.getPath("media/weather symbols").c_str()), nullptr);
@@ -158,10 +176,8 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
     driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
 
     // Each picture from its own file, a draw each, as the symbols were drawn before they were packed.
-    renderFrame(
-        [&] {
-            const int anisotropy = drawer.getAnisotropy();
-            drawer.setAnisotropy(0);
+    const std::vector<SColor> alone = drawAlone(
+        [&](Drawer2D& drawer) {
             for (const Callout& c : callouts) {
                 const int h = c.box.getHeight();
                 if (c.barb)
@@ -173,14 +189,11 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
                 }
                 drawer.setColor(kWhite);
             }
-            drawer.setAnisotropy(anisotropy);
         },
-        kGround);
-    const std::vector<SColor> alone = frame();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-alone.png");
+        "weather-alone.png");
 
     irr::u32 draws = 0;
-    const std::vector<SColor> packed = drawCallouts(placed, clip, "weather-packed.png", draws);
+    const std::vector<SColor> packed = drawCallouts(clip, "weather-packed.png", draws);
 
     EXPECT_EQ(draws, 1u) << "every callout's barb and symbols in one draw";
     // The same picture; filtering at a picture's very edge may differ by a
@@ -308,21 +321,9 @@ TEST_F(WeatherRendererPixelTest, CalloutsOfOneSizeLookAsTheirMipmappedFilesInTwo
         {"LOWI 120920Z 00000KT 9999 BKN070 08/M02 Q1021", {140, 170}, nullptr, 0,
          {"media/sun.png", "media/broken.png"}},
     };
-    std::vector<RGDContent> placed;
-    for (std::size_t i = 0; i < callouts.size(); ++i) {
-        reports[long(i)] = std::make_unique<Metar>(splitReportText(callouts[i].metar));
-        RGDContent c;
-        c.kind = 1;
-        c.id = long(i);
-        c.placed = true;
-        c.rect = irr::core::rect<int>(callouts[i].at, irr::core::dimension2d<int>(side, side));
-        placed.push_back(c);
-    }
-    Drawer2D& drawer = *fakes->drawer;
-    renderFrame(
-        [&] {
-            const int anisotropy = drawer.getAnisotropy();
-            drawer.setAnisotropy(0);
+    for (const OneSize& c : callouts) place(c.metar, irr::core::rect<int>(c.at, irr::core::dimension2d<int>(side, side)));
+    const std::vector<SColor> mipmapped = drawAlone(
+        [&](Drawer2D& drawer) {
             for (std::size_t i = 0; i < callouts.size(); ++i) {
                 const OneSize& c = callouts[i];
                 const irr::core::rect<int>& box = placed[i].rect;
@@ -331,14 +332,11 @@ TEST_F(WeatherRendererPixelTest, CalloutsOfOneSizeLookAsTheirMipmappedFilesInTwo
                                 -c.windFrom, irr::core::vector2d<float>(0.5f, 1.0f));
                 for (const char* file : c.symbols) drawer.draw(fakes->look.texture(file), box, &clip);
             }
-            drawer.setAnisotropy(anisotropy);
         },
-        kGround);
-    const std::vector<SColor> mipmapped = frame();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-mipmapped.png");
+        "weather-mipmapped.png");
 
     irr::u32 draws = 0;
-    const std::vector<SColor> shrunk = drawCallouts(placed, clip, "weather-shrunk.png", draws);
+    const std::vector<SColor> shrunk = drawCallouts(clip, "weather-shrunk.png", draws);
 
     EXPECT_EQ(draws, 2u) << "the barbs in one draw, the symbols in another";
     // Callout by callout: the pixels it covers, the mean difference, and how
