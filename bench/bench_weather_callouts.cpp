@@ -161,7 +161,7 @@ void BM_GLWeatherOnTheDemoMap(benchmark::State& state) {
     state.counters["cpu_ms_without_weather"] = benchmark::Counter(1000.0 * without);
     state.counters["cpu_ms_with_weather"] = benchmark::Counter(1000.0 * with / double(state.iterations()));
 }
-BENCHMARK(BM_GLWeatherOnTheDemoMap)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GLWeatherOnTheDemoMap)->UseManualTime()->Iterations(countOutsideSmokeRun(40, 1))->Unit(benchmark::kMillisecond);
 
 // The renderer's own work on the null driver (the reports' sky, the symbols
 // chosen, the ceiling figures fitted), without pixels.
