@@ -188,21 +188,25 @@ void WeatherRenderer::finishCallouts() {
     // nearest filtering, a quarter of bilinear filtering's reads, and the
     // barbs, which turn, bilinear at their own scale. That is two materials:
     // all barbs go first, then all symbols, which is the picture of drawing
-    // callout by callout unless a barb reaches into another callout.
+    // callout by callout unless a barb reaches into another callout. Then
+    // they go callout by callout, all bilinear, which at a texel a pixel
+    // shows the symbols as nearest filtering does.
     const irr::core::dimension2d<int> size = callouts.front().box.getSize();
     bool oneSize = true;
     for (const Callout& c : callouts) oneSize = oneSize && c.box.getSize() == size;
     const TextureAtlas* shrunk = oneSize ? fittedPictures(size) : nullptr;
+    if (shrunk && !drawnTexelForPixel(*shrunk, size)) shrunk = nullptr;
     // The map has no rotated mode: north is up, the top track is 0.
-    if (shrunk && drawnTexelForPixel(*shrunk, size) && !barbsReachOtherCallouts()) {
+    if (shrunk && !barbsReachOtherCallouts()) {
         from = shrunk;
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kBarbPart);
         canvas->setFiltering({false, false, 0});
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kSymbolPart);
-        from = pictures.get();
     } else {
+        if (shrunk) from = shrunk;
         for (const Callout& c : callouts) renderCurrentWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f);
     }
+    from = pictures.get();
     canvas->endBatch(batching);
     canvas->setFiltering(filtering);
     if (driver) driver->setViewPort(viewport);

@@ -372,9 +372,10 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
 
 // Callouts of one size take their pictures from a texture shrunk to it: the
 // symbols texel for pixel with nearest filtering, after every barb (bilinear,
-// as they turn). Callouts of mixed sizes, or a barb that may reach another
-// callout, keep the callout-by-callout order from the pictures at their own
-// size, bilinear. The drawer's filtering is put back either way.
+// as they turn); where a barb may reach another callout, callout by callout,
+// all bilinear. Callouts of mixed sizes, or larger than the pictures, take
+// the pictures at their own size, callout by callout, bilinear. The drawer's
+// filtering is put back either way.
 TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBarbs) {
     ASSERT_NE(look().drawer, nullptr);
     struct Noted {
@@ -417,13 +418,14 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
     struct Case {
         const char* what;
         Boxes boxes;
-        bool fitted;
+        bool fitted;  // from the shrunk pictures
+        bool grouped; // all barbs, then all symbols with nearest filtering
     };
     const Case cases[] = {
-        {"one size, apart", Boxes{{20, 20, 68, 68}, {200, 20, 248, 68}, {20, 200, 68, 248}}, true},
-        {"mixed sizes", Boxes{{20, 20, 68, 68}, {200, 20, 260, 80}, {20, 200, 68, 248}}, false},
-        {"a barb may reach a neighbour", Boxes{{20, 20, 68, 68}, {90, 20, 138, 68}, {20, 200, 68, 248}}, false},
-        {"larger than the pictures", Boxes{{20, 20, 120, 120}, {200, 20, 300, 120}}, false},
+        {"one size, apart", Boxes{{20, 20, 68, 68}, {200, 20, 248, 68}, {20, 200, 68, 248}}, true, true},
+        {"mixed sizes", Boxes{{20, 20, 68, 68}, {200, 20, 260, 80}, {20, 200, 68, 248}}, false, false},
+        {"a barb may reach a neighbour", Boxes{{20, 20, 68, 68}, {90, 20, 138, 68}, {20, 200, 68, 248}}, true, false},
+        {"larger than the pictures", Boxes{{20, 20, 120, 120}, {200, 20, 300, 120}}, false, false},
     };
     look().drawer->setFiltering(true, true, 16);
     for (const Case& c : cases) {
@@ -440,7 +442,7 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
         ASSERT_EQ(canvas->seen.size(), 5 * c.boxes.size()) << c.what;
         std::string order;
         for (const Noted& n : canvas->seen) order += n.kind;
-        if (c.fitted)
+        if (c.grouped)
             EXPECT_EQ(order, std::string(c.boxes.size(), 'b') + std::string(4 * c.boxes.size(), 's')) << c.what;
         else
             for (std::size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(order.substr(5 * i, 5), "bssss") << c.what;
@@ -448,7 +450,7 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
             EXPECT_FALSE(n.picture.empty()) << c.what << ": a draw from no weather picture";
             EXPECT_EQ(n.filtering.anisotropic, 0) << c.what;
             EXPECT_FALSE(n.filtering.trilinear) << c.what;
-            const bool nearest = c.fitted && n.kind == 's';
+            const bool nearest = c.grouped && n.kind == 's';
             EXPECT_EQ(n.filtering.bilinear, !nearest) << c.what << " " << n.kind;
             // The texture of the pictures shrunk to the callouts' size, or the one at their own size.
             const std::string shrunk = " " + std::to_string(n.box.Width) + "x" + std::to_string(n.box.Height);
