@@ -442,15 +442,25 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(6));
     }
 
+    // A long press on the map at the place: the finger is lifted once the map says it has held the press
+    // long enough (it times a press by the frames that handle it, which a busy machine spaces out).
+    void longPress(Place at) {
+        const size_t from = lines().size();
+        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " +
+                                std::to_string(at.y) + " mousedown 1"),
+                  0);
+        const std::string held = awaitNew("map press long", from, 30);
+        ASSERT_EQ(driverCommand("xdotool mouseup 1"), 0);
+        ASSERT_NE(held, "") << "the map never held the press long\n" << transcript();
+    }
     // A real long press on the airport and its menu entry open its details page; `from` is where the
     // scene's lines stood before the tap on the entry.
     void openDetailsOfInnsbruck(Place airport, size_t& from) {
         from = lines().size();
-        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                                std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(longPress(airport));
         ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Where the entry lies once the list has laid itself out.
+        ASSERT_NE(awaitNew("menu settled", from, 30), "") << transcript();
         from = lines().size();
         tap(lastPlace("menu entry LOWI"));
         ASSERT_NE(awaitNew("details open ", from, 30).find("LOWI"), std::string::npos) << transcript();
@@ -460,12 +470,10 @@ protected:
     // A long press on the place, then the menu entry whose line starts so.
     void chooseFromLongPress(Place airport, const std::string& entry, const std::function<void()>& beforeTap = {}) {
         size_t from = lines().size();
-        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                                std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(longPress(airport));
         ASSERT_NE(awaitNew(entry, from, 30), "") << transcript();
         // Where the entry lies once the list has laid itself out.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_NE(awaitNew("menu settled", from, 30), "") << transcript();
         from = lines().size();
         if (beforeTap) beforeTap();
         tap(lastPlace(entry));
@@ -595,9 +603,9 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     from = lines().size();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWS"), 0);
-    ASSERT_NE(awaitNew("selection row LOWS", from, 20), "") << transcript();
     // Each typed letter refills the list: its rows are taken once the last one has.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_NE(awaitNew("selection search LOWS", from, 30), "") << transcript();
+    ASSERT_NE(lastPlace("selection row LOWS").x, 0) << transcript();
     tap(lastPlace("selection row LOWS"));
     from = lines().size();
     tap(lastPlace("selection ok"));
@@ -1995,20 +2003,24 @@ TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
     ASSERT_NO_FATAL_FAILURE(drag(from, to, 12));
     // The map shows its buttons when it is sent somewhere.
     ASSERT_NE(awaitNew("map buttons shown", dragged), "") << transcript();
-    std::optional<cockpit_probes::WindowCapture> after;
+    std::optional<cockpit_probes::WindowCapture> after, lit;
     const auto red = [](cockpit_probes::Rgb c) { return c.r > 120 && c.g < 40 && c.b < 40; };
-    const bool moved = awaitCondition(
+    // The marked point's line blinks: it is looked for in every capture until one shows it lit, apart from
+    // the map's move, which the same capture need not show.
+    bool moved = false;
+    awaitCondition(
         [&] {
             after.emplace(capture());
-            return goldAtTheMapsCentre(*after) <= 2 && lastPlace("map point").x < airport.x - 20 &&
-                   after->count(to.x, area.getCenter().Y, 2, red) > 0;
+            if (!moved) moved = goldAtTheMapsCentre(*after) <= 2 && lastPlace("map point").x < airport.x - 20;
+            if (!lit && after->count(to.x, area.getCenter().Y, 2, red) > 0) lit.emplace(*after);
+            return moved && lit;
         },
         20);
     keep("profile-drag-before", *before);
-    keep("profile-drag-after", *after);
+    keep("profile-drag-after", lit ? *lit : *after);
     EXPECT_TRUE(moved) << goldAtTheMapsCentre(*after) << " gold pixels at the map's middle; the airport at "
-                       << lastPlace("map point").x << " after " << airport.x << "; red at the release: "
-                       << after->count(to.x, area.getCenter().Y, 2, red) << "\n" << transcript();
+                       << lastPlace("map point").x << " after " << airport.x << "\n" << transcript();
+    EXPECT_TRUE(lit) << "no capture showed the marked point's red line at the release\n" << transcript();
     EXPECT_EQ(before->count(to.x, area.getCenter().Y, 2, red), 0) << "no marked point before the drag";
 }
 

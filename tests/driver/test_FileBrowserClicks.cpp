@@ -20,8 +20,7 @@ namespace {
 class FileBrowserClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         tree = dir.path("tree");
         std::filesystem::create_directories(tree + "/sub");
         dir.write("tree/small.txt", std::string(5, 's'));

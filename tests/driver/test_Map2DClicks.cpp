@@ -53,6 +53,15 @@ protected:
     }
     // xdotool steps on the driver's window, pointer positions in its pixels.
     int pointer(const std::string& steps) { return driverCommand("xdotool " + steps); }
+    // A long press: the finger is lifted once the map says it has held the press long enough (it times a
+    // press by the frames that handle it, which a busy machine spaces out).
+    void longPress(int px, int py) {
+        const size_t from = driverLines(run).size();
+        ASSERT_EQ(pointer(at(px, py) + "mousedown 1"), 0);
+        const std::string held = awaitNewDriverLine(run, "press long", from, 30);
+        ASSERT_EQ(pointer("mouseup 1"), 0);
+        ASSERT_NE(held, "") << "the map never held the press long\n" << TempDir::read(run.outFile);
+    }
     std::string at(int px, int py) {
         return "mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.2 ";
     }
@@ -81,7 +90,7 @@ TEST_F(Map2DClicksTest, TapListsTheElementUnderIt) {
 }
 
 TEST_F(Map2DClicksTest, LongPressOffersTheElementAndItsEntryOpensTheDetails) {
-    ASSERT_EQ(pointer(at(x + 2, y + 1) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    ASSERT_NO_FATAL_FAILURE(longPress(x + 2, y + 1));
     std::string line = awaitDriverLine(run, "entry ", 20);
     int ex = 0, ey = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "entry %d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
@@ -114,7 +123,7 @@ protected:
     }
     // A long press at the window's point, then a tap on the menu's entry of the text.
     void chooseFromLongPress(int px, int py, const std::string& entry) {
-        ASSERT_EQ(pointer(at(px, py) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+        ASSERT_NO_FATAL_FAILURE(longPress(px, py));
         const std::string line = awaitDriverLine(run, "at " + entry + " @ ", 30);
         int ex = 0, ey = 0;
         ASSERT_EQ(std::sscanf(line.c_str() + entry.size() + 6, "%d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
@@ -171,7 +180,7 @@ TEST_F(Map2DClicksAirspaceTest, TapListsTheAirportFirstThenItsControlZoneAndLong
         << "an airport listed after an airspace:\n" << TempDir::read(run.outFile);
 
     // The long press's menu: title and subtitle of each, the airport's entry first.
-    ASSERT_EQ(pointer(at(x, y) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    ASSERT_NO_FATAL_FAILURE(longPress(x, y));
     const std::string zoneTitles = "menu Airspace CTR [SFC - 3400 MSL] | KMIC CTR";
     ASSERT_NE(awaitDriverLine(run, zoneTitles, 30), "") << TempDir::read(run.outFile);
     const std::vector<std::string> menu = linesBetween("entry ", "details");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/AcceptedPreferences.h"
+#include "support/ClickTools.h"
 #include "support/LoopbackLinks.h"
 #include "support/TempDir.h"
 
@@ -30,11 +31,6 @@
 #include <X11/Xlib.h>
 
 extern char** environ;
-
-inline bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 // The program with the given home: a link to the built program inside it, so
 // the home is that folder.
