@@ -618,7 +618,9 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     tap(lastPlace("details ok"));
     ASSERT_NE(awaitNew("details closed", from, 20), "") << transcript();
 
-    // The glide information field's ratio, typed.
+    // The glide information field's ratio, typed, once the overlay shows no box: a box over the field
+    // (the logbook's "Logging started") would take the tap as its dismissal.
+    ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
     from = lines().size();
     tap(lastPlace("glide at"));
     ASSERT_NE(awaitNew("glide dialog open", from, 20), "") << transcript();

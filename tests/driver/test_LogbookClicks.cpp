@@ -66,8 +66,9 @@ TEST_F(LogbookClicksTest, ALongPressOnARemarkTypedAndOkIsSaved) {
     ASSERT_EQ(driverCommand("xdotool mouseup 1"), 0);
     ASSERT_NE(opened, "") << TempDir::read(run.outFile);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 'Gusty'"), 0);
-    // Where OK stands once the text is in (the first key brought the on-screen keyboard and lifted the dialog).
-    const auto ok = awaitDriverPlace(run, "dialog text Gusty ok ", 20);
+    // Where OK stands once the text is in and the dialog stands still (the first key brought the on-screen
+    // keyboard, which lifts the dialog).
+    const auto ok = awaitDriverPlace(run, "dialog steady Gusty ok ", 30);
     ASSERT_GT(ok.first, 0) << TempDir::read(run.outFile);
     tap(ok, "0.2");
     ASSERT_NE(awaitDriverLine(run, "dialog closed", 20), "") << TempDir::read(run.outFile);
