@@ -23,6 +23,7 @@
 #include "support/LogFileWriter.h"
 #include "support/WindowClicks.h"
 
+#include <cstdio>
 #include <set>
 
 using namespace cockpit_probes;
@@ -114,7 +115,9 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
         << "the log ends before the flight did";
     std::set<uint32_t> updates;
     for (const LogFileWriter::Entry& e : index.entries) updates.insert(e.time);
-    EXPECT_GE(index.count, 3 * static_cast<int>(updates.size()))
+    std::printf("the log: %d records of %zu updates over %u ms\n", index.count, updates.size(),
+                index.entries.back().time - index.entries.front().time);
+    EXPECT_GE(index.count, 5 * static_cast<int>(updates.size()))
         << index.count << " records of " << updates.size() << " updates";
 
     // The moments come back in their order, each without the marking.
