@@ -214,20 +214,22 @@ TEST_F(CockpitClicksTest, ATapOnAGaugeReachesItAndLeavesTheMapAlone) {
     ASSERT_GT(panel("2D-Map").getWidth(), 0) << transcript();
     const size_t start = lines().size();
     // Every gauge but the lamp, whose sensor list would take the next taps, and the altimeter, whose
-    // setting window would (TheMenuBarReachesPageOneAndSetsTheAltimeter taps it); the compass on its right half.
+    // setting window would (TheMenuBarReachesPageOneAndSetsTheAltimeter taps it); the compass last, on its
+    // right half.
     for (const auto& [name, rect] : panels) {
-        if (name == "2D-Map" || name == "WarningLamp" || name == "Altimeter") continue;
+        if (name == "2D-Map" || name == "WarningLamp" || name == "Altimeter" || name == "Compass") continue;
         SCOPED_TRACE(name);
-        Place p = centreOf(rect);
-        if (name == "Compass") p.x += rect.getWidth() / 4;
-        tap(p);
+        tap(centreOf(rect));
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(awaitNew("map buttons shown", start, 1), "") << "the map took a tap beside it\n" << transcript();
-    // The compass marker now points where the tap was, a quarter turn from the top.
-    const std::string marker = awaitNew("compass marker ", start, 5);
+    const irr::core::rect<int> compass = panel("Compass");
+    ASSERT_GT(compass.getWidth(), 0) << transcript();
+    tap({centreOf(compass).x + compass.getWidth() / 4, centreOf(compass).y});
+    // The compass marker now points where the tap was, a quarter turn from the top. The program handles
+    // the taps in their order: once the last has reached the compass, the map has had the others.
+    const std::string marker = awaitNew("compass marker ", start, 30);
     ASSERT_NE(marker, "") << transcript();
     EXPECT_NE(std::stod(marker.substr(15)), 0.0) << transcript();
+    EXPECT_EQ(awaitNew("map buttons shown", start, 0), "") << "the map took a tap beside it\n" << transcript();
 
     // The map itself still takes its taps, and the lamp opens the sensor list.
     showMapButtons();
@@ -284,22 +286,21 @@ TEST_F(CockpitClicksTest, TheMenuBarReachesPageOneAndSetsTheAltimeter) {
 TEST_F(CockpitClicksTest, TheLockButtonShowsTheLockWhilePlusDoesNothing) {
     showMapButtons();
     const Place lock = placeOf("button Lock"), plus = placeOf("button +");
-    size_t before = lines().size();
-    tap(lock);
-    // Not only while the finger is on it: the button stays down after the tap.
-    EXPECT_NE(awaitNew("lock pressed 1", before), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(lastLine("lock pressed "), "lock pressed 1") << "the lock shows on its button\n" << transcript();
-    before = lines().size();
-    tap(plus);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(awaitNew("map span ", before, 1), "") << "locked: no zoom\n" << transcript();
-    before = lines().size();
-    tap(lock);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(lastLine("lock pressed "), "lock pressed 0") << transcript();
-    tap(plus);
-    EXPECT_NE(awaitNew("map span ", before), "") << "unlocked: + zooms in\n" << transcript();
+    ASSERT_NE(lastLine("map span "), "") << transcript();
+    const double span = std::stod(lastLine("map span ").substr(9));
+    // The lock, + while locked, the lock again and + unlocked. The program handles the taps in their order:
+    // once the last + has zoomed, it has had every tap before it.
+    const size_t before = lines().size();
+    for (const Place& p : {lock, plus, lock, plus}) tap(p);
+    const std::string zoomed = awaitNew("map span ", before, 30);
+    ASSERT_NE(zoomed, "") << "unlocked: + zooms in\n" << transcript();
+    EXPECT_NEAR(std::stod(zoomed.substr(9)), span * 0.5, span * 1e-3) << "locked: no zoom\n" << transcript();
+    // Not only while the finger is on it: the button stays down after the tap, until the next one.
+    std::vector<std::string> lockLines;
+    const std::vector<std::string> said = lines();
+    for (size_t i = before; i < said.size() && said[i] != zoomed; ++i)
+        if (said[i].rfind("lock pressed ", 0) == 0) lockLines.push_back(said[i]);
+    EXPECT_EQ(lockLines, (std::vector<std::string>{"lock pressed 1", "lock pressed 0"})) << transcript();
 }
 
 TEST_F(CockpitClicksTest, TheWheelScrollsTheMapOptionsForm) {
