@@ -724,16 +724,22 @@ TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithIt
             offer = line.substr(0, line.find(" RWY 26 Approach") + 16);
     ASSERT_FALSE(offer.empty()) << "no offer of runway 26\n" << transcript();
     tap(lastPlace(offer));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    // The preview: the magenta arrow at the threshold.
+    // The preview: the magenta arrow at the threshold, in a capture once the tapped offer has drawn it.
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_EQ(std::sscanf(lastLine("procedures rect previewBox ").c_str(), "procedures rect previewBox %d %d %d %d", &x1,
                           &y1, &x2, &y2),
               4);
-    const cockpit_probes::WindowCapture preview = capture();
     int arrow = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) arrow += cockpit_probes::near(preview.at(x, y), cockpit_probes::Rgb{255, 0, 255}, 40);
+    awaitCondition(
+        [&] {
+            const cockpit_probes::WindowCapture preview = capture();
+            arrow = 0;
+            for (int y = y1; y < y2; ++y)
+                for (int x = x1; x < x2; ++x)
+                    arrow += cockpit_probes::near(preview.at(x, y), cockpit_probes::Rgb{255, 0, 255}, 40);
+            return arrow > 50;
+        },
+        20);
     EXPECT_GT(arrow, 50) << "the preview's arrow";
     keep("cockpit-approach-offer");
 
@@ -750,20 +756,26 @@ TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithIt
     ASSERT_NE(awaitNew("approach closed", from, 20), "") << transcript();
     ASSERT_NE(awaitNew("procedures closed", from, 20), "") << transcript();
     EXPECT_NE(awaitNew("plan 1", from, 10), "") << "the approach is in the plan\n" << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    keep("cockpit-approach-circuit");
 
-    // The circuit in the course colour, its go-around in white dashes, where there were none.
-    const cockpit_probes::WindowCapture after = capture();
+    // The circuit in the course colour, its go-around in white dashes, where there were none: captured until
+    // the map has drawn them.
     const cockpit_probes::Rgb course{255, 64, 255}, dash{255, 255, 255};
     int magenta = 0, white = 0;
-    for (int y = map.UpperLeftCorner.Y; y < map.LowerRightCorner.Y; ++y)
-        for (int x = map.UpperLeftCorner.X; x < map.LowerRightCorner.X; ++x) {
-            if (cockpit_probes::near(after.at(x, y), course, 40) && !cockpit_probes::near(before.at(x, y), course, 40))
-                ++magenta;
-            if (cockpit_probes::near(after.at(x, y), dash, 20) && !cockpit_probes::near(before.at(x, y), dash, 60))
-                ++white;
-        }
+    awaitCondition(
+        [&] {
+            const cockpit_probes::WindowCapture after = capture();
+            magenta = white = 0;
+            for (int y = map.UpperLeftCorner.Y; y < map.LowerRightCorner.Y; ++y)
+                for (int x = map.UpperLeftCorner.X; x < map.LowerRightCorner.X; ++x) {
+                    if (cockpit_probes::near(after.at(x, y), course, 40) && !cockpit_probes::near(before.at(x, y), course, 40))
+                        ++magenta;
+                    if (cockpit_probes::near(after.at(x, y), dash, 20) && !cockpit_probes::near(before.at(x, y), dash, 60))
+                        ++white;
+                }
+            return magenta > 300 && white > 40;
+        },
+        30);
+    keep("cockpit-approach-circuit");
     EXPECT_GT(magenta, 300) << "the circuit";
     EXPECT_GT(white, 40) << "the dashed go-around";
 }
