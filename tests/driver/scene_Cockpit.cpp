@@ -24,7 +24,8 @@
 // <x> <y>", or "details closed", and "details weather <text>" with the
 // weather pane's text whenever it changes (lines joined by " | "); its selection window "selection open|closed"
 // with "selection field|ok <text> <x> <y>" and a line "selection row <text>
-// <x> <y>" per result, then "selection search <text>" whenever the search text changes. The glide information field: "glide button <text> <x>
+// <x> <y>" per result, then "selection search <text>" whenever the search text changes, and
+// TextEntryReporter's lines of the search box ("ready selection"). The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
 // dialog closed". "field ALTITUDE_AGL <text>" with the value text of the
 // page's height above ground field ("n/A" while the height is unknown).
@@ -360,6 +361,8 @@ private:
         // The search text after the rows it found: once it is said, the rows said last are its own.
         if (selecting) say(searchText, "selection search " + textOf(details->getSearchField()));
         else searchText.clear();
+        // "ready selection" once the search box takes keys.
+        textEntry.box(Environment, input, "selection", details->getSearchField());
     }
 
     // Says the line when it differs from the last one said for that thing, then the extra lines.

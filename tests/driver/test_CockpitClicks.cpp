@@ -600,7 +600,10 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     from = lines().size();
     tap(lastPlace("details button"));
     ASSERT_NE(awaitNew("selection open", from, 20), "") << transcript();
+    from = lines().size();
     tap(lastPlace("selection field"));
+    // Keys only once the box takes them: a key before the tap's own marking of the text is marked and replaced.
+    ASSERT_NE(awaitNew("ready selection", from, 30), "") << transcript();
     from = lines().size();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWS"), 0);

@@ -144,9 +144,9 @@ TEST_F(FileBrowserClicksTest, ANewFolderWithATypedNameIsEntered) {
     ASSERT_EQ(layout().count("dialog edit"), 1u);
     tapPart("dialog edit", false);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 flights"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The program takes the keys before the tap that follows them, whenever it gets to them.
     tapPart("dialog ok");
-    for (int i = 0; i < 50 && layout()["pwd"] != tree + "/flights"; ++i) {
+    for (int i = 0; i < 300 && layout()["pwd"] != tree + "/flights"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(layout()["pwd"], tree + "/flights");
