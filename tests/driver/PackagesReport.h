@@ -9,7 +9,8 @@
 // offered list (its first line of text); "packages state <n>" (the run's
 // state, 3 while downloading) and "packages progress <y>" (the top of the
 // progress box while it shows); "packages area <name> <x> <y>" for each area
-// button of the first-run chooser while it shows.
+// button of the first-run chooser while it shows, and "packages areas settled"
+// once those have stood still for two frames.
 #pragma once
 
 #include "DriverScenes.h"
@@ -97,6 +98,9 @@ public:
             areas += "packages area " + text.substr(0, open) + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\n";
         });
         if (areas != areaLines && !areas.empty()) driverSay("%s", areas.substr(0, areas.size() - 1).c_str());
+        // The chooser lays its buttons out over its first frames: once they have stood for two, they stay.
+        areaSteadyFrames = areas.empty() || areas != areaLines ? 0 : areaSteadyFrames + 1;
+        if (areaSteadyFrames == 2) driverSay("packages areas settled");
         areaLines = areas;
     }
 
@@ -126,5 +130,6 @@ private:
     }
 
     UpdateManager* packages;
+    int areaSteadyFrames = 0;
     std::string updatesLine, downloadLine, loginLine, focusLine, accountLine, passwordLine, rowLines, stateLine, progressLine, areaLines;
 };

@@ -180,6 +180,11 @@ protected:
         ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
     }
     std::string transcript() const { return TempDir::read(run.outFile); }
+    // Until the overlay shows no box: a box over the place of the next tap (the logbook's "Logging started"
+    // when the flight begins) would take the tap as its dismissal.
+    void awaitNoMessageBox() const {
+        ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
+    }
     // The menu button and the gear icon open the setup list.
     void openSetupList() {
         size_t before = lines().size();
@@ -440,7 +445,10 @@ protected:
             ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
         }
         ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
-        std::this_thread::sleep_for(std::chrono::seconds(6));
+        // The buttons go after their idle time: gone before the long press that follows, not in the middle of
+        // its menu, which their going closes.
+        ASSERT_TRUE(awaitCondition([&] { return lastLine("map buttons ") == "map buttons hidden"; }, 60))
+            << transcript();
     }
 
     // A long press on the map at the place: the finger is lifted once the map says it has held the press
@@ -597,9 +605,11 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     ASSERT_NO_FATAL_FAILURE(openDetailsOfInnsbruck(airport, from));
 
     // The name button opens the search; the field holds the airport's name, selected, so typing replaces it.
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     from = lines().size();
     tap(lastPlace("details button"));
     ASSERT_NE(awaitNew("selection open", from, 20), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     from = lines().size();
     tap(lastPlace("selection field"));
     // Keys only once the box takes them: a key before the tap's own marking of the text is marked and replaced.
@@ -622,9 +632,8 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     tap(lastPlace("details ok"));
     ASSERT_NE(awaitNew("details closed", from, 20), "") << transcript();
 
-    // The glide information field's ratio, typed, once the overlay shows no box: a box over the field
-    // (the logbook's "Logging started") would take the tap as its dismissal.
-    ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
+    // The glide information field's ratio, typed.
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     from = lines().size();
     tap(lastPlace("glide at"));
     ASSERT_NE(awaitNew("glide dialog open", from, 20), "") << transcript();
@@ -1821,6 +1830,8 @@ TEST_F(CockpitFirstRunTest, AnAreaOfTheChooserStartsItsDownload) {
     logIn();
     ASSERT_NE(awaitNew("packages area Europe ", 0, 60), "") << transcript() << server->log();
     EXPECT_EQ(awaitNew("packages area USA ", 0, 1), "") << "only areas the account holds whole\n" << transcript();
+    // Where the button stands once the chooser has laid itself out.
+    ASSERT_NE(awaitNew("packages areas settled", 0, 30), "") << transcript();
     keep("packages-chooser");
     size_t before = lines().size();
     tap(lastPlace("packages area Europe"));
@@ -2015,7 +2026,7 @@ TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
     const irr::core::rect<int> area = profileArea();
     // Low in the profile, where no message box of the overlay lies, once the overlay has none.
     const int y = area.UpperLeftCorner.Y + area.getHeight() * 3 / 4;
-    ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     const Place from{area.UpperLeftCorner.X + area.getWidth() / 5, y}, to{area.UpperLeftCorner.X + area.getWidth() * 3 / 5, y};
     const size_t dragged = lines().size();
     ASSERT_NO_FATAL_FAILURE(drag(from, to, 12));
