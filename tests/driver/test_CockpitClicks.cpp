@@ -710,7 +710,8 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     tap(lastPlace("procedures button bnext"));
     ASSERT_NE(awaitNew("procedures closed", before, 20), "") << transcript();
     EXPECT_NE(awaitNew("plan 1", before, 10), "") << "the direct-to is in the plan\n" << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Only the kept picture waits for the map to draw the course; the test's checks are done.
+    if (frames) std::this_thread::sleep_for(std::chrono::seconds(2));
     keep("cockpit-after-procedures-direct");
 }
 
