@@ -65,6 +65,42 @@ TEST_F(KeyboardLiftTest, TheDialogStandsAboveTheKeyboardAndItsOkTakesARealTap) {
     }
 }
 
+// A device may report a press with the buttons held before it (no left
+// button in its states): the finger is down all the same, the lifted dialog
+// stays under it until the release, and the tap reaches Ok.
+TEST_F(KeyboardLiftTest, APressReportedWithoutItsButtonStillHoldsTheLiftedDialog) {
+    constexpr int kBox = 9100, kOk = 9101, kCancel = 9102;
+    for (const irr::u32 states : {irr::u32(EMBSM_LEFT), irr::u32(0)}) {
+        gui::IGUIWindow* window = addInputDialog(env, L"", L"Name:", L"", true, true, kBox, kOk, kCancel);
+        gui::IGUIElement* box = window->getElementFromId(kBox, true);
+        box->setID(STRING_EDIT);
+        gui::IGUIElement* ok = window->getElementFromId(kOk, true);
+        const core::recti place = window->getAbsolutePosition();
+        tapOn(box);
+        clock.advance(0.3);
+        frame();
+        ASSERT_TRUE(router()->isInputShown()) << states;
+        ASSERT_NE(window->getAbsolutePosition(), place) << states << ": not lifted";
+        drainQueue();
+        const core::position2di p = ok->getAbsolutePosition().getCenter();
+        dialog_test::postMouse(device, EMIE_LMOUSE_PRESSED_DOWN, p.X, p.Y, states);
+        frame();
+        frame();
+        EXPECT_FALSE(router()->isInputShown()) << states;
+        EXPECT_TRUE(ok->getAbsolutePosition().isPointInside(p)) << states << ": Ok moved from under the finger";
+        text_input_test::releaseAt(device, p);
+        frame();
+        bool clicked = false;
+        for (const SEvent& e : drainQueue())
+            clicked |= e.EventType == EET_GUI_EVENT && e.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
+                       e.GUIEvent.Caller == ok;
+        EXPECT_TRUE(clicked) << states << ": the tap did not reach Ok";
+        EXPECT_EQ(window->getAbsolutePosition(), place) << states << ": not back down after the release";
+        window->getParent()->remove();
+        frame();
+    }
+}
+
 // A dialog that places itself is not moved back over its own placing, and a
 // closed dialog is let go.
 TEST_F(KeyboardLiftTest, ADialogClosedOrPlacedAnewWhileLiftedStaysAsItsOwnerLeftIt) {

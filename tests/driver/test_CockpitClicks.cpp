@@ -381,6 +381,29 @@ TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
     EXPECT_NE(awaitNew("weather closed", before), "") << transcript();
 }
 
+// While the keyboard stands for the airport box the dialog stands elsewhere.
+// A real tap on Close where the pilot sees it takes the focus off the box and
+// the keyboard goes at the press; the dialog must not move before the
+// release, or the tap closes nothing.
+TEST_F(CockpitWeatherTest, ATapOnTheLiftedDialogsCloseReachesIt) {
+    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+    size_t before = lines().size();
+    tap(placeOf("bar menu"));
+    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+    before = lines().size();
+    tap(placeOf("setup weather"));
+    ASSERT_NE(awaitNew("weather open", before), "") << transcript();
+    const Place lowered = placeOf("weather close");
+    before = lines().size();
+    tap(placeOf("weather airports"));
+    ASSERT_NE(awaitNew("weather close ", before), "") << "the dialog was not lifted\n" << transcript();
+    const Place lifted = placeOf("weather close");
+    ASSERT_NE(lifted.y, lowered.y) << transcript();
+    before = lines().size();
+    tap(lifted);
+    EXPECT_NE(awaitNew("weather closed", before), "") << "the tap on the lifted Close missed it\n" << transcript();
+}
+
 class CockpitDirectToTest : public CockpitClicksTest {
 protected:
     static constexpr double kAirportLongitude = 11.344, kAirportLatitude = 47.26;
