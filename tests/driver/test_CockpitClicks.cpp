@@ -355,11 +355,7 @@ TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
     tap(placeOf("weather airports"));
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWI"), 0);
-    // While the keyboard stands the dialog is lifted above it; Return puts the
-    // keyboard away and the dialog back where the scene reported its places.
-    before = lines().size();
-    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
-    ASSERT_NE(awaitNew("keyboard hidden", before), "") << transcript();
+    // While the keyboard stands the dialog's controls stand above it: Request is tapped where it stands then.
     before = lines().size();
     tap(placeOf("weather request"));
     const std::string page = awaitNew("weather page \\R", before, 60);
@@ -381,11 +377,11 @@ TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
     EXPECT_NE(awaitNew("weather closed", before), "") << transcript();
 }
 
-// While the keyboard stands for the airport box the dialog stands elsewhere.
+// While the keyboard stands for the airport box the dialog's controls stand elsewhere.
 // A real tap on Close where the pilot sees it takes the focus off the box and
 // the keyboard goes at the press; the dialog must not move before the
 // release, or the tap closes nothing.
-TEST_F(CockpitWeatherTest, ATapOnTheLiftedDialogsCloseReachesIt) {
+TEST_F(CockpitWeatherTest, ATapOnCloseWhileTheKeyboardStandsReachesIt) {
     ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
     size_t before = lines().size();
     tap(placeOf("bar menu"));
@@ -396,12 +392,12 @@ TEST_F(CockpitWeatherTest, ATapOnTheLiftedDialogsCloseReachesIt) {
     const Place lowered = placeOf("weather close");
     before = lines().size();
     tap(placeOf("weather airports"));
-    ASSERT_NE(awaitNew("weather close ", before), "") << "the dialog was not lifted\n" << transcript();
+    ASSERT_NE(awaitNew("weather close ", before), "") << "Close did not move for the keyboard\n" << transcript();
     const Place lifted = placeOf("weather close");
     ASSERT_NE(lifted.y, lowered.y) << transcript();
     before = lines().size();
     tap(lifted);
-    EXPECT_NE(awaitNew("weather closed", before), "") << "the tap on the lifted Close missed it\n" << transcript();
+    EXPECT_NE(awaitNew("weather closed", before), "") << "the tap on Close missed it\n" << transcript();
 }
 
 class CockpitDirectToTest : public CockpitClicksTest {
