@@ -11,11 +11,34 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <functional>
 #include <map>
 
 using namespace irr;
 
-class KeyboardLiftTest : public InputSystemTest {};
+class KeyboardLiftTest : public InputSystemTest {
+protected:
+    // A tap on the button held over two frames (`step` draws one), its press carrying `states`:
+    // whether the button stayed under the finger while it was down, and whether the click reached it.
+    struct HeldTap {
+        bool stayed = false, clicked = false;
+    };
+    HeldTap heldTap(gui::IGUIElement* button, const std::function<void()>& step, u32 states = EMBSM_LEFT) {
+        drainQueue();
+        const core::position2di p = button->getAbsolutePosition().getCenter();
+        dialog_test::postMouse(device, EMIE_LMOUSE_PRESSED_DOWN, p.X, p.Y, states);
+        step();
+        step();
+        HeldTap tap;
+        tap.stayed = button->getAbsolutePosition().isPointInside(p);
+        text_input_test::releaseAt(device, p);
+        step();
+        for (const SEvent& e : drainQueue())
+            tap.clicked |= e.EventType == EET_GUI_EVENT && e.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
+                           e.GUIEvent.Caller == button;
+        return tap;
+    }
+};
 
 TEST_F(KeyboardLiftTest, TheDialogStandsAboveTheKeyboardAndItsOkTakesARealTap) {
     const struct {
@@ -84,20 +107,10 @@ TEST_F(KeyboardLiftTest, APressReportedWithoutItsButtonStillHoldsTheLiftedDialog
         frame();
         ASSERT_TRUE(router()->isInputShown()) << states;
         ASSERT_NE(window->getAbsolutePosition(), place) << states << ": not lifted";
-        drainQueue();
-        const core::position2di p = ok->getAbsolutePosition().getCenter();
-        dialog_test::postMouse(device, EMIE_LMOUSE_PRESSED_DOWN, p.X, p.Y, states);
-        frame();
-        frame();
+        const HeldTap tap = heldTap(ok, [&] { frame(); }, states);
+        EXPECT_TRUE(tap.stayed) << states << ": Ok moved from under the finger";
+        EXPECT_TRUE(tap.clicked) << states << ": the tap did not reach Ok";
         EXPECT_FALSE(router()->isInputShown()) << states;
-        EXPECT_TRUE(ok->getAbsolutePosition().isPointInside(p)) << states << ": Ok moved from under the finger";
-        text_input_test::releaseAt(device, p);
-        frame();
-        bool clicked = false;
-        for (const SEvent& e : drainQueue())
-            clicked |= e.EventType == EET_GUI_EVENT && e.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
-                       e.GUIEvent.Caller == ok;
-        EXPECT_TRUE(clicked) << states << ": the tap did not reach Ok";
         EXPECT_EQ(window->getAbsolutePosition(), place) << states << ": not back down after the release";
         window->getParent()->remove();
         frame();
@@ -223,22 +236,11 @@ TEST_F(KeyboardLiftTest, TheWeatherDialogKeepsItsControlsClearOfTheKeyboard) {
             EXPECT_FALSE(r.isRectCollided(layoutKey)) << field << ": " << id << " under the layout key";
         }
         EXPECT_EQ(env->getFocus(), weather->getDialogElement(field)) << field;
-        drainQueue();
 
         // A tap on Close where it stands: the keyboard goes at the press, Close stays under the finger.
-        gui::IGUIElement* close = weather->getDialogElement("close");
-        const core::position2di p = close->getAbsolutePosition().getCenter();
-        text_input_test::pressAt(device, p);
-        programFrame();
-        programFrame();
-        EXPECT_TRUE(close->getAbsolutePosition().isPointInside(p)) << field << ": Close moved from under the finger";
-        text_input_test::releaseAt(device, p);
-        programFrame();
-        bool clicked = false;
-        for (const SEvent& e : drainQueue())
-            clicked |= e.EventType == EET_GUI_EVENT && e.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
-                       e.GUIEvent.Caller == close;
-        EXPECT_TRUE(clicked) << field << ": the tap did not reach Close";
+        const HeldTap tap = heldTap(weather->getDialogElement("close"), programFrame);
+        EXPECT_TRUE(tap.stayed) << field << ": Close moved from under the finger";
+        EXPECT_TRUE(tap.clicked) << field << ": the tap did not reach Close";
         programFrame();
         EXPECT_FALSE(router()->isInputShown()) << field;
         for (const char* id : controls)

@@ -336,6 +336,16 @@ protected:
         dir.write("data/config.ini",
                   "weatherServer = " + server.server() + "\nweatherCAFile = " + testcerts::caFile() + "\n" + config);
     }
+    // The bar's menu button, then the weather icon: the dialog opens.
+    void openWeatherDialog() {
+        ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+        size_t before = lines().size();
+        tap(placeOf("bar menu"));
+        ASSERT_NE(awaitNew("setup open", before), "") << transcript();
+        before = lines().size();
+        tap(placeOf("setup weather"));
+        ASSERT_NE(awaitNew("weather open", before), "") << transcript();
+    }
     static std::string demoReply(const char* name) {
         return TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/weather/" + name);
     }
@@ -343,19 +353,15 @@ protected:
 };
 
 TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
-    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
-    size_t before = lines().size();
-    tap(placeOf("bar menu"));
-    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
-    before = lines().size();
-    tap(placeOf("setup weather"));
-    ASSERT_NE(awaitNew("weather open", before), "") << transcript();
-    ASSERT_NE(awaitNew("weather page \\S0", before), "") << "the intro page\n" << transcript();
+    ASSERT_NO_FATAL_FAILURE(openWeatherDialog());
+    ASSERT_NE(awaitNew("weather page \\S0", 0), "") << "the intro page\n" << transcript();
 
+    size_t before = lines().size();
     tap(placeOf("weather airports"));
+    // While the keyboard stands the dialog's controls stand above it: Request is tapped where it stands then.
+    ASSERT_NE(awaitNew("weather request ", before), "") << "Request did not move for the keyboard\n" << transcript();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWI"), 0);
-    // While the keyboard stands the dialog's controls stand above it: Request is tapped where it stands then.
     before = lines().size();
     tap(placeOf("weather request"));
     const std::string page = awaitNew("weather page \\R", before, 60);
@@ -382,15 +388,9 @@ TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
 // the keyboard goes at the press; the dialog must not move before the
 // release, or the tap closes nothing.
 TEST_F(CockpitWeatherTest, ATapOnCloseWhileTheKeyboardStandsReachesIt) {
-    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
-    size_t before = lines().size();
-    tap(placeOf("bar menu"));
-    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
-    before = lines().size();
-    tap(placeOf("setup weather"));
-    ASSERT_NE(awaitNew("weather open", before), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(openWeatherDialog());
     const Place lowered = placeOf("weather close");
-    before = lines().size();
+    size_t before = lines().size();
     tap(placeOf("weather airports"));
     ASSERT_NE(awaitNew("weather close ", before), "") << "Close did not move for the keyboard\n" << transcript();
     const Place lifted = placeOf("weather close");
