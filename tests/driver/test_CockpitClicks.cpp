@@ -180,14 +180,19 @@ protected:
         ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
     }
     std::string transcript() const { return TempDir::read(run.outFile); }
-    // The menu button and the gear icon open the setup list.
-    void openSetupList() {
+    // The menu button, then the setup window's icon, which says `opens`.
+    void openFromSetup(const std::string& icon, const std::string& opens) {
         size_t before = lines().size();
         tap(placeOf("bar menu"));
         ASSERT_NE(awaitNew("setup open", before), "") << transcript();
         before = lines().size();
-        tap(placeOf("setup gear"));
-        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
+        tap(placeOf("setup " + icon));
+        ASSERT_NE(awaitNew(opens, before), "") << transcript();
+    }
+    // The menu button and the gear icon open the setup list.
+    void openSetupList() {
+        const size_t before = lines().size();
+        ASSERT_NO_FATAL_FAILURE(openFromSetup("gear", "setup list open"));
         ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
     }
     // "General Setup" of the setup list opens the settings form; its Cancel closes it.
@@ -339,12 +344,7 @@ protected:
     // The bar's menu button, then the weather icon: the dialog opens.
     void openWeatherDialog() {
         ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
-        size_t before = lines().size();
-        tap(placeOf("bar menu"));
-        ASSERT_NE(awaitNew("setup open", before), "") << transcript();
-        before = lines().size();
-        tap(placeOf("setup weather"));
-        ASSERT_NE(awaitNew("weather open", before), "") << transcript();
+        ASSERT_NO_FATAL_FAILURE(openFromSetup("weather", "weather open"));
     }
     static std::string demoReply(const char* name) {
         return TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/weather/" + name);
