@@ -46,7 +46,7 @@
 // open"; "cancel button" with "cancel at <x> <y>" while a Cancel button shows
 // (a settings form, a calibration screen), else "cancel button none";
 // the weather dialog "weather open|closed" with "weather airports|request|close
-// <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
+// <x> <y>" while open (again whenever one moves), and "weather page <HTI text>" (line ends as " | ")
 // whenever its page changes while it is open. The window of the pilot's own
 // chart elements and the element form as CustomElementsReport says them.
 #include "CustomElementsReport.h"
@@ -80,6 +80,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -316,13 +317,16 @@ private:
     template <class Place>
     void sayWeather(const Place& place) {
         const bool open = weather->isDialogOpen();
-        say(weatherLine, open ? "weather open" : "weather closed", [&] {
-            if (!open) return;
-            place("weather airports", weather->getDialogElement("airportEdit"));
-            place("weather request", weather->getDialogElement("searchAirports"));
-            place("weather close", weather->getDialogElement("close"));
-        });
+        say(weatherLine, open ? "weather open" : "weather closed", [&] { weatherPlaces.clear(); });
         if (!open) return;
+        // Again whenever they move: the dialog stands lifted while the on-screen keyboard shows.
+        for (const auto& [what, id] : {std::pair{"weather airports", "airportEdit"},
+                                       std::pair{"weather request", "searchAirports"}, std::pair{"weather close", "close"}}) {
+            gui::IGUIElement* e = weather->getDialogElement(id);
+            if (!e || weatherPlaces[what] == e->getAbsolutePosition().getCenter()) continue;
+            weatherPlaces[what] = e->getAbsolutePosition().getCenter();
+            place(what, e);
+        }
         std::string page = weather->getPage();
         for (size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', at)) page.replace(at, 1, " | ");
         say(weatherPage, "weather page " + page);
@@ -403,6 +407,7 @@ private:
     std::string detailsState, weatherText, selection, resultRows, searchText, glideButton, glideDialog, aglField;
     std::string checklistLine;
     std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;
+    std::map<std::string, core::position2di> weatherPlaces;
     std::string setupListLine, setupEntries, cancelLine;
 
 public:

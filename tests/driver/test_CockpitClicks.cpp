@@ -185,14 +185,19 @@ protected:
     void awaitNoMessageBox() const {
         ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
     }
-    // The menu button and the gear icon open the setup list.
-    void openSetupList() {
+    // The menu button, then the setup window's icon, which says `opens`.
+    void openFromSetup(const std::string& icon, const std::string& opens) {
         size_t before = lines().size();
         tap(placeOf("bar menu"));
         ASSERT_NE(awaitNew("setup open", before), "") << transcript();
         before = lines().size();
-        tap(placeOf("setup gear"));
-        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
+        tap(placeOf("setup " + icon));
+        ASSERT_NE(awaitNew(opens, before), "") << transcript();
+    }
+    // The menu button and the gear icon open the setup list.
+    void openSetupList() {
+        const size_t before = lines().size();
+        ASSERT_NO_FATAL_FAILURE(openFromSetup("gear", "setup list open"));
         ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
     }
     // "General Setup" of the setup list opens the settings form; its Cancel closes it.
@@ -342,6 +347,11 @@ protected:
         dir.write("data/config.ini",
                   "weatherServer = " + server.server() + "\nweatherCAFile = " + testcerts::caFile() + "\n" + config);
     }
+    // The bar's menu button, then the weather icon: the dialog opens.
+    void openWeatherDialog() {
+        ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+        ASSERT_NO_FATAL_FAILURE(openFromSetup("weather", "weather open"));
+    }
     static std::string demoReply(const char* name) {
         return TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/weather/" + name);
     }
@@ -349,23 +359,15 @@ protected:
 };
 
 TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
-    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
-    size_t before = lines().size();
-    tap(placeOf("bar menu"));
-    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
-    before = lines().size();
-    tap(placeOf("setup weather"));
-    ASSERT_NE(awaitNew("weather open", before), "") << transcript();
-    ASSERT_NE(awaitNew("weather page \\S0", before), "") << "the intro page\n" << transcript();
+    ASSERT_NO_FATAL_FAILURE(openWeatherDialog());
+    ASSERT_NE(awaitNew("weather page \\S0", 0), "") << "the intro page\n" << transcript();
 
+    size_t before = lines().size();
     tap(placeOf("weather airports"));
+    // While the keyboard stands the dialog's controls stand above it: Request is tapped where it stands then.
+    ASSERT_NE(awaitNew("weather request ", before), "") << "Request did not move for the keyboard\n" << transcript();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWI"), 0);
-    // While the keyboard stands the dialog is lifted above it; Return puts the
-    // keyboard away and the dialog back where the scene reported its places.
-    before = lines().size();
-    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
-    ASSERT_NE(awaitNew("keyboard hidden", before), "") << transcript();
     before = lines().size();
     tap(placeOf("weather request"));
     const std::string page = awaitNew("weather page \\R", before, 60);
@@ -385,6 +387,23 @@ TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
     before = lines().size();
     tap(placeOf("weather close"));
     EXPECT_NE(awaitNew("weather closed", before), "") << transcript();
+}
+
+// While the keyboard stands for the airport box the dialog's controls stand elsewhere.
+// A real tap on Close where the pilot sees it takes the focus off the box and
+// the keyboard goes at the press; the dialog must not move before the
+// release, or the tap closes nothing.
+TEST_F(CockpitWeatherTest, ATapOnCloseWhileTheKeyboardStandsReachesIt) {
+    ASSERT_NO_FATAL_FAILURE(openWeatherDialog());
+    const Place lowered = placeOf("weather close");
+    size_t before = lines().size();
+    tap(placeOf("weather airports"));
+    ASSERT_NE(awaitNew("weather close ", before), "") << "Close did not move for the keyboard\n" << transcript();
+    const Place lifted = placeOf("weather close");
+    ASSERT_NE(lifted.y, lowered.y) << transcript();
+    before = lines().size();
+    tap(lifted);
+    EXPECT_NE(awaitNew("weather closed", before), "") << "the tap on Close missed it\n" << transcript();
 }
 
 class CockpitDirectToTest : public CockpitClicksTest {

@@ -111,7 +111,8 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "custom-elements", "menu-general-setup", "menu-radios", "menu-forwarding",
                                 "menu-playback", "glide-page", "menu-weather-keyboard", "fusion-gnss-source",
                                 "fusion-gyro-calibration", "no-data", "procedures", "procedure-holding",
-                                "procedure-intercept", "procedure-approach"};
+                                "procedure-intercept", "procedure-approach", "fusion-calibration-prompt",
+                                "installation-calibration"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";
@@ -128,7 +129,8 @@ void tour(const std::string& orientation, unsigned width, unsigned height) {
     std::string out, err;
     const int code = runToEnd(QUARVEN_TEST_DRIVER,
                               {"--full", "--home", home.path(""), "--size", std::to_string(width),
-                               std::to_string(height), "--timeout", "240", "Tour", QUARVEN_TOUR_FOLDER, orientation},
+                               std::to_string(height), "--timeout", "240", "Tour", QUARVEN_TOUR_FOLDER, orientation,
+                               std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"},
                               env, home, &out, &err, 260);
     kill(sender.pid, SIGTERM);
     waitFor(sender, 10);
