@@ -100,16 +100,21 @@ double processPerFrame(DemoMapPage& page, int frames, double& flight) {
     return (processSeconds() - start) / frames;
 }
 
+// The page's terrain manager over the demo terrain; null, with the benchmark skipped, without either.
+TerrainManager* demoTerrainOf(benchmark::State& state, const DemoMapPage& page, bool imported) {
+    if (!pageReady(state, page)) return nullptr;
+    TerrainManager* terrain = page.context->terrainManager();
+    if (imported && terrain) return terrain;
+    state.SkipWithError("the demo terrain could not be installed");
+    return nullptr;
+}
+
 void BM_Map3DPageDemoFlight(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     bool imported = false;
     DemoMapPage page([&](Context* context) { installDemoTerrain(context, imported); });
-    if (!pageReady(state, page)) return;
-    TerrainManager* terrain = page.context->terrainManager();
-    if (!imported || !terrain) {
-        state.SkipWithError("the demo terrain could not be installed");
-        return;
-    }
+    TerrainManager* terrain = demoTerrainOf(state, page, imported);
+    if (!terrain) return;
     PanelManager* panels = page.context->panelManager();
     double flight = 0.0;
     // Textures, shaders, the map's first tiles and the first terrain meshes.
@@ -234,12 +239,8 @@ void BM_Map3DCapture(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     bool imported = false;
     DemoMapPage page([&](Context* context) { installDemoTerrain(context, imported); });
-    if (!pageReady(state, page)) return;
-    TerrainManager* terrain = page.context->terrainManager();
-    if (!imported || !terrain) {
-        state.SkipWithError("the demo terrain could not be installed");
-        return;
-    }
+    TerrainManager* terrain = demoTerrainOf(state, page, imported);
+    if (!terrain) return;
     showPage(page, 2);
     int written = 0;
     for (auto _ : state) {
