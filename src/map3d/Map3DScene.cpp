@@ -165,9 +165,7 @@ void Map3D::renderTerrain() {
     // The near terrain first, writing its depth; then the wide terrain on the
     // far plane, so that it fills only the pixels the near terrain left and
     // none of its pixels is shaded under the near terrain.
-    driver->setAllowZWriteOnTransparent(true);
     drawMeshNode(terrainNode, terrainMeshPosition, 0.0f);
-    driver->setAllowZWriteOnTransparent(false);
     const core::matrix4 projection = driver->getTransform(video::ETS_PROJECTION);
     driver->setTransform(video::ETS_PROJECTION, map3d::onFarPlane(projection));
     drawMeshNode(wideTerrainNode, wideTerrainMeshPosition, 0.0f);
