@@ -40,6 +40,7 @@
 #include "terrain/TerrainManager.h"
 #include "map3d/Map3DFrameMath.h"
 #include "util/angles.h"
+#include "util/timing.h"
 #include "util/units.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -97,16 +100,21 @@ double processPerFrame(DemoMapPage& page, int frames, double& flight) {
     return (processSeconds() - start) / frames;
 }
 
+// The page's terrain manager over the demo terrain; null, with the benchmark skipped, without either.
+TerrainManager* demoTerrainOf(benchmark::State& state, const DemoMapPage& page, bool imported) {
+    if (!pageReady(state, page)) return nullptr;
+    TerrainManager* terrain = page.context->terrainManager();
+    if (imported && terrain) return terrain;
+    state.SkipWithError("the demo terrain could not be installed");
+    return nullptr;
+}
+
 void BM_Map3DPageDemoFlight(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     bool imported = false;
     DemoMapPage page([&](Context* context) { installDemoTerrain(context, imported); });
-    if (!pageReady(state, page)) return;
-    TerrainManager* terrain = page.context->terrainManager();
-    if (!imported || !terrain) {
-        state.SkipWithError("the demo terrain could not be installed");
-        return;
-    }
+    TerrainManager* terrain = demoTerrainOf(state, page, imported);
+    if (!terrain) return;
     PanelManager* panels = page.context->panelManager();
     double flight = 0.0;
     // Textures, shaders, the map's first tiles and the first terrain meshes.
@@ -194,6 +202,83 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     state.SetLabel("counters: process CPU per frame, the flight's frames and main-thread shares");
 }
 BENCHMARK(BM_Map3DPageDemoFlight)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The back buffer as a picture, bottom row last (OpenGL reads from the bottom).
+bool writeBackBuffer(irr::video::IVideoDriver* driver, irr::u32 w, irr::u32 h, const std::string& path) {
+    using Fn = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    static const Fn readPixels = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glReadPixels"));
+    if (!readPixels) return false;
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    constexpr unsigned kRGBA = 0x1908, kUnsignedByte = 0x1401;
+    readPixels(0, 0, int(w), int(h), kRGBA, kUnsignedByte, rgba.data());
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
+    for (irr::u32 y = 0; y < h; ++y)
+        for (irr::u32 x = 0; x < w; ++x) {
+            const unsigned char* p = &rgba[(size_t(h - 1 - y) * w + x) * 4];
+            image->setPixel(x, y, irr::video::SColor(255, p[0], p[1], p[2]));
+        }
+    const bool ok = driver->writeImageToFile(image, path.c_str());
+    image->drop();
+    return ok;
+}
+
+// Pictures of the demo's 3D page to compare a change of its drawing with:
+// with QUARVEN_MAP3D_CAPTURE=<prefix>, the page at 0, 20 and 40 s into the
+// demo flight, once the terrain meshes of the spot have stopped changing and
+// at the same second of the terrain light's 40 s turn, written as
+// <prefix>-<second>s.png. Without the variable it draws nothing.
+//   QUARVEN_MAP3D_CAPTURE=/tmp/before LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset"
+//     quarven_bench --benchmark_filter=Map3DCapture    (one command line)
+void BM_Map3DCapture(benchmark::State& state) {
+    const char* prefix = std::getenv("QUARVEN_MAP3D_CAPTURE");
+    if (!prefix || !*prefix) {
+        for (auto _ : state) {}
+        state.SetLabel("set QUARVEN_MAP3D_CAPTURE to a file prefix to capture the page");
+        return;
+    }
+    if (!haveDisplay(state)) return;
+    bool imported = false;
+    DemoMapPage page([&](Context* context) { installDemoTerrain(context, imported); });
+    TerrainManager* terrain = demoTerrainOf(state, page, imported);
+    if (!terrain) return;
+    showPage(page, 2);
+    int written = 0;
+    for (auto _ : state) {
+        for (int second : {0, 20, 40}) {
+            // Frames at the spot until both meshes have stood for two seconds.
+            irr::scene::IMesh *nearMesh = nullptr, *wideMesh = nullptr;
+            auto since = Clock::now();
+            const auto start = Clock::now();
+            while (Clock::now() - since < std::chrono::seconds(2) && Clock::now() - start < std::chrono::seconds(90)) {
+                flyTo(*page.sensor, second);
+                page.draw();
+                finishDrawing();
+                if (terrain->getActiveMesh() != nearMesh || terrain->getActiveWideMesh() != wideMesh || !nearMesh) {
+                    nearMesh = terrain->getActiveMesh(), wideMesh = terrain->getActiveWideMesh();
+                    since = Clock::now();
+                }
+            }
+            // The light turns once in 40 s of the process clock: the picture at its 10th second.
+            while (std::fmod(getSecs(), 40.0) < 9.0 || std::fmod(getSecs(), 40.0) > 9.7) {
+                flyTo(*page.sensor, second);
+                page.draw();
+                finishDrawing();
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(10.0 - std::fmod(getSecs(), 40.0)));
+            flyTo(*page.sensor, second);
+            beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
+            page.driver->setViewPort(irr::core::rect<irr::s32>(0, 0, DemoMapPage::kWidth, DemoMapPage::kHeight));
+            page.context->panelManager()->Render();
+            finishDrawing();
+            written += writeBackBuffer(page.driver, DemoMapPage::kWidth, DemoMapPage::kHeight,
+                                       std::string(prefix) + "-" + std::to_string(second) + "s.png");
+            page.driver->endScene();
+        }
+    }
+    state.counters["pictures"] = benchmark::Counter(written);
+    if (written != 3) state.SkipWithError("a picture could not be written");
+}
+BENCHMARK(BM_Map3DCapture)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Map3DWalkAndLabels(benchmark::State& state) {
     if (!haveDisplay(state)) return;

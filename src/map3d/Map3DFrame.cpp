@@ -268,20 +268,29 @@ void Map3D::renderTerrainPasses(TerrainManager* terrain) {
     }
     near = near && terrainNode && shown;
     const core::matrix4 viewMatrix = camera->getViewMatrix();
+    const core::matrix4& projection = camera->getProjectionMatrix();
+    // The frame loop clears colour only: depth left from the last frame's
+    // models would hide terrain, and the wide pass needs to see where the near
+    // terrain drew this frame.
+    driver->clearZBuffer();
+    // The near terrain first, writing its depth, so that the wide terrain's
+    // pixels under it fail the depth test before they are shaded.
+    if (near) {
+        driver->setTransform(video::ETS_VIEW, viewMatrix);
+        driver->setTransform(video::ETS_PROJECTION, projection);
+        drawTerrainNode(terrainNode, terrainMeshPosition);
+    }
     if (wide) {
-        // A tenth of every eye distance: the same picture, with the far terrain inside the far plane.
+        // A tenth of every eye distance, each point put on the far plane: the
+        // wide terrain fills only what the near terrain left, whatever its distance.
         core::matrix4 scaled;
         scaled.setScale(0.1f);
         driver->setTransform(video::ETS_VIEW, viewMatrix * scaled);
-        driver->setTransform(video::ETS_PROJECTION, camera->getProjectionMatrix());
+        driver->setTransform(video::ETS_PROJECTION, map3d::onFarPlane(projection));
         drawTerrainNode(wideTerrainNode, wideTerrainMeshPosition);
-        driver->setTransform(video::ETS_VIEW, viewMatrix);
     }
-    if (near) {
-        driver->setTransform(video::ETS_VIEW, viewMatrix);
-        driver->setTransform(video::ETS_PROJECTION, camera->getProjectionMatrix());
-        drawTerrainNode(terrainNode, terrainMeshPosition);
-    }
+    driver->setTransform(video::ETS_VIEW, viewMatrix);
+    driver->setTransform(video::ETS_PROJECTION, projection);
 }
 
 void Map3D::drawTerrainNode(scene::IMeshSceneNode* node, const ChartPosition& meshPosition) {

@@ -99,4 +99,11 @@ bool buttonsIdle(unsigned int now, unsigned int lastInteraction) {
     return TimeDiff(now, lastInteraction) > kButtonsIdleMs;
 }
 
+irr::core::matrix4 onFarPlane(const irr::core::matrix4& projection) {
+    // Column-major: element 4 * column + row; row 2 makes clip z, row 3 clip w.
+    irr::core::matrix4 m = projection;
+    for (int column = 0; column < 4; ++column) m[4 * column + 2] = m[4 * column + 3];
+    return m;
+}
+
 } // namespace map3d

@@ -8,6 +8,7 @@
 #include "util/ChartPosition.h"
 
 #include <SColor.h>
+#include <matrix4.h>
 #include <vector3d.h>
 
 #include <optional>
@@ -67,6 +68,12 @@ std::optional<float> deviationOffset(double amplitude90, double amplitude150, do
 // The field of view (radians) of a zoom step: 70 degrees less 10 per step.
 float zoomFieldOfView(double step);
 constexpr float kCockpitFieldOfView = 1.22173f; // 70 degrees
+
+// The projection with every point's depth on the far plane (clip z equal to
+// clip w) and its place on the screen unchanged: the wide terrain drawn with
+// it after the near terrain, depth tested but unwritten, fills only what the
+// near terrain left empty and is never cut off by the far plane.
+irr::core::matrix4 onFarPlane(const irr::core::matrix4& projection);
 
 // The panel buttons hide this long (ms) after the last interaction.
 constexpr int kButtonsIdleMs = 3000;

@@ -6,6 +6,7 @@
 #include "chart/render/Map3DElementWalk.h"
 #include "chart/store/IChartElementSource.h"
 #include "gui/draw/EngineCompat.h"
+#include "map3d/Map3DFrameMath.h"
 #include "map3d/ProcedureBoxes.h"
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
@@ -117,9 +118,10 @@ void Map3D::buildWideTerrainNode(scene::IMesh* mesh, const ChartPosition& meshPo
     if (!mesh) return;
     wideTerrainNode = addModelNode(mesh);
     setTerrainNodeMaterial(wideTerrainNode, mesh);
-    // Behind everything: never depth tested nor written, and not hazed.
+    // Behind everything: drawn on the far plane after the near terrain, tested
+    // against the near terrain's depth but never writing its own, and not hazed.
     forEachNodeAndBufferMaterial(wideTerrainNode, mesh, [](video::SMaterial& m) {
-        m.ZBuffer = kDepthTestDisabled;
+        m.ZBuffer = video::ECFN_LESSEQUAL;
         setDepthWrite(m, false);
         m.FogEnable = false;
         m.BackfaceCulling = true;
@@ -160,12 +162,14 @@ void Map3D::drawMeshNode(scene::IMeshSceneNode* node, const ChartPosition& meshP
 }
 
 void Map3D::renderTerrain() {
-    // The wide terrain first and untested, so the near terrain always covers it.
-    drawMeshNode(wideTerrainNode, wideTerrainMeshPosition, 0.0f);
-    // Depth writes are forced on the terrain even where its material blends.
-    driver->setAllowZWriteOnTransparent(true);
+    // The near terrain first, writing its depth; then the wide terrain on the
+    // far plane, so that it fills only the pixels the near terrain left and
+    // none of its pixels is shaded under the near terrain.
     drawMeshNode(terrainNode, terrainMeshPosition, 0.0f);
-    driver->setAllowZWriteOnTransparent(false);
+    const core::matrix4 projection = driver->getTransform(video::ETS_PROJECTION);
+    driver->setTransform(video::ETS_PROJECTION, map3d::onFarPlane(projection));
+    drawMeshNode(wideTerrainNode, wideTerrainMeshPosition, 0.0f);
+    driver->setTransform(video::ETS_PROJECTION, projection);
 }
 
 double Map3D::renderChartElements() {

@@ -3,11 +3,13 @@
 // up to the poles, the warning tint of mixed levels and the model colours it
 // gives, the terrain's warning gate by ground speed, the traffic cut-off and
 // its relative altitude label, the ladder's length, the deviation bars, the
-// zoom steps and the buttons' idle time across the clock's wrap.
+// zoom steps, the buttons' idle time across the clock's wrap, and the
+// projection that draws the wide terrain on the far plane.
 #include "map3d/Map3DFrameMath.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -166,4 +168,37 @@ TEST(Map3DFrameMath, TheButtonsIdleAfterThreeSecondsAcrossTheClockWrap) {
     EXPECT_TRUE(buttonsIdle(13001, 10000));
     EXPECT_FALSE(buttonsIdle(1000, 0xffffffffu - 1000)) << "2001 ms across the wrap";
     EXPECT_TRUE(buttonsIdle(2500, 0xffffffffu - 1000));
+}
+
+// The far-plane projection keeps every point where it shows and puts its depth
+// at 1 (the far end of the depth range), near and far, off the axis and beyond
+// the far plane; a point behind the eye stays behind it (w < 0: clipped away).
+TEST(Map3DFrameMath, TheFarPlaneProjectionKeepsThePictureAndPutsEveryDepthAtOne) {
+    irr::core::matrix4 projection;
+    projection.buildProjectionMatrixPerspectiveFovLH(1.22173f, 16.0f / 9.0f, 1.0f, 20000.0f);
+    const irr::core::matrix4 far = onFarPlane(projection);
+    auto clip = [](const irr::core::matrix4& m, const irr::core::vector3df& v) {
+        std::array<float, 4> out{v.X, v.Y, v.Z, 1.0f};
+        m.multiplyWith1x4Matrix(out.data()); // as the driver's column-major matrix times the point
+        return out;
+    };
+    struct Case {
+        irr::core::vector3df at;
+        const char* what;
+    } const cases[] = {
+        {{0, 0, 1.5f}, "just past the near plane"},
+        {{10, -3, 250}, "near, off the axis"},
+        {{-4000, 900, 15000}, "far, up and to the left"},
+        {{0, -1500, 19999}, "at the far plane"},
+        {{30000, -2000, 200000}, "ten times beyond the far plane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto plain = clip(projection, c.at), onFar = clip(far, c.at);
+        ASSERT_GT(onFar[3], 0.0f);
+        EXPECT_EQ(onFar[2], onFar[3]) << "depth exactly at the far end, inside the clip volume";
+        EXPECT_FLOAT_EQ(onFar[0] / onFar[3], plain[0] / plain[3]) << "the same column";
+        EXPECT_FLOAT_EQ(onFar[1] / onFar[3], plain[1] / plain[3]) << "the same row";
+    }
+    EXPECT_LT(clip(far, {0, 0, -50})[3], 0.0f) << "behind the eye";
 }

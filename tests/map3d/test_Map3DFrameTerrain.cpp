@@ -4,12 +4,7 @@
 // reading lies a little below it, in the cockpit and the chase view, and the
 // terrain reference height the frame hands to the flight display, from the
 // highest terrain of the mesh the manager exchanged.
-#include "Map3DFixture.h"
-
-#include "panels/instruments/SideViewTestSupport.h"
-#include "terrain/TerrainThreadFixture.h"
-
-#include "sensors/Position_Data.h"
+#include "Map3DTerrainFixture.h"
 
 #include <ICameraSceneNode.h>
 #include <IMeshSceneNode.h>
@@ -18,101 +13,15 @@ namespace {
 
 const irr::core::rect<irr::s32> kArea(0, 0, 1280, 720);
 
-// The context's environment with the test's terrain manager in place of the context's (none).
-class TerrainEnvironment : public RecordingEnvironment {
-public:
-    using RecordingEnvironment::RecordingEnvironment;
-    TerrainManager* terrainManager() const override { return terrain; }
-    TerrainManager* terrain = nullptr;
-};
-
-// Records the manager's notifications and passes the mesh pairs on to the panel, as the core's host does.
-struct PanelTerrainHost : RecordingTerrainHost {
-    void OnTerrainNodesDelete() override {
-        RecordingTerrainHost::OnTerrainNodesDelete();
-        if (panel) panel->OnTerrainNodesDelete();
-    }
-    void OnTerrainMeshExchanged() override {
-        RecordingTerrainHost::OnTerrainMeshExchanged();
-        if (panel) panel->OnTerrainMeshExchanged();
-    }
-    void OnWideTerrainNodesDelete() override {
-        RecordingTerrainHost::OnWideTerrainNodesDelete();
-        if (panel) panel->OnWideTerrainNodesDelete();
-    }
-    void OnWideTerrainMeshExchanged() override {
-        RecordingTerrainHost::OnWideTerrainMeshExchanged();
-        if (panel) panel->OnWideTerrainMeshExchanged();
-    }
-    Map3D* panel = nullptr;
-};
-
 } // namespace
 
-class Map3DFrameTerrainTest : public Map3DTest {
+class Map3DFrameTerrainTest : public Map3DOverTerrain<Map3DTest> {
 protected:
-    void SetUp() override {
-        Map3DTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(writeLevelTilesDownTo(*tiles.manager, kValley, static_cast<short>(kValleyFloor)));
-        environment = std::make_unique<TerrainEnvironment>(context->panelEnvironment());
-        terrainFactory = std::make_unique<Map3DFactory>(*environment, std::make_unique<FakeMap3DHost>());
-        IniFile config;
-        config.setFromString((std::string("[P3]\nuseSkyBox = 0\nterrain = 1\n") + kWithoutFlightDisplay).c_str());
-        terrainFactory->loadSetupFromIni(&config, "P3");
-        panel.reset(static_cast<Map3D*>(terrainFactory->Create()));
-        panel->makeScene();
-        host.device = context->panelEnvironment().getIrrlichtDevice();
-        host.panel = panel.get();
-
-        TerrainManager::Options options;
-        options.clock = [this] { return now; };
-        options.log = [](const std::string&) {};
-        terrain = std::make_unique<TerrainManager>(&host, tiles.dir.path(), false, TerrainManager::WORLD_TREE, 22,
-                                                   options);
-        environment->terrain = terrain.get();
-        fly(kValleyFloor + 500.0);
-    }
-    void TearDown() override {
-        // The panel drops its nodes before the manager's meshes go, as the context orders it.
-        host.panel = nullptr;
-        panel.reset();
-        if (environment) environment->terrain = nullptr;
-        terrain.reset();
-        terrainFactory.reset();
-        environment.reset();
-        Map3DTest::TearDown();
-    }
-
-    // The same own position and altitude for the sensor (the panel) and the manager's host.
-    void fly(double altitude) {
-        auto& position = sensor->record<Position_Data>(ISensorData::POSITION);
-        position.longitude = kValley.longitude, position.latitude = kValley.latitude, position.timeStamp = 1000;
-        setValue(ISensorData::ALTITUDE, altitude);
-        setValue(ISensorData::HEADING, 90.0);
-        host.fly(kValley, altitude);
-    }
-    // Hand-overs until the manager knows the ground under the own position and the panel got both meshes.
-    bool groundKnown() {
-        return eventually([this] {
-            now += 500;
-            terrain->Update();
-            return terrain->isCurrentElevationKnown() && panel->terrainNode && panel->wideTerrainNode;
-        });
-    }
     void frame() {
         driver->beginScene(true, true);
         panel->render(kArea);
         driver->endScene();
     }
-
-    TerrainHome tiles;
-    PanelTerrainHost host;
-    uint32_t now = 0;
-    std::unique_ptr<TerrainEnvironment> environment;
-    std::unique_ptr<Map3DFactory> terrainFactory;
-    std::unique_ptr<Map3D> panel;
-    std::unique_ptr<TerrainManager> terrain;
 };
 
 TEST_F(Map3DFrameTerrainTest, TheEyeStaysTwoMetresOverTheGroundTheManagerReports) {

@@ -66,7 +66,8 @@ TEST_F(Map3DPixelTest, WithoutTheSkyBoxThePanelShowsItsBackground) {
 TEST_F(Map3DPixelTest, NearTerrainCoversTheWideTerrainBehindItUnderItsHaze) {
     const SColor green(0xff00c000), red(0xffc00000), sky(0xff000000);
     // The coarse wide terrain pokes 50 m above the near one: only drawing it
-    // untested and unwritten, before the near one, keeps it from showing through.
+    // on the far plane after the near one, where the near one left the depth
+    // clear, keeps it from showing through.
     FlatSquare near(10000.0f, green), wide(50000.0f, red, 50.0f); // outlive the panel's nodes
     std::unique_ptr<Map3D> panel = create("useSkyBox = 0\nterrain = 1\n");
     // The plain material in place of the shader: the vertex colours show which terrain is seen.

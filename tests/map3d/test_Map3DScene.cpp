@@ -115,10 +115,11 @@ TEST_F(Map3DTest, TerrainNodesGetTheTerrainMaterialAndTheNearOneItsHaze) {
         EXPECT_TRUE(getDepthWrite(*m));
         EXPECT_TRUE(m->FogEnable);
     }
-    // Behind everything: untested, unwritten, unhazed.
+    // Behind everything: tested against the near terrain's depth (it is drawn
+    // on the far plane), unwritten, unhazed.
     for (const SMaterial* m : {&panel->wideTerrainNode->getMaterial(0), &wide.mesh.getMeshBuffer(0)->getMaterial()}) {
         expectTerrainMaterial(*m, "wide");
-        EXPECT_EQ(m->ZBuffer, kDepthTestDisabled);
+        EXPECT_EQ(m->ZBuffer, irr::video::ECFN_LESSEQUAL);
         EXPECT_FALSE(getDepthWrite(*m));
         EXPECT_FALSE(m->FogEnable);
     }

@@ -46,7 +46,7 @@ using Row = MaterialManager::Row;
     {"Alpha", OGLES2SimpleVS, OGLES2Alpha, kSimple, video::EMT_TRANSPARENT_ALPHA_CHANNEL},
     {"AlphaRef", OGLES2SimpleVS, OGLES2AlphaRef, kSimple, video::EMT_SOLID},
     {"Aircraft", OGLES2PlaneVS, OGLES2Plane, kPlane, video::EMT_SOLID},
-    {"Terrain", OGLES2TerrainVS, OGLES2Terrain, kTerrain, video::EMT_TRANSPARENT_ALPHA_CHANNEL},
+    {"Terrain", OGLES2TerrainVS, OGLES2Terrain, kTerrain, video::EMT_SOLID},
     {"Terrain2D", OGLES2Terrain2DVS, GLSLTerrain2D, kTerrain2D, video::EMT_TRANSPARENT_ALPHA_CHANNEL},
     {"Terrain2DForRasterChart", OGLES2Terrain2DVS, GLSLTerrain2DForRaster, kTerrain2DForRaster,
      video::EMT_TRANSPARENT_ALPHA_CHANNEL},
@@ -55,8 +55,11 @@ using Row = MaterialManager::Row;
 };
 
 // The desktop OpenGL set; the other names keep the fixed-function materials.
+// "Terrain" is opaque (its program writes alpha 1 everywhere): without blending
+// and the alpha test that comes with it, the rasterizer tests depth before it
+// shades, so terrain hidden behind nearer terrain costs no shading.
 const Row kDesktopSet[] = {
-    {"Terrain", OGLES2TerrainVS, OGLES2Terrain, kTerrain, video::EMT_TRANSPARENT_ALPHA_CHANNEL},
+    {"Terrain", OGLES2TerrainVS, OGLES2Terrain, kTerrain, video::EMT_SOLID},
     {"Terrain2D", OGLSimpleVS, GLSLTerrain2D, kTerrain2D, video::EMT_TRANSPARENT_ALPHA_CHANNEL},
     {"Terrain2DForRasterChart", OGLSimpleVS, GLSLTerrain2DForRaster, kTerrain2DForRaster,
      video::EMT_TRANSPARENT_ALPHA_CHANNEL},

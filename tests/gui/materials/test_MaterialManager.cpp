@@ -99,8 +99,9 @@ TEST_F(MaterialManagerGLTest, DesktopSetCompilesFourNewTypesAndKeepsTheFixedFunc
         shaderTypes.insert(type);
         video::IMaterialRenderer* renderer = driver->getMaterialRenderer(static_cast<u32>(type));
         ASSERT_NE(renderer, nullptr) << name;
-        // All four blend: their base is the alpha-channel material.
-        EXPECT_TRUE(renderer->isTransparent()) << name;
+        // The terrain is opaque, so that the rasterizer tests depth before it
+        // shades; the other three blend (their base is the alpha-channel material).
+        EXPECT_EQ(renderer->isTransparent(), std::string(name) != "Terrain") << name;
     }
     EXPECT_EQ(shaderTypes.size(), 4u);
     EXPECT_EQ(manager.getMaterialType("Solid"), video::EMT_SOLID);
