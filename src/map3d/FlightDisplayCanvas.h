@@ -8,12 +8,16 @@
 // texts measure 0 x 0.
 #pragma once
 
+#include "map3d/FlightDisplayTexels.h"
+
 #include <SColor.h>
 #include <SMaterial.h>
+#include <path.h>
 #include <dimension2d.h>
 #include <rect.h>
 #include <vector2d.h>
 
+#include <map>
 #include <string>
 
 class ButtonTexture;
@@ -67,10 +71,25 @@ public:
 protected:
     // Sends the drawer's gathered quads before a draw that passes the drawer.
     void flushQuads();
+    // The texture's texels, read once from its file (nothing known without one).
+    const FlightDisplayTexels& texelsOf(irr::video::ITexture* texture);
+    // The pane in the nine pieces the drawer's pane draw gives it, each cut
+    // where the pane's flat middle begins: the pieces that hold the border
+    // textured, the flat middle as one untextured quad. False (nothing drawn)
+    // when the pane has no flat middle or is drawn shrunk.
+    bool drawPaneWithFlatMiddle(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
+                                irr::video::SColor tint);
     // Anisotropic filtering off for a draw that only magnifies its texture, else as it was.
     void filterFor(bool magnifiedOnly);
 
     PanelEnvironment* environment;
     // The drawer's own anisotropy between beginOverlay and endOverlay, else -1.
     int keptAnisotropy = -1;
+    // The quads' mirroring as setMirroring left it.
+    bool mirroredU = false, mirroredV = false;
+    struct KnownTexels {
+        irr::io::path name;
+        FlightDisplayTexels texels;
+    };
+    std::map<const irr::video::ITexture*, KnownTexels> knownTexels;
 };
