@@ -2,6 +2,7 @@
 
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextDrawRecorder.h"
 #include "panels/ButtonTexture.h"
 #include "panels/PanelEnvironment.h"
 
@@ -77,14 +78,6 @@ const FlightDisplayTexels& FlightDisplayCanvas::texelsOf(video::ITexture* textur
     return known.texels;
 }
 
-void FlightDisplayCanvas::filterFor(bool magnifiedOnly) {
-    // Anisotropic filtering acts only where a texture is shrunk, and there it
-    // costs the software rasterizer most of the overlay's frame: a texture
-    // drawn at least at its own size looks the same without it.
-    if (keptAnisotropy < 0) return;
-    if (Drawer2D* d = drawerOf(environment)) d->setAnisotropy(magnifiedOnly ? 0 : keptAnisotropy);
-}
-
 void FlightDisplayCanvas::beginOverlay() {
     IrrlichtDevice* device = environment ? environment->getIrrlichtDevice() : nullptr;
     if (video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr) {
@@ -93,8 +86,13 @@ void FlightDisplayCanvas::beginOverlay() {
     }
     if (Drawer2D* d = drawerOf(environment)) {
         d->setAutoResetTransformEnabled(false);
-        // Runs of one material go as one draw (see filterFor for the other cut).
+        // Runs of one material go as one draw. Anisotropic filtering off:
+        // every quad of the overlay lies flat on the screen, where it differs
+        // from trilinear filtering only on a texture shrunk more one way than
+        // the other (a thin line's rounded ends), and it costs the software
+        // rasterizer several times a plain draw.
         keptAnisotropy = d->getAnisotropy();
+        d->setAnisotropy(0);
         d->beginQuadBatch();
     }
 }
@@ -134,7 +132,6 @@ void FlightDisplayCanvas::setMaterialType(video::E_MATERIAL_TYPE type) {
 
 void FlightDisplayCanvas::draw(video::ITexture* texture, core::vector2d<int> position, core::dimension2d<int> size,
                                float rotation, core::vector2d<float> pivot) {
-    filterFor(magnified(texture, 1.0, 1.0, size.Width, size.Height));
     Drawer2D* d = drawerOf(environment);
     if (!d) return;
     // Only the part of the quad over visible texels: the same mapping of
@@ -163,7 +160,6 @@ void FlightDisplayCanvas::draw(video::ITexture* texture, core::vector2d<int> pos
 
 void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::rect<int>& dest,
                                         const core::rect<int>* clip) {
-    filterFor(magnified(texture, 1.0, 1.0, dest.getWidth(), dest.getHeight()));
     Drawer2D* d = drawerOf(environment);
     if (!d) return;
     if (mirroredU || mirroredV) {
@@ -194,7 +190,6 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
 
 void FlightDisplayCanvas::drawLine(video::ITexture* texture, core::vector2d<int> from, core::vector2d<int> to,
                                    int thickness, float softness) {
-    filterFor(false);
     if (Drawer2D* d = drawerOf(environment)) d->drawLine(texture, from, to, thickness, softness);
 }
 
@@ -207,10 +202,13 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
         magnified(pane->getTexture(), corner, corner, border, border) &&
         magnified(pane->getTexture(), 1.0 - 2.0 * corner, 1.0 - 2.0 * corner, box.getWidth() - 2.0 * border,
                   box.getHeight() - 2.0 * border);
-    filterFor(magnifiedOnly);
-    // A shrunk pane samples smaller mipmaps, whose middle is not flat.
+    // A shrunk pane samples smaller mipmaps, whose middle is not flat; its
+    // thin border keeps the anisotropic filtering that keeps it sharp.
     if (magnifiedOnly && drawPaneWithFlatMiddle(pane, box, clip, tint)) return;
+    Drawer2D* d = drawerOf(environment);
+    if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(keptAnisotropy);
     pane->drawButton(box, clip, &tint, false);
+    if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(0);
 }
 
 bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core::rect<int>& box,
@@ -294,7 +292,24 @@ core::dimension2d<int> FlightDisplayCanvas::fontTextSize(const std::wstring& tex
 void FlightDisplayCanvas::drawFontText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
     flushQuads();
-    if (FlexibleFont* font = fontOf(environment)) font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
+    FlexibleFont* font = fontOf(environment);
+    if (!font) return;
+    // The font's own draw, with the glyphs' anisotropic filtering off: the
+    // overlay's texts stand square to the screen, where it changes nothing
+    // but the software rasterizer's time.
+    glyphs.Vertices.set_used(0);
+    glyphs.Indices.set_used(0);
+    const s32 tabs = font->getDefaultTabSize();
+    font->fillMeshBuffer(glyphs, text.c_str(), tabs, hcenter, color, font->getDefaultItalicGradient(), nullptr,
+                         font->getDefaultMaterialType(), true, true);
+    for (video::SMaterialLayer& layer : glyphs.Material.TextureLayer) layer.AnisotropicFilter = 0;
+    glyphs.setDirty(scene::EBT_VERTEX_AND_INDEX);
+    font->drawFontMeshBuffer(glyphs, font->getDimensionWithTabs(text.c_str(), tabs, core::vector2d<f32>(1.0f, 1.0f)),
+                             box, hcenter, vcenter, clip);
+    if (TextDrawRecorder::active())
+        TextDrawRecorder::note(driverOf(environment), text.c_str(),
+                               font->getDimensionWithTabs(text.c_str(), tabs, font->getDefaultScale()),
+                               font->measureText(text.c_str(), tabs).lines, box, hcenter, vcenter, clip, color);
 }
 
 float FlightDisplayCanvas::optimalFontScale(const std::wstring& text, core::dimension2d<int> box) {

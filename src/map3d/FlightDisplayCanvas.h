@@ -10,6 +10,8 @@
 
 #include "map3d/FlightDisplayTexels.h"
 
+#include <CMeshBuffer.h>
+#include <S3DVertex.h>
 #include <SColor.h>
 #include <SMaterial.h>
 #include <path.h>
@@ -79,11 +81,9 @@ protected:
     // when the pane has no flat middle or is drawn shrunk.
     bool drawPaneWithFlatMiddle(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
                                 irr::video::SColor tint);
-    // Anisotropic filtering off for a draw that only magnifies its texture, else as it was.
-    void filterFor(bool magnifiedOnly);
 
     PanelEnvironment* environment;
-    // The drawer's own anisotropy between beginOverlay and endOverlay, else -1.
+    // The drawer's own anisotropy, kept from beginOverlay to endOverlay, else -1.
     int keptAnisotropy = -1;
     // The quads' mirroring as setMirroring left it.
     bool mirroredU = false, mirroredV = false;
@@ -92,4 +92,6 @@ protected:
         FlightDisplayTexels texels;
     };
     std::map<const irr::video::ITexture*, KnownTexels> knownTexels;
+    // The glyphs of the text being drawn.
+    irr::scene::CMeshBuffer<irr::video::S3DVertex> glyphs;
 };
