@@ -5,6 +5,7 @@
 #include "gui/draw/TextDrawRecorder.h"
 #include "panels/ButtonTexture.h"
 #include "panels/PanelEnvironment.h"
+#include "util/angles.h"
 
 #include <IGUIEnvironment.h>
 #include <IImage.h>
@@ -14,6 +15,7 @@
 #include <IrrlichtDevice.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace irr;
@@ -132,6 +134,12 @@ void FlightDisplayCanvas::setMaterialType(video::E_MATERIAL_TYPE type) {
 
 void FlightDisplayCanvas::draw(video::ITexture* texture, core::vector2d<int> position, core::dimension2d<int> size,
                                float rotation, core::vector2d<float> pivot) {
+    drawVisible(texture, core::vector2d<f32>(f32(position.X), f32(position.Y)),
+                core::dimension2d<f32>(f32(size.Width), f32(size.Height)), rotation, pivot);
+}
+
+void FlightDisplayCanvas::drawVisible(video::ITexture* texture, core::vector2d<f32> position,
+                                      core::dimension2d<f32> size, f32 rotation, core::vector2d<f32> pivot) {
     Drawer2D* d = drawerOf(environment);
     if (!d) return;
     // Only the part of the quad over visible texels: the same mapping of
@@ -153,8 +161,7 @@ void FlightDisplayCanvas::draw(video::ITexture* texture, core::vector2d<int> pos
                                        coordinate(q.LowerRightCorner.X, q.UpperLeftCorner.Y),
                                        coordinate(q.UpperLeftCorner.X, q.LowerRightCorner.Y),
                                        coordinate(q.LowerRightCorner.X, q.LowerRightCorner.Y)};
-    d->draw(texture, core::vector2d<f32>(f32(position.X), f32(position.Y)),
-            core::dimension2d<f32>(f32(size.Width) * qw, f32(size.Height) * qh), rotation,
+    d->draw(texture, position, core::dimension2d<f32>(size.Width * qw, size.Height * qh), rotation,
             core::vector2d<f32>((pivot.X - q.UpperLeftCorner.X) / qw, (pivot.Y - q.UpperLeftCorner.Y) / qh), tc);
 }
 
@@ -190,7 +197,14 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
 
 void FlightDisplayCanvas::drawLine(video::ITexture* texture, core::vector2d<int> from, core::vector2d<int> to,
                                    int thickness, float softness) {
-    if (Drawer2D* d = drawerOf(environment)) d->drawLine(texture, from, to, thickness, softness);
+    // The band the drawer's line is, turned as the drawer turns it, over
+    // the line texture's visible rows only.
+    if (from == to) return;
+    const core::vector2d<f32> start(f32(from.X), f32(from.Y)), d = core::vector2d<f32>(f32(to.X), f32(to.Y)) - start;
+    const f32 length = std::sqrt(d.X * d.X + d.Y * d.Y);
+    const f32 a = f32(std::acos(double(std::clamp(d.X / length, -1.0f, 1.0f))) * kDegreesPerRadian);
+    drawVisible(texture, start, core::dimension2d<f32>(length, f32(thickness)), d.Y >= 0.0f ? 360.0f - a : a,
+                core::vector2d<f32>(0.0f, softness));
 }
 
 void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& box, const core::rect<int>* clip,

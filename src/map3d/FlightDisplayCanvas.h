@@ -73,6 +73,9 @@ public:
 protected:
     // Sends the drawer's gathered quads before a draw that passes the drawer.
     void flushQuads();
+    // The quad as the drawer draws it, over the part that shows visible texels.
+    void drawVisible(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> position,
+                     irr::core::dimension2d<irr::f32> size, irr::f32 rotation, irr::core::vector2d<irr::f32> pivot);
     // The texture's texels, read once from its file (nothing known without one).
     const FlightDisplayTexels& texelsOf(irr::video::ITexture* texture);
     // The pane in the nine pieces the drawer's pane draw gives it, each cut
