@@ -20,13 +20,15 @@ using irr::video::SColor;
 
 namespace {
 
-// An image of w x h texels, all `fill`, then `paint` run on it.
-irr::video::IImage* makeImage(irr::video::IVideoDriver* driver, irr::u32 w, irr::u32 h, SColor fill,
-                              const std::function<void(irr::video::IImage&)>& paint = {}) {
+// The texels of an image of w x h, all `fill`, then `paint` run on it.
+FlightDisplayTexels measure(irr::video::IVideoDriver* driver, irr::u32 w, irr::u32 h, SColor fill,
+                            const std::function<void(irr::video::IImage&)>& paint) {
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
     image->fill(fill);
     if (paint) paint(*image);
-    return image;
+    const FlightDisplayTexels texels(*image);
+    image->drop();
+    return texels;
 }
 
 const SColor kClear(0, 0, 0, 0), kGrey(140, 20, 20, 20), kWhiteRing(255, 255, 255, 255);
@@ -64,9 +66,7 @@ TEST_F(FlightDisplayTexelsTest, TheVisiblePartHoldsEveryTexelWithAlphaAndGrowsBy
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        irr::video::IImage* image = makeImage(driver, 8, 8, kClear, c.paint);
-        const FlightDisplayTexels texels(*image);
-        image->drop();
+        const FlightDisplayTexels texels = measure(driver, 8, 8, kClear, c.paint);
         EXPECT_EQ(texels.visible, c.visible);
         if (c.visible.getArea() == 0) continue;
         const rect<float> uv = texels.visibleCoordinates(c.margin);
@@ -106,9 +106,7 @@ TEST_F(FlightDisplayTexelsTest, TheFlatMiddleStartsPastTheLastTexelOfAnotherColo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        irr::video::IImage* image = makeImage(driver, 10, 10, kGrey, c.paint);
-        const FlightDisplayTexels texels(*image);
-        image->drop();
+        const FlightDisplayTexels texels = measure(driver, 10, 10, kGrey, c.paint);
         EXPECT_EQ(texels.flatInset, c.inset);
         if (c.inset < 0) {
             EXPECT_GE(texels.flatFrom(), 0.5f);
