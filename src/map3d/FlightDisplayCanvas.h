@@ -5,7 +5,10 @@
 // driver, where no pixel is drawn and no font measures a text.
 // The default canvas hands every call to the panel environment's services;
 // without a drawer, skin font or flexible font those calls draw nothing and
-// texts measure 0 x 0.
+// texts measure 0 x 0. It fills no pixel it need not: quads and lines only
+// over their textures' visible texels, panes' flat middles untextured (see
+// FlightDisplayTexels), and no anisotropic filtering; the picture stays the
+// drawer's and panes' own but for rounding and filtering.
 #pragma once
 
 #include "map3d/FlightDisplayTexels.h"
