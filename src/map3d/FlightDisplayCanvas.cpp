@@ -2,14 +2,21 @@
 
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextDrawRecorder.h"
 #include "panels/ButtonTexture.h"
 #include "panels/PanelEnvironment.h"
+#include "util/angles.h"
 
 #include <IGUIEnvironment.h>
+#include <IImage.h>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace irr;
 
@@ -33,14 +40,44 @@ bool magnified(video::ITexture* texture, double texelsX, double texelsY, double 
     return pixelsX >= texelsX * size.Width && pixelsY >= texelsY * size.Height;
 }
 
+video::IVideoDriver* driverOf(PanelEnvironment* environment) {
+    IrrlichtDevice* device = environment ? environment->getIrrlichtDevice() : nullptr;
+    return device ? device->getVideoDriver() : nullptr;
+}
+
+// The texels a draw's filtering may reach past the visible ones: one for the
+// bilinear filter of the image itself, and room for the smaller mipmaps of a
+// texture drawn shrunk by `shrink` (texels per pixel).
+f32 filterReach(double shrink) { return f32(2.0 + 4.0 * std::max(1.0, shrink)); }
+
+// The texels per pixel of a texture over a quad of the size (at least 0).
+double shrinkOf(video::ITexture* texture, double pixelsX, double pixelsY) {
+    if (!texture || pixelsX <= 0.0 || pixelsY <= 0.0) return 1.0;
+    const core::dimension2d<u32> size = texture->getOriginalSize();
+    return std::max(size.Width / pixelsX, size.Height / pixelsY);
+}
+
+// One colour times another, as the fixed pipeline's modulation gives it in 8 bits.
+u32 modulate(u32 a, u32 b) { return (a * b + 127) / 255; }
+
 } // namespace
 
-void FlightDisplayCanvas::filterFor(bool magnifiedOnly) {
-    // Anisotropic filtering acts only where a texture is shrunk, and there it
-    // costs the software rasterizer most of the overlay's frame: a texture
-    // drawn at least at its own size looks the same without it.
-    if (keptAnisotropy < 0) return;
-    if (Drawer2D* d = drawerOf(environment)) d->setAnisotropy(magnifiedOnly ? 0 : keptAnisotropy);
+const FlightDisplayTexels& FlightDisplayCanvas::texelsOf(video::ITexture* texture) {
+    static const FlightDisplayTexels unknown;
+    if (!texture) return unknown;
+    KnownTexels& known = knownTexels[texture];
+    // The name too: a texture removed and another made at the same address.
+    const io::path& name = texture->getName().getPath();
+    if (known.name != name || known.name.empty()) {
+        known.name = name;
+        known.texels = FlightDisplayTexels();
+        video::IVideoDriver* driver = driverOf(environment);
+        if (video::IImage* image = driver && !name.empty() ? driver->createImageFromFile(name) : nullptr) {
+            known.texels = FlightDisplayTexels(*image);
+            image->drop();
+        }
+    }
+    return known.texels;
 }
 
 void FlightDisplayCanvas::beginOverlay() {
@@ -51,8 +88,13 @@ void FlightDisplayCanvas::beginOverlay() {
     }
     if (Drawer2D* d = drawerOf(environment)) {
         d->setAutoResetTransformEnabled(false);
-        // Runs of one material go as one draw (see filterFor for the other cut).
+        // Runs of one material go as one draw. Anisotropic filtering off:
+        // every quad of the overlay lies flat on the screen, where it differs
+        // from trilinear filtering only on a texture shrunk more one way than
+        // the other (a thin line's rounded ends), and it costs the software
+        // rasterizer several times a plain draw.
         keptAnisotropy = d->getAnisotropy();
+        d->setAnisotropy(0);
         d->beginQuadBatch();
     }
 }
@@ -81,6 +123,8 @@ void FlightDisplayCanvas::setClamping(bool clamp) {
 }
 
 void FlightDisplayCanvas::setMirroring(bool mirrorU, bool mirrorV) {
+    mirroredU = mirroredU != mirrorU;
+    mirroredV = mirroredV != mirrorV;
     if (Drawer2D* d = drawerOf(environment)) d->setMirroring(mirrorU, mirrorV);
 }
 
@@ -90,20 +134,77 @@ void FlightDisplayCanvas::setMaterialType(video::E_MATERIAL_TYPE type) {
 
 void FlightDisplayCanvas::draw(video::ITexture* texture, core::vector2d<int> position, core::dimension2d<int> size,
                                float rotation, core::vector2d<float> pivot) {
-    filterFor(magnified(texture, 1.0, 1.0, size.Width, size.Height));
-    if (Drawer2D* d = drawerOf(environment)) d->draw(texture, position, size, rotation, pivot);
+    drawVisible(texture, core::vector2d<f32>(f32(position.X), f32(position.Y)),
+                core::dimension2d<f32>(f32(size.Width), f32(size.Height)), rotation, pivot);
+}
+
+void FlightDisplayCanvas::drawVisible(video::ITexture* texture, core::vector2d<f32> position,
+                                      core::dimension2d<f32> size, f32 rotation, core::vector2d<f32> pivot) {
+    Drawer2D* d = drawerOf(environment);
+    if (!d) return;
+    // Only the part of the quad over visible texels: the same mapping of
+    // texels to pixels, less of the quad to fill. The part is found in the
+    // texture and taken to the quad through the mirroring.
+    const FlightDisplayTexels& texels = texelsOf(texture);
+    if (texels.size.Width > 0 && texels.visible.getArea() == 0) return; // nothing to see
+    const core::rect<f32> uv = texels.visibleCoordinates(filterReach(shrinkOf(texture, size.Width, size.Height)));
+    const core::rect<f32> q(mirroredU ? 1.0f - uv.LowerRightCorner.X : uv.UpperLeftCorner.X,
+                            mirroredV ? 1.0f - uv.LowerRightCorner.Y : uv.UpperLeftCorner.Y,
+                            mirroredU ? 1.0f - uv.UpperLeftCorner.X : uv.LowerRightCorner.X,
+                            mirroredV ? 1.0f - uv.UpperLeftCorner.Y : uv.LowerRightCorner.Y);
+    const f32 qw = q.getWidth(), qh = q.getHeight();
+    if (qw <= 0.0f || qh <= 0.0f) return;
+    auto coordinate = [&](f32 x, f32 y) {
+        return core::vector2d<f32>(mirroredU ? 1.0f - x : x, mirroredV ? 1.0f - y : y);
+    };
+    const core::vector2d<f32> tc[4] = {coordinate(q.UpperLeftCorner.X, q.UpperLeftCorner.Y),
+                                       coordinate(q.LowerRightCorner.X, q.UpperLeftCorner.Y),
+                                       coordinate(q.UpperLeftCorner.X, q.LowerRightCorner.Y),
+                                       coordinate(q.LowerRightCorner.X, q.LowerRightCorner.Y)};
+    d->draw(texture, position, core::dimension2d<f32>(size.Width * qw, size.Height * qh), rotation,
+            core::vector2d<f32>((pivot.X - q.UpperLeftCorner.X) / qw, (pivot.Y - q.UpperLeftCorner.Y) / qh), tc);
 }
 
 void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::rect<int>& dest,
                                         const core::rect<int>* clip) {
-    filterFor(magnified(texture, 1.0, 1.0, dest.getWidth(), dest.getHeight()));
-    if (Drawer2D* d = drawerOf(environment)) d->draw(texture, dest, clip);
+    Drawer2D* d = drawerOf(environment);
+    if (!d) return;
+    if (mirroredU || mirroredV) {
+        d->draw(texture, dest, clip);
+        return;
+    }
+    // The part over visible texels, cut at the clip by moving its corners
+    // (so it joins the batch), with the clamping of a cut at the viewport.
+    const FlightDisplayTexels& texels = texelsOf(texture);
+    if (texels.size.Width > 0 && texels.visible.getArea() == 0) return;
+    const f32 w = f32(dest.getWidth()), h = f32(dest.getHeight());
+    const core::rect<f32> uv = texels.visibleCoordinates(filterReach(shrinkOf(texture, w, h)));
+    const core::rect<f32> part(f32(dest.UpperLeftCorner.X) + w * uv.UpperLeftCorner.X,
+                               f32(dest.UpperLeftCorner.Y) + h * uv.UpperLeftCorner.Y,
+                               f32(dest.UpperLeftCorner.X) + w * uv.LowerRightCorner.X,
+                               f32(dest.UpperLeftCorner.Y) + h * uv.LowerRightCorner.Y);
+    if (!clip) {
+        d->drawPart(texture, uv, part, nullptr);
+        return;
+    }
+    const video::SMaterialLayer& layer = d->getQuadMaterial().TextureLayer[0];
+    const video::E_TEXTURE_CLAMP wrapU = video::E_TEXTURE_CLAMP(layer.TextureWrapU),
+                                 wrapV = video::E_TEXTURE_CLAMP(layer.TextureWrapV);
+    d->setTextureWrap(video::ETC_CLAMP, video::ETC_CLAMP);
+    d->drawPart(texture, uv, part, clip);
+    d->setTextureWrap(wrapU, wrapV);
 }
 
 void FlightDisplayCanvas::drawLine(video::ITexture* texture, core::vector2d<int> from, core::vector2d<int> to,
                                    int thickness, float softness) {
-    filterFor(false);
-    if (Drawer2D* d = drawerOf(environment)) d->drawLine(texture, from, to, thickness, softness);
+    // The band the drawer's line is, turned as the drawer turns it, over
+    // the line texture's visible rows only.
+    if (from == to) return;
+    const core::vector2d<f32> start(f32(from.X), f32(from.Y)), d = core::vector2d<f32>(f32(to.X), f32(to.Y)) - start;
+    const f32 length = std::sqrt(d.X * d.X + d.Y * d.Y);
+    const f32 a = f32(std::acos(double(std::clamp(d.X / length, -1.0f, 1.0f))) * kDegreesPerRadian);
+    drawVisible(texture, start, core::dimension2d<f32>(length, f32(thickness)), d.Y >= 0.0f ? 360.0f - a : a,
+                core::vector2d<f32>(0.0f, softness));
 }
 
 void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& box, const core::rect<int>* clip,
@@ -111,10 +212,66 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
     if (!pane) return;
     // The corners' texels over the border, and the middle's over the rest.
     const double corner = pane->getCornerFactor(), border = pane->getBorder(box);
-    filterFor(magnified(pane->getTexture(), corner, corner, border, border) &&
-              magnified(pane->getTexture(), 1.0 - 2.0 * corner, 1.0 - 2.0 * corner, box.getWidth() - 2.0 * border,
-                        box.getHeight() - 2.0 * border));
+    const bool magnifiedOnly =
+        magnified(pane->getTexture(), corner, corner, border, border) &&
+        magnified(pane->getTexture(), 1.0 - 2.0 * corner, 1.0 - 2.0 * corner, box.getWidth() - 2.0 * border,
+                  box.getHeight() - 2.0 * border);
+    // A shrunk pane samples smaller mipmaps, whose middle is not flat; its
+    // thin border keeps the anisotropic filtering that keeps it sharp.
+    if (magnifiedOnly && drawPaneWithFlatMiddle(pane, box, clip, tint)) return;
+    Drawer2D* d = drawerOf(environment);
+    if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(keptAnisotropy);
     pane->drawButton(box, clip, &tint, false);
+    if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(0);
+}
+
+bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core::rect<int>& box,
+                                                 const core::rect<int>* clip, video::SColor tint) {
+    Drawer2D* d = drawerOf(environment);
+    video::ITexture* texture = pane->getTexture();
+    if (!d || !texture) return false;
+    const FlightDisplayTexels& texels = texelsOf(texture);
+    const f32 flat = texels.flatFrom(), cf = pane->getCornerFactor();
+    if (!(flat < 0.5f) || !(cf > 0.0f && cf < 0.5f)) return false;
+    // The pane's mapping on each axis, as the drawer's pane draw lays it:
+    // texture coordinate 0, cf, 1 - cf, 1 at the box's edge, the border's
+    // inner edge, the other inner edge and the other box edge.
+    const f32 b = f32(pane->getBorder(box));
+    auto place = [&](f32 u, f32 from, f32 to) {
+        const f32 in0 = from + b, in1 = to - b;
+        if (u <= cf) return from + b * (u / cf);
+        if (u <= 1.0f - cf) return in0 + (in1 - in0) * ((u - cf) / (1.0f - 2.0f * cf));
+        return in1 + b * ((u - (1.0f - cf)) / cf);
+    };
+    std::vector<f32> knots = {0.0f, flat, cf, 1.0f - cf, 1.0f - flat, 1.0f};
+    std::sort(knots.begin(), knots.end());
+    knots.erase(std::unique(knots.begin(), knots.end()), knots.end());
+    const f32 x0 = f32(box.UpperLeftCorner.X), x1 = f32(box.LowerRightCorner.X);
+    const f32 y0 = f32(box.UpperLeftCorner.Y), y1 = f32(box.LowerRightCorner.Y);
+
+    // The border's pieces in the tint; the pane draw takes alpha from the
+    // texture alone, so the tint's alpha is left out here as well.
+    video::SColor kept[4];
+    for (u32 i = 0; i < 4; ++i) kept[i] = d->getColor(i);
+    d->setColor(video::SColor(255, tint.getRed(), tint.getGreen(), tint.getBlue()));
+    for (size_t j = 0; j + 1 < knots.size(); ++j)
+        for (size_t i = 0; i + 1 < knots.size(); ++i) {
+            const f32 ua = knots[i], ub = knots[i + 1], va = knots[j], vb = knots[j + 1];
+            if (ua >= flat && ub <= 1.0f - flat && va >= flat && vb <= 1.0f - flat) continue;
+            d->drawPart(texture, core::rect<f32>(ua, va, ub, vb),
+                        core::rect<f32>(place(ua, x0, x1), place(va, y0, y1), place(ub, x0, x1), place(vb, y0, y1)),
+                        clip);
+        }
+    // The middle: the flat texel in the tint, untextured.
+    const video::SColor c = texels.flat;
+    d->setColor(video::SColor(c.getAlpha(), modulate(c.getRed(), tint.getRed()), modulate(c.getGreen(), tint.getGreen()),
+                              modulate(c.getBlue(), tint.getBlue())));
+    d->drawPart(nullptr, core::rect<f32>(0.0f, 0.0f, 1.0f, 1.0f),
+                core::rect<f32>(place(flat, x0, x1), place(flat, y0, y1), place(1.0f - flat, x0, x1),
+                                place(1.0f - flat, y0, y1)),
+                clip);
+    d->setColors(kept);
+    return true;
 }
 
 core::dimension2d<int> FlightDisplayCanvas::skinTextSize(const std::wstring& text) {
@@ -149,7 +306,24 @@ core::dimension2d<int> FlightDisplayCanvas::fontTextSize(const std::wstring& tex
 void FlightDisplayCanvas::drawFontText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
     flushQuads();
-    if (FlexibleFont* font = fontOf(environment)) font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
+    FlexibleFont* font = fontOf(environment);
+    if (!font) return;
+    // The font's own draw, with the glyphs' anisotropic filtering off: the
+    // overlay's texts stand square to the screen, where it changes nothing
+    // but the software rasterizer's time.
+    glyphs.Vertices.set_used(0);
+    glyphs.Indices.set_used(0);
+    const s32 tabs = font->getDefaultTabSize();
+    font->fillMeshBuffer(glyphs, text.c_str(), tabs, hcenter, color, font->getDefaultItalicGradient(), nullptr,
+                         font->getDefaultMaterialType(), true, true);
+    for (video::SMaterialLayer& layer : glyphs.Material.TextureLayer) layer.AnisotropicFilter = 0;
+    glyphs.setDirty(scene::EBT_VERTEX_AND_INDEX);
+    font->drawFontMeshBuffer(glyphs, font->getDimensionWithTabs(text.c_str(), tabs, core::vector2d<f32>(1.0f, 1.0f)),
+                             box, hcenter, vcenter, clip);
+    if (TextDrawRecorder::active())
+        TextDrawRecorder::note(driverOf(environment), text.c_str(),
+                               font->getDimensionWithTabs(text.c_str(), tabs, font->getDefaultScale()),
+                               font->measureText(text.c_str(), tabs).lines, box, hcenter, vcenter, clip, color);
 }
 
 float FlightDisplayCanvas::optimalFontScale(const std::wstring& text, core::dimension2d<int> box) {

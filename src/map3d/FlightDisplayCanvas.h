@@ -5,15 +5,24 @@
 // driver, where no pixel is drawn and no font measures a text.
 // The default canvas hands every call to the panel environment's services;
 // without a drawer, skin font or flexible font those calls draw nothing and
-// texts measure 0 x 0.
+// texts measure 0 x 0. It fills no pixel it need not: quads and lines only
+// over their textures' visible texels, panes' flat middles untextured (see
+// FlightDisplayTexels), and no anisotropic filtering; the picture stays the
+// drawer's and panes' own but for rounding and filtering.
 #pragma once
 
+#include "map3d/FlightDisplayTexels.h"
+
+#include <CMeshBuffer.h>
+#include <S3DVertex.h>
 #include <SColor.h>
 #include <SMaterial.h>
+#include <path.h>
 #include <dimension2d.h>
 #include <rect.h>
 #include <vector2d.h>
 
+#include <map>
 #include <string>
 
 class ButtonTexture;
@@ -67,10 +76,28 @@ public:
 protected:
     // Sends the drawer's gathered quads before a draw that passes the drawer.
     void flushQuads();
-    // Anisotropic filtering off for a draw that only magnifies its texture, else as it was.
-    void filterFor(bool magnifiedOnly);
+    // The quad as the drawer draws it, over the part that shows visible texels.
+    void drawVisible(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> position,
+                     irr::core::dimension2d<irr::f32> size, irr::f32 rotation, irr::core::vector2d<irr::f32> pivot);
+    // The texture's texels, read once from its file (nothing known without one).
+    const FlightDisplayTexels& texelsOf(irr::video::ITexture* texture);
+    // The pane in the nine pieces the drawer's pane draw gives it, each cut
+    // where the pane's flat middle begins: the pieces that hold the border
+    // textured, the flat middle as one untextured quad. False (nothing drawn)
+    // when the pane has no flat middle or is drawn shrunk.
+    bool drawPaneWithFlatMiddle(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
+                                irr::video::SColor tint);
 
     PanelEnvironment* environment;
-    // The drawer's own anisotropy between beginOverlay and endOverlay, else -1.
+    // The drawer's own anisotropy, kept from beginOverlay to endOverlay, else -1.
     int keptAnisotropy = -1;
+    // The quads' mirroring as setMirroring left it.
+    bool mirroredU = false, mirroredV = false;
+    struct KnownTexels {
+        irr::io::path name;
+        FlightDisplayTexels texels;
+    };
+    std::map<const irr::video::ITexture*, KnownTexels> knownTexels;
+    // The glyphs of the text being drawn.
+    irr::scene::CMeshBuffer<irr::video::S3DVertex> glyphs;
 };

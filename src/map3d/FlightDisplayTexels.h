@@ -1,0 +1,36 @@
+// What a texture's texels let the flight display overlay leave out of its
+// draws. On the software rasterizer the overlay's frame goes mostly into
+// filling pixels, and much of it into pixels that change nothing: the fully
+// transparent margins of a quad, or a pane's middle where every texel is one
+// colour and a flat quad shows the same. Measured once per image.
+#pragma once
+
+#include <SColor.h>
+#include <rect.h>
+
+namespace irr { namespace video { class IImage; } }
+
+class FlightDisplayTexels {
+public:
+    // The texels with some alpha, [x0, x1) x [y0, y1) in texels; empty when
+    // the whole image is transparent.
+    irr::core::rect<irr::s32> visible;
+    irr::core::dimension2d<irr::u32> size;
+    // The least inset k (texels, the same on every side) such that the texels
+    // [k, W - k) x [k, H - k) all have one colour, `flat`; -1 when no inset
+    // leaves more than the middle texel's own colour (or the image is empty).
+    irr::s32 flatInset = -1;
+    irr::video::SColor flat;
+
+    FlightDisplayTexels() = default;
+    explicit FlightDisplayTexels(const irr::video::IImage& image);
+
+    // The texture coordinates that hold every visible texel and `margin`
+    // texels around them (kept inside [0, 1]), for a draw whose filtering
+    // reaches that far; the whole texture when the image is not known.
+    irr::core::rect<irr::f32> visibleCoordinates(irr::f32 margin) const;
+    // The share of the texture on each side from which on the coordinates
+    // only sample the flat colour under bilinear filtering of the image itself
+    // (no smaller mipmap); above 0.5 when there is no flat middle.
+    irr::f32 flatFrom() const;
+};

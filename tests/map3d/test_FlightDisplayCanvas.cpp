@@ -1,0 +1,222 @@
+// The flight display canvas leaves out of its draws what changes no pixel:
+// the texels it measures (visible part, flat middle) on small images, and,
+// under Xvfb, each kind of draw through the canvas against the same draw by
+// the drawer or the pane itself, which must give the same picture.
+#include "FlightDisplayFixture.h"
+
+#include "gui/draw/Drawer2D.h"
+#include "map3d/FlightDisplayTexels.h"
+#include "panels/ButtonTexture.h"
+#include "support/EngineFixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using irr::core::rect;
+using irr::video::SColor;
+
+namespace {
+
+// The texels of an image of w x h, all `fill`, then `paint` run on it.
+FlightDisplayTexels measure(irr::video::IVideoDriver* driver, irr::u32 w, irr::u32 h, SColor fill,
+                            const std::function<void(irr::video::IImage&)>& paint) {
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
+    image->fill(fill);
+    if (paint) paint(*image);
+    const FlightDisplayTexels texels(*image);
+    image->drop();
+    return texels;
+}
+
+const SColor kClear(0, 0, 0, 0), kGrey(140, 20, 20, 20), kWhiteRing(255, 255, 255, 255);
+
+// A 10 x 10 pane: a ring of `ring` texels of white round a translucent grey middle.
+void paneRing(irr::video::IImage& image, int ring) {
+    for (irr::u32 y = 0; y < 10; ++y)
+        for (irr::u32 x = 0; x < 10; ++x)
+            if (int(std::min({x, y, 9 - x, 9 - y})) < ring) image.setPixel(x, y, kWhiteRing);
+}
+
+} // namespace
+
+class FlightDisplayTexelsTest : public NullDeviceTest {};
+
+TEST_F(FlightDisplayTexelsTest, TheVisiblePartHoldsEveryTexelWithAlphaAndGrowsByTheMargin) {
+    struct Case {
+        const char* what;
+        std::function<void(irr::video::IImage&)> paint;
+        rect<irr::s32> visible;
+        float margin;
+        rect<float> coordinates;
+    } cases[] = {
+        {"all transparent", {}, rect<irr::s32>(0, 0, 0, 0), 0.0f, rect<float>(0.0f, 0.0f, 0.0f, 0.0f)},
+        {"a block, with a texel of margin",
+         [](irr::video::IImage& i) {
+             for (irr::u32 y = 5; y < 7; ++y)
+                 for (irr::u32 x = 2; x < 5; ++x) i.setPixel(x, y, SColor(255, 255, 255, 255));
+         },
+         rect<irr::s32>(2, 5, 5, 7), 1.0f, rect<float>(1 / 8.0f, 4 / 8.0f, 6 / 8.0f, 1.0f)},
+        {"the faintest alpha counts", [](irr::video::IImage& i) { i.setPixel(7, 0, SColor(1, 0, 0, 0)); },
+         rect<irr::s32>(7, 0, 8, 1), 0.0f, rect<float>(7 / 8.0f, 0.0f, 1.0f, 1 / 8.0f)},
+        {"a margin past the edges stops at them", [](irr::video::IImage& i) { i.setPixel(3, 3, kWhiteRing); },
+         rect<irr::s32>(3, 3, 4, 4), 20.0f, rect<float>(0.0f, 0.0f, 1.0f, 1.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FlightDisplayTexels texels = measure(driver, 8, 8, kClear, c.paint);
+        EXPECT_EQ(texels.visible, c.visible);
+        if (c.visible.getArea() == 0) continue;
+        const rect<float> uv = texels.visibleCoordinates(c.margin);
+        EXPECT_FLOAT_EQ(uv.UpperLeftCorner.X, c.coordinates.UpperLeftCorner.X);
+        EXPECT_FLOAT_EQ(uv.UpperLeftCorner.Y, c.coordinates.UpperLeftCorner.Y);
+        EXPECT_FLOAT_EQ(uv.LowerRightCorner.X, c.coordinates.LowerRightCorner.X);
+        EXPECT_FLOAT_EQ(uv.LowerRightCorner.Y, c.coordinates.LowerRightCorner.Y);
+    }
+    // Without an image nothing is known: the whole texture is drawn, and no middle is flat.
+    const FlightDisplayTexels unknown;
+    EXPECT_EQ(unknown.visibleCoordinates(2.0f), rect<float>(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_GE(unknown.flatFrom(), 0.5f);
+}
+
+TEST_F(FlightDisplayTexelsTest, TheFlatMiddleStartsPastTheLastTexelOfAnotherColour) {
+    struct Case {
+        const char* what;
+        std::function<void(irr::video::IImage&)> paint;
+        int inset;  // -1: no flat middle
+    } cases[] = {
+        {"a two-texel ring", [](irr::video::IImage& i) { paneRing(i, 2); }, 2},
+        {"a stray texel inside the ring pushes the middle in",
+         [](irr::video::IImage& i) {
+             paneRing(i, 2);
+             i.setPixel(2, 6, SColor(141, 20, 20, 20));
+         },
+         3},
+        {"one colour throughout", {}, 0},
+        {"a colour of its own for every texel",
+         [](irr::video::IImage& i) {
+             for (irr::u32 y = 0; y < 10; ++y)
+                 for (irr::u32 x = 0; x < 10; ++x) i.setPixel(x, y, SColor(255, x * 20, y * 20, 0));
+         },
+         -1},
+        {"only the middle four texels alike is no flat middle",
+         [](irr::video::IImage& i) { paneRing(i, 4); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FlightDisplayTexels texels = measure(driver, 10, 10, kGrey, c.paint);
+        EXPECT_EQ(texels.flatInset, c.inset);
+        if (c.inset < 0) {
+            EXPECT_GE(texels.flatFrom(), 0.5f);
+            continue;
+        }
+        EXPECT_EQ(texels.flat, kGrey);
+        // Bilinear samples from here on read only texels of the flat middle.
+        EXPECT_FLOAT_EQ(texels.flatFrom(), (c.inset + 1) / 10.0f);
+    }
+}
+
+// The canvas's draws against the drawer's and the panes' own, on the
+// panel's textures, each over a sky-blue frame.
+class FlightDisplayCanvasPixelTest : public FlightDisplayTestOn<GLDeviceTest> {
+protected:
+    FlightDisplayCanvasPixelTest() { frameWidth = 480, frameHeight = 320; }
+
+    std::vector<SColor> frame(const std::function<void()>& draw) {
+        renderFrame(draw, kSky);
+        return pixels;
+    }
+    const SColor kSky{255, 40, 90, 160};
+};
+
+TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
+    std::unique_ptr<Map3D> panel = overlayPanel("", rect<int>(0, 0, int(frameWidth), int(frameHeight)));
+    Drawer2D* drawer = context->panelEnvironment().getDrawer();
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_NE(panel->pfdRectTexture, nullptr);
+    ASSERT_NE(panel->bankBackgroundTexture, nullptr);
+    FlightDisplayCanvas canvas(&context->panelEnvironment());
+    // The same filtering either way: what is compared is where the texels go.
+    drawer->setAnisotropy(0);
+    const rect<int> clip(60, 0, 480, 300);
+    const SColor tint(0xff4a4a60), translucent(0x80ff8040);
+
+    struct Case {
+        const char* what;
+        std::function<void()> direct, throughCanvas;
+    } cases[] = {
+        {"a large tape pane, cut at the left",
+         [&] { panel->pfdRectTexture->drawButton(rect<int>(40, 20, 200, 300), &clip, &tint, false); },
+         [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(40, 20, 200, 300), &clip, tint); }},
+        {"a value box in a translucent tint",
+         [&] { panel->pfdLabelTexture->drawButton(rect<int>(250, 100, 420, 160), nullptr, &translucent, false); },
+         [&] { canvas.drawBox(panel->pfdLabelTexture, rect<int>(250, 100, 420, 160), nullptr, translucent); }},
+        {"a pane too small for its texels",
+         [&] { panel->pfdRectTexture->drawButton(rect<int>(300, 200, 318, 214), nullptr, &tint, false); },
+         [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(300, 200, 318, 214), nullptr, tint); }},
+        {"the bank scale turned about its bottom middle",
+         [&] {
+             drawer->draw(panel->bankBackgroundTexture, irr::core::vector2d<irr::s32>(240, 250),
+                          irr::core::dimension2d<irr::s32>(400, 200), 25.0f, irr::core::vector2d<float>(0.5f, 1.0f));
+         },
+         [&] {
+             canvas.draw(panel->bankBackgroundTexture, {240, 250}, {400, 200}, 25.0f, {0.5f, 1.0f});
+         }},
+        {"the bank mark, a thin stripe of its texture",
+         [&] {
+             drawer->draw(panel->bankArrowTexture, irr::core::vector2d<irr::s32>(240, 300),
+                          irr::core::dimension2d<irr::s32>(30, 240), 0.0f, irr::core::vector2d<float>(0.5f, 1.0f));
+         },
+         [&] { canvas.draw(panel->bankArrowTexture, {240, 300}, {30, 240}, 0.0f, {0.5f, 1.0f}); }},
+        {"a mirrored pointer",
+         [&] {
+             drawer->setMirroring(true, false);
+             drawer->draw(panel->pointerTexture, irr::core::vector2d<irr::s32>(100, 100),
+                          irr::core::dimension2d<irr::s32>(60, 60), 0.0f, irr::core::vector2d<float>(0.0f, 0.5f));
+             drawer->setMirroring(true, false);
+         },
+         [&] {
+             canvas.setMirroring(true, false);
+             canvas.draw(panel->pointerTexture, {100, 100}, {60, 60}, 0.0f, {0.0f, 0.5f});
+             canvas.setMirroring(true, false);
+         }},
+        {"a thick slanted line",
+         [&] {
+             drawer->drawLine(panel->roundLineTexture, irr::core::vector2d<irr::s32>(30, 280),
+                              irr::core::vector2d<irr::s32>(420, 40), 40, 0.5f);
+         },
+         [&] { canvas.drawLine(panel->roundLineTexture, {30, 280}, {420, 40}, 40, 0.5f); }},
+        {"the indexer stretched and cut at the clip",
+         [&] { drawer->draw(panel->aoaTextures[3], rect<int>(20, 40, 140, 280), &clip); },
+         [&] { canvas.drawStretched(panel->aoaTextures[3], rect<int>(20, 40, 140, 280), &clip); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawer->setColor(SColor(0xffffffff));
+        const std::vector<SColor> direct = frame(c.direct);
+        const std::vector<SColor> drawn = frame([&] {
+            canvas.beginOverlay();
+            canvas.setColor(SColor(0xffffffff));
+            c.throughCanvas();
+            canvas.endOverlay();
+        });
+        ASSERT_EQ(direct.size(), drawn.size());
+        int changed = 0, differ = 0, worst = 0;
+        for (size_t i = 0; i < direct.size(); ++i) {
+            if (direct[i] != kSky) ++changed;
+            const int d = std::max({std::abs(int(direct[i].getRed()) - int(drawn[i].getRed())),
+                                    std::abs(int(direct[i].getGreen()) - int(drawn[i].getGreen())),
+                                    std::abs(int(direct[i].getBlue()) - int(drawn[i].getBlue()))});
+            if (d > 1) ++differ;
+            worst = std::max(worst, d);
+        }
+        EXPECT_GT(changed, 100) << "the draw shows on the frame";
+        // Rounding alone: the last bit of a colour, and a little more here and there.
+        EXPECT_LE(worst, 4);
+        EXPECT_LE(differ, changed / 100 + 4);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
+            if (differ > 0) saveFrame(std::string(folder) + "/canvas-" + std::to_string(&c - cases) + ".png");
+    }
+}
