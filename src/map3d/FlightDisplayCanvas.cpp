@@ -308,22 +308,8 @@ void FlightDisplayCanvas::drawFontText(const std::wstring& text, const core::rec
     flushQuads();
     FlexibleFont* font = fontOf(environment);
     if (!font) return;
-    // The font's own draw, with the glyphs' anisotropic filtering off: the
-    // overlay's texts stand square to the screen, where it changes nothing
-    // but the software rasterizer's time.
-    glyphs.Vertices.set_used(0);
-    glyphs.Indices.set_used(0);
-    const s32 tabs = font->getDefaultTabSize();
-    font->fillMeshBuffer(glyphs, text.c_str(), tabs, hcenter, color, font->getDefaultItalicGradient(), nullptr,
-                         font->getDefaultMaterialType(), true, true);
-    for (video::SMaterialLayer& layer : glyphs.Material.TextureLayer) layer.AnisotropicFilter = 0;
-    glyphs.setDirty(scene::EBT_VERTEX_AND_INDEX);
-    font->drawFontMeshBuffer(glyphs, font->getDimensionWithTabs(text.c_str(), tabs, core::vector2d<f32>(1.0f, 1.0f)),
-                             box, hcenter, vcenter, clip);
-    if (TextDrawRecorder::active())
-        TextDrawRecorder::note(driverOf(environment), text.c_str(),
-                               font->getDimensionWithTabs(text.c_str(), tabs, font->getDefaultScale()),
-                               font->measureText(text.c_str(), tabs).lines, box, hcenter, vcenter, clip, color);
+    // The overlay's texts stand square to the screen.
+    font->drawFlat(text.c_str(), box, color, hcenter, vcenter, clip);
 }
 
 float FlightDisplayCanvas::optimalFontScale(const std::wstring& text, core::dimension2d<int> box) {

@@ -98,6 +98,4 @@ protected:
         FlightDisplayTexels texels;
     };
     std::map<const irr::video::ITexture*, KnownTexels> knownTexels;
-    // The glyphs of the text being drawn.
-    irr::scene::CMeshBuffer<irr::video::S3DVertex> glyphs;
 };

@@ -315,10 +315,22 @@ void FlexibleFont::drawFontMeshBuffer(const scene::IMeshBuffer& buffer, core::di
 
 void FlexibleFont::draw(const core::stringw& text, const core::rect<s32>& position, video::SColor color, bool hcenter,
                         bool vcenter, const core::rect<s32>* clip) {
+    drawText(text, position, color, hcenter, vcenter, clip, true);
+}
+
+void FlexibleFont::drawFlat(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
+                            bool hcenter, bool vcenter, const core::rect<s32>* clip) {
+    drawText(text, position, color, hcenter, vcenter, clip, false);
+}
+
+void FlexibleFont::drawText(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
+                            bool hcenter, bool vcenter, const core::rect<s32>* clip, bool anisotropic) {
     meshBuffer.Vertices.set_used(0);
     meshBuffer.Indices.set_used(0);
     fillMeshBuffer(meshBuffer, text.c_str(), defaultTabSize, hcenter, color, defaultItalicGradient, nullptr,
                    defaultMaterialType, true, true);
+    if (!anisotropic)
+        for (video::SMaterialLayer& layer : meshBuffer.Material.TextureLayer) layer.AnisotropicFilter = 0;
     meshBuffer.setDirty(scene::EBT_VERTEX_AND_INDEX);
     const core::dimension2d<u32> size =
         getDimensionWithTabs(text.c_str(), defaultTabSize, core::vector2d<f32>(1.0f, 1.0f));

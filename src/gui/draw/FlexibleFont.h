@@ -91,6 +91,11 @@ public:
     // Engine font operations; pixels at the default scale and tab size.
     void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position, irr::video::SColor color,
               bool hcenter = false, bool vcenter = false, const irr::core::rect<irr::s32>* clip = nullptr) override;
+    // The same draw without the glyphs' anisotropic filtering: for texts that
+    // stand square to the screen, where it changes nothing but a software
+    // rasterizer's time.
+    void drawFlat(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position, irr::video::SColor color,
+                  bool hcenter = false, bool vcenter = false, const irr::core::rect<irr::s32>* clip = nullptr);
     irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override;
     // Index of the character before the first glyph right of pixel x, or -1.
     irr::s32 getCharacterFromPos(const wchar_t* text, irr::s32 pixel_x) const override;
@@ -171,6 +176,8 @@ protected:
     ~FlexibleFont() override = default;
 
 private:
+    void drawText(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position, irr::video::SColor color,
+                  bool hcenter, bool vcenter, const irr::core::rect<irr::s32>* clip, bool anisotropic);
     // The one walk behind filling, measuring and hit-testing.
     void walkText(const wchar_t* text, irr::s32 tabSize, ICharacterCallback& callback) const;
     const IFontLoader::FontCharacter& glyphOf(irr::u32 c) const;
