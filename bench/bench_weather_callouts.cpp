@@ -3,16 +3,24 @@
 // night, low and high ceilings), drawn in one frame of the OpenGL driver with
 // the frame's pixels (goal: under 1 ms a frame for the callouts; the counter
 // cpu_ms_empty_frame is the same frame without them; needs an X display, see
-// GLMapBench.h), and the renderer's own work for them on the null driver.
+// GLMapBench.h), the demo page with METARs for the airports around Innsbruck
+// against the same page without, and the renderer's own work for them on the
+// null driver.
+#include "DemoMapPage.h"
 #include "GLMapBench.h"
 #include "NullMapBench.h"
+#include "PageBench.h"
+#include "gui/draw/FrameTarget.h"
 
 #include "chart/render/WeatherRenderer.h"
 #include "chart/view/MapLabel.h"
+#include "weather/FISDataManager.h"
 #include "weather/decoding/Metar.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -87,6 +95,73 @@ void BM_GLWeatherCalloutsInOneFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(callouts.placed.size()));
 }
 BENCHMARK(BM_GLWeatherCalloutsInOneFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The demo page over Innsbruck (the own ship held still after its first
+// frames), first without weather, then with METARs for the airports around:
+// the CPU per frame of each. QUARVEN_WEATHER_FRAME=<file.png> writes the
+// page with the weather there, to compare the pictures of two builds.
+void BM_GLWeatherOnTheDemoMap(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    DemoMapPage page;
+    if (!pageReady(state, page) || !page.context->fisDataManager()) return state.SkipWithError("no weather manager");
+    // Textures, shaders, the gauges' pictures and the map's first complete tiles, from the same start each
+    // run: the own ship comes to a stop just west of Innsbruck's airport.
+    const int warmUp = countOutsideSmokeRun(30);
+    page.sensor->stamp = 485 - uint32_t(warmUp);
+    for (int i = 0; i < warmUp; ++i) {
+        page.frame();
+        finishDrawing();
+    }
+    auto cpuOfFrames = [&](int frames) {
+        const double start = threadSeconds();
+        for (int i = 0; i < frames; ++i) {
+            page.draw();
+            finishDrawing();
+        }
+        return (threadSeconds() - start) / double(frames);
+    };
+    const int frames = countOutsideSmokeRun(20);
+    const double without = cpuOfFrames(frames);
+    const char* const metars[] = {
+        "METAR LOWI 120920Z 27012KT 6000 -RA SCT020 08/M02 Q1021", "METAR LOWS 120920Z 09025KT 0800 FG OVC002 08/M02 Q1021",
+        "METAR EDDM 120920Z 36050KT 2000 -SN BKN015 M02/M03 Q1021", "METAR LOIH 120920Z 18005KT 9999 TS FEW040CB 18/12 Q1011",
+        "METAR EDJA 120920Z 00000KT 9999 BKN070 08/M02 Q1021",      "METAR EDMO 120920Z 24008KT CAVOK 08/M02 Q1021",
+        "METAR LIPB 120920Z 36003KT 4000 BR SCT008 08/M02 Q1021",   "METAR LOWK 120920Z 14015KT 9999 OVC030 08/M02 Q1021",
+    };
+    for (const char* metar : metars) page.context->fisDataManager()->addTextFISData(metar);
+    // As the frame loop: the manager tells the panels, and the map draws its tiles anew.
+    page.context->fisDataManager()->update();
+    // The map lays its labels out anew once the weather arrives.
+    cpuOfFrames(countOutsideSmokeRun(5));
+    if (const char* file = std::getenv("QUARVEN_WEATHER_FRAME")) {
+        // As DemoMapPage::draw, into a texture that is read back.
+        const irr::core::dimension2d<irr::u32> size(DemoMapPage::kWidth, DemoMapPage::kHeight);
+        if (irr::video::ITexture* target = page.driver->addRenderTargetTexture(size, "weather frame", irr::video::ECF_A8R8G8B8)) {
+            beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
+            page.driver->setRenderTarget(target, true, true, irr::video::SColor(255, 0, 0, 0));
+            setFrameTarget(target);
+            page.driver->setViewPort(irr::core::rect<irr::s32>(0, 0, DemoMapPage::kWidth, DemoMapPage::kHeight));
+            page.context->panelManager()->Render();
+            setFrameTarget(nullptr);
+            page.driver->setRenderTarget(nullptr, false, false);
+            page.driver->endScene();
+            if (irr::video::IImage* shot = page.driver->createImage(target, irr::core::position2d<irr::s32>(0, 0), size)) {
+                page.driver->writeImageToFile(shot, file);
+                shot->drop();
+            }
+            page.driver->removeTexture(target);
+        }
+    }
+    double with = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        with += cpuOfFrames(1);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["cpu_ms_without_weather"] = benchmark::Counter(1000.0 * without);
+    state.counters["cpu_ms_with_weather"] = benchmark::Counter(1000.0 * with / double(state.iterations()));
+}
+BENCHMARK(BM_GLWeatherOnTheDemoMap)->UseManualTime()->Iterations(countOutsideSmokeRun(40, 1))->Unit(benchmark::kMillisecond);
 
 // The renderer's own work on the null driver (the reports' sky, the symbols
 // chosen, the ceiling figures fitted), without pixels.

@@ -6,6 +6,8 @@
 #include "core/Logger.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
+#include "gui/widgets/InputSystem.h"
+#include "gui/widgets/TouchKey.h"
 #include "navigation/ProcedureManager.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelManager.h"
@@ -17,6 +19,8 @@
 #include "weather/FISWebSource.h"
 
 #include <irrlicht.h>
+
+#include <algorithm>
 
 IChart* ContextWeatherHost::getChart() { return context->chartStore(); }
 
@@ -65,6 +69,18 @@ void ContextWeatherHost::setDialogFlag(bool covered) {
 
 FlexibleFont* ContextWeatherHost::panelFont() {
     return context->panelManager() ? context->panelManager()->getFlexibleFont() : nullptr;
+}
+
+irr::core::rect<irr::s32> ContextWeatherHost::keyboardFreeArea() {
+    InputSystem* input = context->inputSystem();
+    irr::IrrlichtDevice* screen = device();
+    if (!input || !screen) return {};
+    const irr::core::dimension2d<irr::u32> size = screen->getVideoDriver()->getScreenSize();
+    const irr::s32 bottom = input->getFreeBottom();
+    if (bottom >= static_cast<irr::s32>(size.Height)) return {};
+    const irr::s32 top = std::max(0, input->getChangeButton()->getRectangle().LowerRightCorner.Y);
+    if (bottom <= top) return {};
+    return irr::core::rect<irr::s32>(0, top, static_cast<irr::s32>(size.Width), bottom);
 }
 
 std::list<int> ContextWeatherHost::findAirportsInCorridor(double widthMetres) {

@@ -34,6 +34,7 @@ public:
     void setDialogFlag(bool covered) override;
     FlexibleFont* panelFont() override;
     std::list<int> findAirportsInCorridor(double widthMetres) override;
+    irr::core::rect<irr::s32> keyboardFreeArea() override;
 
 private:
     Context* context;

@@ -249,6 +249,9 @@ public:
     void setClock(std::function<double()> clock);
     // Milliseconds; buttons, long tap.
     void setMilliClock(std::function<std::uint32_t()> clock) { milliClock = std::move(clock); }
+    // A press on the map, not moved, held for a long tap by the handled press's time: a release handled
+    // from now on opens the long-tap menu (a test releases only then, however slowly the frames come).
+    bool isLongTapHeld() const { return pressed && !pressMoved && now() - pressTime >= kLongTapMs; }
     // The next frame redraws everything from scratch.
     void requestRedraw() { redrawRequested = true; }
     // Render-texture drawing: active when "useRTT" is on and the driver gives render targets.

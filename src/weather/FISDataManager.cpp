@@ -30,6 +30,7 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 
@@ -87,9 +88,8 @@ void FISDataManager::initScreenRelated() {
     window->grab();
     window->getCloseButton()->setVisible(false);
     window->setDrawTitlebar(false);
-    // As high as the screen, its controls from the top to the bottom: while the on-screen keyboard
-    // stands it goes up until Close clears the keys, the typed text showing in the keyboard's band.
-    letLiftPastTheTop(window);
+    // As high as the screen, its controls from the top to the bottom: the on-screen keyboard does not
+    // lift it (its controls would leave the screen), it fits its controls above the keys itself.
     layout = std::make_unique<GUI>(gui, &ini, core::rect<s32>(10, 10, width - 20, height - 20), window, false);
 
     show = layout->getElement("show");
@@ -131,6 +131,8 @@ void FISDataManager::releaseFocus() {
 void FISDataManager::removeDialog() {
     if (!window) return;
     releaseFocus();
+    layoutPlaces.clear();
+    keyboardArea = core::rect<s32>();
     layout.reset();
     window->remove();
     window->drop();
@@ -359,7 +361,82 @@ void FISDataManager::handleRequestedIndices() {
     }
 }
 
+namespace {
+
+// The dialog's controls in the layout's order, which is the order they are read in.
+const char* const kControls[] = {"tairports", "airportEdit", "searchAirports", "tcorridor", "corrEdit",
+                                 "searchFlightplan", "metar", "taf", "decode", "close"};
+constexpr s32 kKeyboardGap = 6;  // px between the fitted controls and around them
+
+}  // namespace
+
+void FISDataManager::fitAboveKeyboard() {
+    core::rect<s32> area = isDialogOpen() ? host->keyboardFreeArea() : core::rect<s32>();
+    if (area == keyboardArea) return;
+    if (!layoutPlaces.empty() && pageView) pageView->setVisible(true);
+    for (const auto& [element, place] : layoutPlaces) element->setRelativePosition(place);
+    layoutPlaces.clear();
+    keyboardArea = area;
+    if (area.getArea() <= 0 || !layout) return;
+    area -= window->getAbsolutePosition().UpperLeftCorner;
+
+    // Rows of the layout (controls side by side share their top), flowed from the top down into
+    // as many columns as the area's height asks, each row keeping its height and its controls'
+    // order across; the controls narrow only when the columns would not fit side by side.
+    std::vector<std::vector<gui::IGUIElement*>> rows;
+    s32 spanLeft = INT_MAX, spanRight = INT_MIN;
+    for (const char* id : kControls) {
+        gui::IGUIElement* e = layout->getElement(id);
+        if (!e || !e->isVisible()) continue;
+        const core::rect<s32> r = e->getRelativePosition();
+        if (rows.empty() || rows.back().front()->getRelativePosition().UpperLeftCorner.Y != r.UpperLeftCorner.Y)
+            rows.emplace_back();
+        rows.back().push_back(e);
+        spanLeft = std::min(spanLeft, r.UpperLeftCorner.X);
+        spanRight = std::max(spanRight, r.LowerRightCorner.X);
+    }
+    if (rows.empty()) return;
+    const auto rowHeight = [](const std::vector<gui::IGUIElement*>& row) {
+        s32 h = 0;
+        for (gui::IGUIElement* e : row) h = std::max(h, e->getRelativePosition().getHeight());
+        return h;
+    };
+    std::vector<int> column(rows.size(), 0);
+    int columns = 1;
+    s32 y = area.UpperLeftCorner.Y + kKeyboardGap;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const s32 h = rowHeight(rows[i]);
+        if (y + h > area.LowerRightCorner.Y - kKeyboardGap && y > area.UpperLeftCorner.Y + kKeyboardGap) {
+            ++columns;
+            y = area.UpperLeftCorner.Y + kKeyboardGap;
+        }
+        column[i] = columns - 1;
+        y += h + kKeyboardGap;
+    }
+    const s32 columnWidth = (area.getWidth() - kKeyboardGap * (columns + 1)) / columns;
+    const f32 scale = std::min(1.0f, static_cast<f32>(columnWidth) / static_cast<f32>(std::max(1, spanRight - spanLeft)));
+    int current = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (column[i] != current) {
+            current = column[i];
+            y = area.UpperLeftCorner.Y + kKeyboardGap;
+        }
+        const s32 left = area.UpperLeftCorner.X + kKeyboardGap + current * (columnWidth + kKeyboardGap);
+        const s32 rowTop = rows[i].front()->getRelativePosition().UpperLeftCorner.Y;
+        for (gui::IGUIElement* e : rows[i]) {
+            const core::rect<s32> r = e->getRelativePosition();
+            layoutPlaces.emplace_back(e, r);
+            const s32 x = left + static_cast<s32>((r.UpperLeftCorner.X - spanLeft) * scale);
+            const s32 top = y + r.UpperLeftCorner.Y - rowTop;
+            e->setRelativePosition(core::rect<s32>(x, top, x + static_cast<s32>(r.getWidth() * scale), top + r.getHeight()));
+        }
+        y += rowHeight(rows[i]) + kKeyboardGap;
+    }
+    if (pageView) pageView->setVisible(false);
+}
+
 void FISDataManager::update() {
+    fitAboveKeyboard();
     const double now = host->getSecs();
     const int status = source->update();
     if (status == IFISDataSource::FAILED) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <utility>
 
 class CHyperTextElement;
@@ -101,6 +102,9 @@ private:
     void releaseFocus();
     void closeDialog();
     void searchFlightplan();
+    // While the on-screen keyboard shows, the dialog's controls stand in the area it leaves free, its
+    // page hidden; they go back to the layout's places once it has gone.
+    void fitAboveKeyboard();
     static void keepDigits(irr::gui::IGUIEditBox* box);
 
     std::unique_ptr<IWeatherHost> host;
@@ -118,6 +122,9 @@ private:
     irr::gui::IGUICheckBox* decodeBox = nullptr;
     irr::core::rect<irr::s32> htiRect;
     CHyperTextElement* pageView = nullptr;
+    // The area the controls were fitted into (empty: the layout's places) and the places they left.
+    irr::core::rect<irr::s32> keyboardArea;
+    std::vector<std::pair<irr::gui::IGUIElement*, irr::core::rect<irr::s32>>> layoutPlaces;
     // The dialog flag as it was when the dialog opened, given back when it ends.
     bool savedDialogFlag = false;
 

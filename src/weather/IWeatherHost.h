@@ -6,6 +6,8 @@
 // (core/ContextWeatherHost); tests give a recording fake.
 #pragma once
 
+#include <rect.h>
+
 #include <list>
 #include <string>
 
@@ -50,6 +52,9 @@ public:
     virtual void setDialogFlag(bool /*covered*/) {}
     // The panels' common font; null before it is loaded.
     virtual FlexibleFont* panelFont() { return nullptr; }
+    // The part of the screen that the on-screen keyboard leaves free: below its layout key, above its
+    // keys. Empty while no on-screen keyboard shows.
+    virtual irr::core::rect<irr::s32> keyboardFreeArea() { return {}; }
     // Chart indices of the airports within width / 2 metres of the flight plan, in route order.
     virtual std::list<int> findAirportsInCorridor(double /*widthMetres*/) { return {}; }
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "StartedHome.h"
+#include "support/ClickTools.h"
 #include "support/WindowClicks.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,7 @@ constexpr unsigned int kWidth = 1024, kHeight = 600;
 class ChooserClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         prepareStartedHome(home);
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);

@@ -135,8 +135,7 @@ FlightState overInnsbruck(double roll) {
 }  // namespace
 
 TEST(CockpitMenuTest, TheLongTapMenuKeepsTheInstrumentsDrawnAndLive) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     Home home;
     TempDir& dir = home.dir;
     prepareStartedHome(home);

@@ -8,6 +8,7 @@
 #include "DemoFlight.h"
 #include "NoticeBox.h"
 #include "flightgear-flight/FlightGearFlightDatagram.h"
+#include "support/ClickTools.h"
 
 #include <ctime>
 
@@ -21,8 +22,7 @@ bool flightGearPage(Home& home) { return prepareDemoHomeWithSensor(home, 4, "Fli
 } // namespace
 
 TEST(FlightGearEndToEnd, TheNoticeThenTheFlightOnTheInstruments) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     Home home;
     ASSERT_TRUE(flightGearPage(home));
     const uint16_t port = freeUdpPort();

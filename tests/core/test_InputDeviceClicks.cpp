@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ChooserClicksTest::SetUp();
         if (IsSkipped()) return;
-        if (std::system("command -v socat > /dev/null 2>&1") != 0) GTEST_SKIP() << "socat is not installed";
+        ASSERT_EQ(std::system("command -v socat > /dev/null 2>&1"), 0) << "socat is not installed (scripts/install-deps.sh)";
         ASSERT_TRUE(line.isReady());
         // The demo's receiver, and no "autoSensors": the chooser shows.
         home.dir.write("data/config.ini", TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/config.ini"));

@@ -5,14 +5,40 @@
 #include "core/InputDialog.h"
 #include "gui/widgets/EditType.h"
 #include "gui/widgets/TouchKey.h"
+#include "gui/docs/CHyperTextElement.h"
 #include "weather/FISDataManager.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <functional>
+#include <map>
+
 using namespace irr;
 
-class KeyboardLiftTest : public InputSystemTest {};
+class KeyboardLiftTest : public InputSystemTest {
+protected:
+    // A tap on the button held over two frames (`step` draws one), its press carrying `states`:
+    // whether the button stayed under the finger while it was down, and whether the click reached it.
+    struct HeldTap {
+        bool stayed = false, clicked = false;
+    };
+    HeldTap heldTap(gui::IGUIElement* button, const std::function<void()>& step, u32 states = EMBSM_LEFT) {
+        drainQueue();
+        const core::position2di p = button->getAbsolutePosition().getCenter();
+        dialog_test::postMouse(device, EMIE_LMOUSE_PRESSED_DOWN, p.X, p.Y, states);
+        step();
+        step();
+        HeldTap tap;
+        tap.stayed = button->getAbsolutePosition().isPointInside(p);
+        text_input_test::releaseAt(device, p);
+        step();
+        for (const SEvent& e : drainQueue())
+            tap.clicked |= e.EventType == EET_GUI_EVENT && e.GUIEvent.EventType == gui::EGET_BUTTON_CLICKED &&
+                           e.GUIEvent.Caller == button;
+        return tap;
+    }
+};
 
 TEST_F(KeyboardLiftTest, TheDialogStandsAboveTheKeyboardAndItsOkTakesARealTap) {
     const struct {
@@ -61,6 +87,32 @@ TEST_F(KeyboardLiftTest, TheDialogStandsAboveTheKeyboardAndItsOkTakesARealTap) {
         EXPECT_EQ(window->getAbsolutePosition(), place) << c.what;
         EXPECT_EQ(router()->getFreeBottom(), 720) << c.what;
         window->getParent()->remove();  // the modal screen with its window
+        frame();
+    }
+}
+
+// A device may report a press with the buttons held before it (no left
+// button in its states): the finger is down all the same, the lifted dialog
+// stays under it until the release, and the tap reaches Ok.
+TEST_F(KeyboardLiftTest, APressReportedWithoutItsButtonStillHoldsTheLiftedDialog) {
+    constexpr int kBox = 9100, kOk = 9101, kCancel = 9102;
+    for (const irr::u32 states : {irr::u32(EMBSM_LEFT), irr::u32(0)}) {
+        gui::IGUIWindow* window = addInputDialog(env, L"", L"Name:", L"", true, true, kBox, kOk, kCancel);
+        gui::IGUIElement* box = window->getElementFromId(kBox, true);
+        box->setID(STRING_EDIT);
+        gui::IGUIElement* ok = window->getElementFromId(kOk, true);
+        const core::recti place = window->getAbsolutePosition();
+        tapOn(box);
+        clock.advance(0.3);
+        frame();
+        ASSERT_TRUE(router()->isInputShown()) << states;
+        ASSERT_NE(window->getAbsolutePosition(), place) << states << ": not lifted";
+        const HeldTap tap = heldTap(ok, [&] { frame(); }, states);
+        EXPECT_TRUE(tap.stayed) << states << ": Ok moved from under the finger";
+        EXPECT_TRUE(tap.clicked) << states << ": the tap did not reach Ok";
+        EXPECT_FALSE(router()->isInputShown()) << states;
+        EXPECT_EQ(window->getAbsolutePosition(), place) << states << ": not back down after the release";
+        window->getParent()->remove();
         frame();
     }
 }
@@ -139,9 +191,12 @@ TEST_F(KeyboardLiftTest, AWholeScreenDialogGoesUpPastTheTopSoThatATapOnNextLands
 }
 
 // The weather dialog fills the screen with its controls from top to bottom.
-// While the keyboard stands for either of its fields, no control in sight lies
-// under the keys or the layout key, Close among them, and the dialog comes
-// back down once the keyboard has gone.
+// Lifted above the keyboard, it left its airport box above the screen and
+// went 159 px right, showing a strip of the cockpit. While the keyboard
+// stands for either of its fields, every control stands whole on the screen,
+// none under the keys or the layout key, the field being typed among them; a
+// tap on Close reaches it; and once the keyboard has gone every control is
+// back at its place.
 TEST_F(KeyboardLiftTest, TheWeatherDialogKeepsItsControlsClearOfTheKeyboard) {
     FISDataManager* weather = context->fisDataManager();
     ASSERT_NE(weather, nullptr);
@@ -150,34 +205,46 @@ TEST_F(KeyboardLiftTest, TheWeatherDialogKeepsItsControlsClearOfTheKeyboard) {
     weather->initScreenRelated();
     ASSERT_NE(weather->getDialogWindow(), nullptr);
     gui::IGUIWindow* window = weather->getDialogWindow();
+    // The dialog places its controls in the program's frames, before the GUI is drawn.
+    const auto programFrame = [&] {
+        weather->update();
+        frame();
+    };
     weather->OnShowWeatherDialog();
-    frame();
+    programFrame();
     ASSERT_TRUE(window->isVisible());
-    const core::recti place = window->getAbsolutePosition();
+    const char* const controls[] = {"airportEdit", "searchAirports", "corrEdit", "searchFlightplan",
+                                    "metar",       "taf",            "decode",   "close"};
+    std::map<std::string, core::recti> places;
+    for (const char* id : controls) places[id] = weather->getDialogElement(id)->getAbsolutePosition();
     const core::recti screen(0, 0, 1280, 720);
     for (const char* field : {"airportEdit", "corrEdit"}) {
         tapOn(weather->getDialogElement(field));
         clock.advance(0.3);
-        frame();
+        programFrame();
+        programFrame();
         ASSERT_TRUE(router()->isInputShown()) << field;
         const int free = router()->getFreeBottom();
         ASSERT_LT(free, 720) << field;
         const core::recti layoutKey = router()->getChangeButton()->getRectangle();
-        for (const char* id : {"airportEdit", "searchAirports", "corrEdit", "searchFlightplan", "metar", "taf",
-                               "decode", "close"}) {
-            gui::IGUIElement* control = weather->getDialogElement(id);
-            ASSERT_NE(control, nullptr) << id;
-            core::recti inSight = control->getAbsolutePosition();
-            inSight.clipAgainst(screen);
-            if (inSight.getArea() <= 0) continue;
-            EXPECT_LE(inSight.LowerRightCorner.Y, free) << field << ": " << id << " under the keyboard";
-            EXPECT_FALSE(inSight.isRectCollided(layoutKey)) << field << ": " << id << " under the layout key";
+        for (const char* id : controls) {
+            const core::recti r = weather->getDialogElement(id)->getAbsolutePosition();
+            EXPECT_TRUE(screen.isRectCollided(r) && r.UpperLeftCorner.Y >= 0 && r.UpperLeftCorner.X >= 0 &&
+                        r.LowerRightCorner.X <= 1280)
+                << field << ": " << id << " off the screen";
+            EXPECT_LE(r.LowerRightCorner.Y, free) << field << ": " << id << " under the keyboard";
+            EXPECT_FALSE(r.isRectCollided(layoutKey)) << field << ": " << id << " under the layout key";
         }
-        const core::recti close = weather->getDialogElement("close")->getAbsolutePosition();
-        EXPECT_GE(close.UpperLeftCorner.Y, 0) << field << ": Close out of sight";
-        unfocus();
-        frame();
+        EXPECT_EQ(env->getFocus(), weather->getDialogElement(field)) << field;
+
+        // A tap on Close where it stands: the keyboard goes at the press, Close stays under the finger.
+        const HeldTap tap = heldTap(weather->getDialogElement("close"), programFrame);
+        EXPECT_TRUE(tap.stayed) << field << ": Close moved from under the finger";
+        EXPECT_TRUE(tap.clicked) << field << ": the tap did not reach Close";
+        programFrame();
         EXPECT_FALSE(router()->isInputShown()) << field;
-        EXPECT_EQ(window->getAbsolutePosition(), place) << field << ": not back down";
+        for (const char* id : controls)
+            EXPECT_EQ(weather->getDialogElement(id)->getAbsolutePosition(), places[id]) << field << ": " << id << " not back";
+        EXPECT_TRUE(weather->getPageView()->isVisible()) << field;
     }
 }

@@ -23,6 +23,9 @@
 #include "support/LogFileWriter.h"
 #include "support/WindowClicks.h"
 
+#include <cstdio>
+#include <set>
+
 using namespace cockpit_probes;
 
 namespace {
@@ -78,8 +81,7 @@ std::string replayShows(Home& home, const std::string& demo, const char* level,
 }  // namespace
 
 TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     Home home;
     const uint16_t port = freeUdpPort();
     const std::string demo = prepareDemoHome(home, port);
@@ -104,7 +106,19 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
     const std::string log = home.dir.path(".Quarven/Logs/flight.dat");
     const ReadIndex index(TempDir::read(log));
     ASSERT_TRUE(index.valid) << "the recorder's end wrote the index";
-    EXPECT_GT(index.count, (kClimbSeconds + kDescentSeconds) * 10 * 5) << "ten updates a second, several records each";
+    // The recording spans the flight, and each of the receiver's updates renewed several records. How many
+    // updates the program made in those seconds is its frames' pace, which a busy machine slows: the count
+    // is judged against the updates the log holds, not against the seconds flown.
+    ASSERT_FALSE(index.entries.empty());
+    EXPECT_EQ(index.entries.size(), static_cast<size_t>(index.count));
+    EXPECT_GE(index.entries.back().time - index.entries.front().time, (kClimbSeconds + kDescentSeconds - 2) * 1000u)
+        << "the log ends before the flight did";
+    std::set<uint32_t> updates;
+    for (const LogFileWriter::Entry& e : index.entries) updates.insert(e.time);
+    std::printf("the log: %d records of %zu updates over %u ms\n", index.count, updates.size(),
+                index.entries.back().time - index.entries.front().time);
+    EXPECT_GE(index.count, 5 * static_cast<int>(updates.size()))
+        << index.count << " records of " << updates.size() << " updates";
 
     // The moments come back in their order, each without the marking.
     auto asFlown = [](const Moment& m, const Moment& other) {
@@ -121,8 +135,7 @@ TEST(LogReplayEndToEnd, ARecordedFlightReplaysAsItWasFlown) {
 }
 
 TEST(LogReplayEndToEnd, AReplayOfWrongDataIsMarkedOnEveryGauge) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     Home home;
     const std::string demo = prepareDemoHome(home, freeUdpPort());
     ASSERT_FALSE(demo.empty());

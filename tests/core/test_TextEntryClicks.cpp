@@ -7,6 +7,7 @@
 #include "gui/widgets/EditType.h"
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/TouchKeyboard.h"
+#include "support/ClickTools.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -139,7 +140,8 @@ TEST_F(TextEntryClicksTest, ClickedKeysTypeIntoTheClickedBoxes) {
     click(key(kKeypad, 3, 0), ". (refused)");
     click(key(kKeypad, 2, 1), "2", texts(number, L"42"));
     click(key(kKeypad, 1, 3), "- (refused after the first character)");
-    if (!play()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_EQ(missingClickTools(), "");
+    ASSERT_TRUE(play()) << "xdotool could not be started";
 
     EXPECT_STREQ(text->getText(), L"hi!");
     EXPECT_STREQ(number->getText(), L"42");

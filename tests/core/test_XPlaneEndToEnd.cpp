@@ -8,6 +8,7 @@
 // QUARVEN_TEST_FRAMES to a folder to keep the screenshots (PPM).
 #include "DemoFlight.h"
 #include "NoticeBox.h"
+#include "support/ClickTools.h"
 #include "xplane-flight/XPlaneFlightDatagram.h"
 
 #include <chrono>
@@ -59,8 +60,7 @@ std::vector<int> trafficLabels(const WindowCapture& s, int& cyanPixels) {
 } // namespace
 
 TEST(XPlaneEndToEnd, TheNoticeThenTheFlightAndItsTrafficThenNoData) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     Home home;
     ASSERT_TRUE(xPlanePage(home));
     const uint16_t port = freeUdpPort();

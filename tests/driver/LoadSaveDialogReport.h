@@ -3,7 +3,7 @@
 // says them with a generation number after the frame that laid them out
 // ("list <g>", "row <g> <text> x y", "move <g> <text> x y", "button <g> <id> x y",
 // "namefield <g> x y"), and the parts of a name dialog ("namebox", "nameok")
-// and of a file browser ("browserok") when they appear.
+// and of a file browser ("browserok") when they appear; "browser closed" when the browser has gone.
 #pragma once
 
 #include "DriverScenes.h"
@@ -43,6 +43,7 @@ public:
         for (irr::gui::IGUIElement* child : env->getRootGUIElement()->getChildren())
             if (auto* b = dynamic_cast<ItemSelectElement*>(child)) browser = b;
         if (browser && browser != shownBrowser) sayAt("browserok", browser->getOkButton());
+        if (!browser && shownBrowser) driverSay("browser closed");
         shownBrowser = browser;
     }
 

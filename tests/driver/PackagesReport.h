@@ -4,17 +4,20 @@
 // <y>" for the updates window's "Change", "Close" and "Download"; "packages
 // login open|closed" with "packages login account|password|connect <x> <y>";
 // while it shows "packages focus account|password|other" (the box with the
-// focus), "packages account <text>" and "packages password length <n>"; "packages row <index> <checked 0|1|-> <x> <y> <text>" (- for a row without a tick box) for each row of the
+// focus, said only once the tap that gave it has done its marking of the
+// text: a key before it would be marked and replaced), "packages account <text>" and "packages password length <n>"; "packages row <index> <checked 0|1|-> <x> <y> <text>" (- for a row without a tick box) for each row of the
 // offered list (its first line of text); "packages state <n>" (the run's
 // state, 3 while downloading) and "packages progress <y>" (the top of the
 // progress box while it shows); "packages area <name> <x> <y>" for each area
-// button of the first-run chooser while it shows.
+// button of the first-run chooser while it shows, and "packages areas settled"
+// once those have stood still for two frames.
 #pragma once
 
 #include "DriverScenes.h"
 
 #include "online/packages/UpdateManager.h"
 #include "gui/widgets/GUI.h"
+#include "gui/widgets/InputSystem.h"
 #include "util/utf8.h"
 
 #include <irrlicht.h>
@@ -27,7 +30,7 @@ class PackagesReport {
 public:
     explicit PackagesReport(UpdateManager* packages) : packages(packages) {}
 
-    void update(irr::gui::IGUIEnvironment* environment, int rowHeight) {
+    void update(irr::gui::IGUIEnvironment* environment, int rowHeight, const InputSystem* input = nullptr) {
         if (!packages) return;
         using namespace irr;
         gui::IGUIElement* root = environment->getRootGUIElement();
@@ -54,7 +57,7 @@ public:
         // What was typed: the account as text, the password only by its length (never in the clear).
         if (loginOpen && packages->getLoginGUI()) {
             GUI* layout = packages->getLoginGUI();
-            gui::IGUIElement* focus = environment->getFocus();
+            gui::IGUIElement* focus = input && input->isTapMarkingPending() ? nullptr : environment->getFocus();
             say(focusLine, "packages focus " + std::string(focus == layout->getElement("accountEdit") ? "account"
                                                            : focus == layout->getElement("passEdit") ? "password"
                                                                                                       : "other"));
@@ -95,6 +98,9 @@ public:
             areas += "packages area " + text.substr(0, open) + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\n";
         });
         if (areas != areaLines && !areas.empty()) driverSay("%s", areas.substr(0, areas.size() - 1).c_str());
+        // The chooser lays its buttons out over its first frames: once they have stood for two, they stay.
+        areaSteadyFrames = areas.empty() || areas != areaLines ? 0 : areaSteadyFrames + 1;
+        if (areaSteadyFrames == 2) driverSay("packages areas settled");
         areaLines = areas;
     }
 
@@ -124,5 +130,6 @@ private:
     }
 
     UpdateManager* packages;
+    int areaSteadyFrames = 0;
     std::string updatesLine, downloadLine, loginLine, focusLine, accountLine, passwordLine, rowLines, stateLine, progressLine, areaLines;
 };

@@ -447,13 +447,15 @@ const char* exemption(const std::string& screen, const screen::Finding& finding)
         const char* screen = "";   // empty: on every screen
         const char* elementHas = "";  // the finding's element (or either of two overlapping) holds this
     } kExemptions[] = {
+        // The captions are not exempt: each takes the line breaks that let it stand largest.
+        {"contrast", "GlideInfo text \"",
+         "the glide field's boxes are prescribed and its measured ratio is scaled to fit its box: near level "
+         "flight the ratio runs to five digits or more (\"-1:94152\"), which draws too thin for its glyphs to "
+         "reach their colour, which stands 17 : 1 on the field",
+         "", "1:"},
         {"contrast", "GliderPanel text ",
          "the glide table's colours are prescribed: each cell's text is the inverse of its background "
          "(green 16 x row, blue by column), 1.9 to 4.2 : 1 in its lower rows"},
-        {"contrast", "GlideInfo text ",
-         "the glide field's boxes are prescribed and each text is scaled to fit its box: the two-line caption "
-         "(lines of about 6 px) or a long value (\"-1:94152\") draws too thin for its glyphs to reach their "
-         "colour, which stands 17 : 1 on the field"},
         {"", "3D-Map text \"",
          "the pitch ladder's numbers are prescribed white beside their rungs over the moving sky and terrain, "
          "drawn with the whole screen as viewport wherever a rung's end lies in the panel",

@@ -8,23 +8,28 @@
 // for each panel of the shown page, and "layout panel <page> <x1> <y1> <x2>
 // <y2> <name>" for each panel of the layout's pages in this orientation. Then, from a GUI element drawn in every
 // frame (so also inside the modal loops of the map's options form and the
-// details view), whenever it changes: "map buttons shown|hidden" with
+// details view), whenever it changes: "map press long|none" (a press on the
+// map held long enough for its release to open the long-tap menu, which a
+// test awaits before it lets go), "map buttons shown|hidden" with
 // "button <text> <x> <y>" for each of the map's buttons while shown, "lock
 // pressed 0|1", "map span <degrees of latitude>", "compass marker <degrees>",
 // "box open|closed" (a message box such as the warning lamp's sensor list),
 // "message <text>|none" (the overlay's box, its lines joined by " | "),
 // "menu open <entries>|closed" (the map's long-tap menu) with a line "menu
-// entry <text> <x> <y>" for each of its entries whenever they move, "map point <x> <y>" where the map shows LON LAT, and while the map's
+// entry <text> <x> <y>" for each of its entries whenever they move and "menu
+// settled" once they have stood still for two frames, "map point <x> <y>" where the map shows LON LAT, and while the map's
 // options form is open "form row <y>" (where its first row lies) and
 // "form button <text> <x> <y>" for its buttons, "form closed" when it closes.
 // The details view: "details open <caption>" with "details button|ok <text>
 // <x> <y>", or "details closed", and "details weather <text>" with the
 // weather pane's text whenever it changes (lines joined by " | "); its selection window "selection open|closed"
 // with "selection field|ok <text> <x> <y>" and a line "selection row <text>
-// <x> <y>" per result. The glide information field: "glide button <text> <x>
+// <x> <y>" per result, then "selection search <text>" whenever the search text changes, and
+// TextEntryReporter's lines of the search box ("ready selection"). The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
 // dialog closed". "field ALTITUDE_AGL <text>" with the value text of the
 // page's height above ground field ("n/A" while the height is unknown).
+// The map's milliseconds come from a PacedClock, stepped by that element.
 // The page's vertical profile and the plan's planned altitude as SideViewReport says them.
 // And what ProceduresReport says of the procedures dialog and the plan, and
 // ProcedureSetupsReport of the holding and intercept set-ups ("holding
@@ -41,12 +46,13 @@
 // open"; "cancel button" with "cancel at <x> <y>" while a Cancel button shows
 // (a settings form, a calibration screen), else "cancel button none";
 // the weather dialog "weather open|closed" with "weather airports|request|close
-// <x> <y>" while open, and "weather page <HTI text>" (line ends as " | ")
+// <x> <y>" while open (again whenever one moves), and "weather page <HTI text>" (line ends as " | ")
 // whenever its page changes while it is open. The window of the pilot's own
 // chart elements and the element form as CustomElementsReport says them.
 #include "CustomElementsReport.h"
 #include "DriverScenes.h"
 #include "PackagesReport.h"
+#include "PacedClock.h"
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
 #include "SideViewReport.h"
@@ -74,6 +80,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -111,9 +118,10 @@ public:
     bool isPointInside(const core::position2d<s32>&) const override { return false; }
 
     void draw() override {
+        PacedClock::step();
         gui::IGUIElement* root = Environment->getRootGUIElement();
         if (shell) sayMenu();
-        packages.update(Environment, rowHeight);
+        packages.update(Environment, rowHeight, input);
         procedures.update(plan, rowHeight);
         profile.update(sideView, plan);
         if (plan) {
@@ -132,6 +140,7 @@ public:
         // elements are where they were said.
         textEntry.keyboard(input);
         if (map) {
+            say(mapPress, map->isLongTapHeld() ? "map press long" : "map press none");
             say(mapButtons, map->getButton(Map2D::ZOOM_IN)->isVisible() ? "map buttons shown" : "map buttons hidden",
                 [&] {
                     if (!map->getButton(Map2D::ZOOM_IN)->isVisible()) return;
@@ -148,6 +157,9 @@ public:
             if (menu && menu->isOpen())
                 for (gui::IGUIButton* button : menu->getButtons()) entries += entryLine(button) + "\n";
             if (entries != menuEntries && !entries.empty()) driverSay("%s", entries.substr(0, entries.size() - 1).c_str());
+            // Once the entries have stood still for two frames the list has laid itself out: they stay there.
+            menuSteadyFrames = entries.empty() || entries != menuEntries ? 0 : menuSteadyFrames + 1;
+            if (menuSteadyFrames == 2) driverSay("menu settled");
             menuEntries = entries;
             if (watched) {
                 const core::vector2d<int> at = map->calcScreenCoordinates(watched->longitude, watched->latitude, false);
@@ -305,13 +317,16 @@ private:
     template <class Place>
     void sayWeather(const Place& place) {
         const bool open = weather->isDialogOpen();
-        say(weatherLine, open ? "weather open" : "weather closed", [&] {
-            if (!open) return;
-            place("weather airports", weather->getDialogElement("airportEdit"));
-            place("weather request", weather->getDialogElement("searchAirports"));
-            place("weather close", weather->getDialogElement("close"));
-        });
+        say(weatherLine, open ? "weather open" : "weather closed", [&] { weatherPlaces.clear(); });
         if (!open) return;
+        // Again whenever they move: the dialog stands lifted while the on-screen keyboard shows.
+        for (const auto& [what, id] : {std::pair{"weather airports", "airportEdit"},
+                                       std::pair{"weather request", "searchAirports"}, std::pair{"weather close", "close"}}) {
+            gui::IGUIElement* e = weather->getDialogElement(id);
+            if (!e || weatherPlaces[what] == e->getAbsolutePosition().getCenter()) continue;
+            weatherPlaces[what] = e->getAbsolutePosition().getCenter();
+            place(what, e);
+        }
         std::string page = weather->getPage();
         for (size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', at)) page.replace(at, 1, " | ");
         say(weatherPage, "weather page " + page);
@@ -347,6 +362,11 @@ private:
         });
         if (rows != resultRows && !rows.empty()) driverSay("%s", rows.substr(0, rows.size() - 1).c_str());
         resultRows = rows;
+        // The search text after the rows it found: once it is said, the rows said last are its own.
+        if (selecting) say(searchText, "selection search " + textOf(details->getSearchField()));
+        else searchText.clear();
+        // "ready selection" once the search box takes keys.
+        textEntry.box(Environment, input, "selection", details->getSearchField());
     }
 
     // Says the line when it differs from the last one said for that thing, then the extra lines.
@@ -381,11 +401,13 @@ private:
 
     Map2D* map;
     Compass* compass;
-    std::string mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
+    int menuSteadyFrames = 0;
+    std::string mapPress, mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
     std::string messageBoxText, cancelPlace;
-    std::string detailsState, weatherText, selection, resultRows, glideButton, glideDialog, aglField;
+    std::string detailsState, weatherText, selection, resultRows, searchText, glideButton, glideDialog, aglField;
     std::string checklistLine;
     std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;
+    std::map<std::string, core::position2di> weatherPlaces;
     std::string setupListLine, setupEntries, cancelLine;
 
 public:
@@ -454,6 +476,9 @@ QUARVEN_DRIVER_SCENE(Cockpit) {
     CheckListPanel* checklist = nullptr;
     for (IPanel* p : list)
         if (!checklist) checklist = dynamic_cast<CheckListPanel*>(p);
+    // The map times a press by the frames that handle it: on the paced clock a tap stays a tap when a frame
+    // of a busy machine takes more than the second of a long press.
+    if (map) map->setMilliClock(&PacedClock::readMillis);
     auto* reporter = new CockpitReporter(scene.device->getGUIEnvironment(), map, compass);
     reporter->drop();  // the GUI root holds it
     reporter->mapRect = mapRect;

@@ -51,7 +51,10 @@ QUARVEN_DRIVER_SCENE(GDL90Setup) {
     if (GDL90Sensor* before = loadReceiver(scene.context, config))
         driverSay("listening before %u", static_cast<unsigned>(before->getLocalPort(0)));
 
-    (new FormRobot(scene.device))->then([](FormRobot& r) {
+    // The robot only says the places; the test's real pointer does the rest, at its own pace.
+    auto* robot = new FormRobot(scene.device);
+    robot->givesUp = false;
+    robot->then([](FormRobot& r) {
         for (irr::gui::IGUIElement* box : r.visible(irr::gui::EGUIET_EDIT_BOX)) {
             if (box->getID() != -1) continue;
             const auto p = box->getAbsolutePosition().getCenter();

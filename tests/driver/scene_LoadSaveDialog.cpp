@@ -6,15 +6,22 @@
 // A third argument "save" makes it a dialog that can only save.
 // The scene ends after a cancel; it says its working directory at the start
 // ("started in <path>") and at the end ("cwd <path>"). What the dialog shows
-// is said as LoadSaveDialogReport says it.
+// is said as LoadSaveDialogReport says it, and the box of a name dialog as
+// TextEntryReporter says it ("ready namebox", "text namebox <text>").
+// The widgets' clock of the scene is a PacedClock: the dialog times a double
+// tap by when it handles the two taps.
 #include "DriverScenes.h"
 #include "LoadSaveDialogReport.h"
+#include "PacedClock.h"
+#include "TextEntryReporter.h"
 
 #include "core/Context.h"
 #include "core/EventReceiver.h"
 #include "core/LanguageManager.h"
 #include "gui/draw/EngineCompat.h"
 #include "gui/forms/LoadSaveSettingsDialog.h"
+#include "gui/widgets/EditBoxDialog.h"
+#include "gui/widgets/IAggregatableGUIElement.h"
 #include "gui/widgets/InputSystem.h"
 #include "panels/Skin.h"
 #include "util/IniFile.h"
@@ -86,13 +93,22 @@ QUARVEN_DRIVER_SCENE(LoadSaveDialog) {
                                             : LoadSaveSettingsDialog::CAN_SAVE_AND_OPEN);
     LoadSaveDialogReport report;
     driverSay("started in %s", std::filesystem::current_path().string().c_str());
+    setWidgetClock(&PacedClock::read);
     owner.openDialog();
+    TextEntryReporter nameEntry;
+    EditBoxDialog* nameDialog = nullptr;
     // The rows are laid out in the first frame; they are said after it.
     while (!owner.done && scene.device->run()) {
+        PacedClock::step();
         runFrame(scene);
         if (!owner.done && !owner.dialog) owner.openDialog();
         report.watch(owner.dialog, scene.device->getGUIEnvironment());
+        EditBoxDialog* named = owner.dialog ? owner.dialog->getPendingNameDialog() : nullptr;
+        if (named != nameDialog) nameEntry = TextEntryReporter();
+        nameDialog = named;
+        if (named) nameEntry.box(scene.device->getGUIEnvironment(), scene.context->inputSystem(), "namebox", named->getEditBox());
     }
+    setWidgetClock(nullptr);
     for (int i = 0; i < 3 && scene.device->run(); ++i) runFrame(scene);
     driverSay("cwd %s", std::filesystem::current_path().string().c_str());
     return owner.done ? 0 : 1;

@@ -8,8 +8,9 @@
 // table scrolled to its right end and "cell <row> <column> <x> <y>" for the
 // middle of each shown cell of the first row and "button bclose <x> <y>";
 // while a field's edit dialog is open "dialog text <text> ok <x> <y>" (its
-// text, and where its OK is) at its third frame and whenever the text changes,
-// and "dialog closed" when it closes. Once the window has closed:
+// text, and where its OK is) at its third frame and whenever the text or the
+// place changes, "dialog steady <text> ok <x> <y>" once both have stood for
+// three frames, and "dialog closed" when it closes. Once the window has closed:
 // "closed entries <n>" with the number of entries the logbook holds.
 #include "DriverScenes.h"
 
@@ -50,8 +51,9 @@ QUARVEN_DRIVER_SCENE(Logbook) {
     }
     irr::gui::IGUIEnvironment* env = scene.device->getGUIEnvironment();
     bool told = false;
-    int scrollFrames = 0, dialogFrames = 0;
+    int scrollFrames = 0, dialogFrames = 0, steadyFrames = 0;
     std::wstring dialogText;
+    irr::core::position2d<irr::s32> dialogOk;
     EditBoxDialog* dialog = nullptr;
     new FrameHook(env, [&](int) {
         LogbookElement* w = shownWindow(env);
@@ -81,14 +83,21 @@ QUARVEN_DRIVER_SCENE(Logbook) {
             dialog = w->getEditDialog();
             dialogFrames = 0;
         }
-        // Its text whenever it changes, with where OK is then (the dialog moves above the on-screen keyboard).
+        // Its text whenever it or OK's place changes, with where OK is then (the dialog moves above the
+        // on-screen keyboard), and "dialog steady ..." once both have stood for three frames: the keyboard
+        // that a key brings lifts the dialog a frame or more after the text is in.
         if (dialog) {
             const std::wstring text = dialog->getEditBox()->getText();
-            if (++dialogFrames == 3 || text != dialogText) {
+            const auto ok = dialog->getOkButton()->getAbsolutePosition().getCenter();
+            const bool changed = text != dialogText || ok != dialogOk;
+            if (++dialogFrames == 3 || changed) {
                 dialogText = text;
-                const auto ok = dialog->getOkButton()->getAbsolutePosition().getCenter();
+                dialogOk = ok;
                 driverSay("dialog text %s ok %d %d", convertWStringToUtf8String(text).c_str(), ok.X, ok.Y);
             }
+            steadyFrames = changed ? 0 : steadyFrames + 1;
+            if (steadyFrames == 3)
+                driverSay("dialog steady %s ok %d %d", convertWStringToUtf8String(text).c_str(), ok.X, ok.Y);
         }
     });
     driverSay("logbook open");

@@ -25,6 +25,7 @@
 // the mean frame time, and for "tiles" the frames and the time a complete
 // redraw of the tiles took.
 #include "DriverScenes.h"
+#include "PacedClock.h"
 
 #include "chart/store/ChartElementFactorySet.h"
 #include "chart/store/ExtendedChart.h"
@@ -240,8 +241,11 @@ QUARVEN_DRIVER_SCENE(Map2D) {
     long drawn = 0;
     double spent = 0.0, redrawStart = getSecs();
     int redrawFrames = 0;
-    bool said = false, dragging = false;
+    bool said = false, dragging = false, heldSaid = false;
+    // Presses are timed on the paced clock: one slow frame of a busy machine makes no tap a long press.
+    map.setMilliClock(&PacedClock::readMillis);
     while ((frames <= 0 || drawn < frames) && scene.device->run()) {
+        PacedClock::step();
         scene.context->yieldAndUpdate();
         while (events->isEventAvailable()) {
             irr::SEvent e = events->popEvent();
@@ -279,6 +283,10 @@ QUARVEN_DRIVER_SCENE(Map2D) {
         driver->endScene();
         if (drawn > 0) spent += getSecs() - begin;
         ++drawn;
+        // Once per press held for a long tap: a test lets go only then, whatever the frames' pace.
+        const bool held = map.isLongTapHeld();
+        if (held && !heldSaid) driverSay("press long");
+        heldSaid = held;
         if (tiles && redrawFrames == 0 && !map.isRedrawingTiles()) {
             redrawFrames = int(drawn);
             driverSay("tiles complete after %d frames, %.1f ms", redrawFrames, (getSecs() - redrawStart) * 1000.0);

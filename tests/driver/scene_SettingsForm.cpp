@@ -10,8 +10,11 @@
 // form with the box left undrawn (as the program's form loops without the
 // overlay) or drawn over the form in every frame, though the form would hold
 // it back as every full-screen window does; a drawn box that meets a
-// control of the form says "box over a control".
+// control of the form says "box over a control". The number box says its
+// text, when it is ready for keys and whether the keypad shows, as
+// TextEntryReporter says them ("text number ...", "ready number").
 #include "DriverScenes.h"
+#include "TextEntryReporter.h"
 
 #include "core/Context.h"
 #include "core/EventReceiver.h"
@@ -202,7 +205,19 @@ QUARVEN_DRIVER_SCENE(SettingsForm) {
     sayAt("ok", form->getOkButton()->getAbsolutePosition().getCenter());
     sayAt("cancel", form->getCancelButton()->getAbsolutePosition().getCenter());
 
-    while (!done && scene.device->run()) formFrame();
+    // What the number box shows and whether it takes keys, said after each frame: a test types only into
+    // a ready box and waits for its text, however slow the frames come.
+    TextEntryReporter entries;
+    auto report = [&] {
+        if (done) return;
+        entries.box(scene.device->getGUIEnvironment(), scene.context->inputSystem(), "number", form->getRowElement(0));
+        entries.keyboard(scene.context->inputSystem());
+    };
+    report();
+    while (!done && scene.device->run()) {
+        formFrame();
+        report();
+    }
     // The host goes by itself in the frames after.
     for (int i = 0; i < 3 && scene.device->run(); ++i) runFrame(scene);
     return done ? 0 : 1;

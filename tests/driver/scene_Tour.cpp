@@ -11,7 +11,10 @@
 // creation, updates window, first-run chooser). Each screen is saved as
 // "<folder>/<orientation>-<screen>.png" and checked (tests/tour/ScreenChecks.h).
 //
-//   quarven-test-driver --full --home DIR --size W H Tour <folder> <orientation>
+//   quarven-test-driver --full --home DIR --size W H Tour <folder> <orientation> [<device samples>]
+//
+// With a sample file of the device's own sensors (as QUARVEN_INTERNAL_SENSORS
+// names one) the tour also visits the internal-sensors sensor's screens.
 //
 // Says "shot <screen> <png>" per screen, "finding <screen> | <check> |
 // <element> | <detail>" per fault and at the end "tour <screens> screens
@@ -32,6 +35,10 @@
 #include "navigation/IProcedureFactory.h"
 #include "navigation/ProcedureManager.h"
 #include "core/InternalSensorFusionEnvironment.h"
+#include "fusion/SampleReplay.h"
+#include "fusion/sensor/FlightStateIMU.h"
+#include "fusion/sensor/FlightStateIMUFactory.h"
+#include "fusion/sensor/InternalSensorAvailability.h"
 #include "gui/docs/CHyperTextElement.h"
 #include "gui/draw/EngineCompat.h"
 #include "map2d/LongTapMenu.h"
@@ -942,6 +949,56 @@ QUARVEN_DRIVER_SCENE(Tour) {
                      [&] { tour.clickText(L"Cancel"); }});
         factory->setup(&form, "S1");
         tour.missedWhatIsLeft();
+    }
+
+    // The installation calibration screen of the internal-sensors sensor, as its calibration button opens it,
+    // over the device sensors that the file of the tour's third argument replays. Only for this screen: the
+    // sensor chooser and set-up above saw a device without sensors of its own, and the receiver's set-up
+    // comes back after. The gyro rate calibration the sensor offers at its first start is declined.
+    if (scene.args.size() > 2) {
+        int index = -1;
+        for (size_t i = 0; i < sensors->getSensorFactories().size(); ++i)
+            if (sensors->getSensorFactories()[i]->getName() == FlightStateIMUFactory::name) index = static_cast<int>(i);
+        IniFile imu = config;
+        for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) imu.set("", "D" + std::to_string(t), "1");
+        imu.set("S1", "FactoryIndex", std::to_string(index));
+        imu.set("S1", "FactoryName", FlightStateIMUFactory::name);
+        imu.set("S1", "configMode", "INTERNAL_AHRS");
+        setenv(SampleReplay::kEnvironmentVariable, scene.args[2].c_str(), 1);
+        setInternalSensorAvailabilityForTesting(nullptr);
+        sensors->unload();
+        sensors->loadSensorSettingsFromIni(&imu, false);
+        FlightStateIMU* sensor = nullptr;
+        for (int i = 0; i < sensors->getSensorInterfaceCount() && !sensor; ++i)
+            sensor = dynamic_cast<FlightStateIMU*>(sensors->getSensorInterface(i));
+        const auto prompt = [&]() -> CMBox* {
+            for (gui::IGUIElement* window : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
+                for (gui::IGUIElement* child : window->getChildren())
+                    if (auto* box = dynamic_cast<CMBox*>(child); box && box->getNegativeButton() &&
+                                                                 std::wstring(box->getNegativeButton()->getText()) == L"Cancel")
+                        return box;
+            return nullptr;
+        };
+        // The prompt runs its own loop, from the sensor's first update with attitude.
+        tour.expect({"fusion-calibration-prompt", [&] { return prompt() != nullptr; },
+                     [&] { tapOn(device, prompt()->getNegativeButton()); }});
+        const auto attitude = [sensor] {
+            return sensor && sensor->getSensorFusion() && sensor->getWarning(ISensorData::ATTITUDE) != ISensor::WRONG;
+        };
+        const double until = getSecs() + 90.0;
+        while (sensor && !(attitude() && tour.idle()) && getSecs() < until && device->run()) cockpitFrame(scene);
+        tour.missedWhatIsLeft();
+        if (attitude()) {
+            tour.expect({"installation-calibration",
+                         [sensor] { return trulyVisible(sensor->getCalibrationElement("cancelBut")); },
+                         [&, sensor] { click(device, sensor->getCalibrationElement("cancelBut")); }});
+            sensor->OnCalibrate();
+        }
+        tour.missedWhatIsLeft();
+        sensors->unload();
+        unsetenv(SampleReplay::kEnvironmentVariable);
+        setInternalSensorAvailabilityForTesting(nullptr);
+        sensors->loadSensorSettingsFromIni(&config, false);
     }
 
     // The menu's settings and device windows: the general settings form (its

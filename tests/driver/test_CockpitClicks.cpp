@@ -180,14 +180,24 @@ protected:
         ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
     }
     std::string transcript() const { return TempDir::read(run.outFile); }
-    // The menu button and the gear icon open the setup list.
-    void openSetupList() {
+    // Until the overlay shows no box: a box over the place of the next tap (the logbook's "Logging started"
+    // when the flight begins) would take the tap as its dismissal.
+    void awaitNoMessageBox() const {
+        ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
+    }
+    // The menu button, then the setup window's icon, which says `opens`.
+    void openFromSetup(const std::string& icon, const std::string& opens) {
         size_t before = lines().size();
         tap(placeOf("bar menu"));
         ASSERT_NE(awaitNew("setup open", before), "") << transcript();
         before = lines().size();
-        tap(placeOf("setup gear"));
-        ASSERT_NE(awaitNew("setup list open", before), "") << transcript();
+        tap(placeOf("setup " + icon));
+        ASSERT_NE(awaitNew(opens, before), "") << transcript();
+    }
+    // The menu button and the gear icon open the setup list.
+    void openSetupList() {
+        const size_t before = lines().size();
+        ASSERT_NO_FATAL_FAILURE(openFromSetup("gear", "setup list open"));
         ASSERT_NE(awaitNew("setup entry Exit ", before), "") << transcript();
     }
     // "General Setup" of the setup list opens the settings form; its Cancel closes it.
@@ -214,20 +224,22 @@ TEST_F(CockpitClicksTest, ATapOnAGaugeReachesItAndLeavesTheMapAlone) {
     ASSERT_GT(panel("2D-Map").getWidth(), 0) << transcript();
     const size_t start = lines().size();
     // Every gauge but the lamp, whose sensor list would take the next taps, and the altimeter, whose
-    // setting window would (TheMenuBarReachesPageOneAndSetsTheAltimeter taps it); the compass on its right half.
+    // setting window would (TheMenuBarReachesPageOneAndSetsTheAltimeter taps it); the compass last, on its
+    // right half.
     for (const auto& [name, rect] : panels) {
-        if (name == "2D-Map" || name == "WarningLamp" || name == "Altimeter") continue;
+        if (name == "2D-Map" || name == "WarningLamp" || name == "Altimeter" || name == "Compass") continue;
         SCOPED_TRACE(name);
-        Place p = centreOf(rect);
-        if (name == "Compass") p.x += rect.getWidth() / 4;
-        tap(p);
+        tap(centreOf(rect));
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(awaitNew("map buttons shown", start, 1), "") << "the map took a tap beside it\n" << transcript();
-    // The compass marker now points where the tap was, a quarter turn from the top.
-    const std::string marker = awaitNew("compass marker ", start, 5);
+    const irr::core::rect<int> compass = panel("Compass");
+    ASSERT_GT(compass.getWidth(), 0) << transcript();
+    tap({centreOf(compass).x + compass.getWidth() / 4, centreOf(compass).y});
+    // The compass marker now points where the tap was, a quarter turn from the top. The program handles
+    // the taps in their order: once the last has reached the compass, the map has had the others.
+    const std::string marker = awaitNew("compass marker ", start, 30);
     ASSERT_NE(marker, "") << transcript();
     EXPECT_NE(std::stod(marker.substr(15)), 0.0) << transcript();
+    EXPECT_EQ(awaitNew("map buttons shown", start, 0), "") << "the map took a tap beside it\n" << transcript();
 
     // The map itself still takes its taps, and the lamp opens the sensor list.
     showMapButtons();
@@ -284,22 +296,21 @@ TEST_F(CockpitClicksTest, TheMenuBarReachesPageOneAndSetsTheAltimeter) {
 TEST_F(CockpitClicksTest, TheLockButtonShowsTheLockWhilePlusDoesNothing) {
     showMapButtons();
     const Place lock = placeOf("button Lock"), plus = placeOf("button +");
-    size_t before = lines().size();
-    tap(lock);
-    // Not only while the finger is on it: the button stays down after the tap.
-    EXPECT_NE(awaitNew("lock pressed 1", before), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(lastLine("lock pressed "), "lock pressed 1") << "the lock shows on its button\n" << transcript();
-    before = lines().size();
-    tap(plus);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(awaitNew("map span ", before, 1), "") << "locked: no zoom\n" << transcript();
-    before = lines().size();
-    tap(lock);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(lastLine("lock pressed "), "lock pressed 0") << transcript();
-    tap(plus);
-    EXPECT_NE(awaitNew("map span ", before), "") << "unlocked: + zooms in\n" << transcript();
+    ASSERT_NE(lastLine("map span "), "") << transcript();
+    const double span = std::stod(lastLine("map span ").substr(9));
+    // The lock, + while locked, the lock again and + unlocked. The program handles the taps in their order:
+    // once the last + has zoomed, it has had every tap before it.
+    const size_t before = lines().size();
+    for (const Place& p : {lock, plus, lock, plus}) tap(p);
+    const std::string zoomed = awaitNew("map span ", before, 30);
+    ASSERT_NE(zoomed, "") << "unlocked: + zooms in\n" << transcript();
+    EXPECT_NEAR(std::stod(zoomed.substr(9)), span * 0.5, span * 1e-3) << "locked: no zoom\n" << transcript();
+    // Not only while the finger is on it: the button stays down after the tap, until the next one.
+    std::vector<std::string> lockLines;
+    const std::vector<std::string> said = lines();
+    for (size_t i = before; i < said.size() && said[i] != zoomed; ++i)
+        if (said[i].rfind("lock pressed ", 0) == 0) lockLines.push_back(said[i]);
+    EXPECT_EQ(lockLines, (std::vector<std::string>{"lock pressed 1", "lock pressed 0"})) << transcript();
 }
 
 TEST_F(CockpitClicksTest, TheWheelScrollsTheMapOptionsForm) {
@@ -336,6 +347,11 @@ protected:
         dir.write("data/config.ini",
                   "weatherServer = " + server.server() + "\nweatherCAFile = " + testcerts::caFile() + "\n" + config);
     }
+    // The bar's menu button, then the weather icon: the dialog opens.
+    void openWeatherDialog() {
+        ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
+        ASSERT_NO_FATAL_FAILURE(openFromSetup("weather", "weather open"));
+    }
     static std::string demoReply(const char* name) {
         return TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/weather/" + name);
     }
@@ -343,23 +359,15 @@ protected:
 };
 
 TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
-    ASSERT_NE(awaitNew("bar shown", 0), "") << transcript();
-    size_t before = lines().size();
-    tap(placeOf("bar menu"));
-    ASSERT_NE(awaitNew("setup open", before), "") << transcript();
-    before = lines().size();
-    tap(placeOf("setup weather"));
-    ASSERT_NE(awaitNew("weather open", before), "") << transcript();
-    ASSERT_NE(awaitNew("weather page \\S0", before), "") << "the intro page\n" << transcript();
+    ASSERT_NO_FATAL_FAILURE(openWeatherDialog());
+    ASSERT_NE(awaitNew("weather page \\S0", 0), "") << "the intro page\n" << transcript();
 
+    size_t before = lines().size();
     tap(placeOf("weather airports"));
+    // While the keyboard stands the dialog's controls stand above it: Request is tapped where it stands then.
+    ASSERT_NE(awaitNew("weather request ", before), "") << "Request did not move for the keyboard\n" << transcript();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWI"), 0);
-    // While the keyboard stands the dialog is lifted above it; Return puts the
-    // keyboard away and the dialog back where the scene reported its places.
-    before = lines().size();
-    ASSERT_EQ(driverCommand("xdotool key --window " + window + " Return"), 0);
-    ASSERT_NE(awaitNew("keyboard hidden", before), "") << transcript();
     before = lines().size();
     tap(placeOf("weather request"));
     const std::string page = awaitNew("weather page \\R", before, 60);
@@ -379,6 +387,23 @@ TEST_F(CockpitWeatherTest, TheTypedAirportsWeatherShowsTranslated) {
     before = lines().size();
     tap(placeOf("weather close"));
     EXPECT_NE(awaitNew("weather closed", before), "") << transcript();
+}
+
+// While the keyboard stands for the airport box the dialog's controls stand elsewhere.
+// A real tap on Close where the pilot sees it takes the focus off the box and
+// the keyboard goes at the press; the dialog must not move before the
+// release, or the tap closes nothing.
+TEST_F(CockpitWeatherTest, ATapOnCloseWhileTheKeyboardStandsReachesIt) {
+    ASSERT_NO_FATAL_FAILURE(openWeatherDialog());
+    const Place lowered = placeOf("weather close");
+    size_t before = lines().size();
+    tap(placeOf("weather airports"));
+    ASSERT_NE(awaitNew("weather close ", before), "") << "Close did not move for the keyboard\n" << transcript();
+    const Place lifted = placeOf("weather close");
+    ASSERT_NE(lifted.y, lowered.y) << transcript();
+    before = lines().size();
+    tap(lifted);
+    EXPECT_NE(awaitNew("weather closed", before), "") << "the tap on Close missed it\n" << transcript();
 }
 
 class CockpitDirectToTest : public CockpitClicksTest {
@@ -439,18 +464,31 @@ protected:
             ASSERT_NE(awaitNew("map span ", zoomed), "") << transcript();
         }
         ASSERT_TRUE(awaitCondition([&] { return airportEast(60); }, 20)) << transcript();
-        std::this_thread::sleep_for(std::chrono::seconds(6));
+        // The buttons go after their idle time: gone before the long press that follows, not in the middle of
+        // its menu, which their going closes.
+        ASSERT_TRUE(awaitCondition([&] { return lastLine("map buttons ") == "map buttons hidden"; }, 60))
+            << transcript();
     }
 
+    // A long press on the map at the place: the finger is lifted once the map says it has held the press
+    // long enough (it times a press by the frames that handle it, which a busy machine spaces out).
+    void longPress(Place at) {
+        const size_t from = lines().size();
+        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " +
+                                std::to_string(at.y) + " mousedown 1"),
+                  0);
+        const std::string held = awaitNew("map press long", from, 30);
+        ASSERT_EQ(driverCommand("xdotool mouseup 1"), 0);
+        ASSERT_NE(held, "") << "the map never held the press long\n" << transcript();
+    }
     // A real long press on the airport and its menu entry open its details page; `from` is where the
     // scene's lines stood before the tap on the entry.
     void openDetailsOfInnsbruck(Place airport, size_t& from) {
         from = lines().size();
-        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                                std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(longPress(airport));
         ASSERT_NE(awaitNew("menu entry LOWI", from, 30), "") << transcript();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Where the entry lies once the list has laid itself out.
+        ASSERT_NE(awaitNew("menu settled", from, 30), "") << transcript();
         from = lines().size();
         tap(lastPlace("menu entry LOWI"));
         ASSERT_NE(awaitNew("details open ", from, 30).find("LOWI"), std::string::npos) << transcript();
@@ -460,12 +498,10 @@ protected:
     // A long press on the place, then the menu entry whose line starts so.
     void chooseFromLongPress(Place airport, const std::string& entry, const std::function<void()>& beforeTap = {}) {
         size_t from = lines().size();
-        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(airport.x) + " " +
-                                std::to_string(airport.y) + " mousedown 1 sleep 1.4 mouseup 1"),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(longPress(airport));
         ASSERT_NE(awaitNew(entry, from, 30), "") << transcript();
         // Where the entry lies once the list has laid itself out.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_NE(awaitNew("menu settled", from, 30), "") << transcript();
         from = lines().size();
         if (beforeTap) beforeTap();
         tap(lastPlace(entry));
@@ -588,16 +624,21 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     ASSERT_NO_FATAL_FAILURE(openDetailsOfInnsbruck(airport, from));
 
     // The name button opens the search; the field holds the airport's name, selected, so typing replaces it.
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     from = lines().size();
     tap(lastPlace("details button"));
     ASSERT_NE(awaitNew("selection open", from, 20), "") << transcript();
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
+    from = lines().size();
     tap(lastPlace("selection field"));
+    // Keys only once the box takes them: a key before the tap's own marking of the text is marked and replaced.
+    ASSERT_NE(awaitNew("ready selection", from, 30), "") << transcript();
     from = lines().size();
     ASSERT_EQ(driverCommand("xdotool key --window " + window + " ctrl+a BackSpace"), 0);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 LOWS"), 0);
-    ASSERT_NE(awaitNew("selection row LOWS", from, 20), "") << transcript();
     // Each typed letter refills the list: its rows are taken once the last one has.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_NE(awaitNew("selection search LOWS", from, 30), "") << transcript();
+    ASSERT_NE(lastPlace("selection row LOWS").x, 0) << transcript();
     tap(lastPlace("selection row LOWS"));
     from = lines().size();
     tap(lastPlace("selection ok"));
@@ -611,6 +652,7 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     ASSERT_NE(awaitNew("details closed", from, 20), "") << transcript();
 
     // The glide information field's ratio, typed.
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     from = lines().size();
     tap(lastPlace("glide at"));
     ASSERT_NE(awaitNew("glide dialog open", from, 20), "") << transcript();
@@ -687,7 +729,8 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     tap(lastPlace("procedures button bnext"));
     ASSERT_NE(awaitNew("procedures closed", before, 20), "") << transcript();
     EXPECT_NE(awaitNew("plan 1", before, 10), "") << "the direct-to is in the plan\n" << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Only the kept picture waits for the map to draw the course; the test's checks are done.
+    if (frames) std::this_thread::sleep_for(std::chrono::seconds(2));
     keep("cockpit-after-procedures-direct");
 }
 
@@ -713,16 +756,22 @@ TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithIt
             offer = line.substr(0, line.find(" RWY 26 Approach") + 16);
     ASSERT_FALSE(offer.empty()) << "no offer of runway 26\n" << transcript();
     tap(lastPlace(offer));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    // The preview: the magenta arrow at the threshold.
+    // The preview: the magenta arrow at the threshold, in a capture once the tapped offer has drawn it.
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_EQ(std::sscanf(lastLine("procedures rect previewBox ").c_str(), "procedures rect previewBox %d %d %d %d", &x1,
                           &y1, &x2, &y2),
               4);
-    const cockpit_probes::WindowCapture preview = capture();
     int arrow = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) arrow += cockpit_probes::near(preview.at(x, y), cockpit_probes::Rgb{255, 0, 255}, 40);
+    awaitCondition(
+        [&] {
+            const cockpit_probes::WindowCapture preview = capture();
+            arrow = 0;
+            for (int y = y1; y < y2; ++y)
+                for (int x = x1; x < x2; ++x)
+                    arrow += cockpit_probes::near(preview.at(x, y), cockpit_probes::Rgb{255, 0, 255}, 40);
+            return arrow > 50;
+        },
+        20);
     EXPECT_GT(arrow, 50) << "the preview's arrow";
     keep("cockpit-approach-offer");
 
@@ -739,20 +788,26 @@ TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithIt
     ASSERT_NE(awaitNew("approach closed", from, 20), "") << transcript();
     ASSERT_NE(awaitNew("procedures closed", from, 20), "") << transcript();
     EXPECT_NE(awaitNew("plan 1", from, 10), "") << "the approach is in the plan\n" << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    keep("cockpit-approach-circuit");
 
-    // The circuit in the course colour, its go-around in white dashes, where there were none.
-    const cockpit_probes::WindowCapture after = capture();
+    // The circuit in the course colour, its go-around in white dashes, where there were none: captured until
+    // the map has drawn them.
     const cockpit_probes::Rgb course{255, 64, 255}, dash{255, 255, 255};
     int magenta = 0, white = 0;
-    for (int y = map.UpperLeftCorner.Y; y < map.LowerRightCorner.Y; ++y)
-        for (int x = map.UpperLeftCorner.X; x < map.LowerRightCorner.X; ++x) {
-            if (cockpit_probes::near(after.at(x, y), course, 40) && !cockpit_probes::near(before.at(x, y), course, 40))
-                ++magenta;
-            if (cockpit_probes::near(after.at(x, y), dash, 20) && !cockpit_probes::near(before.at(x, y), dash, 60))
-                ++white;
-        }
+    awaitCondition(
+        [&] {
+            const cockpit_probes::WindowCapture after = capture();
+            magenta = white = 0;
+            for (int y = map.UpperLeftCorner.Y; y < map.LowerRightCorner.Y; ++y)
+                for (int x = map.UpperLeftCorner.X; x < map.LowerRightCorner.X; ++x) {
+                    if (cockpit_probes::near(after.at(x, y), course, 40) && !cockpit_probes::near(before.at(x, y), course, 40))
+                        ++magenta;
+                    if (cockpit_probes::near(after.at(x, y), dash, 20) && !cockpit_probes::near(before.at(x, y), dash, 60))
+                        ++white;
+                }
+            return magenta > 300 && white > 40;
+        },
+        30);
+    keep("cockpit-approach-circuit");
     EXPECT_GT(magenta, 300) << "the circuit";
     EXPECT_GT(white, 40) << "the dashed go-around";
 }
@@ -1795,6 +1850,8 @@ TEST_F(CockpitFirstRunTest, AnAreaOfTheChooserStartsItsDownload) {
     logIn();
     ASSERT_NE(awaitNew("packages area Europe ", 0, 60), "") << transcript() << server->log();
     EXPECT_EQ(awaitNew("packages area USA ", 0, 1), "") << "only areas the account holds whole\n" << transcript();
+    // Where the button stands once the chooser has laid itself out.
+    ASSERT_NE(awaitNew("packages areas settled", 0, 30), "") << transcript();
     keep("packages-chooser");
     size_t before = lines().size();
     tap(lastPlace("packages area Europe"));
@@ -1989,26 +2046,30 @@ TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
     const irr::core::rect<int> area = profileArea();
     // Low in the profile, where no message box of the overlay lies, once the overlay has none.
     const int y = area.UpperLeftCorner.Y + area.getHeight() * 3 / 4;
-    ASSERT_TRUE(awaitCondition([&] { return lastLine("message ") == "message none"; }, 30)) << transcript();
+    ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     const Place from{area.UpperLeftCorner.X + area.getWidth() / 5, y}, to{area.UpperLeftCorner.X + area.getWidth() * 3 / 5, y};
     const size_t dragged = lines().size();
     ASSERT_NO_FATAL_FAILURE(drag(from, to, 12));
     // The map shows its buttons when it is sent somewhere.
     ASSERT_NE(awaitNew("map buttons shown", dragged), "") << transcript();
-    std::optional<cockpit_probes::WindowCapture> after;
+    std::optional<cockpit_probes::WindowCapture> after, lit;
     const auto red = [](cockpit_probes::Rgb c) { return c.r > 120 && c.g < 40 && c.b < 40; };
-    const bool moved = awaitCondition(
+    // The marked point's line blinks: it is looked for in every capture until one shows it lit, apart from
+    // the map's move, which the same capture need not show.
+    bool moved = false;
+    awaitCondition(
         [&] {
             after.emplace(capture());
-            return goldAtTheMapsCentre(*after) <= 2 && lastPlace("map point").x < airport.x - 20 &&
-                   after->count(to.x, area.getCenter().Y, 2, red) > 0;
+            if (!moved) moved = goldAtTheMapsCentre(*after) <= 2 && lastPlace("map point").x < airport.x - 20;
+            if (!lit && after->count(to.x, area.getCenter().Y, 2, red) > 0) lit.emplace(*after);
+            return moved && lit;
         },
         20);
     keep("profile-drag-before", *before);
-    keep("profile-drag-after", *after);
+    keep("profile-drag-after", lit ? *lit : *after);
     EXPECT_TRUE(moved) << goldAtTheMapsCentre(*after) << " gold pixels at the map's middle; the airport at "
-                       << lastPlace("map point").x << " after " << airport.x << "; red at the release: "
-                       << after->count(to.x, area.getCenter().Y, 2, red) << "\n" << transcript();
+                       << lastPlace("map point").x << " after " << airport.x << "\n" << transcript();
+    EXPECT_TRUE(lit) << "no capture showed the marked point's red line at the release\n" << transcript();
     EXPECT_EQ(before->count(to.x, area.getCenter().Y, 2, red), 0) << "no marked point before the drag";
 }
 

@@ -46,7 +46,7 @@ std::vector<int> differingPixels(const std::string& a, const std::string& b, int
 }  // namespace
 
 TEST(DocPictures, TheDemoPagePictureIsWhatTheProgramDrawsNow) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
+    ASSERT_TRUE(haveDisplay()) << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
     TempDir dir;
     const std::string drawn = dir.path("demo-page.png");
     std::string out, err;

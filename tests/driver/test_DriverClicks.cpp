@@ -25,8 +25,7 @@ protected:
     static constexpr int kClickAttempts = 10;
 
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
     }
     void TearDown() override {
         if (run.pid > 0) waitFor(run, 1);

@@ -20,8 +20,7 @@ namespace {
 class FileBrowserClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         tree = dir.path("tree");
         std::filesystem::create_directories(tree + "/sub");
         dir.write("tree/small.txt", std::string(5, 's'));
@@ -145,9 +144,9 @@ TEST_F(FileBrowserClicksTest, ANewFolderWithATypedNameIsEntered) {
     ASSERT_EQ(layout().count("dialog edit"), 1u);
     tapPart("dialog edit", false);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 flights"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The program takes the keys before the tap that follows them, whenever it gets to them.
     tapPart("dialog ok");
-    for (int i = 0; i < 50 && layout()["pwd"] != tree + "/flights"; ++i) {
+    for (int i = 0; i < 300 && layout()["pwd"] != tree + "/flights"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(layout()["pwd"], tree + "/flights");

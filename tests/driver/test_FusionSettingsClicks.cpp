@@ -12,8 +12,7 @@
 #include <string>
 
 TEST(FusionSettingsClicksTest, ATypedTimeoutAndOkLandInTheSection) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     TempDir dir;
     ProgramRun run = start(QUARVEN_TEST_DRIVER,
                            {"--full", "--size", "1280", "720", "--timeout", "120", "FusionScreens", "settings"},

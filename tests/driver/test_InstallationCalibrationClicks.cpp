@@ -83,8 +83,7 @@ std::vector<SeenAttitude> attitudeLines(const std::string& out) {
 } // namespace
 
 TEST(InstallationCalibrationClicksTest, TwoRollTapsAndOkStoreTwoDegreesOfRoll) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     TempDir dir;
     ProgramRun run = start(
         QUARVEN_TEST_DRIVER, {"--full", "--size", "1280", "720", "--timeout", "150", "InstallationCalibration"},
@@ -119,8 +118,7 @@ TEST(InstallationCalibrationClicksTest, TwoRollTapsAndOkStoreTwoDegreesOfRoll) {
 // down. (Without a gyro rate calibration the fusion's own attitude at rest is
 // not yet level in these seconds, so the two runs are compared.)
 TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestartedFusionTakesItOut) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     TempDir home;
     prepareStartedFolder(home, "");
     const std::map<std::string, std::string> environment = {
@@ -203,8 +201,7 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
 // or the simulated gyro bias stays and the level leg reads about 2 degrees of
 // bank.
 TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndLevelFlightAfterTheRestartIsPublishedLevel) {
-    if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(missingClickTools(), "");
     const ImuFlight flight = imuFlightByName("rest-level");
     ImuRates rates;
     rates.imuHz = 50.0; // as the committed flights: light enough for the replay in real time

@@ -27,8 +27,7 @@ std::vector<std::string> sectionsOf(const std::string& path) {
 class LoadSaveDialogClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         storePath = dir.write("fpl.ini", "[/Home]\nwp = 1\n\n[/Trips/Alpha]\nwp = 2\n\n[/Trips/Beta]\nwp = 3\n\n");
         exportPath = dir.path("exports/plans.ini");
         dir.write("exports/older.ini", "");
@@ -84,16 +83,23 @@ TEST_F(LoadSaveDialogClicksTest, OpenMoveExportAndCancelAsThePilotWould) {
 
     // The dialog opens again at the top level: move Home into a new folder.
     ASSERT_FALSE(awaitLine("list 3").empty());
+    // The name dialog's box may take the focus as the dialog opens: "ready" is awaited from before the tap on
+    // the move button, and no key comes before it (a key before the tap's own marking of the text is replaced).
+    const size_t beforeMove = driverLines(run).size();
     clickAt("move 3 Home");
     clickAt("namebox");
+    ASSERT_NE(awaitNewDriverLine(run, "ready namebox", beforeMove, 30), "") << TempDir::read(run.outFile);
     xdo("key --window " + window + " End BackSpace BackSpace BackSpace BackSpace BackSpace");
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 /Archive/Home"), 0);
+    ASSERT_NE(awaitNewDriverLine(run, "text namebox /Archive/Home", beforeMove, 30), "") << TempDir::read(run.outFile);
     clickAt("nameok");
     ASSERT_FALSE(awaitLine("list 4").empty()) << "the rows were rebuilt after the move";
     EXPECT_FALSE(awaitLine("row 4 Archive ", 1).empty()) << TempDir::read(run.outFile);
 
     clickAt("button 4 bexport");
     clickAt("browserok"); // the browser offers plans.ini in the exports folder
+    // The dialog's Cancel only once the browser over it has gone.
+    ASSERT_FALSE(awaitLine("browser closed").empty()) << TempDir::read(run.outFile);
     clickAt("button 4 bcancel");
     EXPECT_FALSE(awaitLine("report cancelled - modified 1").empty()) << TempDir::read(run.outFile);
     EXPECT_FALSE(awaitLine("store saved", 5).empty());

@@ -57,12 +57,18 @@ TEST_F(LogbookClicksTest, ALongPressOnARemarkTypedAndOkIsSaved) {
     ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: Logbook' | head -1", &id), 0);
     window = id.substr(0, id.find('\n'));
     ASSERT_FALSE(window.empty());
-    // Held longer than the second a long tap takes.
-    tap(remark, "1.6");
-    ASSERT_NE(awaitDriverLine(run, "dialog text  ok ", 20), "") << TempDir::read(run.outFile);
+    // Held until the long tap has opened the dialog: the cell sees a long tap in the first frame drawn a second
+    // after it handled the press, and a busy machine's frames may come later than any fixed hold.
+    ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " +
+                            std::to_string(remark.first) + " " + std::to_string(remark.second) + " mousedown 1"),
+              0);
+    const std::string opened = awaitDriverLine(run, "dialog text  ok ", 60);
+    ASSERT_EQ(driverCommand("xdotool mouseup 1"), 0);
+    ASSERT_NE(opened, "") << TempDir::read(run.outFile);
     ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 'Gusty'"), 0);
-    // Where OK stands once the text is in (the first key brought the on-screen keyboard and lifted the dialog).
-    const auto ok = awaitDriverPlace(run, "dialog text Gusty ok ", 20);
+    // Where OK stands once the text is in and the dialog stands still (the first key brought the on-screen
+    // keyboard, which lifts the dialog).
+    const auto ok = awaitDriverPlace(run, "dialog steady Gusty ok ", 30);
     ASSERT_GT(ok.first, 0) << TempDir::read(run.outFile);
     tap(ok, "0.2");
     ASSERT_NE(awaitDriverLine(run, "dialog closed", 20), "") << TempDir::read(run.outFile);

@@ -9,6 +9,7 @@
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24") and xdotool.
 #include "DriverTestSupport.h"
 #include "core/CockpitProbes.h"
+#include "support/WindowClicks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,6 +56,15 @@ protected:
     }
     // xdotool steps on the driver's window, pointer positions in its pixels.
     int pointer(const std::string& steps) { return driverCommand("xdotool " + steps); }
+    // A long press: the finger is lifted once the map says it has held the press long enough (it times a
+    // press by the frames that handle it, which a busy machine spaces out).
+    void longPress(int px, int py) {
+        const size_t from = driverLines(run).size();
+        ASSERT_EQ(pointer(at(px, py) + "mousedown 1"), 0);
+        const std::string held = awaitNewDriverLine(run, "press long", from, 30);
+        ASSERT_EQ(pointer("mouseup 1"), 0);
+        ASSERT_NE(held, "") << "the map never held the press long\n" << TempDir::read(run.outFile);
+    }
     std::string at(int px, int py) {
         return "mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.2 ";
     }
@@ -81,7 +93,7 @@ TEST_F(Map2DClicksTest, TapListsTheElementUnderIt) {
 }
 
 TEST_F(Map2DClicksTest, LongPressOffersTheElementAndItsEntryOpensTheDetails) {
-    ASSERT_EQ(pointer(at(x + 2, y + 1) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    ASSERT_NO_FATAL_FAILURE(longPress(x + 2, y + 1));
     std::string line = awaitDriverLine(run, "entry ", 20);
     int ex = 0, ey = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "entry %d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
@@ -114,13 +126,22 @@ protected:
     }
     // A long press at the window's point, then a tap on the menu's entry of the text.
     void chooseFromLongPress(int px, int py, const std::string& entry) {
-        ASSERT_EQ(pointer(at(px, py) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+        ASSERT_NO_FATAL_FAILURE(longPress(px, py));
         const std::string line = awaitDriverLine(run, "at " + entry + " @ ", 30);
         int ex = 0, ey = 0;
         ASSERT_EQ(std::sscanf(line.c_str() + entry.size() + 6, "%d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
         ASSERT_EQ(pointer(at(ex, ey) + "click 1"), 0);
-        // Time for a few frames of the new course.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    // The screen once it shows what the test awaits (20 s at most): the last capture taken either way.
+    cockpit_probes::WindowCapture awaitScreen(const std::function<bool(const cockpit_probes::WindowCapture&)>& shows) const {
+        std::optional<cockpit_probes::WindowCapture> screen;
+        awaitCondition(
+            [&] {
+                screen.emplace(capture());
+                return screen->valid() && shows(*screen);
+            },
+            20);
+        return *screen;
     }
     // The course's magenta along the window's line from (x0, y0) to (x1, y1), at the fractions.
     int magentaAlong(const cockpit_probes::WindowCapture& screen, int x0, int y0, int x1, int y1,
@@ -171,7 +192,7 @@ TEST_F(Map2DClicksAirspaceTest, TapListsTheAirportFirstThenItsControlZoneAndLong
         << "an airport listed after an airspace:\n" << TempDir::read(run.outFile);
 
     // The long press's menu: title and subtitle of each, the airport's entry first.
-    ASSERT_EQ(pointer(at(x, y) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    ASSERT_NO_FATAL_FAILURE(longPress(x, y));
     const std::string zoneTitles = "menu Airspace CTR [SFC - 3400 MSL] | KMIC CTR";
     ASSERT_NE(awaitDriverLine(run, zoneTitles, 30), "") << TempDir::read(run.outFile);
     const std::vector<std::string> menu = linesBetween("entry ", "details");
@@ -186,9 +207,11 @@ TEST_F(Map2DClicksAirspaceTest, DirectToTheAirportDrawsTheCourseFromTheOwnShipAn
     ASSERT_TRUE(before.valid());
     chooseFromLongPress(x, y, "Direct to KMIC CRYSTAL");
     if (HasFatalFailure()) return;
-    const cockpit_probes::WindowCapture after = capture();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/direct-to-kmic.ppm");
     const size_t samples = cockpit_probes::kAlongTheCourse.size();
+    const cockpit_probes::WindowCapture after = awaitScreen([&](const cockpit_probes::WindowCapture& s) {
+        return magentaAlong(s, shipX, shipY, x, y) >= int(samples) - 1 && greenAround(s, x, y) > 100;
+    });
+    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/direct-to-kmic.ppm");
     EXPECT_LE(magentaAlong(before, shipX, shipY, x, y), 2) << "a course before any direct-to";
     EXPECT_GE(magentaAlong(after, shipX, shipY, x, y), int(samples) - 1)
         << "no course from the own ship to the airport\n" << TempDir::read(run.outFile);
@@ -201,7 +224,9 @@ TEST_F(Map2DClicksAirspaceTest, DirectToThisPositionEndsTheCourseAtThePressedPoi
     const int px = x + 110, py = y - 70;
     chooseFromLongPress(px, py, "Direct to this position");
     if (HasFatalFailure()) return;
-    const cockpit_probes::WindowCapture after = capture();
+    const cockpit_probes::WindowCapture after = awaitScreen([&](const cockpit_probes::WindowCapture& s) {
+        return magentaAlong(s, shipX, shipY, px, py) >= int(cockpit_probes::kAlongTheCourse.size()) - 1;
+    });
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/direct-to-position.ppm");
     EXPECT_GE(magentaAlong(after, shipX, shipY, px, py), int(cockpit_probes::kAlongTheCourse.size()) - 1)
         << "no course from the own ship to the pressed point\n" << TempDir::read(run.outFile);
@@ -217,7 +242,12 @@ TEST_F(Map2DClicksAirspaceTest, DraggingTheCourseOntoAnotherAirportEndsItThere) 
     chooseFromLongPress(x, y, "Direct to KMIC CRYSTAL");
     if (HasFatalFailure()) return;
     const size_t samples = cockpit_probes::kAlongTheCourse.size();
-    ASSERT_GE(magentaAlong(capture(), shipX, shipY, x, y), int(samples) - 1) << TempDir::read(run.outFile);
+    ASSERT_GE(magentaAlong(awaitScreen([&](const cockpit_probes::WindowCapture& s) {
+                               return magentaAlong(s, shipX, shipY, x, y) >= int(samples) - 1;
+                           }),
+                           shipX, shipY, x, y),
+              int(samples) - 1)
+        << TempDir::read(run.outFile);
 
     // Grab the line two thirds of the way to Crystal and drop it on Minneapolis-Saint Paul.
     const int gx = shipX + (x - shipX) * 2 / 3, gy = shipY + (y - shipY) * 2 / 3;
@@ -225,8 +255,10 @@ TEST_F(Map2DClicksAirspaceTest, DraggingTheCourseOntoAnotherAirportEndsItThere) 
     for (int i = 1; i <= 5; ++i) steps += at(gx + (kx - gx) * i / 5, gy + (ky - gy) * i / 5);
     ASSERT_EQ(pointer(steps + "sleep 0.3 mouseup 1"), 0);
     ASSERT_NE(awaitDriverLine(run, "moved ", 20), "") << TempDir::read(run.outFile);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const cockpit_probes::WindowCapture after = capture();
+    const cockpit_probes::WindowCapture after = awaitScreen([&](const cockpit_probes::WindowCapture& s) {
+        return magentaAlong(s, shipX, shipY, kx, ky) >= int(samples) - 1 && magentaAlong(s, shipX, shipY, x, y) <= 2 &&
+               greenAround(s, kx, ky) > 100;
+    });
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) after.save(std::string(folder) + "/dragged-to-kmsp.ppm");
     EXPECT_GE(magentaAlong(after, shipX, shipY, kx, ky), int(samples) - 1)
         << "no course from the own ship to Minneapolis\n" << TempDir::read(run.outFile);

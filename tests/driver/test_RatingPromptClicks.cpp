@@ -31,7 +31,18 @@ namespace {
 constexpr int kDaysSinceFirstStart = 30;
 constexpr int kInitialWaitDays = 20;
 
-class RatingPromptClicksTest : public ::testing::Test {
+// One way through the prompt: the boxes' texts and the button tapped in each, and what the state file keeps.
+struct Way {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> taps;  // (box text, its button)
+    const char* dontAsk;
+    int additionalWaitDays;
+    bool storePage;
+};
+
+// Each way starts a cockpit of its own, as one case of its own: three full starts one after the other
+// outlasted one test's time on a busy machine.
+class RatingPromptClicksTest : public ::testing::TestWithParam<Way> {
 protected:
     void SetUp() override {
         ASSERT_EQ(missingClickTools(), "");
@@ -125,50 +136,44 @@ protected:
 const std::string kQuestion = "Do you enjoy this application?";
 const std::string kRateRequest = "Please leave a positive rating/review. Our success depends on it.";
 
-TEST_F(RatingPromptClicksTest, EachAnswerIsKeptAndOnlyRateNowOpensTheStorePage) {
-    struct Way {
-        const char* name;
-        std::vector<std::pair<std::string, std::string>> taps;  // (box text, its button)
-        const char* dontAsk;
-        int additionalWaitDays;
-        bool storePage;
-    };
-    const Way ways[] = {
-        {"rate now", {{kQuestion, "Yes"}, {kRateRequest, "Rate Now"}}, "1", 0, true},
-        {"later", {{kQuestion, "Yes"}, {kRateRequest, "Cancel"}}, "0", kInitialWaitDays + kDaysSinceFirstStart, false},
-        {"no", {{kQuestion, "No"}}, "0", kInitialWaitDays + kDaysSinceFirstStart, false},
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        launch();
-        size_t mark = 0;
-        for (const auto& step : way.taps) {
-            const size_t box = awaitLine("box text " + step.first, mark);
-            ASSERT_NE(box, std::string::npos) << transcript();
-            mark = transcript().size();
-            tap(awaitPlace("box button " + step.second, box));
-        }
-        // The feedback box follows every answer (no message box is left); its Cancel ends the prompt.
-        // The scene tells the Cancel of the frame the box appears in before the box's first drawing has
-        // placed it; the place said after "box closed" is where it is drawn.
-        const size_t closed = awaitLine("box closed", mark, 30);
-        ASSERT_NE(closed, std::string::npos) << transcript();
-        const size_t cancel = awaitLine("cancel at", closed, 30);
-        ASSERT_NE(cancel, std::string::npos) << transcript();
-        tap(awaitPlace("cancel at", cancel));
-        EXPECT_NE(awaitLine("cancel button none", cancel, 30), std::string::npos) << transcript();
+TEST_P(RatingPromptClicksTest, EachAnswerIsKeptAndOnlyRateNowOpensTheStorePage) {
+    const Way& way = GetParam();
+    launch();
+    size_t mark = 0;
+    for (const auto& step : way.taps) {
+        const size_t box = awaitLine("box text " + step.first, mark);
+        ASSERT_NE(box, std::string::npos) << transcript();
+        mark = transcript().size();
+        tap(awaitPlace("box button " + step.second, box));
+    }
+    // The feedback box follows every answer (no message box is left); its Cancel ends the prompt.
+    // The scene tells the Cancel of the frame the box appears in before the box's first drawing has
+    // placed it; the place said after "box closed" is where it is drawn.
+    const size_t closed = awaitLine("box closed", mark, 30);
+    ASSERT_NE(closed, std::string::npos) << transcript();
+    const size_t cancel = awaitLine("cancel at", closed, 30);
+    ASSERT_NE(cancel, std::string::npos) << transcript();
+    tap(awaitPlace("cancel at", cancel));
+    EXPECT_NE(awaitLine("cancel button none", cancel, 30), std::string::npos) << transcript();
 
-        EXPECT_EQ(stateValue("askAmount"), "1") << "asked once at this start";
-        EXPECT_EQ(stateValue("launchTimes"), "20");
-        EXPECT_EQ(stateValue("dontAsk"), way.dontAsk);
-        EXPECT_EQ(stateValue("additionalWaitDays"), std::to_string(way.additionalWaitDays));
-        if (way.storePage) {
-            EXPECT_TRUE(awaitCondition([&] { return !opened().empty(); }, 20));
-            EXPECT_EQ(opened(), Context::storePageURL + "\n");
-        } else {
-            EXPECT_EQ(opened(), "");
-        }
+    EXPECT_EQ(stateValue("askAmount"), "1") << "asked once at this start";
+    EXPECT_EQ(stateValue("launchTimes"), "20");
+    EXPECT_EQ(stateValue("dontAsk"), way.dontAsk);
+    EXPECT_EQ(stateValue("additionalWaitDays"), std::to_string(way.additionalWaitDays));
+    if (way.storePage) {
+        EXPECT_TRUE(awaitCondition([&] { return !opened().empty(); }, 20));
+        EXPECT_EQ(opened(), Context::storePageURL + "\n");
+    } else {
+        EXPECT_EQ(opened(), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RatingPromptClicksTest,
+    ::testing::Values(
+        Way{"RateNow", {{kQuestion, "Yes"}, {kRateRequest, "Rate Now"}}, "1", 0, true},
+        Way{"Later", {{kQuestion, "Yes"}, {kRateRequest, "Cancel"}}, "0", kInitialWaitDays + kDaysSinceFirstStart, false},
+        Way{"No", {{kQuestion, "No"}}, "0", kInitialWaitDays + kDaysSinceFirstStart, false}),
+    [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace {
 class SensorSetupClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         run = start(QUARVEN_TEST_DRIVER, {"--full", "--size", "1024", "600", "--timeout", "150", "SensorSetup"},
                     {{"LP_NUM_THREADS", "0"},
                      {"MESA_SHADER_CACHE_DISABLE", "true"},

@@ -23,8 +23,7 @@ namespace {
 class SettingsFormClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         iniPath = dir.path("form.ini");
         dir.write("form.ini", "[Form]\nn = 5\nother = 1\n\n[Else]\nx = y\n");
         before = TempDir::read(iniPath);
@@ -66,8 +65,24 @@ protected:
     void clickOn(const std::string& part) {
         xdo("windowfocus --sync " + window + " mousemove --window " + window + " " + at(part) + " click 1");
     }
-    // A click beside the boxes takes the focus from the number box, and the keypad goes.
-    void putKeypadAway() { clickOn("away"); }
+    // A click beside the boxes takes the focus from the number box, and the keypad goes: the next tap finds
+    // the form where it was said, not under the keypad.
+    void putKeypadAway() {
+        const size_t from = driverLines(run).size();
+        clickOn("away");
+        ASSERT_NE(awaitNewDriverLine(run, "keyboard hidden", from, 30), "") << TempDir::read(run.outFile);
+    }
+    // A tap on the number box, and keys only once the box takes them (a key before the tap's own marking
+    // of the text is marked with it and replaced); then the text the box shows, when `shows` is given.
+    void typeIntoNumber(const std::string& keys, const std::string& typed, const std::string& shows = "") {
+        const size_t from = driverLines(run).size();
+        clickOn("number");
+        ASSERT_NE(awaitNewDriverLine(run, "ready number", from, 30), "") << TempDir::read(run.outFile);
+        if (!keys.empty()) xdo("key --window " + window + " " + keys);
+        typeText(typed);
+        if (!shows.empty())
+            ASSERT_NE(awaitNewDriverLine(run, "text number " + shows, from, 30), "") << TempDir::read(run.outFile);
+    }
 
     std::map<std::string, std::string> shown() {
         std::map<std::string, std::string> values;
@@ -88,10 +103,8 @@ protected:
 
 TEST_F(SettingsFormClicksTest, EveryKindOfRowAndOkSavesWhatTheRowsShowed) {
     startForm();
-    clickOn("number");
-    xdo("key --window " + window + " End BackSpace");
-    typeText("4x2");
-    putKeypadAway();
+    ASSERT_NO_FATAL_FAILURE(typeIntoNumber("End BackSpace", "4x2", "42"));
+    ASSERT_NO_FATAL_FAILURE(putKeypadAway());
     clickOn("check");
     clickOn("combo");
     clickOn("second");
@@ -127,10 +140,8 @@ TEST_F(SettingsFormClicksTest, ANumberTypedWhereAMessageBoxStoodReachesTheForm) 
     for (const char* mode : {"hidden", "drawn"}) {
         startForm({"--message", mode});
         ASSERT_FALSE(awaitLine("box covers number", 5).empty()) << mode << TempDir::read(run.outFile);
-        clickOn("number");
-        xdo("key --window " + window + " End BackSpace");
-        typeText("42");
-        putKeypadAway();
+        ASSERT_NO_FATAL_FAILURE(typeIntoNumber("End BackSpace", "42", "42")) << mode;
+        ASSERT_NO_FATAL_FAILURE(putKeypadAway()) << mode;
         clickOn("ok");
         ASSERT_FALSE(awaitLine("form ok", 20).empty()) << mode << TempDir::read(run.outFile);
         EXPECT_EQ(waitFor(run, 30), 0) << mode;
@@ -143,9 +154,8 @@ TEST_F(SettingsFormClicksTest, ANumberTypedWhereAMessageBoxStoodReachesTheForm) 
 
 TEST_F(SettingsFormClicksTest, CancelLeavesTheFileAsItWas) {
     startForm();
-    clickOn("number");
-    typeText("9");
-    putKeypadAway();
+    ASSERT_NO_FATAL_FAILURE(typeIntoNumber("", "9"));
+    ASSERT_NO_FATAL_FAILURE(putKeypadAway());
     clickOn("check");
     clickOn("cancel");
     ASSERT_FALSE(awaitLine("form cancelled", 20).empty()) << TempDir::read(run.outFile);
@@ -216,7 +226,7 @@ TEST_F(SettingsFormClicksTest, TheReceiversPortTypedIntoItsFormIsSavedAndListene
     clickOn("port");
     xdo("key --window " + window + " End BackSpace BackSpace BackSpace BackSpace BackSpace");
     typeText(std::to_string(newPort));
-    putKeypadAway();
+    clickOn("away");
     clickOn("ok");
     const std::string listening = awaitLine("listening on ", 30);
     ASSERT_EQ(listening, "listening on " + std::to_string(newPort)) << TempDir::read(run.outFile);

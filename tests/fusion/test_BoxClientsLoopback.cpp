@@ -334,8 +334,11 @@ TEST(BoxClientsLoopback, ShortAndDamagedFramesChangeNoRecord) {
     ISensorData* position = client->getData(ISensorData::POSITION);
     ASSERT_NE(position, nullptr);
     for (auto fault : {&FakeVeltrinBox::setShortRecords, &FakeVeltrinBox::setDamagedFrames}) {
+        const uint64_t faulty = box.faultyFusionDatagrams();
         (box.*fault)(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Once a faulty datagram has gone, every good one lies ahead of it in the socket: one poll takes them
+        // all, however long the box's thread or this one waited for a processor.
+        ASSERT_TRUE(within(10, [&] { return box.faultyFusionDatagrams() > faulty; }));
         recordsArrive(*client, 0.1);  // what was on its way
         const Bytes before = formOf(*position);
         testing::internal::CaptureStdout();

@@ -41,6 +41,9 @@ protected:
         map = std::make_unique<Map2D>(mapHost.get(), context->panelEnvironment(),
                                       source ? *source : Map2DFactory::chartSourceOf(mapHost.get()), section);
         map->setLatitudeSpan(latitudeSpan);
+        // The pictures show a live own ship: its sources do not age on a loaded machine's
+        // wall clock while the frames are drawn (a stale one is grey with a red marking).
+        map->getOwnShipSources().clock = [] { return 0.0; };
     }
     // Frames until the tiles are complete (at most 100); the number of frames it took.
     int drawUntilComplete(const std::string& name) {

@@ -29,7 +29,7 @@ public:
     // last step the robot closes the device, which ends every frame loop.
     void draw() override {
         if (next < steps.size()) steps[next++](*this);
-        else if (++idleFrames > kGiveUpFrames) device->closeDevice();
+        else if (givesUp && ++idleFrames > kGiveUpFrames) device->closeDevice();
         ++frames;
     }
 
@@ -88,6 +88,9 @@ public:
 
     size_t frames = 0;
     static constexpr size_t kGiveUpFrames = 100;
+    // False for a robot that only says where things are while a test's real pointer does the steps: that
+    // test's pace is not counted in frames, and it ends the program itself.
+    bool givesUp = true;
 
 private:
     static irr::SEvent mouse(irr::EMOUSE_INPUT_EVENT kind, irr::core::position2d<irr::s32> p, irr::u32 buttons) {

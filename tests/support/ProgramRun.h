@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/AcceptedPreferences.h"
+#include "support/ClickTools.h"
 #include "support/LoopbackLinks.h"
 #include "support/TempDir.h"
 
@@ -30,11 +31,6 @@
 #include <X11/Xlib.h>
 
 extern char** environ;
-
-inline bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 // The program with the given home: a link to the built program inside it, so
 // the home is that folder.
@@ -119,15 +115,19 @@ inline ProgramRun start(const std::string& program, const std::vector<std::strin
     for (std::string& s : argStrings) argv.push_back(s.data());
     argv.push_back(nullptr);
 
+    // The files are emptied before the start returns: a test that starts a second program in the same
+    // folder reads none of the first one's lines as the second's, however late the child runs.
+    const int out = open(run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     run.pid = fork();
     if (run.pid == 0) {
-        const int out = open(run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
     return run;
 }
 

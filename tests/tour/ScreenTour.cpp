@@ -113,7 +113,8 @@ const char* const kScreens[] = {"cockpit",        "map-selection",  "map-menu", 
                                 "custom-elements", "menu-general-setup", "menu-radios", "menu-forwarding",
                                 "menu-playback", "glide-page", "menu-weather-keyboard", "fusion-gnss-source",
                                 "fusion-gyro-calibration", "no-data", "procedures", "procedure-holding",
-                                "procedure-intercept", "procedure-approach"};
+                                "procedure-intercept", "procedure-approach", "fusion-calibration-prompt",
+                                "installation-calibration"};
 
 void tour(const std::string& orientation, unsigned width, unsigned height) {
     if (!haveXvfb()) GTEST_SKIP() << "no Xvfb";
@@ -127,7 +128,8 @@ void tour(const std::string& orientation, unsigned width, unsigned height) {
     const std::map<std::string, std::string> env{{"DISPLAY", x.display}};
     ProgramRun driver = start(QUARVEN_TEST_DRIVER,
                               {"--full", "--home", home.path(""), "--size", std::to_string(width),
-                               std::to_string(height), "--timeout", "240", "Tour", QUARVEN_TOUR_FOLDER, orientation},
+                               std::to_string(height), "--timeout", "240", "Tour", QUARVEN_TOUR_FOLDER, orientation,
+                               std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"},
                               env, home);
     // The sender's first weather uplink goes out with its first update, the next 30 s later: it starts once
     // the cockpit's receiver listens, so that the details station has its report without waiting for the next.

@@ -251,14 +251,17 @@ void FakeVeltrinBox::sendData(double now) {
     if (fusion && recordsDue) {
         std::vector<BoxFrame> out = flightRecordFrames(state, ms);
         out.push_back(engineRecordFrame(now, state));
-        if (shortRecords)
+        const bool cut = shortRecords;
+        if (cut)
             for (BoxFrame& f : out) f = shortened(f);
-        sendDatagram(out, options.fusionDataPort);
+        if (sendDatagram(out, options.fusionDataPort) || cut) ++faultyFusion;
     }
-    if (fusion && statusDue) sendDatagram({statusFrame(0.0, 0.0, 0.0), detailsFrame(kDetails)}, options.fusionDataPort);
+    if (fusion && statusDue && sendDatagram({statusFrame(0.0, 0.0, 0.0), detailsFrame(kDetails)}, options.fusionDataPort))
+        ++faultyFusion;
     if (fusion && messageDue >= 0.0 && now >= messageDue) {
         messageDue = -1.0;
-        sendDatagram({messageFrame("Veltrin: satellite fix and attitude ready.", 5000, false)}, options.fusionDataPort);
+        if (sendDatagram({messageFrame("Veltrin: satellite fix and attitude ready.", 5000, false)}, options.fusionDataPort))
+            ++faultyFusion;
     }
     if (radio && recordsDue) {
         std::vector<BoxFrame> out;
@@ -276,10 +279,11 @@ void FakeVeltrinBox::sendData(double now) {
     if (radio && statusDue) sendDatagram({receiverTableFrame(table)}, options.radioDataPort);
 }
 
-void FakeVeltrinBox::sendDatagram(const std::vector<BoxFrame>& out, uint16_t port) {
+bool FakeVeltrinBox::sendDatagram(const std::vector<BoxFrame>& out, uint16_t port) {
     std::vector<unsigned char> datagram;
+    const bool damage = damagedFrames && port != options.discoveryPort;
     for (const BoxFrame& f : out) {
-        const BoxFrame frame = damagedFrames && port != options.discoveryPort ? damaged(f) : f;
+        const BoxFrame frame = damage ? damaged(f) : f;
         datagram.insert(datagram.end(), frame.begin(), frame.end());
     }
     const sockaddr_in target = loopbackAddress(options.clientAddress, port);
@@ -289,4 +293,5 @@ void FakeVeltrinBox::sendDatagram(const std::vector<BoxFrame>& out, uint16_t por
     if (straySocket >= 0)
         ::sendto(straySocket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&target),
                  sizeof(target));
+    return damage;
 }

@@ -88,6 +88,9 @@ public:
     void setShortRecords(bool on) { shortRecords = on; }
     // Every data frame with a wrong checksum.
     void setDamagedFrames(bool on) { damagedFrames = on; }
+    // Datagrams sent to the fusion data port with records cut short or frames damaged: once one more has
+    // gone than before a fault was set, every datagram sent before the fault lies ahead of it in the socket.
+    uint64_t faultyFusionDatagrams() const { return faultyFusion; }
     // The localizer's amplitudes below the weak-signal threshold.
     void setWeakSignal(bool on) { weakSignal = on; }
     // Data is sent from this second loopback address too ("" for none).
@@ -101,7 +104,8 @@ private:
     void run();
     void serviceCommands(double now);
     void sendData(double now);
-    void sendDatagram(const std::vector<BoxFrame>& frames, uint16_t port);
+    // Gives whether its frames were damaged.
+    bool sendDatagram(const std::vector<BoxFrame>& frames, uint16_t port);
     void takeCommand(Link link, const BoxFrame& frame, double now);
 
     FakeBoxOptions options;
@@ -126,5 +130,6 @@ private:
     std::function<void(const Received&)> observer;
     std::atomic<bool> silent{false}, shortRecords{false}, damagedFrames{false}, weakSignal{false};
     std::atomic<bool> dropRequested{false}, stopRequested{false};
+    std::atomic<uint64_t> faultyFusion{0};
     std::thread thread;
 };

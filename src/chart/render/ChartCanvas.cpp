@@ -14,6 +14,17 @@ void ChartCanvas::setAnisotropy(int anisotropic) {
     if (Drawer2D* d = drawer()) d->setAnisotropy(anisotropic);
 }
 
+ChartCanvas::Filtering ChartCanvas::filtering() const {
+    Drawer2D* d = drawer();
+    if (!d) return {};
+    const irr::video::SMaterialLayer& layer = d->getQuadMaterial().TextureLayer[0];
+    return {layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter};
+}
+
+void ChartCanvas::setFiltering(const Filtering& f) {
+    if (Drawer2D* d = drawer()) d->setFiltering(f.bilinear, f.trilinear, f.anisotropic);
+}
+
 void ChartCanvas::setColor(irr::video::SColor color) {
     if (Drawer2D* d = drawer()) d->setColor(color);
 }

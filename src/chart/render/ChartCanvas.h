@@ -55,6 +55,14 @@ public:
     // The drawer's anisotropic filtering of quads (0 off; 0 read without a drawer).
     int anisotropy() const;
     void setAnisotropy(int anisotropic);
+    // The drawer's texture filtering of quads; all off is nearest, for
+    // pictures drawn texel for pixel (all off read without a drawer).
+    struct Filtering {
+        bool bilinear = false, trilinear = false;
+        int anisotropic = 0;
+    };
+    Filtering filtering() const;
+    void setFiltering(const Filtering& f);
     // Gathers what follows into as few engine draws as the engine allows: the
     // quads into the drawer's quad batch, the texts into one mesh per look
     // (TextBatch), all drawn at endBatch, the texts over the quads. For

@@ -38,12 +38,12 @@ WeatherRenderer::WeatherRenderer(const ChartLook* look, MetarLookup metar, Longi
                                  std::unique_ptr<ChartCanvas> canvas)
     : look(look), metar(std::move(metar)), longitude(std::move(longitude)), log(std::move(log)),
       ownCanvas(canvas ? std::move(canvas) : std::make_unique<ChartCanvas>(look)), canvas(ownCanvas.get()) {
-    std::vector<std::string> files;
     for (const char* file : kSymbolFiles) files.push_back(look ? look->getPath(file) : file);
     for (const char* file : kBarbFiles) files.push_back(look ? look->getPath(file) : file);
     // Named by the folder the pictures come from: renderers of one home share it.
-    const std::string name = look ? look->getPath("media/weather symbols") : std::string("weather symbols");
-    pictures = std::make_unique<TextureAtlas>(look ? look->driver : nullptr, files, name.c_str());
+    atlasName = look ? look->getPath("media/weather symbols") : std::string("weather symbols");
+    pictures = std::make_unique<TextureAtlas>(look ? look->driver : nullptr, files, atlasName.c_str());
+    from = pictures.get();
     const TextureAtlas::Cell& any = pictures->cell(kSymbols + kAnySpeedBarb);
     if (any.present && any.size.Height > 0)
         barbAspect = static_cast<float>(any.size.Width) / static_cast<float>(any.size.Height);
@@ -61,7 +61,7 @@ int WeatherRenderer::barbIndex(double knots) {
 }
 
 const TextureAtlas::Cell* WeatherRenderer::cell(int picture) {
-    const TextureAtlas::Cell& c = pictures->cell(static_cast<std::size_t>(picture));
+    const TextureAtlas::Cell& c = from->cell(static_cast<std::size_t>(picture));
     if (c.present) return &c;
     // A missing file is told once; the picture is drawn without it.
     if (!reported[picture] && log)
@@ -71,8 +71,12 @@ const TextureAtlas::Cell* WeatherRenderer::cell(int picture) {
     return nullptr;
 }
 
-std::string WeatherRenderer::pictureAt(const irr::core::rect<irr::f32>& uv) const {
-    const int i = pictures->cellAt(uv);
+std::string WeatherRenderer::pictureAt(const irr::video::ITexture* texture, const irr::core::rect<irr::f32>& uv) const {
+    const TextureAtlas* atlas = pictures.get();
+    for (const Fitted& f : fitted)
+        if (f.pictures->texture() == texture) atlas = f.pictures.get();
+    if (!texture || atlas->texture() != texture) return "";
+    const int i = atlas->cellAt(uv);
     if (i < 0) return "";
     return i < kSymbols ? kSymbolFiles[i] : kBarbFiles[i - kSymbols];
 }
@@ -82,16 +86,39 @@ void WeatherRenderer::drawSymbol(Symbol symbol, const irr::core::rect<int>& box,
     if (!c || box.getWidth() <= 0 || box.getHeight() <= 0) return;
     // Most of a symbol's square is transparent, and the software rasterizer
     // pays for every pixel of a quad: only the opaque part is drawn, grown by
-    // what filtering reads around it: at most two texels of the coarser mip
-    // level sampled, each up to two texels per pixel wide.
+    // what bilinear filtering of the unmipmapped pictures reads around a
+    // pixel's centre (one texel) and by a pixel more, for the pixels that the
+    // cut quad's edge leaves out.
     const float texelsPerPixel = std::max(float(c->size.Width) / float(box.getWidth()),
                                           float(c->size.Height) / float(box.getHeight()));
-    const float margin = std::ceil(4.0f * std::max(1.0f, texelsPerPixel)) + 1.0f;
+    const float margin = std::ceil(texelsPerPixel) + 2.0f;
     const float mx = margin / float(c->size.Width), my = margin / float(c->size.Height);
     const irr::core::rect<irr::f32> shown(
         std::max(0.0f, c->opaque.UpperLeftCorner.X - mx), std::max(0.0f, c->opaque.UpperLeftCorner.Y - my),
         std::min(1.0f, c->opaque.LowerRightCorner.X + mx), std::min(1.0f, c->opaque.LowerRightCorner.Y + my));
-    canvas->drawStretchedPart(pictures->texture(), c->uv, box, clip, shown);
+    canvas->drawStretchedPart(from->texture(), c->uv, box, clip, shown);
+}
+
+void WeatherRenderer::drawBarb(const TextureAtlas::Cell& c, irr::core::vector2d<int> station,
+                               irr::core::dimension2d<int> size, float rotation) {
+    if (size.Width <= 0 || size.Height <= 0) return;
+    // Only the columns that hold the barb's staff and flags, grown as a
+    // symbol's opaque part is (drawSymbol), and widened to whole pixels of the
+    // upright quad so that the cut quad keeps the whole one's scale: every
+    // pixel it covers is shaded as the whole quad shades it.
+    const float texelsPerPixel = float(c.size.Width) / float(size.Width);
+    const float margin = (std::ceil(texelsPerPixel) + 2.0f) / float(c.size.Width);
+    const float left = std::floor(std::max(0.0f, c.opaque.UpperLeftCorner.X - margin) * float(size.Width));
+    const float right = std::ceil(std::min(1.0f, c.opaque.LowerRightCorner.X + margin) * float(size.Width));
+    if (right <= left) return;
+    const float u = c.uv.getWidth() / float(size.Width);
+    const irr::core::rect<irr::f32> uv(c.uv.UpperLeftCorner.X + u * left, c.uv.UpperLeftCorner.Y,
+                                       c.uv.UpperLeftCorner.X + u * right, c.uv.LowerRightCorner.Y);
+    // The station stays at the middle of the whole quad's bottom edge.
+    const float pivotX = (0.5f * float(size.Width) - left) / (right - left);
+    canvas->drawPart(from->texture(), uv, station,
+                     irr::core::dimension2d<int>(static_cast<int>(right - left), size.Height), rotation,
+                     irr::core::vector2d<float>(pivotX, 1.0f));
 }
 
 void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::core::rect<int> const* clip) {
@@ -104,6 +131,46 @@ void WeatherRenderer::render(RGDContent const& content, const MapPass&, irr::cor
     callouts.push_back({content.id, box, clip != nullptr, clip ? *clip : irr::core::rect<int>()});
 }
 
+const TextureAtlas* WeatherRenderer::fittedPictures(irr::core::dimension2d<int> box) {
+    // Symbols shrunk to the box, barbs to the box's height; a picture smaller
+    // than that keeps its size and is then drawn scaled.
+    const irr::core::dimension2d<irr::u32> symbolSize(irr::u32(box.Width), irr::u32(box.Height));
+    const irr::core::dimension2d<irr::u32> barbSize(irr::u32(static_cast<int>(box.Height * barbAspect)),
+                                                    irr::u32(box.Height));
+    for (const Fitted& f : fitted)
+        if (f.box == box) return f.pictures.get();
+    // Each size's texture stays in the driver's cache: only a few sizes are made.
+    if (!look || !look->driver || box.Width <= 0 || box.Height <= 0 || barbSize.Width == 0 ||
+        fitted.size() >= kFittedSizes)
+        return nullptr;
+    std::vector<irr::core::dimension2d<irr::u32>> sizes(kSymbols, symbolSize);
+    sizes.resize(kSymbols + kBarbs, barbSize);
+    const std::string name = atlasName + " " + std::to_string(box.Width) + "x" + std::to_string(box.Height);
+    fitted.push_back({box, std::make_unique<TextureAtlas>(look->driver, files, name.c_str(), sizes)});
+    return fitted.back().pictures.get();
+}
+
+bool WeatherRenderer::drawnTexelForPixel(const TextureAtlas& atlas, irr::core::dimension2d<int> box) const {
+    for (int i = 0; i < kSymbols; ++i) {
+        const TextureAtlas::Cell& c = atlas.cell(std::size_t(i));
+        if (c.present && (int(c.size.Width) != box.Width || int(c.size.Height) != box.Height)) return false;
+    }
+    return true;
+}
+
+bool WeatherRenderer::barbsReachOtherCallouts() const {
+    // A barb turns about its callout's centre and is as long as the box is
+    // high: it stays within the centre's square of that half-width.
+    for (const Callout& a : callouts) {
+        const int h = a.box.getHeight();
+        const irr::core::vector2d<int> centre = a.box.getCenter();
+        const irr::core::rect<int> reach(centre.X - h, centre.Y - h, centre.X + h, centre.Y + h);
+        for (const Callout& b : callouts)
+            if (&a != &b && reach.isRectCollided(b.box)) return true;
+    }
+    return false;
+}
+
 void WeatherRenderer::finishCallouts() {
     if (callouts.empty()) return;
     irr::video::IVideoDriver* driver = look ? look->driver : nullptr;
@@ -113,19 +180,46 @@ void WeatherRenderer::finishCallouts() {
     // anisotropic filtering would give them the same look (the figures' soft
     // edges move by a few levels) at a third of the software rasterizer's
     // cost of the callouts.
-    const int anisotropy = canvas->anisotropy();
-    canvas->setAnisotropy(0);
+    const ChartCanvas::Filtering filtering = canvas->filtering();
+    canvas->setFiltering({true, false, 0});
     const bool batching = canvas->beginBatch(0);
+    // The map's callouts share one size (the airports' icon). Their pictures
+    // then come from a texture shrunk to it: the symbols texel for pixel with
+    // nearest filtering, a quarter of bilinear filtering's reads, and the
+    // barbs, which turn, bilinear at their own scale. That is two materials:
+    // all barbs go first, then all symbols, which is the picture of drawing
+    // callout by callout unless a barb reaches into another callout. Then
+    // they go callout by callout, all bilinear, which at a texel a pixel
+    // shows the symbols as nearest filtering does.
+    const irr::core::dimension2d<int> size = callouts.front().box.getSize();
+    bool oneSize = true;
+    for (const Callout& c : callouts) oneSize = oneSize && c.box.getSize() == size;
+    const TextureAtlas* shrunk = oneSize ? fittedPictures(size) : nullptr;
+    if (shrunk && !drawnTexelForPixel(*shrunk, size)) shrunk = nullptr;
     // The map has no rotated mode: north is up, the top track is 0.
-    for (const Callout& c : callouts) renderCurrentWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f);
+    if (shrunk && !barbsReachOtherCallouts()) {
+        from = shrunk;
+        for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kBarbPart);
+        canvas->setFiltering({false, false, 0});
+        for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kSymbolPart);
+    } else {
+        if (shrunk) from = shrunk;
+        for (const Callout& c : callouts) renderCurrentWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f);
+    }
+    from = pictures.get();
     canvas->endBatch(batching);
-    canvas->setAnisotropy(anisotropy);
+    canvas->setFiltering(filtering);
     if (driver) driver->setViewPort(viewport);
     callouts.clear();
 }
 
 void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip,
                                            float rotation) {
+    drawWeather(id, box, clip, rotation, kBarbPart | kSymbolPart);
+}
+
+void WeatherRenderer::drawWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip,
+                                  float rotation, int parts) {
     Metar* report = metar ? metar(id) : nullptr;
     double elementLongitude = 0.0;
     if (!report || !longitude || !longitude(id, elementLongitude)) return;
@@ -135,15 +229,14 @@ void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, ir
     if (font) font->setDefaultFatness(0.855f * fatness);
     const SkyCondition& sky = report->getSkyCondition(elementLongitude);
 
-    if (sky.windSpeed > 0.1f) {
+    if ((parts & kBarbPart) && sky.windSpeed > 0.1f) {
         const int h = box.getHeight();
         const irr::core::vector2d<int> centre((box.UpperLeftCorner.X + box.LowerRightCorner.X) / 2,
                                               (box.UpperLeftCorner.Y + box.LowerRightCorner.Y) / 2);
         const int barb = barbIndex(sky.windSpeed);
         if (const TextureAtlas::Cell* c = cell(kSymbols + barb))
-            canvas->drawPart(pictures->texture(), c->uv, centre,
-                             irr::core::dimension2d<int>(static_cast<int>(h * barbAspect), h),
-                             -(rotation + sky.windDirection), irr::core::vector2d<float>(0.5f, 1.0f));
+            drawBarb(*c, centre, irr::core::dimension2d<int>(static_cast<int>(h * barbAspect), h),
+                     -(rotation + sky.windDirection));
         if (barb == kAnySpeedBarb && font) {
             const double factor = look->units ? units::UnitConverter::speedFactors[look->units->defaultUnits[units::SPEED] * 5 +
                                                                                     units::KNOTS]
@@ -159,6 +252,15 @@ void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, ir
                              true, true, clip);
         }
     }
+    if (parts & kSymbolPart) drawSymbols(sky, font != nullptr, box, clip);
+    if (font) {
+        font->setDefaultScale(scale);
+        font->setDefaultFatness(fatness);
+    }
+}
+
+void WeatherRenderer::drawSymbols(const SkyCondition& sky, bool figures, const irr::core::rect<int>& box,
+                                  const irr::core::rect<int>* clip) {
     if (sky.cover != Ceiling::OVERCAST) drawSymbol(sky.night ? MOON : SUN, box, clip);
     if (sky.obscured) drawSymbol(FOG, box, clip);
     if (sky.freezing) canvas->setColor(kFreezingTint);
@@ -173,12 +275,9 @@ void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, ir
     case Ceiling::OVERCAST: drawSymbol(OVERCAST, box, clip); break;
     default: break;
     }
-    if (font && sky.cover != Ceiling::CLEAR && sky.cover != Ceiling::NONE && sky.ceilingFeet != SkyCondition::NO_LAYER_FEET)
+    if (figures && sky.cover != Ceiling::CLEAR && sky.cover != Ceiling::NONE &&
+        sky.ceilingFeet != SkyCondition::NO_LAYER_FEET)
         drawCeiling(sky.ceilingFeet, sky.obscured || sky.rain || sky.snow || sky.thunderstorm, box, clip);
-    if (font) {
-        font->setDefaultScale(scale);
-        font->setDefaultFatness(fatness);
-    }
 }
 
 void WeatherRenderer::drawCeiling(int feet, bool low, const irr::core::rect<int>& box, const irr::core::rect<int>* clip) {

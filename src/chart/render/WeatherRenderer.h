@@ -21,6 +21,7 @@
 #include <vector>
 
 class Metar;
+struct SkyCondition;
 struct ChartLook;
 namespace irr { namespace video { class ITexture; } }
 
@@ -57,13 +58,32 @@ public:
     // The barb for a wind speed: its index into kBarbFiles.
     static int barbIndex(double knots);
     // The picture (its file, as kSymbolFiles or kBarbFiles name it) drawn from
-    // these coordinates of the symbol texture; empty for none.
-    std::string pictureAt(const irr::core::rect<irr::f32>& uv) const;
+    // these coordinates of a symbol texture (at the pictures' own sizes or
+    // shrunk for the callouts); empty for none.
+    std::string pictureAt(const irr::video::ITexture* texture, const irr::core::rect<irr::f32>& uv) const;
 
 private:
+    // What drawWeather draws of a callout: the barb with its speed number, the symbols with the ceiling.
+    enum Parts { kBarbPart = 1, kSymbolPart = 2 };
+    // At most this many callout sizes get pictures shrunk to them.
+    static constexpr std::size_t kFittedSizes = 4;
+
+    void drawWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip, float rotation, int parts);
+    // The symbols in their layers and the ceiling figures (figures: a panel font is there).
+    void drawSymbols(const SkyCondition& sky, bool figures, const irr::core::rect<int>& box,
+                     const irr::core::rect<int>* clip);
+    // The pictures shrunk for callouts of this box; null past kFittedSizes sizes or without a driver.
+    const TextureAtlas* fittedPictures(irr::core::dimension2d<int> box);
+    // Whether every present symbol of the atlas is as large as the box.
+    bool drawnTexelForPixel(const TextureAtlas& atlas, irr::core::dimension2d<int> box) const;
+    // Whether a barb may cover a part of another callout's box.
+    bool barbsReachOtherCallouts() const;
     void drawSymbol(Symbol symbol, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
+    // The barb upright at size, turned by rotation (degrees, counter-clockwise) about its station.
+    void drawBarb(const TextureAtlas::Cell& c, irr::core::vector2d<int> station, irr::core::dimension2d<int> size,
+                  float rotation);
     void drawCeiling(int feet, bool low, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
-    // The picture's cell, null (told once) when its file did not load.
+    // The picture's cell in the atlas drawn from, null (told once) when its file did not load.
     const TextureAtlas::Cell* cell(int picture);
 
     const ChartLook* look;
@@ -72,8 +92,19 @@ private:
     Log log;
     std::unique_ptr<ChartCanvas> ownCanvas;
     ChartCanvas* canvas;
-    // The symbols, then the barbs.
+    // The symbols, then the barbs: their files and the texture's name.
+    std::vector<std::string> files;
+    std::string atlasName;
+    // The pictures at their own sizes.
     std::unique_ptr<TextureAtlas> pictures;
+    // The pictures shrunk for callouts of one box size.
+    struct Fitted {
+        irr::core::dimension2d<int> box;
+        std::unique_ptr<TextureAtlas> pictures;
+    };
+    std::vector<Fitted> fitted;
+    // The atlas the quads are drawn from: pictures, or fitted ones while finishCallouts draws.
+    const TextureAtlas* from = nullptr;
     bool reported[kSymbols + kBarbs] = {};
     float barbAspect = 0.25f;
     // The callouts render took since the last finishCallouts: screen boxes and clips.

@@ -223,7 +223,11 @@ bool InputSystem::processEvent(const SEvent& event) {
 
     if (event.EventType == EET_MOUSE_INPUT_EVENT) {
         const SEvent::SMouseInput& mouse = event.MouseInput;
-        if ((mouse.ButtonStates & EMBSM_LEFT) != 0 && mouse.Event != EMIE_LMOUSE_LEFT_UP) {
+        // A press says by itself that the finger is down: a device may report it with the buttons
+        // held before it, and the lifted window then came down before the release.
+        const bool held = mouse.Event == EMIE_LMOUSE_PRESSED_DOWN ||
+                          ((mouse.ButtonStates & EMBSM_LEFT) != 0 && mouse.Event != EMIE_LMOUSE_LEFT_UP);
+        if (held) {
             pointerHeld = true;
             if (!shown) return true;
         } else {

@@ -180,18 +180,36 @@ void GlideInfoPanel::render(core::rect<s32> target) {
     FlexibleFont* font = environment.panelFont();
     if (font) {
         const core::vector2d<f32> savedScale = font->getDefaultScale();
+        // A margin inside the box keeps neighbouring values ("n/A" beside "n/A") apart.
+        auto scaleIn = [&](const std::wstring& s, const core::rect<s32>& clip) {
+            return font->calculateOptimalScale(s.c_str(),
+                                               core::dimension2d<u32>(static_cast<u32>(clip.getWidth() * 0.85f),
+                                                                      static_cast<u32>(clip.getHeight() * 0.85f)));
+        };
         auto text = [&](const std::wstring& s, double l, double t, double rt, double b, bool vcentre) {
             const core::rect<s32> clip = box(target, l, t, rt, b);
-            // A margin inside the box keeps neighbouring values ("n/A" beside "n/A") apart.
-            const f32 scale = font->calculateOptimalScale(
-                s.c_str(), core::dimension2d<u32>(static_cast<u32>(clip.getWidth() * 0.85f),
-                                                  static_cast<u32>(clip.getHeight() * 0.85f)));
+            const f32 scale = scaleIn(s, clip);
             font->setDefaultScale(core::vector2d<f32>(scale, scale));
             font->draw(s.c_str(), clip, textColor, true, vcentre, &clip);
         };
-        // On two lines the caption fits its box at about twice the size of one line.
-        text(L"Glide Ratio /\nGlide Alt.:", 0.05, 0.05, 0.65, 0.35, false);
-        text(L"  Average\nVert. Speed:", 0.675, 0.05, 0.95, 0.65, false);
+        // A caption is written in whichever of its line breaks stands largest in its box: in the
+        // cockpit's fields, about 170 x 100 px, the vertical speed's caption on two lines was
+        // about 6 px high in its narrow column, on three it is about twice that.
+        auto caption = [&](std::initializer_list<const wchar_t*> breaks, double l, double t, double rt, double b) {
+            const core::rect<s32> clip = box(target, l, t, rt, b);
+            std::wstring best;
+            f32 largest = -1.0f;
+            for (const wchar_t* candidate : breaks) {
+                const f32 scale = scaleIn(candidate, clip);
+                if (scale > largest) {
+                    largest = scale;
+                    best = candidate;
+                }
+            }
+            text(best, l, t, rt, b, false);
+        };
+        caption({L"Glide Ratio / Glide Alt.:", L"Glide Ratio /\nGlide Alt.:"}, 0.05, 0.05, 0.65, 0.35);
+        caption({L"  Average\nVert. Speed:", L"Average\nVert.\nSpeed:"}, 0.675, 0.05, 0.95, 0.65);
         text(r.measuredRatio, 0.35, 0.35, 0.65, 0.65, true);
         text(r.arrivalWithRatio, 0.05, 0.65, 0.35, 0.95, true);
         text(r.arrivalMeasured, 0.35, 0.65, 0.65, 0.95, true);

@@ -49,6 +49,7 @@ inline std::string textureName(irr::video::ITexture* texture) {
 struct Draw {
     std::string kind;     // "quad", "stretched", "text", "line" or "polygon"
     std::string texture;  // file name without folder; empty for none
+    const irr::video::ITexture* drawnFrom = nullptr; // the texture itself
     irr::core::vector2d<int> position, to;
     irr::core::dimension2d<int> size;
     float rotation = 0.0f;
@@ -154,6 +155,7 @@ private:
         Draw d;
         d.kind = kind;
         d.texture = textureName(texture);
+        d.drawnFrom = texture;
         d.color = color;
         return d;
     }

@@ -2,13 +2,15 @@
 // canvas, as a table over METARs: the symbols in their layers for each cover
 // and weather, day and night, the barb by wind speed and its turn on north-up
 // and rotated maps, the speed number, the ceiling figures high and low, a
-// missing texture, and the panel font left as it was.
+// missing texture, the panel font left as it was, and which pictures and
+// filtering callouts of one size and of mixed sizes draw with.
 #include "chart/render/WeatherRenderer.h"
 
 #include "RendererTestSupport.h"
 #include "gui/draw/FlexibleFont.h"
 #include "weather/decoding/Metar.h"
 
+#include <IImage.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -55,6 +57,16 @@ protected:
             },
             [this](const std::string& line) { logLines.push_back(line); }, std::move(recording));
     }
+    // A renderer of the fixture's reports, every element at 11.35 E, drawing on the canvas.
+    std::unique_ptr<WeatherRenderer> drawingOn(std::unique_ptr<ChartCanvas> on) {
+        return std::make_unique<WeatherRenderer>(
+            &look(), [this](long id) { return reports.count(id) ? reports[id].get() : nullptr; },
+            [](long, double& longitude) {
+                longitude = 11.35;
+                return true;
+            },
+            nullptr, std::move(on));
+    }
     // The report for element 1 at 11.35 E.
     void report(const std::string& text) {
         reports[1] = std::make_unique<Metar>(linesOf(text));
@@ -62,8 +74,21 @@ protected:
     }
     // The picture a draw took from the symbol texture, by its file name.
     std::string picture(const Draw& d) const {
-        const std::string file = weather->pictureAt(d.source);
+        const std::string file = weather->pictureAt(d.drawnFrom, d.source);
         return file.substr(file.find_last_of('/') + 1);
+    }
+    // The coordinates of the whole picture a draw took a part of, as the
+    // renderer's packing of the same files lays them out.
+    irr::core::rect<irr::f32> whole(const Draw& d) const {
+        std::vector<std::string> files;
+        for (const char* f : WeatherRenderer::kSymbolFiles) files.push_back(look().getPath(f));
+        for (const char* f : WeatherRenderer::kBarbFiles) files.push_back(look().getPath(f));
+        std::vector<TextureAtlas::Cell> cells;
+        if (irr::video::IImage* packed = TextureAtlas::pack(look().driver, files, cells)) packed->drop();
+        for (const TextureAtlas::Cell& c : cells)
+            if (c.present && c.uv.isRectCollided(d.source)) return c.uv;
+        ADD_FAILURE() << "no picture holds the draw's coordinates";
+        return {};
     }
     std::vector<std::string> symbols() const {
         std::vector<std::string> names;
@@ -168,8 +193,19 @@ TEST_F(WeatherRendererTest, TheBarbByWindSpeed) {
         EXPECT_EQ(picture(quads[0]), c.barb) << c.wind;
         EXPECT_EQ(quads[0].position, irr::core::vector2d<int>(130, 130)) << c.wind;
         EXPECT_EQ(quads[0].size.Height, 60) << c.wind;
-        EXPECT_EQ(quads[0].size.Width, 15) << c.wind; // the images' 1:4
-        EXPECT_EQ(quads[0].pivot, irr::core::vector2d<float>(0.5f, 1.0f)) << c.wind;
+        // The quad is cut to the barb's columns; the whole one it stands for
+        // keeps the images' 1:4 with the station at its bottom middle.
+        const irr::core::rect<irr::f32> cell = whole(quads[0]);
+        const float pixelsPerU = float(quads[0].size.Width) / quads[0].source.getWidth();
+        EXPECT_LT(quads[0].size.Width, 15) << c.wind << ": the transparent columns drawn";
+        EXPECT_NEAR(cell.getWidth() * pixelsPerU, 15.0f, 1e-3f) << c.wind;
+        EXPECT_NEAR(quads[0].pivot.X * float(quads[0].size.Width) +
+                        (quads[0].source.UpperLeftCorner.X - cell.UpperLeftCorner.X) * pixelsPerU,
+                    7.5f, 1e-3f)
+            << c.wind;
+        EXPECT_EQ(quads[0].pivot.Y, 1.0f) << c.wind;
+        EXPECT_EQ(quads[0].source.UpperLeftCorner.Y, cell.UpperLeftCorner.Y) << c.wind;
+        EXPECT_EQ(quads[0].source.LowerRightCorner.Y, cell.LowerRightCorner.Y) << c.wind;
         EXPECT_EQ(texts(), c.number.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.number})
             << c.wind;
         // The barb and its number lie under every symbol.
@@ -320,13 +356,8 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
     };
     auto noting = std::make_unique<NotingCanvas>(&look());
     NotingCanvas* seen = noting.get();
-    WeatherRenderer drawn(
-        &look(), [this](long id) { return reports.count(id) ? reports[id].get() : nullptr; },
-        [](long, double& longitude) {
-            longitude = 11.35;
-            return true;
-        },
-        nullptr, std::move(noting));
+    const std::unique_ptr<WeatherRenderer> renderer = drawingOn(std::move(noting));
+    WeatherRenderer& drawn = *renderer;
     report("LOWI 120920Z 09010KT 3000 -RA BKN025 08/M02 Q1021");
     look().drawer->setAnisotropy(16);
     RGDContent content;
@@ -337,4 +368,98 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
     drawn.finishCallouts();
     EXPECT_EQ(seen->seen, std::vector<int>(4, 0));  // every symbol of the report
     EXPECT_EQ(look().drawer->getAnisotropy(), 16);
+}
+
+// Callouts of one size take their pictures from a texture shrunk to it: the
+// symbols texel for pixel with nearest filtering, after every barb (bilinear,
+// as they turn); where a barb may reach another callout, callout by callout,
+// all bilinear. Callouts of mixed sizes, or larger than the pictures, take
+// the pictures at their own size, callout by callout, bilinear. The drawer's
+// filtering is put back either way.
+TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBarbs) {
+    ASSERT_NE(look().drawer, nullptr);
+    struct Noted {
+        char kind; // 'b' barb, 's' symbol
+        ChartCanvas::Filtering filtering;
+        std::string picture;
+        std::string texture; // the name of the texture drawn from
+        irr::core::dimension2d<int> box;
+    };
+    class NotingCanvas : public ChartCanvas {
+    public:
+        NotingCanvas(const ChartLook* look, const WeatherRenderer* const* weather)
+            : ChartCanvas(look), weather(weather) {}
+        void drawPart(irr::video::ITexture* t, const irr::core::rect<irr::f32>& uv, irr::core::vector2d<int>,
+                      irr::core::dimension2d<int> size, float, irr::core::vector2d<float>) override {
+            note('b', t, uv, size);
+        }
+        void drawStretchedPart(irr::video::ITexture* t, const irr::core::rect<irr::f32>& uv,
+                               const irr::core::rect<int>& dest, const irr::core::rect<int>*,
+                               const irr::core::rect<irr::f32>&) override {
+            note('s', t, uv, dest.getSize());
+        }
+        void note(char kind, irr::video::ITexture* t, const irr::core::rect<irr::f32>& uv,
+                  irr::core::dimension2d<int> size) {
+            seen.push_back({kind, filtering(), (*weather)->pictureAt(t, uv), t ? t->getName().getPath().c_str() : "",
+                            size});
+        }
+        const WeatherRenderer* const* weather;
+        std::vector<Noted> seen;
+    };
+    const WeatherRenderer* self = nullptr;
+    auto noting = std::make_unique<NotingCanvas>(&look(), &self);
+    NotingCanvas* canvas = noting.get();
+    const std::unique_ptr<WeatherRenderer> renderer = drawingOn(std::move(noting));
+    WeatherRenderer& drawn = *renderer;
+    self = &drawn;
+    for (long id : {1, 2, 3})
+        reports[id] = std::make_unique<Metar>(linesOf("LOWI 120920Z 09010KT 3000 -RA BKN025 08/M02 Q1021"));
+    using Boxes = std::vector<irr::core::rect<int>>;
+    struct Case {
+        const char* what;
+        Boxes boxes;
+        bool fitted;  // from the shrunk pictures
+        bool grouped; // all barbs, then all symbols with nearest filtering
+    };
+    const Case cases[] = {
+        {"one size, apart", Boxes{{20, 20, 68, 68}, {200, 20, 248, 68}, {20, 200, 68, 248}}, true, true},
+        {"mixed sizes", Boxes{{20, 20, 68, 68}, {200, 20, 260, 80}, {20, 200, 68, 248}}, false, false},
+        {"a barb may reach a neighbour", Boxes{{20, 20, 68, 68}, {90, 20, 138, 68}, {20, 200, 68, 248}}, true, false},
+        {"larger than the pictures", Boxes{{20, 20, 120, 120}, {200, 20, 300, 120}}, false, false},
+    };
+    look().drawer->setFiltering(true, true, 16);
+    for (const Case& c : cases) {
+        canvas->seen.clear();
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            RGDContent content;
+            content.kind = 1;
+            content.id = long(i + 1);
+            content.rect = c.boxes[i];
+            drawn.render(content, pass, nullptr);
+        }
+        drawn.finishCallouts();
+        // Each callout: its barb and four symbols (sun, fog below 5 km, rain, broken).
+        ASSERT_EQ(canvas->seen.size(), 5 * c.boxes.size()) << c.what;
+        std::string order;
+        for (const Noted& n : canvas->seen) order += n.kind;
+        if (c.grouped)
+            EXPECT_EQ(order, std::string(c.boxes.size(), 'b') + std::string(4 * c.boxes.size(), 's')) << c.what;
+        else
+            for (std::size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(order.substr(5 * i, 5), "bssss") << c.what;
+        for (const Noted& n : canvas->seen) {
+            EXPECT_FALSE(n.picture.empty()) << c.what << ": a draw from no weather picture";
+            EXPECT_EQ(n.filtering.anisotropic, 0) << c.what;
+            EXPECT_FALSE(n.filtering.trilinear) << c.what;
+            const bool nearest = c.grouped && n.kind == 's';
+            EXPECT_EQ(n.filtering.bilinear, !nearest) << c.what << " " << n.kind;
+            // The texture of the pictures shrunk to the callouts' size, or the one at their own size.
+            const std::string shrunk = " " + std::to_string(n.box.Width) + "x" + std::to_string(n.box.Height);
+            const bool fittedTexture = n.texture.size() > shrunk.size() &&
+                                       n.texture.compare(n.texture.size() - shrunk.size(), shrunk.size(), shrunk) == 0;
+            if (n.kind == 's') EXPECT_EQ(fittedTexture, c.fitted) << c.what << " " << n.texture;
+        }
+        const irr::video::SMaterialLayer& kept = look().drawer->getQuadMaterial().TextureLayer[0];
+        EXPECT_TRUE(kept.BilinearFilter && kept.TrilinearFilter) << c.what;
+        EXPECT_EQ(kept.AnisotropicFilter, 16) << c.what;
+    }
 }

@@ -2,7 +2,9 @@
 // from the packed symbol texture, drawn in one batch, give the picture that
 // each symbol and barb drawn from its own file gives, callout by callout:
 // every symbol, the freezing tint, a callout cut at the clip and a small one
-// that reads coarser mipmap levels. Texts are left out here (the canvas's
+// whose quads keep a wider margin around the opaque texels. The packed
+// texture has no mipmaps. Callouts of one size, drawn from pictures shrunk
+// to it, against the mipmapped files. Texts are left out here (the canvas's
 // text batch has its own test).
 #include "RendererTestSupport.h"
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -68,10 +71,53 @@ protected:
         return all;
     }
 
+    // Files the METAR under the next id and places its callout at box.
+    void place(const char* metar, const irr::core::rect<int>& box) {
+        const long id = long(placed.size());
+        reports[id] = std::make_unique<Metar>(splitReportText(metar));
+        RGDContent c;
+        c.kind = 1;
+        c.id = id;
+        c.placed = true;
+        c.rect = box;
+        placed.push_back(c);
+    }
+    // The placed callouts through the renderer, as the map hands them over:
+    // the frame (written as <name> under QUARVEN_TEST_FRAMES) and the engine draws it took.
+    std::vector<SColor> drawCallouts(const irr::core::rect<int>& clip, const char* name, irr::u32& draws) {
+        renderFrame(
+            [&] {
+                const irr::u32 before = fakes->drawer->engineDrawCount();
+                for (const RGDContent& c : placed) weather->render(c, MapPass(), &clip);
+                weather->finishCallouts();
+                draws = fakes->drawer->engineDrawCount() - before;
+            },
+            kGround);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name);
+        return frame();
+    }
+
+    // Each picture drawn by the drawer itself (drawAll), without anisotropic
+    // filtering as the callouts draw: the frame, written as <name> as drawCallouts writes it.
+    std::vector<SColor> drawAlone(const std::function<void(Drawer2D&)>& drawAll, const char* name) {
+        Drawer2D& drawer = *fakes->drawer;
+        renderFrame(
+            [&] {
+                const int anisotropy = drawer.getAnisotropy();
+                drawer.setAnisotropy(0);
+                drawAll(drawer);
+                drawer.setAnisotropy(anisotropy);
+            },
+            kGround);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/" + name);
+        return frame();
+    }
+
     const SColor kGround{0xff808080};
     std::unique_ptr<LookFakes> fakes;
     FlexibleFont* font = nullptr;
     std::map<long, std::unique_ptr<Metar>> reports;
+    std::vector<RGDContent> placed;
     std::unique_ptr<WeatherRenderer> weather;
 };
 
@@ -103,7 +149,7 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
          nullptr,
          0,
          {{"media/fog.png", kWhite}, {"media/light_rain.png", kRed}, {"media/overcast.png", kWhite}}},
-        // Small: the coarser mipmap levels.
+        // Small: nearly four texels a pixel.
         {"LOWI 120920Z 18005KT 9999 FEW030 08/M02 Q1021",
          {120, 160, 146, 186},
          "media/wind5.png",
@@ -119,23 +165,19 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
           {"media/snow.png", kWhite},
           {"media/broken.png", kWhite}}},
     };
-    std::vector<RGDContent> placed;
-    for (std::size_t i = 0; i < callouts.size(); ++i) {
-        reports[long(i)] = std::make_unique<Metar>(splitReportText(callouts[i].metar));
-        RGDContent c;
-        c.kind = 1;
-        c.id = long(i);
-        c.placed = true;
-        c.rect = callouts[i].box;
-        placed.push_back(c);
-    }
-    Drawer2D& drawer = *fakes->drawer;
+    for (const Callout& c : callouts) place(c.metar, c.box);
+    // The packed symbols have no mipmaps, though the cockpit makes them for
+    // other textures (SetUp), and the driver's flag is left as it was.
+    ASSERT_NE(driver->findTexture(fakes->look.getPath("media/weather symbols").c_str()), nullptr);
+    EXPECT_FALSE(driver->findTexture(fakes->look.getPath("media/weather symbols").c_str())->hasMipMaps());
+    EXPECT_TRUE(driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS));
+    // The files alone as the packed texture holds them: the comparison is of
+    // the packing and the trimmed quads, not of the filtering.
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
 
     // Each picture from its own file, a draw each, as the symbols were drawn before they were packed.
-    renderFrame(
-        [&] {
-            const int anisotropy = drawer.getAnisotropy();
-            drawer.setAnisotropy(0);
+    const std::vector<SColor> alone = drawAlone(
+        [&](Drawer2D& drawer) {
             for (const Callout& c : callouts) {
                 const int h = c.box.getHeight();
                 if (c.barb)
@@ -147,23 +189,11 @@ TEST_F(WeatherRendererPixelTest, PackedSymbolsInOneDrawLookLikeEachFromItsOwnFil
                 }
                 drawer.setColor(kWhite);
             }
-            drawer.setAnisotropy(anisotropy);
         },
-        kGround);
-    const std::vector<SColor> alone = frame();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-alone.png");
+        "weather-alone.png");
 
     irr::u32 draws = 0;
-    renderFrame(
-        [&] {
-            const irr::u32 before = drawer.engineDrawCount();
-            for (const RGDContent& c : placed) weather->render(c, MapPass(), &clip);
-            weather->finishCallouts();
-            draws = drawer.engineDrawCount() - before;
-        },
-        kGround);
-    const std::vector<SColor> packed = frame();
-    if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) saveFrame(std::string(folder) + "/weather-packed.png");
+    const std::vector<SColor> packed = drawCallouts(clip, "weather-packed.png", draws);
 
     EXPECT_EQ(draws, 1u) << "every callout's barb and symbols in one draw";
     // The same picture; filtering at a picture's very edge may differ by a
@@ -263,4 +293,78 @@ TEST_F(WeatherRendererPixelTest, BatchedTextsLookAsDrawnOneByOne) {
         EXPECT_LE(worst, 40) << "anisotropy " << anisotropy;
     }
     EXPECT_EQ(font->getDefaultScale(), scale);
+}
+
+// Callouts of one size, as the map's are: their symbols from pictures shrunk
+// to the callout, drawn texel for pixel, and their barbs, in two draws. The
+// picture is the one each symbol and barb drawn from its own mipmapped file
+// gave, up to filtering: no symbol moves, grows, shrinks or goes missing.
+TEST_F(WeatherRendererPixelTest, CalloutsOfOneSizeLookAsTheirMipmappedFilesInTwoDraws) {
+    const irr::core::rect<int> clip(0, 0, int(kWidth), int(kHeight));
+    struct OneSize {
+        const char* metar;
+        irr::core::vector2d<int> at;
+        const char* barb;
+        float windFrom;
+        std::vector<const char*> symbols;
+    };
+    const int side = 40;
+    const std::vector<OneSize> callouts = {
+        {"LOWI 120920Z 27012KT 6000 -RA SCT020 08/M02 Q1021", {30, 50}, "media/wind10.png", 270,
+         {"media/sun.png", "media/light_rain.png", "media/scattered.png"}},
+        {"LOWI 122150Z 09025KT 0800 FG OVC002 08/M02 Q1021", {140, 50}, "media/wind25.png", 90,
+         {"media/fog.png", "media/overcast.png"}},
+        {"LOWI 120920Z 36050KT 2000 -SN BKN015 M02/M03 Q1021", {250, 50}, "media/wind50.png", 360,
+         {"media/sun.png", "media/fog.png", "media/snow.png", "media/broken.png"}},
+        {"LOWI 122150Z 18005KT 9999 TS FEW040CB 18/12 Q1011", {30, 170}, "media/wind5.png", 180,
+         {"media/moon.png", "media/lightning.png", "media/few.png"}},
+        {"LOWI 120920Z 00000KT 9999 BKN070 08/M02 Q1021", {140, 170}, nullptr, 0,
+         {"media/sun.png", "media/broken.png"}},
+    };
+    for (const OneSize& c : callouts) place(c.metar, irr::core::rect<int>(c.at, irr::core::dimension2d<int>(side, side)));
+    const std::vector<SColor> mipmapped = drawAlone(
+        [&](Drawer2D& drawer) {
+            for (std::size_t i = 0; i < callouts.size(); ++i) {
+                const OneSize& c = callouts[i];
+                const irr::core::rect<int>& box = placed[i].rect;
+                if (c.barb)
+                    drawer.draw(fakes->look.texture(c.barb), box.getCenter(), irr::core::dimension2d<int>(side / 4, side),
+                                -c.windFrom, irr::core::vector2d<float>(0.5f, 1.0f));
+                for (const char* file : c.symbols) drawer.draw(fakes->look.texture(file), box, &clip);
+            }
+        },
+        "weather-mipmapped.png");
+
+    irr::u32 draws = 0;
+    const std::vector<SColor> shrunk = drawCallouts(clip, "weather-shrunk.png", draws);
+
+    EXPECT_EQ(draws, 2u) << "the barbs in one draw, the symbols in another";
+    // Callout by callout: the pixels it covers, the mean difference, and how
+    // many differ by more than a filter's softening of an outline.
+    for (std::size_t i = 0; i < callouts.size(); ++i) {
+        const irr::core::rect<int> area(placed[i].rect.UpperLeftCorner - irr::core::vector2d<int>(side / 2, side / 2),
+                                        placed[i].rect.LowerRightCorner + irr::core::vector2d<int>(side / 2, side / 2));
+        int shownBefore = 0, shownNow = 0, far = 0;
+        double sum = 0.0;
+        for (int y = std::max(0, area.UpperLeftCorner.Y); y < std::min(int(kHeight), area.LowerRightCorner.Y); ++y)
+            for (int x = std::max(0, area.UpperLeftCorner.X); x < std::min(int(kWidth), area.LowerRightCorner.X); ++x) {
+                const std::size_t p = std::size_t(y) * kWidth + std::size_t(x);
+                const SColor a = mipmapped[p], b = shrunk[p];
+                // Clearly drawn: past a faint fringe, which filters spread differently.
+                shownBefore += !colorNear(a, kGround, 32);
+                shownNow += !colorNear(b, kGround, 32);
+                const int d = std::max({std::abs(int(a.getRed()) - int(b.getRed())),
+                                        std::abs(int(a.getGreen()) - int(b.getGreen())),
+                                        std::abs(int(a.getBlue()) - int(b.getBlue()))});
+                sum += d;
+                far += d > 64;
+            }
+        ASSERT_GT(shownBefore, 250) << callouts[i].metar << ": too little drawn to compare";
+        const double mean = sum / double(area.getArea());
+        // Filtering alone: a mean of 1 to 2 levels, a few far pixels (a
+        // symbol moved by one pixel gives 3 to 6 and a hundred or more).
+        EXPECT_NEAR(shownNow, shownBefore, shownBefore / 7) << callouts[i].metar;
+        EXPECT_LE(mean, 3.0) << callouts[i].metar;
+        EXPECT_LE(far, shownBefore / 25) << callouts[i].metar << " (of " << shownBefore << " shown)";
+    }
 }

@@ -125,6 +125,16 @@ TEST_F(TextureAtlasTest, TheAtlasTextureFindsItsCellsAndIsSharedByName) {
     EXPECT_EQ(atlas->cellAt(atlas->cell(0).uv), 0);
     EXPECT_EQ(atlas->cellAt(atlas->cell(2).uv), 2);
     EXPECT_EQ(atlas->cellAt(core::rect<f32>(0, 0, 1, 1)), -1);
+    // A part of a cell (a quad trimmed to the opaque texels) names its cell;
+    // a part reaching past the cell into the gutter names none.
+    const core::rect<f32> b = atlas->cell(2).uv;
+    const f32 du = b.getWidth() / 4.0f, dv = b.getHeight() / 16.0f;
+    EXPECT_EQ(atlas->cellAt(core::rect<f32>(b.UpperLeftCorner.X + du, b.UpperLeftCorner.Y + dv,
+                                            b.LowerRightCorner.X - du, b.LowerRightCorner.Y)),
+              2);
+    EXPECT_EQ(atlas->cellAt(core::rect<f32>(b.UpperLeftCorner.X, b.UpperLeftCorner.Y, b.LowerRightCorner.X + du,
+                                            b.LowerRightCorner.Y)),
+              -1);
     EXPECT_FALSE(atlas->cell(1).present);
     EXPECT_EQ(atlas->cellAt(atlas->cell(1).uv), -1) << "an absent cell is never found";
     // Made again (a renderer made anew): the same texture, not a second one.
@@ -143,4 +153,54 @@ TEST_F(TextureAtlasTest, TheAtlasTextureFindsItsCellsAndIsSharedByName) {
     TextureAtlas noDriver(nullptr, files, "no driver");
     EXPECT_EQ(noDriver.texture(), nullptr);
     EXPECT_EQ(noDriver.size(), files.size());
+}
+
+// Pictures packed at a smaller size: each new pixel is the mean of the area
+// it covers, the colours weighted by alpha so that transparent black around
+// a shape darkens no edge; a size larger than the picture (or none) keeps the
+// picture's own; the opaque bounds are those of the shrunk pixels.
+TEST_F(TextureAtlasTest, PicturesShrunkToAGivenSizeAverageTheAreaEachPixelCovers) {
+    const video::SColor red(255, 200, 0, 0), clear(0, 0, 0, 0);
+    const std::vector<std::string> files = {
+        // Left half red, right half transparent.
+        picture("half.png", 4, 2, [&](u32 x, u32) { return x < 2 ? red : clear; }),
+        // Red, transparent, red, green: thirds of a pixel fall to each side of the middle.
+        picture("thirds.png", 3, 1,
+                [&](u32 x, u32) { return x == 1 ? clear : x == 0 ? red : video::SColor(255, 0, 90, 0); }),
+        picture("kept.png", 2, 2, [&](u32, u32) { return red; }),
+        picture("own.png", 8, 8, boxed(2, 2, 6, 6, 7)),
+    };
+    const std::vector<core::dimension2d<u32>> sizes = {{1, 1}, {2, 1}, {4, 4}};
+    std::vector<TextureAtlas::Cell> cells;
+    video::IImage* packed = TextureAtlas::pack(driver, files, cells, sizes);
+    ASSERT_NE(packed, nullptr);
+    auto at = [&](std::size_t cell, u32 x, u32 y) {
+        const TextureAtlas::Cell& c = cells[cell];
+        const core::dimension2d<u32> atlas = packed->getDimension();
+        return packed->getPixel(u32(c.uv.UpperLeftCorner.X * f32(atlas.Width) + 0.5f) + x,
+                                u32(c.uv.UpperLeftCorner.Y * f32(atlas.Height) + 0.5f) + y);
+    };
+    struct Expected {
+        std::size_t cell;
+        u32 x, y;
+        video::SColor colour;
+    };
+    const Expected expected[] = {
+        {0, 0, 0, video::SColor(128, 200, 0, 0)}, // half covered: half alpha, the red undarkened
+        {1, 0, 0, video::SColor(170, 200, 0, 0)}, // a red pixel and half a transparent one
+        {1, 1, 0, video::SColor(170, 0, 90, 0)},
+        {2, 1, 1, red},                           // larger than the picture: its own pixels
+    };
+    for (const Expected& e : expected) {
+        const video::SColor got = at(e.cell, e.x, e.y);
+        EXPECT_EQ(got.color, e.colour.color) << "cell " << e.cell << " at " << e.x << ", " << e.y << ": "
+                                             << got.getAlpha() << " " << got.getRed() << " " << got.getGreen();
+    }
+    EXPECT_EQ(cells[0].size, core::dimension2d<u32>(1, 1));
+    EXPECT_EQ(cells[1].size, core::dimension2d<u32>(2, 1));
+    EXPECT_EQ(cells[2].size, core::dimension2d<u32>(2, 2));
+    EXPECT_EQ(cells[3].size, core::dimension2d<u32>(8, 8));
+    EXPECT_NEAR(cells[0].uv.getWidth() * f32(packed->getDimension().Width), 1.0f, 1e-3f);
+    EXPECT_EQ(cells[3].opaque, core::rect<f32>(0.25f, 0.25f, 0.75f, 0.75f));
+    packed->drop();
 }

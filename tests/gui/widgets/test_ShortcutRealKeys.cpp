@@ -1,5 +1,6 @@
 // Shortcuts pressed on a real keyboard: xdotool types into the test window
 // under X (Xvfb), and the engine's X11 device delivers the keys.
+#include "support/ClickTools.h"
 #include "ShortcutTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "gui/widgets/BeautifulGUIButton.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         GLDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         env = device->getGUIEnvironment();
         manager = new ShortcutManager(device);
         host.manager = manager;

@@ -156,3 +156,31 @@ TEST_F(GlidePixelTest, TheCaptionFillsItsBoxOnTwoLines) {
         }
     EXPECT_GT(bottom - top, caption.getHeight() / 2) << "the caption's ink spans rows " << top << " to " << bottom;
 }
+
+// The vertical speed's caption, "Average Vert. Speed:", has a narrow column:
+// on its two lines it stood about 6 px high in the cockpit's glide fields,
+// too small to read. It takes the line breaks that let it stand largest, so
+// that its letters are at least 8 px high in those fields, and still fill a
+// large field.
+TEST_F(GlidePixelTest, TheVerticalSpeedCaptionStandsLegibleInTheCockpitsFields) {
+    const struct {
+        const char* what;
+        irr::core::rect<irr::s32> field;
+    } cases[] = {{"the landscape cockpit's field", {0, 0, 166, 101}},
+                 {"the portrait cockpit's field", {0, 0, 180, 102}},
+                 {"a large field", slot}};
+    for (const auto& c : cases) {
+        GlideInfoPanel glide(context->panelEnvironment(), SColor(255, 0, 0, 128));
+        renderFrame([&] { glide.render(c.field); });
+        const irr::core::rect<irr::s32> caption = GlideInfoPanel::box(c.field, 0.675, 0.05, 0.95, 0.65);
+        // The tallest run of rows with ink: a line's letters.
+        int tallest = 0, run = 0;
+        for (int y = caption.UpperLeftCorner.Y; y < caption.LowerRightCorner.Y; ++y) {
+            const bool ink = countPixels(caption.UpperLeftCorner.X, y, caption.LowerRightCorner.X, y + 1,
+                                         [](SColor p) { return p.getRed() > 120; }) > 0;
+            run = ink ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+        EXPECT_GE(tallest, 8) << c.what << ": the caption's letters are " << tallest << " px high";
+    }
+}

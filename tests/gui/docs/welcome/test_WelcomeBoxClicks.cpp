@@ -21,8 +21,7 @@ struct Colour {
 class WelcomeBoxClicksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no X display; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_EQ(missingClickTools(), "");
         run = start(QUARVEN_TEST_DRIVER, {"--size", "1280", "720", "--timeout", "90", "WelcomeBox"},
                     {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}},
                     dir);
