@@ -15,8 +15,8 @@ PACKAGES=(
   # An independent NMEA reader for the autopilot sentences' tests; unshare (util-linux) and ip give each
   # test a loopback network of its own.
   python3-nmea2 util-linux iproute2
-  # The compiler cache the test command uses.
-  ccache
+  # The compiler cache the test command uses, and the linker of its clang builds.
+  ccache lld
   # The GLSL validator that checks the shader texts for both OpenGL dialects.
   glslang-tools
   # The sealed account password (libcrypto) and the download benchmark's reference client.

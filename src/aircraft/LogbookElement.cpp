@@ -9,7 +9,6 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
-#include <regex>
 #include <sstream>
 
 #include "aircraft/IAircraftHost.h"
@@ -25,6 +24,7 @@
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "util/IniFile.h"
+#include "util/Regex.h"
 #include "util/StringHelpers.h"
 #include "util/utf8.h"
 
@@ -245,7 +245,7 @@ void LogbookElement::editField(int row, int column) {
 bool LogbookElement::applyEdit(int row, int column, const std::string& utf8) {
     if (row < 0 || row >= static_cast<int>(rows.size())) return false;
     const int type = LogbookManager::types[column];
-    if (type >= 2 && !std::regex_match(utf8, std::regex(LogbookManager::pattern[type], std::regex::ECMAScript))) {
+    if (type >= 2 && !regexMatches(utf8, compileRegex(LogbookManager::pattern[type]))) {
         message(std::wstring(L"Error: Value does not match the required format:\n") + LogbookManager::dauPattern[type]);
         return false;
     }

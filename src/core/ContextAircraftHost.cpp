@@ -3,7 +3,6 @@
 
 #include <irrlicht.h>
 
-#include <regex>
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
@@ -26,6 +25,7 @@
 #include "sensors/manager/ISensor.h"
 #include "sensors/manager/SensorManager.h"
 #include "util/IniFile.h"
+#include "util/Regex.h"
 
 std::string ContextAircraftHost::getPath(const std::string& relative) {
     return context ? context->getPath(relative) : relative;
@@ -67,7 +67,7 @@ bool ContextAircraftHost::chooseFileMatching(bool save, const std::string& start
     };
     createItemSelectElement(context->getIrrlichtDevice(), context->getDrawer(), context->getPath(start), 4, 0, 4, -1,
                             save, onSelect, context->skin()->iconSource, 0.98f, 0.98f, getPhrases(), true,
-                            std::regex(pattern, std::regex::ECMAScript));
+                            compileRegex(pattern));
     return true;
 }
 

@@ -2,11 +2,13 @@
 // driver's "Cockpit" scene over the demo set-up and the demo chart package,
 // its GDL90 receiver on a loopback port of this test, and the project's
 // sender tool flying its circuit script there once (a take-off from
-// Innsbruck, a circuit and a full-stop landing, some seven minutes at the
-// pace of the wall clock). Afterwards "data/logbook.csv", read with Python's
-// csv module (an independent reader), holds one flight with Innsbruck as both
-// places, one landing, and a total time of about the script's time above the
-// start and below the stop values.
+// Innsbruck, a circuit and a full-stop landing: some seven minutes of the
+// script, played at five times the pace of the wall clock, so in a minute and
+// a half). Afterwards "data/logbook.csv", read with Python's csv module (an
+// independent reader), holds one flight with Innsbruck as both places, one
+// landing, and a total time of about the script's time above the start and
+// below the stop values on the cockpit's clock: a fifth of the script's. (The
+// flight's timing itself, on a stepped clock, is LogbookCircuit's.)
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24").
 #include "DriverTestSupport.h"
 #include "core/StartedHome.h"
@@ -77,21 +79,21 @@ protected:
 // The roll-out of the circuit script ends nearer the chart's heliport LOJO
 // beside the runway than to the airport's reference point: the places are
 // measured to the runway too, so both name Innsbruck's airport. The cockpit's
-// window is small: the flight takes seven minutes of the wall clock, and the
-// logbook does not care how large the instruments are drawn.
+// window is small: the logbook does not care how large the instruments are drawn.
 TEST_F(LogbookCircuitFlightTest, TheCircuitFlownToTheCockpitLeavesOneEntryAtInnsbruck) {
     cockpit = start(QUARVEN_TEST_DRIVER,
-                    {"--full", "--home", dir.path(""), "--size", "480", "272", "--timeout", "560", "Cockpit"},
+                    {"--full", "--home", dir.path(""), "--size", "480", "272", "--timeout", "300", "Cockpit"},
                     {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
     ASSERT_NE(awaitDriverLine(cockpit, "map buttons hidden", 90), "") << TempDir::read(cockpit.errFile);
     const std::string csv = dir.path("data/logbook.csv");
     const size_t before = logbookRecords(dir, csv).size();
 
-    sender = start(QUARVEN_GDL90_FLIGHT, {"--circuit", "--port", std::to_string(port)}, {}, dir);
+    sender = start(QUARVEN_GDL90_FLIGHT, {"--circuit", "--pace", "5", "--rate", "20", "--port", std::to_string(port)},
+                   {}, dir);
     ASSERT_TRUE(awaitCondition(
         [&] { return TempDir::read(cockpit.outFile).find("Logbook: Logging started") != std::string::npos; }, 120))
         << "the take-off started no flight\n" << TempDir::read(cockpit.outFile);
-    ASSERT_EQ(waitFor(sender, 480), 0) << TempDir::read(sender.errFile);
+    ASSERT_EQ(waitFor(sender, 200), 0) << TempDir::read(sender.errFile);
     sender.pid = 0;
 
     // The landing ends the flight and saves it, with the cockpit still running.
@@ -111,8 +113,9 @@ TEST_F(LogbookCircuitFlightTest, TheCircuitFlownToTheCockpitLeavesOneEntryAtInns
     EXPECT_EQ(entry[5].rfind("LOWI\\nInnsbruck", 0), 0u) << "arrival " << entry[5];
     EXPECT_EQ(entry[9], "1") << "landings";
     // From the climb through the start height to the roll-out below the stop speed: about 5 min 20 s of the
-    // script, within the few seconds the receiver's first frames and the frame pace add.
+    // script, which the cockpit's clock sees in a fifth of that, within the few seconds the receiver's first
+    // frames, the frame pace and the whole seconds of the times add.
     int h = 0, m = 0, s = 0;
     ASSERT_EQ(std::sscanf(entry[7].c_str(), "%d:%d:%d", &h, &m, &s), 3) << entry[7];
-    EXPECT_NEAR(h * 3600 + m * 60 + s, 320, 25) << entry[7];
+    EXPECT_NEAR(h * 3600 + m * 60 + s, 320 / 5, 8) << entry[7];
 }

@@ -20,10 +20,10 @@
 #include "support/InputEvents.h"
 #include "support/TempDir.h"
 #include "util/StringHelpers.h"
+#include "util/Regex.h"
 #include "util/mathUtils.h"
 
 #include <memory>
-#include <regex>
 #include <set>
 
 namespace {
@@ -126,7 +126,7 @@ TEST_F(InterceptDialogTest, ListsTheFixturesAirwaysAtSeattleVorAndInterceptsTheC
     EXPECT_NE(said.find("Connected airway V4 found.\n"), std::string::npos);
 
     // One row per airway and course away from the VOR, in byte order of the labels.
-    const std::regex form("([A-Z0-9]+) \\(Course (-?[0-9]+)\\)");
+    const std::regex form = compileRegex("([A-Z0-9]+) \\(Course (-?[0-9]+)\\)");
     std::set<std::string> names;
     std::set<std::wstring> distinct(shown.begin(), shown.end());
     EXPECT_EQ(distinct.size(), shown.size());
@@ -136,7 +136,7 @@ TEST_F(InterceptDialogTest, ListsTheFixturesAirwaysAtSeattleVorAndInterceptsTheC
     for (size_t i = 0; i < shown.size(); ++i) {
         const std::string label = convertWStringToString(shown[i]);
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(label, m, form)) << label;
+        ASSERT_TRUE(regexMatches(label, form, &m)) << label;
         names.insert(m[1]);
         auto* airway = dynamic_cast<AirwayElement*>(fixture.store->getChartElement(indices[i]));
         ASSERT_NE(airway, nullptr) << label;

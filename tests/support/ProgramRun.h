@@ -146,6 +146,17 @@ inline int waitFor(ProgramRun& run, int seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Whether a leak report's frame is the sanitizer's own allocation function: "__interceptor_malloc", or
+// plain "malloc" where the linker (lld) put that name of the same address first in the program's symbols.
+inline bool sanitizerAllocator(const std::string& frame) {
+    if (frame.find("__interceptor_") != std::string::npos) return true;
+    if (frame.rfind("    #0 ", 0) != 0) return false;
+    for (const char* name : {" in malloc ", " in calloc ", " in realloc ", " in memalign ", " in posix_memalign ",
+                             " in aligned_alloc ", " in valloc ", " in strdup "})
+        if (frame.find(name) != std::string::npos) return true;
+    return false;
+}
+
 // True when no leak report names a function: the only leak left is the one
 // of the GL driver module, which is unloaded before the report and so shows as
 // bare addresses (attributed to no module or to a wrong one).
@@ -160,7 +171,7 @@ inline bool engineOnlyLeaks(const std::string& err) {
         }
         if (line.empty()) inReport = false;
         if (!inReport || line.rfind("    #", 0) != 0) continue;
-        if (line.find(" in ") != std::string::npos && line.find("__interceptor_") == std::string::npos) return false;
+        if (line.find(" in ") != std::string::npos && !sanitizerAllocator(line)) return false;
     }
     return true;
 }

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,14 +126,25 @@ void tour(const std::string& orientation, unsigned width, unsigned height) {
     fs::create_directories(QUARVEN_TOUR_FOLDER);
 
     const std::map<std::string, std::string> env{{"DISPLAY", x.display}};
-    ProgramRun sender = start(QUARVEN_GDL90_FLIGHT, {"--host", "127.0.0.1", "--port", std::to_string(port)}, env,
-                              runFolder);
-    std::string out, err;
-    const int code = runToEnd(QUARVEN_TEST_DRIVER,
+    ProgramRun driver = start(QUARVEN_TEST_DRIVER,
                               {"--full", "--home", home.path(""), "--size", std::to_string(width),
                                std::to_string(height), "--timeout", "240", "Tour", QUARVEN_TOUR_FOLDER, orientation,
                                std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"},
-                              env, home, &out, &err, 260);
+                              env, home);
+    // The sender's first weather uplink goes out with its first update, the next 30 s later: it starts once
+    // the cockpit's receiver listens, so that the details station has its report without waiting for the next.
+    auto listening = [&] {
+        for (const UdpListener& listener : udpListenersOf(driver.pid))
+            if (listener.port == port) return true;
+        return false;
+    };
+    const auto latest = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!listening() && std::chrono::steady_clock::now() < latest)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ProgramRun sender = start(QUARVEN_GDL90_FLIGHT, {"--host", "127.0.0.1", "--port", std::to_string(port)}, env,
+                              runFolder);
+    const int code = waitFor(driver, 260);
+    const std::string out = TempDir::read(driver.outFile), err = TempDir::read(driver.errFile);
     kill(sender.pid, SIGTERM);
     waitFor(sender, 10);
 

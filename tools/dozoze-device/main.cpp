@@ -67,7 +67,13 @@ int main(int argc, char** argv) {
     FlightToolOptions options;
     options.port = 9876;
     std::string error;
-    if (!options.parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
+    bool parsed = options.parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    // The device speaks at the pace of the wall clock only (its fixes carry the system's time).
+    if (parsed && options.pace != 1.0) {
+        error = "--pace is not taken by this device";
+        parsed = false;
+    }
+    if (!parsed) {
         std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), usage(program).c_str());
         return 2;
     }

@@ -67,15 +67,20 @@ int runFlightSender(const FlightSenderKind& kind, int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    // The flight's own clock: the UTC time sent with a state is the start's plus the flight's seconds, so
+    // that a flight played faster than the wall clock (--pace) still takes its own minutes on the receiver.
+    const double startUtc =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::chrono::duration<double> period(1.0 / options.rate);
     bool sendFailedThisSecond = false;
     double nextPrint = 0.0;
     for (long tick = 0; !stopRequested; ++tick) {
-        double seconds = tick * period.count();
+        double seconds = tick * period.count() * options.pace;
         const bool last = stopAt > 0.0 && seconds >= stopAt;
         if (last) seconds = stopAt; // the final state is sent too
         const FlightState state = script.stateAt(seconds);
-        std::vector<std::vector<uint8_t>> datagrams = kind.datagrams(state, std::time(nullptr));
+        const auto utc = static_cast<std::time_t>(std::floor(startUtc + seconds));
+        std::vector<std::vector<uint8_t>> datagrams = kind.datagrams(state, utc);
         if (options.extraFlagGiven && kind.flagDatagrams) {
             for (std::vector<uint8_t>& extra : kind.flagDatagrams(state)) datagrams.push_back(std::move(extra));
         }

@@ -44,7 +44,7 @@ bool FlightToolOptions::parse(const std::vector<std::string>& arguments, std::st
             (extra ? extraFlagGiven : name == "--once" ? once : help) = true;
             continue;
         }
-        if (name != "--host" && name != "--port" && name != "--rate" && name != "--duration") {
+        if (name != "--host" && name != "--port" && name != "--rate" && name != "--pace" && name != "--duration") {
             error = "unknown argument '" + arguments[i] + "'";
             return false;
         }
@@ -77,6 +77,12 @@ bool FlightToolOptions::parse(const std::vector<std::string>& arguments, std::st
                 return false;
             }
             rate = number;
+        } else if (name == "--pace") {
+            if (!toNumber(value, number) || number < 1.0 || number > 20.0) {
+                error = "--pace '" + value + "' is no pace from 1 to 20 times the wall clock";
+                return false;
+            }
+            pace = number;
         } else {
             if (!toNumber(value, number) || number < 0.0) {
                 error = "--duration '" + value + "' is no number of seconds (0 or more)";
@@ -97,12 +103,13 @@ std::string FlightToolOptions::usage(const std::string& program, const std::stri
         extraLine += std::string(extraLine.size() < 22 ? 22 - extraLine.size() : 1, ' ') + extraFlagHelp + "\n";
     }
     return "Usage: " + program +
-           " [--host ADDRESS] [--port PORT] [--rate HZ] [--duration SECONDS] [--once] [--circuit]" +
+           " [--host ADDRESS] [--port PORT] [--rate HZ] [--pace FACTOR] [--duration SECONDS] [--once] [--circuit]" +
            (extraFlag.empty() ? "" : " [" + extraFlag + "]") + "\n"
            "Plays a scripted flight as " + contents + " over UDP.\n"
            "  --host ADDRESS      numeric IPv4 or IPv6 address to send to (default 127.0.0.1)\n"
            "  --port PORT         UDP port (default " + std::to_string(defaultPort) + ")\n"
            "  --rate HZ           updates per second (default 10, at most 100)\n"
+           "  --pace FACTOR       play FACTOR seconds of the flight per second, its clock as fast (default 1, at most 20)\n"
            "  --duration SECONDS  stop after this time; 0 (default) runs until stopped, looping the flight\n"
            "  --once              play the flight once, then stop\n"
            "  --circuit           play once a take-off from Innsbruck, a circuit and a full-stop landing\n" + extraLine;

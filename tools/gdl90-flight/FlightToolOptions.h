@@ -9,6 +9,7 @@ struct FlightToolOptions {
     std::string host = "127.0.0.1"; // numeric IPv4 or IPv6 address
     uint16_t port = 4000;
     double rate = 10.0;             // updates per second, above 0 and at most 100
+    double pace = 1.0;              // seconds of the flight played per second of the wall clock, 1 to 20
     double durationSeconds = 0.0;   // 0: until stopped
     bool once = false;              // play the script once, without looping, then stop
     bool circuit = false;           // the take-off, circuit and landing at Innsbruck instead of the demo (once)

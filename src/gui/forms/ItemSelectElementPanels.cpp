@@ -6,6 +6,7 @@
 #include "gui/widgets/BeautifulGUIButton.h"
 #include "gui/widgets/BeautifulGUIImage.h"
 #include "gui/widgets/BeautifulGUIText.h"
+#include "util/Regex.h"
 #include "util/utf8.h"
 
 #include <IGUIEnvironment.h>
@@ -191,7 +192,7 @@ void ItemSelectElement::createFileList() {
     const f32 rowSpace = 1.25f * u / (K - u);
     for (size_t k = 0; k < items.size(); ++k) {
         IItemOrganizer::Item* item = items[k];
-        if (!item->isFolder && !std::regex_match(item->name, filter)) continue;
+        if (!item->isFolder && !regexMatches(item->name, filter)) continue;
         auto* row = new AggregateGUIElement(environment, rowSpace, 1.0f, rowSpace, 1.0f, false, true, false, {}, {},
                                             true, rowAggregationID, nullptr, nullptr, kNoArea);
         auto* image = new BeautifulGUIImage(

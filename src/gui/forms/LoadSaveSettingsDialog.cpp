@@ -14,6 +14,7 @@
 #include "gui/widgets/InputSystem.h"
 #include "gui/widgets/PaddedButtonFont.h"
 #include "util/IniFile.h"
+#include "util/Regex.h"
 #include "util/StringHelpers.h"
 #include "util/utf8.h"
 
@@ -24,7 +25,6 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
-#include <regex>
 #include <set>
 
 using namespace irr;
@@ -576,7 +576,7 @@ void LoadSaveSettingsDialog::openBrowser(bool saveMode) {
     };
     createItemSelectElement(device, drawer, importExportPath, listAggregationID, rowAggregationID, iconAggregationID,
                             -1, saveMode, onSelect, iconSource, 0.98f, 0.98f, phrases, true,
-                            std::regex(".*\\.ini", std::regex::ECMAScript));
+                            compileRegex(".*\\.ini"));
 }
 
 bool LoadSaveSettingsDialog::OnEvent(const SEvent& event) {

@@ -17,6 +17,7 @@
 #include "online/sync/SyncReplies.h"
 #include "util/Base64.h"
 #include "util/IniFile.h"
+#include "util/Regex.h"
 #include "util/StringHelpers.h"
 #include "util/utf8.h"
 
@@ -58,9 +59,9 @@ std::string SyncManager::fileNameOf(int kind) {
 
 std::regex SyncManager::fileFilterOf(int kind) {
     switch (kind) {
-        case 0: return std::regex(".*\\.aircrafts", std::regex::ECMAScript);
-        case 1: return std::regex(".*\\.flightplans", std::regex::ECMAScript);
-        default: return std::regex(".*\\.logbook", std::regex::ECMAScript);
+        case 0: return compileRegex(".*\\.aircrafts");
+        case 1: return compileRegex(".*\\.flightplans");
+        default: return compileRegex(".*\\.logbook");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "online/sync/PayloadPacking.h"
 #include "util/Base64.h"
+#include "util/Regex.h"
 #include "util/utf8.h"
 
 #include <IGUIListBox.h>
@@ -436,8 +437,8 @@ TEST(SyncFiles, EachKindHasItsFileNameAndFilter) {
                  {7, "export.logbook", "y.logbook", "y.aircrafts"}};
     for (const Case& c : cases) {
         EXPECT_EQ(SyncManager::fileNameOf(c.kind), c.name);
-        EXPECT_TRUE(std::regex_match(c.matches, SyncManager::fileFilterOf(c.kind))) << c.kind;
-        EXPECT_FALSE(std::regex_match(c.other, SyncManager::fileFilterOf(c.kind))) << c.kind;
+        EXPECT_TRUE(regexMatches(c.matches, SyncManager::fileFilterOf(c.kind))) << c.kind;
+        EXPECT_FALSE(regexMatches(c.other, SyncManager::fileFilterOf(c.kind))) << c.kind;
     }
 }
 

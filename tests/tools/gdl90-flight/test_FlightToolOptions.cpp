@@ -9,6 +9,7 @@ TEST(FlightToolOptions, DefaultsSendToLoopbackPort4000) {
     EXPECT_EQ(options.host, "127.0.0.1");
     EXPECT_EQ(options.port, 4000);
     EXPECT_EQ(options.rate, 10.0);
+    EXPECT_EQ(options.pace, 1.0);
     EXPECT_EQ(options.durationSeconds, 0.0);
     EXPECT_FALSE(options.once);
     EXPECT_FALSE(options.help);
@@ -17,11 +18,12 @@ TEST(FlightToolOptions, DefaultsSendToLoopbackPort4000) {
 TEST(FlightToolOptions, ReadsEveryOptionInBothForms) {
     FlightToolOptions options;
     std::string error;
-    ASSERT_TRUE(options.parse({"--host", "::1", "--port=49001", "--rate", "2.5", "--duration=90", "--once"}, error))
+    ASSERT_TRUE(options.parse({"--host", "::1", "--port=49001", "--rate", "2.5", "--pace=4.5", "--duration=90", "--once"}, error))
         << error;
     EXPECT_EQ(options.host, "::1");
     EXPECT_EQ(options.port, 49001);
     EXPECT_EQ(options.rate, 2.5);
+    EXPECT_EQ(options.pace, 4.5);
     EXPECT_EQ(options.durationSeconds, 90.0);
     EXPECT_TRUE(options.once);
 
@@ -29,6 +31,7 @@ TEST(FlightToolOptions, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(help.parse({"--help"}, error));
     EXPECT_TRUE(help.help);
     EXPECT_NE(FlightToolOptions::usage("prog").find("--duration"), std::string::npos);
+    EXPECT_NE(FlightToolOptions::usage("prog").find("--pace FACTOR"), std::string::npos);
 }
 
 // A sender's own flag (the GDL90 sender's --levil) counts only for that sender.
@@ -73,6 +76,9 @@ TEST(FlightToolOptions, RefusesBadArguments) {
         {{"--rate", "101"}, "--rate '101'"},
         {{"--rate", "nan"}, "--rate 'nan'"},
         {{"--rate", "0x10"}, "--rate '0x10'"},
+        {{"--pace", "0.5"}, "--pace '0.5'"},
+        {{"--pace", "21"}, "--pace '21'"},
+        {{"--pace"}, "--pace needs a value"},
         {{"--duration", "-1"}, "--duration '-1'"},
         {{"--duration", "inf"}, "--duration 'inf'"},
         {{"--duration", ""}, "--duration ''"},
