@@ -57,6 +57,16 @@ protected:
         return "mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.2 ";
     }
 
+    // A long press at the window's point. The map times it from the frame that pops the press to the one
+    // that pops the release: on a loaded machine one slow frame may pop both and see a tap. The button is
+    // held from the scene's word that it has taken the press.
+    void longPress(int px, int py) {
+        const size_t from = driverLines(run).size();
+        ASSERT_EQ(pointer(at(px, py) + "mousedown 1"), 0);
+        ASSERT_NE(awaitNewDriverLine(run, "pressed ", from, 30), "") << TempDir::read(run.outFile);
+        ASSERT_EQ(pointer("sleep 1.4 mouseup 1"), 0);
+    }
+
     TempDir dir;
     ProgramRun run;
     std::string window;
@@ -81,7 +91,8 @@ TEST_F(Map2DClicksTest, TapListsTheElementUnderIt) {
 }
 
 TEST_F(Map2DClicksTest, LongPressOffersTheElementAndItsEntryOpensTheDetails) {
-    ASSERT_EQ(pointer(at(x + 2, y + 1) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    longPress(x + 2, y + 1);
+    if (HasFatalFailure()) return;
     std::string line = awaitDriverLine(run, "entry ", 20);
     int ex = 0, ey = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "entry %d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
@@ -114,8 +125,10 @@ protected:
     }
     // A long press at the window's point, then a tap on the menu's entry of the text.
     void chooseFromLongPress(int px, int py, const std::string& entry) {
-        ASSERT_EQ(pointer(at(px, py) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+        longPress(px, py);
+        if (HasFatalFailure()) return;
         const std::string line = awaitDriverLine(run, "at " + entry + " @ ", 30);
+        ASSERT_NE(line, "") << "no menu entry " << entry << "\n" << TempDir::read(run.outFile);
         int ex = 0, ey = 0;
         ASSERT_EQ(std::sscanf(line.c_str() + entry.size() + 6, "%d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
         ASSERT_EQ(pointer(at(ex, ey) + "click 1"), 0);
@@ -171,7 +184,8 @@ TEST_F(Map2DClicksAirspaceTest, TapListsTheAirportFirstThenItsControlZoneAndLong
         << "an airport listed after an airspace:\n" << TempDir::read(run.outFile);
 
     // The long press's menu: title and subtitle of each, the airport's entry first.
-    ASSERT_EQ(pointer(at(x, y) + "mousedown 1 sleep 1.4 mouseup 1"), 0);
+    longPress(x, y);
+    if (HasFatalFailure()) return;
     const std::string zoneTitles = "menu Airspace CTR [SFC - 3400 MSL] | KMIC CTR";
     ASSERT_NE(awaitDriverLine(run, zoneTitles, 30), "") << TempDir::read(run.outFile);
     const std::vector<std::string> menu = linesBetween("entry ", "details");
