@@ -966,13 +966,9 @@ TEST_F(Map2DTest, ASectionWithoutTheKeyBelowTakesTheMapsDefault) {
 namespace {
 
 TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
-    setPosition(11.0, 47.0);
-    source.addElement(2, 11.0, 47.001, 6);
-    source.addLeaf({{2, 6}});
-    frame();
+    irr::core::vector2d<int> at = vorByTheOwnShip();
     LongTapMenu* menu = map->getLongTapMenu();
     ASSERT_NE(menu, nullptr);
-    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
     struct Case {
         const char* what;
         std::uint32_t held;
@@ -1006,13 +1002,9 @@ TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
 // a menu opened just before that must stay up until the pilot chooses or taps
 // outside it (on a slow machine the start-up alone takes those 5 s).
 TEST_F(Map2DTest, TheButtonsIdleTimeLeavesAnOpenLongTapMenuOpen) {
-    setPosition(11.0, 47.0);
-    source.addElement(2, 11.0, 47.001, 6);
-    source.addLeaf({{2, 6}});
-    frame();
+    const irr::core::vector2d<int> at = vorByTheOwnShip();
     LongTapMenu* menu = map->getLongTapMenu();
     ASSERT_NE(menu, nullptr);
-    const irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
     tap(at.X + 150, at.Y + 100);
     frame();
     irr::gui::IGUIButton* zoomIn = map->getButton(Map2D::ZOOM_IN);
