@@ -464,7 +464,8 @@ void Map2D::render(core::rect<s32> target) {
         terrainImage->update(environment.terrainManager(), {f.west, f.north, f.east, f.south, f.width, f.height},
                              options.terrainEnable, now());
     }
-    if (buttons->shown && now() - buttons->lastUse > kButtonsIdleMs) OnHideGUI();
+    // Idle buttons go, an open long-tap menu stays: the pilot is choosing from it.
+    if (buttons->shown && now() - buttons->lastUse > kButtonsIdleMs) hideButtons();
     if (!environment.getIrrlichtDevice()) return;
 
     video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
@@ -1246,6 +1247,10 @@ void Map2D::showButtons() {
 
 void Map2D::OnHideGUI() {
     if (longTapMenu) longTapMenu->close();
+    hideButtons();
+}
+
+void Map2D::hideButtons() {
     buttons->shown = false;
     for (gui::IGUIButton* b : buttons->buttons)
         if (b) b->setVisible(false);

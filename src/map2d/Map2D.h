@@ -349,6 +349,7 @@ private:
     ChartElementIdentity identityOf(int id);
     void resolveSelection();
     void showButtons();
+    void hideButtons();
     std::uint32_t now() const;
     // The panel font, or the GUI skin's while there is none.
     irr::gui::IGUIFont* labelFont() const;

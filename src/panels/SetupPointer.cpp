@@ -14,13 +14,26 @@ void SetupPointer::startFrame() {
     doubleTap = false;
     released = false;
     frameDown = carriedDown;
+    // The distance of the moves taken in a frame is applied in that frame or not at all (over the window).
+    dx = dy = 0;
+}
+
+void SetupPointer::take(const SEvent::SMouseInput& m, std::uint32_t now) {
+    stamp = now;
+    dx += m.X - x;
+    dy += m.Y - y;
+    x = m.X;
+    y = m.Y;
 }
 
 void SetupPointer::track(const SEvent& event, std::uint32_t now) {
     if (event.EventType != EET_MOUSE_INPUT_EVENT) return;
     const SEvent::SMouseInput& m = event.MouseInput;
+    const bool wasDown = frameDown;
     frameDown = (m.ButtonStates & EMBSM_LEFT) != 0;
-    released = !frameDown && carriedDown;
+    // A press and its release popped in one slow frame are still a tap; a later press in the frame undoes it.
+    if (frameDown) released = false;
+    else if (wasDown) released = true;
     switch (m.Event) {
     case EMIE_LMOUSE_PRESSED_DOWN:
         x = m.X;
@@ -31,13 +44,15 @@ void SetupPointer::track(const SEvent& event, std::uint32_t now) {
         break;
     case EMIE_MOUSE_MOVED:
         // A move that is not taken keeps the old position, so the next one that is
-        // taken measures from there and no distance is lost.
+        // taken measures from there and no distance is lost. Moves taken in one
+        // frame add up: a slow frame pops several, each more than the interval
+        // after the other.
         if (now - stamp < kMoveInterval) break;
-        stamp = now;
-        dx = m.X - x;
-        dy = m.Y - y;
-        x = m.X;
-        y = m.Y;
+        take(m, now);
+        break;
+    case EMIE_LMOUSE_LEFT_UP:
+        // The release's own position ends a drag, however soon after the last taken move.
+        if (wasDown) take(m, now);
         break;
     case EMIE_LMOUSE_DOUBLE_CLICK:
         doubleTap = true;
@@ -73,7 +88,9 @@ bool SetupPointer::inCentreBox(const core::rect<double>& r, int W, int H) const 
 }
 
 bool SetupPointer::manipulate(core::rect<double>& r, int W, int H) {
-    if (carriedDown && pixelRect(r, W, H).isPointInside(core::position2d<s32>(x, y))) return drag(r, W, H);
+    // A drag released in this frame still applies the distance its frame took.
+    const bool dragging = carriedDown || (released && (dx != 0 || dy != 0));
+    if (dragging && pixelRect(r, W, H).isPointInside(core::position2d<s32>(x, y))) return drag(r, W, H);
     return tap(r, W, H, false);
 }
 

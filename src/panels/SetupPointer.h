@@ -1,5 +1,6 @@
 // The pointer on the page preview of the panel setup window: it follows the
-// left button, takes pointer moves at most once every 33 ms and turns drags
+// left button, takes pointer moves at most once every 33 ms (and the release
+// always), adds up the moves taken in one frame and turns drags
 // and taps on the selected panel into changes of that panel's rectangle
 // (screen fractions). It holds no engine objects, so the window's loop feeds
 // it events and the current time, and asks it once per frame what to change.
@@ -40,6 +41,8 @@ public:
     static void handleLines(const irr::core::rect<double>& r, int W, int H, int& xA, int& xB, int& yC, int& yD);
 
 private:
+    // Takes the event's position as the pointer's, adding its distance to this frame's.
+    void take(const irr::SEvent::SMouseInput& m, std::uint32_t now);
     bool drag(irr::core::rect<double>& r, int W, int H);
     bool tap(irr::core::rect<double>& r, int W, int H, bool moved);
     bool inCentreBox(const irr::core::rect<double>& r, int W, int H) const;

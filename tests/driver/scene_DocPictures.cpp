@@ -17,7 +17,7 @@
 #include "panels/IPanelFactory.h"
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
-#include "panels/instruments/GaugePanel.h"
+#include "panels/instruments/LiveSources.h"
 #include "support/FixedFlightSensor.h"
 #include "util/IniFile.h"
 
@@ -81,8 +81,9 @@ QUARVEN_DRIVER_SCENE(DocPictures) {
                                                 edge(layout, section, "ViewPortTX", screen.Width),
                                                 edge(layout, section, "ViewPortTY", screen.Height))};
         if (!placed.panel) continue;
-        // The records are set once: on the program clock the gauges would mark them stale.
-        if (auto* gauge = dynamic_cast<GaugePanel*>(placed.panel.get())) gauge->getLiveSources().clock = [] { return 0.0; };
+        // The records are set once: on the program clock the gauges, fields and glide computers would mark them stale.
+        if (auto* watched = dynamic_cast<WatchedPanel*>(placed.panel.get()))
+            watched->getLiveSources().clock = [] { return 0.0; };
         gauges.push_back(std::move(placed));
     }
     if (gauges.empty()) {

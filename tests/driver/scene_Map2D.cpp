@@ -16,7 +16,8 @@
 // zone, with a fixed own ship south-west of it ("ownship X Y").
 //
 // The scene says where the first element lies ("element X Y", window pixels),
-// after every drag where it lies now ("moved X Y"), after every tap what was
+// when it has taken a press ("pressed X Y"), after every drag where it lies
+// now ("moved X Y"), after every tap what was
 // selected ("selected ID..." or "selected none") and the selection list's
 // rows ("row TEXT" each, then "rows N"); while the long-tap menu is up where
 // its first entry lies ("entry X Y") and the entries it shows ("menu TITLE |
@@ -258,6 +259,8 @@ QUARVEN_DRIVER_SCENE(Map2D) {
             }
             map.processEvent(e);
             if (e.EventType != irr::EET_MOUSE_INPUT_EVENT) continue;
+            // The program's clock times a long press from here: a test holds the button from this line on.
+            if (e.MouseInput.Event == irr::EMIE_LMOUSE_PRESSED_DOWN) driverSay("pressed %d %d", e.MouseInput.X, e.MouseInput.Y);
             if (e.MouseInput.Event == irr::EMIE_MOUSE_MOVED && e.MouseInput.isLeftPressed()) dragging = true;
             if (e.MouseInput.Event != irr::EMIE_LMOUSE_LEFT_UP) continue;
             irr::core::vector2d<int> at = map.calcScreenCoordinates(lon, lat, false);

@@ -128,6 +128,7 @@ protected:
     void chooseFromLongPress(int px, int py, const std::string& entry) {
         ASSERT_NO_FATAL_FAILURE(longPress(px, py));
         const std::string line = awaitDriverLine(run, "at " + entry + " @ ", 30);
+        ASSERT_NE(line, "") << "no menu entry " << entry << "\n" << TempDir::read(run.outFile);
         int ex = 0, ey = 0;
         ASSERT_EQ(std::sscanf(line.c_str() + entry.size() + 6, "%d %d", &ex, &ey), 2) << TempDir::read(run.outFile);
         ASSERT_EQ(pointer(at(ex, ey) + "click 1"), 0);

@@ -64,9 +64,9 @@ protected:
         int x = 0, y = 0;
         point("grab", x, y);
         std::string moves;
-        // The window stamps a move when its frame pops it, and a slow frame (over
-        // 150 ms in a debug build under Xvfb) pops two moves at once and keeps only
-        // the first: each move gets a frame of its own.
+        // The window stamps a move when its frame pops it; a slow frame pops several
+        // at once and must still apply the whole distance (the moves are spread out
+        // as a pilot's are, not to spare the window).
         for (int step = 1; step <= 3; ++step) moves += " sleep 0.5 " + at(x + kDragX * step / 3, y + kDragY * step / 3);
         xdo("windowraise " + window + " " + at(x, y) + " sleep 0.5 mousedown 1" + moves + " sleep 0.5 mouseup 1");
     }

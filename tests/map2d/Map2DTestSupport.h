@@ -53,6 +53,15 @@ protected:
         p.timeStamp = 1000;
     }
 
+    // The own ship at (11, 47) with a VOR just north of it, drawn once; the own ship's point on the screen.
+    irr::core::vector2d<int> vorByTheOwnShip() {
+        setPosition(11.0, 47.0);
+        source.addElement(2, 11.0, 47.001, 6);
+        source.addLeaf({{2, 6}});
+        frame();
+        return map->calcScreenCoordinates(11.0, 47.0, false);
+    }
+
     bool event(irr::SEvent e) { return map->processEvent(e); }
     // A press, moves in steps, a release.
     void drag(int x0, int y0, int x1, int y1) {

@@ -966,13 +966,9 @@ TEST_F(Map2DTest, ASectionWithoutTheKeyBelowTakesTheMapsDefault) {
 namespace {
 
 TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
-    setPosition(11.0, 47.0);
-    source.addElement(2, 11.0, 47.001, 6);
-    source.addLeaf({{2, 6}});
-    frame();
+    irr::core::vector2d<int> at = vorByTheOwnShip();
     LongTapMenu* menu = map->getLongTapMenu();
     ASSERT_NE(menu, nullptr);
-    irr::core::vector2d<int> at = map->calcScreenCoordinates(11.0, 47.0, false);
     struct Case {
         const char* what;
         std::uint32_t held;
@@ -1000,6 +996,29 @@ TEST_F(Map2DTest, ALongPressWithoutMovingOpensTheMenu) {
         press(Map2D::CENTRE); // back to the own ship for the next case
         at = map->calcScreenCoordinates(11.0, 47.0, false);
     }
+}
+
+// The buttons go after 5 s without use, which a long press does not count as:
+// a menu opened just before that must stay up until the pilot chooses or taps
+// outside it (on a slow machine the start-up alone takes those 5 s).
+TEST_F(Map2DTest, TheButtonsIdleTimeLeavesAnOpenLongTapMenuOpen) {
+    const irr::core::vector2d<int> at = vorByTheOwnShip();
+    LongTapMenu* menu = map->getLongTapMenu();
+    ASSERT_NE(menu, nullptr);
+    tap(at.X + 150, at.Y + 100);
+    frame();
+    irr::gui::IGUIButton* zoomIn = map->getButton(Map2D::ZOOM_IN);
+    ASSERT_TRUE(zoomIn->isVisible());
+    millis += Map2D::kButtonsIdleMs - 500;
+    event(mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, at.X, at.Y));
+    millis += 1000;
+    event(mouse(irr::EMIE_LMOUSE_LEFT_UP, at.X, at.Y));
+    ASSERT_TRUE(menu->isOpen());
+    frame();
+    EXPECT_FALSE(zoomIn->isVisible()) << "the buttons idled out";
+    EXPECT_TRUE(menu->isOpen()) << "the menu stays with them gone";
+    map->OnPageChange();
+    EXPECT_FALSE(menu->isOpen()) << "a page change takes the menu away";
 }
 
 } // namespace

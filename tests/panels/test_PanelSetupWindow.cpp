@@ -12,6 +12,7 @@
 #include "panels/PanelSetupWindow.h"
 #include "panels/Skin.h"
 #include "support/TempDir.h"
+#include "util/StringHelpers.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -569,6 +570,46 @@ TEST_F(PanelSetupWindowTest, DraggingThePreviewWritesTheViewportBackThroughThePa
     expectKey("ViewPortSY", dy / ((b - t) / H));
     expectKey("ViewPortTY", 1 + dy / ((b - t) / H));
     EXPECT_EQ(copy.get("P0", "ViewPortSX"), "0.5") << "only the selected panel";
+}
+
+// On a loaded machine one frame pops several of the pilot's events, the clock
+// running on between them: two moves more than the move interval apart, then
+// the last move with the release. The panel goes the whole way the pointer went.
+TEST_F(PanelSetupWindowTest, ADragPoppedInSlowFramesMovesThePanelTheWholeWay) {
+    useLayout("A0 B0");
+    const int W = 1280, H = 720;
+    const double t = pm->getPanelBandTop(), b = pm->getPanelBandBottom();
+    const int x = static_cast<int>((0.5 + 0.4 * 0.5) * (W - 1));
+    const int y = static_cast<int>((t / H + 0.35 * (b - t) / H) * (H - 1));
+    // Every reading of the editor's clock is 40 ms after the one before.
+    editor->setClock([this] { return now += 40; });
+    IniFile copy;
+    run([&](int frame) {
+        switch (frame) {
+        case 1:
+            ui().pagePanels->setSelected(1);
+            device->getGUIEnvironment()->setFocus(ui().pagePanels);
+            device->postEventFromUser(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, x, y, EMBSM_LEFT));
+            break;
+        case 2:
+            device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, x - 13, y + 10, EMBSM_LEFT));
+            device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, x - 26, y + 20, EMBSM_LEFT));
+            break;
+        case 3:
+            device->postEventFromUser(mouseEvent(EMIE_MOUSE_MOVED, x - 39, y + 30, EMBSM_LEFT));
+            device->postEventFromUser(mouseEvent(EMIE_LMOUSE_LEFT_UP, x - 39, y + 30, 0));
+            break;
+        case 4:
+            copy = *editor->getSetupWorkingCopy();
+            click(ui().cancel);
+            break;
+        }
+    });
+    const double band = (b - t) / H;
+    EXPECT_NEAR(convertStringTo<double>(copy.get("P1", "ViewPortSX")), 0.5 - 39.0 / W, 1e-5);
+    EXPECT_NEAR(convertStringTo<double>(copy.get("P1", "ViewPortTX")), 1.0 - 39.0 / W, 1e-5);
+    EXPECT_NEAR(convertStringTo<double>(copy.get("P1", "ViewPortSY")), 30.0 / H / band, 1e-5);
+    EXPECT_NEAR(convertStringTo<double>(copy.get("P1", "ViewPortTY")), 1.0 + 30.0 / H / band, 1e-5);
 }
 
 TEST_F(PanelSetupWindowTest, ThePointerIsGatedByTheWindowAndItsFocus) {

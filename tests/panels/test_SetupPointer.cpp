@@ -1,6 +1,7 @@
 // Direct manipulation on the setup window's preview, driven by a stepped
 // millisecond clock: drags in the nine areas of a panel, the move interval,
-// the centre box, double and single taps.
+// the centre box, double and single taps, and slow frames that pop a whole
+// gesture at once.
 #include "panels/SetupPointer.h"
 
 #include "support/InputEvents.h"
@@ -23,9 +24,13 @@ struct Driver {
     SetupPointer pointer{0};
     std::uint32_t now = 1000;
 
-    bool frame(const std::vector<SEvent>& events, Frac& r) {
+    // between: ms the clock runs on while the frame pops one event (a slow frame on a busy machine).
+    bool frame(const std::vector<SEvent>& events, Frac& r, std::uint32_t between = 0) {
         pointer.startFrame();
-        for (const SEvent& e : events) pointer.track(e, now);
+        for (const SEvent& e : events) {
+            pointer.track(e, now);
+            now += between;
+        }
         pointer.endEvents();
         return pointer.manipulate(r, W, H);
     }
@@ -164,4 +169,70 @@ TEST(SetupPointer, ReleaseOutsideTheCentreBoxOrWithoutPressDoesNothing) {
     EXPECT_FALSE(d.frame({Driver::press(230, 110), Driver::release(230, 110)}, r));
     expectRect(Frac(0.2, 0.2, 0.6, 0.6), r);
     EXPECT_FALSE(d.frame({Driver::release(230, 110)}, r)) << "released needs the button down at the last frame's end";
+}
+
+// A loaded machine draws a frame in longer than the pilot takes between pointer
+// events: one frame pops several moves (the clock passing the interval between
+// them), or the last move with the release, or a whole tap. The panel still goes
+// the whole way the pointer went, from the press's own position to the release's.
+TEST(SetupPointer, ASlowFrameKeepsTheWholeGesture) {
+    const int px = 470, py = 170;  // the middle area of (0.2, 0.2, 0.6, 0.6), away from the centre box
+    const Frac moved(0.2 - 0.039, 0.2 + 0.03, 0.6 - 0.039, 0.6 + 0.03);  // by (-39, +15) pixels
+    struct Case {
+        const char* name;
+        std::vector<std::vector<SEvent>> frames;
+        std::uint32_t between;
+    } cases[] = {
+        {"press and every move in one frame",
+         {{Driver::press(px, py), Driver::move(px - 13, py + 5), Driver::move(px - 26, py + 10),
+           Driver::move(px - 39, py + 15)},
+          {Driver::release(px - 39, py + 15)}},
+         40},
+        {"two taken moves in one frame, then the last",
+         {{Driver::press(px, py)},
+          {Driver::move(px - 13, py + 5), Driver::move(px - 26, py + 10)},
+          {Driver::move(px - 39, py + 15)},
+          {Driver::release(px - 39, py + 15)}},
+         40},
+        {"the last move and the release in one frame",
+         {{Driver::press(px, py)},
+          {Driver::move(px - 13, py + 5)},
+          {Driver::move(px - 39, py + 15), Driver::release(px - 39, py + 15)}},
+         40},
+        {"the release soon after the last taken move, further on",
+         {{Driver::press(px, py)}, {Driver::move(px - 26, py + 10), Driver::release(px - 39, py + 15)}},
+         5},
+        {"the whole drag in one frame",
+         {{Driver::press(px, py), Driver::move(px - 20, py + 8), Driver::move(px - 39, py + 15),
+           Driver::release(px - 39, py + 15)}},
+         40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver d;
+        Frac r(0.2, 0.2, 0.6, 0.6);
+        bool written = false;
+        for (const std::vector<SEvent>& events : c.frames) {
+            written = d.frame(events, r, c.between) || written;
+            d.now += 40;
+        }
+        EXPECT_TRUE(written);
+        expectRect(moved, r);
+        EXPECT_FALSE(d.pointer.isLeftDown());
+        EXPECT_FALSE(d.frame({}, r)) << "nothing is applied twice";
+        expectRect(moved, r);
+    }
+}
+
+TEST(SetupPointer, ATapPoppedWithItsPressInOneFrameMakesThePanelSquare) {
+    Driver d;
+    Frac r(100.5 / 999, 100.5 / 499, 400.5 / 999, 300.5 / 499);
+    const core::position2d<s32> c = SetupPointer::centreBox(r, W, H).getCenter();
+    EXPECT_TRUE(d.frame({Driver::press(c.X, c.Y), Driver::release(c.X, c.Y)}, r, 5));
+    expectRect(Frac(150.0 / W, 100.0 / H, 350.0 / W, 300.0 / H), r);
+    // Pressed again in the same frame: the button is down, nothing is released yet.
+    Driver e;
+    Frac q(100.5 / 999, 100.5 / 499, 400.5 / 999, 300.5 / 499);
+    EXPECT_FALSE(e.frame({Driver::press(c.X, c.Y), Driver::release(c.X, c.Y), Driver::press(c.X, c.Y)}, q, 5));
+    EXPECT_TRUE(e.pointer.isLeftDown());
 }

@@ -37,11 +37,19 @@ bool holdsValues(const ISensorData* record) {
     auto* engine = dynamic_cast<const Engine_Data*>(record);
     return !engine || engine->size > 0;
 }
+// Main thread only, as every watch.
+std::function<double()>& defaultClock() {
+    static std::function<double()> clock;
+    return clock;
+}
 }  // namespace
 
-LiveSources::LiveSources(std::initializer_list<ISensorData::Type> types) : clock([] { return getSecs(); }) {
+LiveSources::LiveSources(std::initializer_list<ISensorData::Type> types)
+    : clock(defaultClock() ? defaultClock() : std::function<double()>([] { return getSecs(); })) {
     setTypes(types);
 }
+
+void LiveSources::setDefaultClock(std::function<double()> clock) { defaultClock() = std::move(clock); }
 
 void LiveSources::setTypes(const std::vector<ISensorData::Type>& types) {
     const bool same = types.size() == watches.size() &&

@@ -44,6 +44,12 @@ public:
     // Seconds of a monotonic clock; the program clock unless a test sets another.
     std::function<double()> clock;
 
+    // The clock that watches made from now on start with; an empty one: the
+    // program clock. A test fixture sets a clock that runs only when its test
+    // steps it, so that every gauge its test builds, however deep inside the
+    // objects it builds, stays live however slowly a loaded machine draws.
+    static void setDefaultClock(std::function<double()> clock);
+
 private:
     struct Watch {
         ISensorData::Type type;

@@ -48,6 +48,9 @@ protected:
                                         "\nLogs = " + root + "\nSubId = \n");
         std::filesystem::create_directory_symlink(std::string(QUARVEN_SOURCE_DIR) + "/media", home.path("media"));
         program = home.path("quarven");
+        // Every watch built from here on (gauges, field rows, glide computers, the maps' own ship, the
+        // overlays of the 3D view) reads the test's clock, which stands still unless the test moves it.
+        LiveSources::setDefaultClock([this] { return testClock; });
         context = new Context(this->device, program.c_str(), false);
         SensorManager* sensors = context->sensorManager();
         auto records = createSensorDataFactories();
@@ -67,6 +70,7 @@ protected:
     void TearDown() override {
         delete context;
         context = nullptr;
+        LiveSources::setDefaultClock(nullptr);
         Device::TearDown();
     }
 
@@ -82,7 +86,8 @@ protected:
     // still unless the test moves it: the records a test sets once stay
     // current however slowly a loaded machine draws, where the program clock
     // would let the gauge dim itself to "NO DATA" half way through. Panels
-    // that are no gauge are returned as they are.
+    // that are no gauge are returned as they are. (Watches built during the
+    // test start on that clock anyway; this puts back one a test replaced.)
     template <class Panel>
     Panel* withTestClock(Panel* panel) {
         if (auto* watched = dynamic_cast<WatchedPanel*>(panel))

@@ -331,3 +331,34 @@ TEST_F(LiveSourcesTest, TheMarkingsWordsFitTheBandOfEveryArea) {
     }
     EXPECT_EQ(noDataFont(nullptr, rect<irr::s32>(0, 0, 10, 10)), nullptr);
 }
+
+// The fixture's clock reaches every watch its test builds, whatever builds
+// it: a gauge and a field from their factories. It stands while the test does
+// not move it, so a slow frame on a loaded machine ages no record; moved past
+// the lifetime, every record ages.
+TEST_F(LiveSourcesTest, EveryWatchBuiltInTheTestRunsOnTheFixturesClock) {
+    renewAll();
+    OneSegmentPanelFactory fields(context->panelEnvironment());
+    fields.type = OneSegmentPanel::ALTITUDE;
+    const std::vector<std::pair<const char*, std::function<IPanel*()>>> makers = {
+        {"altimeter", [this] { return AltimeterFactory(context->panelEnvironment()).Create(); }},
+        {"altitude field", [&fields] { return fields.Create(); }},
+    };
+    for (const auto& maker : makers) {
+        SCOPED_TRACE(maker.first);
+        std::unique_ptr<IPanel> panel(maker.second());
+        auto* watched = dynamic_cast<WatchedPanel*>(panel.get());
+        ASSERT_NE(watched, nullptr);
+        LiveSources& live = watched->getLiveSources();
+        panel->render(rect<irr::s32>(0, 0, 300, 200));
+        ASSERT_TRUE(live.isLive());
+        testClock += LiveSources::kRecordLifetime - 0.1;
+        panel->render(rect<irr::s32>(0, 0, 300, 200));
+        EXPECT_TRUE(live.isLive()) << "within the lifetime on the fixture's clock";
+        testClock += 0.2;
+        panel->render(rect<irr::s32>(0, 0, 300, 200));
+        EXPECT_FALSE(live.isLive()) << "past it on the fixture's clock";
+        EXPECT_NEAR(live.getAge(), LiveSources::kRecordLifetime + 0.1, 1e-9);
+        renewAll();
+    }
+}
