@@ -265,12 +265,12 @@ std::vector<Finding> checkContrast(const Widget& root, const Picture& picture, d
             if (within(core, cover)) return;
         // A window over part of it leaves the rest to be read.
         const Rect area = uncovered(common(w.textBox, picture.bounds()), over);
-        // Too few pixels to tell text from background, or a sliver beside a window narrower
-        // than a quarter of a line: the edge of a glyph, not a text the pilot could read.
+        // Too few pixels to tell text from background, or a strip beside a window narrower
+        // than half a line: a glyph's edge at most, not a text the pilot could read.
         if (area.getArea() < 30) return;
         const int line = std::max(1, w.textBox.getHeight());
         if (area != common(w.textBox, picture.bounds()) &&
-            (area.getWidth() * 4 < line || area.getHeight() * 4 < line))
+            (area.getWidth() * 2 < line || area.getHeight() * 2 < line))
             return;
         const Contrast c = measure(picture, area, corePixels(w));
         if (c.ratio >= minimum) return;

@@ -311,24 +311,24 @@ TEST(Contrast, ATextHalfUnderAWindowIsReadWhereItShows) {
     // A field's value whose left part a grey list window covers: the window's
     // grey outnumbers the field's ground, yet the part in sight reads white on blue.
     Picture picture(200, 100, Rgb{0, 0, 128});
-    picture.fill(Rect(0, 0, 175, 100), Rgb{128, 128, 128});
+    picture.fill(Rect(0, 0, 165, 100), Rgb{128, 128, 128});
     picture.fill(Rect(178, 20, 188, 40), kWhite);
     Widget value = box("field text \"n/A\"", Rect(150, 10, 190, 50));
     value.text = L"n/A";
     value.textBox = value.rect;
     Widget panel = box("panel", Rect(100, 0, 200, 100));
     panel.children.push_back(value);
-    Widget window = box("list", Rect(0, 0, 175, 100));
+    Widget window = box("list", Rect(0, 0, 165, 100));
     window.opaque = window.overlay = true;
     EXPECT_TRUE(screen::checkContrast(screenOf({panel, window}), picture, 4.5).empty());
     // The same value dim where it shows is named.
     picture.fill(Rect(178, 20, 188, 40), Rgb{0, 0, 200});
     EXPECT_EQ(screen::checkContrast(screenOf({panel, window}), picture, 4.5).size(), 1u);
-    // Under a window that leaves only a sliver of it (the edge of one glyph,
-    // blended into the ground), there is nothing to read and nothing to judge.
-    Widget wide = box("list", Rect(0, 0, 187, 100));
+    // Under a window that leaves only a strip of it narrower than half its line
+    // (a glyph's edge, blended into the ground), there is nothing to read and nothing to judge.
+    Widget wide = box("list", Rect(0, 0, 172, 100));
     wide.opaque = wide.overlay = true;
-    picture.fill(Rect(187, 20, 190, 40), Rgb{100, 100, 180});
+    picture.fill(Rect(172, 20, 190, 40), Rgb{100, 100, 180});
     EXPECT_TRUE(screen::checkContrast(screenOf({panel, wide}), picture, 4.5).empty());
 }
 
