@@ -24,8 +24,8 @@
 #include <irrlicht.h>
 
 #include <cctype>
-#include <functional>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,15 +76,6 @@ void BM_DemoPagePanelFill(benchmark::State& state) {
     present.name = "present";
     for (size_t k = 0; k < shown.size(); ++k) parts[k].name = partName(shown[k], panels[shown[k]]->getName());
 
-    {
-        std::function<void(gui::IGUIElement*, int)> dump = [&](gui::IGUIElement* e, int depth) {
-            if (!e->isVisible()) return;
-            const core::rect<s32> r = e->getAbsolutePosition();
-            std::fprintf(stderr, "GUIDUMP %*s%s id %d %d,%d-%d,%d\n", depth * 2, "", e->getTypeName(), e->getID(), r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y);
-            for (gui::IGUIElement* c : e->getChildren()) dump(c, depth + 1);
-        };
-        dump(page.device->getGUIEnvironment()->getRootGUIElement(), 0);
-    }
     FragmentCounts counts;
     // One part timed from a finished driver to the end of its own rasterization.
     auto measure = [&](Part& part, auto&& draw) {
@@ -125,6 +116,22 @@ void BM_DemoPagePanelFill(benchmark::State& state) {
             finishDrawing();
             whole.cpu += processSeconds() - start;
         }
+    }
+    // QUARVEN_BENCH_CAPTURE=<prefix>: one more whole frame written to <prefix>-page<argument>.png, to
+    // compare the pixels of two builds.
+    if (const char* prefix = std::getenv("QUARVEN_BENCH_CAPTURE")) {
+        page.sensor->renew();
+        beginSceneClearColor(page.driver, video::SColor(255, 0, 0, 0));
+        page.driver->setViewPort(core::rect<s32>(0, 0, DemoMapPage::kWidth, DemoMapPage::kHeight));
+        shell->Render();
+        page.device->getGUIEnvironment()->drawAll();
+        shell->RenderAfterGUI();
+        if (video::IImage* shot = page.driver->createScreenShot()) {
+            const std::string path = std::string(prefix) + "-page" + std::to_string(state.range(0)) + ".png";
+            page.driver->writeImageToFile(shot, path.c_str());
+            shot->drop();
+        }
+        page.driver->endScene();
     }
     const double drawn = static_cast<double>(frames) * static_cast<double>(state.iterations());
     auto report = [&](const Part& part) {

@@ -6,6 +6,7 @@
 #include "panels/SharedRenderTargets.h"
 #include "panels/instruments/CellRectangles.h"
 #include "panels/instruments/LayerTiles.h"
+#include "panels/instruments/PictureCopy.h"
 #include "util/angles.h"
 
 #include <IVideoDriver.h>
@@ -118,83 +119,12 @@ bool GaugeLayers::build(Picture& picture, const GaugeGeometry& gauge) {
     drawer->setMaterialType(type);
     returnToFrameTarget(driver, saved);
     ++pictureBuilds;
-    findParts(picture);
+    picture.parts = findPictureParts(picture.target, picture.size, mirrorsTargets());
     return true;
 }
 
-void GaugeLayers::findParts(Picture& picture) {
-    // Read from the picture itself, on a grid of cells: copying a transparent
-    // texel leaves the frame as it is, so cells of those alone need no copy;
-    // an opaque texel blended gives the texel itself, so cells of those alone
-    // need no blending. Cells at integer pixel edges, copied texel for texel,
-    // meet without a seam. Few wide rectangles of them (see CellRectangles.h).
-    const s32 w = picture.size.Width, h = picture.size.Height;
-    picture.opaque.clear();
-    picture.blended.assign(1, core::rect<s32>(0, 0, w, h));
-    const auto* texels = picture.target->getColorFormat() == video::ECF_A8R8G8B8
-                             ? static_cast<const u32*>(picture.target->lock(video::ETLM_READ_ONLY))
-                             : nullptr;
-    if (!texels) return;
-    // A picture that the panel shell turns upright is stored upside down.
-    const bool mirror = mirrorsTargets();
-    const u32 pitch = picture.target->getPitch() / 4;
-    const s32 columns = (w + kPictureCell - 1) / kPictureCell, rows = (h + kPictureCell - 1) / kPictureCell;
-    std::vector<bool> visible(static_cast<size_t>(columns * rows), false), opaque(visible.size(), true);
-    for (s32 y = 0; y < h; ++y) {
-        const u32* row = texels + static_cast<u32>(mirror ? h - 1 - y : y) * pitch;
-        for (s32 x = 0; x < w; ++x) {
-            const size_t cell = static_cast<size_t>((y / kPictureCell) * columns + x / kPictureCell);
-            const u32 alpha = row[x] >> 24;
-            if (alpha != 0) visible[cell] = true;
-            if (alpha != 255) opaque[cell] = false;
-        }
-    }
-    picture.target->unlock();
-    std::vector<bool> translucent(visible.size());
-    for (size_t c = 0; c < visible.size(); ++c) translucent[c] = visible[c] && !opaque[c];
-    // In texels: the cells of the last row and column end at the picture's edge.
-    auto inTexels = [&](std::vector<core::rect<s32>> cells) {
-        for (core::rect<s32>& r : cells)
-            r = core::rect<s32>(r.UpperLeftCorner.X * kPictureCell, r.UpperLeftCorner.Y * kPictureCell,
-                                std::min(r.LowerRightCorner.X * kPictureCell, w),
-                                std::min(r.LowerRightCorner.Y * kPictureCell, h));
-        return cells;
-    };
-    picture.opaque = inTexels(coverCells(opaque, columns, rows));
-    picture.blended = inTexels(coverCells(translucent, columns, rows));
-}
-
 void GaugeLayers::copyPicture(const Picture& picture, core::vector2d<s32> at) {
-    if (!picture.opaque.empty()) {
-        fillCopyMesh(picture, picture.opaque, at);
-        const video::E_MATERIAL_TYPE solid = video::EMT_SOLID;
-        drawMesh(picture.target, &solid);
-    }
-    if (!picture.blended.empty()) {
-        fillCopyMesh(picture, picture.blended, at);
-        drawMesh(picture.target);
-    }
-}
-
-void GaugeLayers::fillCopyMesh(const Picture& picture, const std::vector<core::rect<s32>>& parts,
-                               core::vector2d<s32> at) {
-    const bool mirror = mirrorsTargets();
-    const f32 w = static_cast<f32>(picture.size.Width), h = static_cast<f32>(picture.size.Height);
-    const f32 ax = static_cast<f32>(at.X), ay = static_cast<f32>(at.Y);
-    mesh.Vertices.set_used(0);
-    mesh.Indices.set_used(0);
-    for (const core::rect<s32>& e : parts) {
-        const f32 x0 = static_cast<f32>(e.UpperLeftCorner.X), x1 = static_cast<f32>(e.LowerRightCorner.X);
-        const f32 y0 = static_cast<f32>(e.UpperLeftCorner.Y), y1 = static_cast<f32>(e.LowerRightCorner.Y);
-        const f32 v0 = mirror ? 1.0f - y0 / h : y0 / h, v1 = mirror ? 1.0f - y1 / h : y1 / h;
-        const u16 first = static_cast<u16>(mesh.Vertices.size());
-        for (const auto& [x, y, u, v] :
-             {std::array<f32, 4>{x0, y0, x0 / w, v0}, std::array<f32, 4>{x1, y0, x1 / w, v0},
-              std::array<f32, 4>{x0, y1, x0 / w, v1}, std::array<f32, 4>{x1, y1, x1 / w, v1}})
-            mesh.Vertices.push_back(video::S3DVertex(ax + x, ay + y, 1.0f, 0.0f, 0.0f, -1.0f, kWhite, u, v));
-        // Split as the drawer splits a quad.
-        for (u16 corner : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(static_cast<u16>(first + corner));
-    }
+    copyPictureParts(drawer, mesh, picture.target, picture.parts, picture.size, at, mirrorsTargets());
 }
 
 void GaugeLayers::release(Picture& picture) {

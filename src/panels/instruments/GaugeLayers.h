@@ -4,10 +4,8 @@
 // - A fixed layer (dial face, bezel, symbol: the same every frame until the
 //   gauge's size, colours or images change) is filtered once into a texture of
 //   exactly its size on the screen, and each frame copies that texture texel
-//   for texel over the parts that hold texels not all transparent (a bezel's
-//   ring, not its clear middle), found on a grid of square cells: cells of
-//   opaque texels only without blending, which gives the texels themselves
-//   without reading the frame, the others blended as the direct drawing is.
+//   for texel over the parts that show something (a bezel's ring, not its
+//   clear middle), the opaque ones unblended (see PictureCopy.h).
 // - A turning layer (a needle, a card, a ring) is drawn as the same quad cut
 //   to the parts of its image that are not transparent, less a part the caller
 //   knows the next layer covers with opaque texels. Its parts are found on a
@@ -29,6 +27,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/LayerTiles.h"
+#include "panels/instruments/PictureCopy.h"
 
 #include <EMaterialTypes.h>
 #include <SColor.h>
@@ -87,8 +86,6 @@ public:
     static constexpr int kTiles = 16;
     static constexpr int kSplit = 4;
     static constexpr int kCells = kTiles * kSplit;
-    // Side in texels of the cells a fixed layer's picture is judged in.
-    static constexpr int kPictureCell = 8;
 
 private:
     struct Picture {
@@ -97,9 +94,7 @@ private:
         Placement placement = ON_DIAL;
         irr::core::dimension2d<irr::s32> size;
         irr::video::ITexture* target = nullptr;  // the filtered picture, square-sized
-        // The parts to copy, in texels of the picture: opaque ones and the
-        // rest that holds texels not all transparent.
-        std::vector<irr::core::rect<irr::s32>> opaque, blended;
+        PictureParts parts;  // of the picture to copy
     };
     // Draws the layer as the gauges always did, viewport on the square.
     void drawDirect(const GaugeGeometry& gauge, irr::video::ITexture* texture, irr::video::SColor colour,
@@ -109,14 +104,9 @@ private:
     void drawLayer(const GaugeGeometry& gauge, irr::video::ITexture* texture, Placement placement);
     bool mirrorsTargets() const;
     bool build(Picture& picture, const GaugeGeometry& gauge);
-    // The parts of the picture that its copy must cover.
-    void findParts(Picture& picture);
     // The picture's parts copied texel for texel, the square's corner at `at`
     // (screen): the opaque ones unblended, the rest blended as the layer is.
     void copyPicture(const Picture& picture, irr::core::vector2d<irr::s32> at);
-    // Rectangles of the picture (texels) as one mesh of quads, at `at`.
-    void fillCopyMesh(const Picture& picture, const std::vector<irr::core::rect<irr::s32>>& parts,
-                      irr::core::vector2d<irr::s32> at);
     void release(Picture& picture);
     // Per texture, reach (texels) and side of the grid, what the filter sees
     // around its tiles (read once; a texture that cannot be read counts as

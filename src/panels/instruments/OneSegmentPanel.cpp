@@ -314,7 +314,7 @@ void OneSegmentPanel::render(core::rect<s32> target) {
         writeLog("OneSegmentPanel::render error.\n", 3, 0);
         return;
     }
-    frameTexture->drawButton(target, nullptr, &color, false);
+    framePicture.draw(frameTexture, target, color);
     const Texts shown = texts(environment, type);
     FlexibleFont* font = environment.panelFont();
     if (font) {

@@ -1,0 +1,89 @@
+#include "panels/instruments/PictureCopy.h"
+
+#include "panels/instruments/CellRectangles.h"
+
+#include <ITexture.h>
+
+#include <algorithm>
+#include <array>
+
+using namespace irr;
+
+namespace {
+
+const video::SColor kWhite(255, 255, 255, 255);
+
+// Rectangles of the picture (texels) as one mesh of quads at `at`, drawn in
+// the quad material (in `type` instead of the material's own, when given).
+void drawRectangles(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, video::ITexture* picture,
+                    const std::vector<core::rect<s32>>& parts, core::dimension2d<s32> size, core::vector2d<s32> at,
+                    bool mirrored, const video::E_MATERIAL_TYPE* type) {
+    if (parts.empty()) return;
+    const f32 w = static_cast<f32>(size.Width), h = static_cast<f32>(size.Height);
+    const f32 ax = static_cast<f32>(at.X), ay = static_cast<f32>(at.Y);
+    mesh.Vertices.set_used(0);
+    mesh.Indices.set_used(0);
+    for (const core::rect<s32>& e : parts) {
+        const f32 x0 = static_cast<f32>(e.UpperLeftCorner.X), x1 = static_cast<f32>(e.LowerRightCorner.X);
+        const f32 y0 = static_cast<f32>(e.UpperLeftCorner.Y), y1 = static_cast<f32>(e.LowerRightCorner.Y);
+        const f32 v0 = mirrored ? 1.0f - y0 / h : y0 / h, v1 = mirrored ? 1.0f - y1 / h : y1 / h;
+        const u16 first = static_cast<u16>(mesh.Vertices.size());
+        for (const auto& [x, y, u, v] :
+             {std::array<f32, 4>{x0, y0, x0 / w, v0}, std::array<f32, 4>{x1, y0, x1 / w, v0},
+              std::array<f32, 4>{x0, y1, x0 / w, v1}, std::array<f32, 4>{x1, y1, x1 / w, v1}})
+            mesh.Vertices.push_back(video::S3DVertex(ax + x, ay + y, 1.0f, 0.0f, 0.0f, -1.0f, kWhite, u, v));
+        // Split as the drawer splits a quad.
+        for (u16 corner : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(static_cast<u16>(first + corner));
+    }
+    mesh.Material = drawer->getQuadMaterial();
+    if (type) mesh.Material.MaterialType = *type;
+    mesh.Material.BackfaceCulling = false;
+    mesh.Material.setTexture(0, picture);
+    mesh.setDirty();
+    drawer->draw2DMeshBuffer(&mesh);
+}
+
+}  // namespace
+
+PictureParts findPictureParts(video::ITexture* picture, core::dimension2d<s32> size, bool mirrored) {
+    const s32 w = size.Width, h = size.Height;
+    PictureParts parts;
+    parts.blended.assign(1, core::rect<s32>(0, 0, w, h));
+    const auto* texels = picture->getColorFormat() == video::ECF_A8R8G8B8
+                             ? static_cast<const u32*>(picture->lock(video::ETLM_READ_ONLY))
+                             : nullptr;
+    if (!texels) return parts;
+    const u32 pitch = picture->getPitch() / 4;
+    const s32 columns = (w + kPictureCell - 1) / kPictureCell, rows = (h + kPictureCell - 1) / kPictureCell;
+    std::vector<bool> visible(static_cast<size_t>(columns * rows), false), opaque(visible.size(), true);
+    for (s32 y = 0; y < h; ++y) {
+        const u32* row = texels + static_cast<u32>(mirrored ? h - 1 - y : y) * pitch;
+        for (s32 x = 0; x < w; ++x) {
+            const size_t cell = static_cast<size_t>((y / kPictureCell) * columns + x / kPictureCell);
+            const u32 alpha = row[x] >> 24;
+            if (alpha != 0) visible[cell] = true;
+            if (alpha != 255) opaque[cell] = false;
+        }
+    }
+    picture->unlock();
+    std::vector<bool> translucent(visible.size());
+    for (size_t c = 0; c < visible.size(); ++c) translucent[c] = visible[c] && !opaque[c];
+    // In texels: the cells of the last row and column end at the picture's edge.
+    auto inTexels = [&](std::vector<core::rect<s32>> cells) {
+        for (core::rect<s32>& r : cells)
+            r = core::rect<s32>(r.UpperLeftCorner.X * kPictureCell, r.UpperLeftCorner.Y * kPictureCell,
+                                std::min(r.LowerRightCorner.X * kPictureCell, w),
+                                std::min(r.LowerRightCorner.Y * kPictureCell, h));
+        return cells;
+    };
+    parts.opaque = inTexels(coverCells(opaque, columns, rows));
+    parts.blended = inTexels(coverCells(translucent, columns, rows));
+    return parts;
+}
+
+void copyPictureParts(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, video::ITexture* picture,
+                      const PictureParts& parts, core::dimension2d<s32> size, core::vector2d<s32> at, bool mirrored) {
+    const video::E_MATERIAL_TYPE solid = video::EMT_SOLID;
+    drawRectangles(drawer, mesh, picture, parts.opaque, size, at, mirrored, &solid);
+    drawRectangles(drawer, mesh, picture, parts.blended, size, at, mirrored, nullptr);
+}
