@@ -175,7 +175,7 @@ void GlideInfoPanel::render(core::rect<s32> target) {
         return;
     }
     const Readings r = update();
-    framePicture.draw(frame, target, color);
+    frame->drawButton(target, nullptr, &color, false);
     // The panel's boxes are small: each text is scaled to fit its box, as in the one-value fields.
     FlexibleFont* font = environment.panelFont();
     if (font) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "panels/IPanel.h"
-#include "panels/instruments/FramePicture.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
 #include "panels/instruments/LiveSources.h"
 
@@ -77,7 +76,6 @@ public:
 
 private:
     irr::video::SColor color, textColor;
-    FramePicture framePicture{environment};  // the shared frame in this field's size and colour
     irr::gui::IGUIButton* ratioButton = nullptr;
     irr::gui::IGUIButton* okButton = nullptr;
     irr::gui::IGUIButton* cancelButton = nullptr;

@@ -122,6 +122,8 @@ ButtonTexture* OneSegmentPanel::acquireFrame(PanelEnvironment& environment) {
         video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
         sharedFrame = new ButtonTexture(driver, environment.getDrawer(), environment.getPath("media/onesegment.png"),
                                         0.4f, 0.1f);
+        // Drawn every frame at the fields' few sizes and colours.
+        sharedFrame->setPicturesKept(true);
     }
     ++frameUsers;
     return sharedFrame;
@@ -314,7 +316,7 @@ void OneSegmentPanel::render(core::rect<s32> target) {
         writeLog("OneSegmentPanel::render error.\n", 3, 0);
         return;
     }
-    framePicture.draw(frameTexture, target, color);
+    frameTexture->drawButton(target, nullptr, &color, false);
     const Texts shown = texts(environment, type);
     FlexibleFont* font = environment.panelFont();
     if (font) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "panels/IPanel.h"
-#include "panels/instruments/FramePicture.h"
 #include "panels/instruments/InstrumentPanelFactory.h"
 #include "panels/instruments/LiveSources.h"
 
@@ -65,7 +64,6 @@ public:
 
 private:
     irr::video::SColor color;
-    FramePicture framePicture{environment};  // the shared frame in this field's size and colour
     SegmentType type;
     // A field whose sources went quiet is marked as the gauges are, not left
     // showing its last value as though it were live.

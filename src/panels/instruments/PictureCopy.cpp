@@ -14,10 +14,11 @@ namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 
 // Rectangles of the picture (texels) as one mesh of quads at `at`, drawn in
-// the quad material (in `type` instead of the material's own, when given).
+// the quad material (in `type` instead of the material's own, when given),
+// within `clip` when given.
 void drawRectangles(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, video::ITexture* picture,
                     const std::vector<core::rect<s32>>& parts, core::dimension2d<s32> size, core::vector2d<s32> at,
-                    bool mirrored, const video::E_MATERIAL_TYPE* type) {
+                    bool mirrored, const video::E_MATERIAL_TYPE* type, const core::rect<s32>* clip) {
     if (parts.empty()) return;
     const f32 w = static_cast<f32>(size.Width), h = static_cast<f32>(size.Height);
     const f32 ax = static_cast<f32>(at.X), ay = static_cast<f32>(at.Y);
@@ -40,7 +41,12 @@ void drawRectangles(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, video::ITextur
     mesh.Material.BackfaceCulling = false;
     mesh.Material.setTexture(0, picture);
     mesh.setDirty();
-    drawer->draw2DMeshBuffer(&mesh);
+    if (clip) {
+        drawer->draw2DMeshBuffer(&mesh, core::vector2d<f32>(0.0f, 0.0f), core::vector2d<f32>(1.0f, 1.0f), 0.0f,
+                                 core::vector2d<f32>(0.0f, 0.0f), clip);
+    } else {
+        drawer->draw2DMeshBuffer(&mesh);
+    }
 }
 
 }  // namespace
@@ -82,8 +88,9 @@ PictureParts findPictureParts(video::ITexture* picture, core::dimension2d<s32> s
 }
 
 void copyPictureParts(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, video::ITexture* picture,
-                      const PictureParts& parts, core::dimension2d<s32> size, core::vector2d<s32> at, bool mirrored) {
+                      const PictureParts& parts, core::dimension2d<s32> size, core::vector2d<s32> at, bool mirrored,
+                      const core::rect<s32>* clip) {
     const video::E_MATERIAL_TYPE solid = video::EMT_SOLID;
-    drawRectangles(drawer, mesh, picture, parts.opaque, size, at, mirrored, &solid);
-    drawRectangles(drawer, mesh, picture, parts.blended, size, at, mirrored, nullptr);
+    drawRectangles(drawer, mesh, picture, parts.opaque, size, at, mirrored, &solid, clip);
+    drawRectangles(drawer, mesh, picture, parts.blended, size, at, mirrored, nullptr, clip);
 }

@@ -32,8 +32,9 @@ constexpr irr::s32 kPictureCell = 8;
 PictureParts findPictureParts(irr::video::ITexture* picture, irr::core::dimension2d<irr::s32> size, bool mirrored);
 
 // The parts copied texel for texel in the drawer's quad material (filtering
-// off, colour white: the caller's), the picture's corner at `at` (viewport
-// coordinates), through `mesh`.
+// off: the caller's), the picture's corner at `at` (viewport coordinates),
+// through `mesh`; within `clip` as the drawer clips, when given.
 void copyPictureParts(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, irr::video::ITexture* picture,
                       const PictureParts& parts, irr::core::dimension2d<irr::s32> size,
-                      irr::core::vector2d<irr::s32> at, bool mirrored);
+                      irr::core::vector2d<irr::s32> at, bool mirrored,
+                      const irr::core::rect<irr::s32>* clip = nullptr);
