@@ -4,7 +4,8 @@
 // presentation, so that each part is charged what it costs. Per part: the
 // driver's count of fragment shader runs and of samples written (steady on a
 // loaded machine; the window's samples a pixel multiply the latter) and the
-// CPU of the whole process (Mesa's rasterizer threads included). Counters are
+// CPU of the whole process (Mesa's rasterizer threads included); "all_main_ms"
+// is the main thread's CPU in the parts' drawing calls. Counters are
 // named "<nn>_<panel>" after the panel's place in the layout; "clear" and
 // "present" are the frame's own parts, which no panel changes, "all" their
 // sum. "frame" is the whole frame drawn again as the cockpit's loop draws it,
@@ -35,7 +36,7 @@ namespace {
 
 struct Part {
     std::string name;
-    double cpu = 0.0, shaded = 0.0, samples = 0.0;
+    double cpu = 0.0, main = 0.0, shaded = 0.0, samples = 0.0;
 };
 
 // "07_WarningLamp": sorts in the layout's order, no blanks or slashes.
@@ -79,9 +80,10 @@ void BM_DemoPagePanelFill(benchmark::State& state) {
     FragmentCounts counts;
     // One part timed from a finished driver to the end of its own rasterization.
     auto measure = [&](Part& part, auto&& draw) {
-        const double start = processSeconds();
+        const double start = processSeconds(), mainStart = threadSeconds();
         counts.begin();
         draw();
+        part.main += threadSeconds() - mainStart;  // the drawing calls, before the wait
         counts.end(part.shaded, part.samples);  // waits for the results
         finishDrawing();
         part.cpu += processSeconds() - start;
@@ -143,10 +145,12 @@ void BM_DemoPagePanelFill(benchmark::State& state) {
     for (const Part& part : parts) {
         report(part);
         all.cpu += part.cpu;
+        all.main += part.main;
         all.shaded += part.shaded;
         all.samples += part.samples;
     }
     report(all);
+    state.counters["all_main_ms"] = benchmark::Counter(1000.0 * all.main / drawn);
     for (const Part& part : shellParts) report(part);
     state.counters["frame_ms"] = benchmark::Counter(1000.0 * whole.cpu / drawn);
     state.counters["samples_given"] = benchmark::Counter(samplesGiven());

@@ -116,14 +116,6 @@ ButtonTexture::Picture* ButtonTexture::pictureOf(core::dimension2d<s32> size, vi
     drawer->setMaterialType(type);
     returnToFrameTarget(driver, saved);
     ++pictureBuilds;
-    Picture picture;
-    picture.size = size;
-    picture.tint = tint;
-    picture.borderOutside = borderOutside;
-    picture.border = border;
-    picture.target = target;
-    picture.parts = findPictureParts(target, size, false);
-    picture.lastUse = uses;
-    pictures.push_back(std::move(picture));
+    pictures.push_back(Picture{size, tint, borderOutside, border, target, findPictureParts(target, size, false), uses});
     return &pictures.back();
 }

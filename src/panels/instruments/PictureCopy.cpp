@@ -12,6 +12,8 @@ using namespace irr;
 namespace {
 
 const video::SColor kWhite(255, 255, 255, 255);
+// Cells of a clear or an opaque rectangle worth its own edges.
+constexpr s32 kLargeCells = 16;
 
 // Rectangles of the picture (texels) as one mesh of quads at `at`, drawn in
 // the quad material (in `type` instead of the material's own, when given),
@@ -72,8 +74,38 @@ PictureParts findPictureParts(video::ITexture* picture, core::dimension2d<s32> s
         }
     }
     picture->unlock();
-    std::vector<bool> translucent(visible.size());
-    for (size_t c = 0; c < visible.size(); ++c) translucent[c] = visible[c] && !opaque[c];
+    // Few rectangles, as each costs the main thread and the rasterizer's edges
+    // more than the pixels of a thin one: the largest all-clear rectangle
+    // (a bezel's middle) left out and the largest all-opaque one (a dial's
+    // face) copied unblended, each where it is large; the rest of the cells
+    // from the first to the last visible row and column blended, as few
+    // rectangles as cover them (clear cells among them leave the frame as it is).
+    s32 left = columns, top = rows, right = 0, bottom = 0;
+    for (s32 y = 0; y < rows; ++y)
+        for (s32 x = 0; x < columns; ++x)
+            if (visible[static_cast<size_t>(y * columns + x)]) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    parts.blended.clear();
+    if (left >= right) return parts;  // nothing visible
+    std::vector<bool> clear(visible.size(), false), rest(visible.size(), false);
+    for (s32 y = top; y < bottom; ++y)
+        for (s32 x = left; x < right; ++x) {
+            const size_t c = static_cast<size_t>(y * columns + x);
+            clear[c] = !visible[c];
+            rest[c] = true;
+        }
+    auto largest = [&](const std::vector<bool>& cells) {
+        const std::vector<core::rect<s32>> all = coverCells(cells, columns, rows);
+        return !all.empty() && all.front().getArea() >= kLargeCells ? all.front() : core::rect<s32>(0, 0, 0, 0);
+    };
+    const core::rect<s32> hole = largest(clear), face = largest(opaque);
+    for (const core::rect<s32>& r : {hole, face})
+        for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+            for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) rest[static_cast<size_t>(y * columns + x)] = false;
     // In texels: the cells of the last row and column end at the picture's edge.
     auto inTexels = [&](std::vector<core::rect<s32>> cells) {
         for (core::rect<s32>& r : cells)
@@ -82,8 +114,8 @@ PictureParts findPictureParts(video::ITexture* picture, core::dimension2d<s32> s
                                 std::min(r.LowerRightCorner.Y * kPictureCell, h));
         return cells;
     };
-    parts.opaque = inTexels(coverCells(opaque, columns, rows));
-    parts.blended = inTexels(coverCells(translucent, columns, rows));
+    if (face.getArea() > 0) parts.opaque = inTexels({face});
+    parts.blended = inTexels(coverCells(rest, columns, rows));
     return parts;
 }
 

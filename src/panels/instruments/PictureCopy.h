@@ -1,11 +1,13 @@
 // A picture drawn once into a texture of exactly its size on the screen and
-// copied each frame texel for texel, over the parts that hold texels not all
-// transparent, found on a grid of square cells: cells of opaque texels only
-// without blending (an opaque texel blended gives the texel itself, without
-// reading the frame), the others blended as a direct drawing is. Copying a
-// transparent texel leaves the frame as it is, so cells of those alone are
-// left out. Cells at integer pixel edges, copied texel for texel, meet
-// without a seam; few wide rectangles of them (see CellRectangles.h).
+// copied each frame texel for texel, judged on a grid of square cells:
+// copying a transparent texel leaves the frame as it is, so a large rectangle
+// of cells of those alone (a bezel's middle) is left out; an opaque texel
+// blended gives the texel itself, so a large rectangle of cells of those alone
+// (a dial's face) is copied without blending, which does not read the frame;
+// the rest, within the first and last rows and columns that show something,
+// is blended as a direct drawing is. Cells at integer pixel edges, copied
+// texel for texel, meet without a seam; few wide rectangles of them (see
+// CellRectangles.h), as each costs more than its pixels.
 #pragma once
 
 #include "gui/draw/Drawer2D.h"
