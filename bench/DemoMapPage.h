@@ -95,7 +95,9 @@ struct DemoMapPage {
         if (beforeLayout) beforeLayout(context);
         load(readFile(demo + "config.ini"));
     }
+    // Replaces the layout: the shell adds a loaded layout's panels to those it has.
     void load(const std::string& text) {
+        context->panelManager()->unload();
         IniFile layout;
         layout.setFromString(text.c_str());
         context->panelManager()->loadPanelSettingsFromIni(&layout, nullptr, false, true);

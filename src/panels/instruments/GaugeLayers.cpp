@@ -6,6 +6,7 @@
 #include "panels/SharedRenderTargets.h"
 #include "panels/instruments/CellRectangles.h"
 #include "panels/instruments/LayerTiles.h"
+#include "panels/instruments/PictureCopy.h"
 #include "util/angles.h"
 
 #include <IVideoDriver.h>
@@ -86,8 +87,8 @@ void GaugeLayers::drawFixed(const GaugeGeometry& gauge, int slot, video::ITextur
             return;
         }
     }
-    // The picture texel for texel over the square, blended as the layer
-    // itself would be, where it is not all transparent.
+    // The picture texel for texel over the square where it is not all
+    // transparent: blended as the layer itself would be where it is not opaque.
     const core::rect<s32> saved = driver->getViewPort();
     setViewportToScreen(driver);
     drawer->setFiltering(false, false, 0);
@@ -118,58 +119,12 @@ bool GaugeLayers::build(Picture& picture, const GaugeGeometry& gauge) {
     drawer->setMaterialType(type);
     returnToFrameTarget(driver, saved);
     ++pictureBuilds;
-    findExtent(picture);
+    picture.parts = findPictureParts(picture.target, picture.size, mirrorsTargets());
     return true;
 }
 
-void GaugeLayers::findExtent(Picture& picture) {
-    // The smallest rectangle of the picture that holds every texel that is
-    // not all transparent, read from the picture itself: copying a
-    // transparent texel leaves the frame as it is, so the rest need not be
-    // copied. One quad: its two triangles cost the main thread a fraction of
-    // a mesh of cells, and blending an opaque texel gives the texel itself.
-    const s32 w = picture.size.Width, h = picture.size.Height;
-    picture.extent = core::rect<s32>(0, 0, w, h);
-    const auto* texels = picture.target->getColorFormat() == video::ECF_A8R8G8B8
-                             ? static_cast<const u32*>(picture.target->lock(video::ETLM_READ_ONLY))
-                             : nullptr;
-    if (!texels) return;
-    // A picture that the panel shell turns upright is stored upside down.
-    const bool mirror = mirrorsTargets();
-    const u32 pitch = picture.target->getPitch() / 4;
-    s32 left = w, top = h, right = 0, bottom = 0;
-    for (s32 y = 0; y < h; ++y) {
-        const u32* row = texels + static_cast<u32>(mirror ? h - 1 - y : y) * pitch;
-        for (s32 x = 0; x < w; ++x) {
-            if ((row[x] >> 24) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
-        }
-    }
-    picture.target->unlock();
-    picture.extent = left < right ? core::rect<s32>(left, top, right, bottom) : core::rect<s32>(0, 0, 0, 0);
-}
-
 void GaugeLayers::copyPicture(const Picture& picture, core::vector2d<s32> at) {
-    // The extent as one quad, texel for texel, blended as the layer is.
-    if (picture.extent.getArea() <= 0) return;
-    const bool mirror = mirrorsTargets();
-    const f32 w = static_cast<f32>(picture.size.Width), h = static_cast<f32>(picture.size.Height);
-    const core::rect<s32>& e = picture.extent;
-    const f32 x0 = static_cast<f32>(e.UpperLeftCorner.X), x1 = static_cast<f32>(e.LowerRightCorner.X);
-    const f32 y0 = static_cast<f32>(e.UpperLeftCorner.Y), y1 = static_cast<f32>(e.LowerRightCorner.Y);
-    const f32 v0 = mirror ? 1.0f - y0 / h : y0 / h, v1 = mirror ? 1.0f - y1 / h : y1 / h;
-    const f32 ax = static_cast<f32>(at.X), ay = static_cast<f32>(at.Y);
-    mesh.Vertices.set_used(0);
-    mesh.Indices.set_used(0);
-    for (const auto& [x, y, u, v] : {std::array<f32, 4>{x0, y0, x0 / w, v0}, std::array<f32, 4>{x1, y0, x1 / w, v0},
-                                     std::array<f32, 4>{x0, y1, x0 / w, v1}, std::array<f32, 4>{x1, y1, x1 / w, v1}})
-        mesh.Vertices.push_back(video::S3DVertex(ax + x, ay + y, 1.0f, 0.0f, 0.0f, -1.0f, kWhite, u, v));
-    // Split as the drawer splits a quad.
-    for (u16 corner : {0, 2, 1, 1, 2, 3}) mesh.Indices.push_back(corner);
-    drawMesh(picture.target);
+    copyPictureParts(drawer, mesh, picture.target, picture.parts, picture.size, at, mirrorsTargets());
 }
 
 void GaugeLayers::release(Picture& picture) {

@@ -4,8 +4,8 @@
 // - A fixed layer (dial face, bezel, symbol: the same every frame until the
 //   gauge's size, colours or images change) is filtered once into a texture of
 //   exactly its size on the screen, and each frame copies that texture texel
-//   for texel as one quad over the part that holds texels not all transparent,
-//   with the same blending as the direct drawing.
+//   for texel over the parts that show something (a bezel's ring, not its
+//   clear middle), the opaque ones unblended (see PictureCopy.h).
 // - A turning layer (a needle, a card, a ring) is drawn as the same quad cut
 //   to the parts of its image that are not transparent, less a part the caller
 //   knows the next layer covers with opaque texels. Its parts are found on a
@@ -27,6 +27,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
 #include "panels/instruments/LayerTiles.h"
+#include "panels/instruments/PictureCopy.h"
 
 #include <EMaterialTypes.h>
 #include <SColor.h>
@@ -93,7 +94,7 @@ private:
         Placement placement = ON_DIAL;
         irr::core::dimension2d<irr::s32> size;
         irr::video::ITexture* target = nullptr;  // the filtered picture, square-sized
-        irr::core::rect<irr::s32> extent;  // the part that holds texels not all transparent
+        PictureParts parts;  // of the picture to copy
     };
     // Draws the layer as the gauges always did, viewport on the square.
     void drawDirect(const GaugeGeometry& gauge, irr::video::ITexture* texture, irr::video::SColor colour,
@@ -103,10 +104,8 @@ private:
     void drawLayer(const GaugeGeometry& gauge, irr::video::ITexture* texture, Placement placement);
     bool mirrorsTargets() const;
     bool build(Picture& picture, const GaugeGeometry& gauge);
-    // The smallest rectangle of the picture that its copy must cover.
-    void findExtent(Picture& picture);
-    // The picture's extent copied texel for texel as one quad, the square's
-    // corner at `at` (screen), blended as the layer is.
+    // The picture's parts copied texel for texel, the square's corner at `at`
+    // (screen): the opaque ones unblended, the rest blended as the layer is.
     void copyPicture(const Picture& picture, irr::core::vector2d<irr::s32> at);
     void release(Picture& picture);
     // Per texture, reach (texels) and side of the grid, what the filter sees

@@ -122,6 +122,8 @@ ButtonTexture* OneSegmentPanel::acquireFrame(PanelEnvironment& environment) {
         video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
         sharedFrame = new ButtonTexture(driver, environment.getDrawer(), environment.getPath("media/onesegment.png"),
                                         0.4f, 0.1f);
+        // Drawn every frame at the fields' few sizes and colours.
+        sharedFrame->setPicturesKept(true);
     }
     ++frameUsers;
     return sharedFrame;

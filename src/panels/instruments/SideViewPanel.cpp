@@ -194,10 +194,16 @@ core::rect<s32> SideViewPanel::expandedRectangle(core::rect<s32> target) const {
 
 s32 SideViewPanel::widestCaption() const {
     gui::IGUIFont* font = gui->getSkin() ? gui->getSkin()->getFont(gui::EGDF_BUTTON) : nullptr;
+    // The captions one after another, each ended by a zero, as the key.
+    std::wstring captions;
+    for (const gui::IGUIButton* button : buttons)
+        if (button) captions.append(button->getText()).push_back(L'\0');
+    if (font == captionMeasure.font && captions == captionMeasure.captions) return captionMeasure.widest;
     s32 widest = 0;
     if (font)
         for (const gui::IGUIButton* button : buttons)
             if (button) widest = std::max(widest, static_cast<s32>(font->getDimension(button->getText()).Width));
+    captionMeasure = {font, std::move(captions), widest};
     return widest;
 }
 

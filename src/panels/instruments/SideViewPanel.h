@@ -121,7 +121,8 @@ private:
     PointCall* chooseProfile(irr::core::rect<irr::s32> target);
     void fitScale(const PointCall& profile);
     void layoutButtons();
-    // The widest of the buttons' present captions in the button font (px).
+    // The widest of the buttons' present captions in the button font (px),
+    // measured again only when a caption or the font has changed.
     irr::s32 widestCaption() const;
     irr::core::rect<irr::s32> expandedRectangle(irr::core::rect<irr::s32> target) const;
     // The drawing steps of a frame with a profile.
@@ -167,6 +168,13 @@ private:
     irr::video::ITexture* pointerTexture;
     irr::video::ITexture* noseTexture;
     irr::gui::IGUIButton* buttons[BUTTON_COUNT] = {};
+    // What widestCaption measured last: font, captions and the answer.
+    struct CaptionMeasure {
+        const void* font = nullptr;
+        std::wstring captions;
+        irr::s32 widest = 0;
+    };
+    mutable CaptionMeasure captionMeasure;
     std::function<uint64_t()> milliClock;
 
     PointCall* newestSeen = nullptr;

@@ -324,7 +324,9 @@ TEST_F(GaugeLayersTest, APictureIsMadeAgainOnlyWhenItsColourImageOrSizeChanges) 
 
 // A fixed layer's copy covers exactly the part of its picture that holds
 // texels not all transparent: a copy one pixel short at any side, or a layer
-// with nothing visible, shows against the direct drawing.
+// with nothing visible, shows against the direct drawing. Its opaque parts go
+// unblended: one translucent or clear texel in an opaque image, or a ring's
+// translucent rim, copied without blending, shows the wrong colour there.
 TEST_F(GaugeLayersTest, AFixedLayerIsCopiedToTheEdgesOfWhatItShows) {
     const SColor clear(0, 0, 0, 0), solid(255, 230, 40, 90), haze(100, 20, 220, 160);
     using Texel = std::function<SColor(irr::u32, irr::u32)>;
@@ -338,6 +340,13 @@ TEST_F(GaugeLayersTest, AFixedLayerIsCopiedToTheEdgesOfWhatItShows) {
         {"oneCornerTexel", [&](irr::u32 x, irr::u32 y) { return x == 63 && y == 0 ? solid : clear; }},
         {"nothingVisible", [&](irr::u32, irr::u32) { return clear; }},
         {"everywhereHazy", [&](irr::u32, irr::u32) { return haze; }},
+        {"opaqueButOneHazyTexel", [&](irr::u32 x, irr::u32 y) { return x == 37 && y == 21 ? haze : solid; }},
+        {"opaqueButOneClearTexel", [&](irr::u32 x, irr::u32 y) { return x == 5 && y == 50 ? clear : solid; }},
+        {"ringWithHazyRimAndClearMiddle",
+         [&](irr::u32 x, irr::u32 y) {
+             const int dx = static_cast<int>(x) - 32, dy = static_cast<int>(y) - 32, d2 = dx * dx + dy * dy;
+             return d2 < 18 * 18 ? clear : d2 < 26 * 26 ? solid : d2 < 30 * 30 ? haze : clear;
+         }},
     };
     Drawer2D* drawer = context->getDrawer();
     GaugeLayers layers(context->panelEnvironment(), drawer, driver);

@@ -360,4 +360,14 @@ TEST_F(SideViewInputTest, EveryCaptionFitsItsButtonInAWideAndANarrowProfile) {
             EXPECT_TRUE(rect.isRectCollided(box) && box.LowerRightCorner.X <= rect.LowerRightCorner.X) << b;
         }
     }
+    // A caption that grows after the buttons were sized widens them at the next frame.
+    target = irr::core::rect<irr::s32>(0, 400, 1280, 720);
+    frame();
+    irr::gui::IGUIButton* centre = panel->getButton(SideViewPanel::CENTRE);
+    const irr::s32 before = centre->getAbsolutePosition().getWidth();
+    centre->setText(L"Centre the view");
+    frame();
+    EXPECT_LE(static_cast<irr::s32>(font->getDimension(centre->getText()).Width),
+              centre->getAbsolutePosition().getWidth());
+    EXPECT_GT(centre->getAbsolutePosition().getWidth(), before);
 }
