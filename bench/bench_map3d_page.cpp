@@ -14,7 +14,9 @@
 //    as the aircraft moves exchanged on the way: the longest frame (goal: none
 //    above 250 ms), its number and second in the flight, the longest of the
 //    frames that took a new mesh over and of the others, the exchanges of the
-//    near and the wide mesh;
+//    near and the wide mesh, the longest frame's main-thread CPU (work, against
+//    its wall time: waits), and the lowest height over the ground the terrain
+//    manager saw;
 //  - during that flight, where the main thread's CPU went (a sampling timer
 //    on its CPU clock): our code (the program), the engine library, the GL
 //    driver's libraries, code the driver generated (shaders, rasterizer), the
@@ -181,7 +183,7 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     const double flightSeconds = isBenchSmokeRun() ? 0.5 : 60.0;
     double mapPage = 0.0, page3D = 0.0, longestExchange = 0.0, longestOther = 0.0, flightProcess = 0.0;
     int flightFrames = 0, nearExchanges = 0, wideExchanges = 0, longestIndex = 0;
-    double longestTook = 0.0, longestAt = 0.0, lowestAgl = 1e9;
+    double longestTook = 0.0, longestCpu = 0.0, longestAt = 0.0, lowestAgl = 1e9;
     std::array<double, MainThreadSampler::PLACE_COUNT> share{};
     size_t samples = 0;
     for (auto _ : state) {
@@ -200,6 +202,7 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
         auto next = start;
         while (Clock::now() - start < std::chrono::duration<double>(flightSeconds)) {
             const auto frameStart = Clock::now();
+            const double frameCpuStart = threadSeconds();
             const double second = std::chrono::duration<double>(frameStart - start).count();
             flyTo(*page.sensor, second, *altitude);
             page.draw();
@@ -208,6 +211,7 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
             if (terrain->isCurrentElevationKnown())
                 lowestAgl = std::min(lowestAgl, altitude->at(second) - terrain->getCurrentElevation());
             const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            const double tookCpu = threadSeconds() - frameCpuStart;
             ++flightFrames;
             bool exchanged = false;
             if (terrain->getActiveMesh() != nearMesh) ++nearExchanges, nearMesh = terrain->getActiveMesh(), exchanged = true;
@@ -218,6 +222,7 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
             // Where the longest frame came: the flight's first frames, an exchange, or a stretch of the way.
             if (took > longestTook) {
                 longestTook = took;
+                longestCpu = tookCpu;
                 longestIndex = flightFrames;
                 longestAt = std::chrono::duration<double>(frameStart - start).count();
             }
@@ -238,6 +243,8 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     state.counters["longest_frame_ms"] = benchmark::Counter(1000.0 * std::max(longestExchange, longestOther));
     state.counters["longest_exchange_frame_ms"] = benchmark::Counter(1000.0 * longestExchange);
     state.counters["longest_other_frame_ms"] = benchmark::Counter(1000.0 * longestOther);
+    // Against the longest frame's wall time: what of it the main thread worked rather than waited.
+    state.counters["longest_frame_cpu_ms"] = benchmark::Counter(1000.0 * longestCpu);
     state.counters["longest_frame_number"] = benchmark::Counter(longestIndex);
     state.counters["longest_frame_at_s"] = benchmark::Counter(longestAt);
     state.counters["near_exchanges"] = benchmark::Counter(nearExchanges);
