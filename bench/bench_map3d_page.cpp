@@ -1,7 +1,10 @@
 // The demo's 3D page (scripts/demo/config.ini, page 2: the 3D view over the
 // whole 1280 x 720 screen) with the demo's terrain installed (the five tiles
 // of scripts/demo/terrain/, imported as the demo's start script imports
-// them), on OpenGL, flown east up the Inn valley at 100 knots, 1200 m.
+// them), on OpenGL, flown east along 47.26 N from 11.0 E at 100 knots and
+// 300 m over the highest ground within 1 km of the aircraft along the way
+// (looked up in the imported terrain before the flight), so that the eye stays
+// a pilot's height over the ground over the ridges and the valley alike.
 // Three figures in one run:
 //  - the process CPU per frame of the 3D page against the 2D map page's
 //    (page 0), frames back to back, each waiting for the rasterizer;
@@ -11,7 +14,9 @@
 //    as the aircraft moves exchanged on the way: the longest frame (goal: none
 //    above 250 ms), its number and second in the flight, the longest of the
 //    frames that took a new mesh over and of the others, the exchanges of the
-//    near and the wide mesh;
+//    near and the wide mesh, the longest frame's main-thread CPU (work, against
+//    its wall time: waits), and the lowest height over the ground the terrain
+//    manager saw;
 //  - during that flight, where the main thread's CPU went (a sampling timer
 //    on its CPU clock): our code (the program), the engine library, the GL
 //    driver's libraries, code the driver generated (shaders, rasterizer), the
@@ -48,6 +53,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,30 +64,71 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The demo's terrain tiles in the context's terrain folder, before the chart store (and its terrain manager) opens.
-bool installDemoTerrain(Context* context, bool& imported) {
+constexpr double kFlightLatitude = 47.26;
+constexpr double kFlightSpeed = 100.0 * kMetresPerSecondPerKnot;
+
+ChartPosition flightPosition(double seconds) {
+    return {11.0 + seconds * kFlightSpeed / (map3d::kMetresPerDegree * std::cos(kFlightLatitude * kRadiansPerDegree)),
+            kFlightLatitude};
+}
+
+// The flight's altitude: 300 m over the highest ground within 1 km of the
+// path's point, from heights sampled every 100 m along the path for 120 s of
+// flight (the longest benchmark flies about 75 s).
+class FlightAltitude {
+public:
+    static constexpr double kClearance = 300.0, kWindow = 1000.0, kStep = 100.0, kSeconds = 120.0;
+
+    explicit FlightAltitude(TerrainManager& store) {
+        const int steps = int(kSeconds * kFlightSpeed / kStep) + 1;
+        std::vector<float> ground;
+        for (int i = 0; i < steps; ++i)
+            ground.push_back(store.getTerrainTree()->getHeight(flightPosition(i * kStep / kFlightSpeed), 200.0, true, true));
+        const int window = int(kWindow / kStep);
+        for (int i = 0; i < steps; ++i)
+            highest.push_back(*std::max_element(ground.begin() + std::max(0, i - window),
+                                                ground.begin() + std::min(steps, i + window + 1)));
+    }
+    // Metres above sea level `seconds` into the flight (linear between the samples, held after the last).
+    double at(double seconds) const {
+        const double i = std::clamp(seconds * kFlightSpeed / kStep, 0.0, double(highest.size() - 1));
+        const size_t below = size_t(i);
+        const size_t above = std::min(below + 1, highest.size() - 1);
+        return kClearance + highest[below] + (i - double(below)) * (highest[above] - highest[below]);
+    }
+    float highestGround() const { return *std::max_element(highest.begin(), highest.end()); }
+    float lowestGround() const { return *std::min_element(highest.begin(), highest.end()); }
+
+private:
+    std::vector<float> highest;
+};
+
+// The own ship `seconds` into the flight at `altitude` metres, heading east.
+void flyTo(FlyingSensor& sensor, double seconds, double altitude) {
+    sensor.LiveSensor::renew();
+    auto* p = static_cast<Position_Data*>(sensor.records[ISensorData::POSITION].get());
+    const ChartPosition at = flightPosition(seconds);
+    p->latitude = at.latitude;
+    p->longitude = at.longitude;
+    p->timeStamp = sensor.stamp;
+    static_cast<AOneValueData*>(sensor.records[ISensorData::HEADING].get())->value = 90.0;
+    static_cast<AOneValueData*>(sensor.records[ISensorData::ALTITUDE].get())->value = altitude;
+    static_cast<AOneValueData*>(sensor.records[ISensorData::GROUND_SPEED].get())->value = 100.0;
+}
+
+void flyTo(FlyingSensor& sensor, double seconds, const FlightAltitude& altitude) {
+    flyTo(sensor, seconds, altitude.at(seconds));
+}
+
+// The demo's terrain tiles in the context's terrain folder, before the chart store (and its terrain manager) opens,
+// and the flight's altitude over them; none when a tile could not be imported.
+void installDemoTerrain(Context* context, std::optional<FlightAltitude>& altitude) {
     std::vector<std::string> tiles;
     for (const char* tile : {"N46E010", "N46E011", "N47E010", "N47E011", "N47E012"})
         tiles.push_back(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/terrain/" + tile + ".hgt.gz");
     TerrainManager store(context->systemManager()->getTerrainPath() + "Terrain", TerrainManager::WORLD_TREE, 22,
                          [](const std::string&) {});
-    imported = importHgtFiles(tiles, store).written.size() == tiles.size();
-    return imported;
-}
-
-// The own ship `seconds` into the flight: east along 47.26 N from 11.0 E at
-// 100 knots and 1200 m, so that the near mesh is rebuilt every few seconds.
-void flyTo(FlyingSensor& sensor, double seconds) {
-    sensor.LiveSensor::renew();
-    constexpr double kSpeed = 100.0 * kMetresPerSecondPerKnot;
-    constexpr double kLatitude = 47.26;
-    auto* p = static_cast<Position_Data*>(sensor.records[ISensorData::POSITION].get());
-    p->latitude = kLatitude;
-    p->longitude = 11.0 + seconds * kSpeed / (map3d::kMetresPerDegree * std::cos(kLatitude * kRadiansPerDegree));
-    p->timeStamp = sensor.stamp;
-    static_cast<AOneValueData*>(sensor.records[ISensorData::HEADING].get())->value = 90.0;
-    static_cast<AOneValueData*>(sensor.records[ISensorData::ALTITUDE].get())->value = 1200.0;
-    static_cast<AOneValueData*>(sensor.records[ISensorData::GROUND_SPEED].get())->value = 100.0;
+    if (importHgtFiles(tiles, store).written.size() == tiles.size()) altitude.emplace(store);
 }
 
 void showPage(DemoMapPage& page, int wanted) {
@@ -90,10 +137,10 @@ void showPage(DemoMapPage& page, int wanted) {
 }
 
 // Process CPU seconds per frame over `frames` frames back to back, each waiting for the rasterizer.
-double processPerFrame(DemoMapPage& page, int frames, double& flight) {
+double processPerFrame(DemoMapPage& page, const FlightAltitude& altitude, int frames, double& flight) {
     const double start = processSeconds();
     for (int i = 0; i < frames; ++i) {
-        flyTo(*page.sensor, flight += 0.036);
+        flyTo(*page.sensor, flight += 0.036, altitude);
         page.draw();
         finishDrawing();
     }
@@ -111,9 +158,9 @@ TerrainManager* demoTerrainOf(benchmark::State& state, const DemoMapPage& page, 
 
 void BM_Map3DPageDemoFlight(benchmark::State& state) {
     if (!haveDisplay(state)) return;
-    bool imported = false;
-    DemoMapPage page([&](Context* context) { installDemoTerrain(context, imported); });
-    TerrainManager* terrain = demoTerrainOf(state, page, imported);
+    std::optional<FlightAltitude> altitude;
+    DemoMapPage page([&](Context* context) { installDemoTerrain(context, altitude); });
+    TerrainManager* terrain = demoTerrainOf(state, page, altitude.has_value());
     if (!terrain) return;
     PanelManager* panels = page.context->panelManager();
     double flight = 0.0;
@@ -121,7 +168,7 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     const auto firstMeshes = Clock::now();
     showPage(page, 2);
     while (!terrain->getActiveMesh() && Clock::now() - firstMeshes < std::chrono::seconds(60)) {
-        flyTo(*page.sensor, flight);
+        flyTo(*page.sensor, flight, *altitude);
         page.draw();
         finishDrawing();
     }
@@ -130,20 +177,20 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
         return;
     }
     showPage(page, 0);
-    for (int i = 0; i < countOutsideSmokeRun(30); ++i) processPerFrame(page, 1, flight);
+    for (int i = 0; i < countOutsideSmokeRun(30); ++i) processPerFrame(page, *altitude, 1, flight);
 
     const int frames = countOutsideSmokeRun(150);
     const double flightSeconds = isBenchSmokeRun() ? 0.5 : 60.0;
     double mapPage = 0.0, page3D = 0.0, longestExchange = 0.0, longestOther = 0.0, flightProcess = 0.0;
     int flightFrames = 0, nearExchanges = 0, wideExchanges = 0, longestIndex = 0;
-    double longestTook = 0.0, longestAt = 0.0;
+    double longestTook = 0.0, longestCpu = 0.0, longestAt = 0.0, lowestAgl = 1e9;
     std::array<double, MainThreadSampler::PLACE_COUNT> share{};
     size_t samples = 0;
     for (auto _ : state) {
         showPage(page, 0);
-        mapPage = processPerFrame(page, frames, flight);
+        mapPage = processPerFrame(page, *altitude, frames, flight);
         showPage(page, 2);
-        page3D = processPerFrame(page, frames, flight);
+        page3D = processPerFrame(page, *altitude, frames, flight);
 
         // The flight, at the cockpit's pace.
         MainThreadSampler sampler;
@@ -155,10 +202,16 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
         auto next = start;
         while (Clock::now() - start < std::chrono::duration<double>(flightSeconds)) {
             const auto frameStart = Clock::now();
-            flyTo(*page.sensor, std::chrono::duration<double>(frameStart - start).count());
+            const double frameCpuStart = threadSeconds();
+            const double second = std::chrono::duration<double>(frameStart - start).count();
+            flyTo(*page.sensor, second, *altitude);
             page.draw();
             finishDrawing();
+            // The height over the ground the page reads out, from the terrain under the aircraft.
+            if (terrain->isCurrentElevationKnown())
+                lowestAgl = std::min(lowestAgl, altitude->at(second) - terrain->getCurrentElevation());
             const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            const double tookCpu = threadSeconds() - frameCpuStart;
             ++flightFrames;
             bool exchanged = false;
             if (terrain->getActiveMesh() != nearMesh) ++nearExchanges, nearMesh = terrain->getActiveMesh(), exchanged = true;
@@ -169,6 +222,7 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
             // Where the longest frame came: the flight's first frames, an exchange, or a stretch of the way.
             if (took > longestTook) {
                 longestTook = took;
+                longestCpu = tookCpu;
                 longestIndex = flightFrames;
                 longestAt = std::chrono::duration<double>(frameStart - start).count();
             }
@@ -189,10 +243,15 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     state.counters["longest_frame_ms"] = benchmark::Counter(1000.0 * std::max(longestExchange, longestOther));
     state.counters["longest_exchange_frame_ms"] = benchmark::Counter(1000.0 * longestExchange);
     state.counters["longest_other_frame_ms"] = benchmark::Counter(1000.0 * longestOther);
+    // Against the longest frame's wall time: what of it the main thread worked rather than waited.
+    state.counters["longest_frame_cpu_ms"] = benchmark::Counter(1000.0 * longestCpu);
     state.counters["longest_frame_number"] = benchmark::Counter(longestIndex);
     state.counters["longest_frame_at_s"] = benchmark::Counter(longestAt);
     state.counters["near_exchanges"] = benchmark::Counter(nearExchanges);
     state.counters["wide_exchanges"] = benchmark::Counter(wideExchanges);
+    state.counters["lowest_agl_m"] = benchmark::Counter(lowestAgl);
+    state.counters["ground_lowest_m"] = benchmark::Counter(altitude->lowestGround());
+    state.counters["ground_highest_m"] = benchmark::Counter(altitude->highestGround());
     state.counters["samples"] = benchmark::Counter(double(samples));
     state.counters["share_ours"] = benchmark::Counter(share[MainThreadSampler::OURS]);
     state.counters["share_engine"] = benchmark::Counter(share[MainThreadSampler::ENGINE]);
@@ -237,9 +296,9 @@ void BM_Map3DCapture(benchmark::State& state) {
         return;
     }
     if (!haveDisplay(state)) return;
-    bool imported = false;
-    DemoMapPage page([&](Context* context) { installDemoTerrain(context, imported); });
-    TerrainManager* terrain = demoTerrainOf(state, page, imported);
+    std::optional<FlightAltitude> altitude;
+    DemoMapPage page([&](Context* context) { installDemoTerrain(context, altitude); });
+    TerrainManager* terrain = demoTerrainOf(state, page, altitude.has_value());
     if (!terrain) return;
     showPage(page, 2);
     int written = 0;
@@ -250,7 +309,7 @@ void BM_Map3DCapture(benchmark::State& state) {
             auto since = Clock::now();
             const auto start = Clock::now();
             while (Clock::now() - since < std::chrono::seconds(2) && Clock::now() - start < std::chrono::seconds(90)) {
-                flyTo(*page.sensor, second);
+                flyTo(*page.sensor, second, *altitude);
                 page.draw();
                 finishDrawing();
                 if (terrain->getActiveMesh() != nearMesh || terrain->getActiveWideMesh() != wideMesh || !nearMesh) {
@@ -260,12 +319,12 @@ void BM_Map3DCapture(benchmark::State& state) {
             }
             // The light turns once in 40 s of the process clock: the picture at its 10th second.
             while (std::fmod(getSecs(), 40.0) < 9.0 || std::fmod(getSecs(), 40.0) > 9.7) {
-                flyTo(*page.sensor, second);
+                flyTo(*page.sensor, second, *altitude);
                 page.draw();
                 finishDrawing();
             }
             std::this_thread::sleep_for(std::chrono::duration<double>(10.0 - std::fmod(getSecs(), 40.0)));
-            flyTo(*page.sensor, second);
+            flyTo(*page.sensor, second, *altitude);
             beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
             page.driver->setViewPort(irr::core::rect<irr::s32>(0, 0, DemoMapPage::kWidth, DemoMapPage::kHeight));
             page.context->panelManager()->Render();
@@ -293,7 +352,7 @@ void BM_Map3DWalkAndLabels(benchmark::State& state) {
     // Whole frames first: the camera, the visible area and the chart store's tiles of the area.
     const double at = 0.35 / (100.0 * kMetresPerSecondPerKnot / (map3d::kMetresPerDegree * std::cos(47.26 * kRadiansPerDegree)));
     for (int i = 0; i < countOutsideSmokeRun(30); ++i) {
-        flyTo(*page.sensor, at);
+        flyTo(*page.sensor, at, 1200.0);
         beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
         panel->render(screen);
         page.driver->endScene();
