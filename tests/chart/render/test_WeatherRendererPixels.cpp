@@ -368,3 +368,41 @@ TEST_F(WeatherRendererPixelTest, CalloutsOfOneSizeLookAsTheirMipmappedFilesInTwo
         EXPECT_LE(far, shownBefore / 25) << callouts[i].metar << " (of " << shownBefore << " shown)";
     }
 }
+
+// The ceiling figures and a strong wind's speed, which the callouts draw as
+// pictures made once from the font's distance field, look as the font's own
+// shader draws them in the same places (the renderer falls back to the
+// font's draw for a slanted font: a slant far below a pixel keeps its look),
+// over the same symbols and barbs, in one draw more.
+TEST_F(WeatherRendererPixelTest, FiguresAsPicturesLookAsTheFontDrawsThem) {
+    ASSERT_NE(font, nullptr) << "the panel font ships with the program and must load";
+    fakes->panelFont = font;
+    const irr::core::rect<int> clip(0, 0, int(kWidth), int(kHeight));
+    const char* const metars[] = {
+        "LOWI 120920Z 27012KT 6000 -RA SCT020 08/M02 Q1021",  "LOWI 122150Z 09025KT 0800 FG OVC002 08/M02 Q1021",
+        "LOWI 120920Z 36065KT 9999 BKN250 08/M02 Q1021",      "LOWI 120920Z 18005KT 9999 TS FEW040CB 18/12 Q1011",
+        "LOWI 122150Z 00000KT 9999 SCT120 08/M02 Q1021",      "LOWI 120920Z 24008KT 3000 -SN OVC009 M02/M03 Q1021",
+    };
+    for (std::size_t i = 0; i < std::size(metars); ++i)
+        place(metars[i], irr::core::rect<int>(irr::core::vector2d<int>(30 + int(i % 3) * 100, 40 + int(i / 3) * 110),
+                                              irr::core::dimension2d<int>(44, 44)));
+    irr::u32 pictureDraws = 0, textDraws = 0, symbolDraws = 0;
+    const std::vector<SColor> pictures = drawCallouts(clip, "weather-figures-pictures.png", pictureDraws);
+    font->setDefaultItalicGradient(1e-6f);
+    const std::vector<SColor> texts = drawCallouts(clip, "weather-figures-texts.png", textDraws);
+    font->setDefaultItalicGradient(0.0f);
+    fakes->panelFont = nullptr;
+    const std::vector<SColor> symbols = drawCallouts(clip, "weather-figures-none.png", symbolDraws);
+
+    EXPECT_EQ(pictureDraws, symbolDraws + 1) << "the figures as one draw of plain quads";
+    int figures = 0, worst = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        figures += !colorNear(texts[i], symbols[i], 16);
+        worst = std::max({worst, std::abs(int(texts[i].getRed()) - int(pictures[i].getRed())),
+                          std::abs(int(texts[i].getGreen()) - int(pictures[i].getGreen())),
+                          std::abs(int(texts[i].getBlue()) - int(pictures[i].getBlue()))});
+    }
+    EXPECT_GT(figures, 600) << "the figures drew too little to compare";
+    // The font's mipmap levels, blended as the rasterizer blends them, within a few levels.
+    EXPECT_LE(worst, 6);
+}
