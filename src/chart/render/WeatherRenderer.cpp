@@ -92,7 +92,11 @@ void WeatherRenderer::drawSymbol(Symbol symbol, const irr::core::rect<int>& box,
     // cut quad's edge leaves out.
     const float texelsPerPixel = std::max(float(c->size.Width) / float(box.getWidth()),
                                           float(c->size.Height) / float(box.getHeight()));
-    const float margin = std::ceil(texelsPerPixel) + 2.0f;
+    // Drawn texel for pixel with nearest filtering, a pixel reads only the
+    // texel under it: the opaque part is all there is to draw, and its edges
+    // lie on whole texels and pixels.
+    const bool exact = texelForPixel && int(c->size.Width) == box.getWidth() && int(c->size.Height) == box.getHeight();
+    const float margin = exact ? 0.0f : std::ceil(texelsPerPixel) + 2.0f;
     const float mx = margin / float(c->size.Width), my = margin / float(c->size.Height);
     const irr::core::rect<irr::f32> shown(
         std::max(0.0f, c->opaque.UpperLeftCorner.X - mx), std::max(0.0f, c->opaque.UpperLeftCorner.Y - my),
@@ -203,7 +207,9 @@ void WeatherRenderer::finishCallouts() {
         from = shrunk;
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kBarbPart);
         canvas->setFiltering({false, false, 0});
+        texelForPixel = true;
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kSymbolPart);
+        texelForPixel = false;
     } else {
         if (shrunk) from = shrunk;
         for (const Callout& c : callouts) renderCurrentWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f);

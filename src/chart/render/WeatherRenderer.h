@@ -111,6 +111,8 @@ private:
     std::vector<Fitted> fitted;
     // The atlas the quads are drawn from: pictures, or fitted ones while finishCallouts draws.
     const TextureAtlas* from = nullptr;
+    // While the symbols are drawn texel for pixel from fitted pictures with nearest filtering.
+    bool texelForPixel = false;
     bool reported[kSymbols + kBarbs] = {};
     float barbAspect = 0.25f;
     // The callouts render took since the last finishCallouts: screen boxes and clips.
