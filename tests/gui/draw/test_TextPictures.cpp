@@ -155,3 +155,79 @@ TEST_F(TextPicturesGLTest, PicturesLookLikeTheShadersText) {
     }
     RecordProperty("largest_channel_difference", worst);
 }
+
+// A picture is made once per text, look and fraction of a pixel: the same
+// text placed again, whole pixels away, shares it; another scale or colour
+// makes its own.
+TEST_F(TextPicturesGLTest, PicturesAreKeptByTextLookAndFraction) {
+    FlexibleFont* font = productFont(false);
+    ASSERT_NE(font, nullptr);
+    font->setDefaultMaterialType(fonts->manager->getSDFFMaterialType());
+    font->setDefaultScale(core::vector2d<f32>(0.4f, 0.4f));
+    TextPictures pictures(driver);
+    TextPictures::Picture a, b, c, d;
+    ASSERT_TRUE(pictures.picture(*font, L"20", core::rect<s32>(10, 10, 90, 60), kWhite, false, true, a));
+    ASSERT_TRUE(pictures.picture(*font, L"20", core::rect<s32>(113, 47, 193, 97), kWhite, false, true, b));
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(b.uv, a.uv);
+    EXPECT_EQ(b.dest, a.dest + core::vector2d<s32>(103, 37));
+    EXPECT_GT(a.dest.getWidth(), 0);
+    font->setDefaultScale(core::vector2d<f32>(0.5f, 0.5f));
+    ASSERT_TRUE(pictures.picture(*font, L"20", core::rect<s32>(10, 10, 90, 60), kWhite, false, true, c));
+    ASSERT_TRUE(pictures.picture(*font, L"20", core::rect<s32>(10, 10, 90, 60), video::SColor(255, 255, 255, 0), false,
+                                 true, d));
+    EXPECT_EQ(pictures.size(), 3u);
+    EXPECT_GT(c.dest.getWidth(), a.dest.getWidth());
+    EXPECT_NE(c.uv, a.uv);
+    EXPECT_NE(d.uv, c.uv);
+    // Nothing to draw of blanks; the engine's own material is no distance-field shader.
+    TextPictures::Picture blank;
+    EXPECT_TRUE(pictures.picture(*font, L"  ", core::rect<s32>(10, 10, 90, 60), kWhite, false, true, blank));
+    EXPECT_EQ(blank.dest.getWidth(), 0);
+    font->setDefaultMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    EXPECT_FALSE(pictures.picture(*font, L"20", core::rect<s32>(10, 10, 90, 60), kWhite, false, true, a));
+}
+
+// A full texture never moves the pictures handed out for the frame being
+// drawn: the texts past them fall back to the font's draw, and the texture
+// starts afresh with the next frame's first picture.
+TEST_F(TextPicturesGLTest, AFullTextureStartsAfreshOnlyWithTheNextFrame) {
+    FlexibleFont* font = productFont(false);
+    ASSERT_NE(font, nullptr);
+    font->setDefaultMaterialType(fonts->manager->getSDFFMaterialType());
+    font->setDefaultScale(core::vector2d<f32>(1.0f, 1.0f));
+    TextPictures pictures(driver);
+    const core::rect<s32> block(0, 0, 400, 200);
+    std::vector<TextPictures::Picture> frame;
+    int made = 0;
+    for (; made < 1000; ++made) {
+        TextPictures::Picture p;
+        if (!pictures.picture(*font, std::to_wstring(1000 + made).c_str(), block, kWhite, false, false, p)) break;
+        frame.push_back(p);
+    }
+    ASSERT_LT(made, 1000) << "the texture never filled";
+    ASSERT_GT(made, 4);
+    EXPECT_EQ(pictures.size(), std::size_t(made)) << "kept pictures dropped within the frame";
+    // Every picture of the frame still in its own place.
+    for (std::size_t i = 1; i < frame.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(frame[i].uv.isRectCollided(frame[j].uv)) << i << " " << j;
+    ASSERT_NE(pictures.texture(), nullptr);
+    // The next frame: a new text gets its picture in a texture started afresh.
+    TextPictures::Picture next;
+    EXPECT_TRUE(pictures.picture(*font, L"7", block, kWhite, false, false, next));
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(next.uv.UpperLeftCorner, core::vector2d<f32>(0.0f, 0.0f));
+}
+
+// Without a driver's pixels (the null driver keeps no page to read) there is no picture: the text is drawn.
+class TextPicturesNullTest : public NullDeviceTest {};
+
+TEST_F(TextPicturesNullTest, NoPictureWithoutTheFontsPage) {
+    FontManagerHolder fonts(device);
+    FlexibleFont* font = fonts.manager->getFont(productFontPath("DejaVuSans/DejaVuSans.fnt").c_str());
+    ASSERT_NE(font, nullptr);
+    font->setDefaultMaterialType(fonts.manager->getSDFFMaterialType());
+    TextPictures::Picture p;
+    EXPECT_FALSE(TextPictures(driver).picture(*font, L"20", core::rect<s32>(0, 0, 80, 40), kWhite, false, true, p));
+    EXPECT_FALSE(TextPictures(nullptr).picture(*font, L"20", core::rect<s32>(0, 0, 80, 40), kWhite, false, true, p));
+}
