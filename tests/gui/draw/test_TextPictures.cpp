@@ -54,6 +54,14 @@ protected:
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
         return f;
     }
+    // The font without mipmaps, through the plain distance-field material, at scale.
+    FlexibleFont* plainFont(float scale) {
+        FlexibleFont* f = productFont(false);
+        if (!f) return nullptr;
+        f->setDefaultMaterialType(fonts->manager->getSDFFMaterialType());
+        f->setDefaultScale(core::vector2d<f32>(scale, scale));
+        return f;
+    }
     std::vector<video::SColor> frame() const {
         std::vector<video::SColor> all;
         for (int y = 0; y < int(kHeight); ++y)
@@ -160,10 +168,8 @@ TEST_F(TextPicturesGLTest, PicturesLookLikeTheShadersText) {
 // text placed again, whole pixels away, shares it; another scale or colour
 // makes its own.
 TEST_F(TextPicturesGLTest, PicturesAreKeptByTextLookAndFraction) {
-    FlexibleFont* font = productFont(false);
+    FlexibleFont* font = plainFont(0.4f);
     ASSERT_NE(font, nullptr);
-    font->setDefaultMaterialType(fonts->manager->getSDFFMaterialType());
-    font->setDefaultScale(core::vector2d<f32>(0.4f, 0.4f));
     TextPictures pictures(driver);
     TextPictures::Picture a, b, c, d;
     ASSERT_TRUE(pictures.picture(*font, L"20", core::rect<s32>(10, 10, 90, 60), kWhite, false, true, a));
@@ -192,10 +198,8 @@ TEST_F(TextPicturesGLTest, PicturesAreKeptByTextLookAndFraction) {
 // drawn: the texts past them fall back to the font's draw, and the texture
 // starts afresh with the next frame's first picture.
 TEST_F(TextPicturesGLTest, AFullTextureStartsAfreshOnlyWithTheNextFrame) {
-    FlexibleFont* font = productFont(false);
+    FlexibleFont* font = plainFont(1.0f);
     ASSERT_NE(font, nullptr);
-    font->setDefaultMaterialType(fonts->manager->getSDFFMaterialType());
-    font->setDefaultScale(core::vector2d<f32>(1.0f, 1.0f));
     TextPictures pictures(driver);
     const core::rect<s32> block(0, 0, 400, 200);
     std::vector<TextPictures::Picture> frame;
