@@ -7,6 +7,7 @@
 // against the same page without, and the renderer's own work for them on the
 // null driver.
 #include "DemoMapPage.h"
+#include "FragmentCounts.h"
 #include "GLMapBench.h"
 #include "NullMapBench.h"
 #include "PageBench.h"
@@ -90,6 +91,17 @@ void BM_GLWeatherCalloutsInOneFrame(benchmark::State& state) {
     double emptyCpu = 0.0, cpu = 0.0;
     for (int i = 0; i < 20; ++i) m.frame([] {}, &emptyCpu);
     for (auto _ : state) state.SetIterationTime(m.frame(drawAll, &cpu));
+    // The pixel work of the callouts alone, counted after the timed frames (counting slows the driver's
+    // shaders): fragment shader runs and samples written, steady however loaded the machine is.
+    double shaded = 0.0, samples = 0.0;
+    FragmentCounts counts;
+    m.frame([&] {
+        counts.begin();
+        drawAll();
+        counts.end(shaded, samples);
+    });
+    state.counters["kshaded_callouts"] = benchmark::Counter(shaded / 1000.0);
+    state.counters["ksamples_callouts"] = benchmark::Counter(samples / 1000.0);
     state.counters["cpu_ms_per_frame"] = benchmark::Counter(1000.0 * cpu / double(state.iterations()));
     state.counters["cpu_ms_empty_frame"] = benchmark::Counter(1000.0 * emptyCpu / 20.0);
     state.SetItemsProcessed(state.iterations() * int64_t(callouts.placed.size()));

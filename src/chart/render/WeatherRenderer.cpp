@@ -44,6 +44,7 @@ WeatherRenderer::WeatherRenderer(const ChartLook* look, MetarLookup metar, Longi
     atlasName = look ? look->getPath("media/weather symbols") : std::string("weather symbols");
     pictures = std::make_unique<TextureAtlas>(look ? look->driver : nullptr, files, atlasName.c_str());
     from = pictures.get();
+    if (look && look->driver) figurePictures = std::make_unique<TextPictures>(look->driver);
     const TextureAtlas::Cell& any = pictures->cell(kSymbols + kAnySpeedBarb);
     if (any.present && any.size.Height > 0)
         barbAspect = static_cast<float>(any.size.Width) / static_cast<float>(any.size.Height);
@@ -91,7 +92,11 @@ void WeatherRenderer::drawSymbol(Symbol symbol, const irr::core::rect<int>& box,
     // cut quad's edge leaves out.
     const float texelsPerPixel = std::max(float(c->size.Width) / float(box.getWidth()),
                                           float(c->size.Height) / float(box.getHeight()));
-    const float margin = std::ceil(texelsPerPixel) + 2.0f;
+    // Drawn texel for pixel with nearest filtering, a pixel reads only the
+    // texel under it: the opaque part is all there is to draw, and its edges
+    // lie on whole texels and pixels.
+    const bool exact = texelForPixel && int(c->size.Width) == box.getWidth() && int(c->size.Height) == box.getHeight();
+    const float margin = exact ? 0.0f : std::ceil(texelsPerPixel) + 2.0f;
     const float mx = margin / float(c->size.Width), my = margin / float(c->size.Height);
     const irr::core::rect<irr::f32> shown(
         std::max(0.0f, c->opaque.UpperLeftCorner.X - mx), std::max(0.0f, c->opaque.UpperLeftCorner.Y - my),
@@ -183,6 +188,7 @@ void WeatherRenderer::finishCallouts() {
     const ChartCanvas::Filtering filtering = canvas->filtering();
     canvas->setFiltering({true, false, 0});
     const bool batching = canvas->beginBatch(0);
+    keepFigures = figurePictures != nullptr;
     // The map's callouts share one size (the airports' icon). Their pictures
     // then come from a texture shrunk to it: the symbols texel for pixel with
     // nearest filtering, a quarter of bilinear filtering's reads, and the
@@ -201,12 +207,24 @@ void WeatherRenderer::finishCallouts() {
         from = shrunk;
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kBarbPart);
         canvas->setFiltering({false, false, 0});
+        texelForPixel = true;
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kSymbolPart);
+        texelForPixel = false;
     } else {
         if (shrunk) from = shrunk;
         for (const Callout& c : callouts) renderCurrentWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f);
     }
     from = pictures.get();
+    // The figures over all pictures, as the batch draws its texts: texel for pixel.
+    keepFigures = false;
+    if (!figures.empty()) {
+        irr::video::ITexture* texture = figurePictures->texture();
+        canvas->setFiltering({false, false, 0});
+        for (const Figure& f : figures)
+            if (texture && f.picture.dest.getWidth() > 0)
+                canvas->drawStretchedPart(texture, f.picture.uv, f.picture.dest, f.clipped ? &f.clip : nullptr);
+        figures.clear();
+    }
     canvas->endBatch(batching);
     canvas->setFiltering(filtering);
     if (driver) driver->setViewPort(viewport);
@@ -248,8 +266,8 @@ void WeatherRenderer::drawWeather(long id, irr::core::rect<int> box, irr::core::
             const double a = (sky.windDirection + rotation) * kRadiansPerDegree;
             const irr::core::vector2d<int> at(centre.X + roundHalfAway(along * std::sin(a)),
                                               centre.Y + roundHalfAway(-along * std::cos(a)));
-            canvas->drawText(font, number, irr::core::rect<int>(at.X - w, at.Y - w, at.X + w, at.Y + w), kWindColor,
-                             true, true, clip);
+            drawFigure(font, number, irr::core::rect<int>(at.X - w, at.Y - w, at.X + w, at.Y + w), kWindColor, true,
+                       true, clip);
         }
     }
     if (parts & kSymbolPart) drawSymbols(sky, font != nullptr, box, clip);
@@ -292,13 +310,25 @@ void WeatherRenderer::drawCeiling(int feet, bool low, const irr::core::rect<int>
     const irr::f32 s1 = font->calculateOptimalScale(hundreds.c_str(), irr::core::dimension2d<irr::u32>(A, K), -1);
     font->setDefaultScale(irr::core::vector2d<irr::f32>(s1, s1));
     const int w1 = static_cast<int>(font->getDimension(hundreds.c_str()).Width);
-    canvas->drawText(font, hundreds, irr::core::rect<int>(left + A - w1, top, left + A, top + K), kCeilingColor, false,
-                     true, clip);
+    drawFigure(font, hundreds, irr::core::rect<int>(left + A - w1, top, left + A, top + K), kCeilingColor, false, true,
+               clip);
 
     std::wstring rest = std::to_wstring(feet % 100);
     if (rest.size() < 2) rest.insert(0, 2 - rest.size(), L'0');
     const irr::f32 s2 = font->calculateOptimalScale(rest.c_str(), irr::core::dimension2d<irr::u32>(W - A, K), -1);
     font->setDefaultScale(irr::core::vector2d<irr::f32>(s2, s2));
-    canvas->drawText(font, rest, irr::core::rect<int>(left + A, top, box.LowerRightCorner.X, top + K), kCeilingColor,
-                     false, true, clip);
+    drawFigure(font, rest, irr::core::rect<int>(left + A, top, box.LowerRightCorner.X, top + K), kCeilingColor, false,
+               true, clip);
+}
+
+void WeatherRenderer::drawFigure(FlexibleFont* font, const std::wstring& text, const irr::core::rect<int>& rect,
+                                 irr::video::SColor color, bool hcenter, bool vcenter, const irr::core::rect<int>* clip) {
+    Figure f{};
+    if (keepFigures && font && figurePictures->picture(*font, text.c_str(), rect, color, hcenter, vcenter, f.picture)) {
+        f.clipped = clip != nullptr;
+        if (clip) f.clip = *clip;
+        figures.push_back(f);
+        return;
+    }
+    canvas->drawText(font, text, rect, color, hcenter, vcenter, clip);
 }

@@ -13,6 +13,7 @@
 
 #include "chart/render/ChartCanvas.h"
 #include "chart/view/MapLabel.h"
+#include "gui/draw/TextPictures.h"
 #include "gui/draw/TextureAtlas.h"
 
 #include <functional>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class FlexibleFont;
 class Metar;
 struct SkyCondition;
 struct ChartLook;
@@ -83,6 +85,10 @@ private:
     void drawBarb(const TextureAtlas::Cell& c, irr::core::vector2d<int> station, irr::core::dimension2d<int> size,
                   float rotation);
     void drawCeiling(int feet, bool low, const irr::core::rect<int>& box, const irr::core::rect<int>* clip);
+    // A figure in the font's current defaults: while finishCallouts draws, kept as a picture for its
+    // end where the font allows it, else drawn as text.
+    void drawFigure(FlexibleFont* font, const std::wstring& text, const irr::core::rect<int>& rect,
+                    irr::video::SColor color, bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
     // The picture's cell in the atlas drawn from, null (told once) when its file did not load.
     const TextureAtlas::Cell* cell(int picture);
 
@@ -105,6 +111,8 @@ private:
     std::vector<Fitted> fitted;
     // The atlas the quads are drawn from: pictures, or fitted ones while finishCallouts draws.
     const TextureAtlas* from = nullptr;
+    // While the symbols are drawn texel for pixel from fitted pictures with nearest filtering.
+    bool texelForPixel = false;
     bool reported[kSymbols + kBarbs] = {};
     float barbAspect = 0.25f;
     // The callouts render took since the last finishCallouts: screen boxes and clips.
@@ -115,4 +123,13 @@ private:
         irr::core::rect<int> clip;
     };
     std::vector<Callout> callouts;
+    // The figures as pictures (null without a driver), and those of the callouts being finished.
+    std::unique_ptr<TextPictures> figurePictures;
+    struct Figure {
+        TextPictures::Picture picture;
+        bool clipped;
+        irr::core::rect<int> clip;
+    };
+    bool keepFigures = false;
+    std::vector<Figure> figures;
 };

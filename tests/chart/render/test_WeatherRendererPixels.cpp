@@ -10,6 +10,7 @@
 
 #include "chart/render/WeatherRenderer.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextureAtlas.h"
 #include "weather/decoding/Metar.h"
 #include "weather/decoding/ReportText.h"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -367,4 +369,118 @@ TEST_F(WeatherRendererPixelTest, CalloutsOfOneSizeLookAsTheirMipmappedFilesInTwo
         EXPECT_LE(mean, 3.0) << callouts[i].metar;
         EXPECT_LE(far, shownBefore / 25) << callouts[i].metar << " (of " << shownBefore << " shown)";
     }
+}
+
+// The ceiling figures and a strong wind's speed, which the callouts draw as
+// pictures made once from the font's distance field, look as the font's own
+// shader draws them in the same places (the renderer falls back to the
+// font's draw for a slanted font: a slant far below a pixel keeps its look),
+// over the same symbols and barbs, in one draw more.
+TEST_F(WeatherRendererPixelTest, FiguresAsPicturesLookAsTheFontDrawsThem) {
+    ASSERT_NE(font, nullptr) << "the panel font ships with the program and must load";
+    fakes->panelFont = font;
+    const irr::core::rect<int> clip(0, 0, int(kWidth), int(kHeight));
+    const char* const metars[] = {
+        "LOWI 120920Z 27012KT 6000 -RA SCT020 08/M02 Q1021",  "LOWI 122150Z 09025KT 0800 FG OVC002 08/M02 Q1021",
+        "LOWI 120920Z 36065KT 9999 BKN250 08/M02 Q1021",      "LOWI 120920Z 18005KT 9999 TS FEW040CB 18/12 Q1011",
+        "LOWI 122150Z 00000KT 9999 SCT120 08/M02 Q1021",      "LOWI 120920Z 24008KT 3000 -SN OVC009 M02/M03 Q1021",
+    };
+    for (std::size_t i = 0; i < std::size(metars); ++i)
+        place(metars[i], irr::core::rect<int>(irr::core::vector2d<int>(30 + int(i % 3) * 100, 40 + int(i / 3) * 110),
+                                              irr::core::dimension2d<int>(44, 44)));
+    irr::u32 pictureDraws = 0, textDraws = 0, symbolDraws = 0;
+    const std::vector<SColor> pictures = drawCallouts(clip, "weather-figures-pictures.png", pictureDraws);
+    font->setDefaultItalicGradient(1e-6f);
+    const std::vector<SColor> texts = drawCallouts(clip, "weather-figures-texts.png", textDraws);
+    font->setDefaultItalicGradient(0.0f);
+    fakes->panelFont = nullptr;
+    const std::vector<SColor> symbols = drawCallouts(clip, "weather-figures-none.png", symbolDraws);
+
+    EXPECT_EQ(pictureDraws, symbolDraws + 1) << "the figures as one draw of plain quads";
+    int figures = 0, worst = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        figures += !colorNear(texts[i], symbols[i], 16);
+        worst = std::max({worst, std::abs(int(texts[i].getRed()) - int(pictures[i].getRed())),
+                          std::abs(int(texts[i].getGreen()) - int(pictures[i].getGreen())),
+                          std::abs(int(texts[i].getBlue()) - int(pictures[i].getBlue()))});
+    }
+    EXPECT_GT(figures, 600) << "the figures drew too little to compare";
+    // The font's mipmap levels, blended as the rasterizer blends them, within a few levels.
+    EXPECT_LE(worst, 6);
+}
+
+// Drawn texel for pixel with nearest filtering, each symbol's quad is cut to
+// its opaque texels: the frame is exactly the one its whole square from the
+// same shrunk pictures gives, symbol by symbol in the same layers and tints.
+TEST_F(WeatherRendererPixelTest, ShrunkSymbolsCutToTheirOpaqueTexelsDrawTheWholeSquaresPicture) {
+    const irr::core::rect<int> clip(0, 0, int(kWidth), int(kHeight));
+    const int side = 44;
+    struct Calm {
+        const char* metar;
+        irr::core::vector2d<int> at;
+        std::vector<Layer> symbols;
+    };
+    const std::vector<Calm> callouts = {
+        {"LOWI 120920Z 00000KT 6000 -RA SCT020 08/M02 Q1021", {30, 40},
+         {{"media/sun.png", kWhite}, {"media/light_rain.png", kWhite}, {"media/scattered.png", kWhite}}},
+        {"LOWI 122150Z 00000KT 0800 FG OVC002 08/M02 Q1021", {131, 40},
+         {{"media/fog.png", kWhite}, {"media/overcast.png", kWhite}}},
+        {"LOWI 120920Z 00000KT 3000 FZRA BKN010 M01/M02 Q1010", {233, 41},
+         {{"media/sun.png", kWhite}, {"media/fog.png", kWhite}, {"media/light_rain.png", kRed}, {"media/broken.png", kWhite}}},
+        {"LOWI 122150Z 00000KT 9999 TS FEW040CB 18/12 Q1011", {30, 150},
+         {{"media/moon.png", kWhite}, {"media/lightning.png", kWhite}, {"media/few.png", kWhite}}},
+        {"LOWI 120920Z 00000KT 2000 +SN OVC015 M02/M03 Q1021", {143, 147},
+         {{"media/fog.png", kWhite}, {"media/snow.png", kWhite}, {"media/overcast.png", kWhite}}},
+    };
+    for (const Calm& c : callouts) place(c.metar, irr::core::rect<int>(c.at, irr::core::dimension2d<int>(side, side)));
+    irr::u32 draws = 0;
+    const std::vector<SColor> cut = drawCallouts(clip, "weather-cut.png", draws);
+
+    // The renderer's shrunk pictures: an atlas of the same name and files shares their texture.
+    std::vector<std::string> files;
+    for (const char* f : WeatherRenderer::kSymbolFiles) files.push_back(fakes->look.getPath(f));
+    for (const char* f : WeatherRenderer::kBarbFiles) files.push_back(fakes->look.getPath(f));
+    const std::string name = fakes->look.getPath("media/weather symbols");
+    const TextureAtlas own(driver, files, name.c_str());
+    const TextureAtlas::Cell& anyBarb = own.cell(WeatherRenderer::kSymbols);
+    const float aspect = float(anyBarb.size.Width) / float(anyBarb.size.Height);
+    std::vector<irr::core::dimension2d<irr::u32>> sizes(WeatherRenderer::kSymbols,
+                                                        irr::core::dimension2d<irr::u32>(side, side));
+    sizes.resize(files.size(), irr::core::dimension2d<irr::u32>(irr::u32(int(side * aspect)), side));
+    const TextureAtlas shrunk(driver, files, (name + " " + std::to_string(side) + "x" + std::to_string(side)).c_str(),
+                              sizes);
+    ASSERT_NE(shrunk.texture(), nullptr);
+    auto cellOf = [&](const char* file) -> const TextureAtlas::Cell& {
+        for (int i = 0; i < WeatherRenderer::kSymbols; ++i)
+            if (std::string(WeatherRenderer::kSymbolFiles[i]) == file) return shrunk.cell(std::size_t(i));
+        ADD_FAILURE() << "no symbol " << file;
+        return shrunk.cell(0);
+    };
+    const std::vector<SColor> whole = drawAlone(
+        [&](Drawer2D& drawer) {
+            const irr::video::SMaterialLayer was = drawer.getQuadMaterial().TextureLayer[0];
+            drawer.setFiltering(false, false, 0);
+            for (std::size_t i = 0; i < callouts.size(); ++i)
+                for (const Layer& l : callouts[i].symbols) {
+                    const TextureAtlas::Cell& c = cellOf(l.file);
+                    ASSERT_EQ(c.size, irr::core::dimension2d<irr::u32>(side, side));
+                    drawer.setColor(l.tint);
+                    const irr::core::rect<int>& box = placed[i].rect;
+                    drawer.drawPart(shrunk.texture(), c.uv,
+                                    irr::core::rect<irr::f32>(float(box.UpperLeftCorner.X), float(box.UpperLeftCorner.Y),
+                                                              float(box.LowerRightCorner.X),
+                                                              float(box.LowerRightCorner.Y)));
+                }
+            drawer.setColor(kWhite);
+            drawer.setFiltering(was.BilinearFilter, was.TrilinearFilter, was.AnisotropicFilter);
+        },
+        "weather-whole.png");
+
+    int shown = 0, differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        shown += whole[i] != kGround;
+        differing += whole[i] != cut[i];
+    }
+    EXPECT_GT(shown, 3000) << "the symbols drew too little to compare";
+    EXPECT_EQ(differing, 0) << "of " << shown << " pixels shown";
 }
