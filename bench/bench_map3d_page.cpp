@@ -17,10 +17,14 @@
 //    near and the wide mesh, the longest frame's main-thread CPU (work, against
 //    its wall time: waits), and the lowest height over the ground the terrain
 //    manager saw;
+//  - the page's first frame, and the longest of its frames until the first
+//    terrain mesh is taken over (the start-up's cost);
 //  - during that flight, where the main thread's CPU went (a sampling timer
 //    on its CPU clock): our code (the program), the engine library, the GL
 //    driver's libraries, code the driver generated (shaders, rasterizer), the
 //    system's libraries.
+// QUARVEN_MAP3D_NO_WARMUP=1 gives the figures without the 3D panels' warm-up
+// of drawing states on their first frame.
 // Run with LP_NUM_THREADS=0, so that llvmpipe rasterizes on the main thread
 // and every figure is one thread's:
 // BM_Map3DWalkAndLabels: the 3D view's chart element walk over the demo
@@ -52,6 +56,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -163,15 +168,29 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     TerrainManager* terrain = demoTerrainOf(state, page, altitude.has_value());
     if (!terrain) return;
     PanelManager* panels = page.context->panelManager();
+    // QUARVEN_MAP3D_NO_WARMUP=1: the 3D panels without their first frame's
+    // warm-up of drawing states, for the figures without it.
+    if (const char* off = std::getenv("QUARVEN_MAP3D_NO_WARMUP"); off && *off == '1')
+        for (IPanel* panel : panels->getPanels())
+            if (auto* map3d = dynamic_cast<Map3D*>(panel)) map3d->warmUpEnabled = false;
     double flight = 0.0;
-    // Textures, shaders, the map's first tiles and the first terrain meshes.
-    const auto firstMeshes = Clock::now();
-    showPage(page, 2);
-    while (!terrain->getActiveMesh() && Clock::now() - firstMeshes < std::chrono::seconds(60)) {
+    // Textures, shaders, the map's first tiles and the first terrain meshes:
+    // the page's first frame (its scene made, the drawing states warmed up),
+    // and the longest of its frames up to the one that takes the first mesh over.
+    auto timedFrame = [&] {
+        const auto frameStart = Clock::now();
         flyTo(*page.sensor, flight, *altitude);
         page.draw();
         finishDrawing();
-    }
+        return std::chrono::duration<double>(Clock::now() - frameStart).count();
+    };
+    const auto firstMeshes = Clock::now();
+    showPage(page, 2);
+    const double firstFrame = timedFrame();
+    double startLongest = firstFrame;
+    while (!terrain->getActiveMesh() && Clock::now() - firstMeshes < std::chrono::seconds(60))
+        startLongest = std::max(startLongest, timedFrame());
+    startLongest = std::max(startLongest, timedFrame());
     if (panels->getCurrentPage() != 2 || !terrain->getActiveMesh()) {
         state.SkipWithError("no 3D page, or no terrain mesh within a minute");
         return;
@@ -235,6 +254,8 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
         share = sampler.shares();
         samples = sampler.sampleCount();
     }
+    state.counters["first_frame_ms"] = benchmark::Counter(1000.0 * firstFrame);
+    state.counters["start_longest_frame_ms"] = benchmark::Counter(1000.0 * startLongest);
     state.counters["map_page_ms"] = benchmark::Counter(1000.0 * mapPage);
     state.counters["page3d_ms"] = benchmark::Counter(1000.0 * page3D);
     state.counters["page3d_per_map_page"] = benchmark::Counter(mapPage > 0.0 ? page3D / mapPage : 0.0);
