@@ -17,10 +17,15 @@
 //    near and the wide mesh, the longest frame's main-thread CPU (work, against
 //    its wall time: waits), and the lowest height over the ground the terrain
 //    manager saw;
+//  - the start-up: the page's first frame, and the longest of the next
+//    five (which warm the drawing states up) and of any more until the first
+//    terrain mesh is taken over, in wall time and main-thread CPU;
 //  - during that flight, where the main thread's CPU went (a sampling timer
 //    on its CPU clock): our code (the program), the engine library, the GL
 //    driver's libraries, code the driver generated (shaders, rasterizer), the
 //    system's libraries.
+// QUARVEN_MAP3D_NO_WARMUP=1 gives the figures without the 3D panels' warm-up
+// of drawing states in their first frames.
 // Run with LP_NUM_THREADS=0, so that llvmpipe rasterizes on the main thread
 // and every figure is one thread's:
 // BM_Map3DWalkAndLabels: the 3D view's chart element walk over the demo
@@ -52,6 +57,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -163,14 +169,32 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     TerrainManager* terrain = demoTerrainOf(state, page, altitude.has_value());
     if (!terrain) return;
     PanelManager* panels = page.context->panelManager();
+    // QUARVEN_MAP3D_NO_WARMUP=1: the 3D panels without their first frame's
+    // warm-up of drawing states, for the figures without it.
+    if (const char* off = std::getenv("QUARVEN_MAP3D_NO_WARMUP"); off && *off == '1')
+        for (IPanel* panel : panels->getPanels())
+            if (auto* map3d = dynamic_cast<Map3D*>(panel)) map3d->warmUpEnabled = false;
     double flight = 0.0;
-    // Textures, shaders, the map's first tiles and the first terrain meshes.
-    const auto firstMeshes = Clock::now();
-    showPage(page, 2);
-    while (!terrain->getActiveMesh() && Clock::now() - firstMeshes < std::chrono::seconds(60)) {
+    // Textures, shaders, the map's first tiles and the first terrain meshes:
+    // the page's first frame (its scene made), and the longest of the next
+    // ones (their wall time and main-thread CPU): the five that warm the
+    // drawing states up, and any more until the first terrain mesh is taken over.
+    auto timedFrame = [&](double& cpu) {
+        const auto frameStart = Clock::now();
+        const double cpuStart = threadSeconds();
         flyTo(*page.sensor, flight, *altitude);
         page.draw();
         finishDrawing();
+        cpu = threadSeconds() - cpuStart;
+        return std::chrono::duration<double>(Clock::now() - frameStart).count();
+    };
+    const auto firstMeshes = Clock::now();
+    showPage(page, 2);
+    double firstCpu = 0.0, cpu = 0.0, startLongest = 0.0, startLongestCpu = 0.0;
+    const double firstFrame = timedFrame(firstCpu);
+    for (int i = 1; i < 6 || (!terrain->getActiveMesh() && Clock::now() - firstMeshes < std::chrono::seconds(60)); ++i) {
+        const double took = timedFrame(cpu);
+        if (took > startLongest) startLongest = took, startLongestCpu = cpu;
     }
     if (panels->getCurrentPage() != 2 || !terrain->getActiveMesh()) {
         state.SkipWithError("no 3D page, or no terrain mesh within a minute");
@@ -235,6 +259,10 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
         share = sampler.shares();
         samples = sampler.sampleCount();
     }
+    state.counters["first_frame_ms"] = benchmark::Counter(1000.0 * firstFrame);
+    state.counters["first_frame_cpu_ms"] = benchmark::Counter(1000.0 * firstCpu);
+    state.counters["start_longest_frame_ms"] = benchmark::Counter(1000.0 * startLongest);
+    state.counters["start_longest_frame_cpu_ms"] = benchmark::Counter(1000.0 * startLongestCpu);
     state.counters["map_page_ms"] = benchmark::Counter(1000.0 * mapPage);
     state.counters["page3d_ms"] = benchmark::Counter(1000.0 * page3D);
     state.counters["page3d_per_map_page"] = benchmark::Counter(mapPage > 0.0 ? page3D / mapPage : 0.0);

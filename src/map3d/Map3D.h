@@ -59,6 +59,7 @@ class ISceneNode;
 namespace video {
 class ITexture;
 class IVideoDriver;
+class SMaterial;
 } // namespace video
 } // namespace irr
 
@@ -112,6 +113,8 @@ public:
 
     // The panel's and its factory's name.
     static constexpr const char* kName = "3D-Map";
+    // The traffic targets' symbol colour.
+    static constexpr irr::u32 kTrafficColor = 0xff87a3ff;
     // The categories in force after a profile, given the configured and the current choice.
     static Map3DCategories categoriesForProfile(int profile, const Map3DCategories& configured,
                                                 const Map3DCategories& current);
@@ -264,6 +267,34 @@ public:
     Map3DCategories configuredCategories;
     // The labels' stick and box in the skin's look, handed to the view.
     std::unique_ptr<Map3DLabelSkin> labelSkin;
+
+    // Once per panel, the frames after its first draw what a later frame may
+    // draw for the first time (a label's stick, its box, the course boxes and
+    // course mesh, a traffic target's model and symbol and the own-ship
+    // model), one part a frame, each at the step of the frame that draws it
+    // for real and so in the frame's own driver state, but where none of its
+    // pixels lands: off the panel's viewport or behind the camera. A software
+    // rasterizer compiles each new drawing state on its first use, a frozen
+    // picture of a tenth of a second or more; this moves those compiles from
+    // the first label or traffic target in flight to the page's start. The
+    // first frame, slow already with the scene and the first terrain, draws
+    // none, and one part a frame keeps each of the next ones short. Tests
+    // switch it off to compare the pictures.
+    enum WarmUpPart { WARM_UP_LABEL_STICK, WARM_UP_LABEL_BOX, WARM_UP_COURSE, WARM_UP_TRAFFIC_AND_MODEL, WARM_UP_PARTS };
+    bool warmUpEnabled = true;
+    // Frames drawn (with a rectangle), and the warm-up parts drawn so far.
+    int framesDrawn = 0;
+    int warmUpPartsDrawn = 0;
+    // The part the current frame draws; WARM_UP_PARTS for none.
+    int warmUpPart = WARM_UP_PARTS;
+    void warmUpLabelStick();
+    void warmUpLabelBox();
+    void warmUpCourse();
+    void warmUpTrafficAndModel();
+    // A point behind the camera: a model drawn there is clipped whole.
+    irr::core::vector3df behindCamera() const;
+    // The course mesh's material: white, unlit, both sides, on the solid material.
+    void setCourseMeshMaterial(irr::video::SMaterial& m) const;
 
     // The frame's parts: the terrain passes, the traffic targets, the cockpit
     // markings (zero-pitch line, ladder, deviation bars, centre symbol).

@@ -49,7 +49,6 @@ namespace {
 
 constexpr u32 kMarkingColor = 0xffdcdcdc;
 constexpr u32 kDeviationColor = 0xe600e6e6;
-constexpr u32 kTrafficColor = 0xff87a3ff;
 
 template <class Record>
 Record* recordOf(SensorManager* sensors, ISensorData::Type type) {
@@ -91,6 +90,8 @@ void Map3D::render(core::rect<s32> target) {
     if (panelRect[2] <= 0 || panelRect[3] <= 0) return;
     const s32 width = panelRect[2], height = panelRect[3];
     makeScene();
+    ++framesDrawn;
+    warmUpPart = warmUpEnabled && framesDrawn >= 2 && framesDrawn - 2 < WARM_UP_PARTS ? framesDrawn - 2 : WARM_UP_PARTS;
 
     // 2, 3. Background, viewport, lighting and the panel's camera.
     driver->draw2DRectangle(backgroundColor, target);
@@ -208,6 +209,8 @@ void Map3D::render(core::rect<s32> target) {
     frameFacts.terrainReferenceHeight = renderChartElements();
     drawer->setAutoResetTransformEnabled(false);
     view.drawLabels();
+    if (warmUpPart == WARM_UP_LABEL_STICK) warmUpLabelStick();
+    if (warmUpPart == WARM_UP_LABEL_BOX) warmUpLabelBox();
     drawer->setAutoResetTransformEnabled(true);
     drawer->reset2DTransforms();
 
@@ -219,6 +222,7 @@ void Map3D::render(core::rect<s32> target) {
         drawMeshNode(procedureNode, procedureMeshPosition, procedureMeshAltitude);
     else if (!procedureNode && hasPlan)
         renderProcedure(current);
+    if (warmUpPart == WARM_UP_COURSE) warmUpCourse();
 
     // 18. Traffic and markings over everything drawn so far.
     driver->clearZBuffer();
@@ -230,6 +234,7 @@ void Map3D::render(core::rect<s32> target) {
         renderCockpitMarkings(attitude);
     else
         view.renderNode(planeNode);
+    if (warmUpPart == WARM_UP_TRAFFIC_AND_MODEL) warmUpTrafficAndModel();
     driver->setAllowZWriteOnTransparent(false);
 
     // 21. The scene pass ends; idle buttons hide.

@@ -135,16 +135,17 @@ void Map3D::OnProcedureMeshExchanged() {
     procedureMeshPosition = plan->getActiveMeshPosition();
     procedureMeshAltitude = plan->getActiveMeshAltitude();
     procedureNode = addModelNode(plan->getActiveMesh());
-    for (u32 i = 0; i < procedureNode->getMaterialCount(); ++i) {
-        video::SMaterial& m = procedureNode->getMaterial(i);
-        m.AmbientColor = m.DiffuseColor = m.EmissiveColor = m.SpecularColor = video::SColor(0xffffffff);
-        m.ColorMaterial = video::ECM_DIFFUSE_AND_AMBIENT;
-        setDepthWrite(m, true);
-        m.BackfaceCulling = false;
-        m.setTexture(0, whiteTexture);
-        m.MaterialType = video::E_MATERIAL_TYPE(solidMaterial);
-    }
-    for (u32 i = 0; i < procedureNode->getMaterialCount(); ++i) procedureNode->getMaterial(i).Lighting = false;
+    for (u32 i = 0; i < procedureNode->getMaterialCount(); ++i) setCourseMeshMaterial(procedureNode->getMaterial(i));
+}
+
+void Map3D::setCourseMeshMaterial(video::SMaterial& m) const {
+    m.AmbientColor = m.DiffuseColor = m.EmissiveColor = m.SpecularColor = video::SColor(0xffffffff);
+    m.ColorMaterial = video::ECM_DIFFUSE_AND_AMBIENT;
+    setDepthWrite(m, true);
+    m.BackfaceCulling = false;
+    m.setTexture(0, whiteTexture);
+    m.MaterialType = video::E_MATERIAL_TYPE(solidMaterial);
+    m.Lighting = false;
 }
 
 void Map3D::drawMeshNode(scene::IMeshSceneNode* node, const ChartPosition& meshPosition, float height) {
