@@ -9,6 +9,7 @@
 // (counter overlay_per_map_page at most 0.25).
 //   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=FlightDisplay
 #include "DemoMapPage.h"
+#include "FragmentCounts.h"
 #include "SmokeRun.h"
 
 #include "core/ContextMap3DHost.h"
@@ -21,6 +22,7 @@
 #include <irrlicht.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -108,5 +110,59 @@ void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
     state.SetLabel("counters: main-thread CPU per frame");
 }
 BENCHMARK(BM_FlightDisplayAgainstMapPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each element of the overlay alone on OpenGL: its main-thread CPU per frame
+// (less an empty frame's) and the driver's count of its pixel work, which
+// stays the same however loaded the machine is, to show where the frame goes.
+//   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=FlightDisplayElements
+void BM_FlightDisplayElements(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    DemoMapPage page;
+    if (!pageReady(state, page)) return;
+    std::unique_ptr<Map3DFactory> factory;
+    std::unique_ptr<Map3D> panel = overlayPanel(page.context, DemoMapPage::kWidth, DemoMapPage::kHeight, factory);
+    struct Element {
+        const char* name;
+        bool Map3D::*on;
+    };
+    const Element elements[] = {{"speed", &Map3D::renderSpeedBar},   {"bank", &Map3D::renderBank},
+                                {"track", &Map3D::renderTrackBar},   {"altitude", &Map3D::renderAltBar},
+                                {"vspeed", &Map3D::renderVSpeedBar}, {"heading", &Map3D::renderTrueMagHeading}};
+    auto only = [&](const Element* shown) {
+        for (const Element& e : elements) panel.get()->*e.on = shown == nullptr || &e == shown;
+    };
+    FragmentCounts counts;
+    const int frames = countOutsideSmokeRun(200);
+    auto frame = [&](bool withOverlay, double* shaded, double* samples) {
+        page.sensor->renew();
+        beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
+        if (shaded) counts.begin();
+        if (withOverlay) panel->renderFlightDisplay();
+        if (shaded) counts.end(*shaded, *samples);
+        page.driver->endScene();
+        finishDrawing();
+    };
+    for (int i = 0; i < countOutsideSmokeRun(30); ++i) frame(true, nullptr, nullptr);
+    for (auto _ : state) {
+        const double empty = cpuPerFrame(frames, [&] { frame(false, nullptr, nullptr); });
+        for (const Element& e : elements) {
+            only(&e);
+            double shaded = 0.0, samples = 0.0;
+            frame(true, &shaded, &samples);
+            state.counters[std::string(e.name) + "_ms"] =
+                benchmark::Counter(1000.0 * (cpuPerFrame(frames, [&] { frame(true, nullptr, nullptr); }) - empty));
+            state.counters[std::string(e.name) + "_kfragments"] = benchmark::Counter(shaded / 1000.0);
+            state.counters[std::string(e.name) + "_ksamples"] = benchmark::Counter(samples / 1000.0);
+        }
+        only(nullptr);
+        double shaded = 0.0, samples = 0.0;
+        frame(true, &shaded, &samples);
+        state.counters["all_kfragments"] = benchmark::Counter(shaded / 1000.0);
+        state.counters["all_ksamples"] = benchmark::Counter(samples / 1000.0);
+    }
+    state.counters["samples_given"] = benchmark::Counter(samplesGiven());
+    state.SetLabel("counters: main-thread CPU per frame, pixel work per frame");
+}
+BENCHMARK(BM_FlightDisplayElements)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -107,6 +107,10 @@ bool FlightDisplay::numberFits(const core::rect<int>& number, const core::rect<i
            !number.isRectCollided(valueBox) && !number.isRectCollided(marker);
 }
 
+void FlightDisplay::drawTickNumbers(const TickNumbers& numbers, video::SColor color, const core::rect<int>* clip) {
+    for (const auto& [text, box] : numbers) canvas.drawSkinText(text, box, color, true, true, clip);
+}
+
 int FlightDisplay::readoutHeight(const std::wstring& label, const std::wstring& value) {
     canvas.setFontScale(smallScale);
     const int labelHeight = canvas.fontTextSize(label).Height;

@@ -16,6 +16,8 @@
 #include <vector2d.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class FlightDisplayCanvas;
 class Map3D;
@@ -64,6 +66,11 @@ private:
     static bool numberFits(const irr::core::rect<int>& number, const irr::core::rect<int>& within,
                            const irr::core::rect<int>& title, const irr::core::rect<int>& valueBox,
                            const irr::core::rect<int>& marker = irr::core::rect<int>(0, 0, 0, 0));
+    // A scale's numbers beside its ticks, each in its rectangle, drawn in the
+    // skin font after all the scale's lines: they never overlap them, and the
+    // lines then go as one draw instead of one between every two numbers.
+    using TickNumbers = std::vector<std::pair<std::wstring, irr::core::rect<int>>>;
+    void drawTickNumbers(const TickNumbers& numbers, irr::video::SColor color, const irr::core::rect<int>* clip);
     // The height of a read-out below a tape: its label at the small scale over its value.
     int readoutHeight(const std::wstring& label, const std::wstring& value);
     // The value box of a vertical tape from its left edge to `right`, fh high,

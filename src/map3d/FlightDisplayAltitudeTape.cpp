@@ -81,18 +81,19 @@ void FlightDisplay::altitudeTape() {
     // Ticks every 100 units labelled in hundreds, and between them every 50.
     const int tick = int(h * 0.025);
     auto offset = [&](long value) { return int(k * double(A - value)) + ih / 2; };
+    TickNumbers numbers;
     for (long tickValue = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 100); offset(tickValue) >= -fh; tickValue += 100) {
         const int at = offset(tickValue);
         if (at > ih + fh) continue;
         if (at >= 0 && at <= ih) line({boxRight, top + at}, {right, top + at}, tick, kWhite);
         const core::rect<int> number(left, top + at - fh / 2, boxRight, top + at - fh / 2 + fh);
-        if (numberFits(number, tape, titleBox, box, terrainBox))
-            canvas.drawSkinText(std::to_wstring(tickValue / 100), number, kWhite, true, true, &tape);
+        if (numberFits(number, tape, titleBox, box, terrainBox)) numbers.emplace_back(std::to_wstring(tickValue / 100), number);
     }
     long minor = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 50);
     if (minor % 100 == 0) minor += 50;
     for (; offset(minor) >= 0; minor += 100)
         if (offset(minor) <= ih) line({int(left + 0.85 * iw), top + offset(minor)}, {right, top + offset(minor)}, tick, kWhite);
+    drawTickNumbers(numbers, kWhite, &tape);
 
 
     // Title and value box, the last two digits smaller.
@@ -158,15 +159,16 @@ void FlightDisplay::verticalSpeedBar() {
     const core::rect<int> box(left, y - textHeight / 2, int(left + 0.8 * bw), y - textHeight / 2 + textHeight);
 
     // -2000 ... 2000 ft/min over the scale, ±1000 labelled.
+    TickNumbers numbers;
     for (int i = 0; i <= 4; ++i) {
         const int lineY = yb - i * sh / 4;
         const int start = i % 2 == 0 ? left + 4 * bw / 5 : left + 3 * bw / 4;
         line({start, lineY}, {bar.LowerRightCorner.X, lineY}, int(h * 0.025), kVSpeedColor);
         const core::rect<int> number(left, lineY - fh / 2, start, lineY - fh / 2 + fh);
         if ((i == 1 || i == 3) && !number.isRectCollided(box))
-            canvas.drawSkinText(flight_display::verticalSpeedScaleLabel(i == 1, converter), number, kVSpeedColor, true,
-                                true, nullptr);
+            numbers.emplace_back(flight_display::verticalSpeedScaleLabel(i == 1, converter), number);
     }
+    drawTickNumbers(numbers, kVSpeedColor, nullptr);
 
     canvas.drawBox(panel.pfdLabelTexture, box, &P, panel.valueBoxColor);
     pointer({box.LowerRightCorner.X, box.UpperLeftCorner.Y}, {int(0.2 * bw), box.getHeight()}, 0.0f, {0.0f, 0.0f},

@@ -140,14 +140,36 @@ void FlightDisplayCanvas::draw(video::ITexture* texture, core::vector2d<int> pos
 
 void FlightDisplayCanvas::drawVisible(video::ITexture* texture, core::vector2d<f32> position,
                                       core::dimension2d<f32> size, f32 rotation, core::vector2d<f32> pivot) {
-    Drawer2D* d = drawerOf(environment);
-    if (!d) return;
+    if (!drawerOf(environment)) return;
     // Only the part of the quad over visible texels: the same mapping of
-    // texels to pixels, less of the quad to fill. The part is found in the
-    // texture and taken to the quad through the mirroring.
+    // texels to pixels, less of the quad to fill. A thin shape spread over a
+    // large texture (the bank scale's arc) goes in pieces that follow it.
     const FlightDisplayTexels& texels = texelsOf(texture);
     if (texels.size.Width > 0 && texels.visible.getArea() == 0) return; // nothing to see
-    const core::rect<f32> uv = texels.visibleCoordinates(filterReach(shrinkOf(texture, size.Width, size.Height)));
+    const f32 reach = filterReach(shrinkOf(texture, size.Width, size.Height));
+    const core::rect<f32> uv = texels.visibleCoordinates(reach);
+    const std::vector<core::rect<s32>>& pieces = texels.visiblePieces(s32(std::ceil(reach)));
+    long long piecesArea = 0;
+    for (const core::rect<s32>& piece : pieces) piecesArea += piece.getArea();
+    const f32 wholeArea = uv.getArea() * f32(texels.size.Width) * f32(texels.size.Height);
+    // Pieces pay only where they leave out much of the whole: each is a quad to set up.
+    if (pieces.size() > 1 && f32(piecesArea) < kPiecesShare * wholeArea) {
+        const f32 tw = f32(texels.size.Width), th = f32(texels.size.Height);
+        for (const core::rect<s32>& piece : pieces)
+            drawQuadPart(texture, position, size, rotation, pivot,
+                         core::rect<f32>(f32(piece.UpperLeftCorner.X) / tw, f32(piece.UpperLeftCorner.Y) / th,
+                                         f32(piece.LowerRightCorner.X) / tw, f32(piece.LowerRightCorner.Y) / th));
+        return;
+    }
+    drawQuadPart(texture, position, size, rotation, pivot, uv);
+}
+
+void FlightDisplayCanvas::drawQuadPart(video::ITexture* texture, core::vector2d<f32> position,
+                                       core::dimension2d<f32> size, f32 rotation, core::vector2d<f32> pivot,
+                                       const core::rect<f32>& uv) {
+    Drawer2D* d = drawerOf(environment);
+    if (!d) return;
+    // The part is found in the texture and taken to the quad through the mirroring.
     const core::rect<f32> q(mirroredU ? 1.0f - uv.LowerRightCorner.X : uv.UpperLeftCorner.X,
                             mirroredV ? 1.0f - uv.LowerRightCorner.Y : uv.UpperLeftCorner.Y,
                             mirroredU ? 1.0f - uv.UpperLeftCorner.X : uv.LowerRightCorner.X,

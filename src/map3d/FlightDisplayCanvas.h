@@ -79,6 +79,12 @@ protected:
     // The quad as the drawer draws it, over the part that shows visible texels.
     void drawVisible(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> position,
                      irr::core::dimension2d<irr::f32> size, irr::f32 rotation, irr::core::vector2d<irr::f32> pivot);
+    // The quad as the drawer draws it, over the part uv (texture coordinates) only.
+    void drawQuadPart(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> position,
+                      irr::core::dimension2d<irr::f32> size, irr::f32 rotation, irr::core::vector2d<irr::f32> pivot,
+                      const irr::core::rect<irr::f32>& uv);
+    // The share of a quad's visible part below which it goes in pieces.
+    static constexpr irr::f32 kPiecesShare = 0.6f;
     // The texture's texels, read once from its file (nothing known without one).
     const FlightDisplayTexels& texelsOf(irr::video::ITexture* texture);
     // The pane in the nine pieces the drawer's pane draw gives it, each cut

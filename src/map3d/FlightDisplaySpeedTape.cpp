@@ -73,12 +73,13 @@ void FlightDisplay::speedTape() {
     // Ticks every 10 units with their values, and between them every 5.
     const int tick = int(h * 0.025);
     auto offset = [&](int value) { return int(k * double(v - value)) + ih / 2; };
+    TickNumbers numbers;
     for (int value = flight_display::firstMultipleAtOrAbove(v - range / 2.0, 10); offset(value) >= -fh; value += 10) {
         const int at = offset(value);
         if (value < 0 || at > ih + fh) continue;
         if (at >= 0 && at <= ih) line({majorEnd, top + at}, {right, top + at}, tick, kWhite);
         const core::rect<int> number(left, top + at - fh / 2, majorEnd, top + at - fh / 2 + fh);
-        if (numberFits(number, tape, titleBox, box)) canvas.drawSkinText(std::to_wstring(value), number, kWhite, true, true, &tape);
+        if (numberFits(number, tape, titleBox, box)) numbers.emplace_back(std::to_wstring(value), number);
     }
     int minor = flight_display::firstMultipleAtOrAbove(v - range / 2.0, 5);
     if (minor % 10 == 0) minor += 5;
@@ -87,6 +88,7 @@ void FlightDisplay::speedTape() {
         if (minor < 0 || at > ih) continue;
         line({bandLeft, top + at}, {right, top + at}, tick, kWhite);
     }
+    drawTickNumbers(numbers, kWhite, &tape);
 
     // Title and value box.
     canvas.setFontScale(smallScale);

@@ -9,9 +9,11 @@ using namespace irr;
 FlightDisplayTexels::FlightDisplayTexels(const video::IImage& image) : size(image.getDimension()) {
     const s32 w = s32(size.Width), h = s32(size.Height);
     s32 x0 = w, y0 = h, x1 = 0, y1 = 0;
+    seen.assign(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), false);
     for (s32 y = 0; y < h; ++y)
         for (s32 x = 0; x < w; ++x)
             if (image.getPixel(u32(x), u32(y)).getAlpha() > 0) {
+                seen[size_t(y) * size_t(w) + size_t(x)] = true;
                 x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
                 y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
             }
@@ -51,4 +53,37 @@ f32 FlightDisplayTexels::flatFrom() const {
     // A bilinear sample at u reads the texels about u * W - 0.5 and the next
     // one; from (k + 1) / W on both lie at k or beyond (likewise in height).
     return std::max(f32(flatInset + 1) / f32(size.Width), f32(flatInset + 1) / f32(size.Height));
+}
+
+const std::vector<core::rect<s32>>& FlightDisplayTexels::visiblePieces(s32 margin) const {
+    margin = std::max(margin, 0);
+    auto known = piecesByMargin.find(margin);
+    if (known != piecesByMargin.end()) return known->second;
+    std::vector<core::rect<s32>>& pieces = piecesByMargin[margin];
+    const s32 w = s32(size.Width), h = s32(size.Height);
+    if (seen.size() != size_t(w) * size_t(h) || w <= 0 || h <= 0) return pieces;
+    // Bands of a sixteenth of the height; each band's columns that hold a
+    // visible texel within the margin above, below or beside, in runs.
+    const s32 band = std::max<s32>(8, h / 16);
+    std::vector<bool> column(size_t(w), false);
+    for (s32 top = 0; top < h; top += band) {
+        const s32 bottom = std::min(h, top + band);
+        std::fill(column.begin(), column.end(), false);
+        for (s32 y = std::max(0, top - margin); y < std::min(h, bottom + margin); ++y)
+            for (s32 x = 0; x < w; ++x)
+                if (seen[size_t(y) * size_t(w) + size_t(x)]) column[size_t(x)] = true;
+        s32 runStart = -1, runEnd = -1;
+        for (s32 x = 0; x < w; ++x) {
+            if (!column[size_t(x)]) continue;
+            const s32 from = std::max(0, x - margin), to = std::min(w, x + margin + 1);
+            if (runStart >= 0 && from <= runEnd) {
+                runEnd = std::max(runEnd, to);
+                continue;
+            }
+            if (runStart >= 0) pieces.emplace_back(runStart, top, runEnd, bottom);
+            runStart = from, runEnd = to;
+        }
+        if (runStart >= 0) pieces.emplace_back(runStart, top, runEnd, bottom);
+    }
+    return pieces;
 }

@@ -8,6 +8,9 @@
 #include <SColor.h>
 #include <rect.h>
 
+#include <map>
+#include <vector>
+
 namespace irr { namespace video { class IImage; } }
 
 class FlightDisplayTexels {
@@ -33,4 +36,14 @@ public:
     // only sample the flat colour under bilinear filtering of the image itself
     // (no smaller mipmap); above 0.5 when there is no flat middle.
     irr::f32 flatFrom() const;
+    // Disjoint rectangles of texels, in bands of rows, that together hold
+    // every visible texel and every texel within `margin` of one: a thin
+    // shape such as an arc fills far less of them than of its bounding box.
+    // Empty when the image is not known.
+    const std::vector<irr::core::rect<irr::s32>>& visiblePieces(irr::s32 margin) const;
+
+private:
+    // Whether each texel has some alpha, row by row.
+    std::vector<bool> seen;
+    mutable std::map<irr::s32, std::vector<irr::core::rect<irr::s32>>> piecesByMargin;
 };

@@ -81,6 +81,60 @@ TEST_F(FlightDisplayTexelsTest, TheVisiblePartHoldsEveryTexelWithAlphaAndGrowsBy
     EXPECT_GE(unknown.flatFrom(), 0.5f);
 }
 
+// A thin shape spread over its texture, as the bank scale's arc is: a bar
+// across the top and a post at each side, with nothing between the posts.
+TEST_F(FlightDisplayTexelsTest, ThePiecesHoldEveryTexelNearAVisibleOneOnceAndLeaveTheEmptyMiddleOut) {
+    const irr::s32 w = 64, h = 32;
+    auto shape = [](irr::video::IImage& i) {
+        for (irr::u32 x = 20; x < 44; ++x) i.setPixel(x, 2, kWhiteRing), i.setPixel(x, 3, kWhiteRing);
+        for (irr::u32 y = 10; y < 31; ++y) i.setPixel(4, y, kGrey), i.setPixel(59, y, SColor(1, 0, 0, 0));
+    };
+    const FlightDisplayTexels texels = measure(driver, irr::u32(w), irr::u32(h), kClear, shape);
+    for (const irr::s32 margin : {0, 3, 40}) {
+        SCOPED_TRACE("margin " + std::to_string(margin));
+        const std::vector<rect<irr::s32>>& pieces = texels.visiblePieces(margin);
+        std::vector<int> cover(size_t(w * h), 0);
+        long area = 0;
+        for (const rect<irr::s32>& p : pieces) {
+            ASSERT_GT(p.getArea(), 0);
+            ASSERT_TRUE(p.UpperLeftCorner.X >= 0 && p.UpperLeftCorner.Y >= 0 && p.LowerRightCorner.X <= w &&
+                        p.LowerRightCorner.Y <= h);
+            area += p.getArea();
+            for (irr::s32 y = p.UpperLeftCorner.Y; y < p.LowerRightCorner.Y; ++y)
+                for (irr::s32 x = p.UpperLeftCorner.X; x < p.LowerRightCorner.X; ++x) ++cover[size_t(y * w + x)];
+        }
+        // No texel twice (a translucent texel drawn twice would darken), and
+        // every texel a filter reaching `margin` texels reads from a visible one.
+        EXPECT_LE(*std::max_element(cover.begin(), cover.end()), 1);
+        auto visibleAt = [](irr::s32 x, irr::s32 y) {
+            return ((y == 2 || y == 3) && x >= 20 && x < 44) || ((x == 4 || x == 59) && y >= 10 && y < 31);
+        };
+        auto nearVisible = [&](irr::s32 x, irr::s32 y) {
+            for (irr::s32 vy = std::max(0, y - margin); vy <= std::min(h - 1, y + margin); ++vy)
+                for (irr::s32 vx = std::max(0, x - margin); vx <= std::min(w - 1, x + margin); ++vx)
+                    if (visibleAt(vx, vy)) return true;
+            return false;
+        };
+        int missed = 0;
+        for (irr::s32 y = 0; y < h; ++y)
+            for (irr::s32 x = 0; x < w; ++x)
+                if (nearVisible(x, y) && cover[size_t(y * w + x)] == 0) ++missed;
+        EXPECT_EQ(missed, 0);
+        const rect<float> uv = texels.visibleCoordinates(float(margin));
+        const float whole = uv.getArea() * float(w * h);
+        if (margin == 0) {
+            // The posts' bands hold two pieces each, and the pieces far less than the whole.
+            EXPECT_LT(float(area), 0.4f * whole);
+            EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(),
+                                    [](const rect<irr::s32>& p) { return p.UpperLeftCorner.Y == 16; }),
+                      2);
+        }
+        if (margin == 40) EXPECT_EQ(area, long(w * h)) << "a margin past the whole image holds all of it";
+    }
+    EXPECT_TRUE(measure(driver, 16, 16, kClear, {}).visiblePieces(2).empty()) << "nothing visible, no piece";
+    EXPECT_TRUE(FlightDisplayTexels().visiblePieces(2).empty()) << "an image not known has no pieces";
+}
+
 TEST_F(FlightDisplayTexelsTest, TheFlatMiddleStartsPastTheLastTexelOfAnotherColour) {
     struct Case {
         const char* what;
