@@ -41,7 +41,9 @@ rerun() {
   local failed="$BUILD_DIR/Testing/Temporary/LastTestsFailed.log"
   if [[ ! -s $failed ]]; then return 1; fi
   local first names
-  first=$(cut -d: -f2- "$failed")
+  # A failed batch of light tests stands for its failed cases, or all of them when it stopped before
+  # writing its results: each runs alone, by its own name.
+  first=$(cut -d: -f2- "$failed" | python3 "$TEST_RESULTS" cases "$BUILD_DIR") || return 1
   names=$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$first" | paste -sd'|')
   echo "ctest.sh: running the failed tests once more: $(paste -sd' ' <<<"$first")" >&2
   local status=0 again=""
@@ -54,16 +56,19 @@ rerun() {
   done <<<"$first"
   return $status
 }
-# Every test's output, for the list of skipped tests below.
+TEST_RESULTS="$(cd "$(dirname "$0")" && pwd)/test-results.py"
+# Every test's output, for the list of skipped tests below; the batches of light tests write Google
+# Test's own results to Testing/batches (quarven_test_batches in tests/CMakeLists.txt).
 RESULTS="$(cd "$BUILD_DIR" && pwd)/Testing/results"
-rm -rf "$RESULTS"
-mkdir -p "$RESULTS"
+rm -rf "$RESULTS" "$BUILD_DIR/Testing/batches"
+mkdir -p "$RESULTS" "$BUILD_DIR/Testing/batches"
 status=0
 # The light tests first, then the ones on displays of their own (each starts the program, an X server
 # and the input tools, and a wait of theirs should not share the processor with thousands of others).
 # One more test than processors among the light ones: now and then both of JOBS tests wait (a socket, a
 # thread, a time-out) and the processors idled; on two, a tenth of that phase went so.
-run "parallel tests" -j "$((JOBS + 1))" -LE '^(own-display|serial)$' --output-junit "$RESULTS/shared.xml" || status=1
+# The light tests run in batches, a suite per process; their cases ("case") run one by one only again.
+run "parallel tests" -j "$((JOBS + 1))" -LE '^(own-display|serial|case)$' --output-junit "$RESULTS/shared.xml" || status=1
 beside=""
 if [[ -n $BESIDE_SERIAL ]]; then
   nice -n 19 bash -c "$BESIDE_SERIAL" &
@@ -85,28 +90,7 @@ fi
 # port taken or a screen too small, is a test that silently does not run, and fails the run.
 MACHINE_LIMITS='^(no IPv6|no pseudo-terminals|cannot open descriptors above|folder permissions do not stop root)'
 if compgen -G "$RESULTS/*.xml" >/dev/null; then
-  python3 - "$MACHINE_LIMITS" "$RESULTS"/*.xml <<'EOF' || status=1
-import re, sys, xml.etree.ElementTree as ET
-limits = re.compile(sys.argv[1])
-skipped = []
-cases = [case for results in sys.argv[2:] for case in ET.parse(results).getroot().iter("testcase")]
-for case in cases:
-    if case.get("status") != "notrun" or case.find("skipped") is None:
-        continue
-    out = (case.findtext("system-out") or "").splitlines()
-    # Google Test prints "<file>:<line>: Skipped" and the reason on the lines after it.
-    reason = ""
-    for i, line in enumerate(out):
-        if line.endswith(": Skipped"):
-            reason = " ".join(l.strip() for l in out[i + 1:] if not l.startswith("[")).strip()
-            break
-    skipped.append((case.get("name"), reason or "no reason given"))
-unnamed = [s for s in skipped if not limits.search(s[1])]
-print(f"ctest.sh: {len(skipped)} skipped test(s), {len(unnamed)} for a reason that is not a machine limit:")
-for name, reason in sorted(skipped):
-    print(f"ctest.sh: {'  ' if limits.search(reason) else '!!'} {name}: {reason}")
-sys.exit(1 if unnamed else 0)
-EOF
+  python3 "$TEST_RESULTS" skips "$MACHINE_LIMITS" "$BUILD_DIR" "$RESULTS"/*.xml || status=1
 else
   echo "ctest.sh: no test results at $RESULTS" >&2
   status=1
