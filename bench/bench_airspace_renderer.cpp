@@ -30,6 +30,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_airspace_renderer {
+
 namespace {
 
 constexpr int kSmall = 10000, kSmallVertices = 40, kLarge = 10, kLargeVertices = 5000;
@@ -255,3 +258,5 @@ void BM_AirspaceSideAgainstBareCalls(benchmark::State& state) {
 BENCHMARK(BM_AirspaceSideAgainstBareCalls)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(1.0));
 
 } // namespace
+
+}  // namespace bench_airspace_renderer

@@ -33,6 +33,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_airspace_tiles {
+
 namespace {
 
 constexpr int kGrid = 100, kVertices = 40, kBlock = 10;
@@ -239,3 +242,5 @@ void BM_AirspaceTileRedraw(benchmark::State& state) {
 BENCHMARK(BM_AirspaceTileRedraw)->ArgName("cpu_clock")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(3, 1));
 
 } // namespace
+
+}  // namespace bench_airspace_tiles

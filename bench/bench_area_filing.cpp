@@ -39,6 +39,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_area_filing {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -243,3 +246,5 @@ void BM_MapPassOverTheDemoPackage(benchmark::State& state) {
 BENCHMARK(BM_MapPassOverTheDemoPackage)->ArgsProduct({{0, 1}, {1, 6}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+}  // namespace bench_area_filing

@@ -16,6 +16,9 @@
 #include "chart/elements/GroundGeometryElement.h"
 #include "util/UnitConverter.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_chart_areas {
+
 namespace {
 
 // A ring of `count` corners of `radius` degrees around a centre.
@@ -142,3 +145,5 @@ void BM_AirspaceLimitsLabels(benchmark::State& state) {
 BENCHMARK(BM_AirspaceLimitsLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+}  // namespace bench_chart_areas

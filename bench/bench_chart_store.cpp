@@ -24,6 +24,9 @@
 #include "chart/store/IArea.h"
 #include "SmokeRun.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_chart_store {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -233,3 +236,5 @@ void BM_StoreIndexBuildDemoPackage(benchmark::State& state) {
 BENCHMARK(BM_StoreIndexBuildDemoPackage)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+}  // namespace bench_chart_store

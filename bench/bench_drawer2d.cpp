@@ -15,6 +15,9 @@
 #include <cmath>
 #include <cstdlib>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_drawer2d {
+
 using namespace irr;
 
 namespace {
@@ -135,3 +138,5 @@ void BM_Drawer2DFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Drawer2DFrame)->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(3.0));
+
+}  // namespace bench_drawer2d

@@ -12,6 +12,9 @@
 #include <random>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_focus_walk {
+
 using namespace irr;
 
 namespace {
@@ -86,3 +89,5 @@ void BM_InactiveFocusFrameDraw(benchmark::State& state) {
 BENCHMARK(BM_InactiveFocusFrameDraw)->Unit(benchmark::kNanosecond);
 
 } // namespace
+
+}  // namespace bench_focus_walk

@@ -15,6 +15,9 @@
 
 #include <unistd.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_font {
+
 using namespace irr;
 
 namespace {
@@ -106,3 +109,5 @@ BENCHMARK(BM_FontLayout_DejaVuKerned);
 BENCHMARK(BM_FontMeasure);
 BENCHMARK(BM_FontScreen_Draw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FontScreen_PrefilledBuffers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace bench_font

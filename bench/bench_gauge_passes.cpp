@@ -54,6 +54,9 @@
 #include <type_traits>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_gauge_passes {
+
 using namespace irr;
 
 namespace {
@@ -343,3 +346,5 @@ void BM_DemoPageBeforeAndAfter(benchmark::State& state) {
 BENCHMARK(BM_DemoPageBeforeAndAfter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(minTimeOutsideSmokeRun(3.0));
 
 }  // namespace
+
+}  // namespace bench_gauge_passes

@@ -37,6 +37,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_ground_airway_renderers {
+
 namespace {
 
 constexpr int kElements = 10000;
@@ -385,3 +388,5 @@ void BM_GLGroundAirwaysAgainstBareDrawer(benchmark::State& state) {
 BENCHMARK(BM_GLGroundAirwaysAgainstBareDrawer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+}  // namespace bench_ground_airway_renderers

@@ -19,6 +19,9 @@
 #include "terrain/TerrainMeshes.h"
 #include "util/mathUtils.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_terrain_meshes {
+
 namespace {
 
 const ChartPosition kInnsbruck{11.35, 47.26};
@@ -144,3 +147,5 @@ BENCHMARK(BM_TerrainUpdateWithoutResults)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerrainUpdateWithMeshExchange)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+}  // namespace bench_terrain_meshes

@@ -17,6 +17,9 @@
 #include "gui/materials/OGLES2TerrainCB.h"
 #include "terrain/TerrainMeshes.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace bench_terrain_shader {
+
 namespace {
 
 using namespace irr;
@@ -126,3 +129,5 @@ void BM_TerrainShaderNearMesh(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TerrainShaderNearMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace bench_terrain_shader

@@ -51,7 +51,7 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.
 fi
 # The benchmarks are built here too, sanitized, for their smoke run: no build folder of their own.
 cmake "${GENERATOR[@]}" -S . -B "$BUILD_DIR" "${COMPILER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=ON \
-  -DQUARVEN_FUZZ=ON -DQUARVEN_BENCH=ON
+  -DQUARVEN_FUZZ=ON -DQUARVEN_BENCH=ON -DQUARVEN_UNITY=ON
 phase configure
 cmake --build "$BUILD_DIR" -j "$JOBS"
 phase "sanitizer build"

@@ -7,19 +7,19 @@
 #include "util/angles.h"
 
 namespace {
-constexpr double kNoEstimate = 99999.0;
+constexpr double kNoRestEstimate = 99999.0;
 // Makes each damping factor 0.01 at half of its span.
 constexpr double kDampingExponent = 6.6439;
 
-bool finite(const irr::core::vector3d<double>& v) {
+bool restFinite(const irr::core::vector3d<double>& v) {
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
 } // namespace
 
 int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, double groundSpeedKnots, double t, bool,
                            bool, bool) {
-    // A sample that is not finite would poison the histories for seconds.
-    if (!finite(acc) || !finite(gyro) || !std::isfinite(t)) {
+    // A sample that is not restFinite would poison the histories for seconds.
+    if (!restFinite(acc) || !restFinite(gyro) || !std::isfinite(t)) {
         atRest = false;
         return NOT_AT_REST;
     }
@@ -28,7 +28,7 @@ int GyroFusion::detectRest(const Vec& acc, const Vec& mag, const Vec& gyro, doub
     // turn for rest and calibrate the turn into the bias.
     const Vec calibrated = calibrationMatrix * gyro;
     accHistory->addSample(acc, t);
-    if (finite(mag)) magHistory->addSample(mag, t);
+    if (restFinite(mag)) magHistory->addSample(mag, t);
     gyroHistory->addSample(calibrated, t);
     // The smoothed rates of change weigh each interval by its length: a pass
     // that comes a millisecond after the one before it (a thread short of
@@ -93,8 +93,8 @@ bool GyroFusion::checkGyroOffset(double t, Vec& offset, double minWindow, double
                gain * driftRate.Z * axisReliability.Z);
     autoCalibStart = t;
     driftSum.set(0.0, 0.0, 0.0);
-    driftRate.set(kNoEstimate, kNoEstimate, kNoEstimate);
-    driftRateChange.set(kNoEstimate, kNoEstimate, kNoEstimate);
+    driftRate.set(kNoRestEstimate, kNoRestEstimate, kNoRestEstimate);
+    driftRateChange.set(kNoRestEstimate, kNoRestEstimate, kNoRestEstimate);
     autoCalibCount += 1;
     return true;
 }

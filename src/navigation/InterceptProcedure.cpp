@@ -11,7 +11,7 @@
 namespace {
 
 const char* const kFreeName = "Intercept Procedure";
-constexpr double kTurnStep = 15.0;
+constexpr double kInterceptTurnStep = 15.0;
 // A set target altitude is flown toward only when it differs by more than this (metres).
 constexpr double kAltitudeThreshold = 5.0;
 // The straight piece after the join, metres along the final course.
@@ -64,7 +64,7 @@ void InterceptProcedure::insertInIni(IChart* chart, IniFile* ini, const std::str
 
 void InterceptProcedure::calculateCourseList(ChartPosition start, double startAltitude, double startCourse) {
     courseList = calculateInterception(start, startCourse, startAltitude, locationPosition, courseToElement,
-                                       startAltitude, targetTurnRate, targetGroundSpeed, to, interceptOffset, kTurnStep,
+                                       startAltitude, targetTurnRate, targetGroundSpeed, to, interceptOffset, kInterceptTurnStep,
                                        false, false);
     if (locationAltitude != kAltitudeNotSet)
         applyAltitudeChange(courseList, locationAltitude - startAltitude, kAltitudeThreshold);

@@ -18,7 +18,7 @@ using irr::core::vector3d;
 
 namespace {
 
-constexpr double kFrameHalfSize = 10000.0;
+constexpr double kCorridorFrameHalfSize = 10000.0;
 
 // Calls f(a, b) for each pair of consecutive course points of the legs from `from` on.
 template <class F>
@@ -110,7 +110,7 @@ std::list<int> ProcedureManager::findAirportsInCorridor(double width, bool inclu
 
     uint64_t counter = 0;
     forEachSegment(currentProcedure, procedures.end(), [&](const ChartPosition& a, const ChartPosition& b) {
-        const LocalFrame frame(a, kFrameHalfSize);
+        const LocalFrame frame(a, kCorridorFrameHalfSize);
         const vector3d<double> end = frame.toLocal(b, 0.0);
         for (Candidate& c : candidates) {
             const double d = distanceToSegment(end, frame.toLocal(c.position, 0.0));

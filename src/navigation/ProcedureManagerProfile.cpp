@@ -62,7 +62,7 @@ struct PathPoint {
 };
 
 template <class Record>
-Record* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
+Record* defaultProfileRecord(SensorManager* sensors, ISensorData::Type type) {
     ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
     return sensor ? dynamic_cast<Record*>(sensor->getData(type)) : nullptr;
 }
@@ -184,8 +184,8 @@ bool ProcedureManager::shouldRecalculateNoFPLPointCall() {
     noFPLPCLastCheck = now;
 
     SensorManager* sensors = host ? host->getSensorManager() : nullptr;
-    const Position_Data* position = defaultRecord<Position_Data>(sensors, ISensorData::POSITION);
-    const Heading_Data* heading = defaultRecord<Heading_Data>(sensors, ISensorData::HEADING);
+    const Position_Data* position = defaultProfileRecord<Position_Data>(sensors, ISensorData::POSITION);
+    const Heading_Data* heading = defaultProfileRecord<Heading_Data>(sensors, ISensorData::HEADING);
     if (!position || !heading) return false;
     const ChartPosition here{position->longitude, position->latitude};
 

@@ -18,8 +18,8 @@ namespace {
 constexpr double kCircuitRate = 3.0;           // degrees per second
 constexpr double kCircuitRateRad = 0.052359877566666664;
 constexpr double kQuarter = 1.570796327;       // radians of a quarter circle
-constexpr double kTurnStep = 15.0;
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr double kPatternTurnStep = 15.0;
+constexpr double kPatternDegToRad = 3.14159265358979323846 / 180.0;
 // The final's course may lie this far off the runway's before it is limited.
 constexpr double kMostFinalOffset = 65.0;
 // A final course this close to the runway's needs no longer base leg.
@@ -28,7 +28,7 @@ constexpr double kStraightFinal = 0.5;
 constexpr double kGate = 10.0;
 // The go-around starts this high above the threshold when the altitude is not checked, metres.
 constexpr double kGoAroundHeight = 33.0;
-constexpr int kLegLevel = 1;
+constexpr int kPatternLegLevel = 1;
 
 // Puts a piece computed backwards in front of the list, in flying order; the
 // first point of the list after it.
@@ -74,10 +74,10 @@ void TrafficPatternApproach::calculateCourseList(ChartPosition start, double sta
     const double length = std::max(finalLength, kLeastFinalLength);
     auto turn = [&](const ChartPosition& from, double c0, double c1, double a0, double a1, bool flag) {
         return calcTurn(from, c0, c1, kCircuitRate, gs, static_cast<float>(a0), static_cast<float>(a1), flag,
-                        kTurnStep, true);
+                        kPatternTurnStep, true);
     };
     auto line = [&](const ChartPosition& from, double bearing, double metres, double a0, double a1, bool flag) {
-        return calcLine(from, bearing, metres / kMetresPerNM, a0, a1, kLegLevel, flag);
+        return calcLine(from, bearing, metres / kMetresPerNM, a0, a1, kPatternLegLevel, flag);
     };
 
     // Upwind from the far end, the runway's own estimate (no parallel shift), set aside for the go-around.
@@ -108,12 +108,12 @@ void TrafficPatternApproach::calculateCourseList(ChartPosition start, double sta
     const double d = Angle180(fc - D);
     if ((d < -kStraightFinal && isLeftTraffic) || (d > kStraightFinal && !isLeftTraffic))
         P = putInFront(courseList,
-                       line(P.position, base, std::fabs(std::sin(d * kDegToRad) * length) + q, P.altitude,
+                       line(P.position, base, std::fabs(std::sin(d * kPatternDegToRad) * length) + q, P.altitude,
                             P.altitude, false));
     P = putInFront(courseList, turn(P.position, base, D, H, H, false));
     const double b = calcBearing2(P.position, E.position);
     const double e = calcDistance2(P.position, E.position);
-    P = putInFront(courseList, line(P.position, D, e * std::cos(Angle180(b - D) * kDegToRad), H, H, false));
+    P = putInFront(courseList, line(P.position, D, e * std::cos(Angle180(b - D) * kPatternDegToRad), H, H, false));
     putInFront(courseList, turn(P.position, D, Angle0to360(D + s * 90.0), H, H, false));
 
     // Join where the distance plus twice the turning arc is least (the first of equals).

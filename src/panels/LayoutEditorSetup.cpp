@@ -45,7 +45,7 @@ int readInt(const IniFile& file, const std::string& section, const char* key) {
     return convertStringTo<int>(file.get(section, key));
 }
 
-std::string panelSection(int i) { return "P" + convertToString(i); }
+std::string setupPanelSection(int i) { return "P" + convertToString(i); }
 
 }  // namespace
 
@@ -198,7 +198,7 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     const int selected = ui.pagePanels->getSelected();
     const bool hasSelection = selected >= 0 && selected < static_cast<int>(session.pagePanels.size());
     const int s = hasSelection ? session.pagePanels[selected] : -1;
-    const std::string sectionS = panelSection(s);
+    const std::string sectionS = setupPanelSection(s);
     auto label = [&] { ui.pageLabel->setText((L"Page:" + std::to_wstring(session.page)).c_str()); };
     // A kind's dialog must not have the window rebuilt under it; a screen
     // change waits and then ends the window's loop.
@@ -225,7 +225,7 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
         ui.window->setVisible(false);
         const int k = ui.kinds->getSelected();
         if (k >= 0 && k < static_cast<int>(factories.size()) && !layoutIsFull(session, sections.numbers)) {
-            const std::string section = panelSection(n);
+            const std::string section = setupPanelSection(n);
             if (runKindSetup(factories[k], section)) {
                 copy.set(section, "FactoryName", factories[k]->getName());
                 copy.set(section, "FactoryIndex", convertToString(k));
@@ -261,7 +261,7 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     } else if (button == ui.removePanel) {
         if (!hasSelection) return;
         copy.removeSection(sectionS);
-        for (int k = s + 1; k < n; ++k) copy.moveSection(panelSection(k), panelSection(k - 1));
+        for (int k = s + 1; k < n; ++k) copy.moveSection(setupPanelSection(k), setupPanelSection(k - 1));
         copy.set("", "PanelCount", convertToString(n - 1));
         cleanPage(&copy, session.page);
         session.pageCount = calcPageCountFromIni(&copy);
@@ -271,8 +271,8 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
     } else if (button == ui.moveToTop) {
         if (!hasSelection) return;
         copy.moveSection(sectionS, "tmp");
-        for (int k = s + 1; k < n; ++k) copy.moveSection(panelSection(k), panelSection(k - 1));
-        copy.moveSection("tmp", panelSection(n - 1));
+        for (int k = s + 1; k < n; ++k) copy.moveSection(setupPanelSection(k), setupPanelSection(k - 1));
+        copy.moveSection("tmp", setupPanelSection(n - 1));
         refreshSetupPage(session, n - 1);
     } else if (button == ui.pageUp) {
         if (!hasSelection) return;
@@ -286,7 +286,7 @@ void LayoutEditor::runSetupAction(SetupSession& session, gui::IGUIElement* butto
         int p = readInt(copy, sectionS, "Page") - 1;
         if (p < 0) {
             for (const int k : sections.numbers) {
-                copy.set(panelSection(k), "Page", convertToString(readInt(copy, panelSection(k), "Page") + 1));
+                copy.set(setupPanelSection(k), "Page", convertToString(readInt(copy, setupPanelSection(k), "Page") + 1));
             }
             p = 0;
         }
@@ -319,7 +319,7 @@ bool LayoutEditor::layoutIsFull(SetupSession& session, const std::vector<int>& s
     // A new panel goes to page 0 of the current orientation.
     int inOrientation = 0, onFirstPage = 0;
     for (const int i : sections) {
-        const std::string section = panelSection(i);
+        const std::string section = setupPanelSection(i);
         if ((readInt(session.copy, section, "Portrait") != 0) != environment.isPortrait()) continue;
         ++inOrientation;
         onFirstPage += readInt(session.copy, section, "Page") == 0;
@@ -340,7 +340,7 @@ void LayoutEditor::renderSetupPreview(SetupSession& session) {
     const std::vector<IPanelFactory*>& factories = host.panelFactories();
     for (size_t i = 0; i < session.pagePanels.size(); ++i) {
         const int s = session.pagePanels[i];
-        const std::string section = panelSection(s);
+        const std::string section = setupPanelSection(s);
         const int f = readInt(session.copy, section, "FactoryIndex");
         if (f < 0 || f >= static_cast<int>(factories.size())) {
             if (session.reported.insert(s).second) {
@@ -389,7 +389,7 @@ void LayoutEditor::writeBackSetupRect(SetupSession& session, int section, const 
     const double H = screenHeight;
     const double top = host.panelBandTop() / H;
     const double band = (host.panelBandBottom() - host.panelBandTop()) / H;
-    const std::string name = panelSection(section);
+    const std::string name = setupPanelSection(section);
     // convertToString gives six significant digits in the classic locale, whatever the pilot's locale.
     session.copy.set(name, "ViewPortSX", convertToString(r.UpperLeftCorner.X));
     session.copy.set(name, "ViewPortTX", convertToString(r.LowerRightCorner.X));

@@ -18,7 +18,7 @@ using namespace irr;
 
 namespace {
 
-const video::SColor white(0xffffffff);
+const video::SColor kSkinWhite(0xffffffff);
 
 video::SColor halved(video::SColor c) {
     return video::SColor(c.getAlpha(), c.getRed() / 2, c.getGreen() / 2, c.getBlue() / 2);
@@ -53,14 +53,14 @@ void Skin::drawPane(ButtonTexture* pane, const core::rect<s32>& rect, const core
         return;
     }
     // Without its image a pane is still shown, flat in its colour.
-    driver->draw2DRectangle(tint ? *tint : white, rect, clip);
+    driver->draw2DRectangle(tint ? *tint : kSkinWhite, rect, clip);
 }
 
 void Skin::drawGradientPane(const ButtonStyle& look, video::ITexture* image, const core::rect<s32>& rect,
                             const core::rect<s32>* clip) {
     if (look.hasColors) drawer->setColors(look.colors);
     drawer->draw(image, rect, clip);
-    if (look.hasColors) drawer->setColor(white);
+    if (look.hasColors) drawer->setColor(kSkinWhite);
 }
 
 void Skin::drawStyleIcon(video::ITexture* icon, const core::rect<s32>& area, const core::rect<s32>* clip) {
@@ -103,7 +103,7 @@ void Skin::draw3DButtonPaneStandard(gui::IGUIElement* element, const core::rect<
     if (look.style == ButtonStyle::Textured) {
         video::SColor tint;
         if (!look.hasColors) {
-            tint = enabled ? white : video::SColor(0xff808080);
+            tint = enabled ? kSkinWhite : video::SColor(0xff808080);
         } else {
             tint = enabled ? look.colors[0] : halved(look.colors[0]);
         }

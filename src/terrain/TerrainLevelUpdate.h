@@ -28,7 +28,7 @@
 class ITerrainManagerHost;
 class MMTerrainNode;
 class TerrainManager;
-struct MMData;
+class MMData;
 
 // One synchronisation task: a node, its east, south and south-east neighbours
 // at its level (null where there is none), and whether it holds a thread slot.

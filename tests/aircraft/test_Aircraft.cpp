@@ -7,6 +7,9 @@
 #include "sensors/CounterSensorIndication.h"
 #include "util/IniFile.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Aircraft {
+
 namespace {
 // Loading prints one line per indication; keep the test output readable.
 struct Quiet {
@@ -137,3 +140,5 @@ TEST(AircraftEngineIndications, TheDefaultSetSurvivesASaveOfTheProfileFile) {
         EXPECT_EQ(again.indications[k]->getGridLocation(), profile.indications[k]->getGridLocation()) << k;
     }
 }
+
+}  // namespace test_Aircraft

@@ -7,6 +7,9 @@
 #include "aircraft/Aircraft.h"
 #include "util/IniFile.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_AircraftProfile {
+
 namespace {
 struct Quiet {
     Quiet() { testing::internal::CaptureStdout(); }
@@ -233,3 +236,5 @@ TEST(AircraftProfileIni, SectionNamesForEveryIndication) {
         EXPECT_EQ(profile.getSectionForEngineSensorIndication(k), std::string("1700000001.") + names[k]) << k;
     for (unsigned int k : {18u, 100u, 0xffffffffu}) EXPECT_EQ(profile.getSectionForEngineSensorIndication(k), "") << k;
 }
+
+}  // namespace test_AircraftProfile

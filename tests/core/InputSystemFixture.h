@@ -98,7 +98,7 @@ protected:
         frame();
     }
 
-    text_input_test::SteppedClock clock;
+    text_input_test::SteppedKeyClock clock;
     irr::gui::IGUIEnvironment* env = nullptr;
     irr::gui::IGUIElement* page = nullptr;
 };

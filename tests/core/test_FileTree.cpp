@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_FileTree {
+
 namespace {
 
 bool isDir(const std::string& path) {
@@ -218,3 +221,5 @@ TEST_F(FileTreeTest, AFailedCopyListsNothingSoNoOriginalIsDeleted) {
     EXPECT_TRUE(copyFiles(device, d.path("emptySrc"), d.path("dst4"), &ok).empty());
     EXPECT_TRUE(ok) << "nothing to copy is no failure";
 }
+
+}  // namespace test_FileTree

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_HotspotDialog {
+
 using namespace irr;
 
 namespace {
@@ -328,3 +331,5 @@ TEST_F(HotspotDialogTest, TheBackKeyCancelsTheContextsDialog) {
 }
 
 }  // namespace
+
+}  // namespace test_HotspotDialog

@@ -17,6 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_OSMTileUpdateUI {
+
 using namespace irr;
 using ScanResult = MapTileIndex::ScanResult;
 
@@ -160,3 +163,5 @@ TEST_F(OSMTileUpdateUITest, TheContextsPromptHandsTheMapItsUpdater) {
     }
     EXPECT_NE(context->mapTileUpdater(), nullptr);
 }
+
+}  // namespace test_OSMTileUpdateUI

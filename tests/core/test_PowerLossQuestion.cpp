@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_PowerLossQuestion {
+
 using namespace irr;
 
 namespace {
@@ -64,3 +67,5 @@ TEST_F(PowerLossQuestionTest, NoShutdownAfterTheCountdownOneAfterATapOnYes) {
     frameAt(900000);
     EXPECT_EQ(shutdowns, 1);
 }
+
+}  // namespace test_PowerLossQuestion

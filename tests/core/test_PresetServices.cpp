@@ -35,6 +35,9 @@
 #include <functional>
 #include <memory>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_PresetServices {
+
 using namespace irr;
 
 namespace {
@@ -380,3 +383,5 @@ TEST_F(PresetServicesTest, PresetIconsAndBoxesComeFromTheEngine) {
 }
 
 }  // namespace
+
+}  // namespace test_PresetServices

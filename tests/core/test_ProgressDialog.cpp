@@ -12,6 +12,9 @@
 
 #include <string>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ProgressDialog {
+
 using namespace irr;
 
 namespace {
@@ -183,3 +186,5 @@ TEST(HumanReadableTime, Table) {
         EXPECT_EQ(getHumanReadableTime<wchar_t>(c.seconds, c.days), std::wstring(narrow.begin(), narrow.end()));
     }
 }
+
+}  // namespace test_ProgressDialog

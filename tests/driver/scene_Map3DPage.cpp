@@ -30,7 +30,7 @@ using namespace irr;
 
 namespace {
 
-void sayButton(gui::IGUIElement* e) {
+void say3DButton(gui::IGUIElement* e) {
     const core::position2di c = e->getAbsolutePosition().getCenter();
     // The QNH button's text holds a line break: its first word names it.
     std::string text = convertWStringToUtf8String(e->getText());
@@ -70,7 +70,7 @@ public:
             if (!shown) return;
             for (gui::IGUIElement* b : {view->qnhButton, view->plusButton, view->centerButton, view->minusButton,
                                         view->optionsButton, view->helpButton})
-                sayButton(b);
+                say3DButton(b);
         });
         say(viewLine, "3d view " + std::to_string(view->viewMode) + " fov " +
                           std::to_string(int(std::lround(view->fieldOfView * 57.29577950560105))));

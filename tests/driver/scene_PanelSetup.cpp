@@ -43,7 +43,7 @@ void sayRect(PanelManager* panels) {
     driverSay("rect %d %d %d %d", r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y);
 }
 
-void sayCentre(const char* what, irr::gui::IGUIElement* e) {
+void sayPanelCentre(const char* what, irr::gui::IGUIElement* e) {
     const irr::core::position2d<irr::s32> c = e->getAbsolutePosition().getCenter();
     driverSay("%s %d %d", what, c.X, c.Y);
 }
@@ -107,8 +107,8 @@ QUARVEN_DRIVER_SCENE(PanelSetup) {
     // 40% across and 35% down the panel: its middle area, outside the centre box.
     driverSay("grab %d %d", static_cast<int>((0.5 + 0.4 * 0.4) * (W - 1)),
               static_cast<int>((t + (0.1 + 0.35 * 0.7) * (b - t)) / static_cast<double>(H) * (H - 1)));
-    sayCentre("ok", ui.ok);
-    sayCentre("cancel", ui.cancel);
+    sayPanelCentre("ok", ui.ok);
+    sayPanelCentre("cancel", ui.cancel);
     sayRect(panels);
 
     int selected = -1;

@@ -21,6 +21,7 @@
 // <findings> findings"; exit code 0 when every screen was reached.
 #include "DriverScenes.h"
 #include "TourTree.h"
+#include "SceneElements.h"
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
@@ -99,12 +100,6 @@ struct Station {
     // What the screen must show besides what every screen is checked for.
     std::function<std::vector<screen::Finding>()> check;
 };
-
-bool trulyVisible(gui::IGUIElement* e) {
-    for (; e; e = e->getParent())
-        if (!e->isVisible()) return false;
-    return true;
-}
 
 // The first visible button showing the text, in tree order.
 gui::IGUIElement* findButton(gui::IGUIElement* e, const std::wstring& text) {

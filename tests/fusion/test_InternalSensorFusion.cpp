@@ -12,6 +12,9 @@
 #include "FusionServiceRig.h"
 #include "util/IniFile.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_InternalSensorFusion {
+
 using Vec = irr::core::vector3d<double>;
 
 namespace {
@@ -365,3 +368,5 @@ TEST(InternalSensorFusion, FailedSaveIsLoggedAndKeepsTheOldFile) {
     EXPECT_EQ(TempDir::read(rig.calibrationPath()), stored);
     EXPECT_NE(rig.allLog().find("could not be saved"), std::string::npos) << rig.allLog();
 }
+
+}  // namespace test_InternalSensorFusion

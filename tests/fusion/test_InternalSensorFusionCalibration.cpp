@@ -20,6 +20,9 @@
 #include "util/timing.h"
 #include "util/utf8.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_InternalSensorFusionCalibration {
+
 using Vec = irr::core::vector3d<double>;
 
 namespace {
@@ -456,3 +459,5 @@ TEST(InternalSensorFusionCalibration, TheQualityMeasurementSamplesEveryBlockAndS
         EXPECT_FALSE(peer.gyroCalibrationRunning());
     }
 }
+
+}  // namespace test_InternalSensorFusionCalibration

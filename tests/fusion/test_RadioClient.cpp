@@ -136,7 +136,7 @@ TEST_F(RadioClientTest, AWeakSignalIsToldUnderItsOwnKey) {
             continue;
         }
         ASSERT_EQ(world.messages->size(), 1u);
-        const PostedMessage& m = world.messages->back();
+        const PostedBoxMessage& m = world.messages->back();
         EXPECT_EQ(m.text, c.warning);
         EXPECT_EQ(m.owner, c.localizer ? client->localizerMessageKey() : client->glideslopeMessageKey());
         EXPECT_EQ(m.colour, 3);

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_PlacesAndObstaclesOnTheMap {
+
 namespace {
 
 constexpr double kFoot = 0.3048;
@@ -96,3 +99,5 @@ TEST_F(PlacesAndObstaclesOnTheMapTest, ObstacleListedBeforeThePlaceUnderTheSameT
 }
 
 } // namespace
+
+}  // namespace test_PlacesAndObstaclesOnTheMap

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_RendererContractPixels {
+
 namespace {
 
 constexpr double kFoot = 0.3048;
@@ -80,3 +83,5 @@ INSTANTIATE_TEST_SUITE_P(EveryRenderer, RendererContractPixelTest,
                          });
 
 } // namespace
+
+}  // namespace test_RendererContractPixels

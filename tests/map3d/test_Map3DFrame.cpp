@@ -16,6 +16,9 @@
 
 #include <cmath>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Map3DFrame {
+
 namespace {
 const irr::core::rect<irr::s32> kArea(0, 0, 1280, 720);
 } // namespace
@@ -85,3 +88,5 @@ TEST_F(Map3DFrameTest, WithoutAnAttitudeTheCockpitViewStandsBehindTheHiddenModel
     frame(*panel);
     EXPECT_NEAR(std::fabs(panel->planeNode->getRotation().Z), 0.5 * 57.29578, 1e-2);
 }
+
+}  // namespace test_Map3DFrame

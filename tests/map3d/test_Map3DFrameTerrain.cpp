@@ -9,6 +9,9 @@
 #include <ICameraSceneNode.h>
 #include <IMeshSceneNode.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Map3DFrameTerrain {
+
 namespace {
 
 const irr::core::rect<irr::s32> kArea(0, 0, 1280, 720);
@@ -72,3 +75,5 @@ TEST_F(Map3DFrameTerrainTest, TheOverlayGetsTheHighestNearTerrainPlus110Metres) 
     EXPECT_DOUBLE_EQ(panel->frameFacts.terrainReferenceHeight, highest + 110.0);
     EXPECT_DOUBLE_EQ(panel->frameFacts.indicatedAltitude, kValleyFloor + 500.0);
 }
+
+}  // namespace test_Map3DFrameTerrain

@@ -12,6 +12,9 @@
 #include <IGUICheckBox.h>
 #include <IGUIWindow.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Map3DPanel {
+
 using irr::video::SColor;
 
 namespace {
@@ -346,3 +349,5 @@ TEST_F(Map3DTest, MissingMediaAreLoggedAndStoodInFor) {
     panel->render(irr::core::rect<irr::s32>(0, 0, 640, 720));
     EXPECT_EQ(panel->panelRect[2], 640);
 }
+
+}  // namespace test_Map3DPanel

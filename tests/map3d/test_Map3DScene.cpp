@@ -18,6 +18,9 @@
 
 #include <functional>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Map3DScene {
+
 namespace {
 
 using irr::video::SColor;
@@ -234,3 +237,5 @@ TEST_F(Map3DTest, TheLabelSkinLeavesTheDrawersMaterialAsItFoundIt) {
 }
 
 } // namespace
+
+}  // namespace test_Map3DScene

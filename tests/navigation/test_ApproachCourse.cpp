@@ -21,6 +21,9 @@
 #include <cmath>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ApproachCourse {
+
 namespace {
 
 using namespace plantest;
@@ -423,3 +426,5 @@ TEST_F(FixtureCourseTest, AFixNotAboveTheThresholdOrAtItStillGivesAFiniteCircuit
 }
 
 } // namespace
+
+}  // namespace test_ApproachCourse

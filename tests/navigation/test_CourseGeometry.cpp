@@ -9,6 +9,9 @@
 #include <iterator>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_CourseGeometry {
+
 namespace {
 
 const ChartPosition kOrigin{11.35, 47.26};
@@ -390,3 +393,5 @@ TEST(CourseGeometry, ListUtilities) {
     applyAltitudeChange(empty, 100, 5);
     EXPECT_TRUE(empty.empty());
 }
+
+}  // namespace test_CourseGeometry

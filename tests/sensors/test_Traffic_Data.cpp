@@ -5,6 +5,9 @@
 #include "sensors/Traffic_Data.h"
 #include "util/utf8.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Traffic_Data {
+
 namespace {
 
 TrafficElement* addTarget(Traffic_Data& traffic, uint32_t address, const std::string& name = "") {
@@ -196,3 +199,5 @@ TEST(TrafficElement, PositionNeedsBothCoordinates) {
     target.latitude = -359.9;
     EXPECT_TRUE(target.hasPosition());
 }
+
+}  // namespace test_Traffic_Data

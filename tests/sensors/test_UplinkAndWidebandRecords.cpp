@@ -4,6 +4,9 @@
 #include "sensors/Wideband_Data.h"
 #include "support/DebugOutputOn.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_UplinkAndWidebandRecords {
+
 namespace {
 
 std::string captured(const std::function<void()>& action) {
@@ -135,3 +138,5 @@ TEST(Wideband_Data, TrailingBytesAreIgnored) {
     ASSERT_EQ(wideband.blocks.size(), 1u);
     EXPECT_EQ(wideband.blocks[0], Bytes{6});
 }
+
+}  // namespace test_UplinkAndWidebandRecords

@@ -150,7 +150,7 @@ private:
 };
 
 // A message the client posted to the overlay.
-struct PostedMessage {
+struct PostedBoxMessage {
     void* owner;
     std::string text;
     int colour;
@@ -162,7 +162,7 @@ struct FakeBoxWorld {
     std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
     std::shared_ptr<FakeLinkState> link = std::make_shared<FakeLinkState>();
     std::shared_ptr<FakeNetwork> net = std::make_shared<FakeNetwork>();
-    std::shared_ptr<std::vector<PostedMessage>> messages = std::make_shared<std::vector<PostedMessage>>();
+    std::shared_ptr<std::vector<PostedBoxMessage>> messages = std::make_shared<std::vector<PostedBoxMessage>>();
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::vector<std::wstring>> countdown = std::make_shared<std::vector<std::wstring>>();
 

@@ -13,6 +13,9 @@
 #include "LevelUpdateFixture.h"
 #include "util/IniFile.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_TerrainLevelUpdate {
+
 namespace {
 
 constexpr int kLast = kTerrainGridSide - 1;
@@ -351,3 +354,5 @@ TEST(TerrainLevelUpdate, DirtyFlagStaysUntilAnUpdateRunsToItsEnd) {
 }
 
 } // namespace
+
+}  // namespace test_TerrainLevelUpdate

@@ -9,6 +9,9 @@
 #include "LevelUpdateFixture.h"
 #include "terrain/HgtImport.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_TerrainLevelUpdateDemo {
+
 namespace {
 
 constexpr int kLast = kTerrainGridSide - 1;
@@ -101,3 +104,5 @@ TEST(TerrainLevelUpdateDemo, TheEdgeAt47NorthAgreesAfterTheSync) {
 }
 
 } // namespace
+
+}  // namespace test_TerrainLevelUpdateDemo

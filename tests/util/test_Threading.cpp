@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Threading {
+
 namespace {
 
 void* passGate(void* gate) {
@@ -226,3 +229,5 @@ TEST(ThreadPool, DestructionRightAfterAJobReturns) {
         delete pool;
     }
 }
+
+}  // namespace test_Threading

@@ -10,6 +10,9 @@
 
 #include "support/TempDir.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_XMLParser {
+
 using namespace std::string_literals;
 
 namespace {
@@ -272,3 +275,5 @@ TEST(XMLParser, SurvivesRandomTokenSoup) {
 }
 
 }  // namespace
+
+}  // namespace test_XMLParser

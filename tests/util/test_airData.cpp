@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_airData {
+
 using irr::core::vector3d;
 
 namespace {
@@ -225,3 +228,5 @@ TEST(AirDataAttitude, Gauss) {
 }
 
 }  // namespace
+
+}  // namespace test_airData

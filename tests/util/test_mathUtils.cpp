@@ -9,6 +9,9 @@
 #include <set>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_mathUtils {
+
 using irr::core::rect;
 using irr::core::vector2d;
 using irr::core::vector3d;
@@ -562,3 +565,5 @@ TEST(MathUtilsMisc, TimeDiff) {
 }
 
 }  // namespace
+
+}  // namespace test_mathUtils

@@ -15,6 +15,9 @@
 
 #include <climits>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_FISDataManager {
+
 namespace {
 
 const char* const kLOWI = "LOWI 120920Z 27005KT 240V300 CAVOK 08/M02 Q1021 NOSIG";
@@ -359,3 +362,5 @@ TEST_F(ManagerTest, AChartChangeForgetsAllWeather) {
 }
 
 } // namespace
+
+}  // namespace test_FISDataManager

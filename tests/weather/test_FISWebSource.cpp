@@ -17,6 +17,9 @@
 #include <chrono>
 #include <thread>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_FISWebSource {
+
 namespace {
 
 const char* const kLOWI = "LOWI 120920Z 27005KT 240V300 CAVOK 08/M02 Q1021 NOSIG";
@@ -194,3 +197,5 @@ TEST(MetarTafParseCallback, RawTextElementsBecomeTokenLines) {
         }
     }
 }
+
+}  // namespace test_FISWebSource

@@ -25,6 +25,9 @@
 #include <chrono>
 #include <thread>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_WeatherDialog {
+
 using namespace irr;
 
 namespace {
@@ -413,3 +416,5 @@ INSTANTIATE_TEST_SUITE_P(Orientations, WeatherDialog, ::testing::Values(Screen{1
                          });
 
 } // namespace
+
+}  // namespace test_WeatherDialog

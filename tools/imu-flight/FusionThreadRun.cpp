@@ -20,7 +20,7 @@ using Vec = irr::core::vector3d<double>;
 constexpr double kSteadySecs = 3.0;
 constexpr double kGapSecs = 2.0;
 
-double horizontalMetres(double lonA, double latA, double lonB, double latB) {
+double fusionRunHorizontalMetres(double lonA, double latA, double lonB, double latB) {
     const Vec d = ChartPosition2Vector3df64({lonA, latA}, {lonB, latB}, 0.0, 10000.0);
     return std::sqrt(d.X * d.X + d.Z * d.Z);
 }
@@ -155,7 +155,7 @@ FusionRunResult runFusionThread(const SampleFile& file, const FusionRunSetup& se
             }
             if (!r.full) continue;
             const double metres =
-                horizontalMetres(data.gps.longitude, data.gps.latitude, r.longitude, r.latitude);
+                fusionRunHorizontalMetres(data.gps.longitude, data.gps.latitude, r.longitude, r.latitude);
             const auto gap = std::find_if(gaps.begin(), gaps.end(),
                                           [&](const std::pair<double, double>& g) { return r.t > g.first && r.t < g.second; });
             if (gap == gaps.end()) {

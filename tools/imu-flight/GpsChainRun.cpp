@@ -20,7 +20,7 @@
 using Vec = irr::core::vector3d<double>;
 
 namespace {
-constexpr double kG = 9.81;
+constexpr double kChainG = 9.81;
 
 long msOf(double t) { return std::lround(t * 1000.0); }
 
@@ -40,13 +40,13 @@ GpsChainResult runGpsChain(const SampleFile& file, const GpsChainSetup& setup) {
 
     GPSLowPassFilter lowPass(0.3333333333333333);
     GPS_Filter filter;
-    auto* subfilter = new Extended_Acceleration_Subfilter(kG * setup.maxAcc);
+    auto* subfilter = new Extended_Acceleration_Subfilter(kChainG * setup.maxAcc);
     filter.addSubFilter(subfilter);
     Ransac ransac(10.0, 100, setup.seed);
     SphereModel sphere;
 
     GPS_Data latest; // the source's fix: the default record until one arrives
-    Vec acc(0.0, -kG, 0.0);
+    Vec acc(0.0, -kChainG, 0.0);
     uint32_t lastStamp = 0;
     for (const RawSample& s : file.samples) {
         FusionClock::setStepped(s.t);

@@ -10,7 +10,7 @@
 using Vec = irr::core::vector3d<double>;
 
 namespace {
-constexpr double kG = 9.81;
+constexpr double kSimulatorG = 9.81;
 constexpr double kMetresPerDegree = 111194.940345393;
 constexpr double kFieldMagnitude = 48.0; // µT
 constexpr double kInclinationDeg = 64.0;
@@ -118,7 +118,7 @@ SampleFile ImuSimulator::fly() {
         RawSample imu;
         imu.kind = RawSample::IMU;
         imu.t = t;
-        const Vec specificForce = s.acceleration + Vec(0.0, kG, 0.0);
+        const Vec specificForce = s.acceleration + Vec(0.0, kSimulatorG, 0.0);
         const Vec force = toDevice * specificForce;
         imu.a = Vec(-force.X * errors.accScale.X, -force.Y * errors.accScale.Y, -force.Z * errors.accScale.Z) +
                 noise(errors.accNoise);

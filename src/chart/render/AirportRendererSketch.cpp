@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr irr::u32 kWhite = 0xffffffff;
-constexpr irr::u32 kLightColor = 0xffffff00;
+constexpr irr::u32 kSketchWhite = 0xffffffff;
+constexpr irr::u32 kSketchLightColor = 0xffffff00;
 constexpr irr::u32 kTextColor = 0xff000000;
 constexpr int kSolverPasses = 5;
 // Where the arrow's tip sits in the pattern arrow texture, unmirrored and mirrored.
@@ -46,7 +46,7 @@ void AirportRenderer::renderSingleSymbol(AirportElement* airport, const irr::cor
     const int limit = int(std::min(0.1 * screenWidth, 0.1 * screenHeight));
     const int u = std::min({rect.getWidth(), rect.getHeight(), limit});
     const irr::core::vector2d<float> centred(0.5f, 0.5f);
-    canvas->setColor(irr::video::SColor(kWhite));
+    canvas->setColor(irr::video::SColor(kSketchWhite));
     canvas->draw(airport->towered ? softSurfaceTowered : softSurface, c, {u, u}, 0.0f, centred);
     const irr::core::dimension2d<int> half(u / 2, u / 2);
     if (airport->isPrivate && airport->heliport) {
@@ -73,7 +73,7 @@ void AirportRenderer::renderDiagram(AirportElement* airport, const irr::core::re
         return irr::core::vector2d<int>(c.X + int(local.X * k), c.Y + int(local.Z * -k));
     };
 
-    canvas->setColor(irr::video::SColor(kLightColor));
+    canvas->setColor(irr::video::SColor(kSketchLightColor));
     for (int i = 0; i < runwayCount; ++i) {
         const RunwaySketch& r = sketch->getRunwaySketch(i);
         if (r.runway->lights) canvas->drawLine(line, point(r.localThreshold0), point(r.localThreshold1), u / 3, 0.5f);
@@ -104,7 +104,7 @@ void AirportRenderer::renderDiagram(AirportElement* airport, const irr::core::re
         }
     }
 
-    canvas->setColor(irr::video::SColor(kWhite));
+    canvas->setColor(irr::video::SColor(kSketchWhite));
     canvas->setTextureWrap(irr::video::ETC_CLAMP_TO_EDGE, irr::video::ETC_CLAMP_TO_EDGE);
     for (int i = 0; i < runwayCount; ++i) {
         const RunwaySketch& r = sketch->getRunwaySketch(i);
@@ -120,7 +120,7 @@ void AirportRenderer::renderDiagram(AirportElement* airport, const irr::core::re
         sketchCanvas->drawText(label->text, box, irr::video::SColor(kTextColor), rect);
     }
 
-    canvas->setColor(irr::video::SColor(kWhite));
+    canvas->setColor(irr::video::SColor(kSketchWhite));
     const int mark = int(0.0474342 * screenMeasure);
     canvas->draw(georef, c, {mark, mark}, 0.0f, {0.5f, 0.5f});
 }

@@ -22,7 +22,7 @@
 
 namespace {
 // Nearest integer, halves away from zero.
-int roundHalfAway(double x) { return x >= 0.0 ? static_cast<int>(x + 0.5) : -static_cast<int>(0.5 - x); }
+int roundHalfAway3D(double x) { return x >= 0.0 ? static_cast<int>(x + 0.5) : -static_cast<int>(0.5 - x); }
 } // namespace
 
 const char* const Map3DView::optionKeys[9] = {"terrain", "lowObstacles", "privateAirports", "heliports", "glider",
@@ -59,7 +59,7 @@ bool Map3DView::setOption(const std::string& key, bool on) {
     return flag != nullptr;
 }
 
-int Map3DView::labelKey(double distance) { return -roundHalfAway(distance / kMetresPerFoot); }
+int Map3DView::labelKey(double distance) { return -roundHalfAway3D(distance / kMetresPerFoot); }
 
 void Map3DView::renderLabel(std::string text, ChartPosition position, double altitude, double poleEndAltitude,
                         int offset, bool pole, irr::video::SColor* textColor, bool drawBox,
@@ -116,18 +116,18 @@ void Map3DView::renderLabelNow(const SortedLabel& label) {
     const double screenHeight = screenSize.Height;
     int offsetY = label.offsetY;
     const double lift = label.distance * screenHeight / (8.0 * range);
-    if (lift >= 0.0) offsetY -= roundHalfAway(std::min(screenHeight * 0.125, lift));
+    if (lift >= 0.0) offsetY -= roundHalfAway3D(std::min(screenHeight * 0.125, lift));
 
     irr::video::SColor text = label.hasTextColor ? label.textColor : labelColor;
-    text.setAlpha(irr::u32(roundHalfAway(text.getAlpha() * fade)));
+    text.setAlpha(irr::u32(roundHalfAway3D(text.getAlpha() * fade)));
     irr::video::SColor box = label.hasBoxColor
                                  ? label.boxColor
                                  : irr::video::SColor(text.getAlpha(), 255 - text.getRed(), 255 - text.getGreen(),
                                                       255 - text.getBlue());
-    box.setAlpha(irr::u32(roundHalfAway(box.getAlpha() * fade)));
+    box.setAlpha(irr::u32(roundHalfAway3D(box.getAlpha() * fade)));
 
     if (label.drawStick) {
-        const int w = roundHalfAway(0.0044271499999999995 * screenDiagonalScale);
+        const int w = roundHalfAway3D(0.0044271499999999995 * screenDiagonalScale);
         const irr::core::vector2d<irr::s32> top(p1.X, p1.Y + offsetY + w + 2), bottom(p2.X, p2.Y);
         if (painter) {
             painter->drawStick(top, bottom, w, box);
@@ -153,7 +153,7 @@ void Map3DView::renderLabelNow(const SortedLabel& label) {
         const int halfWidth = int(size.Width) / 2;
         const int x1 = q.X - halfWidth - 2, x2 = q.X + halfWidth + 2;
         const int y1 = q.Y + offsetY - int(size.Height) - 2, y2 = q.Y + offsetY + 2;
-        const int pad = roundHalfAway(0.175 * std::min(y2 - y1, x2 - x1));
+        const int pad = roundHalfAway3D(0.175 * std::min(y2 - y1, x2 - x1));
         const irr::core::recti rect(x1 - pad, y1 - pad, x2 + pad, y2 + pad);
         if (label.drawBox) {
             if (painter)

@@ -15,8 +15,8 @@ constexpr double kWindowLength = 1.0; // s
 constexpr double kStaleSpeedAge = 1.0; // s
 // The ground track gives the heading while the GPS was good this recently
 // and the aircraft moves faster than this at both ends of the window.
-constexpr double kGpsGoodFor = 3.0;  // s
-constexpr double kMovingSpeed = 2.5; // m/s
+constexpr double kParticleGpsGoodFor = 3.0;  // s
+constexpr double kParticleMovingSpeed = 2.5; // m/s
 // Each step of the speed weight scales the speeds by 5 %.
 constexpr double kSpeedScalePerWeight = 0.05;
 // The times of the one-second speed steps are sums of whole seconds, which
@@ -62,8 +62,8 @@ void DeltaRotationParticleEstimation::calculateMultiPassConstants() {
     }
 
     if (mGpsLevelGood) mLastGpsGoodTime = t;
-    mUseGroundTrack = (t - mLastGpsGoodTime < kGpsGoodFor && mSpeedAtStart > kMovingSpeed &&
-                       mSpeedAtEnd > kMovingSpeed) ||
+    mUseGroundTrack = (t - mLastGpsGoodTime < kParticleGpsGoodFor && mSpeedAtStart > kParticleMovingSpeed &&
+                       mSpeedAtEnd > kParticleMovingSpeed) ||
                       !mInputs.magReceived;
     if (mUseGroundTrack) {
         mTrackYaw = yawOfTrackVector(sampleListValueAt(*mInputs.trackVectors, mWindowMiddle));

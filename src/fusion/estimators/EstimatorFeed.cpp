@@ -5,7 +5,7 @@
 
 namespace {
 using Vec = irr::core::vector3d<double>;
-constexpr double kGravity = 9.81;
+constexpr double kFeedGravity = 9.81;
 
 SampleList<Vec, double> inertialList(Vec initial, double sigma) {
     return SampleList<Vec, double>(initial, 0.0, nullptr, nullptr, 0.001, sigma, false, sigma);
@@ -100,7 +100,7 @@ bool EstimatorFeed::spansOf(const Estimators& estimators, const GPS_Data& fix, G
     const double u0 = velocityTimeFifo.at(0), u1 = velocityTimeFifo.at(1);
     gpsAcc = u0 != u1 ? (velocityRing[velocitySlot] - previous) * (1.0 / (u0 - u1)) : Vec();
     gpsAccList.addSample(gpsAcc, 0.5 * u0 + 0.5 * u1);
-    absoluteAcc = gpsAccList.calcLastValueBlured() + Vec(0.0, kGravity, 0.0);
+    absoluteAcc = gpsAccList.calcLastValueBlured() + Vec(0.0, kFeedGravity, 0.0);
 
     Vec velocity = velocityRing[velocitySlot];
     double track = fix.groundTrack;

@@ -10,7 +10,7 @@
 
 namespace {
 using Vec = irr::core::vector3d<double>;
-constexpr double kGravity = 9.81;
+constexpr double kDeltaGravity = 9.81;
 // Slower than this (m/s) a GPS velocity has no direction of its own, and the
 // reference is not valid.
 constexpr double kSlowest = 1.0;
@@ -76,13 +76,13 @@ bool GPSAccDelta_RotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     const Vec p1 = half.getTranspose() * forward * p.speed1, p0 = half * forward * p.speed0;
 
     const double lo = std::min(tNew, tOld), hi = std::max(tNew, tOld);
-    Vec r(0.0, -kGravity, 0.0);
+    Vec r(0.0, -kDeltaGravity, 0.0);
     if (hi > lo + 1e-8) mAccHistory.meanOverSpan(lo, hi, tOld, true, r);
 
     Vec a;
     if (tNew != tOld) {
         a = (p0 - p1) * (1.0 / (tNew - tOld));
-        a.Y = std::clamp(a.Y, -2.0 * kGravity, 2.0 * kGravity);
+        a.Y = std::clamp(a.Y, -2.0 * kDeltaGravity, 2.0 * kDeltaGravity);
     }
     // The reading holds the negated flight acceleration besides gravity.
     const double mid = 0.5 * tNew + 0.5 * tOld;

@@ -6,9 +6,9 @@
 
 namespace {
 using Vec = irr::core::vector3d<double>;
-constexpr double kGravity = 9.81;
+constexpr double kLowSDGravity = 9.81;
 // Shorter than this (m/s²) the averaged reading is no specific force.
-constexpr double kShortestAcceleration = 0.2;
+constexpr double kLowSDShortestAcceleration = 0.2;
 // A GPS interval this short (s) or shorter gives no acceleration.
 constexpr double kShortestInterval = 0.01;
 } // namespace
@@ -30,15 +30,15 @@ bool GPSAccHighVelLowSD_RotationEstimation::calculateRotationMatrix(Matrix3x3& o
         // Falling faster than free fall has no specific force to align; the
         // vertical acceleration is limited to one g before gravity joins it.
         // (A specific force with almost no vertical part fails the alignment.)
-        if (a.Y < -kGravity) return false;
-        a.Y = a.Y > kGravity ? 2.0 * kGravity : a.Y + kGravity;
+        if (a.Y < -kLowSDGravity) return false;
+        a.Y = a.Y > kLowSDGravity ? 2.0 * kLowSDGravity : a.Y + kLowSDGravity;
     }
     const double lo = std::min(tNew, tOld), hi = std::max(tNew, tOld);
     if (hi <= lo + kShortestInterval) return false;
     Vec b;
     if (!mAccHistory.meanOverSpan(lo, hi, tOld, true, b)) return false;
     if (!alignAccelerations(a, b, middleTrack(p.track0, p.track1), out)) return false;
-    return b.getLength() > kShortestAcceleration && gpsResultUsable(mGpsFilterResult);
+    return b.getLength() > kLowSDShortestAcceleration && gpsResultUsable(mGpsFilterResult);
 }
 
 void GPSAccHighVelLowSD_RotationEstimation::setWarningLevels(ISensor::WarningLevel* levels,

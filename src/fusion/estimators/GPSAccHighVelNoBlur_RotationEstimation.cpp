@@ -4,7 +4,7 @@
 
 namespace {
 // Shorter than this (m/s²) the blurred reading is no specific force.
-constexpr double kShortestAcceleration = 0.2;
+constexpr double kNoBlurShortestAcceleration = 0.2;
 } // namespace
 
 IRotationEstimation::Vec GPSAccHighVelNoBlur_RotationEstimation::getAxisReliability() {
@@ -20,7 +20,7 @@ void GPSAccHighVelNoBlur_RotationEstimation::setBluredAcc_rel(Vec* acc, double) 
 
 bool GPSAccHighVelNoBlur_RotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     if (!alignAccelerations(mAbsAcc, mBluredAcc, mGroundTrack, out)) return false;
-    return mBluredAccLength > kShortestAcceleration && gpsResultUsable(mGpsFilterResult);
+    return mBluredAccLength > kNoBlurShortestAcceleration && gpsResultUsable(mGpsFilterResult);
 }
 
 void GPSAccHighVelNoBlur_RotationEstimation::setWarningLevels(ISensor::WarningLevel* levels,

@@ -7,8 +7,8 @@
 
 namespace {
 // An acceleration this short or shorter (m/s²) is no gravity to level by.
-constexpr double kShortestAcceleration = 0.2;
-constexpr double kGravity = 9.81;
+constexpr double kVnoShortestAcceleration = 0.2;
+constexpr double kVnoGravity = 9.81;
 } // namespace
 
 void Gyro_acc_mag_at_Vno_RotationEstimation::setBluredAcc_rel(Vec* acc, double) {
@@ -31,12 +31,12 @@ void Gyro_acc_mag_at_Vno_RotationEstimation::setBluredGyro_rel(Vec* gyro, double
 bool Gyro_acc_mag_at_Vno_RotationEstimation::calculateRotationMatrix(Matrix3x3& out) {
     // The centripetal acceleration of a coordinated turn is the rate about
     // the device's up axis times the airspeed.
-    const double roll = mHasBluredGyro ? -std::atan2(mBluredGyro.Y * mFallbackSpeed, kGravity) : -0.0;
+    const double roll = mHasBluredGyro ? -std::atan2(mBluredGyro.Y * mFallbackSpeed, kVnoGravity) : -0.0;
     const Vec a = mHasBluredAcc ? mBluredAcc : Vec(0.0, -1.0, 0.0);
     const Matrix3x3 level = Acceleration2RotationMatrix(a);
     out = level * createRollMatrix(roll);
     if (mHasBluredMag) out = createYawMatrix(RotationAndMag2Heading(level, mBluredMag) / kDegreesPerRadian) * out;
-    return mHasBluredAcc && mBluredAccLength > kShortestAcceleration && mHasBluredGyro;
+    return mHasBluredAcc && mBluredAccLength > kVnoShortestAcceleration && mHasBluredGyro;
 }
 
 void Gyro_acc_mag_at_Vno_RotationEstimation::setWarningLevels(ISensor::WarningLevel* levels, ISensor::WarningLevel) {

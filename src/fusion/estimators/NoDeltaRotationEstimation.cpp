@@ -11,7 +11,7 @@
 namespace {
 using Vec = irr::core::vector3d<double>;
 
-constexpr double kGravity = 9.81;
+constexpr double kNoDeltaGravity = 9.81;
 // The lists' smoothing width; only their capacity follows from it: 57 ground
 // speeds 0.1 s apart, 5750 vectors 1 ms apart.
 constexpr double kListSigma = 23.0 / 12.0;
@@ -127,7 +127,7 @@ void NoDeltaRotationEstimation::speedAndThrustAt(double time, const Vec& acc, do
     thrust = (sampleListValueAt(*groundSpeeds, time + kThrustTo) -
               sampleListValueAt(*groundSpeeds, time + kThrustFrom)) /
              (kThrustTo - kThrustFrom);
-    const double along = (acc.Z + thrust) / kGravity;
+    const double along = (acc.Z + thrust) / kNoDeltaGravity;
     const double r = 1.0 - along * along;
     const double factor = r > 0.0 ? 1.0 / std::sqrt(r) : 1.0;
     if (factor < kLargestVelocityFactor) {

@@ -42,7 +42,7 @@ const ConstantLanguagePhrases ItemSelectElement::defaultPhrases = {
 
 namespace {
 
-const core::rect<s32> kNoArea(0, 0, 0, 0);
+const core::rect<s32> kNoItemArea(0, 0, 0, 0);
 
 core::dimension2d<u32> screenOf(IrrlichtDevice* device) { return device->getVideoDriver()->getScreenSize(); }
 
@@ -77,7 +77,7 @@ ItemSelectElement::ItemSelectElement(IrrlichtDevice* device_, Drawer2D* drawer_,
                         barAggregationID_, iconSource_, phrases_, filter_, nullptr,
                         modal ? core::rect<s32>(0, 0, static_cast<s32>(screenOf(device_).Width),
                                                 static_cast<s32>(screenOf(device_).Height))
-                              : kNoArea) {
+                              : kNoItemArea) {
     saveMode = saveMode_;
     const core::dimension2d<u32> screen = screenOf(device);
     const s32 W = static_cast<s32>(screen.Width), H = static_cast<s32>(screen.Height);
@@ -137,13 +137,13 @@ ItemSelectElement::ItemSelectElement(IrrlichtDevice* device_, Drawer2D* drawer_,
 
     auto spacer = [&](f32 space) {
         return new EmptyGUIElement(environment, space, 1.0f, space, 1.0f, false, false, -1, nullptr, nullptr,
-                                   kNoArea);
+                                   kNoItemArea);
     };
     auto textButton = [&](const wchar_t* key, f32 space) {
         auto* text = new BeautifulGUIText(phrase(key).c_str(), textColor, 0.0f, nullptr, true, true, environment,
-                                          1.0f, -1, 1.0f, nullptr, nullptr, kNoArea);
+                                          1.0f, -1, 1.0f, nullptr, nullptr, kNoItemArea);
         auto* button = new BeautifulGUIButton(environment, space, 1.0f, false, true, false, {text}, {}, -1, nullptr,
-                                              nullptr, kNoArea);
+                                              nullptr, kNoItemArea);
         text->drop();
         return button;
     };
@@ -152,7 +152,7 @@ ItemSelectElement::ItemSelectElement(IrrlichtDevice* device_, Drawer2D* drawer_,
         extra = spacer(0.6f);
     } else {
         extra = new AggregateGUIElement(environment, 0.6f, 1.0f, 0.6f, 1.0f, false, true, false, extraElements, {},
-                                        false, rowAggregationID, nullptr, nullptr, kNoArea);
+                                        false, rowAggregationID, nullptr, nullptr, kNoItemArea);
     }
     cancelButton = textButton(L"ItemSelectElement::CANCEL", 0.13f);
     okButton = textButton(saveMode ? L"ItemSelectElement::SAVE" : L"ItemSelectElement::OPEN", 0.13f);

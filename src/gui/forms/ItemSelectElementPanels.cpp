@@ -19,7 +19,7 @@ using namespace irr;
 
 namespace {
 
-const core::rect<s32> kNoArea(0, 0, 0, 0);
+const core::rect<s32> kNoPanelArea(0, 0, 0, 0);
 const video::SColor kWhite(255, 255, 255, 255);
 
 f32 textWidth(gui::IGUIFont* font, const std::wstring& text) {
@@ -61,9 +61,9 @@ void ItemSelectElement::createPlacesGUI(const core::rect<s32>& r, s32 m, gui::IG
     const f32 space = 1.5f * static_cast<f32>(u) / static_cast<f32>(r.getHeight());
     for (const IItemOrganizer::Place& place : organizer->getPlaces()) {
         auto* label = new BeautifulGUIText(place.label.c_str(), color, 0.0f, nullptr, true, true, environment, 1.0f,
-                                           -1, 1.0f, nullptr, nullptr, kNoArea);
+                                           -1, 1.0f, nullptr, nullptr, kNoPanelArea);
         auto* row = new AggregateGUIElement(environment, space, 1.0f, space, 1.0f, false, true, false, {label}, {},
-                                            true, rowAggregationID, nullptr, nullptr, kNoArea);
+                                            true, rowAggregationID, nullptr, nullptr, kNoPanelArea);
         label->drop();
         placesList->addSubElement(row);
         row->drop();
@@ -83,7 +83,7 @@ void ItemSelectElement::createNavigationBar(bool withMkdir, s32 /*id*/) {
     mkdirButton = nullptr;
     if (withMkdir) {
         auto* icon = new BeautifulGUIImage(drawer, iconSource->getMkdirIcon(), environment, 1.0f, true, -1, kWhite,
-                                           nullptr, nullptr, kNoArea);
+                                           nullptr, nullptr, kNoPanelArea);
         const s32 right = navigationRect.LowerRightCorner.X;
         mkdirButton = new BeautifulGUIButton(
             environment, 1.0f, 1.0f, false, true, false, {icon}, {}, -1, nullptr, window,
@@ -101,9 +101,9 @@ void ItemSelectElement::createNavigationBar(bool withMkdir, s32 /*id*/) {
         first = false;
         const std::wstring label = convertUtf8ToWString(component);
         auto* text = new BeautifulGUIText(label.c_str(), color, 0.0f, nullptr, true, true, environment, 1.0f, -1, 1.0f,
-                                          nullptr, nullptr, kNoArea);
+                                          nullptr, nullptr, kNoPanelArea);
         auto* button = new BeautifulGUIButton(environment, textWidth(font, label) / barWidth + 0.1f, 1.0f, false, true,
-                                              false, {text}, {}, -1, nullptr, nullptr, kNoArea);
+                                              false, {text}, {}, -1, nullptr, nullptr, kNoPanelArea);
         text->drop();
         navigationBar->addSubElement(button);
         pathButtons[button] = path;
@@ -148,22 +148,22 @@ void ItemSelectElement::createFileList() {
 
     const f32 headerSpace = 1.25f * u / K;
     auto* header = new AggregateGUIElement(environment, headerSpace, 1.0f, headerSpace, 1.0f, false, true, false, {},
-                                           {}, false, barAggregationID, nullptr, nullptr, kNoArea);
+                                           {}, false, barAggregationID, nullptr, nullptr, kNoPanelArea);
     headerButtons.clear();
     for (size_t f = 0; f < n; ++f) {
         const f32 space = f == 0 ? icon + share[0] : share[f];
         auto* button = new BeautifulGUIButton(environment, space, 1.0f, false, true, false, {}, {}, -1, nullptr,
-                                              nullptr, kNoArea);
+                                              nullptr, kNoPanelArea);
         if (static_cast<s32>(f) == sortField) {
             // The arrow is as wide in every column: a share of the table, not of the button.
             const f32 a = 0.0325f / space;
             auto* text = new BeautifulGUIText(titles[f].c_str(), color, 0.0f, nullptr, true, true, environment,
-                                              0.95f - a, -1, 1.0f, nullptr, nullptr, kNoArea);
+                                              0.95f - a, -1, 1.0f, nullptr, nullptr, kNoPanelArea);
             auto* arrow = new BeautifulGUIImage(
                 drawer, sortAscending ? iconSource->getAscendingIcon() : iconSource->getDescendingIcon(), environment,
-                a, true, -1, kWhite, nullptr, nullptr, kNoArea);
+                a, true, -1, kWhite, nullptr, nullptr, kNoPanelArea);
             auto* spacer = new EmptyGUIElement(environment, 0.05f, 1.0f, 0.05f, 1.0f, false, false, -1, nullptr,
-                                               nullptr, kNoArea);
+                                               nullptr, kNoPanelArea);
             for (IAggregatableGUIElement* e : {static_cast<IAggregatableGUIElement*>(text),
                                                static_cast<IAggregatableGUIElement*>(arrow),
                                                static_cast<IAggregatableGUIElement*>(spacer)}) {
@@ -172,7 +172,7 @@ void ItemSelectElement::createFileList() {
             }
         } else {
             auto* text = new BeautifulGUIText(titles[f].c_str(), color, 0.0f, nullptr, true, true, environment, 1.0f,
-                                              -1, 1.0f, nullptr, nullptr, kNoArea);
+                                              -1, 1.0f, nullptr, nullptr, kNoPanelArea);
             button->addSubElement(text);
             text->drop();
         }
@@ -182,7 +182,7 @@ void ItemSelectElement::createFileList() {
     }
 
     filesList = new AggregateGUIElement(environment, 1.0f - headerSpace, 1.0f, 1.0f - headerSpace, 1.0f, false,
-                                        false, true, {}, {}, false, barAggregationID, nullptr, nullptr, kNoArea);
+                                        false, true, {}, {}, false, barAggregationID, nullptr, nullptr, kNoPanelArea);
     listPanel->addSubElement(header);
     listPanel->addSubElement(filesList);
     header->drop();
@@ -194,16 +194,16 @@ void ItemSelectElement::createFileList() {
         IItemOrganizer::Item* item = items[k];
         if (!item->isFolder && !regexMatches(item->name, filter)) continue;
         auto* row = new AggregateGUIElement(environment, rowSpace, 1.0f, rowSpace, 1.0f, false, true, false, {}, {},
-                                            true, rowAggregationID, nullptr, nullptr, kNoArea);
+                                            true, rowAggregationID, nullptr, nullptr, kNoPanelArea);
         auto* image = new BeautifulGUIImage(
             drawer, item->isFolder ? iconSource->getFolderIcon() : iconSource->getItemIcon(*item), environment, icon,
-            true, -1, kWhite, nullptr, nullptr, kNoArea);
+            true, -1, kWhite, nullptr, nullptr, kNoPanelArea);
         row->addSubElement(image);
         image->drop();
         for (size_t f = 0; f < n; ++f) {
             const wchar_t* value = f < item->fields.size() ? item->fields[f].c_str() : L"";
             auto* text = new BeautifulGUIText(value, color, 0.0f, nullptr, f != 0, true, environment, share[f], -1,
-                                              1.0f, nullptr, nullptr, kNoArea);
+                                              1.0f, nullptr, nullptr, kNoPanelArea);
             row->addSubElement(text);
             text->drop();
         }

@@ -87,11 +87,11 @@ const char kLayout[] =
     "[E9]\nType = Button\nId = bload\nRect = 0.34375,0.921875,0.65625,0.984375\nText = Open\n"
     "HAlign = Center\nVAlign = Center\nVisibilityDomain = 0\n";
 
-const core::rect<s32> kNoArea(0, 0, 0, 0);
+const core::rect<s32> kNoDialogArea(0, 0, 0, 0);
 // Pixels a button's label keeps from the button's left and right edges.
 constexpr s32 kLabelMargin = 6;
 
-core::rect<s32> screenOf(IrrlichtDevice* device) {
+core::rect<s32> screenRectOf(IrrlichtDevice* device) {
     const core::dimension2d<u32> s = device->getVideoDriver()->getScreenSize();
     return core::rect<s32>(0, 0, static_cast<s32>(s.Width), static_cast<s32>(s.Height));
 }
@@ -155,7 +155,7 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(ILoadSaveSettingsCallback* callba
                                                const wchar_t* initialName,
                                                const IndicationFunction* indicationOverride_)
     : gui::IGUIElement(gui::EGUIET_ELEMENT, device_->getGUIEnvironment(),
-                       device_->getGUIEnvironment()->getRootGUIElement(), -1, screenOf(device_)),
+                       device_->getGUIEnvironment()->getRootGUIElement(), -1, screenRectOf(device_)),
       device(device_),
       ini(ini_),
       callback(callback_),
@@ -182,7 +182,7 @@ LoadSaveSettingsDialog::LoadSaveSettingsDialog(ILoadSaveSettingsCallback* callba
 
     IniFile layout;
     layout.setFromString(kLayout);
-    gui::IGUIWindow* w = addWindowForRatio(Environment, &layout, screenOf(device), modal, this, -1);
+    gui::IGUIWindow* w = addWindowForRatio(Environment, &layout, screenRectOf(device), modal, this, -1);
     w->setDraggable(false);
     window = w;
     windowPlace = w->getRelativePosition();
@@ -286,19 +286,19 @@ void LoadSaveSettingsDialog::fillList(const wchar_t* nameText) {
 void LoadSaveSettingsDialog::addRowToList(video::ITexture* icon, const std::string& name, bool withButtons) {
     auto spacer = [&](f32 space, f32 aspect, bool keepAspect) {
         return new EmptyGUIElement(Environment, space, aspect, space, aspect, keepAspect, false, aggregatableID,
-                                   nullptr, nullptr, kNoArea);
+                                   nullptr, nullptr, kNoDialogArea);
     };
     AggregateGUIElement* row = adopt(list, new AggregateGUIElement(Environment, 0.15f, 1.0f, 0.15f, 1.0f, false, true,
                                                                    false, {}, {}, true, rowAggregationID, nullptr,
-                                                                   nullptr, kNoArea));
+                                                                   nullptr, kNoDialogArea));
     adopt(row, spacer(0.025f, 1.0f, false));
     if (icon) {
         AggregateGUIElement* column = adopt(row, new AggregateGUIElement(Environment, 0.2f, 1.0f, 0.2f, 1.0f, false,
                                                                          false, false, {}, {}, false, iconAggregationID,
-                                                                         nullptr, nullptr, kNoArea));
+                                                                         nullptr, nullptr, kNoDialogArea));
         adopt(column, spacer(0.1f, 1.0f, false));
         adopt(column, new BeautifulGUIImage(drawer, icon, Environment, 0.9f, true, aggregatableID,
-                                            video::SColor(0xFFFFFFFF), nullptr, nullptr, kNoArea));
+                                            video::SColor(0xFFFFFFFF), nullptr, nullptr, kNoDialogArea));
         adopt(column, spacer(0.1f, 1.0f, false));
     } else {
         adopt(row, spacer(0.2f, 1.0f, false));
@@ -311,16 +311,16 @@ void LoadSaveSettingsDialog::addRowToList(video::ITexture* icon, const std::stri
     gui::IGUISkin* skin = Environment->getSkin();
     const video::SColor textColor = skin ? skin->getColor(gui::EGDC_BUTTON_TEXT) : video::SColor(0xFFFFFFFF);
     adopt(row, new BeautifulGUIText(shown.c_str(), textColor, 0.0f, nullptr, false, true, Environment, 1.3f, -1, 1.0f,
-                                    nullptr, nullptr, kNoArea));
+                                    nullptr, nullptr, kNoDialogArea));
 
     if (withButtons) {
         const std::pair<s32, const wchar_t*> buttons[] = {{moveButtonID, L"Move"}, {deleteButtonID, L"Delete"}};
         for (const auto& [id, label] : buttons) {
             // A non-negative id lets the skin draw the button as an icon.
-            gui::IGUIButton* button = Environment->addButton(kNoArea, nullptr, id, id < 0 ? label : L"", nullptr);
+            gui::IGUIButton* button = Environment->addButton(kNoDialogArea, nullptr, id, id < 0 ? label : L"", nullptr);
             button->setOverrideFont(paddedFont);
             adopt(row, new AggregatableGUIElementAdapter(Environment, 0.2f, 1.75f, false, button, false, aggregatableID,
-                                                         nullptr, nullptr, kNoArea));
+                                                         nullptr, nullptr, kNoDialogArea));
         }
     } else {
         adopt(row, spacer(0.2f, 1.75f, true));

@@ -23,7 +23,7 @@ using namespace irr;
 
 namespace {
 
-const core::rect<s32> kNoArea(0, 0, 0, 0);
+const core::rect<s32> kNoChooserArea(0, 0, 0, 0);
 // The rebuild waits until the screen size has been steady this long.
 constexpr double kRebuildDelaySeconds = 0.33;
 
@@ -54,7 +54,7 @@ core::rect<s32> windowRect(s32 width, s32 height, s32 W, s32 H, const ChooseFrom
 
 void addSpacer(gui::IGUIEnvironment* env, AggregateGUIElement* list, f32 share, s32 itemId) {
     EmptyGUIElement* spacer =
-        new EmptyGUIElement(env, 0.2f * share, 1.0f, 0.2f * share, 1.0f, false, false, itemId, nullptr, nullptr, kNoArea);
+        new EmptyGUIElement(env, 0.2f * share, 1.0f, 0.2f * share, 1.0f, false, false, itemId, nullptr, nullptr, kNoChooserArea);
     list->addSubElement(spacer);
     spacer->drop();
 }
@@ -134,10 +134,10 @@ gui::IGUIWindow* createChooseFromListDialog(IrrlichtDevice* device, std::vector<
     buttons.assign(n, nullptr);
     addSpacer(env, list, share, itemId);
     for (size_t i = 0; i < n; ++i) {
-        gui::IGUIButton* button = env->addButton(kNoArea, nullptr, ids[i], texts[i].c_str(), nullptr);
+        gui::IGUIButton* button = env->addButton(kNoChooserArea, nullptr, ids[i], texts[i].c_str(), nullptr);
         buttons[i] = button;
         AggregatableGUIElementAdapter* row = new AggregatableGUIElementAdapter(
-            env, static_cast<f32>(rows[i]) / listHeight, 4.0f, false, button, false, itemId, nullptr, nullptr, kNoArea);
+            env, static_cast<f32>(rows[i]) / listHeight, 4.0f, false, button, false, itemId, nullptr, nullptr, kNoChooserArea);
         list->addSubElement(row);
         row->drop();
         addSpacer(env, list, share, itemId);

@@ -4,6 +4,7 @@
 // blocking caller, and the password masks. The password goes to the server
 // and, sealed, to the account file; it is never logged.
 #include "online/packages/UpdateManager.h"
+#include "online/packages/UpdateRequestIds.h"
 
 #include "online/packages/ScreenElements.h"
 
@@ -28,11 +29,9 @@ using namespace irr;
 namespace {
 
 constexpr unsigned int kAuthenticateId = 0;
-constexpr unsigned int kGlobalFeaturesId = 4;
 constexpr unsigned int kNonceId = 5;
 constexpr unsigned int kCreateAccountId = 6;
 constexpr wchar_t kMask = L'\u00B7';
-const char* const kSupportAddress = "support@quarven.example";
 
 std::string typedText(gui::IGUIEditBox* box) {
     return box && box->getText() ? convertWStringToUtf8String(box->getText()) : std::string();

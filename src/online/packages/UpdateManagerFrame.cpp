@@ -4,6 +4,7 @@
 // their final names, packages installed, the end of a run), plus the answers
 // to its message boxes and the modal wait for one.
 #include "online/packages/UpdateManager.h"
+#include "online/packages/UpdateRequestIds.h"
 
 #include "gui/widgets/CMBox.h"
 #include "online/rpc/IRPC.h"
@@ -26,8 +27,6 @@ using namespace irr;
 const char* const kWebCacheTag = "Quarven-Glass-Cockpit-WebCache;";
 
 namespace {
-constexpr unsigned int kSubscriptionDataId = 2;
-constexpr unsigned int kInfoFilesId = 3;
 const size_t adBufLen = 2 * std::strlen(kWebCacheTag) + 1;
 }  // namespace
 

@@ -5,6 +5,7 @@
 // another kind or a missing member never crashes and never removes an
 // installed package without the pilot's word.
 #include "online/packages/UpdateManager.h"
+#include "online/packages/UpdateRequestIds.h"
 
 #include "gui/draw/font.h"
 #include "gui/widgets/CMBox.h"
@@ -26,12 +27,8 @@ using namespace irr;
 
 namespace {
 
-constexpr unsigned int kSubscriptionDataId = 2;
-constexpr unsigned int kInfoFilesId = 3;
-constexpr unsigned int kGlobalFeaturesId = 4;
 constexpr unsigned int kUpgradeInfoId = 11;
 
-const char* const kSupportAddress = "support@quarven.example";
 const wchar_t* const kConnectionAdvice = L"\nPlease check your internet connection and try again later...";
 
 const char* const packagePrefixes[4] = {"Data", "OSM", "Terrain", "Image"};

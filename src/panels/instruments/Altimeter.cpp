@@ -1,4 +1,5 @@
 #include "panels/instruments/Altimeter.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
@@ -19,7 +20,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 // The dial's numerals begin 0.58 of its radius from the centre: the setting
 // text keeps within 0.55 of it, clear of them.
 constexpr double kFreeMiddle = 0.55;

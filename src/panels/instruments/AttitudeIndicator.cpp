@@ -1,4 +1,5 @@
 #include "panels/instruments/AttitudeIndicator.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "panels/PanelEnvironment.h"
@@ -18,7 +19,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 
 core::vector3d<f32> toFloat(const core::vector3d<f64>& v) {
     return core::vector3d<f32>(static_cast<f32>(v.X), static_cast<f32>(v.Y), static_cast<f32>(v.Z));

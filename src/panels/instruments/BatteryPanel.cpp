@@ -1,4 +1,5 @@
 #include "panels/instruments/BatteryPanel.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "gui/widgets/CMBox.h"
@@ -21,7 +22,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 
 void setTextureCorners(Drawer2D* drawer, f32 left, f32 right) {
     const core::vector2d<f32> tc[4] = {{left, 0.0f}, {right, 0.0f}, {left, 1.0f}, {right, 1.0f}};

@@ -1,4 +1,5 @@
 #include "panels/instruments/Compass.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "navigation/IProcedure.h"
@@ -16,7 +17,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 const video::SColor kOrange(255, 255, 134, 0);
 const video::SColor kMagenta(255, 255, 80, 255);
 }  // namespace

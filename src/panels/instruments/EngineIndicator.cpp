@@ -1,4 +1,5 @@
 #include "panels/instruments/EngineIndicator.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
@@ -12,7 +13,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kBlack(255, 0, 0, 0);
+using instrument_colours::kBlack;
 const video::SColor kCellOutline(255, 64, 64, 64);
 
 Engine_Data* engineRecord(SensorManager* sensors) {

@@ -1,4 +1,5 @@
 #include "panels/instruments/EngineIndicatorPrivate.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/FlexibleFont.h"
 #include "panels/PanelEnvironment.h"
@@ -14,7 +15,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 // The scale runs from the lower left through the top to the lower right:
 // 270 degrees, reaching R above the centre and 0.7071 R below it.
 constexpr double kScaleDegrees = 270.0;

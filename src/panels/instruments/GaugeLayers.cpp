@@ -1,4 +1,5 @@
 #include "panels/instruments/GaugeLayers.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FrameTarget.h"
@@ -20,7 +21,7 @@ using namespace irr;
 
 namespace {
 bool shortcutsEnabled = true;
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 // The 2D drawer's own filtering, which the copies of the pictures step out of.
 constexpr int kDrawerAnisotropy = 16;
 int pictureCounter = 0;  // keeps the pictures' texture names apart

@@ -1,4 +1,5 @@
 #include "panels/instruments/GlideInfoPanel.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
@@ -39,7 +40,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 const wchar_t* const kNoValue = L"n/A";
 constexpr s32 kFirstDialogId = 708639;
 

@@ -28,7 +28,7 @@
 using namespace irr;
 
 namespace {
-const wchar_t* const kNoValue = L"n/A";
+const wchar_t* const kGliderNoValue = L"n/A";
 // A ground speed too low for a ratio: every cell treats it as undefined.
 constexpr double kTooSlow = 10000.0;
 const char* const kNauticalChoice = "NM|feet|feet/min";
@@ -48,13 +48,13 @@ std::wstring verticalSpeedText(double metresPerSecond, bool metric) {
 }
 
 std::wstring ratioText(const wchar_t* prefix, double r) {
-    if (r == kTooSlow || std::fabs(r) < 0.001) return std::wstring(prefix) + kNoValue;
+    if (r == kTooSlow || std::fabs(r) < 0.001) return std::wstring(prefix) + kGliderNoValue;
     return std::wstring(prefix) + (r >= 0 ? L"1 : " : L"-1 : ") +
            std::to_wstring(static_cast<long>(std::fabs(1.0 / r) + 0.5));
 }
 
 std::wstring speedText(const Aircraft* profile, int knots, bool metric) {
-    if (!profile || knots <= 0) return kNoValue;
+    if (!profile || knots <= 0) return kGliderNoValue;
     return std::to_wstring(metric ? std::lround(knots * kMetresPerNM / 1000.0) : knots);
 }
 }  // namespace
@@ -72,7 +72,7 @@ double GliderPanel::updateAverage(Samples& samples, double value, uint32_t tick)
 }
 
 std::wstring GliderPanel::calcAltAboveString(bool valid, UNITS units, double height) {
-    if (!valid || height < -999000) return kNoValue;
+    if (!valid || height < -999000) return kGliderNoValue;
     int whole = static_cast<int>(height);
     if (units != METRIC) whole = static_cast<int>(whole / kMetresPerFoot);
     return convertToWString<int>(whole);
@@ -88,7 +88,7 @@ GliderPanel::Table GliderPanel::update() {
     const bool destination = procedure && procedure != plan->getNullProcedure();
     double length = 0.0, elevationFeet = 0.0;
     bool elevationKnown = false;
-    std::wstring name = kNoValue;
+    std::wstring name = kGliderNoValue;
     if (destination) {
         length = procedure->getLength();
         if (procedure->getLocationType() == IProcedure::kChartElement) {
@@ -129,7 +129,7 @@ GliderPanel::Table GliderPanel::update() {
     const bool valid = destination && length >= 0 && altitudeValid && elevationKnown && ratiosValid;
 
     Table t;
-    t.cell[0][0] = L"VSpeed: " + (vsValid ? verticalSpeedText(verticalSpeed, metric) : kNoValue);
+    t.cell[0][0] = L"VSpeed: " + (vsValid ? verticalSpeedText(verticalSpeed, metric) : kGliderNoValue);
     t.cell[0][2] = L"Av. VSpeed: " + verticalSpeedText(averageVs, metric);
     t.cell[1][0] = ratioText(L"current GR: ", current);
     t.cell[1][2] = ratioText(L"average GR: ", average);
@@ -147,7 +147,7 @@ GliderPanel::Table GliderPanel::update() {
             const double r = ratios[c], g = r * scales[row];
             t.cell[5 + row][c + 1] =
                 r == kTooSlow || g < 0.001
-                    ? kNoValue
+                    ? kGliderNoValue
                     : calcAltAboveString(valid, units, altitude - length * kMetresPerNM * g - elevationFeet * kMetresPerFoot);
         }
     }

@@ -1,4 +1,5 @@
 #include "panels/instruments/OneSegmentPanel.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "core/Logger.h"
 #include "gui/draw/Drawer2D.h"
@@ -31,7 +32,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 const wchar_t* const kNoValue = L"n/A";
 
 const char* const kWords[] = {"HEADING",         "BEARING",          "ETE",

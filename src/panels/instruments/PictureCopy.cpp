@@ -1,4 +1,5 @@
 #include "panels/instruments/PictureCopy.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "panels/instruments/CellRectangles.h"
 
@@ -11,7 +12,7 @@ using namespace irr;
 
 namespace {
 
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 // Cells of a clear or an opaque rectangle worth its own edges.
 constexpr s32 kLargeCells = 16;
 

@@ -1,4 +1,5 @@
 #include "panels/instruments/SideViewPanel.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
@@ -44,8 +45,8 @@ const double SideViewPanel::kAutomatic = std::numeric_limits<double>::max();
 
 namespace {
 
-const video::SColor kWhite(255, 255, 255, 255);
-const video::SColor kBlack(255, 0, 0, 0);
+using instrument_colours::kWhite;
+using instrument_colours::kBlack;
 // Seconds of airspace fill per frame.
 constexpr double kFillBudget = 0.03;
 constexpr int kButtonTimeoutMs = 3000;
@@ -71,7 +72,7 @@ const ButtonRow kButtons[SideViewPanel::BUTTON_COUNT] = {
 };
 
 template <class Record>
-const Record* defaultRecord(SensorManager* sensors, ISensorData::Type type) {
+const Record* sideViewRecord(SensorManager* sensors, ISensorData::Type type) {
     ISensor* sensor = sensors ? sensors->getDefaultSensor(type) : nullptr;
     return sensor ? dynamic_cast<const Record*>(sensor->getData(type)) : nullptr;
 }
@@ -259,7 +260,7 @@ void SideViewPanel::fitScale(const PointCall& profile) {
     const double maxH = terrainKnown ? profile.maxHeight : 0.0;
     if (recompute) {
         topAltitude = std::max(fitBase, maxH + 0.5 * (maxH - minH));
-        const auto* altitude = defaultRecord<Altitude_Data>(environment.sensorManager(), ISensorData::ALTITUDE);
+        const auto* altitude = sideViewRecord<Altitude_Data>(environment.sensorManager(), ISensorData::ALTITUDE);
         if (altitude && std::isfinite(altitude->value))
             topAltitude = std::max({altitude->value + 300.0, 1.5 * altitude->value, topAltitude});
         // A fit against an older profile while the newest is still pending
@@ -556,10 +557,10 @@ void SideViewPanel::drawPlannedAltitudes(const PointCall& profile) {
 
 void SideViewPanel::drawAircraft(const PointCall& profile) {
     SensorManager* sensors = environment.sensorManager();
-    const auto* position = defaultRecord<Position_Data>(sensors, ISensorData::POSITION);
-    const auto* altitude = defaultRecord<Altitude_Data>(sensors, ISensorData::ALTITUDE);
+    const auto* position = sideViewRecord<Position_Data>(sensors, ISensorData::POSITION);
+    const auto* altitude = sideViewRecord<Altitude_Data>(sensors, ISensorData::ALTITUDE);
     if (!position || !altitude || profile.pointCount == 0 || !std::isfinite(altitude->value)) return;
-    const auto* attitude = defaultRecord<Attitude_Data>(sensors, ISensorData::ATTITUDE);
+    const auto* attitude = sideViewRecord<Attitude_Data>(sensors, ISensorData::ATTITUDE);
     double pitch = 0.0;
     if (attitude) {
         const double up = std::max(-1.0, std::min(1.0, attitude->matrix.getForwardVector().Y));

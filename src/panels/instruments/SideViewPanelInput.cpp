@@ -26,7 +26,7 @@ using namespace irr;
 
 namespace {
 
-constexpr double kZoomStep = 1.5;
+constexpr double kInputZoomStep = 1.5;
 // Releasing a knob this close (m) to the procedure's altitude changes nothing.
 constexpr double kKnobChangeMetres = 1.0;
 constexpr double kSnapFeet = 250.0;
@@ -97,8 +97,8 @@ void SideViewPanel::onButton(Button b) {
     PanelManager* shell = environment.panelManager();
     bool recordsTime = true;
     switch (b) {
-    case ZOOM_IN: topAltitude /= kZoomStep; break;
-    case ZOOM_OUT: topAltitude *= kZoomStep; break;
+    case ZOOM_IN: topAltitude /= kInputZoomStep; break;
+    case ZOOM_OUT: topAltitude *= kInputZoomStep; break;
     case CENTRE:
         recompute = true;
         topAltitude = 0.0;

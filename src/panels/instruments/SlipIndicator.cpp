@@ -1,4 +1,5 @@
 #include "panels/instruments/SlipIndicator.h"
+#include "panels/instruments/InstrumentColours.h"
 
 
 #include "gui/draw/Drawer2D.h"
@@ -19,8 +20,8 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
-const video::SColor kBlack(255, 0, 0, 0);
+using instrument_colours::kWhite;
+using instrument_colours::kBlack;
 constexpr f32 kStripRatio = 5.2605634f;    // 747 : 142
 constexpr f32 kPreviewRatio = 3.6440678f;  // 215 : 59
 }  // namespace

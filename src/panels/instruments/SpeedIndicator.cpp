@@ -1,4 +1,5 @@
 #include "panels/instruments/SpeedIndicator.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
@@ -39,8 +40,8 @@ constexpr double kCaptionMargin = 0.92;
 // Options past these make no readable dial: ticks all at one end, or one label at most.
 constexpr double kMaxFallOff = 10.0;
 constexpr int kMaxLabelStep = 1000;
-const video::SColor kWhite(255, 255, 255, 255);
-const video::SColor kBlack(255, 0, 0, 0);
+using instrument_colours::kWhite;
+using instrument_colours::kBlack;
 
 double knotsToDisplayUnit(PanelEnvironment& environment) {
     const units::UnitConverter* units = environment.unitConverter();

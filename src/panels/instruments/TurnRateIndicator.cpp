@@ -1,4 +1,5 @@
 #include "panels/instruments/TurnRateIndicator.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "panels/instruments/GaugeGeometry.h"
@@ -16,7 +17,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 }
 
 TurnRateIndicator::TurnRateIndicator(PanelEnvironment& environment, bool drawText)

@@ -1,4 +1,5 @@
 #include "panels/instruments/VerticalSpeedIndicator.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "panels/PanelEnvironment.h"
@@ -21,7 +22,7 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 
 unsigned int verticalSpeedUnit(PanelEnvironment& environment) {
     const units::UnitConverter* converter = environment.unitConverter();

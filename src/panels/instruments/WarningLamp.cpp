@@ -1,4 +1,5 @@
 #include "panels/instruments/WarningLamp.h"
+#include "panels/instruments/InstrumentColours.h"
 
 #include "gui/draw/Drawer2D.h"
 #include "gui/widgets/CMBox.h"
@@ -19,11 +20,11 @@
 using namespace irr;
 
 namespace {
-const video::SColor kWhite(255, 255, 255, 255);
+using instrument_colours::kWhite;
 const video::SColor kGreen(255, 0, 255, 0);
 const video::SColor kYellow(255, 255, 255, 0);
 const video::SColor kRed(255, 255, 0, 0);
-const char* const kWords[] = {"DEFAULTSENSORS", "ALTITUDE", "COURSE", "SPEED"};
+const char* const kLampWords[] = {"DEFAULTSENSORS", "ALTITUDE", "COURSE", "SPEED"};
 const char* const kLampTextures[] = {"media/lamp_bg.png", "media/lamp_alt.png", "media/lamp_course.png",
                                      "media/lamp_speed.png"};
 
@@ -34,11 +35,11 @@ const char* quality(ISensor::WarningLevel level) {
 }
 }  // namespace
 
-const char* WarningLamp::typeWord(WarningType t) { return kWords[t]; }
+const char* WarningLamp::typeWord(WarningType t) { return kLampWords[t]; }
 
 bool WarningLamp::typeFromWord(const std::string& word, WarningType& t) {
     for (int i = 0; i < 4; ++i)
-        if (word == kWords[i]) {
+        if (word == kLampWords[i]) {
             t = static_cast<WarningType>(i);
             return true;
         }

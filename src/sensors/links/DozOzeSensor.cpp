@@ -25,7 +25,7 @@ constexpr int kConnectedColour = 0;
 constexpr int kDisconnectedMs = 60000;
 constexpr int kConnectedMs = 10000;
 
-double roundHalfAway(double value) {
+double roundAltitude(double value) {
     // + 0.0 turns a rounded -0 into 0.
     return (value < 0.0 ? -std::floor(0.5 - value) : std::floor(value + 0.5)) + 0.0;
 }
@@ -40,7 +40,7 @@ const std::string DozOzeSensor::kVoidRoute = "$GPRMB,V,,,---,,,,,,,,,V*4b\n";
 
 std::string createALT(double a, double b) {
     char text[720];
-    std::snprintf(text, sizeof text, "$ALT,%.0f,%.0f\n", roundHalfAway(a), roundHalfAway(b));
+    std::snprintf(text, sizeof text, "$ALT,%.0f,%.0f\n", roundAltitude(a), roundAltitude(b));
     return text;
 }
 

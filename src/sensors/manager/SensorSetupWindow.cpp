@@ -37,7 +37,7 @@ const char* const kEasyIds[] = {"beuse", "teactSens", "beedit", "beadvanced"};
 const wchar_t* const kSourcePrefix = L"Actual Sensor Data Source:\n";
 
 std::string sensorSection(int number) { return "S" + std::to_string(number); }
-std::string defaultKey(int type) { return "D" + std::to_string(type); }
+std::string setupDefaultKey(int type) { return "D" + std::to_string(type); }
 
 // The window reads the keys the loader has already reported, so without a word.
 int readNumber(IniFile* config, const std::string& section, const std::string& key, int fallback) {
@@ -177,7 +177,7 @@ void SensorManager::addSensorRow(const std::string& name) {
 void SensorManager::selectDefaultSourceOfSelectedType(IniFile* config) {
     if (!dataTypeList || !defaultSourceBox) return;
     const s32 t = dataTypeList->getSelected();
-    if (t >= 0) defaultSourceBox->setSelected(readNumber(config, "", defaultKey(t), 0));
+    if (t >= 0) defaultSourceBox->setSelected(readNumber(config, "", setupDefaultKey(t), 0));
     showNoSourceUntilTypePicked(dataTypeList, defaultSourceBox);
 }
 
@@ -248,15 +248,15 @@ bool SensorManager::onSetupEvent(const SEvent& event, IniFile* config, bool& eas
         if (t < 0) return true;
         const s32 s = defaultSourceBox->getSelected();
         if (s == 0) {
-            config->set("", defaultKey(t), "0");
+            config->set("", setupDefaultKey(t), "0");
             return true;
         }
         ISensorFactory* factory = s > 0 ? configuredFactory(config, s) : nullptr;
         if (factory && factory->isDataTypeSupported(static_cast<ISensorData::Type>(t))) {
-            config->set("", defaultKey(t), std::to_string(s));
+            config->set("", setupDefaultKey(t), std::to_string(s));
         } else {
             defaultSourceBox->setSelected(0);
-            config->set("", defaultKey(t), "0");
+            config->set("", setupDefaultKey(t), "0");
             new CMBox(host->getAppContext()->getIrrlichtDevice(), L"Data Type not supported by selected sensor.",
                       0.75f, 0.75f, L"OK", nullptr, -1, -1, true, gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
         }
@@ -309,9 +309,9 @@ bool SensorManager::onSetupEvent(const SEvent& event, IniFile* config, bool& eas
         for (int j = s + 1; j < r; ++j) config->moveSection(sensorSection(j), sensorSection(j - 1));
         config->set("", "SensorCount", std::to_string(r - 1));
         for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) {
-            const int k = readNumber(config, "", defaultKey(t), 0);
-            if (k == s) config->set("", defaultKey(t), "0");
-            else if (k > s) config->set("", defaultKey(t), std::to_string(k - 1));
+            const int k = readNumber(config, "", setupDefaultKey(t), 0);
+            if (k == s) config->set("", setupDefaultKey(t), "0");
+            else if (k > s) config->set("", setupDefaultKey(t), std::to_string(k - 1));
         }
         defaultSourceBox->removeItem(s);
         sensorList->removeItem(s);
@@ -335,7 +335,7 @@ bool SensorManager::onSetupEvent(const SEvent& event, IniFile* config, bool& eas
                 config->moveSection(sensorSection(c), sensorSection(1));
             }
             addSensorRow(factory->getName());
-            for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) config->set("", defaultKey(t), "0");
+            for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) config->set("", setupDefaultKey(t), "0");
             setAllPossibleDefaults(config, 1);
             setSetupGUIVisibility(easy, factory);
             config->set("", "SensorCount", "2");

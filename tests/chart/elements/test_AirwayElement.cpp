@@ -4,6 +4,9 @@
 #include "chart/elements/AirwayElement.h"
 #include "util/IniFile.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_AirwayElement {
+
 using namespace charttest;
 
 namespace {
@@ -155,3 +158,5 @@ TEST(AirwayElement, InformationText) {
                   "MAA (max. authorized altitude): 46000 msl", "Airway is used for high and low altitudes.",
                   "Remarks:", std::string("Say \"x\"\n\x02t=1", 12)}));
 }
+
+}  // namespace test_AirwayElement

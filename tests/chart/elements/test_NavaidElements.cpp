@@ -8,6 +8,9 @@
 #include "util/IniFile.h"
 #include "util/mathUtils.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_NavaidElements {
+
 using namespace charttest;
 
 namespace {
@@ -398,3 +401,5 @@ TEST(WaypointElement, EqualsAndMerge) {
     EXPECT_TRUE(unpublished.usedByAirways);
     EXPECT_EQ(unpublished.ident, "KEEP");
 }
+
+}  // namespace test_NavaidElements

@@ -8,6 +8,9 @@
 #include "support/DebugOutputOn.h"
 #include "util/IniFile.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ObstructionElement {
+
 using namespace charttest;
 
 namespace {
@@ -224,3 +227,5 @@ TEST(ObstructionElement, SlotsOfAPointKind) {
     o.setDefaults();
     EXPECT_EQ(recordOf(o), recordOf(ObstructionElement()));
 }
+
+}  // namespace test_ObstructionElement

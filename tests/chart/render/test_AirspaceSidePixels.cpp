@@ -18,6 +18,9 @@
 #include <memory>
 #include <string>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_AirspaceSidePixels {
+
 namespace {
 
 using irr::video::SColor;
@@ -133,3 +136,5 @@ TEST_F(AirspaceSidePixelTest, SketchClassTextOnItsBlackBox) {
 }
 
 } // namespace
+
+}  // namespace test_AirspaceSidePixels

@@ -19,6 +19,9 @@
 
 #include <cmath>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Obstruction3D {
+
 namespace {
 
 using rendertest::RendererTest;
@@ -225,3 +228,5 @@ TEST_F(Obstruction3DTest, RemovedFromTheSceneWithTheRenderer) {
 }
 
 } // namespace
+
+}  // namespace test_Obstruction3D

@@ -20,6 +20,9 @@
 
 #include <cstdlib>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Obstruction3DPixels {
+
 namespace {
 
 constexpr double kFoot = 0.3048;
@@ -158,3 +161,5 @@ TEST_F(Obstruction3DPixelTest, SharedNodeStaysHiddenForTheScenesOwnDrawing) {
 }
 
 } // namespace
+
+}  // namespace test_Obstruction3DPixels

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ObstructionRenderer {
+
 namespace {
 
 using rendertest::RendererTest;
@@ -254,3 +257,5 @@ TEST_F(ObstructionRendererTest, SketchTintedBlueAndTextsInThePilotsUnit) {
 }
 
 } // namespace
+
+}  // namespace test_ObstructionRenderer

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_OverlapPreventer {
+
 namespace {
 
 using Rect = irr::core::rect<double>;
@@ -156,3 +159,5 @@ TEST(OverlapRectConversion, RoundsHalfAwayFromZeroBothWays) {
 }
 
 } // namespace
+
+}  // namespace test_OverlapPreventer

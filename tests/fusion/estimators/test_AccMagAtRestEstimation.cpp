@@ -6,6 +6,9 @@
 #include "EstimatorTestSupport.h"
 #include "fusion/estimators/Acc_And_Mag_At_0_Velocity_RotationEstimation.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_AccMagAtRestEstimation {
+
 using namespace estimator_test;
 
 namespace {
@@ -135,3 +138,5 @@ TEST(AccMagAtRestEstimation, DegenerateVectorsGiveNoNaN) {
             EXPECT_TRUE(finite(out)) << a.X << " " << a.Y << " " << a.Z << " / " << m.X << " " << m.Y << " " << m.Z;
         }
 }
+
+}  // namespace test_AccMagAtRestEstimation

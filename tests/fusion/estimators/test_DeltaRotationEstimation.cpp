@@ -9,6 +9,9 @@
 #include "fusion/estimators/DeltaRotationEstimation.h"
 #include "fusion/estimators/DeltaRotationWindow.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_DeltaRotationEstimation {
+
 using namespace estimator_test;
 
 namespace {
@@ -256,3 +259,5 @@ TEST(DeltaRotationEstimation, WindowLineGoesToTheDebugStreamOrOnceASecondToStand
     for (size_t at = text.find("a_lin: "); at != std::string::npos; at = text.find("a_lin: ", at + 1)) ++lines;
     EXPECT_EQ(lines, 10u);
 }
+
+}  // namespace test_DeltaRotationEstimation

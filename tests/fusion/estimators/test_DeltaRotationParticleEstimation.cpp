@@ -13,6 +13,9 @@
 #include "fusion/estimators/DeltaRotationEstimation.h"
 #include "fusion/estimators/DeltaRotationParticleEstimation.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_DeltaRotationParticleEstimation {
+
 using namespace estimator_test;
 
 namespace {
@@ -311,3 +314,5 @@ TEST(DeltaRotationParticleEstimation, WarningLevelsAsTheDeltaRotationKind) {
     EXPECT_EQ(goodAttitudes, 1) << "good GPS, an acceleration and a delta rotation";
     EXPECT_TRUE(particle.usableForGyroCalibration());
 }
+
+}  // namespace test_DeltaRotationParticleEstimation

@@ -7,6 +7,9 @@
 #include "EstimatorTestSupport.h"
 #include "fusion/estimators/FixedVelocityDeltaRotationEstimation.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_FixedVelocityDeltaRotationEstimation {
+
 using namespace estimator_test;
 
 namespace {
@@ -179,3 +182,5 @@ TEST(FixedVelocityDeltaRotationEstimation, FiftyPassesShareTheWindowAndMatchSing
     single.setAcc_rel(&push, 100.005);
     EXPECT_LT(degreesBetween(moved, at(single, 100.01)), 1e-9);
 }
+
+}  // namespace test_FixedVelocityDeltaRotationEstimation

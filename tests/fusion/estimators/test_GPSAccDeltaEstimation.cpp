@@ -9,6 +9,9 @@
 #include "fusion/AttitudeHelpers.h"
 #include "fusion/estimators/GPSAccDelta_RotationEstimation.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_GPSAccDeltaEstimation {
+
 using namespace estimator_test;
 
 namespace {
@@ -324,3 +327,5 @@ TEST(GPSAccDelta, WarningLevels) {
         EXPECT_TRUE(l.othersUntouched);
     }
 }
+
+}  // namespace test_GPSAccDeltaEstimation

@@ -8,6 +8,9 @@
 #include "fusion/FusionClock.h"
 #include "fusion/estimators/Gps_and_Acc_at_high_velocities_RotationEstimation.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_GpsAccHighVelocitiesEstimation {
+
 using namespace estimator_test;
 
 namespace {
@@ -221,3 +224,5 @@ TEST(GpsAccHighVelocities, WarningLevels) {
     Rig r;
     r.e.setWarningLevels(nullptr, ISensor::GOOD);
 }
+
+}  // namespace test_GpsAccHighVelocitiesEstimation

@@ -5,6 +5,9 @@
 #include "EstimatorTestSupport.h"
 #include "fusion/estimators/Gyro_acc_mag_at_Vno_RotationEstimation.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_GyroAccMagAtVnoEstimation {
+
 using namespace estimator_test;
 
 namespace {
@@ -95,3 +98,5 @@ TEST(GyroAccMagAtVnoEstimation, HeadingFromTheFieldOrTheDevicesOwnForwardAndLeve
     EXPECT_EQ(l.acceleration, ISensor::GOOD);
     EXPECT_TRUE(l.othersUntouched);
 }
+
+}  // namespace test_GyroAccMagAtVnoEstimation

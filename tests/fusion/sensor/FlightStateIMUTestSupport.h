@@ -107,7 +107,7 @@ struct FakeServices {
     std::vector<std::array<bool, IRotationEstimationFactory::TYPE_COUNT>> estimatorsGiven;
     std::vector<std::string> radioAddresses;
     std::vector<std::string> log;
-    std::vector<PostedMessage> messages;
+    std::vector<PostedBoxMessage> messages;
     // The autopilot sentences' clock (seconds).
     double autopilotNow = 100.0;
     FakeBoxWorld radio;

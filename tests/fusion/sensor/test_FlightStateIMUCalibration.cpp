@@ -141,9 +141,9 @@ protected:
         return static_cast<int>(std::count(events().begin(), events().end(), e));
     }
     // The overlay messages the screen posted under its own key.
-    std::vector<PostedMessage> screenMessages() {
-        std::vector<PostedMessage> m;
-        for (const PostedMessage& p : fakes.messages)
+    std::vector<PostedBoxMessage> screenMessages() {
+        std::vector<PostedBoxMessage> m;
+        for (const PostedBoxMessage& p : fakes.messages)
             if (p.owner == sensor->getCalibrationMessageOwner()) m.push_back(p);
         return m;
     }
@@ -397,7 +397,7 @@ TEST_F(CalibrationScreenTest, TakeIsAcceptedInsideTheGravityBandAndRefusedOutsid
                 tap("cancelBut");
             }
         }));
-        const std::vector<PostedMessage> m = screenMessages();
+        const std::vector<PostedBoxMessage> m = screenMessages();
         ASSERT_EQ(m.size(), 1u);
         bool logged = false;
         for (const std::string& line : fakes.log)

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Drawer2D {
+
 using namespace irr;
 
 namespace {
@@ -634,3 +637,5 @@ TEST_F(Drawer2DNullTest, AnisotropyIsSetAloneOnEveryLayer) {
     drawer->setAnisotropy(16);
     EXPECT_EQ(drawer->getAnisotropy(), 16);
 }
+
+}  // namespace test_Drawer2D

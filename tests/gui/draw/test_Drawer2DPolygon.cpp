@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <initializer_list>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_Drawer2DPolygon {
+
 using namespace irr;
 
 namespace {
@@ -515,3 +518,5 @@ TEST_F(PolygonGLTest, CompositeFrame) {
         EXPECT_TRUE(saveFrame(std::string(dir) + "/drawer2d.png"));
     }
 }
+
+}  // namespace test_Drawer2DPolygon

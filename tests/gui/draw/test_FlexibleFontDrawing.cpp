@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <string>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_FlexibleFontDrawing {
+
 using namespace irr;
 
 namespace {
@@ -410,3 +413,5 @@ TEST_F(FlexibleFontGLTest, RecorderRecordsOnlyWhileOnAndOnlyWhatReachesTheScreen
     EXPECT_FALSE(TextDrawRecorder::active());
     driver->removeTexture(target);
 }
+
+}  // namespace test_FlexibleFontDrawing

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_PolyShaderCallback {
+
 using namespace irr;
 
 namespace {
@@ -168,3 +171,5 @@ TEST_F(PolyShaderGLTest, TextureAlphaMultipliesVertexAlpha) {
     // Middle of the band (v = 0.5): alpha 0.5 over black.
     EXPECT_NEAR(static_cast<f32>(profile[120 - 96]), 128.0f, 6.0f);
 }
+
+}  // namespace test_PolyShaderCallback

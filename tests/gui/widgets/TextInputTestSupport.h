@@ -12,15 +12,15 @@
 namespace text_input_test {
 
 // The widget clock, stepped by hand; installed for the lifetime of the object.
-class SteppedClock {
+class SteppedKeyClock {
 public:
-    explicit SteppedClock(double start = 100.0) {
+    explicit SteppedKeyClock(double start = 100.0) {
         now() = start;
-        setWidgetClock(&SteppedClock::read);
+        setWidgetClock(&SteppedKeyClock::read);
     }
-    ~SteppedClock() { setWidgetClock(nullptr); }
-    SteppedClock(const SteppedClock&) = delete;
-    SteppedClock& operator=(const SteppedClock&) = delete;
+    ~SteppedKeyClock() { setWidgetClock(nullptr); }
+    SteppedKeyClock(const SteppedKeyClock&) = delete;
+    SteppedKeyClock& operator=(const SteppedKeyClock&) = delete;
 
     void advance(double seconds) { now() += seconds; }
     double time() const { return now(); }

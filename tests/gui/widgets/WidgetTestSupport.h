@@ -149,7 +149,7 @@ private:
 // ---------------------------------------------------------------------------
 // Events
 
-inline irr::SEvent mouseEvent(irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y, irr::f32 wheel = 0.0f) {
+inline irr::SEvent widgetMouseEvent(irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y, irr::f32 wheel = 0.0f) {
     irr::SEvent e{};
     e.EventType = irr::EET_MOUSE_INPUT_EVENT;
     e.MouseInput.Event = kind;
@@ -176,9 +176,9 @@ public:
 };
 
 // A plain (not aggregatable) element that records every event handed to it.
-class RecordingElement : public irr::gui::IGUIElement {
+class RecordingWidget : public irr::gui::IGUIElement {
 public:
-    RecordingElement(irr::gui::IGUIEnvironment* env, const irr::core::rect<irr::s32>& r, bool consume = false)
+    RecordingWidget(irr::gui::IGUIEnvironment* env, const irr::core::rect<irr::s32>& r, bool consume = false)
         : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, r), consume(consume) {}
     bool OnEvent(const irr::SEvent& event) override {
         events.push_back(event);
@@ -249,7 +249,7 @@ protected:
     }
 
     void post(irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y, irr::f32 wheel = 0.0f) {
-        device->postEventFromUser(mouseEvent(kind, x, y, wheel));
+        device->postEventFromUser(widgetMouseEvent(kind, x, y, wheel));
     }
     void press(irr::s32 x, irr::s32 y) { post(irr::EMIE_LMOUSE_PRESSED_DOWN, x, y); }
     void moveTo(irr::s32 x, irr::s32 y) { post(irr::EMIE_MOUSE_MOVED, x, y); }

@@ -125,7 +125,7 @@ TEST_F(AdapterTest, DestroyingTheAdapterDestroysItsElement) {
 }
 
 TEST_F(AdapterTest, AStockButtonsClickReachesTheDialogWithTheButtonAsCaller) {
-    auto* dialog = adopt(new RecordingElement(env, R(0, 0, 400, 400)));
+    auto* dialog = adopt(new RecordingWidget(env, R(0, 0, 400, 400)));
     AggregatableGUIElementAdapter* adapter = addAggregatableButton(env, L"Go", 1.0f, 5);
     column(dialog)->addSubElement(adapter);
     adapter->drop();

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         if (HasFatalFailure()) return;
-        parent = adopt(new RecordingElement(env, R(0, 0, 1280, 720)));
+        parent = adopt(new RecordingWidget(env, R(0, 0, 1280, 720)));
     }
 
     IAggregatableGUIElement* item(f32 space, bool activable = true) {
@@ -49,7 +49,7 @@ protected:
     static s32 top(AggregateGUIElement* c, u32 i) { return slot(c, i).UpperLeftCorner.Y; }
     static s32 bottom(AggregateGUIElement* c, u32 i) { return slot(c, i).LowerRightCorner.Y; }
 
-    RecordingElement* parent = nullptr;
+    RecordingWidget* parent = nullptr;
 };
 
 // ---------------------------------------------------------------------------

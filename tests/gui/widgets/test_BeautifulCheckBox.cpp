@@ -25,7 +25,7 @@ protected:
         recorder->setColor(gui::EGDC_EDITABLE, kEditable);
         recorder->setColor(gui::EGDC_FOCUSED_EDITABLE, kFocused);
         recorder->setColor(gui::EGDC_GRAY_EDITABLE, kGray);
-        parent = adopt(new RecordingElement(env, R(0, 0, 400, 400)));
+        parent = adopt(new RecordingWidget(env, R(0, 0, 400, 400)));
         box = makeBox(parent, R(100, 100, 300, 140));
         box->setOnClickCallback([this](IAggregatableGUIElement*) { seen.push_back(box->isChecked()); });
     }
@@ -47,7 +47,7 @@ protected:
         return n;
     }
 
-    RecordingElement* parent = nullptr;
+    RecordingWidget* parent = nullptr;
     BeautifulCheckBox* box = nullptr;
     std::vector<bool> seen;
 };
@@ -79,8 +79,8 @@ TEST_F(CheckBoxTest, SetCheckedThenATapUnchecksAndTheCallbackSeesIt) {
     box->setChecked(true);
     EXPECT_TRUE(seen.empty());  // setting calls nobody
     EXPECT_EQ(parent->countGui(gui::EGET_CHECKBOX_CHANGED), 0);
-    EXPECT_FALSE(box->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120)));
-    EXPECT_TRUE(box->OnEvent(mouseEvent(EMIE_LMOUSE_LEFT_UP, 200, 120)));
+    EXPECT_FALSE(box->OnEvent(widgetMouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120)));
+    EXPECT_TRUE(box->OnEvent(widgetMouseEvent(EMIE_LMOUSE_LEFT_UP, 200, 120)));
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(seen, std::vector<bool>{false});
     EXPECT_TRUE(isMouse(parent->events.back(), EMIE_LMOUSE_LEFT_UP));  // the release still goes up
@@ -89,15 +89,15 @@ TEST_F(CheckBoxTest, SetCheckedThenATapUnchecksAndTheCallbackSeesIt) {
 
 TEST_F(CheckBoxTest, HiddenOrOrphanedCheckBoxesCannotBeToggled) {
     parent->setVisible(false);
-    box->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120));
-    box->OnEvent(mouseEvent(EMIE_LMOUSE_LEFT_UP, 200, 120));
+    box->OnEvent(widgetMouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120));
+    box->OnEvent(widgetMouseEvent(EMIE_LMOUSE_LEFT_UP, 200, 120));
     EXPECT_FALSE(box->isChecked());
     parent->setVisible(true);
 
     box->grab();
     box->remove();
-    box->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120));
-    EXPECT_FALSE(box->OnEvent(mouseEvent(EMIE_LMOUSE_LEFT_UP, 200, 120)));
+    box->OnEvent(widgetMouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120));
+    EXPECT_FALSE(box->OnEvent(widgetMouseEvent(EMIE_LMOUSE_LEFT_UP, 200, 120)));
     EXPECT_FALSE(box->isChecked());
     box->drop();
 }
@@ -167,9 +167,9 @@ TEST_F(CheckBoxTest, TheBoxColourFollowsTheEnabledAndPressedState) {
         box->setEnabled(c.enabled);
         box->setSubElement(c.subElementOfDisabled);
         parent->setEnabled(!c.subElementOfDisabled);
-        if (c.pressed) box->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120));
+        if (c.pressed) box->OnEvent(widgetMouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 200, 120));
         drawFrame();
         EXPECT_EQ(boxPane().color, c.expected);
-        box->OnEvent(mouseEvent(EMIE_MOUSE_MOVED, 0, 0));  // cancels a press
+        box->OnEvent(widgetMouseEvent(EMIE_MOUSE_MOVED, 0, 0));  // cancels a press
     }
 }

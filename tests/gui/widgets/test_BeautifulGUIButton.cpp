@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         if (HasFatalFailure()) return;
-        parent = adopt(new RecordingElement(env, R(0, 0, 400, 400)));
+        parent = adopt(new RecordingWidget(env, R(0, 0, 400, 400)));
         button = makeButton(parent, R(100, 100, 200, 150));
         button->setOnClickCallback([this](IAggregatableGUIElement* e) {
             EXPECT_EQ(e, button);
@@ -28,9 +28,9 @@ protected:
         return adopt(new BeautifulGUIButton(env, 1.0f, 1.0f, false, true, false, {}, {}, id, nullptr, p, r));
     }
     int clicks() const { return parent->countGui(gui::EGET_BUTTON_CLICKED); }
-    bool direct(EMOUSE_INPUT_EVENT kind, s32 x, s32 y) { return button->OnEvent(mouseEvent(kind, x, y)); }
+    bool direct(EMOUSE_INPUT_EVENT kind, s32 x, s32 y) { return button->OnEvent(widgetMouseEvent(kind, x, y)); }
 
-    RecordingElement* parent = nullptr;
+    RecordingWidget* parent = nullptr;
     BeautifulGUIButton* button = nullptr;
     int callbacks = 0;
 };
@@ -97,8 +97,8 @@ TEST_F(ButtonTest, HiddenOrOrphanedButtonsSendNoClick) {
     button->grab();
     button->remove();
     EXPECT_EQ(button->getParent(), nullptr);
-    button->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 150, 125));
-    EXPECT_FALSE(button->OnEvent(mouseEvent(EMIE_LMOUSE_LEFT_UP, 150, 125)));
+    button->OnEvent(widgetMouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 150, 125));
+    EXPECT_FALSE(button->OnEvent(widgetMouseEvent(EMIE_LMOUSE_LEFT_UP, 150, 125)));
     button->drop();
     EXPECT_EQ(clicks(), 0);
 }

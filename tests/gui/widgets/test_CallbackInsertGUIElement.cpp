@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_CallbackInsertGUIElement {
+
 using namespace irr;
 
 class CallbackElementTest : public WidgetTest {
@@ -25,7 +28,7 @@ protected:
 };
 
 TEST_F(CallbackElementTest, AConsumedPressReachesNeitherTheClickCallbackNorTheParent) {
-    auto* parent = adopt(new RecordingElement(env, R(10, 10, 110, 60)));
+    auto* parent = adopt(new RecordingWidget(env, R(10, 10, 110, 60)));
     CallbackInsertGUIElement* e = make(parent);
     EXPECT_EQ(e->getRelativePosition(), R(0, 0, 100, 50));  // covers the parent
     int clicks = 0;
@@ -42,7 +45,7 @@ TEST_F(CallbackElementTest, AConsumedPressReachesNeitherTheClickCallbackNorThePa
 }
 
 TEST_F(CallbackElementTest, PostRenderRunsWhileHiddenButDrawingDoesNot) {
-    auto* parent = adopt(new RecordingElement(env, R(10, 10, 110, 60)));
+    auto* parent = adopt(new RecordingWidget(env, R(10, 10, 110, 60)));
     CallbackInsertGUIElement* e = make(parent);
     frame();
     EXPECT_EQ(draws, 1);
@@ -81,3 +84,5 @@ TEST_F(CallbackElementTest, TheDeleteCallbackRunsOnceWhenTheLastReferenceGoes) {
     env->clear();
     EXPECT_EQ(deletes, 1);
 }
+
+}  // namespace test_CallbackInsertGUIElement

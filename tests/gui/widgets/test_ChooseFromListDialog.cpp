@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ChooseFromListDialog {
+
 using namespace irr;
 using Rect = core::rect<s32>;
 
@@ -289,3 +292,5 @@ TEST_F(ChooseFromListTest, BlockingChoiceRebuildsAThirdOfASecondAfterAScreenChan
     // 800 x 1000: d = 894.4, unit = 44, pad = 9; height = 3 x 52.8 + 27 + 52.8 = 238.2.
     EXPECT_EQ(rebuilt.getHeight(), 238);
 }
+
+}  // namespace test_ChooseFromListDialog

@@ -6,6 +6,9 @@
 
 #include <irrlicht.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ComboBoxItemHeight {
+
 using irr::core::rect;
 using irr::s32;
 
@@ -69,3 +72,5 @@ TEST_F(ComboBoxItemHeightTest, WithoutTheHelperTheEngineKeepsItsOwnRows) {
     ASSERT_NE(resetList, nullptr);
     EXPECT_EQ(resetList->getRelativePosition().getHeight(), engineHeight);
 }
+
+}  // namespace test_ComboBoxItemHeight

@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_DialogDrawing {
+
 using namespace irr;
 using Rect = core::rect<s32>;
 
@@ -188,3 +191,5 @@ TEST_F(DialogTextInsetTest, TheTextStandsAMarginInsideTheFrameInTheButtonsColumn
         box->OnNegative();
     }
 }
+
+}  // namespace test_DialogDrawing

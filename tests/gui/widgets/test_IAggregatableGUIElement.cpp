@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         if (HasFatalFailure()) return;
-        parent = adopt(new RecordingElement(env, R(0, 0, 400, 400)));
+        parent = adopt(new RecordingWidget(env, R(0, 0, 400, 400)));
         element = adopt(new IAggregatableGUIElement(env, 0.5f, 2.0f, 0.8f, 4.0f, false, true, kStyleItem, nullptr,
                                                     parent, R(100, 100, 200, 150)));
         element->setOnClickCallback([this](IAggregatableGUIElement* e) {
@@ -24,7 +24,7 @@ protected:
 
     int activationEvents() const { return parent->countGui(kGuiEventToolkitChanged); }
 
-    RecordingElement* parent = nullptr;
+    RecordingWidget* parent = nullptr;
     IAggregatableGUIElement* element = nullptr;
     int clicks = 0;
 };
@@ -107,9 +107,9 @@ TEST_F(AggregatableTest, EveryEventGoesOnToTheParent) {
     EXPECT_EQ(parent->count(EMIE_LMOUSE_LEFT_UP), 1);
     // The parent's answer is the element's answer.
     parent->consume = true;
-    EXPECT_TRUE(element->OnEvent(mouseEvent(EMIE_MOUSE_MOVED, 150, 120)));
+    EXPECT_TRUE(element->OnEvent(widgetMouseEvent(EMIE_MOUSE_MOVED, 150, 120)));
     parent->consume = false;
-    EXPECT_FALSE(element->OnEvent(mouseEvent(EMIE_MOUSE_MOVED, 150, 120)));
+    EXPECT_FALSE(element->OnEvent(widgetMouseEvent(EMIE_MOUSE_MOVED, 150, 120)));
     SEvent key{};
     key.EventType = EET_KEY_INPUT_EVENT;
     element->OnEvent(key);
@@ -145,10 +145,10 @@ TEST_F(AggregatableTest, AHiddenElementTapsButNeverLongTaps) {
     int longTaps = 0;
     element->setLongTapCallback([&](IAggregatableGUIElement*) { ++longTaps; }, 0.5);
     element->setVisible(false);
-    element->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 150, 120));
+    element->OnEvent(widgetMouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 150, 120));
     frameAfter(2.0);
     EXPECT_EQ(longTaps, 0);
-    element->OnEvent(mouseEvent(EMIE_LMOUSE_LEFT_UP, 150, 120));
+    element->OnEvent(widgetMouseEvent(EMIE_LMOUSE_LEFT_UP, 150, 120));
     EXPECT_EQ(clicks, 1);
 }
 

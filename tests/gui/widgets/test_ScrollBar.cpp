@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ScrollBar {
+
 using namespace irr;
 
 namespace {
@@ -38,7 +41,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         if (HasFatalFailure()) return;
-        parent = adopt(new RecordingElement(env, R(0, 0, 1280, 720)));
+        parent = adopt(new RecordingWidget(env, R(0, 0, 1280, 720)));
     }
     // Draws a frame and returns the thumb handed to the extension.
     core::rect<s32> thumbDrawn() {
@@ -46,7 +49,7 @@ protected:
         return recordedThumb;
     }
 
-    RecordingElement* parent = nullptr;
+    RecordingWidget* parent = nullptr;
     core::rect<s32> recordedThumb;
 };
 
@@ -198,7 +201,7 @@ TEST_F(ScrollBarTest, TheWheelOfALinkedBarUsesTheScrollablesStep) {
     s.step = 0.125f;
     s.linkToScrollBar(bar);
     bar->setPos(0.5f, false);
-    EXPECT_TRUE(bar->OnEvent(mouseEvent(EMIE_MOUSE_WHEEL, 510, 200, 2.0f)));
+    EXPECT_TRUE(bar->OnEvent(widgetMouseEvent(EMIE_MOUSE_WHEEL, 510, 200, 2.0f)));
     EXPECT_FLOAT_EQ(bar->getPos(), 0.25f);
     EXPECT_EQ(s.changes, 1);
     EXPECT_FLOAT_EQ(s.lastPos, 0.25f);
@@ -218,3 +221,5 @@ TEST_F(ScrollBarTest, DestroyingEitherSideClearsTheLink) {
     bar->remove();  // the parent held the last reference
     EXPECT_EQ(s.bar(), nullptr);
 }
+
+}  // namespace test_ScrollBar

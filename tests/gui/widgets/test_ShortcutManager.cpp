@@ -12,6 +12,9 @@
 
 #include <functional>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_ShortcutManager {
+
 using namespace irr;
 
 class ShortcutTest : public WidgetTest {
@@ -99,7 +102,7 @@ TEST_F(ShortcutTest, TheClickIsPostedAheadOfTheKeyEventThatCausedIt) {
     EXPECT_EQ(host.events[1].EventType, EET_KEY_INPUT_EVENT);
     // The manager never consumes anything.
     EXPECT_FALSE(manager->OnEvent(keyEvent(KEY_F10, true)));
-    EXPECT_FALSE(manager->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 1, 1)));
+    EXPECT_FALSE(manager->OnEvent(widgetMouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 1, 1)));
 }
 
 // The bound button lies in a window; the case arranges what is around it.
@@ -183,7 +186,7 @@ TEST_F(ShortcutTest, ButtonsOfOneShortcutAreClickedInBindingOrder) {
 }
 
 TEST_F(ShortcutTest, AShortcutClickIsNoTapOfTheToolkitButton) {
-    auto* parent = adopt(new RecordingElement(env, R(0, 0, 300, 300)));
+    auto* parent = adopt(new RecordingWidget(env, R(0, 0, 300, 300)));
     auto* button = adopt(new BeautifulGUIButton(env, 1, 1, false, true, false, {}, {}, kStyleItem, nullptr, parent,
                                                 R(10, 10, 60, 40)));
     int taps = 0;
@@ -275,3 +278,5 @@ TEST(ShortcutKeys, OrderAndEqualityAreByTheKeySet) {
     EXPECT_TRUE(S({static_cast<EKEY_CODE>(0)}) < S({static_cast<EKEY_CODE>(7)}));
     EXPECT_FALSE(S({static_cast<EKEY_CODE>(7)}) < S({static_cast<EKEY_CODE>(0)}));
 }
+
+}  // namespace test_ShortcutManager

@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace irr;
-using text_input_test::SteppedClock;
+using text_input_test::SteppedKeyClock;
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
         return key->processMouseEvent(mouseAt(kind, x, y, held), inside);
     }
 
-    SteppedClock clock;
+    SteppedKeyClock clock;
     std::unique_ptr<dialog_test::TestAppContext> context;
     std::unique_ptr<TouchKey> key;
 };

@@ -12,7 +12,7 @@
 
 using namespace irr;
 using Rect = core::rect<int>;
-using text_input_test::SteppedClock;
+using text_input_test::SteppedKeyClock;
 
 namespace {
 
@@ -92,7 +92,7 @@ protected:
         return out;
     }
 
-    SteppedClock clock;
+    SteppedKeyClock clock;
     IrrlichtDevice* device = nullptr;
     dialog_test::RecordingReceiver posted;
     std::unique_ptr<dialog_test::TestAppContext> context;

@@ -49,7 +49,7 @@ protected:
         GLDeviceTest::TearDown();
     }
 
-    void post(EMOUSE_INPUT_EVENT kind, s32 x, s32 y) { device->postEventFromUser(mouseEvent(kind, x, y)); }
+    void post(EMOUSE_INPUT_EVENT kind, s32 x, s32 y) { device->postEventFromUser(widgetMouseEvent(kind, x, y)); }
     void tap(s32 x, s32 y) {
         post(EMIE_LMOUSE_PRESSED_DOWN, x, y);
         post(EMIE_LMOUSE_LEFT_UP, x, y);

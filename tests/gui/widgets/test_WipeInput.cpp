@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_WipeInput {
+
 using namespace irr;
 using Rect = core::rect<s32>;
 
@@ -315,3 +318,5 @@ TEST_F(TouchKeyTest, NoRepeatRightAfterThePressOrWhileReleased) {
     key.processMouseEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 5, 5, 1).MouseInput, nullptr);
     EXPECT_FALSE(key.render(nullptr, true, video::SColor(255, 200, 200, 200)));  // the first repeat needs ~0.76 s
 }
+
+}  // namespace test_WipeInput

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <thread>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_PackageDownloader {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -342,3 +345,5 @@ TEST(PackageDownloaderMirror, RunGoesOnAfterARestartWithoutFetchingFinishedFiles
     for (const std::string& file : results.finishedFiles) fetched.push_back(fs::path(file).filename().string());
     EXPECT_EQ(fetched, (std::vector<std::string>{"f00.bin.000", "f02.bin.000", "f03.bin.000", "f04.bin.000"}));
 }
+
+}  // namespace test_PackageDownloader

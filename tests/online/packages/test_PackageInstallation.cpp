@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <sstream>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_PackageInstallation {
+
 namespace fs = std::filesystem;
 using namespace updatefakes;
 
@@ -180,3 +183,5 @@ TEST(PackageRenames, TheConstructorRenamesBeforeAnythingOpensTheChartData) {
     EXPECT_EQ(TempDir::read(home.path("ChartData/V_N/Elements.dat")), "new");
     EXPECT_FALSE(fs::exists(home.path("data/datRenames")));
 }
+
+}  // namespace test_PackageInstallation

@@ -23,6 +23,9 @@
 #include "util/IPAddress.h"
 #include "util/TCPSocket.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_JSONRPC2Client {
+
 namespace {
 
 struct TestClock {
@@ -446,3 +449,5 @@ TEST(JSONRPC2Client, DestructorReturnsWithAPeerThatStoppedReading) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("destructor with a peer that stopped reading: %.1f ms\n", ms);
 }
+
+}  // namespace test_JSONRPC2Client

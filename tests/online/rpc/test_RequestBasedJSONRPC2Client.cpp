@@ -17,6 +17,9 @@
 #include <memory>
 #include <thread>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_RequestBasedJSONRPC2Client {
+
 namespace {
 
 struct Answer {
@@ -284,3 +287,5 @@ TEST(RPCClient, SendersForOtherHostsFailInTestRuns) {
 }
 
 }  // namespace
+
+}  // namespace test_RequestBasedJSONRPC2Client

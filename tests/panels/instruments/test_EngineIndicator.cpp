@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_EngineIndicator {
+
 using irr::core::rect;
 using irr::core::vector2d;
 using Geometry = EngineIndicatorPrivate;
@@ -243,3 +246,5 @@ TEST_F(EngineIndicatorTest, RangesWithoutAScaleGetTheBackgroundArcOnly) {
         ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y)) << i;
     }
 }
+
+}  // namespace test_EngineIndicator

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_EngineIndicatorPixels {
+
 using irr::core::rect;
 using irr::video::SColor;
 
@@ -215,3 +218,5 @@ TEST_F(EnginePixelTest, TheMarkingComesWhenTheRecordIsNoLongerRenewedAndGoesWith
     EXPECT_FALSE(marked());
     EXPECT_GT(needleAt(kRpm, 1800.0), 3);
 }
+
+}  // namespace test_EngineIndicatorPixels

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_InstrumentPixels {
+
 using irr::core::rect;
 using irr::video::SColor;
 
@@ -175,3 +178,5 @@ TEST_F(InstrumentPixelTest, TheGroundSpeedCaptionLeavesTheDialNumbersClear) {
     EXPECT_EQ(onNumbers, 0) << "the caption lies over the dial's numbers";
     EXPECT_GT(inside, 20) << "no caption";
 }
+
+}  // namespace test_InstrumentPixels

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_LayerTiles {
+
 using irr::u32;
 
 namespace {
@@ -116,3 +119,5 @@ TEST(LayerTilesTest, RowsApartByThePitchAndNoTexelsAtAll) {
     // Nothing to read: visible everywhere, opaque nowhere.
     for (const ImageTile& tile : classifyTiles(nullptr, 20, 12, 20, 4, 1)) EXPECT_EQ(tile.state, ImageTile::SOME_VISIBLE);
 }
+
+}  // namespace test_LayerTiles

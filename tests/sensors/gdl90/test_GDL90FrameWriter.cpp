@@ -2,6 +2,9 @@
 
 #include <random>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_GDL90FrameWriter {
+
 namespace {
 
 // Bit-serial long division of the message by 0x1021: the check sequence the
@@ -100,3 +103,5 @@ TEST(GDL90FrameWriter, LevilAutopilotMessage) {
     EXPECT_EQ((Bytes(other.begin() + 5, other.begin() + 9)), (Bytes{0x0A, 0x0B, 0x0C, 300 & 0xFF}));
     EXPECT_EQ(other.size(), 1 + 8 + 300 + 2 + 1u);
 }
+
+}  // namespace test_GDL90FrameWriter

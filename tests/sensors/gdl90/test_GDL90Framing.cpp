@@ -6,6 +6,9 @@
 #include "sensors/gdl90/OwnShipGDL90Message.h"
 #include "sensors/gdl90/TrafficGDL90Message.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_GDL90Framing {
+
 namespace {
 
 const Bytes kHeartbeat = heartbeat();
@@ -209,3 +212,5 @@ TEST(GDL90Framing, RefusedFramesAreReportedWithoutFlooding) {
     EXPECT_EQ(err.rfind("Frame without check sequence refused: id 254, 4 bytes\n", 0), 0u);
     EXPECT_LE(countLines(err, "\n"), 12u);
 }
+
+}  // namespace test_GDL90Framing

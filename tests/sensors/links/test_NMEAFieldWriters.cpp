@@ -11,6 +11,9 @@
 
 #include "sensors/links/NMEAFieldWriters.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_NMEAFieldWriters {
+
 namespace {
 
 struct Case {
@@ -112,3 +115,5 @@ TEST(NMEAFieldWriters, AppendNMEAChecksum) {
 }
 
 } // namespace
+
+}  // namespace test_NMEAFieldWriters

@@ -9,6 +9,9 @@
 #include "sensors/manager/PresetTestSupport.h"
 #include "sensors/manager/SensorPresets.h"
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_PresetSetups {
+
 namespace {
 
 // Records which section it was loaded from; makes a fake sensor of its types.
@@ -151,3 +154,5 @@ TEST(PresetSetups, FlightGearMakesTheSimulatorsReceiverAtItsPlace) {
 }
 
 }  // namespace
+
+}  // namespace test_PresetSetups

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_NMEAFraming {
+
 namespace {
 
 const std::string gga = "GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
@@ -175,3 +178,5 @@ TEST(NMEAFraming, CharactersAbove0x7FFailEveryTwoDigitChecksum) {
 }
 
 } // namespace
+
+}  // namespace test_NMEAFraming

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+// Its own namespace: in a unity build this file shares a translation unit with its neighbours.
+namespace test_NMEASentences {
+
 namespace {
 
 const std::string gga = "GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
@@ -462,3 +465,5 @@ TEST(NMEASentences, TimeOutOnASteppedClock) {
 }
 
 } // namespace
+
+}  // namespace test_NMEASentences
