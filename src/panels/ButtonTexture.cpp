@@ -33,8 +33,9 @@ void ButtonTexture::releasePictures() {
     pictures.clear();
 }
 
-void ButtonTexture::setPicturesKept(bool on) {
+void ButtonTexture::setPicturesKept(bool on, unsigned long keepUsedWithin_) {
     picturesKept = on;
+    keepUsedWithin = keepUsedWithin_;
     if (!on) releasePictures();
 }
 
@@ -91,11 +92,12 @@ ButtonTexture::Picture* ButtonTexture::pictureOf(core::dimension2d<s32> size, vi
             return &picture;
         }
     }
-    if (!driver->queryFeature(video::EVDF_RENDER_TO_TARGET)) return nullptr;
+    if (!driver->queryFeature(video::EVDF_RENDER_TO_TARGET) || !frameTargetIsBound(driver)) return nullptr;
     if (pictures.size() >= kMaxPictures) {
-        // The longest unused makes room.
+        // The longest unused makes room, unless it is still in use.
         auto oldest = std::min_element(pictures.begin(), pictures.end(),
                                        [](const Picture& a, const Picture& b) { return a.lastUse < b.lastUse; });
+        if (uses - oldest->lastUse <= keepUsedWithin) return nullptr;
         driver->removeTexture(oldest->target);
         pictures.erase(oldest);
     }

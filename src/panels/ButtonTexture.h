@@ -7,11 +7,12 @@
 // tint and border placement into a texture of exactly its size, and then
 // copied texel for texel, the opaque parts unblended (see PictureCopy.h): the
 // same pixels at a fraction of the cost, for panes drawn every frame at a few
-// sizes (the fields beside the map). The newest pictures are kept,
-// kMaxPictures of them. Making a picture binds its own render target and then
-// the frame's (FrameTarget.h): such a pane is drawn only into the window or
-// into a target set as the frame's, as the panels are. Without render targets
-// (the null driver) every pane is drawn directly.
+// sizes (the fields beside the map, the menu bar's buttons). The newest
+// pictures are kept, kMaxPictures of them. Making a picture binds its own
+// render target and then the frame's (FrameTarget.h), so a picture is made
+// only while the frame's target is the one bound: drawn into a texture that
+// nobody named as the frame's, a pane is drawn directly and the bound target
+// stays. Without render targets (the null driver) every pane is drawn directly.
 #pragma once
 
 #include "gui/draw/Drawer2D.h"
@@ -43,8 +44,12 @@ public:
     irr::video::ITexture* getTexture() const { return texture; }
     irr::f32 getCornerFactor() const { return cornerFactor; }
 
-    // Off by default: every pane drawn directly.
-    void setPicturesKept(bool on);
+    // Off by default: every pane drawn directly. keepUsedWithin: a picture
+    // used within that many of the latest draws is not given up for a new
+    // one (the new pane is drawn directly instead), so that more sizes than
+    // pictures drawn round after round do not make every picture again each
+    // round; 0 gives up the longest unused whenever the pictures are full.
+    void setPicturesKept(bool on, unsigned long keepUsedWithin = 0);
     // How often a pane was drawn into a picture.
     int getPictureBuilds() const { return pictureBuilds; }
     static constexpr size_t kMaxPictures = 16;
@@ -72,6 +77,7 @@ private:
     irr::f32 cornerFactor;
     irr::f32 screenFactor;
     bool picturesKept = false;
+    unsigned long keepUsedWithin = 0;
     std::vector<Picture> pictures;
     unsigned long uses = 0;
     int pictureBuilds = 0;

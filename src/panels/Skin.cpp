@@ -92,6 +92,11 @@ Skin::Skin(gui::IGUISkin* parentSkin, IrrlichtDevice* device, Drawer2D* drawer_,
 
     bNormal = addButtonTexture("bNormal", "media/button_normal_bright.png", 0.164f, 0.164f);
     bPressed = addButtonTexture("bPressed", "media/button_normal_pressed_bright.png", 0.164f, 0.164f);
+    // The buttons (the menu bar's, drawn every frame at a few sizes) are
+    // copied from pictures instead of filtered from their image again; a
+    // dialog with more button sizes than pictures draws the rest directly.
+    for (ButtonTexture* button : {bNormal, bPressed})
+        if (button) button->setPicturesKept(true, kButtonPicturesInUse);
     sunkenPane = addButtonTexture("sunkenPane", "media/sunkenPaneBg.png", 0.33f, 0.01f);
     guiRectangle = addButtonTexture("guiRectangle", "media/guiRectangle.png", 0.4f, 0.015f);
     sunkenPaneFlat = addButtonTexture("sunkenPaneFlat", "media/sunkenPaneFlat.png", 0.33f, 0.01f);

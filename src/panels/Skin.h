@@ -134,6 +134,8 @@ private:
     std::vector<std::array<ButtonStyle, 2>> styles;
     std::map<std::string, ButtonTexture*> buttonTextures;
     std::map<std::string, irr::video::SColor> namedColors;
+    // Button pictures used within that many draws are kept (ButtonTexture::setPicturesKept).
+    static constexpr unsigned long kButtonPicturesInUse = 256;
     ButtonTexture* bNormal = nullptr;
     ButtonTexture* bPressed = nullptr;
     ButtonTexture* sunkenPane = nullptr;

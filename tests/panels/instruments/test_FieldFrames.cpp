@@ -77,3 +77,73 @@ TEST_F(FieldFramesTest, AKeptPaneIsCopiedAsDrawnDirectly) {
     });
     EXPECT_EQ(kept.getPictureBuilds(), before + static_cast<int>(ButtonTexture::kMaxPictures));
 }
+
+// A pane drawn with a texture of the test's own bound, named as the frame's
+// target, not named, or with the fixture's frame named instead: the texture receives the pane and what is drawn after it, as
+// drawn directly, and the fixture's frame (bound before, then left) keeps its
+// pixels. A picture is made only where the frame's target is the bound one.
+TEST_F(FieldFramesTest, APictureLeavesTheBoundTargetAndTheFrameAsTheyWere) {
+    const std::string image = context->getPath("media/onesegment.png");
+    const irr::u32 side = 128;  // not the fixture frame's size
+    irr::video::ITexture* own =
+        driver->addRenderTargetTexture(irr::core::dimension2d<irr::u32>(side, side), "ownTarget", irr::video::ECF_A8R8G8B8);
+    ASSERT_NE(own, nullptr);
+    const SColor frameColour(255, 10, 140, 30), ownColour(255, 50, 70, 90), marker(255, 250, 20, 200);
+    const rect<irr::s32> pane(8, 10, 90, 70), after(100, 100, 120, 120);
+    const SColor tint(255, 0, 0, 128);
+
+    auto read = [&](irr::video::ITexture* texture) {
+        std::vector<SColor> texels;
+        irr::video::IImage* picture = driver->createImage(texture, irr::core::position2d<irr::s32>(0, 0), texture->getSize());
+        if (!picture) return texels;
+        const irr::core::dimension2d<irr::u32> size = picture->getDimension();
+        for (irr::u32 y = 0; y < size.Height; ++y)
+            for (irr::u32 x = 0; x < size.Width; ++x) texels.push_back(picture->getPixel(x, y));
+        picture->drop();
+        return texels;
+    };
+    // The fixture's frame filled, then the own texture bound in the same scene.
+    auto drawIntoOwn = [&](ButtonTexture& pane_, irr::video::ITexture* named) {
+        renderFrame([] {}, frameColour);
+        beginSceneClearColorAndDepth(driver, frameColour);
+        driver->setRenderTarget(own, true, true, ownColour);
+        setFrameTarget(named);
+        driver->setViewPort(rect<irr::s32>(0, 0, side, side));
+        pane_.drawButton(pane, nullptr, &tint, false);
+        driver->draw2DRectangle(marker, after);
+        setFrameTarget(nullptr);
+        driver->setRenderTarget(nullptr, false, false);
+        driver->endScene();
+        return read(own);
+    };
+    struct Case {
+        const char* name;
+        irr::video::ITexture* named;
+        int builds;
+    };
+    const Case cases[] = {{"notNamed", nullptr, 0}, {"namedAsTheFrames", own, 1}, {"anotherNamed", target, 0}};
+    for (const Case& c : cases) {
+        ButtonTexture direct(driver, context->getDrawer(), image, 0.4f, 0.1f);
+        ButtonTexture kept(driver, context->getDrawer(), image, 0.4f, 0.1f);
+        kept.setPicturesKept(true);
+        const std::vector<SColor> expected = drawIntoOwn(direct, c.named);
+        const std::vector<SColor> got = drawIntoOwn(kept, c.named);
+        EXPECT_EQ(kept.getPictureBuilds(), c.builds) << c.name;
+        ASSERT_EQ(got.size(), expected.size()) << c.name;
+        int differing = 0;
+        for (size_t i = 0; i < got.size(); ++i) differing += got[i] != expected[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << c.name;
+        // Both really hold the pane and the marker drawn after it.
+        EXPECT_EQ(got[static_cast<size_t>(110 * side + 110)], marker) << c.name;
+        int covered = 0;
+        for (irr::s32 y = pane.UpperLeftCorner.Y; y < pane.LowerRightCorner.Y; ++y)
+            for (irr::s32 x = pane.UpperLeftCorner.X; x < pane.LowerRightCorner.X; ++x)
+                covered += got[static_cast<size_t>(y) * side + static_cast<size_t>(x)] != ownColour ? 1 : 0;
+        EXPECT_GT(covered, pane.getArea() / 2) << c.name;
+        const std::vector<SColor> frame = read(target);
+        int touched = 0;
+        for (SColor p : frame) touched += p != frameColour ? 1 : 0;
+        EXPECT_EQ(touched, 0) << c.name;
+    }
+    driver->removeTexture(own);
+}
