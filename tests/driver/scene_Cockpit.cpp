@@ -83,6 +83,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -367,11 +368,21 @@ private:
                         std::to_string(r.UpperLeftCorner.Y + int(i) * rowHeight + rowHeight / 2) + "\n";
             }
         }
-        say(selection, selecting ? "selection open" : "selection closed", [&] {
-            if (!selecting) return;
+        say(selection, selecting ? "selection open" : "selection closed");
+        // Where its box and "Ok" lie, again whenever they move: the window stands lifted while the on-screen
+        // keyboard shows.
+        std::string places;
+        if (selecting)
+            for (gui::IGUIElement* e : std::initializer_list<gui::IGUIElement*>{details->getSearchField(),
+                                                                               details->getSelectButton()}) {
+                const core::position2di c = e->getAbsolutePosition().getCenter();
+                places += std::to_string(c.X) + " " + std::to_string(c.Y) + " ";
+            }
+        if (places != selectionPlaces && selecting) {
             sayAt("selection field", details->getSearchField());
             sayAt("selection ok", details->getSelectButton());
-        });
+        }
+        selectionPlaces = places;
         if (rows != resultRows && !rows.empty()) driverSay("%s", rows.substr(0, rows.size() - 1).c_str());
         resultRows = rows;
         // The search text after the rows it found: once it is said, the rows said last are its own.
@@ -420,7 +431,7 @@ private:
     std::string checklistLine;
     std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;
     std::map<std::string, core::position2di> weatherPlaces;
-    std::string setupListLine, setupEntries, cancelLine;
+    std::string setupListLine, setupEntries, cancelLine, selectionPlaces;
 
 public:
     // The shell whose page and menu are said; null: neither.
