@@ -25,7 +25,7 @@
 // The details view: "details open <caption>" with "details button|ok <text>
 // <x> <y>", or "details closed", and "details weather <text>" with the
 // weather pane's text whenever it changes (lines joined by " | "); its selection window "selection open|closed"
-// with "selection field|ok <text> <x> <y>" and a line "selection row <text>
+// with "selection field|ok <text> <x> <y>" (again whenever they move) and a line "selection row <text>
 // <x> <y>" per result, then "selection search <text>" whenever the search text changes, and
 // TextEntryReporter's lines of the search box ("ready selection"). The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
