@@ -19,7 +19,7 @@ bool runSensorSettingsForm(Context* context, IniFile* file, const std::string& s
     IniEditor editor(context->panelEnvironment(), "", descriptor, loop.helpPage.empty() ? nullptr : loop.helpPage.c_str());
     editor.setSection(section);
     editor.edit(file);
-    while (device->run() && editor.isVisible()) {
+    while (editor.isVisible() && device->run()) {
         if (loop.pollSensors && context->sensorManager()) context->sensorManager()->Update();
         EventReceiver* events = context->getEventReceiver();
         while (events && events->isEventAvailable()) {

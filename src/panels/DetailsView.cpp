@@ -91,7 +91,9 @@ void DetailsView::showDetails(int id) {
             shell.renderAfterGUI();
             if (host.panelEnvironment().inputSystem()) host.panelEnvironment().inputSystem()->render();
             driver->endScene();
-            if (!device->run()) break;
+            // Closed, the view reads no more input: the engine hands input to its GUI as it reads it, and a
+            // tap read here would meet the view's controls, not the page it leaves.
+            if (page->getBackPressedState() || !device->run()) break;
         }
     }
     page->OnHideGUI();

@@ -138,7 +138,7 @@ bool LayoutEditor::selectPanelSettings() {
     host.setInputLock(true);
     overlay.setSuppressed(true);
 
-    while (device->run() && session.running) {
+    while (session.running && device->run()) {
         if (SensorManager* sensors = environment.sensorManager()) sensors->Update();
         session.pointer.startFrame();
         while (events && events->isEventAvailable()) {

@@ -37,7 +37,7 @@ void PanelManager::blockForManualExit() {
     overlay.setAcceptMessagesEnabled(false);
     overlay.clearHoldingStanding();
 
-    while (device->run() && manual.isVisible()) {
+    while (manual.isVisible() && device->run()) {
         EventReceiver* events = host.panelEnvironment().eventReceiver();
         while (events && events->isEventAvailable()) processEvent(events->popEvent());
         host.panelEnvironment().yieldAndUpdate();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "DriverScenes.h"
+#include "SteadyFrames.h"
 
 #include "online/packages/UpdateManager.h"
 #include "gui/widgets/GUI.h"
@@ -97,11 +98,9 @@ public:
             const core::position2di c = e->getAbsolutePosition().getCenter();
             areas += "packages area " + text.substr(0, open) + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\n";
         });
-        if (areas != areaLines && !areas.empty()) driverSay("%s", areas.substr(0, areas.size() - 1).c_str());
+        if (areas != areaSteady.shown() && !areas.empty()) driverSay("%s", areas.substr(0, areas.size() - 1).c_str());
         // The chooser lays its buttons out over its first frames: once they have stood for two, they stay.
-        areaSteadyFrames = areas.empty() || areas != areaLines ? 0 : areaSteadyFrames + 1;
-        if (areaSteadyFrames == 2) driverSay("packages areas settled");
-        areaLines = areas;
+        if (areaSteady.settles(areas)) driverSay("packages areas settled");
     }
 
 private:
@@ -130,6 +129,6 @@ private:
     }
 
     UpdateManager* packages;
-    int areaSteadyFrames = 0;
-    std::string updatesLine, downloadLine, loginLine, focusLine, accountLine, passwordLine, rowLines, stateLine, progressLine, areaLines;
+    SteadyFrames areaSteady;
+    std::string updatesLine, downloadLine, loginLine, focusLine, accountLine, passwordLine, rowLines, stateLine, progressLine;
 };

@@ -17,13 +17,15 @@
 // "message <text>|none" (the overlay's box, its lines joined by " | "),
 // "menu open <entries>|closed" (the map's long-tap menu) with a line "menu
 // entry <text> <x> <y>" for each of its entries whenever they move and "menu
-// settled" once they have stood still for two frames, "map point <x> <y>" where the map shows LON LAT, and while the map's
+// settled" once they have stood still for two frames, "map point <x> <y>" where the map shows LON LAT ("map steady"
+// once that place has stood for five frames), and while the map's
 // options form is open "form row <y>" (where its first row lies) and
-// "form button <text> <x> <y>" for its buttons, "form closed" when it closes.
+// "form button <text> <x> <y>" for its buttons, "form settled" once the form has stood for two frames,
+// "form closed" when it closes.
 // The details view: "details open <caption>" with "details button|ok <text>
 // <x> <y>", or "details closed", and "details weather <text>" with the
 // weather pane's text whenever it changes (lines joined by " | "); its selection window "selection open|closed"
-// with "selection field|ok <text> <x> <y>" and a line "selection row <text>
+// with "selection field|ok <text> <x> <y>" (again whenever they move) and a line "selection row <text>
 // <x> <y>" per result, then "selection search <text>" whenever the search text changes, and
 // TextEntryReporter's lines of the search box ("ready selection"). The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
@@ -56,6 +58,7 @@
 #include "ProcedureSetupsReport.h"
 #include "ProceduresReport.h"
 #include "SideViewReport.h"
+#include "SteadyFrames.h"
 #include "TextEntryReporter.h"
 
 #include "core/Context.h"
@@ -80,6 +83,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -156,15 +160,16 @@ public:
             std::string entries;
             if (menu && menu->isOpen())
                 for (gui::IGUIButton* button : menu->getButtons()) entries += entryLine(button) + "\n";
-            if (entries != menuEntries && !entries.empty()) driverSay("%s", entries.substr(0, entries.size() - 1).c_str());
+            if (entries != menuSteady.shown() && !entries.empty())
+                driverSay("%s", entries.substr(0, entries.size() - 1).c_str());
             // Once the entries have stood still for two frames the list has laid itself out: they stay there.
-            menuSteadyFrames = entries.empty() || entries != menuEntries ? 0 : menuSteadyFrames + 1;
-            if (menuSteadyFrames == 2) driverSay("menu settled");
-            menuEntries = entries;
+            if (menuSteady.settles(entries)) driverSay("menu settled");
             if (watched) {
                 const core::vector2d<int> at = map->calcScreenCoordinates(watched->longitude, watched->latitude, false);
                 say(point, "map point " + std::to_string(mapRect.UpperLeftCorner.X + at.X) + " " +
                                std::to_string(mapRect.UpperLeftCorner.Y + at.Y));
+                // The map moves while it takes the aircraft's position in: a press is aimed once it stands.
+                if (pointSteady.settles(point)) driverSay("map steady");
             }
         }
         if (compass) say(marker, "compass marker " + std::to_string(compass->getMarkerValue()));
@@ -223,16 +228,24 @@ public:
         if (!row) {
             if (!formRow.empty()) driverSay("form closed");
             formRow = "";
+            formSteady.settles("");
             return;
         }
+        gui::IGUIElement* form = row;
+        while (form && form->getType() != gui::EGUIET_WINDOW) form = form->getParent();
         say(formRow, "form row " + std::to_string(row->getAbsolutePosition().UpperLeftCorner.Y), [&] {
-            for (gui::IGUIElement* window = row; window; window = window->getParent()) {
-                if (window->getType() != gui::EGUIET_WINDOW) continue;
-                for (gui::IGUIElement* child : window->getChildren())
+            if (form)
+                for (gui::IGUIElement* child : form->getChildren())
                     if (child->getType() == gui::EGUIET_BUTTON) sayAt("form button", child);
-                break;
-            }
         });
+        // The form lays itself out over its first frames: "form settled" once its window and rows stand.
+        std::string layout = formRow;
+        if (form) {
+            const core::rect<s32> r = form->getAbsolutePosition();
+            layout += " " + std::to_string(r.UpperLeftCorner.X) + " " + std::to_string(r.UpperLeftCorner.Y) + " " +
+                      std::to_string(r.LowerRightCorner.X) + " " + std::to_string(r.LowerRightCorner.Y);
+        }
+        if (formSteady.settles(layout)) driverSay("form settled");
     }
 
 private:
@@ -355,11 +368,21 @@ private:
                         std::to_string(r.UpperLeftCorner.Y + int(i) * rowHeight + rowHeight / 2) + "\n";
             }
         }
-        say(selection, selecting ? "selection open" : "selection closed", [&] {
-            if (!selecting) return;
+        say(selection, selecting ? "selection open" : "selection closed");
+        // Where its box and "Ok" lie, again whenever they move: the window stands lifted while the on-screen
+        // keyboard shows.
+        std::string places;
+        if (selecting)
+            for (gui::IGUIElement* e : std::initializer_list<gui::IGUIElement*>{details->getSearchField(),
+                                                                               details->getSelectButton()}) {
+                const core::position2di c = e->getAbsolutePosition().getCenter();
+                places += std::to_string(c.X) + " " + std::to_string(c.Y) + " ";
+            }
+        if (places != selectionPlaces && selecting) {
             sayAt("selection field", details->getSearchField());
             sayAt("selection ok", details->getSelectButton());
-        });
+        }
+        selectionPlaces = places;
         if (rows != resultRows && !rows.empty()) driverSay("%s", rows.substr(0, rows.size() - 1).c_str());
         resultRows = rows;
         // The search text after the rows it found: once it is said, the rows said last are its own.
@@ -401,14 +424,14 @@ private:
 
     Map2D* map;
     Compass* compass;
-    int menuSteadyFrames = 0;
-    std::string mapPress, mapButtons, lock, span, longTap, menuEntries, marker, messageBox, formRow, point, message;
+    SteadyFrames menuSteady, formSteady, pointSteady{5};
+    std::string mapPress, mapButtons, lock, span, longTap, marker, messageBox, formRow, point, message;
     std::string messageBoxText, cancelPlace;
     std::string detailsState, weatherText, selection, resultRows, searchText, glideButton, glideDialog, aglField;
     std::string checklistLine;
     std::string pageLine, barLine, setupLine, altimeterLine, weatherLine, weatherPage;
     std::map<std::string, core::position2di> weatherPlaces;
-    std::string setupListLine, setupEntries, cancelLine;
+    std::string setupListLine, setupEntries, cancelLine, selectionPlaces;
 
 public:
     // The shell whose page and menu are said; null: neither.

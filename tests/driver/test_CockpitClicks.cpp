@@ -319,12 +319,12 @@ TEST_F(CockpitClicksTest, TheWheelScrollsTheMapOptionsForm) {
     tap(placeOf("button Options"));
     ASSERT_NE(awaitNew("form row ", before, 30), "") << transcript();
     // Where the first row lies once the form has laid itself out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_NE(awaitNew("form settled", before, 30), "") << transcript();
     const int top = std::stoi(lastLine("form row ").substr(9));
     before = lines().size();
-    // Three notches down over the rows, as the form opened: nothing in it was touched.
-    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " 400 360 sleep 0.3 click --repeat 3 --delay 150 5"),
-              0);
+    // Three notches down over the rows, as the form opened: nothing in it was touched. The program takes the
+    // pointer's move before the wheel's notches, which go where it has moved.
+    ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " 400 360 click --repeat 3 --delay 150 5"), 0);
     const std::string scrolled = awaitNew("form row ", before, 10);
     ASSERT_NE(scrolled, "") << "the wheel did not scroll the form\n" << transcript();
     EXPECT_LT(std::stoi(scrolled.substr(9)), top) << transcript();
@@ -468,6 +468,7 @@ protected:
         // its menu, which their going closes.
         ASSERT_TRUE(awaitCondition([&] { return lastLine("map buttons ") == "map buttons hidden"; }, 60))
             << transcript();
+        ASSERT_NO_FATAL_FAILURE(awaitMapSteady());
     }
 
     // A long press on the map at the place: the finger is lifted once the map says it has held the press
@@ -539,6 +540,21 @@ protected:
         }
     }
 
+    // Until the map stands since it last moved ("map steady" after the last "map point"): a press aimed at
+    // the watched point lands there.
+    void awaitMapSteady() const {
+        ASSERT_TRUE(awaitCondition(
+            [&] {
+                const std::vector<std::string> all = lines();
+                for (size_t i = all.size(); i-- > 0;) {
+                    if (all[i] == "map steady") return true;
+                    if (all[i].rfind("map point ", 0) == 0) return false;
+                }
+                return false;
+            },
+            30))
+            << "the map did not stand still\n" << transcript();
+    }
     // Once the position is in, the map (which follows the aircraft) shows the airport east of its middle.
     bool awaitAirportBesideTheShip(const irr::core::rect<int>& map) const {
         const Place ship = centreOf(map);
@@ -617,7 +633,7 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     const irr::core::rect<int> map = panel("2D-Map");
     ASSERT_GT(map.getArea(), 0) << transcript();
     ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(awaitMapSteady());
     const Place airport = lastPlace("map point");
 
     size_t from = 0;
@@ -639,7 +655,11 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     // Each typed letter refills the list: its rows are taken once the last one has.
     ASSERT_NE(awaitNew("selection search LOWS", from, 30), "") << transcript();
     ASSERT_NE(lastPlace("selection row LOWS").x, 0) << transcript();
+    from = lines().size();
     tap(lastPlace("selection row LOWS"));
+    // The row takes the focus off the box and the keyboard goes, from over "Ok", in a frame after the tap's: a
+    // tap on "Ok" handled with the row's, in one slow frame, would meet the keyboard.
+    ASSERT_NE(awaitNew("keyboard hidden", from, 30), "") << transcript();
     from = lines().size();
     tap(lastPlace("selection ok"));
     ASSERT_NE(awaitNew("selection closed", from, 20), "") << transcript();
@@ -683,6 +703,7 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportOpensItsDetailsWithTheUplinked
         uplink.send({GDL90FlightFrames::weatherUplink(std::time(nullptr))});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
+    ASSERT_NO_FATAL_FAILURE(awaitMapSteady());
     const Place airport = lastPlace("map point");
 
     size_t from = 0;

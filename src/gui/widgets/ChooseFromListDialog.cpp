@@ -168,7 +168,7 @@ int startChooseFromListDialog(IrrlichtDevice* device, const std::vector<int>& id
     };
     gui::IGUIElement* dialog = build();
 
-    while (device->run() && receiver.running) {
+    while (receiver.running && device->run()) {
         beginSceneClearColorAndDepth(driver, clear);
         env->drawAll();
         driver->endScene();

@@ -181,7 +181,7 @@ bool startEditBoxDialog(std::wstring& result, video::SColor clear, IrrlichtDevic
         },
         device, title, okText, cancelText, text, modal, password, passwordChar, nullptr);
     video::IVideoDriver* driver = device->getVideoDriver();
-    while (device->run() && !outcome->answered) {
+    while (!outcome->answered && device->run()) {
         beginSceneClearColorAndDepth(driver, clear);
         device->getGUIEnvironment()->drawAll();
         if (perFrame) perFrame();

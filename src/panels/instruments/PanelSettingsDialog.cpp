@@ -17,7 +17,7 @@ bool PanelSettingsDialog::run(PanelEnvironment& environment, IniEditor* editor, 
     IrrlichtDevice* device = environment.getIrrlichtDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
     editor->edit(config);
-    while (device->run() && editor->isVisible()) {
+    while (editor->isVisible() && device->run()) {
         if (environment.sensorManager()) environment.sensorManager()->Update();
         EventReceiver* events = environment.eventReceiver();
         while (events && events->isEventAvailable()) editor->processEvent(events->popEvent());

@@ -88,7 +88,9 @@ bool Menu::generalSetup() {
     editor->edit(&file);
     guard.silenceMessages();
 
-    while (dev->run() && editor->isVisible()) {
+    // Closed, the form reads no more input: the engine hands input to its GUI as it reads it, and a tap read
+    // here once the form has gone would meet the menu bar still disabled and be lost.
+    while (editor->isVisible() && dev->run()) {
         if (SensorManager* sensors = env.sensorManager()) sensors->Update();
         EventReceiver* events = env.eventReceiver();
         while (events && events->isEventAvailable() && editor->isVisible()) {
