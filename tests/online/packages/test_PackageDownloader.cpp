@@ -64,6 +64,10 @@ PackageDownloader::Results runToEnd(PackageDownloader& downloader,
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (std::chrono::steady_clock::now() < end) {
         whileRunning();
+        // Read before the results: the download thread files a package's messages and drops it from the
+        // queue in one step, so an empty queue seen first means the results below hold everything;
+        // seen after them, a package dropped in between lost its message to the test.
+        const bool drained = downloader.queueLength() == 0;
         PackageDownloader::Results now = downloader.takeResults();
         for (auto& f : now.finishedFiles) all.finishedFiles.push_back(f);
         for (auto& p : now.finishedPackages) all.finishedPackages.push_back(std::move(p));
@@ -73,7 +77,7 @@ PackageDownloader::Results runToEnd(PackageDownloader& downloader,
             downloader.abandonRun();
             break;
         }
-        if (downloader.queueLength() == 0) break;
+        if (drained) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return all;
