@@ -4,8 +4,11 @@
 // form runs. The scene says where the port box, a place beside the boxes and
 // Ok are ("port x y", "away x y", "ok x y"); on Ok it saves "data/config.ini" ("saved port <port>" as the file
 // holds it), reloads the sensors and says "listening on <port>" (and before the
-// form "listening before <port>"), then "connected" once a datagram has reached the receiver.
+// form "listening before <port>"), then "connected" once a datagram has reached the receiver. In every frame
+// it says what the port box shows and whether it takes keys, and where the keypad is ("ready port",
+// "text port <digits>", "keyboard hidden": TextEntryReporter), so a test types and taps at the form's pace.
 #include "DriverScenes.h"
+#include "TextEntryReporter.h"
 
 #include "core/Context.h"
 #include "gui/draw/EngineCompat.h"
@@ -17,6 +20,7 @@
 
 #include <irrlicht.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -54,6 +58,27 @@ QUARVEN_DRIVER_SCENE(GDL90Setup) {
     // The robot only says the places; the test's real pointer does the rest, at its own pace.
     auto* robot = new FormRobot(scene.device);
     robot->givesUp = false;
+    // Owned by the robot's step, which outlives this scene's frame loops. The port box is the one the
+    // first frame shows (the form's first whole-number row), held so that it stays readable after the form.
+    struct PortEntry {
+        TextEntryReporter entries;
+        irr::gui::IGUIElement* box = nullptr;
+        ~PortEntry() {
+            if (box) box->drop();
+        }
+    };
+    auto port = std::make_shared<PortEntry>();
+    robot->eachFrame([port, env = scene.device->getGUIEnvironment(), input = scene.context->inputSystem()](FormRobot& r) {
+        if (!port->box)
+            for (irr::gui::IGUIElement* box : r.visible(irr::gui::EGUIET_EDIT_BOX))
+                if (box->getID() == -1) {
+                    port->box = box;
+                    box->grab();
+                    break;
+                }
+        port->entries.box(env, input, "port", port->box);
+        port->entries.keyboard(input);
+    });
     robot->then([](FormRobot& r) {
         for (irr::gui::IGUIElement* box : r.visible(irr::gui::EGUIET_EDIT_BOX)) {
             if (box->getID() != -1) continue;

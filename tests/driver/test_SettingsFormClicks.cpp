@@ -223,10 +223,16 @@ TEST_F(SettingsFormClicksTest, TheReceiversPortTypedIntoItsFormIsSavedAndListene
     std::string id;
     ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: GDL90Setup' | head -1", &id), 0);
     window = id.substr(0, id.find('\n'));
+    // Keys only once the box takes them, and Ok only once the keypad has gone from over it.
+    size_t from = driverLines(run).size();
     clickOn("port");
+    ASSERT_NE(awaitNewDriverLine(run, "ready port", from, 30), "") << TempDir::read(run.outFile);
+    from = driverLines(run).size();
     xdo("key --window " + window + " End BackSpace BackSpace BackSpace BackSpace BackSpace");
     typeText(std::to_string(newPort));
-    clickOn("away");
+    ASSERT_NE(awaitNewDriverLine(run, "text port " + std::to_string(newPort), from, 30), "")
+        << TempDir::read(run.outFile);
+    putKeypadAway();
     clickOn("ok");
     const std::string listening = awaitLine("listening on ", 30);
     ASSERT_EQ(listening, "listening on " + std::to_string(newPort)) << TempDir::read(run.outFile);

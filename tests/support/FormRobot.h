@@ -28,6 +28,7 @@ public:
     // A form that never closes would hold the test: some frames after the
     // last step the robot closes the device, which ends every frame loop.
     void draw() override {
+        if (everyFrame) everyFrame(*this);
         if (next < steps.size()) steps[next++](*this);
         else if (givesUp && ++idleFrames > kGiveUpFrames) device->closeDevice();
         ++frames;
@@ -35,6 +36,12 @@ public:
 
     FormRobot& then(const Step& step) {
         steps.push_back(step);
+        return *this;
+    }
+    // Runs in every frame the GUI is drawn, before that frame's step: for a scene that says what the form
+    // shows while a test's real pointer works on it.
+    FormRobot& eachFrame(const Step& step) {
+        everyFrame = step;
         return *this;
     }
 
@@ -115,6 +122,7 @@ private:
 
     irr::IrrlichtDevice* device;
     std::vector<Step> steps;
+    Step everyFrame;
     size_t next = 0;
     size_t idleFrames = 0;
 };
