@@ -28,7 +28,7 @@ protected:
     }
 };
 
-bool inside(u32 x, u32 y, u32 x0, u32 y0, u32 x1, u32 y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+bool inBox(u32 x, u32 y, u32 x0, u32 y0, u32 x1, u32 y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 
 } // namespace
 
@@ -41,8 +41,8 @@ TEST_F(VisibleTexelsTest, MaskAndBoundsHoldExactlyTheTexelsThatReachTheThreshold
         std::function<bool(u32, u32)> visible;
         core::rect<s32> bounds;
     };
-    auto ring = [](u32 x, u32 y) { return inside(x, y, 1, 1, 7, 7) && !inside(x, y, 3, 3, 5, 5); };
-    auto bar = [](u32 x, u32 y) { return inside(x, y, 5, 1, 8, 3); };
+    auto ring = [](u32 x, u32 y) { return inBox(x, y, 1, 1, 7, 7) && !inBox(x, y, 3, 3, 5, 5); };
+    auto bar = [](u32 x, u32 y) { return inBox(x, y, 5, 1, 8, 3); };
     const Case cases[] = {
         {"clear", 6, 4, [](u32, u32) { return 0u; }, 1, [](u32, u32) { return false; }, {0, 0, 0, 0}},
         {"full", 6, 4, [](u32, u32) { return 255u; }, 1, [](u32, u32) { return true; }, {0, 0, 6, 4}},
@@ -74,7 +74,7 @@ TEST_F(VisibleTexelsTest, MaskAndBoundsHoldExactlyTheTexelsThatReachTheThreshold
 }
 
 TEST_F(VisibleTexelsTest, AnyAlphaIsVisibleByDefaultAndFractionsAreOfThePicturesSize) {
-    video::IImage* faint = image(8, 4, [](u32 x, u32 y) { return inside(x, y, 2, 1, 6, 4) ? 1u : 0u; });
+    video::IImage* faint = image(8, 4, [](u32 x, u32 y) { return inBox(x, y, 2, 1, 6, 4) ? 1u : 0u; });
     const VisibleTexels texels(*faint);
     faint->drop();
     EXPECT_EQ(texels.bounds, core::rect<s32>(2, 1, 6, 4));
