@@ -1,23 +1,19 @@
 #include "map3d/FlightDisplayTexels.h"
 
+#include "gui/draw/VisibleTexels.h"
+
 #include <IImage.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace irr;
 
 FlightDisplayTexels::FlightDisplayTexels(const video::IImage& image) : size(image.getDimension()) {
+    VisibleTexels texels(image);
+    visible = texels.bounds;
+    seen = std::move(texels.mask);
     const s32 w = s32(size.Width), h = s32(size.Height);
-    s32 x0 = w, y0 = h, x1 = 0, y1 = 0;
-    seen.assign(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), false);
-    for (s32 y = 0; y < h; ++y)
-        for (s32 x = 0; x < w; ++x)
-            if (image.getPixel(u32(x), u32(y)).getAlpha() > 0) {
-                seen[size_t(y) * size_t(w) + size_t(x)] = true;
-                x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
-                y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
-            }
-    visible = x1 > x0 ? core::rect<s32>(x0, y0, x1, y1) : core::rect<s32>(0, 0, 0, 0);
     if (w <= 0 || h <= 0) return;
 
     // From the middle outwards, ring by ring, while every texel of the ring

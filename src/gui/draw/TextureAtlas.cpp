@@ -1,5 +1,7 @@
 #include "gui/draw/TextureAtlas.h"
 
+#include "gui/draw/VisibleTexels.h"
+
 #include <IImage.h>
 #include <ITexture.h>
 #include <IVideoDriver.h>
@@ -12,24 +14,6 @@ using namespace irr;
 namespace {
 
 u32 roundUp(u32 value, u32 step) { return (value + step - 1) / step * step; }
-
-// The bounds of the pixels with any alpha, as fractions of the picture.
-core::rect<f32> opaqueBounds(video::IImage* image) {
-    const core::dimension2d<u32> size = image->getDimension();
-    u32 left = size.Width, top = size.Height, right = 0, bottom = 0;
-    for (u32 y = 0; y < size.Height; ++y)
-        for (u32 x = 0; x < size.Width; ++x)
-            if (image->getPixel(x, y).getAlpha() > 0) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-    if (right == 0) return core::rect<f32>(0.0f, 0.0f, 0.0f, 0.0f);
-    const f32 w = static_cast<f32>(size.Width), h = static_cast<f32>(size.Height);
-    return core::rect<f32>(static_cast<f32>(left) / w, static_cast<f32>(top) / h, static_cast<f32>(right) / w,
-                           static_cast<f32>(bottom) / h);
-}
 
 // The picture averaged down to size: each new pixel the mean of the source
 // area it covers (the colours weighted by their alpha, so that transparent
@@ -104,7 +88,7 @@ video::IImage* TextureAtlas::pack(video::IVideoDriver* driver, const std::vector
         }
         origins[i].set(x, y);
         cells[i].size = size;
-        cells[i].opaque = opaqueBounds(images[i]);
+        cells[i].opaque = VisibleTexels(*images[i]).fractions();
         shelf = std::max(shelf, size.Height);
         width = std::max(width, x + size.Width + kGutter);
         height = std::max(height, y + size.Height + kGutter);

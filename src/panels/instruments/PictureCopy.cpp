@@ -3,6 +3,8 @@
 
 #include "panels/instruments/CellRectangles.h"
 
+#include "gui/draw/VisibleTexels.h"
+
 #include <ITexture.h>
 
 #include <algorithm>
@@ -81,15 +83,9 @@ PictureParts findPictureParts(video::ITexture* picture, core::dimension2d<s32> s
     // face) copied unblended, each where it is large; the rest of the cells
     // from the first to the last visible row and column blended, as few
     // rectangles as cover them (clear cells among them leave the frame as it is).
-    s32 left = columns, top = rows, right = 0, bottom = 0;
-    for (s32 y = 0; y < rows; ++y)
-        for (s32 x = 0; x < columns; ++x)
-            if (visible[static_cast<size_t>(y * columns + x)]) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
+    const core::rect<s32> shown = VisibleTexels::boundsOf(visible, columns, rows);
+    const s32 left = shown.UpperLeftCorner.X, top = shown.UpperLeftCorner.Y;
+    const s32 right = shown.LowerRightCorner.X, bottom = shown.LowerRightCorner.Y;
     parts.blended.clear();
     if (left >= right) return parts;  // nothing visible
     std::vector<bool> clear(visible.size(), false), rest(visible.size(), false);
