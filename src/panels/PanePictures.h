@@ -29,7 +29,9 @@ public:
     struct Key {
         irr::core::dimension2d<irr::s32> size;  // of the drawn pane
         const irr::video::ITexture* image = nullptr;
-        irr::video::SColor colours[4];
+        // The engine's colour leaves its value unset: every corner is given one.
+        irr::video::SColor colours[4] = {irr::video::SColor(0), irr::video::SColor(0), irr::video::SColor(0),
+                                         irr::video::SColor(0)};
         irr::s32 variant = 0;  // the kind's own (a border's width and placement)
         bool operator==(const Key& other) const;
     };
