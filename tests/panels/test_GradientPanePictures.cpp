@@ -7,6 +7,7 @@
 #include "SkinTestSupport.h"
 
 #include "gui/draw/FrameTarget.h"
+#include "support/OwnTargetFrame.h"
 
 #include <IGUIButton.h>
 
@@ -114,29 +115,14 @@ TEST_F(GradientPanePicturesTest, APictureIsMadeOnlyWhileTheFramesTargetIsBound) 
     ASSERT_NE(own, nullptr);
     const SColor frameColour(255, 10, 140, 30), marker(255, 250, 20, 200);
     const core::rect<s32> pane(8, 10, 90, 70), after(100, 100, 120, 120);
-    auto read = [&](video::ITexture* texture) {
-        std::vector<SColor> texels;
-        video::IImage* picture = driver->createImage(texture, core::position2d<s32>(0, 0), texture->getSize());
-        if (!picture) return texels;
-        for (u32 y = 0; y < picture->getDimension().Height; ++y)
-            for (u32 x = 0; x < picture->getDimension().Width; ++x) texels.push_back(picture->getPixel(x, y));
-        picture->drop();
-        return texels;
-    };
     auto drawIntoOwn = [&](SkinHolder& skin, video::ITexture* named) {
         gui::IGUIButton* b = button(skin, "menuRow");
-        renderFrame([] {}, frameColour);
-        beginSceneClearColorAndDepth(driver, frameColour);
-        driver->setRenderTarget(own, true, true, background);
-        setFrameTarget(named);
-        driver->setViewPort(core::rect<s32>(0, 0, side, side));
-        drawPane(skin, b, false, pane, nullptr);
-        driver->draw2DRectangle(marker, after);
-        setFrameTarget(nullptr);
-        driver->setRenderTarget(nullptr, false, false);
-        driver->endScene();
+        std::vector<SColor> texels = drawIntoOwnTarget(driver, target, frameColour, own, background, named, [&] {
+            drawPane(skin, b, false, pane, nullptr);
+            driver->draw2DRectangle(marker, after);
+        });
         b->remove();
-        return read(own);
+        return texels;
     };
     struct Case {
         const char* name;
@@ -162,7 +148,7 @@ TEST_F(GradientPanePicturesTest, APictureIsMadeOnlyWhileTheFramesTargetIsBound) 
                 covered += got[static_cast<size_t>(y) * side + static_cast<size_t>(x)] != background ? 1 : 0;
         EXPECT_GT(covered, pane.getArea() / 2) << c.name;
         int touched = 0;
-        for (SColor p : read(target)) touched += p != frameColour ? 1 : 0;
+        for (SColor p : readTexels(driver, target)) touched += p != frameColour ? 1 : 0;
         EXPECT_EQ(touched, 0) << c.name;
     }
     driver->removeTexture(own);
