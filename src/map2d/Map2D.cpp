@@ -886,7 +886,11 @@ void Map2D::continueTileRedraw() {
     contract->setClock([&finishing] { return finishing.read(); });
     double start = finishing.read();
     core::rect<s32> savedViewport = driver->getViewPort();
-    while (tileCursor < tiles.size()) {
+    // Each tile binds its own target and then the frame's: drawn into a
+    // texture nobody named as the frame's, the map leaves its tiles as they
+    // are this frame, so that the rest of the frame stays where it was going.
+    const bool mayLeaveTarget = frameTargetIsBound(driver);
+    while (mayLeaveTarget && tileCursor < tiles.size()) {
         Tile& tile = tiles[tileCursor];
         driver->setRenderTarget(tile.texture, !tilePassStarted, true, tilesClearColour);
         driver->setViewPort(core::rect<s32>(0, 0, kRTTSize, kRTTSize));

@@ -62,7 +62,8 @@ Skin::Skin(gui::IGUISkin* parentSkin, IrrlichtDevice* device, Drawer2D* drawer_,
     : IExtendableSkin(parentSkin, drawer_, device),
       resolvePath(std::move(resolvePath_)),
       drawer(drawer_),
-      driver(device->getVideoDriver()) {
+      driver(device->getVideoDriver()),
+      gradientPictures(device->getVideoDriver(), drawer_) {
     if (!resolvePath) resolvePath = [](const std::string& path) { return path; };
     const f32 s = static_cast<f32>(screenScale(driver));
 
@@ -97,6 +98,7 @@ Skin::Skin(gui::IGUISkin* parentSkin, IrrlichtDevice* device, Drawer2D* drawer_,
     // dialog with more button sizes than pictures draws the rest directly.
     for (ButtonTexture* button : {bNormal, bPressed})
         if (button) button->setPicturesKept(true, kButtonPicturesInUse);
+    gradientPictures.setKept(true, kButtonPicturesInUse);
     sunkenPane = addButtonTexture("sunkenPane", "media/sunkenPaneBg.png", 0.33f, 0.01f);
     guiRectangle = addButtonTexture("guiRectangle", "media/guiRectangle.png", 0.4f, 0.015f);
     sunkenPaneFlat = addButtonTexture("sunkenPaneFlat", "media/sunkenPaneFlat.png", 0.33f, 0.01f);

@@ -9,6 +9,7 @@
 #include "gui/widgets/IExtendableSkin.h"
 #include "panels/ButtonStyle.h"
 #include "panels/ButtonTexture.h"
+#include "panels/PanePictures.h"
 
 #include <array>
 #include <functional>
@@ -102,6 +103,9 @@ public:
                          const irr::core::rect<irr::s32>& pos, const irr::core::rect<irr::s32>* clip = 0) override;
     irr::gui::EGUI_SKIN_TYPE getType() const override;
 
+    // How often a gradient button's pane was drawn into a picture.
+    int getGradientPictureBuilds() const { return gradientPictures.getBuilds(); }
+
     // The file browser's icons; owned by the skin.
     IItemSelectIconSource* iconSource = nullptr;
 
@@ -127,6 +131,8 @@ private:
     PathResolver resolvePath;
     Drawer2D* drawer;
     irr::video::IVideoDriver* driver;
+    // The gradient buttons' pictures: the menu bar's, drawn every frame.
+    PanePictures gradientPictures;
     irr::video::ITexture* buttonImage = nullptr;
     irr::video::ITexture* buttonPressedImage = nullptr;
     irr::video::ITexture* checkMarkTexture = nullptr;
@@ -134,7 +140,7 @@ private:
     std::vector<std::array<ButtonStyle, 2>> styles;
     std::map<std::string, ButtonTexture*> buttonTextures;
     std::map<std::string, irr::video::SColor> namedColors;
-    // Button pictures used within that many draws are kept (ButtonTexture::setPicturesKept).
+    // Button pictures used within that many draws are kept (PanePictures::setKept).
     static constexpr unsigned long kButtonPicturesInUse = 256;
     ButtonTexture* bNormal = nullptr;
     ButtonTexture* bPressed = nullptr;

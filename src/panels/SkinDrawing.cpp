@@ -59,7 +59,19 @@ void Skin::drawPane(ButtonTexture* pane, const core::rect<s32>& rect, const core
 void Skin::drawGradientPane(const ButtonStyle& look, video::ITexture* image, const core::rect<s32>& rect,
                             const core::rect<s32>* clip) {
     if (look.hasColors) drawer->setColors(look.colors);
-    drawer->draw(image, rect, clip);
+    PanePictures::Key key;
+    key.size = core::dimension2d<s32>(rect.getWidth(), rect.getHeight());
+    key.image = image;
+    for (u32 i = 0; i < 4; ++i) key.colours[i] = drawer->getColor(i);
+    // A cut pane is drawn with its image's edges clamped, an uncut one with
+    // them repeated: their edge pixels differ, so are their pictures.
+    key.variant = clip ? 1 : 0;
+    // Without its image the pane is the colours alone, cheap to draw.
+    const bool copied = image && gradientPictures.draw(key, rect.UpperLeftCorner, clip, [&] {
+        const core::rect<s32> whole(0, 0, key.size.Width, key.size.Height);
+        drawer->draw(image, whole, clip ? &whole : nullptr);
+    });
+    if (!copied) drawer->draw(image, rect, clip);
     if (look.hasColors) drawer->setColor(kSkinWhite);
 }
 

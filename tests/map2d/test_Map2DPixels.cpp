@@ -11,6 +11,7 @@
 #include "panels/Skin.h"
 #include "sensors/Traffic_Data.h"
 #include "util/utf8.h"
+#include "support/OwnTargetFrame.h"
 
 #include "PlaceholderMapPixelTest.h"
 
@@ -177,6 +178,62 @@ TEST_F(Map2DPixelTest, TileRedrawSpreadOverFrames) {
     map->processPanelEvent(name, go);
     draw("map-spread-panned");
     EXPECT_FALSE(map->isRedrawingTiles());
+}
+
+// The map drawn with a texture of the test's own bound in the middle of a
+// frame: not named as the frame's target, the tiles wait and the texture
+// receives the map and what is drawn after it while the fixture's frame keeps
+// its pixels; named, the tiles are drawn and the same holds.
+TEST_F(Map2DPixelTest, TilesAreDrawnOnlyWhileTheFramesTargetIsBound) {
+    const irr::u32 side = 256;  // not the fixture frame's size
+    irr::video::ITexture* own = driver->addRenderTargetTexture(irr::core::dimension2d<irr::u32>(side, side),
+                                                               "ownTarget", irr::video::ECF_A8R8G8B8);
+    ASSERT_NE(own, nullptr);
+    const irr::video::SColor frameColour(255, 10, 140, 30), ownColour(255, 50, 70, 90), marker(255, 250, 20, 200);
+    const irr::core::rect<irr::s32> after(200, 200, 210, 210);
+    struct Case {
+        const char* name;
+        irr::video::ITexture* named;
+        bool redrawing;  // after the frames
+    };
+    const Case cases[] = {{"notNamed", nullptr, true}, {"namedAsTheFrames", own, false}};
+    for (const Case& c : cases) {
+        map.reset();
+        createMap(true);
+        // Both sets of tiles made (the engine binds the window when it makes a
+        // render target), then a pan that draws them again.
+        std::string name = "gotoPos";
+        for (const char* longitude : {"13.5", "11.0"}) {
+            drawUntilComplete("map-own-target");
+            std::unordered_map<std::string, std::string> go{{"longitude", longitude}, {"latitude", "47.0"}};
+            map->processPanelEvent(name, go);
+        }
+        // Every frame's: the marker where it belongs, the fixture's frame untouched.
+        int markerMissing = 0, frameTouched = 0, mapShown = 0;
+        for (int frame = 0; frame < 100 && (frame < 5 || (c.named && map->isRedrawingTiles())); ++frame) {
+            const std::vector<irr::video::SColor> got =
+                drawIntoOwnTarget(driver, target, frameColour, own, ownColour, c.named, [&] {
+                    map->render(whole);
+                    driver->draw2DRectangle(marker, after);
+                });
+            ASSERT_EQ(got.size(), static_cast<size_t>(side * side)) << c.name;
+            markerMissing += got[static_cast<size_t>(205 * side + 205)] != marker ? 1 : 0;
+            const std::vector<irr::video::SColor> fixtureFrame = readTexels(driver, target);
+            frameTouched += std::count_if(fixtureFrame.begin(), fixtureFrame.end(),
+                                          [&](irr::video::SColor p) { return p != frameColour; }) > 0
+                                ? 1
+                                : 0;
+            // Waiting tiles leave the map's symbols and own ship alone to show.
+            mapShown = static_cast<int>(std::count_if(
+                got.begin(), got.end(), [&](irr::video::SColor p) { return p != ownColour && p != marker; }));
+        }
+        ASSERT_TRUE(map->isDrawingIntoTiles()) << c.name;
+        EXPECT_EQ(map->isRedrawingTiles(), c.redrawing) << c.name;
+        EXPECT_EQ(markerMissing, 0) << c.name << ": frames whose marker went elsewhere";
+        EXPECT_EQ(frameTouched, 0) << c.name << ": frames that drew into the fixture's frame";
+        EXPECT_GT(mapShown, 200) << c.name << ": the map in the own texture";
+    }
+    driver->removeTexture(own);
 }
 
 TEST_F(Map2DPixelTest, RedrawShowsThePreviousPictureUntilEachTileIsReady) {

@@ -76,6 +76,13 @@ void GaugeLayers::drawFixed(const GaugeGeometry& gauge, int slot, video::ITextur
     const bool current = picture.target && picture.texture == texture && picture.colour == colour &&
                          picture.placement == placement && picture.size == size;
     if (!current) {
+        // Making the picture binds its own target and then the frame's: drawn
+        // into a texture nobody named as the frame's, the layer is drawn
+        // directly, so that the rest of the frame stays where it was going.
+        if (!frameTargetIsBound(driver)) {
+            drawDirect(gauge, texture, colour, placement);
+            return;
+        }
         // Held, so that no other image can take its address while it is the key.
         texture->grab();
         if (picture.texture) picture.texture->drop();

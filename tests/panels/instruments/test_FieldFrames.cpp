@@ -7,6 +7,7 @@
 #include "InstrumentPixelTest.h"
 
 #include "panels/ButtonTexture.h"
+#include "support/OwnTargetFrame.h"
 
 #include <string>
 
@@ -92,29 +93,12 @@ TEST_F(FieldFramesTest, APictureLeavesTheBoundTargetAndTheFrameAsTheyWere) {
     const rect<irr::s32> pane(8, 10, 90, 70), after(100, 100, 120, 120);
     const SColor tint(255, 0, 0, 128);
 
-    auto read = [&](irr::video::ITexture* texture) {
-        std::vector<SColor> texels;
-        irr::video::IImage* picture = driver->createImage(texture, irr::core::position2d<irr::s32>(0, 0), texture->getSize());
-        if (!picture) return texels;
-        const irr::core::dimension2d<irr::u32> size = picture->getDimension();
-        for (irr::u32 y = 0; y < size.Height; ++y)
-            for (irr::u32 x = 0; x < size.Width; ++x) texels.push_back(picture->getPixel(x, y));
-        picture->drop();
-        return texels;
-    };
     // The fixture's frame filled, then the own texture bound in the same scene.
     auto drawIntoOwn = [&](ButtonTexture& pane_, irr::video::ITexture* named) {
-        renderFrame([] {}, frameColour);
-        beginSceneClearColorAndDepth(driver, frameColour);
-        driver->setRenderTarget(own, true, true, ownColour);
-        setFrameTarget(named);
-        driver->setViewPort(rect<irr::s32>(0, 0, side, side));
-        pane_.drawButton(pane, nullptr, &tint, false);
-        driver->draw2DRectangle(marker, after);
-        setFrameTarget(nullptr);
-        driver->setRenderTarget(nullptr, false, false);
-        driver->endScene();
-        return read(own);
+        return drawIntoOwnTarget(driver, target, frameColour, own, ownColour, named, [&] {
+            pane_.drawButton(pane, nullptr, &tint, false);
+            driver->draw2DRectangle(marker, after);
+        });
     };
     struct Case {
         const char* name;
@@ -140,7 +124,7 @@ TEST_F(FieldFramesTest, APictureLeavesTheBoundTargetAndTheFrameAsTheyWere) {
             for (irr::s32 x = pane.UpperLeftCorner.X; x < pane.LowerRightCorner.X; ++x)
                 covered += got[static_cast<size_t>(y) * side + static_cast<size_t>(x)] != ownColour ? 1 : 0;
         EXPECT_GT(covered, pane.getArea() / 2) << c.name;
-        const std::vector<SColor> frame = read(target);
+        const std::vector<SColor> frame = readTexels(driver, target);
         int touched = 0;
         for (SColor p : frame) touched += p != frameColour ? 1 : 0;
         EXPECT_EQ(touched, 0) << c.name;

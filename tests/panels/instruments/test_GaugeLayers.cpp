@@ -9,13 +9,16 @@
 
 #include "sensors/Attitude_Data.h"
 #include "gui/draw/Drawer2D.h"
+#include "support/OwnTargetFrame.h"
 #include "util/matrix.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using irr::core::rect;
@@ -319,6 +322,54 @@ TEST_F(GaugeLayersTest, APictureIsMadeAgainOnlyWhenItsColourImageOrSizeChanges) 
     EXPECT_EQ(layers.getPictureBuilds(), 5);
     renderFrame([&] { layers.drawFixed(gauge, 5, other, tint, GaugeLayers::OVER_SQUARE); });
     EXPECT_EQ(layers.getPictureBuilds(), 5);
+}
+
+
+// A fixed layer drawn with a texture of the test's own bound in the middle of
+// a frame, not named as the frame's target or named: the texture receives the
+// layer and what is drawn after it, as drawn directly, and the fixture's frame
+// keeps its pixels; a picture is made only where the texture is named.
+TEST_F(GaugeLayersTest, APictureIsMadeOnlyWhileTheFramesTargetIsBound) {
+    irr::video::ITexture* dial = driver->getTexture(context->getPath("media/acc.png").c_str());
+    ASSERT_NE(dial, nullptr);
+    const irr::u32 side = 128;  // not the fixture frame's size
+    irr::video::ITexture* own =
+        driver->addRenderTargetTexture(irr::core::dimension2d<irr::u32>(side, side), "ownTarget", irr::video::ECF_A8R8G8B8);
+    ASSERT_NE(own, nullptr);
+    const SColor frameColour(255, 10, 140, 30), ownColour(255, 50, 70, 90), marker(255, 250, 20, 200);
+    const GaugeGeometry gauge(rect<irr::s32>(0, 0, 100, 100));
+    const rect<irr::s32> after(110, 110, 120, 120);
+    GMeterFactory factory(context->panelEnvironment());
+    auto drawIntoOwn = [&](irr::video::ITexture* named, bool shortcuts) {
+        std::unique_ptr<IPanel> panel(withTestClock(factory.Create()));
+        GaugeLayers& layers = static_cast<GaugePanel*>(panel.get())->getLayers();
+        GaugeLayers::setShortcutsEnabled(shortcuts);
+        const std::vector<SColor> texels = drawIntoOwnTarget(driver, target, frameColour, own, ownColour, named, [&] {
+            layers.drawFixed(gauge, 5, dial, SColor(255, 255, 255, 255), GaugeLayers::ON_DIAL);
+            driver->draw2DRectangle(marker, after);
+        });
+        return std::make_pair(texels, layers.getPictureBuilds());
+    };
+    struct Case {
+        const char* name;
+        irr::video::ITexture* named;
+        int builds;
+    };
+    const Case cases[] = {{"notNamed", nullptr, 0}, {"namedAsTheFrames", own, 1}};
+    for (const Case& c : cases) {
+        const std::vector<SColor> expected = drawIntoOwn(c.named, false).first;
+        const auto [got, builds] = drawIntoOwn(c.named, true);
+        EXPECT_EQ(builds, c.builds) << c.name;
+        ASSERT_EQ(got.size(), expected.size()) << c.name;
+        ASSERT_EQ(got.size(), static_cast<size_t>(side * side)) << c.name;
+        const Difference d = compare(expected, got);
+        EXPECT_EQ(d.pixels, 0) << c.name << ", largest difference " << d.largest;
+        EXPECT_EQ(got[static_cast<size_t>(115 * side + 115)], marker) << c.name;
+        EXPECT_GT(std::count_if(got.begin(), got.end(), [&](SColor p) { return p != ownColour; }), 1000) << c.name;
+        const std::vector<SColor> frame = readTexels(driver, target);
+        EXPECT_EQ(std::count_if(frame.begin(), frame.end(), [&](SColor p) { return p != frameColour; }), 0) << c.name;
+    }
+    driver->removeTexture(own);
 }
 
 
