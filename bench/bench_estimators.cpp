@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "SmokeRun.h"
 #include "fusion/FusionClock.h"
 #include "fusion/estimators/Acc_And_Mag_At_0_Velocity_RotationEstimation.h"
 #include "fusion/estimators/DeltaRotationEstimation.h"
@@ -77,6 +78,10 @@ private:
     ISensor::WarningLevel levels[ISensorData::TYPE_COUNT] = {};
 };
 
+// Thirty seconds of samples fill the estimators' lists for the measured step; the test command's smoke run
+// only shows that the step still runs, and filling the lists under the sanitizers took it most of a minute.
+double historySeconds() { return isBenchSmokeRun() ? 3.0 : 30.0; }
+
 template <typename Factory>
 void oneReference(benchmark::State& state) {
     FusionClock::SteppedScope clock(0.0);
@@ -84,7 +89,7 @@ void oneReference(benchmark::State& state) {
     std::stringstream debug;
     e->setDebugStream(&debug);
     Pace pace(*e);
-    pace.fill(30.0);
+    pace.fill(historySeconds());
     for (auto _ : state) {
         pace.iteration();
         Matrix3x3 m;
@@ -100,7 +105,7 @@ static void BM_EstimatorParticleGrid(benchmark::State& state) {
     FusionClock::SteppedScope clock(0.0);
     DeltaRotationParticleEstimation e;
     Pace pace(e);
-    pace.fill(30.0);
+    pace.fill(historySeconds());
     for (auto _ : state) {
         pace.iteration();
         for (int k = 0; k < DeltaRotationParticleEstimation::kGridSize; ++k) {
@@ -143,7 +148,7 @@ static void BM_EstimatorFixedVelocityFiftyPasses(benchmark::State& state) {
     std::stringstream debug;
     e.setDebugStream(&debug);
     Pace pace(e);
-    pace.fill(30.0);
+    pace.fill(historySeconds());
     for (auto _ : state) {
         pace.iteration();
         for (int k = 0; k < 50; ++k) {

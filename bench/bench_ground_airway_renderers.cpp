@@ -376,7 +376,7 @@ void BM_GLGroundFeaturesAgainstBareDrawer(benchmark::State& state) {
     m.compare(state, rendererPass(renderer, *m.map, features),
               [&] { drawBareGround(*m.context->getDrawer(), nullptr, shapes); }, kElements);
 }
-BENCHMARK(BM_GLGroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GLGroundFeaturesAgainstBareDrawer)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(3, 1));
 
 void BM_GLGroundAirwaysAgainstBareDrawer(benchmark::State& state) {
     GLMapBench m(IniFile::Section{{"airways", "1"}});
