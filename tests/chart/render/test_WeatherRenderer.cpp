@@ -366,14 +366,16 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
     content.rect = box;
     drawn.render(content, pass, &clip);
     drawn.finishCallouts();
-    EXPECT_EQ(seen->seen, std::vector<int>(4, 0));  // every symbol of the report
+    // Every symbol of the report, in layers or composed into one picture.
+    ASSERT_FALSE(seen->seen.empty());
+    EXPECT_EQ(seen->seen, std::vector<int>(seen->seen.size(), 0));
     EXPECT_EQ(look().drawer->getAnisotropy(), 16);
 }
 
 // Callouts of one size take their pictures from a texture shrunk to it: the
 // symbols texel for pixel with nearest filtering, after every barb (bilinear,
-// as they turn); where a barb may reach another callout, callout by callout,
-// all bilinear. Callouts of mixed sizes, or larger than the pictures, take
+// as they turn), each callout's symbols composed into one picture; where a
+// barb may reach another callout, callout by callout, all bilinear. Callouts of mixed sizes, or larger than the pictures, take
 // the pictures at their own size, callout by callout, bilinear. The drawer's
 // filtering is put back either way.
 TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBarbs) {
@@ -438,14 +440,16 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
             drawn.render(content, pass, nullptr);
         }
         drawn.finishCallouts();
-        // Each callout: its barb and four symbols (sun, fog below 5 km, rain, broken).
-        ASSERT_EQ(canvas->seen.size(), 5 * c.boxes.size()) << c.what;
+        // Each callout: its barb and four symbols (sun, fog below 5 km, rain,
+        // broken), grouped as one picture of the four.
         std::string order;
         for (const Noted& n : canvas->seen) order += n.kind;
-        if (c.grouped)
-            EXPECT_EQ(order, std::string(c.boxes.size(), 'b') + std::string(4 * c.boxes.size(), 's')) << c.what;
-        else
+        if (c.grouped) {
+            EXPECT_EQ(order, std::string(c.boxes.size(), 'b') + std::string(c.boxes.size(), 's')) << c.what;
+        } else {
+            ASSERT_EQ(canvas->seen.size(), 5 * c.boxes.size()) << c.what;
             for (std::size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(order.substr(5 * i, 5), "bssss") << c.what;
+        }
         for (const Noted& n : canvas->seen) {
             EXPECT_FALSE(n.picture.empty()) << c.what << ": a draw from no weather picture";
             EXPECT_EQ(n.filtering.anisotropic, 0) << c.what;
@@ -456,7 +460,11 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
             const std::string shrunk = " " + std::to_string(n.box.Width) + "x" + std::to_string(n.box.Height);
             const bool fittedTexture = n.texture.size() > shrunk.size() &&
                                        n.texture.compare(n.texture.size() - shrunk.size(), shrunk.size(), shrunk) == 0;
-            if (n.kind == 's') EXPECT_EQ(fittedTexture, c.fitted) << c.what << " " << n.texture;
+            if (c.grouped && n.kind == 's')  // made of the shrunk pictures
+                EXPECT_EQ(n.picture, "media/sun.png + media/fog.png + media/light_rain.png + media/broken.png")
+                    << c.what;
+            else if (n.kind == 's')
+                EXPECT_EQ(fittedTexture, c.fitted) << c.what << " " << n.texture;
         }
         const irr::video::SMaterialLayer& kept = look().drawer->getQuadMaterial().TextureLayer[0];
         EXPECT_TRUE(kept.BilinearFilter && kept.TrilinearFilter) << c.what;
