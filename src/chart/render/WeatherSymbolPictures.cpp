@@ -1,5 +1,6 @@
 #include "chart/render/WeatherSymbolPictures.h"
 
+#include "gui/draw/TextPictures.h"
 #include "gui/draw/TextureAtlas.h"
 #include "gui/draw/VisibleTexels.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace irr;
 
@@ -133,25 +133,6 @@ const WeatherSymbolPictures::Picture* WeatherSymbolPictures::pictureAt(const cor
 video::ITexture* WeatherSymbolPictures::texture() {
     if (!driver || !changed) return packed;
     changed = false;
-    if (!packed) {
-        video::IImage* image = driver->createImageFromData(video::ECF_A8R8G8B8, core::dimension2d<u32>(kWidth, kHeight),
-                                                           pixels.data(), false, false);
-        if (!image) return nullptr;
-        // Drawn texel for pixel: no mipmaps.
-        const bool mipmaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-        packed = driver->addTexture(name.c_str(), image);
-        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
-        image->drop();
-        return packed;
-    }
-    if (packed->getColorFormat() == video::ECF_A8R8G8B8 && packed->getSize() == core::dimension2d<u32>(kWidth, kHeight)) {
-        if (u8* data = static_cast<u8*>(packed->lock(video::ETLM_WRITE_ONLY))) {
-            const u32 pitch = packed->getPitch();
-            for (u32 y = 0; y < kHeight; ++y)
-                std::memcpy(data + std::size_t(y) * pitch, &pixels[std::size_t(y) * kWidth], kWidth * 4);
-            packed->unlock();
-        }
-    }
+    packed = TextPictures::send(driver, packed, name, pixels, kWidth, kHeight);
     return packed;
 }

@@ -308,29 +308,35 @@ bool TextPictures::make(FlexibleFont& font, bool shadowed, core::vector2d<f32> o
     return true;
 }
 
+video::ITexture* TextPictures::send(video::IVideoDriver* driver, video::ITexture* texture, const std::string& name,
+                                    const std::vector<u32>& pixels, u32 width, u32 height) {
+    const core::dimension2d<u32> size(width, height);
+    if (!texture) {
+        video::IImage* image = driver->createImageFromData(video::ECF_A8R8G8B8, size,
+                                                           const_cast<u32*>(pixels.data()), false, false);
+        if (!image) return nullptr;
+        const bool mipmaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+        texture = driver->addTexture(name.c_str(), image);
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
+        image->drop();
+        return texture;
+    }
+    if (texture->getColorFormat() == video::ECF_A8R8G8B8 && texture->getSize() == size) {
+        if (u8* data = static_cast<u8*>(texture->lock(video::ETLM_WRITE_ONLY))) {
+            const u32 pitch = texture->getPitch();
+            for (u32 y = 0; y < height; ++y)
+                std::memcpy(data + std::size_t(y) * pitch, &pixels[std::size_t(y) * width], width * 4);
+            texture->unlock();
+        }
+    }
+    return texture;
+}
+
 video::ITexture* TextPictures::texture() {
     handedOut = 0;
     if (!driver || !changed) return packed;
     changed = false;
-    if (!packed) {
-        video::IImage* image = driver->createImageFromData(video::ECF_A8R8G8B8, core::dimension2d<u32>(kWidth, kHeight),
-                                                           pixels.data(), false, false);
-        if (!image) return nullptr;
-        // Drawn texel for pixel: no mipmaps.
-        const bool mipmaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-        packed = driver->addTexture(name.c_str(), image);
-        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
-        image->drop();
-        return packed;
-    }
-    if (packed->getColorFormat() == video::ECF_A8R8G8B8 && packed->getSize() == core::dimension2d<u32>(kWidth, kHeight)) {
-        if (u8* data = static_cast<u8*>(packed->lock(video::ETLM_WRITE_ONLY))) {
-            const u32 pitch = packed->getPitch();
-            for (u32 y = 0; y < kHeight; ++y)
-                std::memcpy(data + std::size_t(y) * pitch, &pixels[std::size_t(y) * kWidth], kWidth * 4);
-            packed->unlock();
-        }
-    }
+    packed = send(driver, packed, name, pixels, kWidth, kHeight);
     return packed;
 }

@@ -59,6 +59,12 @@ public:
     // The texture of the pictures, brought up to date with those made since
     // the last call: call it after making a frame's pictures, before drawing.
     irr::video::ITexture* texture();
+    // A texture of width x height A8R8G8B8 pixels, made on first use
+    // (without mipmaps: pictures drawn texel for pixel) under name, else
+    // overwritten with them; null when it cannot be made.
+    static irr::video::ITexture* send(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
+                                      const std::string& name, const std::vector<irr::u32>& pixels, irr::u32 width,
+                                      irr::u32 height);
     // How many pictures are kept (tests).
     std::size_t size() const { return kept.size(); }
 
