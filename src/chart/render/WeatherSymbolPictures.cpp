@@ -30,22 +30,8 @@ WeatherSymbolPictures::~WeatherSymbolPictures() = default;
 void WeatherSymbolPictures::clear() {
     kept.clear();
     std::fill(pixels.begin(), pixels.end(), 0u);
-    shelfX = shelfY = shelfHeight = 0;
+    shelves = TextPictures::Shelves();
     changed = true;
-}
-
-bool WeatherSymbolPictures::place(u32 w, u32 h, core::vector2d<u32>& at) {
-    if (w > kWidth || h > kHeight) return false;
-    if (shelfX + w > kWidth) {
-        shelfY += shelfHeight;
-        shelfX = 0;
-        shelfHeight = 0;
-    }
-    if (shelfY + h > kHeight) return false;
-    at = core::vector2d<u32>(shelfX, shelfY);
-    shelfX += w;
-    shelfHeight = std::max(shelfHeight, h);
-    return true;
 }
 
 const WeatherSymbolPictures::Picture* WeatherSymbolPictures::picture(const TextureAtlas& atlas, const Layers& layers,
@@ -68,7 +54,7 @@ const WeatherSymbolPictures::Picture* WeatherSymbolPictures::picture(const Textu
     const u32 w = u32(size.Width), h = u32(size.Height);
     core::vector2d<u32> at;
     // A gutter of a texel keeps a neighbour out of any edge sample.
-    if (!place(w + 1, h + 1, at)) return nullptr;
+    if (!TextPictures::place(shelves, kWidth, kHeight, w + 1, h + 1, at)) return nullptr;
 
     // Layer over layer as the engine blends each quad over what is below
     // (premultiplied here), then straight alpha as the texture holds it.

@@ -10,6 +10,8 @@
 // Main thread only.
 #pragma once
 
+#include "gui/draw/TextPictures.h"
+
 #include <rect.h>
 
 #include <map>
@@ -65,12 +67,11 @@ public:
 
 private:
     using Key = std::pair<std::pair<irr::s32, irr::s32>, Layers>;
-    bool place(irr::u32 w, irr::u32 h, irr::core::vector2d<irr::u32>& at);
 
     irr::video::IVideoDriver* driver;
     std::map<Key, Picture> kept;
     std::vector<irr::u32> pixels;  // A8R8G8B8, kWidth x kHeight
-    irr::u32 shelfX = 0, shelfY = 0, shelfHeight = 0;
+    TextPictures::Shelves shelves;
     bool changed = false;
     irr::video::ITexture* packed = nullptr;
     std::string name;
