@@ -219,18 +219,10 @@ void WeatherRenderer::finishCallouts() {
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kBarbPart);
         canvas->setFiltering({false, false, 0});
         texelForPixel = true;
-        // The ceiling figures' pictures first, to be composed with the symbols.
-        std::vector<std::pair<std::size_t, std::size_t>> ceilings(callouts.size());
-        for (std::size_t i = 0; i < callouts.size(); ++i) {
-            const Callout& c = callouts[i];
-            ceilings[i].first = figures.size();
-            drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kCeilingPart);
-            ceilings[i].second = figures.size();
-        }
         // Each callout's symbols as one picture, shaded once a pixel, where
         // they can be composed: those first, then the others in layers, each
         // texture's quads together (the callouts' boxes never overlap).
-        const bool composing = composeCallouts(*shrunk, size, ceilings);
+        const bool composing = composeCallouts(*shrunk, size);
         for (const bool composedOnes : {true, false})
             for (std::size_t i = 0; i < callouts.size(); ++i) {
                 const Callout& c = callouts[i];
@@ -251,7 +243,7 @@ void WeatherRenderer::finishCallouts() {
         irr::video::ITexture* texture = figurePictures->texture();
         canvas->setFiltering({false, false, 0});
         for (const Figure& f : figures)
-            if (texture && f.picture.dest.getWidth() > 0 && !f.composed)
+            if (texture && f.picture.dest.getWidth() > 0)
                 canvas->drawStretchedPart(texture, f.picture.uv, f.picture.dest, f.clipped ? &f.clip : nullptr);
         figures.clear();
     }
@@ -263,7 +255,7 @@ void WeatherRenderer::finishCallouts() {
 
 void WeatherRenderer::renderCurrentWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip,
                                            float rotation) {
-    drawWeather(id, box, clip, rotation, kBarbPart | kSymbolPart | kCeilingPart);
+    drawWeather(id, box, clip, rotation, kBarbPart | kSymbolPart);
 }
 
 void WeatherRenderer::drawWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip,
@@ -300,8 +292,7 @@ void WeatherRenderer::drawWeather(long id, irr::core::rect<int> box, irr::core::
                        true, clip);
         }
     }
-    if (parts & (kSymbolPart | kCeilingPart))
-        drawSymbols(sky, (parts & kSymbolPart) != 0, font != nullptr && (parts & kCeilingPart), box, clip);
+    if (parts & kSymbolPart) drawSymbols(sky, font != nullptr, box, clip);
     if (font) {
         font->setDefaultScale(scale);
         font->setDefaultFatness(fatness);
@@ -329,40 +320,9 @@ WeatherSymbolPictures::Layers WeatherRenderer::layersOf(const SkyCondition& sky)
     return layers;
 }
 
-bool WeatherRenderer::composeCallouts(const TextureAtlas& atlas, irr::core::dimension2d<int> size,
-                                      const std::vector<std::pair<std::size_t, std::size_t>>& ceilings) {
+bool WeatherRenderer::composeCallouts(const TextureAtlas& atlas, irr::core::dimension2d<int> size) {
     composites.assign(callouts.size(), nullptr);
     if (!composed || !atlas.image()) return false;
-    // A callout's figures may reach below its box. Figures go into the
-    // pictures only where no callout's box and figures meet another's, so
-    // that no figure is drawn under another callout's symbols.
-    std::vector<irr::core::rect<int>> spans;
-    for (std::size_t i = 0; i < callouts.size(); ++i) {
-        spans.push_back(callouts[i].box);
-        for (std::size_t f = ceilings[i].first; f < ceilings[i].second; ++f)
-            if (figures[f].picture.dest.getWidth() > 0) {
-                spans.back().addInternalPoint(figures[f].picture.dest.UpperLeftCorner);
-                spans.back().addInternalPoint(figures[f].picture.dest.LowerRightCorner);
-            }
-    }
-    bool figuresApart = figurePictures != nullptr;
-    for (std::size_t i = 0; figuresApart && i < spans.size(); ++i)
-        for (std::size_t j = i + 1; figuresApart && j < spans.size(); ++j)
-            figuresApart = !spans[i].isRectCollided(spans[j]);
-    std::vector<std::vector<WeatherSymbolPictures::Overlay>> overlays(callouts.size());
-    WeatherSymbolPictures::OverlayPixels figurePixels;
-    if (figuresApart) {
-        figurePixels = {&figurePictures->packedPixels(), TextPictures::kWidth, figurePictures->generation()};
-        for (std::size_t i = 0; i < callouts.size(); ++i)
-            for (std::size_t f = ceilings[i].first; f < ceilings[i].second; ++f) {
-                const TextPictures::Picture& p = figures[f].picture;
-                if (p.dest.getWidth() <= 0) continue;
-                const irr::core::vector2d<irr::u32> at(
-                    irr::u32(std::lround(p.uv.UpperLeftCorner.X * float(TextPictures::kWidth))),
-                    irr::u32(std::lround(p.uv.UpperLeftCorner.Y * float(TextPictures::kHeight))));
-                overlays[i].push_back({p.dest - callouts[i].box.UpperLeftCorner, at});
-            }
-    }
     // Every picture of the frame is made before any is drawn, so the texture is sent once. When they do
     // not all fit beside the kept ones, the texture starts afresh; those that fit in none stay in layers.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -373,26 +333,23 @@ bool WeatherRenderer::composeCallouts(const TextureAtlas& atlas, irr::core::dime
             if (!report || !longitude || !longitude(callouts[i].id, elementLongitude)) continue;
             const WeatherSymbolPictures::Layers layers = layersOf(report->getSkyCondition(elementLongitude));
             // A lone symbol is its own picture already.
-            if (layers.size() + overlays[i].size() < 2) continue;
-            composites[i] = composed->picture(atlas, layers, size, overlays[i], figurePixels);
+            if (layers.size() < 2) continue;
+            composites[i] = composed->picture(atlas, layers, size);
             all = all && composites[i];
         }
         if (all || attempt > 0) break;
         composed->clear();
     }
-    for (std::size_t i = 0; i < callouts.size(); ++i)
-        if (composites[i] && !overlays[i].empty())
-            for (std::size_t f = ceilings[i].first; f < ceilings[i].second; ++f) figures[f].composed = true;
     return composed->texture() != nullptr;
 }
 
-void WeatherRenderer::drawSymbols(const SkyCondition& sky, bool symbols, bool figures, const irr::core::rect<int>& box,
+void WeatherRenderer::drawSymbols(const SkyCondition& sky, bool figures, const irr::core::rect<int>& box,
                                   const irr::core::rect<int>* clip) {
-    if (symbols && composite) {
+    if (composite) {
         irr::video::ITexture* texture = composed->sent();
         for (const WeatherSymbolPictures::Piece& p : composite->pieces)
             canvas->drawStretchedPart(texture, p.uv, p.dest + box.UpperLeftCorner, clip);
-    } else if (symbols) {
+    } else {
         bool tinted = false;
         for (const WeatherSymbolPictures::Layer& l : layersOf(sky)) {
             if (l.tinted != tinted) canvas->setColor(l.tinted ? kFreezingTint : kWhite);

@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class FlexibleFont;
@@ -68,8 +67,8 @@ public:
     std::string pictureAt(const irr::video::ITexture* texture, const irr::core::rect<irr::f32>& uv) const;
 
 private:
-    // What drawWeather draws of a callout: the barb with its speed number, the symbols, the ceiling figures.
-    enum Parts { kBarbPart = 1, kSymbolPart = 2, kCeilingPart = 4 };
+    // What drawWeather draws of a callout: the barb with its speed number, the symbols with the ceiling.
+    enum Parts { kBarbPart = 1, kSymbolPart = 2 };
     // At most this many callout sizes get pictures shrunk to them.
     static constexpr std::size_t kFittedSizes = 4;
 
@@ -77,13 +76,10 @@ private:
     // The symbols of a sky condition, bottom layer first, as cells of the atlas drawn from (missing ones left out).
     WeatherSymbolPictures::Layers layersOf(const SkyCondition& sky);
     // The callouts' symbols composed, one picture each (null where none could
-    // be made), with their ceiling figures (figures [first, second) of each
-    // callout) where no callout's figures reach another callout; the texture
-    // brought up to date; false when none is composed.
-    bool composeCallouts(const TextureAtlas& atlas, irr::core::dimension2d<int> size,
-                         const std::vector<std::pair<std::size_t, std::size_t>>& ceilings);
+    // be made), the texture brought up to date; false when none is composed.
+    bool composeCallouts(const TextureAtlas& atlas, irr::core::dimension2d<int> size);
     // The symbols in their layers, or the callout's composed picture, and the ceiling figures (figures: a panel font is there).
-    void drawSymbols(const SkyCondition& sky, bool symbols, bool figures, const irr::core::rect<int>& box,
+    void drawSymbols(const SkyCondition& sky, bool figures, const irr::core::rect<int>& box,
                      const irr::core::rect<int>* clip);
     // The pictures shrunk for callouts of this box; null past kFittedSizes sizes or without a driver.
     const TextureAtlas* fittedPictures(irr::core::dimension2d<int> box);
@@ -145,7 +141,6 @@ private:
         TextPictures::Picture picture;
         bool clipped;
         irr::core::rect<int> clip;
-        bool composed = false;  // drawn with its callout's composed symbols
     };
     bool keepFigures = false;
     std::vector<Figure> figures;

@@ -1,6 +1,5 @@
 // A weather callout's symbols (sun or moon, fog, rain, snow, lightning, the
-// cloud cover), and the ceiling figures over them, composed once on the CPU
-// into one picture, blended layer over
+// cloud cover) composed once on the CPU into one picture, blended layer over
 // layer as the engine blends their quads, and drawn as the rectangle of it
 // that holds its visible texels. On the software rasterizer a callout's
 // symbols were several overlapping quads, most of each transparent, and every
@@ -17,7 +16,6 @@
 
 #include <map>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,29 +39,8 @@ public:
         irr::core::rect<irr::s32> dest;
         irr::core::rect<irr::f32> uv;
     };
-    // A picture of the figures (TextPictures) laid over the symbols: where
-    // it lies from the callout's top-left corner, and its first texel in the
-    // figures' pixels.
-    struct Overlay {
-        irr::core::rect<irr::s32> dest;
-        irr::core::vector2d<irr::u32> at;
-        bool operator<(const Overlay& o) const {
-            return std::tie(dest.UpperLeftCorner.X, dest.UpperLeftCorner.Y, dest.LowerRightCorner.X,
-                            dest.LowerRightCorner.Y, at.X, at.Y) <
-                   std::tie(o.dest.UpperLeftCorner.X, o.dest.UpperLeftCorner.Y, o.dest.LowerRightCorner.X,
-                            o.dest.LowerRightCorner.Y, o.at.X, o.at.Y);
-        }
-    };
-    // The figures' pixels (row by row, width texels a row) and their
-    // generation: the same generation and place hold the same picture.
-    struct OverlayPixels {
-        const std::vector<irr::u32>* pixels = nullptr;
-        irr::u32 width = 0;
-        unsigned generation = 0;
-    };
     struct Picture {
         Layers layers;
-        std::vector<Overlay> overlays;
         irr::core::rect<irr::f32> uv;  // the whole picture
         std::vector<Piece> pieces;
     };
@@ -76,9 +53,7 @@ public:
     // The layers of the atlas's cells composed at size (every layer's cell
     // that size, the atlas's image kept); null when it cannot be made (no
     // driver or image, a cell of another size, or no room left: clear() first).
-    // overlays: figures laid over the symbols in this order, from overlayPixels.
-    const Picture* picture(const TextureAtlas& atlas, const Layers& layers, irr::core::dimension2d<irr::s32> size,
-                           const std::vector<Overlay>& overlays, const OverlayPixels& overlayPixels);
+    const Picture* picture(const TextureAtlas& atlas, const Layers& layers, irr::core::dimension2d<irr::s32> size);
     // Forgets every picture: for a frame whose pictures do not all fit.
     void clear();
     // The texture of the pictures, brought up to date with those made since
@@ -91,7 +66,7 @@ public:
     std::size_t size() const { return kept.size(); }
 
 private:
-    using Key = std::tuple<irr::s32, irr::s32, Layers, std::vector<Overlay>, unsigned>;
+    using Key = std::pair<std::pair<irr::s32, irr::s32>, Layers>;
 
     irr::video::IVideoDriver* driver;
     std::map<Key, Picture> kept;

@@ -92,7 +92,6 @@ void TextPictures::clear() {
     shelves = Shelves();
     changed = true;
     wantsFresh = false;
-    ++fresh;
 }
 
 bool TextPictures::place(Shelves& shelves, u32 width, u32 height, u32 w, u32 h, core::vector2d<u32>& at) {

@@ -74,11 +74,6 @@ public:
                       irr::core::vector2d<irr::u32>& at);
     // How many pictures are kept (tests).
     std::size_t size() const { return kept.size(); }
-    // The pictures' pixels (A8R8G8B8, kWidth x kHeight, as texture() sends
-    // them), for pictures composed of them; a picture's pixels stay as they
-    // are until the pictures start afresh, which changes the generation.
-    const std::vector<irr::u32>& packedPixels() const { return pixels; }
-    unsigned generation() const { return fresh; }
 
 private:
     // The page, and where the driver made mipmaps the levels below it, each
@@ -108,7 +103,6 @@ private:
     bool changed = false;
     // Pictures handed out since texture() was last called: they must keep their place.
     int handedOut = 0;
-    unsigned fresh = 0;
     bool wantsFresh = false;
     irr::video::ITexture* packed = nullptr;
     std::string name;
