@@ -134,7 +134,9 @@ void BM_GLWeatherCalloutsAtCockpitPace(benchmark::State& state) {
         driver->endScene();
         return threadSeconds() - start;
     };
-    frame(true);  // the textures are uploaded in the first frame
+    // Textures, pictures and the driver's shader variants: the first frames
+    // with the callouts cost tens of milliseconds.
+    for (int i = 0; i < 6; ++i) frame(i % 2 == 0);
     finishDrawing();
     render = 0.0;
     const int frames = countOutsideSmokeRun(100);
