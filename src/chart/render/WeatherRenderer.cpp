@@ -326,6 +326,8 @@ bool WeatherRenderer::composeCallouts(const TextureAtlas& atlas, irr::core::dime
     // Every picture of the frame is made before any is drawn, so the texture is sent once. When they do
     // not all fit beside the kept ones, the texture starts afresh; those that fit in none stay in layers.
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Those of a first attempt are gone with the pictures kept before.
+        composites.assign(callouts.size(), nullptr);
         bool all = true;
         for (std::size_t i = 0; i < callouts.size(); ++i) {
             Metar* report = metar ? metar(callouts[i].id) : nullptr;

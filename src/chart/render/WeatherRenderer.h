@@ -8,7 +8,8 @@
 // weather manager; it lives beside the renderers because the weather folder
 // lies above the map's label placement. The 22 pictures are packed into one
 // texture when the renderer is made, so a callout's pictures reach the engine
-// as one batch of quads. Main thread only.
+// as one batch of quads; callouts of one size draw their symbols composed into
+// one picture each (WeatherSymbolPictures). Main thread only.
 #pragma once
 
 #include "chart/render/ChartCanvas.h"

@@ -460,11 +460,12 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
             const std::string shrunk = " " + std::to_string(n.box.Width) + "x" + std::to_string(n.box.Height);
             const bool fittedTexture = n.texture.size() > shrunk.size() &&
                                        n.texture.compare(n.texture.size() - shrunk.size(), shrunk.size(), shrunk) == 0;
-            if (c.grouped && n.kind == 's')  // made of the shrunk pictures
+            if (c.grouped && n.kind == 's') {  // made of the shrunk pictures
                 EXPECT_EQ(n.picture, "media/sun.png + media/fog.png + media/light_rain.png + media/broken.png")
                     << c.what;
-            else if (n.kind == 's')
+            } else if (n.kind == 's') {
                 EXPECT_EQ(fittedTexture, c.fitted) << c.what << " " << n.texture;
+            }
         }
         const irr::video::SMaterialLayer& kept = look().drawer->getQuadMaterial().TextureLayer[0];
         EXPECT_TRUE(kept.BilinearFilter && kept.TrilinearFilter) << c.what;
