@@ -3,7 +3,8 @@
 // night, low and high ceilings), drawn in one frame of the OpenGL driver with
 // the frame's pixels (goal: under 1 ms a frame for the callouts; the counter
 // cpu_ms_empty_frame is the same frame without them; needs an X display, see
-// GLMapBench.h), the demo page with METARs for the airports around Innsbruck
+// GLMapBench.h), the same frames at the cockpit's pace for the main thread's
+// own time, the demo page with METARs for the airports around Innsbruck
 // against the same page without, and the renderer's own work for them on the
 // null driver.
 #include "DemoMapPage.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,54 @@ void BM_GLWeatherCalloutsInOneFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(callouts.placed.size()));
 }
 BENCHMARK(BM_GLWeatherCalloutsInOneFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The same callouts at the cockpit's pace: a frame every 36 ms, the driver
+// never waited for, so the rasterizer's threads work beside the main thread
+// (run without LP_NUM_THREADS=0 for that). The main thread's CPU for the
+// callouts' render and finishCallouts calls alone (cpu_ms_main_render), and
+// for whole frames with and without them (cpu_ms_main_frame,
+// cpu_ms_main_empty_frame): what the frame loop pays, besides the wait.
+void BM_GLWeatherCalloutsAtCockpitPace(benchmark::State& state) {
+    GLMapBench m(IniFile::Section{});
+    if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
+    Callouts callouts(&m.look());
+    const MapPass pass = m.pass();
+    irr::video::IVideoDriver* driver = m.device->getVideoDriver();
+    double render = 0.0;
+    auto frame = [&](bool withCallouts) {
+        const double start = threadSeconds();
+        beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 16, 16, 24));
+        if (withCallouts) {
+            const double renderStart = threadSeconds();
+            callouts.draw(pass);
+            render += threadSeconds() - renderStart;
+        }
+        driver->endScene();
+        return threadSeconds() - start;
+    };
+    // Textures, pictures and the driver's shader variants: the first frames
+    // with the callouts cost tens of milliseconds.
+    for (int i = 0; i < 6; ++i) frame(i % 2 == 0);
+    finishDrawing();
+    render = 0.0;
+    const int frames = countOutsideSmokeRun(100);
+    constexpr auto kFramePeriod = std::chrono::milliseconds(36);
+    double with = 0.0, without = 0.0;
+    for (auto _ : state) {
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            // Alternating, so that a busy moment of the machine falls on both.
+            (i % 2 ? without : with) += frame(i % 2 == 0);
+            next += kFramePeriod;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    const double each = double(state.iterations()) * double(frames) / 2.0;
+    state.counters["cpu_ms_main_render"] = benchmark::Counter(1000.0 * render / each);
+    state.counters["cpu_ms_main_frame"] = benchmark::Counter(1000.0 * with / each);
+    state.counters["cpu_ms_main_empty_frame"] = benchmark::Counter(1000.0 * without / each);
+}
+BENCHMARK(BM_GLWeatherCalloutsAtCockpitPace)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The demo page over Innsbruck (the own ship held still after its first
 // frames), first without weather, then with METARs for the airports around:

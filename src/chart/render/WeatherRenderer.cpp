@@ -44,7 +44,10 @@ WeatherRenderer::WeatherRenderer(const ChartLook* look, MetarLookup metar, Longi
     atlasName = look ? look->getPath("media/weather symbols") : std::string("weather symbols");
     pictures = std::make_unique<TextureAtlas>(look ? look->driver : nullptr, files, atlasName.c_str());
     from = pictures.get();
-    if (look && look->driver) figurePictures = std::make_unique<TextPictures>(look->driver);
+    if (look && look->driver) {
+        figurePictures = std::make_unique<TextPictures>(look->driver);
+        composed = std::make_unique<WeatherSymbolPictures>(look->driver);
+    }
     const TextureAtlas::Cell& any = pictures->cell(kSymbols + kAnySpeedBarb);
     if (any.present && any.size.Height > 0)
         barbAspect = static_cast<float>(any.size.Width) / static_cast<float>(any.size.Height);
@@ -73,6 +76,14 @@ const TextureAtlas::Cell* WeatherRenderer::cell(int picture) {
 }
 
 std::string WeatherRenderer::pictureAt(const irr::video::ITexture* texture, const irr::core::rect<irr::f32>& uv) const {
+    if (composed && texture && texture == composed->sent()) {
+        const WeatherSymbolPictures::Picture* p = composed->pictureAt(uv);
+        std::string names;
+        if (p)
+            for (const WeatherSymbolPictures::Layer& l : p->layers)
+                names += (names.empty() ? "" : " + ") + std::string(kSymbolFiles[l.cell]);
+        return names;
+    }
     const TextureAtlas* atlas = pictures.get();
     for (const Fitted& f : fitted)
         if (f.pictures->texture() == texture) atlas = f.pictures.get();
@@ -151,7 +162,7 @@ const TextureAtlas* WeatherRenderer::fittedPictures(irr::core::dimension2d<int> 
     std::vector<irr::core::dimension2d<irr::u32>> sizes(kSymbols, symbolSize);
     sizes.resize(kSymbols + kBarbs, barbSize);
     const std::string name = atlasName + " " + std::to_string(box.Width) + "x" + std::to_string(box.Height);
-    fitted.push_back({box, std::make_unique<TextureAtlas>(look->driver, files, name.c_str(), sizes)});
+    fitted.push_back({box, std::make_unique<TextureAtlas>(look->driver, files, name.c_str(), sizes, true)});
     return fitted.back().pictures.get();
 }
 
@@ -208,7 +219,18 @@ void WeatherRenderer::finishCallouts() {
         for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kBarbPart);
         canvas->setFiltering({false, false, 0});
         texelForPixel = true;
-        for (const Callout& c : callouts) drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kSymbolPart);
+        // Each callout's symbols as one picture, shaded once a pixel, where
+        // they can be composed: those first, then the others in layers, each
+        // texture's quads together (the callouts' boxes never overlap).
+        const bool composing = composeCallouts(*shrunk, size);
+        for (const bool composedOnes : {true, false})
+            for (std::size_t i = 0; i < callouts.size(); ++i) {
+                const Callout& c = callouts[i];
+                composite = composing ? composites[i] : nullptr;
+                if ((composite != nullptr) == composedOnes)
+                    drawWeather(c.id, c.box, c.clipped ? &c.clip : nullptr, 0.0f, kSymbolPart);
+            }
+        composite = nullptr;
         texelForPixel = false;
     } else {
         if (shrunk) from = shrunk;
@@ -277,21 +299,66 @@ void WeatherRenderer::drawWeather(long id, irr::core::rect<int> box, irr::core::
     }
 }
 
+WeatherSymbolPictures::Layers WeatherRenderer::layersOf(const SkyCondition& sky) {
+    WeatherSymbolPictures::Layers layers;
+    // Only rain and snow take the freezing tint.
+    auto add = [&](Symbol symbol, bool tinted) {
+        if (cell(symbol)) layers.push_back({symbol, tinted});
+    };
+    if (sky.cover != Ceiling::OVERCAST) add(sky.night ? MOON : SUN, false);
+    if (sky.obscured) add(FOG, false);
+    if (sky.rain) add(sky.heavy ? HEAVY_RAIN : LIGHT_RAIN, sky.freezing);
+    if (sky.snow) add(SNOW, sky.freezing);
+    if (sky.thunderstorm) add(LIGHTNING, false);
+    switch (sky.cover) {
+    case Ceiling::FEW: add(FEW, false); break;
+    case Ceiling::SCATTERED: add(SCATTERED, false); break;
+    case Ceiling::BROKEN: add(BROKEN, false); break;
+    case Ceiling::OVERCAST: add(OVERCAST, false); break;
+    default: break;
+    }
+    return layers;
+}
+
+bool WeatherRenderer::composeCallouts(const TextureAtlas& atlas, irr::core::dimension2d<int> size) {
+    composites.assign(callouts.size(), nullptr);
+    if (!composed || !atlas.image()) return false;
+    // Every picture of the frame is made before any is drawn, so the texture is sent once. When they do
+    // not all fit beside the kept ones, the texture starts afresh; those that fit in none stay in layers.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Those of a first attempt are gone with the pictures kept before.
+        composites.assign(callouts.size(), nullptr);
+        bool all = true;
+        for (std::size_t i = 0; i < callouts.size(); ++i) {
+            Metar* report = metar ? metar(callouts[i].id) : nullptr;
+            double elementLongitude = 0.0;
+            if (!report || !longitude || !longitude(callouts[i].id, elementLongitude)) continue;
+            const WeatherSymbolPictures::Layers layers = layersOf(report->getSkyCondition(elementLongitude));
+            // A lone symbol is its own picture already.
+            if (layers.size() < 2) continue;
+            composites[i] = composed->picture(atlas, layers, size);
+            all = all && composites[i];
+        }
+        if (all || attempt > 0) break;
+        composed->clear();
+    }
+    return composed->texture() != nullptr;
+}
+
 void WeatherRenderer::drawSymbols(const SkyCondition& sky, bool figures, const irr::core::rect<int>& box,
                                   const irr::core::rect<int>* clip) {
-    if (sky.cover != Ceiling::OVERCAST) drawSymbol(sky.night ? MOON : SUN, box, clip);
-    if (sky.obscured) drawSymbol(FOG, box, clip);
-    if (sky.freezing) canvas->setColor(kFreezingTint);
-    if (sky.rain) drawSymbol(sky.heavy ? HEAVY_RAIN : LIGHT_RAIN, box, clip);
-    if (sky.snow) drawSymbol(SNOW, box, clip);
-    if (sky.freezing) canvas->setColor(kWhite);
-    if (sky.thunderstorm) drawSymbol(LIGHTNING, box, clip);
-    switch (sky.cover) {
-    case Ceiling::FEW: drawSymbol(FEW, box, clip); break;
-    case Ceiling::SCATTERED: drawSymbol(SCATTERED, box, clip); break;
-    case Ceiling::BROKEN: drawSymbol(BROKEN, box, clip); break;
-    case Ceiling::OVERCAST: drawSymbol(OVERCAST, box, clip); break;
-    default: break;
+    if (composite) {
+        irr::video::ITexture* texture = composed->sent();
+        for (const WeatherSymbolPictures::Piece& p : composite->pieces)
+            canvas->drawStretchedPart(texture, p.uv, p.dest + box.UpperLeftCorner, clip);
+    } else {
+        bool tinted = false;
+        for (const WeatherSymbolPictures::Layer& l : layersOf(sky)) {
+            if (l.tinted != tinted) canvas->setColor(l.tinted ? kFreezingTint : kWhite);
+            tinted = l.tinted;
+            drawSymbol(Symbol(l.cell), box, clip);
+        }
+        if (tinted) canvas->setColor(kWhite);
     }
     if (figures && sky.cover != Ceiling::CLEAR && sky.cover != Ceiling::NONE &&
         sky.ceilingFeet != SkyCondition::NO_LAYER_FEET)

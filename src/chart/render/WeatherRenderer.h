@@ -8,10 +8,12 @@
 // weather manager; it lives beside the renderers because the weather folder
 // lies above the map's label placement. The 22 pictures are packed into one
 // texture when the renderer is made, so a callout's pictures reach the engine
-// as one batch of quads. Main thread only.
+// as one batch of quads; callouts of one size draw their symbols composed into
+// one picture each (WeatherSymbolPictures). Main thread only.
 #pragma once
 
 #include "chart/render/ChartCanvas.h"
+#include "chart/render/WeatherSymbolPictures.h"
 #include "chart/view/MapLabel.h"
 #include "gui/draw/TextPictures.h"
 #include "gui/draw/TextureAtlas.h"
@@ -61,7 +63,8 @@ public:
     static int barbIndex(double knots);
     // The picture (its file, as kSymbolFiles or kBarbFiles name it) drawn from
     // these coordinates of a symbol texture (at the pictures' own sizes or
-    // shrunk for the callouts); empty for none.
+    // shrunk for the callouts); for a callout's symbols composed into one
+    // picture, their files bottom first, joined by " + "; empty for none.
     std::string pictureAt(const irr::video::ITexture* texture, const irr::core::rect<irr::f32>& uv) const;
 
 private:
@@ -71,7 +74,12 @@ private:
     static constexpr std::size_t kFittedSizes = 4;
 
     void drawWeather(long id, irr::core::rect<int> box, irr::core::rect<int> const* clip, float rotation, int parts);
-    // The symbols in their layers and the ceiling figures (figures: a panel font is there).
+    // The symbols of a sky condition, bottom layer first, as cells of the atlas drawn from (missing ones left out).
+    WeatherSymbolPictures::Layers layersOf(const SkyCondition& sky);
+    // The callouts' symbols composed, one picture each (null where none could
+    // be made), the texture brought up to date; false when none is composed.
+    bool composeCallouts(const TextureAtlas& atlas, irr::core::dimension2d<int> size);
+    // The symbols in their layers, or the callout's composed picture, and the ceiling figures (figures: a panel font is there).
     void drawSymbols(const SkyCondition& sky, bool figures, const irr::core::rect<int>& box,
                      const irr::core::rect<int>* clip);
     // The pictures shrunk for callouts of this box; null past kFittedSizes sizes or without a driver.
@@ -123,6 +131,11 @@ private:
         irr::core::rect<int> clip;
     };
     std::vector<Callout> callouts;
+    // The callouts' symbols composed into one picture each; while finishCallouts draws the symbols, each
+    // callout's (in the callouts' order), and the one of the callout being drawn (null: in layers).
+    std::unique_ptr<WeatherSymbolPictures> composed;
+    std::vector<const WeatherSymbolPictures::Picture*> composites;
+    const WeatherSymbolPictures::Picture* composite = nullptr;
     // The figures as pictures (null without a driver), and those of the callouts being finished.
     std::unique_ptr<TextPictures> figurePictures;
     struct Figure {

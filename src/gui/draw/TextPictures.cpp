@@ -89,22 +89,22 @@ TextPictures::~TextPictures() = default;
 void TextPictures::clear() {
     kept.clear();
     std::fill(pixels.begin(), pixels.end(), 0u);
-    shelfX = shelfY = shelfHeight = 0;
+    shelves = Shelves();
     changed = true;
     wantsFresh = false;
 }
 
-bool TextPictures::place(u32 w, u32 h, core::vector2d<u32>& at) {
-    if (w > kWidth || h > kHeight) return false;
-    if (shelfX + w > kWidth) {
-        shelfY += shelfHeight;
-        shelfX = 0;
-        shelfHeight = 0;
+bool TextPictures::place(Shelves& shelves, u32 width, u32 height, u32 w, u32 h, core::vector2d<u32>& at) {
+    if (w > width || h > height) return false;
+    if (shelves.x + w > width) {
+        shelves.y += shelves.height;
+        shelves.x = 0;
+        shelves.height = 0;
     }
-    if (shelfY + h > kHeight) return false;
-    at = core::vector2d<u32>(shelfX, shelfY);
-    shelfX += w;
-    shelfHeight = std::max(shelfHeight, h);
+    if (shelves.y + h > height) return false;
+    at = core::vector2d<u32>(shelves.x, shelves.y);
+    shelves.x += w;
+    shelves.height = std::max(shelves.height, h);
     return true;
 }
 
@@ -283,14 +283,14 @@ bool TextPictures::make(FlexibleFont& font, bool shadowed, core::vector2d<f32> o
     const u32 pw = u32(tr - tl + 1), ph = u32(tb - tt + 1);
     core::vector2d<u32> at;
     // A gutter of a pixel keeps a neighbour out of any edge sample.
-    if (!place(pw + 1, ph + 1, at)) {
+    if (!place(shelves, kWidth, kHeight, pw + 1, ph + 1, at)) {
         // Pictures handed out this frame keep their place: the texture starts afresh next frame.
         if (handedOut > 0) {
             wantsFresh = true;
             return false;
         }
         clear();
-        if (!place(pw + 1, ph + 1, at)) return false;
+        if (!place(shelves, kWidth, kHeight, pw + 1, ph + 1, at)) return false;
     }
     for (u32 y = 0; y < ph; ++y)
         for (u32 x = 0; x < pw; ++x) {
@@ -308,29 +308,35 @@ bool TextPictures::make(FlexibleFont& font, bool shadowed, core::vector2d<f32> o
     return true;
 }
 
+video::ITexture* TextPictures::send(video::IVideoDriver* driver, video::ITexture* texture, const std::string& name,
+                                    const std::vector<u32>& pixels, u32 width, u32 height) {
+    const core::dimension2d<u32> size(width, height);
+    if (!texture) {
+        video::IImage* image = driver->createImageFromData(video::ECF_A8R8G8B8, size,
+                                                           const_cast<u32*>(pixels.data()), false, false);
+        if (!image) return nullptr;
+        const bool mipmaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+        texture = driver->addTexture(name.c_str(), image);
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
+        image->drop();
+        return texture;
+    }
+    if (texture->getColorFormat() == video::ECF_A8R8G8B8 && texture->getSize() == size) {
+        if (u8* data = static_cast<u8*>(texture->lock(video::ETLM_WRITE_ONLY))) {
+            const u32 pitch = texture->getPitch();
+            for (u32 y = 0; y < height; ++y)
+                std::memcpy(data + std::size_t(y) * pitch, &pixels[std::size_t(y) * width], width * 4);
+            texture->unlock();
+        }
+    }
+    return texture;
+}
+
 video::ITexture* TextPictures::texture() {
     handedOut = 0;
     if (!driver || !changed) return packed;
     changed = false;
-    if (!packed) {
-        video::IImage* image = driver->createImageFromData(video::ECF_A8R8G8B8, core::dimension2d<u32>(kWidth, kHeight),
-                                                           pixels.data(), false, false);
-        if (!image) return nullptr;
-        // Drawn texel for pixel: no mipmaps.
-        const bool mipmaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-        packed = driver->addTexture(name.c_str(), image);
-        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
-        image->drop();
-        return packed;
-    }
-    if (packed->getColorFormat() == video::ECF_A8R8G8B8 && packed->getSize() == core::dimension2d<u32>(kWidth, kHeight)) {
-        if (u8* data = static_cast<u8*>(packed->lock(video::ETLM_WRITE_ONLY))) {
-            const u32 pitch = packed->getPitch();
-            for (u32 y = 0; y < kHeight; ++y)
-                std::memcpy(data + std::size_t(y) * pitch, &pixels[std::size_t(y) * kWidth], kWidth * 4);
-            packed->unlock();
-        }
-    }
+    packed = send(driver, packed, name, pixels, kWidth, kHeight);
     return packed;
 }

@@ -59,6 +59,19 @@ public:
     // The texture of the pictures, brought up to date with those made since
     // the last call: call it after making a frame's pictures, before drawing.
     irr::video::ITexture* texture();
+    // A texture of width x height A8R8G8B8 pixels, made on first use
+    // (without mipmaps: pictures drawn texel for pixel) under name, else
+    // overwritten with them; null when it cannot be made.
+    static irr::video::ITexture* send(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
+                                      const std::string& name, const std::vector<irr::u32>& pixels, irr::u32 width,
+                                      irr::u32 height);
+    // Shelves of pictures, left to right, top to bottom, in a texture.
+    struct Shelves {
+        irr::u32 x = 0, y = 0, height = 0;
+    };
+    // Packs a w x h picture on the shelves of a width x height texture; false when it is full.
+    static bool place(Shelves& shelves, irr::u32 width, irr::u32 height, irr::u32 w, irr::u32 h,
+                      irr::core::vector2d<irr::u32>& at);
     // How many pictures are kept (tests).
     std::size_t size() const { return kept.size(); }
 
@@ -80,15 +93,13 @@ private:
     const Page& pageOf(FlexibleFont& font);
     // The picture of the glyphs in `placed`, whose whole-pixel origin is origin; false when it finds no room.
     bool make(FlexibleFont& font, bool shadowed, irr::core::vector2d<irr::f32> origin, Kept& made);
-    // Packs a w x h picture; false when the texture is full.
-    bool place(irr::u32 w, irr::u32 h, irr::core::vector2d<irr::u32>& at);
     void clear();
 
     irr::video::IVideoDriver* driver;
     std::map<const void*, Page> pages;
     std::map<Key, Kept> kept;
     std::vector<irr::u32> pixels;  // A8R8G8B8, kWidth x kHeight
-    irr::u32 shelfX = 0, shelfY = 0, shelfHeight = 0;
+    Shelves shelves;
     bool changed = false;
     // Pictures handed out since texture() was last called: they must keep their place.
     int handedOut = 0;

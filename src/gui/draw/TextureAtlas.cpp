@@ -117,7 +117,7 @@ video::IImage* TextureAtlas::pack(video::IVideoDriver* driver, const std::vector
 }
 
 TextureAtlas::TextureAtlas(video::IVideoDriver* driver, const std::vector<std::string>& files, const io::path& name,
-                           const std::vector<core::dimension2d<u32>>& sizes) {
+                           const std::vector<core::dimension2d<u32>>& sizes, bool keepImage) {
     video::IImage* packed = pack(driver, files, cells, sizes);
     if (!packed) return;
     atlas = driver->findTexture(name);
@@ -131,9 +131,16 @@ TextureAtlas::TextureAtlas(video::IVideoDriver* driver, const std::vector<std::s
         atlas = driver->addTexture(name, packed);
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
     }
-    packed->drop();
+    if (atlas && keepImage)
+        kept = packed;
+    else
+        packed->drop();
     if (!atlas)
         for (Cell& c : cells) c.present = false;
+}
+
+TextureAtlas::~TextureAtlas() {
+    if (kept) kept->drop();
 }
 
 int TextureAtlas::cellAt(const core::rect<f32>& uv) const {

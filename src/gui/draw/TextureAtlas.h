@@ -51,13 +51,18 @@ public:
     // sizes: where given and smaller than the picture, the size its cell
     // holds it at, each pixel the mean of the area it covers (for pictures
     // drawn at that size texel for pixel; the name must tell the sizes apart).
+    // keepImage: the packed picture stays readable (image()), for pictures
+    // composed of the cells on the CPU.
     TextureAtlas(irr::video::IVideoDriver* driver, const std::vector<std::string>& files, const irr::io::path& name,
-                 const std::vector<irr::core::dimension2d<irr::u32>>& sizes = {});
+                 const std::vector<irr::core::dimension2d<irr::u32>>& sizes = {}, bool keepImage = false);
+    ~TextureAtlas();
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
 
     // Null when no picture loaded.
     irr::video::ITexture* texture() const { return atlas; }
+    // The packed picture the texture holds; null unless kept (or without a texture).
+    const irr::video::IImage* image() const { return kept; }
     const Cell& cell(std::size_t i) const { return cells[i]; }
     std::size_t size() const { return cells.size(); }
     // The index of the present cell that holds these coordinates (its own or a
@@ -72,5 +77,6 @@ public:
 
 private:
     irr::video::ITexture* atlas = nullptr;
+    irr::video::IImage* kept = nullptr;
     std::vector<Cell> cells;
 };

@@ -366,14 +366,16 @@ TEST_F(WeatherRendererTest, SymbolsDrawWithoutAnisotropyAndTheDrawerKeepsItsOwn)
     content.rect = box;
     drawn.render(content, pass, &clip);
     drawn.finishCallouts();
-    EXPECT_EQ(seen->seen, std::vector<int>(4, 0));  // every symbol of the report
+    // Every symbol of the report, in layers or composed into one picture.
+    ASSERT_FALSE(seen->seen.empty());
+    EXPECT_EQ(seen->seen, std::vector<int>(seen->seen.size(), 0));
     EXPECT_EQ(look().drawer->getAnisotropy(), 16);
 }
 
 // Callouts of one size take their pictures from a texture shrunk to it: the
 // symbols texel for pixel with nearest filtering, after every barb (bilinear,
-// as they turn); where a barb may reach another callout, callout by callout,
-// all bilinear. Callouts of mixed sizes, or larger than the pictures, take
+// as they turn), each callout's symbols composed into one picture; where a
+// barb may reach another callout, callout by callout, all bilinear. Callouts of mixed sizes, or larger than the pictures, take
 // the pictures at their own size, callout by callout, bilinear. The drawer's
 // filtering is put back either way.
 TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBarbs) {
@@ -438,14 +440,16 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
             drawn.render(content, pass, nullptr);
         }
         drawn.finishCallouts();
-        // Each callout: its barb and four symbols (sun, fog below 5 km, rain, broken).
-        ASSERT_EQ(canvas->seen.size(), 5 * c.boxes.size()) << c.what;
+        // Each callout: its barb and four symbols (sun, fog below 5 km, rain,
+        // broken), grouped as one picture of the four.
         std::string order;
         for (const Noted& n : canvas->seen) order += n.kind;
-        if (c.grouped)
-            EXPECT_EQ(order, std::string(c.boxes.size(), 'b') + std::string(4 * c.boxes.size(), 's')) << c.what;
-        else
+        if (c.grouped) {
+            EXPECT_EQ(order, std::string(c.boxes.size(), 'b') + std::string(c.boxes.size(), 's')) << c.what;
+        } else {
+            ASSERT_EQ(canvas->seen.size(), 5 * c.boxes.size()) << c.what;
             for (std::size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(order.substr(5 * i, 5), "bssss") << c.what;
+        }
         for (const Noted& n : canvas->seen) {
             EXPECT_FALSE(n.picture.empty()) << c.what << ": a draw from no weather picture";
             EXPECT_EQ(n.filtering.anisotropic, 0) << c.what;
@@ -456,10 +460,83 @@ TEST_F(WeatherRendererTest, CalloutsOfOneSizeDrawSymbolsTexelForPixelAfterAllBar
             const std::string shrunk = " " + std::to_string(n.box.Width) + "x" + std::to_string(n.box.Height);
             const bool fittedTexture = n.texture.size() > shrunk.size() &&
                                        n.texture.compare(n.texture.size() - shrunk.size(), shrunk.size(), shrunk) == 0;
-            if (n.kind == 's') EXPECT_EQ(fittedTexture, c.fitted) << c.what << " " << n.texture;
+            if (c.grouped && n.kind == 's') {  // made of the shrunk pictures
+                EXPECT_EQ(n.picture, "media/sun.png + media/fog.png + media/light_rain.png + media/broken.png")
+                    << c.what;
+            } else if (n.kind == 's') {
+                EXPECT_EQ(fittedTexture, c.fitted) << c.what << " " << n.texture;
+            }
         }
         const irr::video::SMaterialLayer& kept = look().drawer->getQuadMaterial().TextureLayer[0];
         EXPECT_TRUE(kept.BilinearFilter && kept.TrilinearFilter) << c.what;
         EXPECT_EQ(kept.AnisotropicFilter, 16) << c.what;
+    }
+}
+
+// More callouts of one size, each of its own look, than the composed
+// pictures' texture holds: the texture starts afresh, those that fit are
+// composed, the rest drawn in layers, and every callout, in this frame and
+// the next, shows the symbols it shows when drawn alone.
+TEST_F(WeatherRendererTest, CalloutsBeyondTheComposedPicturesRoomKeepTheirSymbols) {
+    const char* const covers[] = {"FEW030", "SCT030", "BKN030", "OVC030"};
+    const char* const weathers[] = {"", "-RA ", "+RA ", "-SN ", "FZRA ", "TS ", "TSRA ", "-RASN "};
+    std::vector<std::string> metars;
+    for (const char* cover : covers)
+        for (const char* time : {"120920Z", "122150Z"})
+            for (const char* w : weathers)
+                for (const char* view : {"9999", "3000"})
+                    metars.push_back(std::string("LOWI ") + time + " 00000KT " + view + " " + w + cover + " 08/M02 Q1021");
+    ASSERT_GT(metars.size(), std::size_t(70));
+    metars.resize(70);
+    const int side = 60;
+    auto boxOf = [&](std::size_t i) {
+        return irr::core::rect<int>(irr::core::vector2d<int>(int(i % 10) * 130, int(i / 10) * 130),
+                                    irr::core::dimension2d<int>(side, side));
+    };
+    // The symbol files of the draws inside a box, bottom first.
+    auto drawnIn = [&](const irr::core::rect<int>& b) {
+        std::vector<std::string> names;
+        for (const Draw& d : canvas->of("stretched")) {
+            if (!b.isPointInside(d.position)) continue;
+            std::string all = weather->pictureAt(d.drawnFrom, d.source);
+            for (std::size_t at = 0; at != std::string::npos;) {
+                const std::size_t next = all.find(" + ", at);
+                const std::string one = all.substr(at, next == std::string::npos ? next : next - at);
+                names.push_back(one.substr(one.find_last_of('/') + 1));
+                at = next == std::string::npos ? next : next + 3;
+            }
+        }
+        return names;
+    };
+    auto frame = [&](std::size_t from, std::size_t to) {
+        canvas->draws.clear();
+        for (std::size_t i = from; i < to; ++i) {
+            RGDContent content;
+            content.kind = 1;
+            content.id = long(i + 1);
+            content.rect = boxOf(i);
+            weather->render(content, pass, nullptr);
+        }
+        weather->finishCallouts();
+    };
+    std::vector<std::vector<std::string>> alone;
+    for (std::size_t i = 0; i < metars.size(); ++i) {
+        reports[long(i + 1)] = std::make_unique<Metar>(linesOf(metars[i]));
+        elements[long(i + 1)] = 11.35;
+        frame(i, i + 1);
+        alone.push_back(drawnIn(boxOf(i)));
+        ASSERT_GE(alone.back().size(), 2u) << metars[i];
+    }
+    for (int round = 0; round < 2; ++round) {
+        frame(0, metars.size());
+        std::size_t composedOnes = 0;
+        for (std::size_t i = 0; i < metars.size(); ++i) {
+            EXPECT_EQ(drawnIn(boxOf(i)), alone[i]) << metars[i] << ", frame " << round;
+            std::size_t quads = 0;
+            for (const Draw& d : canvas->of("stretched")) quads += boxOf(i).isPointInside(d.position);
+            composedOnes += quads == 1;
+        }
+        EXPECT_GT(composedOnes, 0u) << "frame " << round;
+        EXPECT_LT(composedOnes, metars.size()) << "frame " << round << ": all fit; the test needs more callouts";
     }
 }

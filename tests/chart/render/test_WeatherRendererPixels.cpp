@@ -409,10 +409,12 @@ TEST_F(WeatherRendererPixelTest, FiguresAsPicturesLookAsTheFontDrawsThem) {
     EXPECT_LE(worst, 6);
 }
 
-// Drawn texel for pixel with nearest filtering, each symbol's quad is cut to
-// its opaque texels: the frame is exactly the one its whole square from the
-// same shrunk pictures gives, symbol by symbol in the same layers and tints.
-TEST_F(WeatherRendererPixelTest, ShrunkSymbolsCutToTheirOpaqueTexelsDrawTheWholeSquaresPicture) {
+// Callouts of one size draw each callout's symbols composed into one
+// picture, texel for pixel: the frame is the one their layers give, each
+// symbol's whole square from the same shrunk pictures in the same order and
+// tints, within the rounding of blending them once instead of one by one; a
+// lone symbol is drawn as it is, exactly. A table of covers and weather.
+TEST_F(WeatherRendererPixelTest, ComposedSymbolsLookAsTheirLayers) {
     const irr::core::rect<int> clip(0, 0, int(kWidth), int(kHeight));
     const int side = 44;
     struct Calm {
@@ -421,20 +423,29 @@ TEST_F(WeatherRendererPixelTest, ShrunkSymbolsCutToTheirOpaqueTexelsDrawTheWhole
         std::vector<Layer> symbols;
     };
     const std::vector<Calm> callouts = {
-        {"LOWI 120920Z 00000KT 6000 -RA SCT020 08/M02 Q1021", {30, 40},
+        {"LOWI 120920Z 00000KT 6000 -RA SCT020 08/M02 Q1021", {30, 20},
          {{"media/sun.png", kWhite}, {"media/light_rain.png", kWhite}, {"media/scattered.png", kWhite}}},
-        {"LOWI 122150Z 00000KT 0800 FG OVC002 08/M02 Q1021", {131, 40},
+        {"LOWI 122150Z 00000KT 0800 FG OVC002 08/M02 Q1021", {131, 20},
          {{"media/fog.png", kWhite}, {"media/overcast.png", kWhite}}},
-        {"LOWI 120920Z 00000KT 3000 FZRA BKN010 M01/M02 Q1010", {233, 41},
+        {"LOWI 120920Z 00000KT 3000 FZRA BKN010 M01/M02 Q1010", {233, 21},
          {{"media/sun.png", kWhite}, {"media/fog.png", kWhite}, {"media/light_rain.png", kRed}, {"media/broken.png", kWhite}}},
-        {"LOWI 122150Z 00000KT 9999 TS FEW040CB 18/12 Q1011", {30, 150},
+        {"LOWI 122150Z 00000KT 9999 TS FEW040CB 18/12 Q1011", {30, 100},
          {{"media/moon.png", kWhite}, {"media/lightning.png", kWhite}, {"media/few.png", kWhite}}},
-        {"LOWI 120920Z 00000KT 2000 +SN OVC015 M02/M03 Q1021", {143, 147},
+        {"LOWI 120920Z 00000KT 2000 +SN OVC015 M02/M03 Q1021", {143, 97},
          {{"media/fog.png", kWhite}, {"media/snow.png", kWhite}, {"media/overcast.png", kWhite}}},
+        {"LOWI 120920Z 00000KT 9999 +TSRA BKN030CB 18/12 Q1011", {250, 100},
+         {{"media/sun.png", kWhite}, {"media/heavy_rain.png", kWhite}, {"media/lightning.png", kWhite},
+          {"media/broken.png", kWhite}}},
+        {"LOWI 122150Z 00000KT 1500 FZRASN OVC004 M01/M02 Q1010", {30, 180},
+         {{"media/fog.png", kWhite}, {"media/light_rain.png", kRed}, {"media/snow.png", kRed},
+          {"media/overcast.png", kWhite}}},
+        {"LOWI 120920Z 00000KT CAVOK 08/M02 Q1021", {140, 181}, {{"media/sun.png", kWhite}}},
+        {"LOWI 122150Z 00000KT 9999 FEW250 08/M02 Q1021", {250, 180},
+         {{"media/moon.png", kWhite}, {"media/few.png", kWhite}}},
     };
     for (const Calm& c : callouts) place(c.metar, irr::core::rect<int>(c.at, irr::core::dimension2d<int>(side, side)));
     irr::u32 draws = 0;
-    const std::vector<SColor> cut = drawCallouts(clip, "weather-cut.png", draws);
+    const std::vector<SColor> composed = drawCallouts(clip, "weather-composed.png", draws);
 
     // The renderer's shrunk pictures: an atlas of the same name and files shares their texture.
     std::vector<std::string> files;
@@ -456,7 +467,7 @@ TEST_F(WeatherRendererPixelTest, ShrunkSymbolsCutToTheirOpaqueTexelsDrawTheWhole
         ADD_FAILURE() << "no symbol " << file;
         return shrunk.cell(0);
     };
-    const std::vector<SColor> whole = drawAlone(
+    const std::vector<SColor> layered = drawAlone(
         [&](Drawer2D& drawer) {
             const irr::video::SMaterialLayer was = drawer.getQuadMaterial().TextureLayer[0];
             drawer.setFiltering(false, false, 0);
@@ -474,13 +485,34 @@ TEST_F(WeatherRendererPixelTest, ShrunkSymbolsCutToTheirOpaqueTexelsDrawTheWhole
             drawer.setColor(kWhite);
             drawer.setFiltering(was.BilinearFilter, was.TrilinearFilter, was.AnisotropicFilter);
         },
-        "weather-whole.png");
+        "weather-layered.png");
 
-    int shown = 0, differing = 0;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        shown += whole[i] != kGround;
-        differing += whole[i] != cut[i];
+    EXPECT_EQ(draws, 2u) << "the composed pictures in one draw, the lone symbol from the shrunk pictures in another";
+    for (std::size_t i = 0; i < callouts.size(); ++i) {
+        const irr::core::rect<int>& box = placed[i].rect;
+        int shown = 0, differing = 0, worst = 0;
+        for (int y = box.UpperLeftCorner.Y; y < box.LowerRightCorner.Y; ++y)
+            for (int x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x) {
+                const std::size_t p = std::size_t(y) * kWidth + std::size_t(x);
+                shown += layered[p] != kGround;
+                differing += layered[p] != composed[p];
+                worst = std::max({worst, std::abs(int(layered[p].getRed()) - int(composed[p].getRed())),
+                                  std::abs(int(layered[p].getGreen()) - int(composed[p].getGreen())),
+                                  std::abs(int(layered[p].getBlue()) - int(composed[p].getBlue()))});
+            }
+        EXPECT_GT(shown, 300) << callouts[i].metar << ": the symbols drew too little to compare";
+        if (callouts[i].symbols.size() == 1)
+            EXPECT_EQ(differing, 0) << callouts[i].metar;
+        else
+            EXPECT_LE(worst, 2) << callouts[i].metar << " (" << differing << " of " << shown << " pixels differ)";
     }
-    EXPECT_GT(shown, 3000) << "the symbols drew too little to compare";
-    EXPECT_EQ(differing, 0) << "of " << shown << " pixels shown";
+    // Nothing drawn outside the callouts.
+    int outside = 0;
+    for (int y = 0; y < int(kHeight); ++y)
+        for (int x = 0; x < int(kWidth); ++x) {
+            bool inside = false;
+            for (const RGDContent& c : placed) inside = inside || c.rect.isPointInside({x, y});
+            outside += !inside && composed[std::size_t(y) * kWidth + std::size_t(x)] != kGround;
+        }
+    EXPECT_EQ(outside, 0);
 }
