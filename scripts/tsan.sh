@@ -78,6 +78,9 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # launcher, which gives it a loopback network of its own, so that two rows never meet on a port.
 # Four rows per processor: a row spends most of its time waiting for its threads (all rows at once on
 # two processors kept them less than half busy).
+# Each row also gets a private X server: the test command calls this before its tests' display is up,
+# and a drawing test among the rows (the course mesh's pixels) skipped there without one.
+export QUARVEN_OWN_DISPLAY=${QUARVEN_OWN_DISPLAY:-1}
 PARALLEL=${TSAN_PARALLEL:-$((4 * JOBS))}
 LOGS="$BUILD_DIR/tsan-logs"
 rm -rf "$LOGS"
