@@ -3,6 +3,7 @@
 # those tests under it: the locks, starts and stops of the threads are checked there. Only those
 # programs, each from the test files of its rows, and the libraries they link are built; the
 # single-threaded tests gain nothing under it and stay out. Usage: scripts/tsan.sh [build dir] [jobs]
+# (TSAN_UNITY=0: file by file, below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,8 +61,13 @@ fi
 # The rows go to the build too: each of their programs is built from only the test files that define a
 # suite of its rows (tests/CMakeLists.txt).
 rows=$(IFS=';'; echo "${SUITES[*]}")
+# A unity build, as the sanitizer build (cmake/UnityBuild.cmake): the libraries' files, most of this
+# build, are compiled in groups that parse the shared headers once. TSAN_UNITY=0 compiles file by file,
+# for a developer who changes one file and rebuilds (the same folder switches either way).
+UNITY=ON
+[[ ${TSAN_UNITY:-1} != 0 ]] || UNITY=OFF
 cmake "${GENERATOR[@]}" -S . -B "$BUILD_DIR" "${COMPILER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_SANITIZE=OFF \
-  -DQUARVEN_TSAN=ON -DQUARVEN_BENCH=OFF "-DQUARVEN_TSAN_SUITES=$rows" >/dev/null
+  -DQUARVEN_TSAN=ON -DQUARVEN_BENCH=OFF "-DQUARVEN_UNITY=$UNITY" "-DQUARVEN_TSAN_SUITES=$rows" >/dev/null
 programs=()
 for suite in "${SUITES[@]}"; do programs+=("${suite%%:*}"); done
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${programs[@]}"
@@ -72,6 +78,9 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # launcher, which gives it a loopback network of its own, so that two rows never meet on a port.
 # Four rows per processor: a row spends most of its time waiting for its threads (all rows at once on
 # two processors kept them less than half busy).
+# Each row also gets a private X server: the test command calls this before its tests' display is up,
+# and a drawing test among the rows (the course mesh's pixels) skipped there without one.
+export QUARVEN_OWN_DISPLAY=${QUARVEN_OWN_DISPLAY:-1}
 PARALLEL=${TSAN_PARALLEL:-$((4 * JOBS))}
 LOGS="$BUILD_DIR/tsan-logs"
 rm -rf "$LOGS"
