@@ -3,6 +3,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/TextDrawRecorder.h"
+#include "gui/draw/TextPictures.h"
 #include "panels/ButtonTexture.h"
 #include "panels/PanelEnvironment.h"
 #include "util/angles.h"
@@ -61,6 +62,10 @@ double shrinkOf(video::ITexture* texture, double pixelsX, double pixelsY) {
 u32 modulate(u32 a, u32 b) { return (a * b + 127) / 255; }
 
 } // namespace
+
+FlightDisplayCanvas::FlightDisplayCanvas(PanelEnvironment* environment) : environment(environment) {}
+
+FlightDisplayCanvas::~FlightDisplayCanvas() = default;
 
 const FlightDisplayTexels& FlightDisplayCanvas::texelsOf(video::ITexture* texture) {
     static const FlightDisplayTexels unknown;
@@ -327,11 +332,50 @@ core::dimension2d<int> FlightDisplayCanvas::fontTextSize(const std::wstring& tex
 
 void FlightDisplayCanvas::drawFontText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
-    flushQuads();
     FlexibleFont* font = fontOf(environment);
     if (!font) return;
+    if (drawTextPicture(*font, text, box, color, hcenter, vcenter, clip)) return;
+    flushQuads();
     // The overlay's texts stand square to the screen.
     font->drawFlat(text.c_str(), box, color, hcenter, vcenter, clip);
+}
+
+bool FlightDisplayCanvas::drawTextPicture(FlexibleFont& font, const std::wstring& text, const core::rect<int>& box,
+                                          video::SColor color, bool hcenter, bool vcenter,
+                                          const core::rect<int>* clip) {
+    Drawer2D* d = drawerOf(environment);
+    video::IVideoDriver* driver = driverOf(environment);
+    if (!d || !driver) return false;
+    if (!textPictures) textPictures = std::make_unique<TextPictures>(driver);
+    TextPictures::Picture picture;
+    if (!textPictures->picture(font, text.c_str(), box, color, hcenter, vcenter, picture)) return false;
+    // Quads gathered before a new picture reach the engine first: the
+    // texture then changes, and may even have started afresh.
+    if (textPictures->pending()) flushQuads();
+    video::ITexture* texture = textPictures->texture();
+    if (!texture) return false;
+    if (picture.dest.getWidth() <= 0) return true;
+    // Texel for pixel in plain white, blended by the picture's alpha: nearest
+    // texels give what bilinear filtering would at a quarter of the reads.
+    const video::E_MATERIAL_TYPE type = d->getMaterialType();
+    const video::SMaterialLayer layer = d->getQuadMaterial().TextureLayer[0];
+    video::SColor kept[4];
+    for (u32 i = 0; i < 4; ++i) kept[i] = d->getColor(i);
+    d->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    d->setFiltering(false, false, 0);
+    d->setColor(video::SColor(0xffffffff));
+    // The font draws within the box (its viewport), cut at the clip.
+    core::rect<s32> cut = box;
+    if (clip) cut.clipAgainst(*clip);
+    const core::rect<s32>& at = picture.dest;
+    d->drawPart(texture, picture.uv,
+                core::rect<f32>(f32(at.UpperLeftCorner.X), f32(at.UpperLeftCorner.Y), f32(at.LowerRightCorner.X),
+                                f32(at.LowerRightCorner.Y)),
+                &cut);
+    d->setColors(kept);
+    d->setFiltering(layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter);
+    d->setMaterialType(type);
+    return true;
 }
 
 float FlightDisplayCanvas::optimalFontScale(const std::wstring& text, core::dimension2d<int> box) {
