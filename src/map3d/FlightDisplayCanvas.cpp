@@ -293,12 +293,61 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
     const video::SColor c = texels.flat;
     d->setColor(video::SColor(c.getAlpha(), modulate(c.getRed(), tint.getRed()), modulate(c.getGreen(), tint.getGreen()),
                               modulate(c.getBlue(), tint.getBlue())));
-    d->drawPart(nullptr, core::rect<f32>(0.0f, 0.0f, 1.0f, 1.0f),
-                core::rect<f32>(place(flat, x0, x1), place(flat, y0, y1), place(1.0f - flat, x0, x1),
-                                place(1.0f - flat, y0, y1)),
-                clip);
+    drawFlatMiddle(core::rect<f32>(place(flat, x0, x1), place(flat, y0, y1), place(1.0f - flat, x0, x1),
+                                   place(1.0f - flat, y0, y1)),
+                   clip);
     d->setColors(kept);
     return true;
+}
+
+void FlightDisplayCanvas::drawFlatMiddle(const core::rect<f32>& middle, const core::rect<int>* clip) {
+    Drawer2D* d = drawerOf(environment);
+    const core::rect<f32> unit(0.0f, 0.0f, 1.0f, 1.0f);
+    core::rect<f32> cut = middle;
+    if (clip)
+        cut = core::rect<f32>(std::max(cut.UpperLeftCorner.X, f32(clip->UpperLeftCorner.X)),
+                              std::max(cut.UpperLeftCorner.Y, f32(clip->UpperLeftCorner.Y)),
+                              std::min(cut.LowerRightCorner.X, f32(clip->LowerRightCorner.X)),
+                              std::min(cut.LowerRightCorner.Y, f32(clip->LowerRightCorner.Y)));
+    const video::SColor colour = d->getColor(0);
+    const core::rect<f32> whole(std::ceil(cut.UpperLeftCorner.X), std::ceil(cut.UpperLeftCorner.Y),
+                                std::floor(cut.LowerRightCorner.X), std::floor(cut.LowerRightCorner.Y));
+    // An opaque middle, or one of no whole pixel, goes as a plain quad.
+    if (colour.getAlpha() == 255 || whole.getWidth() <= 0.0f || whole.getHeight() <= 0.0f) {
+        d->drawPart(nullptr, unit, cut, nullptr);
+        return;
+    }
+    // The whole pixels without multisampling: the quad's edges lie on pixel
+    // edges, where every sample of a pixel is covered or none is, so the
+    // picture stays; the rasterizer then fills pixels instead of samples.
+    // The strips of part pixels round it keep the multisampled edges.
+    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, cut.UpperLeftCorner.Y, cut.LowerRightCorner.X,
+                                               whole.UpperLeftCorner.Y));
+    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, whole.LowerRightCorner.Y, cut.LowerRightCorner.X,
+                                               cut.LowerRightCorner.Y));
+    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, whole.UpperLeftCorner.Y, whole.UpperLeftCorner.X,
+                                               whole.LowerRightCorner.Y));
+    d->drawPart(nullptr, unit, core::rect<f32>(whole.LowerRightCorner.X, whole.UpperLeftCorner.Y, cut.LowerRightCorner.X,
+                                               whole.LowerRightCorner.Y));
+    flatQuad.Vertices.set_used(0);
+    flatQuad.Indices.set_used(0);
+    for (const core::vector2d<f32>& p : {whole.UpperLeftCorner, core::vector2d<f32>(whole.LowerRightCorner.X, whole.UpperLeftCorner.Y),
+                                         core::vector2d<f32>(whole.UpperLeftCorner.X, whole.LowerRightCorner.Y), whole.LowerRightCorner})
+        flatQuad.Vertices.push_back(video::S3DVertex(p.X, p.Y, 1.0f, 0.0f, 0.0f, -1.0f, colour, 0.0f, 0.0f));
+    for (u16 i : {0, 2, 1, 1, 2, 3}) flatQuad.Indices.push_back(i);
+    video::SMaterial& m = flatQuad.Material;
+    m = d->getQuadMaterial();
+    m.setTexture(0, nullptr);
+    m.BackfaceCulling = false;
+    // As the drawer blends an untextured quad of a translucent colour.
+    m.MaterialType = video::EMT_ONETEXTURE_BLEND;
+    m.MaterialTypeParam = video::pack_textureBlendFunc(video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA,
+                                                       video::EMFN_MODULATE_1X,
+                                                       video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
+    m.AntiAliasing = video::EAAM_OFF;
+    flatQuad.setHardwareMappingHint(scene::EHM_NEVER);
+    flatQuad.setDirty();
+    d->draw2DMeshBuffer(&flatQuad);
 }
 
 core::dimension2d<int> FlightDisplayCanvas::skinTextSize(const std::wstring& text) {

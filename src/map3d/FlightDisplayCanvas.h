@@ -103,7 +103,11 @@ protected:
     bool drawTextPicture(FlexibleFont& font, const std::wstring& text, const irr::core::rect<int>& box,
                          irr::video::SColor color, bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
 
+    // The pane's flat middle in the drawer's colour, cut at clip.
+    void drawFlatMiddle(const irr::core::rect<irr::f32>& middle, const irr::core::rect<int>* clip);
+
     PanelEnvironment* environment;
+    irr::scene::CMeshBuffer<irr::video::S3DVertex> flatQuad;
     std::unique_ptr<TextPictures> textPictures;
     // The drawer's own anisotropy, kept from beginOverlay to endOverlay, else -1.
     int keptAnisotropy = -1;
