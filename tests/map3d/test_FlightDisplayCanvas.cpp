@@ -184,6 +184,23 @@ protected:
         renderFrame(draw, kSky);
         return pixels;
     }
+    // Two frames of one scene compared: the pixels the scene changed, those
+    // whose colours differ by more than `slack` levels, and the largest difference.
+    struct Difference {
+        int changed = 0, differ = 0, worst = 0;
+    };
+    Difference compare(const std::vector<SColor>& direct, const std::vector<SColor>& drawn, int slack) const {
+        Difference r;
+        for (size_t i = 0; i < direct.size() && i < drawn.size(); ++i) {
+            if (direct[i] != kSky) ++r.changed;
+            const int d = std::max({std::abs(int(direct[i].getRed()) - int(drawn[i].getRed())),
+                                    std::abs(int(direct[i].getGreen()) - int(drawn[i].getGreen())),
+                                    std::abs(int(direct[i].getBlue()) - int(drawn[i].getBlue()))});
+            if (d > slack) ++r.differ;
+            r.worst = std::max(r.worst, d);
+        }
+        return r;
+    }
     const SColor kSky{255, 40, 90, 160};
 };
 
@@ -262,15 +279,7 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
             canvas.endOverlay();
         });
         ASSERT_EQ(direct.size(), drawn.size());
-        int changed = 0, differ = 0, worst = 0;
-        for (size_t i = 0; i < direct.size(); ++i) {
-            if (direct[i] != kSky) ++changed;
-            const int d = std::max({std::abs(int(direct[i].getRed()) - int(drawn[i].getRed())),
-                                    std::abs(int(direct[i].getGreen()) - int(drawn[i].getGreen())),
-                                    std::abs(int(direct[i].getBlue()) - int(drawn[i].getBlue()))});
-            if (d > 1) ++differ;
-            worst = std::max(worst, d);
-        }
+        const auto [changed, differ, worst] = compare(direct, drawn, 1);
         EXPECT_GT(changed, 100) << "the draw shows on the frame";
         // Rounding alone: the last bit of a colour, and a little more here and there.
         EXPECT_LE(worst, 4);
@@ -355,15 +364,7 @@ TEST_F(FlightDisplayCanvasPixelTest, TextsShowAsTheFontDrawsThemAndKeepTheirOrde
             canvas.endOverlay();
         });
         ASSERT_EQ(direct.size(), drawn.size());
-        int changed = 0, differ = 0, worst = 0;
-        for (size_t i = 0; i < direct.size(); ++i) {
-            if (direct[i] != kSky) ++changed;
-            const int d = std::max({std::abs(int(direct[i].getRed()) - int(drawn[i].getRed())),
-                                    std::abs(int(direct[i].getGreen()) - int(drawn[i].getGreen())),
-                                    std::abs(int(direct[i].getBlue()) - int(drawn[i].getBlue()))});
-            if (d > 2) ++differ;
-            worst = std::max(worst, d);
-        }
+        const auto [changed, differ, worst] = compare(direct, drawn, 2);
         EXPECT_GT(changed, 100) << "the texts show on the frame";
         // The shader's formula on the CPU: a few levels on the glyphs' soft edges.
         EXPECT_LE(worst, 10);
