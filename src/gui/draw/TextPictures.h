@@ -59,11 +59,11 @@ public:
     // The texture of the pictures, brought up to date with those made since
     // the last call: call it after making a frame's pictures, before drawing.
     irr::video::ITexture* texture();
+    // How many pictures are kept (tests).
+    std::size_t size() const { return kept.size(); }
     // Whether pictures made since the last texture() call still wait to
     // reach the texture: draws gathered before them must be sent first.
     bool pending() const { return changed; }
-    // How many pictures are kept (tests).
-    std::size_t size() const { return kept.size(); }
 
 private:
     // The page, and where the driver made mipmaps the levels below it, each
