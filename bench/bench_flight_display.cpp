@@ -6,7 +6,8 @@
 // for the rasterizer; the OpenGL overlay's figure is its frame less an empty
 // frame's (clearing, presenting, waiting), which the run measures as well.
 // Goal: the overlay on OpenGL at most a quarter of the map page's frame
-// (counter overlay_per_map_page at most 0.25).
+// (counter overlay_per_map_page at most 0.25). The overlay once more while
+// climbing, its altitude figures new every frame (gl_overlay_climbing_ms).
 //   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=FlightDisplay
 #include "DemoMapPage.h"
 #include "FragmentCounts.h"
@@ -61,7 +62,7 @@ double cpuPerFrame(int frames, Draw draw) {
 
 void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
     const int frames = countOutsideSmokeRun(300);
-    double nullOverlay = 0.0, glOverlay = 0.0, emptyFrame = 0.0, mapPage = 0.0;
+    double nullOverlay = 0.0, glOverlay = 0.0, emptyFrame = 0.0, mapPage = 0.0, climbingOverlay = 0.0;
     {
         irr::IrrlichtDevice* device = irr::createDeviceEx(BenchMap::deviceParameters(irr::video::EDT_NULL));
         {
@@ -101,9 +102,18 @@ void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
         emptyFrame = cpuPerFrame(frames, [&] { overlayFrame(false); });
         glOverlay = cpuPerFrame(frames, [&] { overlayFrame(true); }) - emptyFrame;
         mapPage = cpuPerFrame(frames, mapFrame);
+        // Climbing by 10 ft a frame: the altitude tape scrolls and its figures
+        // (shown to 10 ft) are new every frame, the worst case for the pictures.
+        const double level = panel->frameFacts.indicatedAltitude;
+        climbingOverlay = cpuPerFrame(frames, [&] {
+            panel->frameFacts.indicatedAltitude += 3.048;
+            overlayFrame(true);
+        }) - emptyFrame;
+        panel->frameFacts.indicatedAltitude = level;
     }
     state.counters["null_overlay_ms"] = benchmark::Counter(1000.0 * nullOverlay);
     state.counters["gl_overlay_ms"] = benchmark::Counter(1000.0 * glOverlay);
+    state.counters["gl_overlay_climbing_ms"] = benchmark::Counter(1000.0 * climbingOverlay);
     state.counters["empty_frame_ms"] = benchmark::Counter(1000.0 * emptyFrame);
     state.counters["map_page_ms"] = benchmark::Counter(1000.0 * mapPage);
     state.counters["overlay_per_map_page"] = benchmark::Counter(mapPage > 0.0 ? glOverlay / mapPage : 0.0);

@@ -3,6 +3,7 @@
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/TextDrawRecorder.h"
+#include "gui/draw/TextPictures.h"
 #include "panels/ButtonTexture.h"
 #include "panels/PanelEnvironment.h"
 #include "util/angles.h"
@@ -61,6 +62,10 @@ double shrinkOf(video::ITexture* texture, double pixelsX, double pixelsY) {
 u32 modulate(u32 a, u32 b) { return (a * b + 127) / 255; }
 
 } // namespace
+
+FlightDisplayCanvas::FlightDisplayCanvas(PanelEnvironment* environment) : environment(environment) {}
+
+FlightDisplayCanvas::~FlightDisplayCanvas() = default;
 
 const FlightDisplayTexels& FlightDisplayCanvas::texelsOf(video::ITexture* texture) {
     static const FlightDisplayTexels unknown;
@@ -288,12 +293,61 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
     const video::SColor c = texels.flat;
     d->setColor(video::SColor(c.getAlpha(), modulate(c.getRed(), tint.getRed()), modulate(c.getGreen(), tint.getGreen()),
                               modulate(c.getBlue(), tint.getBlue())));
-    d->drawPart(nullptr, core::rect<f32>(0.0f, 0.0f, 1.0f, 1.0f),
-                core::rect<f32>(place(flat, x0, x1), place(flat, y0, y1), place(1.0f - flat, x0, x1),
-                                place(1.0f - flat, y0, y1)),
-                clip);
+    drawFlatMiddle(core::rect<f32>(place(flat, x0, x1), place(flat, y0, y1), place(1.0f - flat, x0, x1),
+                                   place(1.0f - flat, y0, y1)),
+                   clip);
     d->setColors(kept);
     return true;
+}
+
+void FlightDisplayCanvas::drawFlatMiddle(const core::rect<f32>& middle, const core::rect<int>* clip) {
+    Drawer2D* d = drawerOf(environment);
+    const core::rect<f32> unit(0.0f, 0.0f, 1.0f, 1.0f);
+    core::rect<f32> cut = middle;
+    if (clip)
+        cut = core::rect<f32>(std::max(cut.UpperLeftCorner.X, f32(clip->UpperLeftCorner.X)),
+                              std::max(cut.UpperLeftCorner.Y, f32(clip->UpperLeftCorner.Y)),
+                              std::min(cut.LowerRightCorner.X, f32(clip->LowerRightCorner.X)),
+                              std::min(cut.LowerRightCorner.Y, f32(clip->LowerRightCorner.Y)));
+    const video::SColor colour = d->getColor(0);
+    const core::rect<f32> whole(std::ceil(cut.UpperLeftCorner.X), std::ceil(cut.UpperLeftCorner.Y),
+                                std::floor(cut.LowerRightCorner.X), std::floor(cut.LowerRightCorner.Y));
+    // An opaque middle, or one of no whole pixel, goes as a plain quad.
+    if (colour.getAlpha() == 255 || whole.getWidth() <= 0.0f || whole.getHeight() <= 0.0f) {
+        d->drawPart(nullptr, unit, cut, nullptr);
+        return;
+    }
+    // The whole pixels without multisampling: the quad's edges lie on pixel
+    // edges, where every sample of a pixel is covered or none is, so the
+    // picture stays; the rasterizer then fills pixels instead of samples.
+    // The strips of part pixels round it keep the multisampled edges.
+    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, cut.UpperLeftCorner.Y, cut.LowerRightCorner.X,
+                                               whole.UpperLeftCorner.Y));
+    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, whole.LowerRightCorner.Y, cut.LowerRightCorner.X,
+                                               cut.LowerRightCorner.Y));
+    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, whole.UpperLeftCorner.Y, whole.UpperLeftCorner.X,
+                                               whole.LowerRightCorner.Y));
+    d->drawPart(nullptr, unit, core::rect<f32>(whole.LowerRightCorner.X, whole.UpperLeftCorner.Y, cut.LowerRightCorner.X,
+                                               whole.LowerRightCorner.Y));
+    flatQuad.Vertices.set_used(0);
+    flatQuad.Indices.set_used(0);
+    for (const core::vector2d<f32>& p : {whole.UpperLeftCorner, core::vector2d<f32>(whole.LowerRightCorner.X, whole.UpperLeftCorner.Y),
+                                         core::vector2d<f32>(whole.UpperLeftCorner.X, whole.LowerRightCorner.Y), whole.LowerRightCorner})
+        flatQuad.Vertices.push_back(video::S3DVertex(p.X, p.Y, 1.0f, 0.0f, 0.0f, -1.0f, colour, 0.0f, 0.0f));
+    for (u16 i : {0, 2, 1, 1, 2, 3}) flatQuad.Indices.push_back(i);
+    video::SMaterial& m = flatQuad.Material;
+    m = d->getQuadMaterial();
+    m.setTexture(0, nullptr);
+    m.BackfaceCulling = false;
+    // As the drawer blends an untextured quad of a translucent colour.
+    m.MaterialType = video::EMT_ONETEXTURE_BLEND;
+    m.MaterialTypeParam = video::pack_textureBlendFunc(video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA,
+                                                       video::EMFN_MODULATE_1X,
+                                                       video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
+    m.AntiAliasing = video::EAAM_OFF;
+    flatQuad.setHardwareMappingHint(scene::EHM_NEVER);
+    flatQuad.setDirty();
+    d->draw2DMeshBuffer(&flatQuad);
 }
 
 core::dimension2d<int> FlightDisplayCanvas::skinTextSize(const std::wstring& text) {
@@ -327,11 +381,50 @@ core::dimension2d<int> FlightDisplayCanvas::fontTextSize(const std::wstring& tex
 
 void FlightDisplayCanvas::drawFontText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
-    flushQuads();
     FlexibleFont* font = fontOf(environment);
     if (!font) return;
+    if (drawTextPicture(*font, text, box, color, hcenter, vcenter, clip)) return;
+    flushQuads();
     // The overlay's texts stand square to the screen.
     font->drawFlat(text.c_str(), box, color, hcenter, vcenter, clip);
+}
+
+bool FlightDisplayCanvas::drawTextPicture(FlexibleFont& font, const std::wstring& text, const core::rect<int>& box,
+                                          video::SColor color, bool hcenter, bool vcenter,
+                                          const core::rect<int>* clip) {
+    Drawer2D* d = drawerOf(environment);
+    video::IVideoDriver* driver = driverOf(environment);
+    if (!d || !driver) return false;
+    if (!textPictures) textPictures = std::make_unique<TextPictures>(driver);
+    TextPictures::Picture picture;
+    if (!textPictures->picture(font, text.c_str(), box, color, hcenter, vcenter, picture)) return false;
+    // Quads gathered before a new picture reach the engine first: the
+    // texture then changes, and may even have started afresh.
+    if (textPictures->pending()) flushQuads();
+    video::ITexture* texture = textPictures->texture();
+    if (!texture) return false;
+    if (picture.dest.getWidth() <= 0) return true;
+    // Texel for pixel in plain white, blended by the picture's alpha: nearest
+    // texels give what bilinear filtering would at a quarter of the reads.
+    const video::E_MATERIAL_TYPE type = d->getMaterialType();
+    const video::SMaterialLayer layer = d->getQuadMaterial().TextureLayer[0];
+    video::SColor kept[4];
+    for (u32 i = 0; i < 4; ++i) kept[i] = d->getColor(i);
+    d->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    d->setFiltering(false, false, 0);
+    d->setColor(video::SColor(0xffffffff));
+    // The font draws within the box (its viewport), cut at the clip.
+    core::rect<s32> cut = box;
+    if (clip) cut.clipAgainst(*clip);
+    const core::rect<s32>& at = picture.dest;
+    d->drawPart(texture, picture.uv,
+                core::rect<f32>(f32(at.UpperLeftCorner.X), f32(at.UpperLeftCorner.Y), f32(at.LowerRightCorner.X),
+                                f32(at.LowerRightCorner.Y)),
+                &cut);
+    d->setColors(kept);
+    d->setFiltering(layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter);
+    d->setMaterialType(type);
+    return true;
 }
 
 float FlightDisplayCanvas::optimalFontScale(const std::wstring& text, core::dimension2d<int> box) {

@@ -23,16 +23,19 @@
 #include <vector2d.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class ButtonTexture;
+class FlexibleFont;
 class PanelEnvironment;
+class TextPictures;
 namespace irr { namespace video { class ITexture; } }
 
 class FlightDisplayCanvas {
 public:
-    explicit FlightDisplayCanvas(PanelEnvironment* environment) : environment(environment) {}
-    virtual ~FlightDisplayCanvas() = default;
+    explicit FlightDisplayCanvas(PanelEnvironment* environment);
+    virtual ~FlightDisplayCanvas();
 
     // The whole screen as viewport, and the drawer's 2D transformations kept
     // between draws (on) or reset after each (off, the default).
@@ -94,7 +97,18 @@ protected:
     bool drawPaneWithFlatMiddle(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
                                 irr::video::SColor tint);
 
+    // The text as a picture of the font's shader made on the CPU, drawn as a
+    // plain quad texel for pixel; false (nothing drawn) where no picture can
+    // be made, so the font draws it.
+    bool drawTextPicture(FlexibleFont& font, const std::wstring& text, const irr::core::rect<int>& box,
+                         irr::video::SColor color, bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
+
+    // The pane's flat middle in the drawer's colour, cut at clip.
+    void drawFlatMiddle(const irr::core::rect<irr::f32>& middle, const irr::core::rect<int>* clip);
+
     PanelEnvironment* environment;
+    irr::scene::CMeshBuffer<irr::video::S3DVertex> flatQuad;
+    std::unique_ptr<TextPictures> textPictures;
     // The drawer's own anisotropy, kept from beginOverlay to endOverlay, else -1.
     int keptAnisotropy = -1;
     // The quads' mirroring as setMirroring left it.

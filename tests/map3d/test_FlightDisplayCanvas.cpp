@@ -5,6 +5,8 @@
 #include "FlightDisplayFixture.h"
 
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/FlexibleFont.h"
+#include "gui/draw/TextPictures.h"
 #include "map3d/FlightDisplayTexels.h"
 #include "panels/ButtonTexture.h"
 #include "support/EngineFixtures.h"
@@ -182,6 +184,23 @@ protected:
         renderFrame(draw, kSky);
         return pixels;
     }
+    // Two frames of one scene compared: the pixels the scene changed, those
+    // whose colours differ by more than `slack` levels, and the largest difference.
+    struct Difference {
+        int changed = 0, differ = 0, worst = 0;
+    };
+    Difference compare(const std::vector<SColor>& direct, const std::vector<SColor>& drawn, int slack) const {
+        Difference r;
+        for (size_t i = 0; i < direct.size() && i < drawn.size(); ++i) {
+            if (direct[i] != kSky) ++r.changed;
+            const int d = std::max({std::abs(int(direct[i].getRed()) - int(drawn[i].getRed())),
+                                    std::abs(int(direct[i].getGreen()) - int(drawn[i].getGreen())),
+                                    std::abs(int(direct[i].getBlue()) - int(drawn[i].getBlue()))});
+            if (d > slack) ++r.differ;
+            r.worst = std::max(r.worst, d);
+        }
+        return r;
+    }
     const SColor kSky{255, 40, 90, 160};
 };
 
@@ -207,6 +226,9 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         {"a value box in a translucent tint",
          [&] { panel->pfdLabelTexture->drawButton(rect<int>(250, 100, 420, 160), nullptr, &translucent, false); },
          [&] { canvas.drawBox(panel->pfdLabelTexture, rect<int>(250, 100, 420, 160), nullptr, translucent); }},
+        {"a pane of an odd size, its middle's edges within pixels, cut at the clip",
+         [&] { panel->pfdRectTexture->drawButton(rect<int>(33, 17, 181, 263), &clip, &translucent, false); },
+         [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(33, 17, 181, 263), &clip, translucent); }},
         {"a pane too small for its texels",
          [&] { panel->pfdRectTexture->drawButton(rect<int>(300, 200, 318, 214), nullptr, &tint, false); },
          [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(300, 200, 318, 214), nullptr, tint); }},
@@ -257,20 +279,97 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
             canvas.endOverlay();
         });
         ASSERT_EQ(direct.size(), drawn.size());
-        int changed = 0, differ = 0, worst = 0;
-        for (size_t i = 0; i < direct.size(); ++i) {
-            if (direct[i] != kSky) ++changed;
-            const int d = std::max({std::abs(int(direct[i].getRed()) - int(drawn[i].getRed())),
-                                    std::abs(int(direct[i].getGreen()) - int(drawn[i].getGreen())),
-                                    std::abs(int(direct[i].getBlue()) - int(drawn[i].getBlue()))});
-            if (d > 1) ++differ;
-            worst = std::max(worst, d);
-        }
+        const auto [changed, differ, worst] = compare(direct, drawn, 1);
         EXPECT_GT(changed, 100) << "the draw shows on the frame";
         // Rounding alone: the last bit of a colour, and a little more here and there.
         EXPECT_LE(worst, 4);
         EXPECT_LE(differ, changed / 100 + 4);
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
             if (differ > 0) saveFrame(std::string(folder) + "/canvas-" + std::to_string(&c - cases) + ".png");
+    }
+}
+
+// Texts through the canvas against the font's own draw square to the screen,
+// with quads drawn before and after each: the canvas draws them as pictures
+// made on the CPU, which must show the font's pixels in the same order with
+// the quads, even when a frame holds more texts than one picture texture.
+TEST_F(FlightDisplayCanvasPixelTest, TextsShowAsTheFontDrawsThemAndKeepTheirOrderWithTheQuads) {
+    std::unique_ptr<Map3D> panel = overlayPanel("", rect<int>(0, 0, int(frameWidth), int(frameHeight)));
+    Drawer2D* drawer = context->panelEnvironment().getDrawer();
+    FlexibleFont* font = context->panelEnvironment().panelFont();
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(panel->pointerTexture, nullptr);
+    FlightDisplayCanvas canvas(&context->panelEnvironment());
+    drawer->setAnisotropy(0);
+    const irr::core::vector2d<float> scale = font->getDefaultScale();
+    const SColor black(0xff000000), white(0xffffffff), translucent(0x80ff8040);
+
+    struct Text {
+        std::wstring text;
+        rect<int> box;
+        float scale;
+        bool clipped;
+    };
+    // Each text, then a pointer over its right half.
+    auto draw = [&](const std::vector<Text>& texts, bool throughCanvas) {
+        const rect<int> clip(0, 0, 470, 250);
+        for (const Text& t : texts) {
+            font->setDefaultScale(scale * t.scale);
+            const SColor color = &t - texts.data() & 1 ? black : white;
+            const irr::core::vector2d<int> at(t.box.getCenter().X, t.box.UpperLeftCorner.Y);
+            const irr::core::dimension2d<int> size(t.box.getWidth() / 2, t.box.getHeight());
+            if (throughCanvas) {
+                canvas.drawFontText(t.text, t.box, color, true, true, t.clipped ? &clip : nullptr);
+                canvas.setColor(translucent);
+                canvas.draw(panel->pointerTexture, at, size, 0.0f, {0.0f, 0.0f});
+                canvas.setColor(white);
+            } else {
+                font->drawFlat(t.text.c_str(), t.box, color, true, true, t.clipped ? &clip : nullptr);
+                drawer->setColor(translucent);
+                drawer->draw(panel->pointerTexture, at, size, 0.0f, irr::core::vector2d<float>(0.0f, 0.0f));
+                drawer->setColor(white);
+            }
+        }
+        font->setDefaultScale(scale);
+    };
+    std::vector<Text> many;
+    for (int i = 0; i < 80; ++i)
+        many.push_back({std::to_wstring(10000 + 137 * i), rect<int>(i % 6 * 80, i / 6 * 22, i % 6 * 80 + 80, i / 6 * 22 + 60),
+                        3.0f, i % 4 == 0});
+    {
+        font->setDefaultScale(scale * 3.0f);
+        long long area = 0;
+        for (const Text& t : many) {
+            const irr::core::dimension2d<irr::u32> size = font->getDimension(t.text.c_str());
+            area += (long long)size.Width * size.Height;
+        }
+        font->setDefaultScale(scale);
+        ASSERT_GT(area, (long long)TextPictures::kWidth * TextPictures::kHeight) << "the texts fill the pictures";
+    }
+    struct Case {
+        const char* what;
+        std::vector<Text> texts;
+    } cases[] = {
+        {"a title at a small scale", {{L"Alt. ft", rect<int>(30, 40, 200, 70), 0.4f, false}}},
+        {"a value at a large scale cut at the clip", {{L"12345", rect<int>(300, 200, 480, 300), 1.6f, true}}},
+        {"more texts than one picture texture holds", many},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<SColor> direct = frame([&] { draw(c.texts, false); });
+        const std::vector<SColor> drawn = frame([&] {
+            canvas.beginOverlay();
+            draw(c.texts, true);
+            canvas.endOverlay();
+        });
+        ASSERT_EQ(direct.size(), drawn.size());
+        const auto [changed, differ, worst] = compare(direct, drawn, 2);
+        EXPECT_GT(changed, 100) << "the texts show on the frame";
+        // The shader's formula on the CPU: a few levels on the glyphs' soft edges.
+        EXPECT_LE(worst, 10);
+        EXPECT_LE(differ, changed / 100 + 4);
+        if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
+            if (differ > 0) saveFrame(std::string(folder) + "/canvas-text-" + std::to_string(&c - cases) + ".png");
     }
 }

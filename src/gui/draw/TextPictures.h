@@ -74,6 +74,9 @@ public:
                       irr::core::vector2d<irr::u32>& at);
     // How many pictures are kept (tests).
     std::size_t size() const { return kept.size(); }
+    // Whether pictures made since the last texture() call still wait to
+    // reach the texture: draws gathered before them must be sent first.
+    bool pending() const { return changed; }
 
 private:
     // The page, and where the driver made mipmaps the levels below it, each
