@@ -25,7 +25,10 @@ WeatherSymbolPictures::WeatherSymbolPictures(video::IVideoDriver* driver)
     : driver(driver), pixels(std::size_t(kWidth) * kHeight, 0u),
       name("weather symbol pictures " + std::to_string(++weathersymbolpictures::pictureCount)) {}
 
-WeatherSymbolPictures::~WeatherSymbolPictures() = default;
+// As the figures' pictures: the texture goes with the cache.
+WeatherSymbolPictures::~WeatherSymbolPictures() {
+    if (driver && packed) driver->removeTexture(packed);
+}
 
 void WeatherSymbolPictures::clear() {
     kept.clear();

@@ -84,7 +84,11 @@ TextPictures::TextPictures(video::IVideoDriver* driver)
     : driver(driver), pixels(kWidth * kHeight, 0u),
       name("text pictures " + std::to_string(++textpictures::pictureCount)) {}
 
-TextPictures::~TextPictures() = default;
+// The texture is the driver's until removed: a panel rebuilt for a screen
+// change makes a new cache, and each old one would leave its texture behind.
+TextPictures::~TextPictures() {
+    if (driver && packed) driver->removeTexture(packed);
+}
 
 void TextPictures::clear() {
     kept.clear();

@@ -41,6 +41,12 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         make(&look());
     }
+    // The renderer goes before the device, as in the program: its pictures'
+    // textures leave the driver with it.
+    void TearDown() override {
+        weather.reset();
+        RendererTest::TearDown();
+    }
     void make(const ChartLook* withLook) {
         auto recording = std::make_unique<RecordingCanvas>();
         canvas = recording.get();

@@ -223,6 +223,22 @@ TEST_F(TextPicturesGLTest, AFullTextureStartsAfreshOnlyWithTheNextFrame) {
     EXPECT_EQ(next.uv.UpperLeftCorner, core::vector2d<f32>(0.0f, 0.0f));
 }
 
+// A panel rebuilt for a screen change makes a new cache: the old one's
+// texture leaves the driver with it, or every rotation would keep another.
+TEST_F(TextPicturesGLTest, ACacheTakesItsTextureWithItWhenItGoes) {
+    FlexibleFont* font = plainFont(0.4f);
+    ASSERT_NE(font, nullptr);
+    const u32 before = driver->getTextureCount();
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        TextPictures pictures(driver);
+        TextPictures::Picture p;
+        ASSERT_TRUE(pictures.picture(*font, L"20", core::rect<s32>(10, 10, 90, 60), kWhite, false, true, p));
+        ASSERT_NE(pictures.texture(), nullptr);
+        EXPECT_EQ(driver->getTextureCount(), before + 1);
+    }
+    EXPECT_EQ(driver->getTextureCount(), before);
+}
+
 // Without a driver's pixels (the null driver keeps no page to read) there is no picture: the text is drawn.
 class TextPicturesNullTest : public NullDeviceTest {};
 
