@@ -78,6 +78,20 @@ std::wstring GliderPanel::calcAltAboveString(bool valid, UNITS units, double hei
     return convertToWString<int>(whole);
 }
 
+bool GliderPanel::changesOnScreen() {
+    if (!drawnOnce) return true;
+    // A look ahead: the samples this update takes are given back, so that
+    // only drawn frames sample, as before.
+    const Samples keptVertical = verticalSpeeds, keptGround = groundSpeeds;
+    const Table now = update();
+    verticalSpeeds = keptVertical;
+    groundSpeeds = keptGround;
+    if (!(now == drawnTable)) return true;
+    const std::vector<ISensorData::Type> types =
+        glideSources(instruments::flownProcedure(environment.procedureManager()) != nullptr);
+    return live.wouldChange(environment.sensorManager(), &types);
+}
+
 GliderPanel::Table GliderPanel::update() {
     const uint32_t tick = clock();
     const bool metric = units == METRIC;
@@ -175,6 +189,8 @@ video::SColor GliderPanel::background(int row, int col) {
 
 void GliderPanel::render(core::rect<s32> target) {
     const Table t = update();
+    drawnTable = t;
+    drawnOnce = true;
     video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     gui::IGUISkin* skin = environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin();
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;

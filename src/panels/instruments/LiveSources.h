@@ -37,6 +37,10 @@ public:
     // A record seen for the first time counts as renewed at that moment.
     bool check(SensorManager* sensors);
     bool isLive() const { return live; }
+    // Whether a check now, after setTypes(types) where given, would answer
+    // other than the last check did (a value going stale or coming back);
+    // the watch itself is left as it is.
+    bool wouldChange(SensorManager* sensors, const std::vector<ISensorData::Type>* types = nullptr) const;
     // Seconds, at the last check, since the least recently renewed of the
     // records was renewed; negative when a record was missing.
     double getAge() const { return age; }
