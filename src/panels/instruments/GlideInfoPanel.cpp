@@ -168,16 +168,9 @@ bool GlideInfoPanel::changesOnScreen() {
     // them they drift only by the held newest value, finer than the panel's
     // own step.
     if (clock() - drawnAt < verticalSpeeds.minInterval) return false;
-    // A look ahead: the samples taken by this update are given back, so that
-    // only drawn frames sample, as before.
-    const Samples keptVertical = verticalSpeeds, keptGround = groundSpeeds;
-    const Readings now = update();
-    verticalSpeeds = keptVertical;
-    groundSpeeds = keptGround;
-    if (!(now == drawnReadings)) return true;
-    const std::vector<ISensorData::Type> types =
-        glideSources(instruments::flownProcedure(environment.procedureManager()) != nullptr);
-    return live.wouldChange(environment.sensorManager(), &types);
+    return glidePanelChanges(verticalSpeeds, groundSpeeds, [this] { return update(); }, drawnReadings, live,
+                             environment.sensorManager(),
+                             instruments::flownProcedure(environment.procedureManager()) != nullptr);
 }
 
 core::rect<s32> GlideInfoPanel::box(const core::rect<s32>& target, double l, double t, double r, double b) {

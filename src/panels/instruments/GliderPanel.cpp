@@ -80,16 +80,9 @@ std::wstring GliderPanel::calcAltAboveString(bool valid, UNITS units, double hei
 
 bool GliderPanel::changesOnScreen() {
     if (!drawnOnce) return true;
-    // A look ahead: the samples this update takes are given back, so that
-    // only drawn frames sample, as before.
-    const Samples keptVertical = verticalSpeeds, keptGround = groundSpeeds;
-    const Table now = update();
-    verticalSpeeds = keptVertical;
-    groundSpeeds = keptGround;
-    if (!(now == drawnTable)) return true;
-    const std::vector<ISensorData::Type> types =
-        glideSources(instruments::flownProcedure(environment.procedureManager()) != nullptr);
-    return live.wouldChange(environment.sensorManager(), &types);
+    return glidePanelChanges(verticalSpeeds, groundSpeeds, [this] { return update(); }, drawnTable, live,
+                             environment.sensorManager(),
+                             instruments::flownProcedure(environment.procedureManager()) != nullptr);
 }
 
 GliderPanel::Table GliderPanel::update() {

@@ -112,3 +112,19 @@ std::vector<ISensorData::Type> guidanceSources(bool hasPlan);
 // ratios are made of, and with a plan the guidance and the altitude of the
 // arrival heights.
 std::vector<ISensorData::Type> glideSources(bool hasPlan);
+
+// Whether a glide panel would draw other than it drew: what its update
+// answers now (with both sample stores given back afterwards, so that only
+// drawn frames sample) against the answer drawn, or the marking of its glide
+// sources coming or going.
+template <class Samples, class Update, class Answer>
+bool glidePanelChanges(Samples& first, Samples& second, Update update, const Answer& drawn, const LiveSources& live,
+                       SensorManager* sensors, bool hasPlan) {
+    const Samples keptFirst = first, keptSecond = second;
+    const Answer now = update();
+    first = keptFirst;
+    second = keptSecond;
+    if (!(now == drawn)) return true;
+    const std::vector<ISensorData::Type> types = glideSources(hasPlan);
+    return live.wouldChange(sensors, &types);
+}
