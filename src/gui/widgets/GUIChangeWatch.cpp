@@ -37,10 +37,11 @@ bool fingerprint(gui::IGUIElement* element, std::size_t& print) {
 }  // namespace gui_change_watch
 
 bool GUIChangeWatch::changes(gui::IGUIElement* root, const gui::IGUIElement* focus) {
+    lastKnown = false;
     if (focus && focus->isVisible() && focus->getType() == gui::EGUIET_EDIT_BOX) return true;
-    if (!root) return false;
     std::size_t print = 0x51ed270b;
-    if (!gui_change_watch::fingerprint(root, print)) return true;
+    if (root && !gui_change_watch::fingerprint(root, print)) return true;
     lastPrint = print;
-    return print != drawnPrint;
+    lastKnown = true;
+    return !drawnKnown || print != drawnPrint;
 }

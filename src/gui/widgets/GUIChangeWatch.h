@@ -18,9 +18,16 @@ public:
     // Call it once a pass; drawn() then remembers the tree as drawn.
     bool changes(irr::gui::IGUIElement* root, const irr::gui::IGUIElement* focus);
     // The frame was drawn with the tree last looked at.
-    void drawn() { drawnPrint = lastPrint; }
+    void drawn() {
+        drawnPrint = lastPrint;
+        drawnKnown = lastKnown;
+    }
 
 private:
+    // Known: the last look took the whole tree's print (a window or an edit
+    // box stops it early); a drawing of an unknown tree matches no print.
     std::size_t lastPrint = 0;
+    bool lastKnown = false;
     std::size_t drawnPrint = 0;
+    bool drawnKnown = false;
 };
