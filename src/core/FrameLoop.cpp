@@ -10,6 +10,7 @@
 #include "panels/PanelManager.h"
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"
+#include "util/timing.h"
 #include "weather/FISDataManager.h"
 
 #include <irrlicht.h>
@@ -33,15 +34,6 @@ void drawFrameRate(IrrlichtDevice* device, int framesPerSecond) {
     font->draw(text, box, kWhite, true, true);
 }
 
-struct Managers {
-    EventReceiver* events;
-    PanelManager* panels;
-    SensorManager* sensors;
-    ProcedureManager* procedures;
-    AircraftManager* aircraft;
-    UpdateManager* updates;
-};
-
 }  // namespace
 
 long frameLimitFromEnvironment() {
@@ -52,50 +44,78 @@ long frameLimitFromEnvironment() {
     return (end && *end == '\0' && limit > 0) ? limit : 0;
 }
 
-void runFrameLoop(IrrlichtDevice* device, Context* context) {
-    video::IVideoDriver* driver = device->getVideoDriver();
+CockpitFramePass::CockpitFramePass(IrrlichtDevice* device, Context* context) : device(device), context(context) {}
+
+bool CockpitFramePass::run(u32 nowMillis) {
+    // The context never replaces its managers during the loop.
+    EventReceiver* events = context->getEventReceiver();
+    PanelManager* panels = context->panelManager();
+    SensorManager* sensors = context->sensorManager();
+    UpdateManager* updates = context->updateManager();
+    sensors->Update();
+    context->procedureManager()->Update(false);
+    updates->Update();
+    FrameDrawGate::Changes changes;
+    while (events->isEventAvailable()) {
+        const SEvent event = events->popEvent();
+        changes.input = true;
+        panels->processEvent(event);
+        context->aircraftManager()->processEvent(event);
+        updates->processEvent(event);
+    }
+    changes.screenChange = context->yieldAndUpdate() != 0;
+    if (FISDataManager* weather = context->fisDataManager()) weather->update();
+    panels->prepareFrame();
+
+    changes.record = sensors->getRecordArrivals() != seenRecords;
+    seenRecords = sensors->getRecordArrivals();
+    changes.pageSwitch = panels->shownPageGeneration() != seenPages;
+    seenPages = panels->shownPageGeneration();
     gui::IGUIEnvironment* gui = device->getGUIEnvironment();
-    // The context never replaces these during the loop.
-    const Managers m{context->getEventReceiver(),   context->panelManager(),    context->sensorManager(),
-                     context->procedureManager(), context->aircraftManager(), context->updateManager()};
+    const bool guiChanges = guiWatch.changes(gui->getRootGUIElement(), gui->getFocus());
+    // The keyboard's keys light up and its text cursor blinks; a tap's marking fades.
+    const InputSystem* input = context->inputSystem();
+    const bool inputShown = input && (input->isInputShown() || input->isTapMarkingPending());
+    changes.shownChanges = panels->changesOnScreen() || guiChanges || inputShown || updates->changesOnScreen();
+    if (!gate.shouldDraw(nowMillis, changes)) return false;
+    draw();
+    guiWatch.drawn();
+    return true;
+}
+
+void CockpitFramePass::draw() {
+    video::IVideoDriver* driver = device->getVideoDriver();
+    PanelManager* panels = context->panelManager();
+    // Nothing in the frame draws 3D: every path draws without depth.
+    beginSceneClearColor(driver, context->skin() ? context->skin()->getBackgroundColor() : kBlack);
+    panels->drawPage();
+    device->getGUIEnvironment()->drawAll();
+    context->updateManager()->Render();
+    panels->RenderAfterGUI();
+    if (context->inputSystem()) context->inputSystem()->render();
+    if (panels->drawFPS) {
+        // The engine's 2D calls follow the viewport.
+        driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
+        drawFrameRate(device, shownFrameRate);
+    }
+    driver->endScene();
+
+    const int frameRate = driver->getFPS();
+    if (frameRate != shownFrameRate) {
+        const core::stringw caption =
+            core::stringw(L"Quarven") + L" [" + driver->getName() + L"] FPS:" + core::stringw(frameRate);
+        device->setWindowCaption(caption.c_str());
+        shownFrameRate = frameRate;
+    }
+}
+
+void runFrameLoop(IrrlichtDevice* device, Context* context) {
+    // Test runs count drawn frames: each of them is a frame on the screen.
     const long frameLimit = frameLimitFromEnvironment();
     long frames = 0;
-    int shownFrameRate = -1;
-
+    CockpitFramePass pass(device, context);
     while (device->run() && !context->shallExit()) {
-        m.sensors->Update();
-        m.procedures->Update(false);
-        m.updates->Update();
-        while (m.events->isEventAvailable()) {
-            const SEvent event = m.events->popEvent();
-            m.panels->processEvent(event);
-            m.aircraft->processEvent(event);
-            m.updates->processEvent(event);
-        }
-        context->yieldAndUpdate();
-        if (FISDataManager* weather = context->fisDataManager()) weather->update();
-
-        // Nothing in the frame draws 3D: every path draws without depth.
-        beginSceneClearColor(driver, context->skin() ? context->skin()->getBackgroundColor() : kBlack);
-        m.panels->Render();
-        gui->drawAll();
-        m.updates->Render();
-        m.panels->RenderAfterGUI();
-        if (context->inputSystem()) context->inputSystem()->render();
-        if (m.panels->drawFPS) {
-            // The engine's 2D calls follow the viewport.
-            driver->setViewPort(core::rect<s32>(core::position2d<s32>(0, 0), driver->getScreenSize()));
-            drawFrameRate(device, shownFrameRate);
-        }
-        driver->endScene();
-
-        const int frameRate = driver->getFPS();
-        if (frameRate != shownFrameRate) {
-            const core::stringw caption =
-                core::stringw(L"Quarven") + L" [" + driver->getName() + L"] FPS:" + core::stringw(frameRate);
-            device->setWindowCaption(caption.c_str());
-            shownFrameRate = frameRate;
-        }
-        if (frameLimit > 0 && ++frames >= frameLimit) context->setShallExit(true);
+        const bool drawn = pass.run(static_cast<u32>(getMilliSecs()));
+        if (drawn && frameLimit > 0 && ++frames >= frameLimit) context->setShallExit(true);
     }
 }

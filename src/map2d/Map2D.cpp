@@ -184,6 +184,23 @@ gui::IGUIFont* Map2D::labelFont() const {
 void Map2D::OnTerrainImageResult(ChartPosition& upperLeft, ChartPosition& lowerRight, video::IImage* image,
                                  bool wholeImageUndefined, float lowest, float average, float highest) {
     if (terrainImage) terrainImage->onResult(upperLeft, lowerRight, image, wholeImageUndefined, lowest, average, highest);
+    notifiedSinceDrawn = true;
+}
+
+bool Map2D::changesOnScreen() {
+    if (!drawnOnce || notifiedSinceDrawn) return true;
+    // A redraw of the chart tiles spreads over frames (where the map draws
+    // into tiles); background tiles arrive from their loader. An awaited
+    // terrain image needs no frame before its answer, which comes as a notice.
+    if (drawnIntoTiles && (redrawRequested || tilesRedrawing)) return true;
+    if (backgroundTilesPending) return true;
+    // The buttons hide themselves when idle; a press turns into a long tap by time.
+    if (buttons->shown || pressed) return true;
+    // A stale own ship's marking counts its age up.
+    if ((ownPositionValid && !ownShipLive) || ownShipSources.wouldChange(environment.sensorManager())) return true;
+    ISensor* traffic =
+        environment.sensorManager() ? environment.sensorManager()->getDefaultSensor(ISensorData::TRAFFIC) : nullptr;
+    return (traffic && traffic->getWarning(ISensorData::TRAFFIC) < ISensor::WRONG) != trafficLive;
 }
 
 // --- View --------------------------------------------------------------------
@@ -201,7 +218,7 @@ void Map2D::setCentre(const ChartPosition& centre) {
 void Map2D::setLatitudeSpan(double span) {
     double before = view.getLatitudeSpan();
     view.setLatitudeSpan(span);
-    if (view.getLatitudeSpan() != before) redrawRequested = true;
+    if (view.getLatitudeSpan() != before) requestRedraw();
     updateView();
 }
 
@@ -450,10 +467,12 @@ void Map2D::publish() {
 
 void Map2D::render(core::rect<s32> target) {
     if (target.getWidth() <= 0 || target.getHeight() <= 0) return;
+    drawnOnce = true;
+    notifiedSinceDrawn = false;
     if (target != panelRect) {
         panelRect = target;
         view.setPanelSize(target.getWidth(), target.getHeight());
-        redrawRequested = true;
+        requestRedraw();
     }
     readOwnShip();
     followOwnShip();
@@ -472,6 +491,7 @@ void Map2D::render(core::rect<s32> target) {
     core::rect<s32> saved = driver->getViewPort();
     labels.clear();
     bool intoTiles = prepareTiles();
+    drawnIntoTiles = intoTiles;
     if (intoTiles) continueTileRedraw();
     driver->setViewPort(target);
     drawBackground(target);
@@ -716,7 +736,7 @@ void Map2D::drawPlacedLabel(const RGDContent& c, const core::rect<s32>& target) 
 void Map2D::drawBackground(const core::rect<s32>& target) {
     const MapFrame& f = view.getFrame();
     MapTileView tiles{f.west, f.east, f.north, f.south, target, int(getBgType())};
-    drawMapTiles(host, environment, tiles);
+    backgroundTilesPending = drawMapTiles(host, environment, tiles);
 }
 
 bool Map2D::terrainShown() const {
@@ -786,7 +806,7 @@ bool Map2D::prepareTiles() {
         shownTiles.push_back(tile);
     }
     if (int(shownTiles.size()) < count) releaseTileSet(shownTiles);
-    redrawRequested = true;
+    requestRedraw();
     return true;
 }
 
@@ -1262,11 +1282,12 @@ void Map2D::hideButtons() {
 
 void Map2D::OnPageChange() { OnHideGUI(); }
 void Map2D::OnChartChanged() {
-    redrawRequested = true;
+    notifiedSinceDrawn = true;
+    requestRedraw();
     resolveSelection();
 }
-void Map2D::OnChartStyleChanged() { redrawRequested = true; }
-void Map2D::OnFISDataChanged(bool) { redrawRequested = true; }
+void Map2D::OnChartStyleChanged() { requestRedraw(); }
+void Map2D::OnFISDataChanged(bool) { requestRedraw(); }
 
 void Map2D::selectAt(core::vector2d<int> point) {
     ChartPosition at = calcChartPositionFromScreenCoordinates(core::vector2d<float>(float(point.X), float(point.Y)), false);
@@ -1523,7 +1544,7 @@ void Map2D::setOptions(const Options& changed) {
     options = changed;
     configured = changed;
     updateView();
-    redrawRequested = true;
+    requestRedraw();
     if (host) setProfilePreference(environment, IPanel::CUSTOM);
 }
 
@@ -1550,7 +1571,7 @@ void Map2D::applyOptimizedSettings(OptimizedSettings profile) {
         return;
     }
     options = shown;
-    redrawRequested = true;
+    requestRedraw();
 }
 
 void Map2D::applyCurrentConfiguration(IniFile* config, std::string& section) {

@@ -89,6 +89,10 @@ public:
 
     // --- Panel -------------------------------------------------------------
     void OnPageChange() override;
+    // The map changes while tiles are redrawn or loading, a terrain image is
+    // awaited or came, its buttons or a press are up, or the own ship's or
+    // the traffic's liveness changes; its movement comes with records.
+    bool changesOnScreen() override;
     void render(irr::core::rect<irr::s32> target) override;
     bool processEvent(irr::SEvent event) override;
     std::string getName() override { return "2D-Map"; }
@@ -253,7 +257,10 @@ public:
     // from now on opens the long-tap menu (a test releases only then, however slowly the frames come).
     bool isLongTapHeld() const { return pressed && !pressMoved && now() - pressTime >= kLongTapMs; }
     // The next frame redraws everything from scratch.
-    void requestRedraw() { redrawRequested = true; }
+    void requestRedraw() {
+        redrawRequested = true;
+        notifiedSinceDrawn = true;
+    }
     // Render-texture drawing: active when "useRTT" is on and the driver gives render targets.
     bool isDrawingIntoTiles() const { return !tiles.empty(); }
     // A redraw of the tiles is spread over frames; true until its last pass ended.
@@ -436,6 +443,11 @@ private:
     irr::video::SColor tilesClearColour{0, 0, 0, 0};
     std::unique_ptr<Map2DContract> contract;
     std::unique_ptr<Map2DButtons> buttons;
+    bool drawnOnce = false;
+    // A notice (a terrain image, the chart, a redraw asked for) came since the last drawing.
+    bool notifiedSinceDrawn = false;
+    bool backgroundTilesPending = false;
+    bool drawnIntoTiles = false;
     bool redrawRequested = true;
     std::function<double()> clock;
     IChartElementSource* chart;

@@ -47,7 +47,7 @@ recti scaledCrop(const recti& crop, irr::video::ITexture* texture) {
 // The texture that shows `key` now: its own or a present parent's. A load is
 // started for the nearest candidate that is neither loading nor failed;
 // farther candidates only stand in when they are loaded already.
-irr::video::ITexture* pickTexture(const LayerSources& s, const TileKey& key, TileKey& shown) {
+irr::video::ITexture* pickTexture(const LayerSources& s, const TileKey& key, TileKey& shown, bool& pending) {
     std::vector<TileKey> chain{key};
     for (const TileKey& p : parents(key)) chain.push_back(p);
     bool mayLoad = true;
@@ -63,10 +63,12 @@ irr::video::ITexture* pickTexture(const LayerSources& s, const TileKey& key, Til
             break;
         case TextureCache::State::LOADING:
             mayLoad = false;
+            pending = true;
             break;
         case TextureCache::State::MISSING:
             if (mayLoad) requestTile(s, path);
             mayLoad = false;
+            pending = true;
             break;
         }
     }
@@ -79,10 +81,11 @@ std::string tilePath(const std::string& tilesFolder, const TileKey& key) {
     return tilesFolder + std::to_string(key.z) + "/" + std::to_string(key.x) + "/" + std::to_string(key.y) + ".png";
 }
 
-void drawTileLayer(const LayerSources& s, const MapTileView& view) {
-    if (view.bgType == kBgTypeNone || !s.driver || !s.loader || !s.cache || !s.index) return;
+bool drawTileLayer(const LayerSources& s, const MapTileView& view) {
+    if (view.bgType == kBgTypeNone || !s.driver || !s.loader || !s.cache || !s.index) return false;
     const int z = chooseZoom(view.westLon, view.eastLon, view.panel.getWidth(), s.index->levels());
-    if (z < 0) return;
+    if (z < 0) return false;
+    bool pending = false;
     const recti clip = view.panel;
     // The engine's 2D drawing takes its projection from the render target and
     // ignores the viewport: the viewport must cover the whole target, the
@@ -91,13 +94,14 @@ void drawTileLayer(const LayerSources& s, const MapTileView& view) {
     s.driver->setViewPort(recti(irr::core::position2di(0, 0), s.driver->getCurrentRenderTargetSize()));
     for (const TileKey& key : coveringTiles(view, z)) {
         TileKey shown;
-        irr::video::ITexture* texture = pickTexture(s, key, shown);
+        irr::video::ITexture* texture = pickTexture(s, key, shown, pending);
         if (!texture) continue;
         const recti crop = scaledCrop(parentCrop(key, shown), texture);
         for (const Strip& strip : strips(key, crop, view))
             s.driver->draw2DImage(texture, strip.dest, strip.source, &clip, nullptr, false);
     }
     s.driver->setViewPort(savedViewPort);
+    return pending;
 }
 
 } // namespace maptiles

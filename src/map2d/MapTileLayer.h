@@ -36,6 +36,7 @@ struct LayerSources {
 std::string tilePath(const std::string& tilesFolder, const TileKey& key);
 
 // Draws what is loaded and starts loading what is missing. Main thread.
-void drawTileLayer(const LayerSources& sources, const MapTileView& view);
+// True while a covering tile is loading or was asked for now: a later frame shows more.
+bool drawTileLayer(const LayerSources& sources, const MapTileView& view);
 
 } // namespace maptiles

@@ -9,11 +9,11 @@
 
 #include <irrlicht.h>
 
-void drawMapTiles(Map2DHost* host, PanelEnvironment& environment, const MapTileView& view) {
+bool drawMapTiles(Map2DHost* host, PanelEnvironment& environment, const MapTileView& view) {
     if (!host || view.bgType == maptiles::kBgTypeNone || !host->mapTileUpdater() || !host->chartStore())
-        return;
+        return false;
     ExtendedChart* chart = host->chartStore();
-    if (!chart) return; // the textures live in the store's cache
+    if (!chart) return false; // the textures live in the store's cache
     maptiles::LayerSources sources;
     sources.driver = environment.getIrrlichtDevice()->getVideoDriver();
     sources.loader = host->imageLoader();
@@ -21,5 +21,5 @@ void drawMapTiles(Map2DHost* host, PanelEnvironment& environment, const MapTileV
     sources.index = host->mapTileUpdater()->getIndex();
     sources.tilesFolder = host->mapTileUpdater()->getTilesFolder();
     sources.log = [](const std::string& line) { writeLog(line + "\n", Logger::kToBoth, 0); };
-    maptiles::drawTileLayer(sources, view);
+    return maptiles::drawTileLayer(sources, view);
 }

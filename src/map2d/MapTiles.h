@@ -16,4 +16,5 @@ struct MapTileView {
 
 // Draws the tiles that cover the view into the panel rectangle. Tiles not yet
 // loaded are skipped (they show in a later frame); bgType 3 ("none") draws none.
-void drawMapTiles(Map2DHost* host, PanelEnvironment& environment, const MapTileView& view);
+// True while a covering tile is still loading.
+bool drawMapTiles(Map2DHost* host, PanelEnvironment& environment, const MapTileView& view);

@@ -36,6 +36,14 @@ public:
     // Extra drawing after all panels of the page were drawn, pass 1, 2, 3 ...;
     // false asks for one more pass. Every panel must answer true at some pass.
     virtual bool renderOnTop(int pass, irr::core::rect<irr::s32>& target);
+    // Asked once a frame, before drawing, while the panel's page is shown:
+    // true when the panel would draw something other than its last frame for
+    // a reason the frame loop does not see itself (an animation in progress, a
+    // press being held, a tile or picture loaded, a clock ticking over, a
+    // value going stale). Input events, sensor records, page and screen
+    // changes draw a frame anyway. The default, true, draws every frame: a
+    // panel is still only when it says so.
+    virtual bool changesOnScreen() { return true; }
     // True: not consumed, offer the event to the next receiver; false: consumed.
     virtual bool processEvent(irr::SEvent event) = 0;
     virtual std::string getName() = 0;

@@ -272,6 +272,7 @@ void MessageOverlay::render() {
     if (shownNow && age > boxLifetime) {
         hideMessageBox();
         if (visibleReport) visibleReport(!messageOverlaySuppressed);
+        drawnLook = lookAt(now);
         return;
     }
     // Placed in every frame against what is on top in this frame: a window
@@ -303,6 +304,30 @@ void MessageOverlay::render() {
     boxDrawnInAFrame = drawn;
     reportMessageBox(drawn ? &boxRect : nullptr);
     if (visibleReport) visibleReport(!messageOverlaySuppressed);
+    drawnLook = lookAt(now);
+}
+
+std::size_t MessageOverlay::lookAt(std::uint32_t now) const {
+    std::size_t look = 0x6d2b79f5;
+    const auto mix = [&look](std::size_t v) { look ^= v + 0x9e3779b97f4a7c15ull + (look << 6) + (look >> 2); };
+    for (const auto& entry : messages) {
+        const MessageContent& m = entry.second;
+        if (m.duration >= 0 && TimeDiff(now, m.start) > m.duration) continue;
+        mix(std::hash<const void*>()(entry.first));
+        mix(std::hash<std::wstring>()(m.text));
+        mix(static_cast<std::size_t>(m.color));
+    }
+    mix(boxShown ? 1 : 2);
+    mix(boxShown && TimeDiff(now, glanceStart) < kGlanceMs ? 3 : 4);
+    mix(messagesDisabled ? 5 : 6);
+    mix(messageOverlaySuppressed ? 7 : 8);
+    return look;
+}
+
+bool MessageOverlay::changesOnScreen() const {
+    // Without messages a shown box fades out over its last second.
+    if (boxShown && messages.empty()) return true;
+    return lookAt(messageClock()) != drawnLook;
 }
 
 bool MessageOverlay::isDrawnInThisFrame() const { return boxDrawnInAFrame && drawnFrame == framesBegun(); }

@@ -89,6 +89,11 @@ public:
     void setDownloadIndication(std::function<int()> top) { downloadIndication = std::move(top); }
 
     bool isMessageBoxShown() const { return boxShown; }
+    // True when the box would look other than in its last drawing: a message
+    // came, changed, went or expired, its glance ended, or the box is in its
+    // fading second. Its place against windows, pages and the download box
+    // changes with them, which draw a frame anyway.
+    bool changesOnScreen() const;
     // The box was drawn by the frame now on screen, so a tap may meet it.
     bool isDrawnInThisFrame() const;
     // The count of frames begun (framesBegun) when the box was last drawn; 0 if never.
@@ -119,6 +124,9 @@ private:
     // off the instruments; shortens it where no free rows hold all of it.
     bool keepClear(const std::wstring& byUrgency, irr::gui::IGUIFont* font);
     void hideMessageBox();
+    // What the box shows at `now`: the messages still current, the glance, the flags.
+    std::size_t lookAt(std::uint32_t now) const;
+    std::size_t drawnLook = 0;
     void reportMessageBox(const irr::core::rect<irr::s32>* box);
     // The row above which the download indication leaves room.
     int downloadIndicationRow() const;

@@ -110,6 +110,7 @@ const std::vector<core::rect<s32>>& PanelManager::getOverlapList(IPanel* panel) 
 
 void PanelManager::loadPanelSettingsFromIni(IniFile* config, IProgressCallback* progress, bool startUp, bool fonts) {
     layoutLoaded = true;
+    ++pageGeneration;
     viewState.interestingPoint.reset();
     fullScreenPanel = nullptr;
     topPassLimitReported = false;
@@ -253,6 +254,7 @@ void PanelManager::unload() {
     pageOf.clear();
     menu.reset();
     currentPage = 0;
+    ++pageGeneration;
     rectangles.clear();
     overlapLists.clear();
     positionOf.clear();
@@ -329,6 +331,7 @@ void PanelManager::OnScreenChanged(IniFile* config) {
         loadFontSettingsFromIni(config);
     }
     if (page >= 0 && page < pageCount) currentPage = page;
+    ++pageGeneration;
     host.panelEnvironment().dropResizeLock();
 }
 

@@ -96,8 +96,20 @@ public:
 
     // --- Frame drawing and event routing ---------------------------------
 
-    // Draws the panels of the shown page.
+    // Draws the panels of the shown page: prepareFrame, then drawPage.
     void Render();
+    // The page's per-frame work that is not drawing (the terrain hand-over,
+    // the chart store's cache); runs every pass of the frame loop, drawn or not.
+    void prepareFrame();
+    // The drawing of the shown page (the menu's refresh, the panels and their top passes).
+    void drawPage();
+    // True when something the shell shows would look different from its last
+    // frame for a reason other than input, records, a page switch or a screen
+    // change: a panel of the shown page, the menu, the message box, the
+    // instrument overlays or the manual says so.
+    bool changesOnScreen();
+    // Changes whenever the shown page, the full-screen panel or the loaded layout changes.
+    unsigned long shownPageGeneration() const { return pageGeneration; }
     // While on, each frame keeps the texts every shown panel drew itself
     // (gauge read-outs, fields, NO DATA markings), for a look at the screen
     // as the pilot reads it; off, nothing is kept.
@@ -189,6 +201,7 @@ private:
     std::map<IPanel*, std::vector<irr::core::rect<irr::s32>>> overlapLists;
     int currentPage = 0;
     int pageCount = 1;
+    unsigned long pageGeneration = 0;
     std::vector<irr::core::rect<irr::s32>> rectangles;
     irr::IrrlichtDevice* device;
     irr::gui::IGUIEnvironment* guiEnvironment;

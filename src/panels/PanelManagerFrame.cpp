@@ -44,11 +44,35 @@ bool isPrimaryInstrument(const std::string& name) {
 
 
 void PanelManager::Render() {
+    prepareFrame();
+    drawPage();
+}
+
+void PanelManager::prepareFrame() {
     // The terrain hand-over first (it never waits on the terrain thread); the
     // weather polling comes last here once the weather sources exist.
     if (TerrainManager* terrain = host.panelEnvironment().terrainManager()) terrain->Update();
     // Element pointers live for one frame: the store may empty its cache here.
     if (ExtendedChart* chart = host.chartStore()) chart->Update();
+}
+
+bool PanelManager::changesOnScreen() {
+    if (manual.isVisible()) return true;
+    if (menu && menu->changesOnScreen()) return true;
+    if (overlay.changesOnScreen()) return true;
+    if (instrumentOverlays.isAttitudeIndicatorVisible() || instrumentOverlays.isCompassVisible()) return true;
+    // Every panel is asked, not only until the first says yes: a panel may
+    // take its look at the sources here.
+    bool changes = false;
+    for (IPanel* panel : panels) {
+        if (pageOf[panel] != currentPage) continue;
+        if (fullScreenPanel && panel != fullScreenPanel) continue;
+        if (panel->changesOnScreen()) changes = true;
+    }
+    return changes;
+}
+
+void PanelManager::drawPage() {
     if (manual.isVisible()) return;
     if (menu) menu->render(screenRect);
 
@@ -187,6 +211,7 @@ void PanelManager::nextPage() {
     fullScreenPanel = nullptr;
     overlay.clearNonMessageYArea();
     currentPage = (currentPage + 1) % pageCount;
+    ++pageGeneration;
     panelNotices.OnPageChange();
 }
 
@@ -194,6 +219,7 @@ void PanelManager::previousPage() {
     showState(device, L"Please wait...");
     --currentPage;
     if (currentPage < 0) currentPage = pageCount - 1;
+    ++pageGeneration;
     fullScreenPanel = nullptr;
     overlay.clearNonMessageYArea();
     panelNotices.OnPageChange();
@@ -201,6 +227,7 @@ void PanelManager::previousPage() {
 
 void PanelManager::setFullScreenPanel(IPanel* panel) {
     fullScreenPanel = panel;
+    ++pageGeneration;
     if (!panel) return;
     hideAllPanelGUI();
     overlay.clearNonMessageYArea();

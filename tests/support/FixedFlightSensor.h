@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sensors/AOneValueData.h"
@@ -41,7 +42,9 @@ public:
     }
 
     std::string getName() override { return "fixed flight"; }
-    bool Update() override { return false; }
+    // Set by a test for a pass that brings new records (the values stay).
+    bool newRecords = false;
+    bool Update() override { return std::exchange(newRecords, false); }
     bool lastTimeUpdated(ISensorData::Type) override { return false; }
     ISensorData* getData(ISensorData::Type type) override {
         const auto it = records.find(type);

@@ -124,6 +124,8 @@ public:
     const std::vector<SubscriptionDataElement>& getInstalledPackages() const { return installedPackages; }
     PackageDownloader& getDownloader() { return *downloader; }
     int getUpdateState() const { return updateState; }
+    // While packages download, their progress box changes every frame.
+    bool changesOnScreen() const { return updateState == 3; }
 
     // One row of the list of offered packages: a section title, its dashes or a package.
     struct AvailableRow {

@@ -17,4 +17,8 @@ GaugePanel::GaugePanel(PanelEnvironment& environment, std::initializer_list<ISen
       liveSources(sources),
       layers(environment, drawer, driver) {}
 
+bool GaugePanel::changesOnScreen() {
+    return liveSources.wouldChange(sensorManager);
+}
+
 void GaugePanel::markIfNotLive(const core::rect<s32>& area) { markUnlessLive(device, sensorManager, liveSources, area); }

@@ -19,6 +19,10 @@ public:
 
     LiveSources& getLiveSources() override { return liveSources; }
     GaugeLayers& getLayers() { return layers; }
+    // A gauge draws its needles and read-outs from the records (which draw a
+    // frame anyway) and its "NO DATA" marking from the sources' liveness: it
+    // changes when that would come or go now.
+    bool changesOnScreen() override;
 
 protected:
     GaugePanel(PanelEnvironment& environment, std::initializer_list<ISensorData::Type> sources = {});

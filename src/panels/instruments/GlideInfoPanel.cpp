@@ -162,6 +162,17 @@ GlideInfoPanel::Readings GlideInfoPanel::update() {
     return r;
 }
 
+bool GlideInfoPanel::changesOnScreen() {
+    if (!drawnOnce || (dialog && dialog->isVisible())) return true;
+    // The averages take a sample at most every minInterval: between two of
+    // them they drift only by the held newest value, finer than the panel's
+    // own step.
+    if (clock() - drawnAt < verticalSpeeds.minInterval) return false;
+    return glidePanelChanges(verticalSpeeds, groundSpeeds, [this] { return update(); }, drawnReadings, live,
+                             environment.sensorManager(),
+                             instruments::flownProcedure(environment.procedureManager()) != nullptr);
+}
+
 core::rect<s32> GlideInfoPanel::box(const core::rect<s32>& target, double l, double t, double r, double b) {
     const double x0 = target.UpperLeftCorner.X, y0 = target.UpperLeftCorner.Y;
     const double w = target.getWidth(), h = target.getHeight();
@@ -176,6 +187,9 @@ void GlideInfoPanel::render(core::rect<s32> target) {
         return;
     }
     const Readings r = update();
+    drawnReadings = r;
+    drawnOnce = true;
+    drawnAt = clock();
     frame->drawButton(target, nullptr, &color, false);
     // The panel's boxes are small: each text is scaled to fit its box, as in the one-value fields.
     FlexibleFont* font = environment.panelFont();

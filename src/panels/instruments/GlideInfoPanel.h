@@ -40,6 +40,10 @@ public:
     struct Readings {
         int ratio = 0;  // the chosen N; 0 or below: none
         std::wstring measuredRatio, arrivalWithRatio, arrivalMeasured, averageVerticalSpeed;
+        bool operator==(const Readings& o) const {
+            return ratio == o.ratio && measuredRatio == o.measuredRatio && arrivalWithRatio == o.arrivalWithRatio &&
+                   arrivalMeasured == o.arrivalMeasured && averageVerticalSpeed == o.averageVerticalSpeed;
+        }
     };
 
     GlideInfoPanel(PanelEnvironment& environment, irr::video::SColor color);
@@ -50,6 +54,10 @@ public:
     // Clicks on the ratio button and the dialog's buttons; every event passes on.
     bool processEvent(irr::SEvent event) override;
     std::string getName() override { return "GlideInfo"; }
+    // The averages move with time, not only with records: it changes when
+    // the texts an update now would form differ from those drawn, when the
+    // "NO DATA" marking would come or go, and while its dialog is open.
+    bool changesOnScreen() override;
     void OnProcedureChanged() override {}
     void OnHideGUI() override;
 
@@ -85,6 +93,9 @@ private:
     Samples verticalSpeeds, groundSpeeds;
     // Stale speeds or position are marked as on the gauges.
     LiveSources live{};
+    bool drawnOnce = false;
+    Readings drawnReadings;
+    double drawnAt = 0.0;
 };
 
 class GlideInfoPanelFactory : public InstrumentPanelFactory {

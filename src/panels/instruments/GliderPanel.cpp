@@ -78,6 +78,13 @@ std::wstring GliderPanel::calcAltAboveString(bool valid, UNITS units, double hei
     return convertToWString<int>(whole);
 }
 
+bool GliderPanel::changesOnScreen() {
+    if (!drawnOnce) return true;
+    return glidePanelChanges(verticalSpeeds, groundSpeeds, [this] { return update(); }, drawnTable, live,
+                             environment.sensorManager(),
+                             instruments::flownProcedure(environment.procedureManager()) != nullptr);
+}
+
 GliderPanel::Table GliderPanel::update() {
     const uint32_t tick = clock();
     const bool metric = units == METRIC;
@@ -175,6 +182,8 @@ video::SColor GliderPanel::background(int row, int col) {
 
 void GliderPanel::render(core::rect<s32> target) {
     const Table t = update();
+    drawnTable = t;
+    drawnOnce = true;
     video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
     gui::IGUISkin* skin = environment.getIrrlichtDevice()->getGUIEnvironment()->getSkin();
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;

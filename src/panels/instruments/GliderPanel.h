@@ -33,6 +33,12 @@ public:
     // covered by a wider cell to its left.
     struct Table {
         std::wstring cell[kRows][kColumns];
+        bool operator==(const Table& o) const {
+            for (int r = 0; r < kRows; ++r)
+                for (int c = 0; c < kColumns; ++c)
+                    if (cell[r][c] != o.cell[r][c]) return false;
+            return true;
+        }
     };
 
     GliderPanel(PanelEnvironment& environment, irr::video::SColor color1, irr::video::SColor color2, UNITS units,
@@ -42,6 +48,10 @@ public:
     void render(irr::core::rect<irr::s32> target) override;
     bool processEvent(irr::SEvent) override { return true; }
     std::string getName() override { return "GliderPanel"; }
+    // The averages move as samples age, not only with records: it changes
+    // when the table an update now would form differs from the one drawn, or
+    // the "NO DATA" marking would come or go.
+    bool changesOnScreen() override;
     void OnHideGUI() override {}
 
     // The mean of the samples younger than the span once the value joined
@@ -75,6 +85,8 @@ private:
     Samples verticalSpeeds, groundSpeeds;
     // Stale speeds, altitude or position are marked as on the gauges.
     LiveSources live{};
+    bool drawnOnce = false;
+    Table drawnTable;
 };
 
 class GliderPanelFactory : public InstrumentPanelFactory {

@@ -79,6 +79,12 @@ bool LiveSources::check(SensorManager* sensors) {
     return live;
 }
 
+bool LiveSources::wouldChange(SensorManager* sensors, const std::vector<ISensorData::Type>* types) const {
+    LiveSources lookAhead = *this;
+    if (types) lookAhead.setTypes(*types);
+    return lookAhead.check(sensors) != live;
+}
+
 bool LiveSources::checkOne(Watch& w, SensorManager* sensors, double now) {
     ISensor* sensor = sensors ? sensors->getDefaultSensor(w.type) : nullptr;
     const ISensorData* record = sensor && sensor->isDataTypeSupported(w.type) ? sensor->getData(w.type) : nullptr;

@@ -37,6 +37,10 @@ public:
     // A record seen for the first time counts as renewed at that moment.
     bool check(SensorManager* sensors);
     bool isLive() const { return live; }
+    // Whether a check now, after setTypes(types) where given, would answer
+    // other than the last check did (a value going stale or coming back);
+    // the watch itself is left as it is.
+    bool wouldChange(SensorManager* sensors, const std::vector<ISensorData::Type>* types = nullptr) const;
     // Seconds, at the last check, since the least recently renewed of the
     // records was renewed; negative when a record was missing.
     double getAge() const { return age; }
@@ -108,3 +112,19 @@ std::vector<ISensorData::Type> guidanceSources(bool hasPlan);
 // ratios are made of, and with a plan the guidance and the altitude of the
 // arrival heights.
 std::vector<ISensorData::Type> glideSources(bool hasPlan);
+
+// Whether a glide panel would draw other than it drew: what its update
+// answers now (with both sample stores given back afterwards, so that only
+// drawn frames sample) against the answer drawn, or the marking of its glide
+// sources coming or going.
+template <class Samples, class Update, class Answer>
+bool glidePanelChanges(Samples& first, Samples& second, Update update, const Answer& drawn, const LiveSources& live,
+                       SensorManager* sensors, bool hasPlan) {
+    const Samples keptFirst = first, keptSecond = second;
+    const Answer now = update();
+    first = keptFirst;
+    second = keptSecond;
+    if (!(now == drawn)) return true;
+    const std::vector<ISensorData::Type> types = glideSources(hasPlan);
+    return live.wouldChange(sensors, &types);
+}

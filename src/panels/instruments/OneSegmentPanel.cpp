@@ -319,6 +319,8 @@ void OneSegmentPanel::render(core::rect<s32> target) {
     }
     frameTexture->drawButton(target, nullptr, &color, false);
     const Texts shown = texts(environment, type);
+    drawnTexts = shown;
+    drawnOnce = true;
     FlexibleFont* font = environment.panelFont();
     if (font) {
         const core::vector2d<f32> savedScale = font->getDefaultScale();
@@ -340,6 +342,15 @@ void OneSegmentPanel::render(core::rect<s32> target) {
     live.setTypes(sources(type, currentProcedure(environment) != nullptr, environment.sensorManager()));
     markUnlessLive(environment.getIrrlichtDevice(), environment.sensorManager(), live, target);
     environment.getDrawer()->setColor(kWhite);
+}
+
+bool OneSegmentPanel::changesOnScreen() {
+    if (!drawnOnce) return true;
+    const Texts now = texts(environment, type);
+    if (now.caption != drawnTexts.caption || now.value != drawnTexts.value) return true;
+    const std::vector<ISensorData::Type> types =
+        sources(type, currentProcedure(environment) != nullptr, environment.sensorManager());
+    return live.wouldChange(environment.sensorManager(), &types);
 }
 
 // ---- factory ----

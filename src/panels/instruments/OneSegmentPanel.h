@@ -32,6 +32,10 @@ public:
     void render(irr::core::rect<irr::s32> target) override;
     bool processEvent(irr::SEvent) override { return true; }
     std::string getName() override { return "OneSegmentPanel"; }
+    // The field shows two texts and perhaps the "NO DATA" marking: it changes
+    // when the texts now differ from those drawn (a clock ticking over, a
+    // plan's next waypoint) or the marking would come or go.
+    bool changesOnScreen() override;
 
     struct Texts {
         std::wstring caption;
@@ -68,6 +72,8 @@ private:
     // A field whose sources went quiet is marked as the gauges are, not left
     // showing its last value as though it were live.
     LiveSources live{};
+    bool drawnOnce = false;
+    Texts drawnTexts;
 };
 
 class OneSegmentPanelFactory : public InstrumentPanelFactory {

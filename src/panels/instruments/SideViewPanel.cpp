@@ -218,6 +218,17 @@ void SideViewPanel::layoutButtons() {
     }
 }
 
+bool SideViewPanel::changesOnScreen() {
+    if (!drawnOnce || buttonsShown || fillRequested || fillRunning) return true;
+    PointCall* last = procedures ? procedures->getLastPointCall() : nullptr;
+    PointCall* before = procedures ? procedures->getPointCallBeforeLast() : nullptr;
+    if (last != newestSeen || generation() != seenGeneration) return true;
+    if (last && !last->isFillingFinished()) return true;
+    const PointCall* shown = !last ? before : (!before || last->isFillingFinished()) ? last : before;
+    if (shown != drawnProfile) return true;
+    return shown && terrainDataKnown(*shown) != terrainKnown;
+}
+
 PointCall* SideViewPanel::chooseProfile(core::rect<s32> target) {
     PointCall* last = procedures ? procedures->getLastPointCall() : nullptr;
     PointCall* before = procedures ? procedures->getPointCallBeforeLast() : nullptr;
@@ -317,6 +328,7 @@ void SideViewPanel::render(core::rect<s32> target) {
     driver->draw2DRectangle(target, upper, upper, lower, lower);
 
     drawnProfile = chooseProfile(target);
+    drawnOnce = true;
     if (!drawnProfile) {
         buttonsShown = false;
         setGUIVisible(false);

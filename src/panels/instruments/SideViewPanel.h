@@ -53,6 +53,10 @@ public:
     // True: not consumed (the shell may pass it on); false: consumed.
     bool processEvent(irr::SEvent event) override;
     std::string getName() override { return "SideViewPanel"; }
+    // The profile changes on screen while it is filled or a new one came,
+    // while its buttons are up (they time out), and when its terrain became
+    // known; the aircraft and the map's range come with records.
+    bool changesOnScreen() override;
     // The next frame fits the altitude scale anew.
     void OnProcedureChanged() override;
 
@@ -181,6 +185,7 @@ private:
     uint64_t seenGeneration = 0;
     PointCall* drawnProfile = nullptr;
     bool buttonsShown = false;
+    bool drawnOnce = false;
     uint64_t buttonsShownAt = 0;
     irr::s32 screenWidth, screenHeight;
     irr::core::rect<irr::s32> area;

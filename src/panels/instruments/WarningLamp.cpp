@@ -81,7 +81,9 @@ video::SColor WarningLamp::lampColor() {
 
 void WarningLamp::render(core::rect<s32> target) {
     drawn = makeQuadratic(target);
-    drawer->setColor(lampColor());
+    drawnColor = lampColor();
+    drawnOnce = true;
+    drawer->setColor(drawnColor);
     drawOverRectangle(drawer, lamp, drawn);
     drawer->setColor(kWhite);
     if (type == DEFAULTSENSORS) drawOverRectangle(drawer, overlay, drawn);

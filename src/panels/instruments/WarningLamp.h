@@ -28,6 +28,8 @@ public:
     // the procedure lamps pass every event on.
     bool processEvent(irr::SEvent event) override;
     std::string getName() override { return "WarningLamp"; }
+    // The lamp shows one colour: it changes when that colour is not the one drawn last.
+    bool changesOnScreen() override { return !drawnOnce || lampColor() != drawnColor; }
 
     // The lamp's colour now.
     irr::video::SColor lampColor();
@@ -49,6 +51,8 @@ private:
     irr::video::ITexture* lamp;
     WarningType type;
     irr::core::rect<irr::s32> drawn;
+    bool drawnOnce = false;
+    irr::video::SColor drawnColor;
 };
 
 class WarningLampFactory : public InstrumentPanelFactory {

@@ -351,6 +351,11 @@ void Menu::render(core::rect<s32>) {
     refreshCustomElementButtons();
 }
 
+bool Menu::changesOnScreen() {
+    if (altimeter && altimeter->isVisible()) return true;
+    return std::any_of(windowList.begin(), windowList.end(), [](gui::IGUIWindow* w) { return w->isVisible(); });
+}
+
 void Menu::renderInMenuPreview() {
     drawPreview(nextPreview, bar[kNextPage]->getAbsolutePosition(), +1);
     drawPreview(previousPreview, bar[kPreviousPage]->getAbsolutePosition(), -1);

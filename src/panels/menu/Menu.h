@@ -83,6 +83,9 @@ public:
     void render(irr::core::rect<irr::s32> target) override;
     // False: consumed.
     bool processEvent(irr::SEvent event) override;
+    // The bar alone changes only with input, records and pages; an open
+    // window of the menu refreshes itself every frame.
+    bool changesOnScreen() override;
     std::string getName() override { return "Menu"; }
 
     // The page previews on the page buttons, drawn after the GUI.

@@ -140,11 +140,15 @@ void SensorManager::Update() {
     const double oldBatteryFill = batteryFill;
     updateBattery(now);
     updatePowerMessages(oldBatteryState, oldBatteryFill);
+    const bool fillChanged = batteryFill != oldBatteryFill && !(std::isnan(batteryFill) && std::isnan(oldBatteryFill));
+    if (batteryState != oldBatteryState || fillChanged) ++recordArrivals;
 
     // The count is taken anew each time: a sensor's Update may change the list.
     for (size_t i = 0; i < sensors.size(); ++i) {
         ISensor* sensor = sensors[i];
-        if (sensor->Update() && i != 0)
+        if (!sensor->Update()) continue;
+        ++recordArrivals;
+        if (i != 0)
             for (auto& entry : forwarders) entry.first->forward(sensor);
     }
 

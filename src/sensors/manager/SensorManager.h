@@ -110,6 +110,9 @@ public:
 
     // ---- Per-frame update ----
     void Update();
+    // Grows by one for every sensor whose Update brought new records, and for
+    // every change of the battery's state; the frame loop draws when it moved.
+    unsigned long getRecordArrivals() const { return recordArrivals; }
     // Worst warning of the default position, attitude, heading and altitude sensors.
     int getDefaultSensorsWarningLevel() const { return defaultSensorsWarningLevel; }
     double getFilteredVerticalSpeed() const { return filteredVerticalSpeed; }
@@ -295,6 +298,7 @@ private:
     bool magneticVariationKnown = false;
     ISensor::WarningLevel defaultSensorsWarningLevel = ISensor::GOOD;
     int batteryState = 0;
+    unsigned long recordArrivals = 0;
     double batteryFill = 0.0;
     unsigned batterySampleCount = 0;
     BatteryFillHistory batteryFillSamples;
