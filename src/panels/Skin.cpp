@@ -151,11 +151,15 @@ video::ITexture* Skin::loadTexture(const std::string& file) {
     return texture;
 }
 
+TextureOnDemand Skin::textureOnDemand(const std::string& file) {
+    return TextureOnDemand(driver, resolvePath(file), [this](const std::string& path) { reportMissing(path); });
+}
+
 ButtonTexture* Skin::addButtonTexture(const std::string& key, const std::string& file, f32 cornerFactor,
                                       f32 screenFactor) {
     const std::string path = resolvePath(file);
-    ButtonTexture* texture = new ButtonTexture(driver, drawer, path, cornerFactor, screenFactor);
-    if (!texture->getTexture()) reportMissing(path);
+    ButtonTexture* texture = new ButtonTexture(driver, drawer, path, cornerFactor, screenFactor,
+                                               [this](const std::string& missing) { reportMissing(missing); });
     ButtonTexture*& slot = buttonTextures[key];
     delete slot;
     slot = texture;

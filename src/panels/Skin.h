@@ -112,6 +112,8 @@ public:
 private:
     // The texture of a media file (null when it does not load; reported once).
     irr::video::ITexture* loadTexture(const std::string& file);
+    // The same file, loaded when first drawn.
+    TextureOnDemand textureOnDemand(const std::string& file);
     ButtonTexture* addButtonTexture(const std::string& key, const std::string& file, irr::f32 cornerFactor,
                                     irr::f32 screenFactor);
     void reportMissing(const std::string& path);
