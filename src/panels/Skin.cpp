@@ -87,9 +87,9 @@ Skin::Skin(gui::IGUISkin* parentSkin, IrrlichtDevice* device, Drawer2D* drawer_,
     }
     OnScreenChanged();
 
-    checkMarkTexture = loadTexture("media/tick.png");
-    buttonImage = loadTexture("media/button.png");
-    buttonPressedImage = loadTexture("media/button_pressed.png");
+    checkMarkTexture = textureOnDemand("media/tick.png");
+    buttonImage = textureOnDemand("media/button.png");
+    buttonPressedImage = textureOnDemand("media/button_pressed.png");
 
     bNormal = addButtonTexture("bNormal", "media/button_normal_bright.png", 0.164f, 0.164f);
     bPressed = addButtonTexture("bPressed", "media/button_normal_pressed_bright.png", 0.164f, 0.164f);

@@ -135,9 +135,9 @@ private:
     irr::video::IVideoDriver* driver;
     // The gradient buttons' pictures: the menu bar's, drawn every frame.
     PanePictures gradientPictures;
-    irr::video::ITexture* buttonImage = nullptr;
-    irr::video::ITexture* buttonPressedImage = nullptr;
-    irr::video::ITexture* checkMarkTexture = nullptr;
+    TextureOnDemand buttonImage;
+    TextureOnDemand buttonPressedImage;
+    TextureOnDemand checkMarkTexture;
     std::map<std::string, int> styleIndices;
     std::vector<std::array<ButtonStyle, 2>> styles;
     std::map<std::string, ButtonTexture*> buttonTextures;

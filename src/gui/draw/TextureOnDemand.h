@@ -10,7 +10,6 @@
 // one texture per path, so several holders of one file share it.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -23,7 +22,8 @@ public:
 
     // Nothing to load: reads as null.
     TextureOnDemand() = default;
-    TextureOnDemand(std::nullptr_t) {}
+    // A texture already loaded (or null): asks answer it as it is.
+    TextureOnDemand(irr::video::ITexture* loaded) : texture(loaded), tried(true) {}
     // path as the driver opens it (absolute); a null driver loads nothing.
     TextureOnDemand(irr::video::IVideoDriver* driver, std::string path, MissingReport missing = nullptr);
 
