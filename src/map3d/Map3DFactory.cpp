@@ -112,7 +112,8 @@ Map3DFactory::Map3DFactory(PanelEnvironment& environment, std::unique_ptr<Map3DH
     : IPanelFactory(environment),
       host(std::move(host)) {
     video::IVideoDriver* driver = environment.getIrrlichtDevice()->getVideoDriver();
-    previewTexture = driver->getTexture(environment.getPath("media/map3d_preview.png").c_str());
+    // Read when first drawn: only the menu's page previews and the setup window show it.
+    previewTexture = TextureOnDemand(driver, environment.getPath("media/map3d_preview.png"));
 }
 
 Map3DFactory::~Map3DFactory() = default;

@@ -3,6 +3,7 @@
 // before each Create; its settings page edits the section's 22 keys.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/view/Map3DView.h"
 #include "panels/IPanelFactory.h"
 
@@ -56,7 +57,7 @@ public:
     irr::video::SColor backgroundColor{0xff000000};
     irr::video::SColor labelColor{0xffffffff};
     bool useSkyBox = false;
-    irr::video::ITexture* previewTexture = nullptr;
+    TextureOnDemand previewTexture;
     bool renderSpeedBar = true, renderAltBar = true, renderVSpeedBar = true, renderTrackBar = true, renderBank = true;
     bool renderTrueMagHeading = false;
     bool renderTrueAirspeed = true;

@@ -1,8 +1,10 @@
 #include "panels/ButtonStyle.h"
 
-ButtonStyle::ButtonStyle(Style style_, const irr::video::SColor* colors_, irr::video::ITexture* icon,
+#include <utility>
+
+ButtonStyle::ButtonStyle(Style style_, const irr::video::SColor* colors_, TextureOnDemand icon,
                          const irr::video::SColor* textColor_)
-    : style(style_), texture(icon) {
+    : style(style_), texture(std::move(icon)) {
     if (colors_) {
         for (int i = 0; i < 4; ++i) colors[i] = colors_[i];
         hasColors = true;

@@ -2,9 +2,9 @@
 // over the plain button image), an optional icon and an optional text colour.
 #pragma once
 
-#include <SColor.h>
+#include "gui/draw/TextureOnDemand.h"
 
-namespace irr { namespace video { class ITexture; } }
+#include <SColor.h>
 
 class ButtonStyle {
 public:
@@ -15,14 +15,15 @@ public:
 
     ButtonStyle() = default;
     // colors: four colours (top-left, top-right, bottom-left, bottom-right) or
-    // null; textColor: one colour or null. The icon is not owned.
-    ButtonStyle(Style style, const irr::video::SColor* colors, irr::video::ITexture* icon,
+    // null; textColor: one colour or null. The icon is not owned; it is loaded
+    // when a button of the style is first drawn.
+    ButtonStyle(Style style, const irr::video::SColor* colors, TextureOnDemand icon,
                 const irr::video::SColor* textColor);
 
     Style style = Textured;
     irr::video::SColor colors[4] = {};
     bool hasColors = false;
-    irr::video::ITexture* texture = nullptr;
+    TextureOnDemand texture;
     irr::video::SColor textColor;
     bool hasTextColor = false;
 };

@@ -6,6 +6,7 @@
 #include <IVideoDriver.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace irr;
 
@@ -14,10 +15,10 @@ const video::SColor kWhite(255, 255, 255, 255);
 }  // namespace button_texture
 
 ButtonTexture::ButtonTexture(video::IVideoDriver* driver_, Drawer2D* drawer_, std::string path, f32 cornerFactor_,
-                             f32 screenFactor_)
+                             f32 screenFactor_, TextureOnDemand::MissingReport missing)
     : driver(driver_),
       drawer(drawer_),
-      texture(driver_->getTexture(path.c_str())),
+      texture(driver_, std::move(path), std::move(missing)),
       cornerFactor(cornerFactor_),
       screenFactor(screenFactor_),
       pictures(driver_, drawer_) {}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/TextureOnDemand.h"
 #include "panels/PanePictures.h"
 
 #include <SColor.h>
@@ -21,9 +22,11 @@ namespace irr { namespace video { class ITexture; class IVideoDriver; } }
 
 class ButtonTexture {
 public:
-    // path is absolute; a file that does not load leaves the texture null.
+    // path is absolute; a file that does not load leaves the texture null. The
+    // file is read when the pane is first drawn or asked for (most panes are
+    // those of windows a start-up does not open); missing is told then.
     ButtonTexture(irr::video::IVideoDriver* driver, Drawer2D* drawer, std::string path, irr::f32 cornerFactor,
-                  irr::f32 screenFactor);
+                  irr::f32 screenFactor, TextureOnDemand::MissingReport missing = nullptr);
     ~ButtonTexture();
     ButtonTexture(const ButtonTexture&) = delete;
     ButtonTexture& operator=(const ButtonTexture&) = delete;
@@ -34,7 +37,7 @@ public:
                     const irr::video::SColor* tint, bool borderOutside);
     // The border width drawButton gives rect on the current screen.
     irr::s32 getBorder(const irr::core::rect<irr::s32>& rect) const;
-    irr::video::ITexture* getTexture() const { return texture; }
+    irr::video::ITexture* getTexture() const { return texture.get(); }
     irr::f32 getCornerFactor() const { return cornerFactor; }
 
     // Off by default (see PanePictures::setKept).
@@ -48,7 +51,7 @@ private:
                     irr::video::SColor tint, bool borderOutside);
     irr::video::IVideoDriver* driver;
     Drawer2D* drawer;
-    irr::video::ITexture* texture;
+    TextureOnDemand texture;
     irr::f32 cornerFactor;
     irr::f32 screenFactor;
     PanePictures pictures;

@@ -12,8 +12,9 @@ NoSetupGUIPanelFactory::NoSetupGUIPanelFactory(PanelEnvironment& environment, co
                                                const std::string& name)
     : IPanelFactory(environment), name(name) {
     if (!previewFile.empty()) {
-        preview = panelEnvironment().getIrrlichtDevice()->getVideoDriver()->getTexture(
-            panelEnvironment().getPath(previewFile).c_str());
+        // Read when first drawn: only the menu's page previews and the setup window show it.
+        preview = TextureOnDemand(panelEnvironment().getIrrlichtDevice()->getVideoDriver(),
+                                  panelEnvironment().getPath(previewFile));
     }
 }
 

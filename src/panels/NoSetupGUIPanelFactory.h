@@ -2,9 +2,8 @@
 // preview picture; the kinds provide Create.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "panels/IPanelFactory.h"
-
-namespace irr { namespace video { class ITexture; } }
 
 class NoSetupGUIPanelFactory : public IPanelFactory {
 public:
@@ -19,5 +18,5 @@ public:
 
 protected:
     std::string name;
-    irr::video::ITexture* preview = nullptr;  // the engine's texture cache owns it
+    TextureOnDemand preview;  // the engine's texture cache owns it
 };

@@ -87,9 +87,9 @@ Skin::Skin(gui::IGUISkin* parentSkin, IrrlichtDevice* device, Drawer2D* drawer_,
     }
     OnScreenChanged();
 
-    checkMarkTexture = loadTexture("media/tick.png");
-    buttonImage = loadTexture("media/button.png");
-    buttonPressedImage = loadTexture("media/button_pressed.png");
+    checkMarkTexture = textureOnDemand("media/tick.png");
+    buttonImage = textureOnDemand("media/button.png");
+    buttonPressedImage = textureOnDemand("media/button_pressed.png");
 
     bNormal = addButtonTexture("bNormal", "media/button_normal_bright.png", 0.164f, 0.164f);
     bPressed = addButtonTexture("bPressed", "media/button_normal_pressed_bright.png", 0.164f, 0.164f);
@@ -151,11 +151,15 @@ video::ITexture* Skin::loadTexture(const std::string& file) {
     return texture;
 }
 
+TextureOnDemand Skin::textureOnDemand(const std::string& file) {
+    return TextureOnDemand(driver, resolvePath(file), [this](const std::string& path) { reportMissing(path); });
+}
+
 ButtonTexture* Skin::addButtonTexture(const std::string& key, const std::string& file, f32 cornerFactor,
                                       f32 screenFactor) {
     const std::string path = resolvePath(file);
-    ButtonTexture* texture = new ButtonTexture(driver, drawer, path, cornerFactor, screenFactor);
-    if (!texture->getTexture()) reportMissing(path);
+    ButtonTexture* texture = new ButtonTexture(driver, drawer, path, cornerFactor, screenFactor,
+                                               [this](const std::string& missing) { reportMissing(missing); });
     ButtonTexture*& slot = buttonTextures[key];
     delete slot;
     slot = texture;

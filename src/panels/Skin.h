@@ -112,6 +112,8 @@ public:
 private:
     // The texture of a media file (null when it does not load; reported once).
     irr::video::ITexture* loadTexture(const std::string& file);
+    // The same file, loaded when first drawn.
+    TextureOnDemand textureOnDemand(const std::string& file);
     ButtonTexture* addButtonTexture(const std::string& key, const std::string& file, irr::f32 cornerFactor,
                                     irr::f32 screenFactor);
     void reportMissing(const std::string& path);
@@ -133,9 +135,9 @@ private:
     irr::video::IVideoDriver* driver;
     // The gradient buttons' pictures: the menu bar's, drawn every frame.
     PanePictures gradientPictures;
-    irr::video::ITexture* buttonImage = nullptr;
-    irr::video::ITexture* buttonPressedImage = nullptr;
-    irr::video::ITexture* checkMarkTexture = nullptr;
+    TextureOnDemand buttonImage;
+    TextureOnDemand buttonPressedImage;
+    TextureOnDemand checkMarkTexture;
     std::map<std::string, int> styleIndices;
     std::vector<std::array<ButtonStyle, 2>> styles;
     std::map<std::string, ButtonTexture*> buttonTextures;

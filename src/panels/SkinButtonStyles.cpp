@@ -2,6 +2,8 @@
 // which buttons carry as their element id: append new styles at the end.
 #include "panels/Skin.h"
 
+#include <utility>
+
 using namespace irr;
 using video::SColor;
 
@@ -23,13 +25,13 @@ struct Row {
 const SColor black(0xff000000);
 const SColor white(0xffffffff);
 
-ButtonStyle textured(u32 color, const SColor* text = nullptr, video::ITexture* icon = nullptr) {
+ButtonStyle textured(u32 color, const SColor* text = nullptr, TextureOnDemand icon = nullptr) {
     const Solid solid(color);
-    return ButtonStyle(ButtonStyle::Textured, solid.colors, icon, text);
+    return ButtonStyle(ButtonStyle::Textured, solid.colors, std::move(icon), text);
 }
 
-ButtonStyle gradient(const SColor* colors, const SColor* text = nullptr, video::ITexture* icon = nullptr) {
-    return ButtonStyle(ButtonStyle::Gradient, colors, icon, text);
+ButtonStyle gradient(const SColor* colors, const SColor* text = nullptr, TextureOnDemand icon = nullptr) {
+    return ButtonStyle(ButtonStyle::Gradient, colors, std::move(icon), text);
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ void Skin::addStandardButtonStyles() {
     addButtonStyle("stdNormal", pair(textured(0xff606060), textured(0xffffffff)));
 
     const auto iconStyle = [&](const char* name, const char* file) {
-        video::ITexture* icon = loadTexture(file);
+        const TextureOnDemand icon = textureOnDemand(file);
         addButtonStyle(name, pair(textured(0xff606060, nullptr, icon), textured(0xffffffff, nullptr, icon)));
     };
     iconStyle("sensorsNormal", "media/sensorsIcon.png");
@@ -96,10 +98,10 @@ void Skin::addStandardButtonStyles() {
     iconStyle("pitch_upNormal", "media/pitch_up.png");
     iconStyle("pitch_downNormal", "media/pitch_down.png");
 
-    video::ITexture* direct = loadTexture("media/direct.png");
-    video::ITexture* proc = loadTexture("media/proc.png");
-    video::ITexture* direct2 = loadTexture("media/direct2.png");
-    video::ITexture* proc2 = loadTexture("media/proc2.png");
+    const TextureOnDemand direct = textureOnDemand("media/direct.png");
+    const TextureOnDemand proc = textureOnDemand("media/proc.png");
+    const TextureOnDemand direct2 = textureOnDemand("media/direct2.png");
+    const TextureOnDemand proc2 = textureOnDemand("media/proc2.png");
     addButtonStyle("directNormal", textured(0xffff00ff, nullptr, direct));
     addButtonStyle("procNormal", textured(0xffff00ff, nullptr, proc));
     addButtonStyle("direct2Normal", textured(0xffff00ff, nullptr, direct2));
@@ -107,13 +109,13 @@ void Skin::addStandardButtonStyles() {
     addButtonStyle("intermediateNormal", textured(0xffff00ff, &black));
 
     // Rows are light in both modes: black text, as on the other rows.
-    video::ITexture* menu = loadTexture("media/menu.png");
+    const TextureOnDemand menu = textureOnDemand("media/menu.png");
     addButtonStyle("directRow", gradient(Row(0xffff00ff).colors, &black, direct));
     addButtonStyle("procRow", gradient(Row(0xffff00ff).colors, &black, proc));
     addButtonStyle("procStdRow", gradient(Solid(0xffa9a9a9).colors, &black, proc));
     addButtonStyle("menuRow", gradient(Row(0xffa9a9a9, 0xffaf9240).colors, &black, menu));
     addButtonStyle("menuStdRow", gradient(Solid(0xffa9a9a9).colors, &black, menu));
 
-    addButtonStyle("binTransparent", textured(0x80808080, &white, loadTexture("media/bin.png")));
-    addButtonStyle("renameTransparent", textured(0x80808080, &white, loadTexture("media/rename.png")));
+    addButtonStyle("binTransparent", textured(0x80808080, &white, textureOnDemand("media/bin.png")));
+    addButtonStyle("renameTransparent", textured(0x80808080, &white, textureOnDemand("media/rename.png")));
 }

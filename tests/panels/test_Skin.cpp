@@ -335,6 +335,28 @@ TEST_F(SkinTest, MissingMediaIsReportedOnceAndDrawsWithoutTextures) {
     makeSkin(1280, 800, Skin::Dark, [root](const std::string& p) { return root + "/" + p; });
     skin->setMode(Skin::Light);
     skin->setMode(Skin::Dark);
+
+    // Every primitive still runs, twice: flat rectangles stand in for the
+    // images, which are asked for when first drawn.
+    gui::IGUIButton* button = holder->env->addButton(core::rect<s32>(10, 10, 200, 60), nullptr, 0, L"OK");
+    const core::rect<s32> r(10, 10, 200, 60);
+    core::rect<s32> client;
+    for (int frame = 0; frame < 2; ++frame) {
+        button->setID(skin->getButtonStyle("stdNormal"));
+        skin->draw3DButtonPaneStandard(button, r, &r);
+        skin->draw3DButtonPanePressed(button, r, &r);
+        button->setID(skin->getButtonStyle("blueRow"));
+        skin->draw3DButtonPaneStandard(button, r, &r);
+        button->setID(skin->getButtonStyle("binTransparent"));
+        skin->draw3DButtonPaneStandard(button, r, &r);
+        skin->draw3DSunkenPane(nullptr, SColor(0xff00ff00), true, true, r, nullptr);
+        skin->draw3DWindowBackground(nullptr, false, SColor(0), r, nullptr, &client);
+        skin->draw3DWindowBackground(nullptr, true, SColor(0), r, nullptr, nullptr);
+        skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(30, 30));
+        skin->draw2DRectangle(nullptr, SColor(0xff0000ff), r, nullptr);
+        holder->env->drawAll();
+    }
+    EXPECT_EQ(client, r);
     const std::string log = testing::internal::GetCapturedStderr();
 
     for (const char* file : {"media/button_normal_bright.png", "media/windowShadow.png", "media/tick.png",
@@ -347,22 +369,6 @@ TEST_F(SkinTest, MissingMediaIsReportedOnceAndDrawsWithoutTextures) {
     EXPECT_EQ(skin->getButtonTexture("bNormal")->getTexture(), nullptr);
     EXPECT_EQ(skin->getButtonStyleCount(), 57u);
     EXPECT_EQ(skin->getButtonStyle(45u)->texture, nullptr);
-
-    // Every primitive still runs: flat rectangles stand in for the images.
-    gui::IGUIButton* button = holder->env->addButton(core::rect<s32>(10, 10, 200, 60), nullptr, 0, L"OK");
-    const core::rect<s32> r(10, 10, 200, 60);
-    skin->draw3DButtonPaneStandard(button, r, &r);
-    skin->draw3DButtonPanePressed(button, r, &r);
-    button->setID(skin->getButtonStyle("blueRow"));
-    skin->draw3DButtonPaneStandard(button, r, &r);
-    skin->draw3DSunkenPane(nullptr, SColor(0xff00ff00), true, true, r, nullptr);
-    core::rect<s32> client;
-    skin->draw3DWindowBackground(nullptr, false, SColor(0), r, nullptr, &client);
-    skin->draw3DWindowBackground(nullptr, true, SColor(0), r, nullptr, nullptr);
-    skin->drawIcon(nullptr, gui::EGDI_CHECK_BOX_CHECKED, core::position2di(30, 30));
-    skin->draw2DRectangle(nullptr, SColor(0xff0000ff), r, nullptr);
-    holder->env->drawAll();
-    EXPECT_EQ(client, r);
 }
 
 // ---------------------------------------------------------------------------

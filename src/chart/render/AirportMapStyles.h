@@ -6,6 +6,7 @@
 // airport's label in their own colours.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/AirportRenderer.h"
 
 class AirportStyle : public AirportRenderer::IStyle {
@@ -46,17 +47,17 @@ private:
     void drawRunwayOutline(AirportElement* airport, irr::core::dimension2d<int> size,
                            irr::core::vector2d<int> position);
 
-    irr::video::ITexture* hardSurface;
-    irr::video::ITexture* softSurface;
-    irr::video::ITexture* hardSurfaceTowered;
-    irr::video::ITexture* softSurfaceTowered;
-    irr::video::ITexture* selected;
-    irr::video::ITexture* line;
-    irr::video::ITexture* privateLabel;
-    irr::video::ITexture* heliportLabel;
-    irr::video::ITexture* gliderLabel;
-    irr::video::ITexture* seaLabel;
-    irr::video::ITexture* closedLabel;
+    TextureOnDemand hardSurface;
+    TextureOnDemand softSurface;
+    TextureOnDemand hardSurfaceTowered;
+    TextureOnDemand softSurfaceTowered;
+    TextureOnDemand selected;
+    TextureOnDemand line;
+    TextureOnDemand privateLabel;
+    TextureOnDemand heliportLabel;
+    TextureOnDemand gliderLabel;
+    TextureOnDemand seaLabel;
+    TextureOnDemand closedLabel;
 };
 
 class AirportLightICAOStyle : public AirportStyle {
@@ -78,16 +79,16 @@ public:
     irr::video::SColor* getRunwayLabelBgColor(bool raster) const override;
 
 private:
-    irr::video::ITexture* closed;
-    irr::video::ITexture* glider;
-    irr::video::ITexture* heli;
-    irr::video::ITexture* ifr;
-    irr::video::ITexture* light;
-    irr::video::ITexture* soft;
-    irr::video::ITexture* soft2;
-    irr::video::ITexture* solid;
-    irr::video::ITexture* vfr;
-    irr::video::ITexture* water;
-    irr::video::ITexture* selected;
-    irr::video::ITexture* military;
+    TextureOnDemand closed;
+    TextureOnDemand glider;
+    TextureOnDemand heli;
+    TextureOnDemand ifr;
+    TextureOnDemand light;
+    TextureOnDemand soft;
+    TextureOnDemand soft2;
+    TextureOnDemand solid;
+    TextureOnDemand vfr;
+    TextureOnDemand water;
+    TextureOnDemand selected;
+    TextureOnDemand military;
 };

@@ -12,6 +12,7 @@
 // name the one frequency that best tells the pilot whom to call.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/elements/IChartElement.h"
 #include "chart/render/ChartCanvas.h"
 #include "chart/render/IChartElementRenderer.h"
@@ -151,24 +152,24 @@ private:
     void renderRunway3D(AirportElement* airport, const Runway& runway, Map3DView* map);
 
     const ChartLook* look;
-    irr::video::ITexture* hardSurface = nullptr;
-    irr::video::ITexture* softSurface = nullptr;
-    irr::video::ITexture* hardSurfaceTowered = nullptr;
-    irr::video::ITexture* softSurfaceTowered = nullptr;
-    irr::video::ITexture* privateLabel = nullptr;
-    irr::video::ITexture* heliportLabel = nullptr;
-    irr::video::ITexture* gliderLabel = nullptr;
-    irr::video::ITexture* closedLabel = nullptr;
-    irr::video::ITexture* selected = nullptr;
-    irr::video::ITexture* georef = nullptr;
-    irr::video::ITexture* patternArrow = nullptr;
-    irr::video::ITexture* line = nullptr;
-    std::array<irr::video::ITexture*, 36> runwayNumbers{};
+    TextureOnDemand hardSurface;
+    TextureOnDemand softSurface;
+    TextureOnDemand hardSurfaceTowered;
+    TextureOnDemand softSurfaceTowered;
+    TextureOnDemand privateLabel;
+    TextureOnDemand heliportLabel;
+    TextureOnDemand gliderLabel;
+    TextureOnDemand closedLabel;
+    TextureOnDemand selected;
+    TextureOnDemand georef;
+    TextureOnDemand patternArrow;
+    TextureOnDemand line;
+    std::array<TextureOnDemand, 36> runwayNumbers;
     int screenWidth = 0, screenHeight = 0;
     double screenMeasure = 1.0;
     Drawer2D::PointList centerLine;
     std::array<std::unique_ptr<IStyle>, 3> styles;
-    irr::video::ITexture* finalLine = nullptr;
+    TextureOnDemand finalLine;
     ChartCanvas drawerCanvas;
     ChartCanvas* canvas;
     SketchCanvas driverSketchCanvas;

@@ -104,7 +104,7 @@ irr::video::IVideoDriver* AirspaceRenderer::driver() const {
 void AirspaceRenderer::buildStyles() {
     using CS = Style::ClassStyle;
     const SColor fill(0x80ff6b3d);
-    auto set = [&](Style& style, std::initializer_list<const char*> words, irr::video::ITexture* texture, uint32_t color,
+    auto set = [&](Style& style, std::initializer_list<const char*> words, const TextureOnDemand& texture, uint32_t color,
                    float scale, float width, bool continuous, bool fillAtGround, bool sideFill,
                    SColor fillColor) {
         CS entry{texture, SColor(color), scale, width * widthUnit, continuous, fillAtGround, fillColor, sideFill};

@@ -8,6 +8,7 @@
 // view, its sketch and its texts. Airspaces are not shown in the 3D view.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/elements/RemarksExtension.h"
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/render/ShapeCanvas.h"
@@ -51,7 +52,7 @@ class AirspaceRenderer : public IChartElementRenderer {
 public:
     struct Style {
         struct ClassStyle {
-            irr::video::ITexture* texture = nullptr;
+            TextureOnDemand texture;
             irr::video::SColor color{0};
             float textureScale = 0.0f;  // texture repetitions along the band, see bandAdvance
             float width = 0.0f;         // pixels
@@ -160,16 +161,16 @@ private:
     int screenWidth = 0, screenHeight = 0;
     double screenScale = 0.0;
     float widthUnit = 0.0f;
-    irr::video::ITexture* dashed = nullptr;
-    irr::video::ITexture* dashedStrong = nullptr;
-    irr::video::ITexture* white = nullptr;
-    irr::video::ITexture* airspaceLine = nullptr;
-    irr::video::ITexture* icaoCD = nullptr;
-    irr::video::ITexture* airspaceLineDashed = nullptr;
-    irr::video::ITexture* noShadeDashed = nullptr;
-    irr::video::ITexture* icaoRA = nullptr;
-    irr::video::ITexture* icaoTMZ = nullptr;
-    irr::video::ITexture* glow = nullptr;
+    TextureOnDemand dashed;
+    TextureOnDemand dashedStrong;
+    TextureOnDemand white;
+    TextureOnDemand airspaceLine;
+    TextureOnDemand icaoCD;
+    TextureOnDemand airspaceLineDashed;
+    TextureOnDemand noShadeDashed;
+    TextureOnDemand icaoRA;
+    TextureOnDemand icaoTMZ;
+    TextureOnDemand glow;
     IdSet drawnIds;
     std::unordered_map<int, CachedLabel> labels;
     irr::core::array<irr::core::vector2d<float>> screenPoints;

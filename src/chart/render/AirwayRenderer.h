@@ -5,6 +5,7 @@
 // direction, north up. Airways are not drawn in the 3D view.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/render/ShapeCanvas.h"
 
@@ -55,9 +56,9 @@ public:
 
 private:
     int screenWidth = 0, screenHeight = 0; // read once at construction
-    irr::video::ITexture* glow = nullptr;
-    irr::video::ITexture* airway = nullptr;
-    irr::video::ITexture* oneDirection = nullptr;
+    TextureOnDemand glow;
+    TextureOnDemand airway;
+    TextureOnDemand oneDirection;
     // Ids drawn in this pass (a segment sits in every leaf of the area tree it crosses).
     std::unordered_set<int> drawnIds;
     ShapeCanvas drawerCanvas;

@@ -8,9 +8,9 @@
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
 
-irr::video::ITexture* ChartLook::texture(const std::string& relativePath) const {
-    if (!driver) return nullptr;
-    return driver->getTexture(getPath(relativePath).c_str());
+TextureOnDemand ChartLook::texture(const std::string& relativePath) const {
+    if (!driver) return TextureOnDemand();
+    return TextureOnDemand(driver, getPath(relativePath));
 }
 
 bool ChartLook::isProcedureTarget(int id) const { return flightPlan && flightPlan->isProcedureTarget(id); }

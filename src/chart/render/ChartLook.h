@@ -10,6 +10,7 @@
 #pragma once
 
 #include "chart/render/IChartElementRenderer.h"
+#include "gui/draw/TextureOnDemand.h"
 
 #include <EMaterialTypes.h>
 #include <dimension2d.h>
@@ -51,9 +52,10 @@ struct ChartLook {
     // The material type of the 3D view's translucent models.
     irr::video::E_MATERIAL_TYPE alphaMaterial = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 
-    // A texture below the application home, loaded once through the driver's
-    // cache; null when the file is missing.
-    irr::video::ITexture* texture(const std::string& relativePath) const;
+    // A texture below the application home, loaded through the driver's cache
+    // when it is first drawn (most symbols a start-up never shows); null when
+    // the file is missing.
+    TextureOnDemand texture(const std::string& relativePath) const;
     IChartElementRenderer::Style2D currentStyle() const { return style ? *style : IChartElementRenderer::STYLE_DARK; }
     // The element is the current procedure's target.
     bool isProcedureTarget(int id) const;

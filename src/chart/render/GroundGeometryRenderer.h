@@ -8,6 +8,7 @@
 // that shows largest on the screen.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/IChartElementRenderer.h"
 #include "chart/render/ShapeCanvas.h"
 #include "util/ChartPosition.h"
@@ -104,9 +105,9 @@ private:
 
     const ChartLook* look;
     irr::video::IVideoDriver* driver = nullptr;
-    irr::video::ITexture* white = nullptr;
-    irr::video::ITexture* helipad = nullptr;
-    irr::video::ITexture* rail = nullptr;
+    TextureOnDemand white;
+    TextureOnDemand helipad;
+    TextureOnDemand rail;
     irr::core::array<irr::core::vector2d<float>> screenPoints;
     // Ids drawn in this pass: a set, since a pass may hold tens of thousands of features.
     std::unordered_set<int> drawnFeatureIds;

@@ -4,6 +4,7 @@
 // on, and never in the 3D view.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/ChartCanvas.h"
 #include "chart/render/IChartElementRenderer.h"
 
@@ -40,8 +41,8 @@ public:
 
 private:
     int sketchLimit = 0;  // read once, at construction
-    irr::video::ITexture* flag = nullptr;
-    irr::video::ITexture* selected = nullptr;
+    TextureOnDemand flag;
+    TextureOnDemand selected;
     ChartCanvas drawerCanvas;
     ChartCanvas* canvas;
 };

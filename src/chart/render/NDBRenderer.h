@@ -4,6 +4,7 @@
 // and the long-tap menu.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/NavaidRenderer.h"
 
 class NDBRenderer : public NavaidRenderer {
@@ -16,7 +17,7 @@ public:
 
     // One look per chart theme.
     struct Style {
-        irr::video::ITexture* symbolTexture;
+        TextureOnDemand symbolTexture;
         float iconScale;
         LabelStyle label;
     };

@@ -5,6 +5,7 @@
 // for what passes the kind's 3D rule within the view's label range.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/ChartCanvas.h"
 #include "chart/render/IChartElementRenderer.h"
 
@@ -90,6 +91,6 @@ protected:
 
 private:
     int sketchSide = 0;  // read once, at construction
-    irr::video::ITexture* selected = nullptr;
+    TextureOnDemand selected;
     ChartCanvas drawerCanvas;
 };

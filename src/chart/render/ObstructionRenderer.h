@@ -8,6 +8,7 @@
 // and drawn once per obstacle (twice for a group), hidden between draws.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/ChartCanvas.h"
 #include "chart/render/IChartElementRenderer.h"
 
@@ -101,9 +102,9 @@ private:
 
     const ChartLook* look;
     int sketchLimit; // read once, with the screen size at construction
-    irr::video::ITexture* high = nullptr;
-    irr::video::ITexture* low = nullptr;
-    irr::video::ITexture* selected = nullptr;
+    TextureOnDemand high;
+    TextureOnDemand low;
+    TextureOnDemand selected;
     irr::video::IVideoDriver* driver = nullptr;
     irr::scene::IMeshSceneNode* node = nullptr;
     // Ids of the too-small obstacles reported so far: one line each, not one per frame.

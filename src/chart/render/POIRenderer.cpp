@@ -48,15 +48,15 @@ POIRenderer::POIRenderer(const ChartLook& look)
       drawerCanvas(&look),
       canvas(&drawerCanvas) {
     poiTexture = look.texture("media/poi.png");
-    irr::video::ITexture* icao = look.texture("media/icaoPOI.png");
-    irr::video::ITexture* peak = look.texture("media/peak.png");
+    const TextureOnDemand icao = look.texture("media/icaoPOI.png");
+    const TextureOnDemand peak = look.texture("media/peak.png");
 
     // Per type range: dark icon and colour, light icon, light icon tint and colour.
     struct Row {
         int first, last;
-        irr::video::ITexture* darkIcon;
+        TextureOnDemand darkIcon;
         irr::u32 dark;
-        irr::video::ITexture* lightIcon;
+        TextureOnDemand lightIcon;
         irr::u32 lightTint, light;
     };
     const Row rows[] = {

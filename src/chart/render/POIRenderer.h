@@ -6,6 +6,7 @@
 // 2D map: nothing in the 3D view, and the lowest select priority.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/ChartCanvas.h"
 #include "chart/render/IChartElementRenderer.h"
 
@@ -29,7 +30,7 @@ public:
     static constexpr int kSelectPriority = 0;
     // Symbol and label of one place type in one theme; a null icon draws no symbol.
     struct POIStyle {
-        irr::video::ITexture* icon = nullptr;
+        TextureOnDemand icon;
         irr::video::SColor iconColor;
         float labelBorder = 0.0f; // border factor of a label that carries an elevation
         irr::video::SColor labelColor;
@@ -73,7 +74,7 @@ private:
 
     const ChartLook* look;
     int sketchLimit; // read once, with the screen size at construction
-    irr::video::ITexture* poiTexture = nullptr;
+    TextureOnDemand poiTexture;
     std::vector<POIStyle> styles[3];
     ChartCanvas drawerCanvas;
     ChartCanvas* canvas;

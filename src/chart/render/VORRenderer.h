@@ -4,6 +4,7 @@
 // list and the long-tap menu.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/NavaidRenderer.h"
 
 class VORRenderer : public NavaidRenderer {
@@ -51,5 +52,5 @@ private:
     // The symbol of a kind; any kind outside 1 to 3 is a plain VOR.
     irr::video::ITexture* symbolOf(int kind) const;
 
-    irr::video::ITexture* symbols[4] = {};
+    TextureOnDemand symbols[4];
 };

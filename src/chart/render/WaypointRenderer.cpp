@@ -8,7 +8,7 @@
 #include "util/utf8.h"
 
 WaypointRenderer::WaypointRenderer(const ChartLook& look) : NavaidRenderer(look) {
-    irr::video::ITexture* waypoint = look.texture("media/waypoint.png");
+    const TextureOnDemand waypoint = look.texture("media/waypoint.png");
     styles[STYLE_DARK] = {waypoint, look.texture("media/reppoint.png"), 1.0f, 0xffffffff, 0xff33f8ff,
                           1.0f, 0xffc8c8c8, true};
     styles[STYLE_LIGHT] = {waypoint, look.texture("media/icaoRP.png"), 0.85f, 0xff000102, 0xff0012b4,

@@ -5,6 +5,7 @@
 // public waypoints get a symbol and a label; the highlighted one a ring.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "chart/render/NavaidRenderer.h"
 
 class WaypointRenderer : public NavaidRenderer {
@@ -23,8 +24,8 @@ public:
 
     // One look per chart theme.
     struct Style {
-        irr::video::ITexture* waypointTexture;
-        irr::video::ITexture* reportingPointTexture;
+        TextureOnDemand waypointTexture;
+        TextureOnDemand reportingPointTexture;
         float iconScale;
         irr::video::SColor waypointLabelColor, reportingPointLabelColor;
         float labelTextScale;

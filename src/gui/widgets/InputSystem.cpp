@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <cstdlib>
 #include <iostream>
 
@@ -74,11 +75,12 @@ InputSystem::InputSystem(ICommonAppContext* context, const std::vector<KeyboardD
       color(255, 255, 255, 255) {
     const core::rect<int> buttonRect(0, 0, static_cast<int>(1.5 * context->getRecommendedButtonWidth()),
                                      static_cast<int>(1.5 * context->getRecommendedButtonHeight()));
-    const std::string texturePath = context->getPath(changeButtonTexture);
-    video::ITexture* texture = driver->getTexture(texturePath.c_str());
-    // Without its picture the change key is still a plain, usable key.
-    if (!texture) std::cerr << "InputSystem: cannot load the change key picture " << texturePath << std::endl;
-    changeButton = new TouchKey(context, 0, 0, KEY_TAB, buttonRect, texture);
+    // Without its picture the change key is still a plain, usable key. Read
+    // when the key is first drawn: a start-up does not show it.
+    TextureOnDemand texture(driver, context->getPath(changeButtonTexture), [](const std::string& path) {
+        std::cerr << "InputSystem: cannot load the change key picture " << path << std::endl;
+    });
+    changeButton = new TouchKey(context, 0, 0, KEY_TAB, buttonRect, std::move(texture));
     shown = false;
     currentInput = keyboards.empty() ? 0 : 1;
 

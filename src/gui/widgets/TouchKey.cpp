@@ -7,6 +7,8 @@
 #include "util/mathUtils.h"
 
 #include <ITexture.h>
+
+#include <utility>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
@@ -37,7 +39,7 @@ void postKeyEvent(IrrlichtDevice* device, const SEvent::SKeyInput& key) {
 }
 
 TouchKey::TouchKey(ICommonAppContext* context, wchar_t character, wchar_t shiftedCharacter, EKEY_CODE keyCode,
-                   core::rect<int> rect, video::ITexture* texture)
+                   core::rect<int> rect, TextureOnDemand texture)
     : drawer(context ? context->getDrawer() : nullptr),
       driver(context && context->getIrrlichtDevice() ? context->getIrrlichtDevice()->getVideoDriver() : nullptr),
       character(character),
@@ -45,7 +47,7 @@ TouchKey::TouchKey(ICommonAppContext* context, wchar_t character, wchar_t shifte
       shiftedCharacter(shiftedCharacter),
       shiftedLabel(labelOf(shiftedCharacter)),
       rect(rect),
-      texture(texture) {
+      texture(std::move(texture)) {
     event.Char = character;
     event.Key = keyCode;
     event.PressedDown = false;

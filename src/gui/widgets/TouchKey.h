@@ -3,6 +3,7 @@
 // longer it is held. Times come from the widget clock (widgetSecs).
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include <IEventReceiver.h>
 #include <SColor.h>
 #include <irrString.h>
@@ -22,7 +23,7 @@ class TouchKey {
 public:
     // rect in screen pixels; texture (may be null) is drawn instead of the label.
     TouchKey(ICommonAppContext* context, wchar_t character, wchar_t shiftedCharacter, irr::EKEY_CODE keyCode,
-             irr::core::rect<int> rect, irr::video::ITexture* texture);
+             irr::core::rect<int> rect, TextureOnDemand texture);
 
     // Not pressed, not repeating.
     void reset();
@@ -42,7 +43,7 @@ public:
     void setRectangle(const irr::core::rect<int>& r) { rect = r; }
     // Drawn instead of the label when set (null: the label again).
     void setOverrideTexture(irr::video::ITexture* t) { texture = t; }
-    irr::video::ITexture* getOverrideTexture() const { return texture; }
+    irr::video::ITexture* getOverrideTexture() const { return texture.get(); }
     bool isPressed() const { return event.PressedDown; }
 
 private:
@@ -60,7 +61,7 @@ private:
     wchar_t shiftedCharacter;
     irr::core::stringw shiftedLabel;
     irr::core::rect<int> rect;
-    irr::video::ITexture* texture;
+    TextureOnDemand texture;
     double pressTime = 0.0;   // getSecs() of the press
     double lastRepeat = 0.0;  // seconds after the press
     irr::SEvent::SKeyInput event;  // PressedDown is the key's pressed state

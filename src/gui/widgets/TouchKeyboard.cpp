@@ -47,12 +47,13 @@ TouchKeyboard::TouchKeyboard(ICommonAppContext* context, video::SColor color, co
         double x = sideMarginPixels;
         for (const KeyDefinition& k : definition.rows[r]) {
             const core::rect<int> rect(nearest(x), nearest(y), nearest(x + unit * k.width), nearest(y + h));
-            video::ITexture* texture = nullptr;
+            // Read when the keyboard is first drawn: a start-up does not show it.
+            TextureOnDemand texture;
             if (!k.texture.empty()) {
-                const std::string path = context->getPath(k.texture);
-                texture = driver->getTexture(path.c_str());
                 // A plain key with its background is still usable.
-                if (!texture) std::cerr << "TouchKeyboard: cannot load the key picture " << path << std::endl;
+                texture = TextureOnDemand(driver, context->getPath(k.texture), [](const std::string& path) {
+                    std::cerr << "TouchKeyboard: cannot load the key picture " << path << std::endl;
+                });
             }
             rows[r].emplace_back(context, k.character, k.shiftedCharacter, k.keyCode, rect, texture);
             x += unit * k.width;

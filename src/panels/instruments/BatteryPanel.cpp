@@ -123,9 +123,9 @@ bool BatteryPanel::processEvent(SEvent event) {
 
 BatteryPanelFactory::BatteryPanelFactory(PanelEnvironment& environment)
     : InstrumentPanelFactory(environment, "media/battery2Unknown.png", "BatteryPanel"),
-      bar(loadInstrumentTexture(panelEnvironment(), "media/battery2Color.png")),
-      highlight(loadInstrumentTexture(panelEnvironment(), "media/battery2Light.png")),
-      shadow(loadInstrumentTexture(panelEnvironment(), "media/battery2Shadow.png")) {}
+      bar(instrumentTextureOnDemand(panelEnvironment(), "media/battery2Color.png")),
+      highlight(instrumentTextureOnDemand(panelEnvironment(), "media/battery2Light.png")),
+      shadow(instrumentTextureOnDemand(panelEnvironment(), "media/battery2Shadow.png")) {}
 
 bool BatteryPanelFactory::setup(IniFile* config, std::string section) {
     config->set(section, "SensorCount", "0");

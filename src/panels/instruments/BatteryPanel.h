@@ -61,7 +61,8 @@ public:
     void renderPreview(irr::core::rect<irr::s32> target) override;
 
 private:
-    irr::video::ITexture* bar;
-    irr::video::ITexture* highlight;
-    irr::video::ITexture* shadow;
+    // Read when the preview is first drawn, as the preview itself.
+    TextureOnDemand bar;
+    TextureOnDemand highlight;
+    TextureOnDemand shadow;
 };

@@ -43,3 +43,7 @@ void setViewportToScreen(video::IVideoDriver* driver) {
 video::ITexture* loadInstrumentTexture(PanelEnvironment& environment, const std::string& path) {
     return environment.getIrrlichtDevice()->getVideoDriver()->getTexture(environment.getPath(path).c_str());
 }
+
+TextureOnDemand instrumentTextureOnDemand(PanelEnvironment& environment, const std::string& path) {
+    return TextureOnDemand(environment.getIrrlichtDevice()->getVideoDriver(), environment.getPath(path));
+}

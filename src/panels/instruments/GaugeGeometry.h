@@ -4,6 +4,7 @@
 // gauges draw with the viewport set to it.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include <IEventReceiver.h>
 #include <dimension2d.h>
 #include <rect.h>
@@ -49,3 +50,5 @@ void setViewportToScreen(irr::video::IVideoDriver* driver);
 // A texture below the application home; null when it cannot be loaded. The
 // engine's texture cache owns it.
 irr::video::ITexture* loadInstrumentTexture(PanelEnvironment& environment, const std::string& path);
+// The same texture, loaded when first drawn (the previews only the menu and the setup window show).
+TextureOnDemand instrumentTextureOnDemand(PanelEnvironment& environment, const std::string& path);

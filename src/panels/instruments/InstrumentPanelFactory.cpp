@@ -15,7 +15,7 @@ using namespace irr;
 
 InstrumentPanelFactory::InstrumentPanelFactory(PanelEnvironment& environment, const std::string& previewFile,
                                                const std::string& name)
-    : IPanelFactory(environment), name(name), preview(loadInstrumentTexture(panelEnvironment(), previewFile)) {}
+    : IPanelFactory(environment), name(name), preview(instrumentTextureOnDemand(panelEnvironment(), previewFile)) {}
 
 void InstrumentPanelFactory::loadSetupFromIni(IniFile*, std::string) {}
 

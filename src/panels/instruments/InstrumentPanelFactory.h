@@ -3,6 +3,7 @@
 // which have no options of their own.
 #pragma once
 
+#include "gui/draw/TextureOnDemand.h"
 #include "gui/forms/CommonIniEditor.h"
 #include "panels/IPanelFactory.h"
 
@@ -51,5 +52,5 @@ protected:
                            bool withExtras);
 
     std::string name;
-    irr::video::ITexture* preview = nullptr;  // the engine's texture cache owns it
+    TextureOnDemand preview;  // the engine's texture cache owns it
 };

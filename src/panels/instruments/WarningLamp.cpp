@@ -124,7 +124,7 @@ void WarningLampFactory::loadSetupFromIni(IniFile* config, std::string section) 
     WarningLamp::WarningType read;
     if (!WarningLamp::typeFromWord(config->get(section, "Type"), read)) return;
     type = read;
-    preview = loadInstrumentTexture(panelEnvironment(), WarningLamp::lampTexture(type));
+    preview = instrumentTextureOnDemand(panelEnvironment(), WarningLamp::lampTexture(type));
     if (type == WarningLamp::DEFAULTSENSORS) overlay = loadInstrumentTexture(panelEnvironment(), "media/lamp.png");
 }
 

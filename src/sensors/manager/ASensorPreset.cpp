@@ -8,11 +8,21 @@
 
 ASensorPreset::ASensorPreset(SensorManager* sensors, const char* iconFile)
     : sensors(sensors), host(sensors->getHost()) {
-    loadIcon(iconFile);
+    setIconFile(iconFile);
 }
 
-void ASensorPreset::loadIcon(const char* iconFile) {
-    if (iconFile) icon = host->getTexture(iconFile);
+void ASensorPreset::setIconFile(const char* file) {
+    iconFile = file ? file : "";
+    icon = nullptr;
+    iconRead = false;
+}
+
+irr::video::ITexture* ASensorPreset::getIcon() {
+    if (!iconRead) {
+        iconRead = true;
+        if (!iconFile.empty()) icon = host->getTexture(iconFile);
+    }
+    return icon;
 }
 
 int ASensorPreset::factoryNumber(const std::string& name) const {

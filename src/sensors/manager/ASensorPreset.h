@@ -12,12 +12,13 @@ class SensorManager;
 
 class ASensorPreset : public IConfigOverride {
 public:
-    irr::video::ITexture* getIcon() override { return icon; }
+    // Read at the first ask: only the preset chooser shows the icons.
+    irr::video::ITexture* getIcon() override;
 
 protected:
     // iconFile below the application home; null for a preset without an icon.
     ASensorPreset(SensorManager* sensors, const char* iconFile);
-    void loadIcon(const char* iconFile);
+    void setIconFile(const char* iconFile);
 
     // Registry position of the factory of that name; -1 when not registered.
     int factoryNumber(const std::string& name) const;
@@ -38,7 +39,11 @@ protected:
 
     SensorManager* sensors;
     ISensorManagerHost* host;
+
+private:
+    std::string iconFile;  // empty: no icon
     irr::video::ITexture* icon = nullptr;
+    bool iconRead = false;
 };
 
 // A preset that needs the device's own motion and position sensors; the four

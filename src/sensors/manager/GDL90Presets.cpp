@@ -9,7 +9,7 @@ using namespace sensor_factory_names;
 GDL90Config::GDL90Config(SensorManager* sensors) : ASensorPreset(sensors, "media/gdl90Icon.png") {}
 
 GDL90Config::GDL90Config(SensorManager* sensors, const char* vendorIcon) : GDL90Config(sensors) {
-    loadIcon(vendorIcon);
+    setIconFile(vendorIcon);
 }
 
 std::wstring GDL90Config::getName() { return L"Generic GDL90 Device"; }

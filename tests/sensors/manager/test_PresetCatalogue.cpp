@@ -41,9 +41,13 @@ TEST_F(PresetCatalogue, TitlesIconsAndWebsitesAreTheCatalogues) {
         {m((ExtGPSConfig*)nullptr), L"Ext. GPS/GNSS\n(using Bluetooth\u00AE)", "media/extIcon.png", false},
     };
     for (const Case& c : cases) {
+        const size_t asked = host.textures.size();
         std::unique_ptr<IConfigOverride> preset(c.make(manager.get()));
+        EXPECT_EQ(host.textures.size(), asked) << c.icon << ": read when the chooser shows it, not when built";
         EXPECT_EQ(preset->getName(), c.title);
-        EXPECT_EQ(preset->getIcon(), c.icon.empty() ? nullptr : host.textureFor(c.icon)) << c.icon;
+        irr::video::ITexture* const icon = preset->getIcon();
+        EXPECT_EQ(icon, c.icon.empty() ? nullptr : host.textureFor(c.icon)) << c.icon;
+        EXPECT_EQ(preset->getIcon(), icon) << c.icon << ": asked once";
         EXPECT_EQ(preset->isApplicableWebsiteURL(), c.website);
         EXPECT_EQ(preset->getWebsiteURL().empty(), !c.website);
         EXPECT_EQ(preset->getWebsiteButtonLabel(), L"Website");
@@ -80,8 +84,9 @@ TEST_F(PresetCatalogue, DescriptionsAreTheCataloguesTexts) {
 TEST_F(PresetCatalogue, TheVendorDevicesShowTheirOwnIconThroughTheGenericOne) {
     TalosConfig talos(manager.get());
     GDL90Config& asGeneric = talos;
-    EXPECT_EQ(asGeneric.getIcon(), host.textureFor("media/talosIcon.png"));
-    EXPECT_NE(asGeneric.getIcon(), host.textureFor("media/gdl90Icon.png"));
+    irr::video::ITexture* const icon = asGeneric.getIcon();
+    EXPECT_EQ(icon, host.textureFor("media/talosIcon.png"));
+    EXPECT_EQ(host.textureFor("media/gdl90Icon.png"), nullptr) << "the generic icon is never read";
 }
 
 TEST_F(PresetCatalogue, TheThreePresetsOfTheDeviceSensorsMeasureWhenBuilt) {
