@@ -69,11 +69,13 @@ const Flown& demoWithOutage() {
             }
         }
         // The smoke run flies the circuit's first climb, level leg and turn, then the outage: every judged
-        // manoeuvre once, in a third of the circuit's time (seven argument sets fly it when sanitized).
+        // manoeuvre once, each for half its time (longer than its ramp), in a sixth of the circuit's time:
+        // seven argument sets fly it when sanitized, and at a third they were a fifth of the smoke run.
         if (isBenchSmokeRun()) {
             const auto outage = std::find_if(segments.begin(), segments.end(), [](const ImuSegment& s) { return s.gpsOutage; });
             std::vector<ImuSegment> shortened(segments.begin(), segments.begin() + std::min<std::ptrdiff_t>(4, outage - segments.begin()));
             shortened.insert(shortened.end(), outage, std::next(outage, 2));
+            for (ImuSegment& s : shortened) s.duration /= 2.0;
             segments = shortened;
         }
         f.segments = segments;
