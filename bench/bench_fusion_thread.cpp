@@ -30,6 +30,7 @@
 #include "imu-flight/ImuFlights.h"
 #include "imu-flight/ImuSimulator.h"
 #include "util/timing.h"
+#include "BenchTempFolder.h"
 #include "SmokeRun.h"
 
 namespace {
@@ -191,7 +192,9 @@ static void BM_FusionThreadMemoryWithFullHistories(benchmark::State& state) {
 BENCHMARK(BM_FusionThreadMemoryWithFullHistories)->Iterations(1)->Unit(benchmark::kSecond);
 
 static void BM_FusionThreadRealTimeShareOfACore(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "quarven-bench-demo.samples").string();
+    const BenchTempFolder folder("quarven-bench-demo");
+    if (folder.path().empty()) return state.SkipWithError("no temporary folder");
+    const std::string path = (folder.path() / "demo.samples").string();
     {
         std::ofstream out(path);
         demo().file.write(out);
@@ -218,7 +221,6 @@ static void BM_FusionThreadRealTimeShareOfACore(benchmark::State& state) {
         service.reset(); // joins the thread
     }
     unsetenv(SampleReplay::kEnvironmentVariable);
-    std::filesystem::remove(path);
 }
 // Twenty seconds of replay; one in the smoke run.
 BENCHMARK(BM_FusionThreadRealTimeShareOfACore)->Arg(countOutsideSmokeRun(20, 1))->Iterations(1)->Unit(benchmark::kSecond);
