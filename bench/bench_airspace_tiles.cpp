@@ -47,12 +47,14 @@ const char* const kClasses[] = {"C", "D", "E", "RA", "TMA", "CTA", "G", "RAS", "
 class AirspaceGridSource : public IChartElementSource {
 public:
     AirspaceGridSource() {
-        for (int block = 0; block < (kGrid / kBlock) * (kGrid / kBlock); ++block) {
+        // The smoke run judges no figure: a 30 x 30 corner of the grid, whose redraws took seconds when sanitized.
+        const int grid = isBenchSmokeRun() ? 30 : kGrid;
+        for (int block = 0; block < (grid / kBlock) * (grid / kBlock); ++block) {
             leaves.push_back(std::make_unique<AreaLeaf>());
             boxes.push_back({1e9, -1e9, -1e9, 1e9}); // west, east, north, south
         }
-        for (int i = 0; i < kGrid * kGrid; ++i) {
-            const int column = i % kGrid, row = i / kGrid;
+        for (int i = 0; i < grid * grid; ++i) {
+            const int column = i % grid, row = i / grid;
             auto a = std::make_unique<AirspaceElement>();
             const bool filled = i % 10 == 0;
             a->airspaceClass = filled ? "C" : kClasses[i % 10];
@@ -66,7 +68,7 @@ public:
                 a->vertices.push_back({lon + r * std::cos(t), lat + r * std::sin(t)});
             }
             a->recalculateBoundingBox();
-            const size_t block = size_t((row / kBlock) * (kGrid / kBlock) + column / kBlock);
+            const size_t block = size_t((row / kBlock) * (grid / kBlock) + column / kBlock);
             Box& box = boxes[block];
             box.west = std::min(box.west, a->bbNorthWest.longitude);
             box.east = std::max(box.east, a->bbSouthEast.longitude);

@@ -8,6 +8,7 @@
 #include "gdl90-flight/FlightScript.h"
 #include "veltrin-box/FakeVeltrinBox.h"
 #include "veltrin-box/OfflineBoxLink.h"
+#include "SmokeRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +101,8 @@ void BM_BoxClientThreadsIdle(benchmark::State& state) {
     for (auto _ : state) {
         const double cpuStart = cpuOfClients();
         const auto wallStart = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        // The smoke run only shows that the clients still sit idle: a second, not ten.
+        std::this_thread::sleep_for(std::chrono::seconds(countOutsideSmokeRun(10, 1)));
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.counters["client_threads"] = static_cast<double>(clientThreads.size());
         state.counters["cpu_percent"] = 100.0 * (cpuOfClients() - cpuStart) / wall;

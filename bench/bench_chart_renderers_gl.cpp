@@ -66,7 +66,8 @@ void BM_GLMarksAgainstBareDraws(benchmark::State& state) {
     GLMapBench m(IniFile::Section{{"marks", "1"}});
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
     MarkRenderer renderer(m.look());
-    std::vector<MarkElement> marks = makeBenchMarks(10000);
+    // The smoke run draws a tenth: no figure is judged there, and 10,000 took seconds a frame when sanitized.
+    std::vector<MarkElement> marks = makeBenchMarks(countOutsideSmokeRun(10000, 1000));
     m.map->currentDegAreaOverScreenArea = 0.1;
     // The flag as the map places it: the longer side 0.75 element sizes, centred.
     irr::video::ITexture* flag = m.look().texture("media/flag.png");
@@ -112,7 +113,7 @@ void BM_GLAirportIconsAgainstBareDraws(benchmark::State& state) {
     if (!m.map) return state.SkipWithError("no OpenGL map: run under xvfb-run");
     m.context->setStyle2D(IChartElementRenderer::Style2D(state.range(0)));
     m.map->currentDegAreaOverScreenArea = 0.5;
-    compareAirports(state, m, 10000, 800);
+    compareAirports(state, m, countOutsideSmokeRun(10000, 1000), 800); // a tenth in the smoke run, as the marks
 }
 BENCHMARK(BM_GLAirportIconsAgainstBareDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(countOutsideSmokeRun(5, 1));
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "PanelHome.h"
+#include "SmokeRun.h"
 
 #include "chart/elements/MarkElement.h"
 #include "chart/store/ExtendedChart.h"
@@ -22,7 +23,8 @@ void BM_MenuFrameWith500CustomElements(benchmark::State& state) {
         ExtendedChart* store = context->chartStore();
         Menu* menu = pm->getMenu();
         if (!menu || !store) return state.SkipWithError("no menu or chart store");
-        for (int i = 0; i < 500; ++i) {
+        // Each is saved as the pilot saves one (most of the benchmark's set-up): the smoke run saves a tenth.
+        for (int i = 0; i < countOutsideSmokeRun(500, 50); ++i) {
             MarkElement mark;
             mark.name = "OWN" + std::to_string(i);
             mark.position = {11.0 + i * 0.001, 47.0};

@@ -30,6 +30,7 @@
 #include "imu-flight/ImuFlights.h"
 #include "imu-flight/ImuSimulator.h"
 #include "util/timing.h"
+#include "BenchTempFolder.h"
 #include "SmokeRun.h"
 
 namespace {
@@ -69,11 +70,13 @@ const Flown& demoWithOutage() {
             }
         }
         // The smoke run flies the circuit's first climb, level leg and turn, then the outage: every judged
-        // manoeuvre once, in a third of the circuit's time (seven argument sets fly it when sanitized).
+        // manoeuvre once, each for half its time (longer than its ramp), in a sixth of the circuit's time:
+        // seven argument sets fly it when sanitized, and at a third they were a fifth of the smoke run.
         if (isBenchSmokeRun()) {
             const auto outage = std::find_if(segments.begin(), segments.end(), [](const ImuSegment& s) { return s.gpsOutage; });
             std::vector<ImuSegment> shortened(segments.begin(), segments.begin() + std::min<std::ptrdiff_t>(4, outage - segments.begin()));
             shortened.insert(shortened.end(), outage, std::next(outage, 2));
+            for (ImuSegment& s : shortened) s.duration /= 2.0;
             segments = shortened;
         }
         f.segments = segments;
@@ -189,7 +192,9 @@ static void BM_FusionThreadMemoryWithFullHistories(benchmark::State& state) {
 BENCHMARK(BM_FusionThreadMemoryWithFullHistories)->Iterations(1)->Unit(benchmark::kSecond);
 
 static void BM_FusionThreadRealTimeShareOfACore(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "quarven-bench-demo.samples").string();
+    const BenchTempFolder folder("quarven-bench-demo");
+    if (folder.path().empty()) return state.SkipWithError("no temporary folder");
+    const std::string path = (folder.path() / "demo.samples").string();
     {
         std::ofstream out(path);
         demo().file.write(out);
@@ -216,7 +221,6 @@ static void BM_FusionThreadRealTimeShareOfACore(benchmark::State& state) {
         service.reset(); // joins the thread
     }
     unsetenv(SampleReplay::kEnvironmentVariable);
-    std::filesystem::remove(path);
 }
 // Twenty seconds of replay; one in the smoke run.
 BENCHMARK(BM_FusionThreadRealTimeShareOfACore)->Arg(countOutsideSmokeRun(20, 1))->Iterations(1)->Unit(benchmark::kSecond);

@@ -2,6 +2,7 @@
 // of the tile layer with every covering tile loaded against the same frame
 // with no background. The frame needs an X display (xvfb-run -a -s "-screen 0
 // 1280x720x24" for llvmpipe).
+#include "BenchTempFolder.h"
 #include "SmokeRun.h"
 #include "chart/store/TextureCache.h"
 #include "gui/draw/ConcurrentImageLoader.h"
@@ -25,32 +26,33 @@ namespace {
 constexpr u32 kWidth = 1280;
 constexpr u32 kHeight = 720;
 
-// A temporary tile folder, removed at exit.
+// A temporary tile folder of this run's own, removed at exit; its root is
+// empty when none could be made.
 struct TileTree {
+    BenchTempFolder folder;
     fs::path root;
-    explicit TileTree(const char* name) : root(fs::temp_directory_path() / name) { fs::remove_all(root); }
-    ~TileTree() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    explicit TileTree(const char* name) : folder(name), root(folder.path()) {}
     std::string tiles() const { return (root / "tiles").string() + "/"; }
 };
 
 // 400 columns of 250 empty tiles of level 14.
 const TileTree& hundredThousandTiles() {
-    static const TileTree tree = [] {
-        TileTree t("quarven-bench-tiles-100k");
+    static const TileTree tree("quarven-bench-tiles-100k");
+    static const bool filled = [] {
+        if (tree.root.empty()) return false;
         for (int x = 0; x < 400; ++x) {
-            const fs::path column = t.root / "tiles" / "14" / std::to_string(8000 + x);
+            const fs::path column = tree.root / "tiles" / "14" / std::to_string(8000 + x);
             fs::create_directories(column);
             for (int y = 0; y < 250; ++y) std::ofstream(column / (std::to_string(5000 + y) + ".png"));
         }
-        return t;
+        return true;
     }();
+    (void)filled;
     return tree;
 }
 
 void BM_MapTileIndexScan100k(benchmark::State& state) {
+    if (hundredThousandTiles().root.empty()) return state.SkipWithError("no temporary folder");
     const std::string folder = hundredThousandTiles().tiles();
     std::atomic<bool> cancel{false};
     size_t tiles = 0;
@@ -89,6 +91,7 @@ void BM_MapTileFrame1280x720(benchmark::State& state) {
                                state.range(0) ? 0 : maptiles::kBgTypeNone};
         const int z = 8;
         TileTree tree("quarven-bench-tiles-frame");
+        if (tree.root.empty()) return state.SkipWithError("no temporary folder");
         video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(256, 256));
         for (const TileKey& key : maptiles::coveringTiles(view, z)) {
             image->fill(video::SColor(255, 40 + 20 * (key.x % 8), 60 + 20 * (key.y % 8), 120));

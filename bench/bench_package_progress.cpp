@@ -5,6 +5,7 @@
 // queue as a running download leaves it between hand-overs. Null driver: the
 // figure is the text and bookkeeping work, not the GPU's. Target: under 0.3 ms
 // for both together.
+#include "BenchTempFolder.h"
 #include "SmokeRun.h"
 #include "online/packages/UpdateManager.h"
 
@@ -45,12 +46,14 @@ public:
 };
 
 void BM_PackageManagerFrameWhileDownloading(benchmark::State& state) {
+    const BenchTempFolder folder("quarven-bench-packages");
+    if (folder.path().empty()) return state.SkipWithError("no temporary folder");
     SIrrlichtCreationParameters p;
     p.DriverType = video::EDT_NULL;
     p.WindowSize = core::dimension2d<u32>(1280, 720);
     p.LoggingLevel = ELL_ERROR;
     IrrlichtDevice* device = createDeviceEx(p);
-    const std::string home = (std::filesystem::temp_directory_path() / "quarven-bench-packages").string();
+    const std::string home = folder.path().string();
     std::filesystem::create_directories(home + "/data/Packages");
     {
         UpdateManager manager(nullptr, std::make_unique<BenchHost>(device, home));
@@ -69,7 +72,6 @@ void BM_PackageManagerFrameWhileDownloading(benchmark::State& state) {
         state.counters["progressTop"] = manager.getDownloadIndicationY();
         manager.getDownloader().abandonRun();
     }
-    std::filesystem::remove_all(home);
     device->drop();
 }
 

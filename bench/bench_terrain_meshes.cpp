@@ -18,6 +18,7 @@
 #include "terrain/TerrainManager.h"
 #include "terrain/TerrainMeshes.h"
 #include "util/mathUtils.h"
+#include "SmokeRun.h"
 
 // Its own namespace: in a unity build this file shares a translation unit with its neighbours.
 namespace bench_terrain_meshes {
@@ -144,7 +145,8 @@ void BM_TerrainUpdateWithMeshExchange(benchmark::State& state) {
 BENCHMARK(BM_TerrainNearMesh)->Arg(128)->Arg(181)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerrainWideMesh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerrainUpdateWithoutResults)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TerrainUpdateWithMeshExchange)->Iterations(60)->Unit(benchmark::kMicrosecond);
+// Each round waits for the worker's next near mesh: three in the smoke run.
+BENCHMARK(BM_TerrainUpdateWithMeshExchange)->Iterations(countOutsideSmokeRun(60, 3))->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

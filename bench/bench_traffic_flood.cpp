@@ -15,6 +15,7 @@
 #include "util/IPAddress.h"
 #include "util/UDPSocket.h"
 #include "util/timing.h"
+#include "SmokeRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,8 @@ struct FloodedReceiver {
 void BM_TrafficFloodFrame(benchmark::State& state) {
     const double heapBefore = heapMegabytes();
     FloodedReceiver receiver(static_cast<size_t>(state.range(1)));
-    receiver.flood(static_cast<uint32_t>(state.range(0)));
+    // The smoke run sends a tenth of the addresses: the million took seconds when sanitized.
+    receiver.flood(static_cast<uint32_t>(state.range(0) / (isBenchSmokeRun() ? 10 : 1)));
     const double heapAfter = heapMegabytes();
 
     TrafficWarning::Input in;

@@ -57,6 +57,15 @@ export -f run_one
 export BENCH LIMIT LOGS
 
 names=$(awk 'NF' <<<"$names")
+# The longest first (bench/smoke-longest.txt, by the name before the first "/"), the others in their
+# order: a long benchmark that started last ran on alone at the end while the other slots stood idle.
+LONGEST="$(dirname "$0")/../bench/smoke-longest.txt"
+if [ -f "$LONGEST" ]; then
+  names=$(awk -v list="$LONGEST" '
+    BEGIN { while ((getline line < list) > 0) if (line !~ /^#/ && line != "") rank[line] = ++n }
+    { family = $0; sub(/\/.*/, "", family); print (family in rank ? rank[family] : n + 1) "\t" NR "\t" $0 }' <<<"$names" |
+    sort -t$'\t' -k1,1n -k2,2n | cut -f3-)
+fi
 count=$(wc -l <<<"$names")
 if xargs -P "$PARALLEL" -I{} bash -c 'run_one "$1"' _ {} <<<"$names"; then
   echo "bench-smoke: $count benchmarks ran once each"
