@@ -151,11 +151,14 @@ protected:
         p.y = std::stoi(line.substr(y + 1));
         return p;
     }
-    // A tap as a hand makes it, then time for the frames to follow.
+    // A tap as a hand makes it, until the program has handled it and drawn the frame that follows.
     void tap(Place p) {
+        const size_t from = lines().size();
         ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(p.x) + " " +
-                                std::to_string(p.y) + " mousedown 1 sleep 0.2 mouseup 1 sleep 0.5"),
+                                std::to_string(p.y) + " mousedown 1 sleep 0.2 mouseup 1"),
                   0);
+        ASSERT_TRUE(awaitReleaseHandled(run, from, p.x, p.y)) << "the tap at " << p.x << " " << p.y
+                                                         << " was not handled\n" << transcript();
     }
     irr::core::rect<int> panel(const std::string& name) const {
         for (const auto& entry : panels)
@@ -524,7 +527,9 @@ protected:
         descending.verticalSpeedFpm = -500;
         FlightFeed feed(port, descending);
         ASSERT_TRUE(awaitAirportBesideTheShip(panel("2D-Map"))) << transcript();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The fields follow the position that moves the map: once it stands, they show what they will until the
+        // direct-to.
+        ASSERT_NO_FATAL_FAILURE(awaitMapSteady());
         out.before.emplace(capture());
         ASSERT_TRUE(out.before->valid());
         ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
@@ -699,10 +704,7 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportOpensItsDetailsWithTheUplinked
     ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
     // The receiver listens now: the demo sender's uplink of three METARs, sent twice as a lost datagram may need.
     UdpFrameSender uplink("127.0.0.1", port);
-    for (int i = 0; i < 2; ++i) {
-        uplink.send({GDL90FlightFrames::weatherUplink(std::time(nullptr))});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    for (int i = 0; i < 2; ++i) uplink.send({GDL90FlightFrames::weatherUplink(std::time(nullptr))});
     ASSERT_NO_FATAL_FAILURE(awaitMapSteady());
     const Place airport = lastPlace("map point");
 
@@ -738,7 +740,7 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     ASSERT_NO_FATAL_FAILURE(chooseFromLongPress(lastPlace("map point"), "menu entry Procedures\u2026 | LOWI",
                                                 [&] { keep("cockpit-long-tap-menu"); }));
     ASSERT_NE(awaitNew("procedures open", start, 20), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (display) ASSERT_NE(awaitNew("procedures drawn", start, 20), "") << transcript();
     keep("cockpit-procedures-dialog");
     const std::string search = awaitNew("procedures search ", start, 5);
     EXPECT_EQ(search, "procedures search LOWI") << "opened for the pressed airport";
@@ -751,7 +753,16 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     ASSERT_NE(awaitNew("procedures closed", before, 20), "") << transcript();
     EXPECT_NE(awaitNew("plan 1", before, 10), "") << "the direct-to is in the plan\n" << transcript();
     // Only the kept picture waits for the map to draw the course; the test's checks are done.
-    if (frames) std::this_thread::sleep_for(std::chrono::seconds(2));
+    if (display) {
+        const Place ship = centreOf(map), airport = lastPlace("map point");
+        const int samples = int(cockpit_probes::kAlongTheCourse.size());
+        awaitCondition(
+            [&] {
+                return cockpit_probes::courseAlong(capture(), ship.x, ship.y, airport.x, airport.y,
+                                                   cockpit_probes::kAlongTheCourse) >= samples - 1;
+            },
+            20);
+    }
     keep("cockpit-after-procedures-direct");
 }
 
@@ -799,10 +810,8 @@ TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithIt
     size_t from = lines().size();
     tap(lastPlace("procedures button bnext"));
     ASSERT_NE(awaitNew("approach open", from, 20), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     tap(placeOf("approach profile 2 Left Traffic Pattern"));
     tap(placeOf("approach button altitude>"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     keep("cockpit-approach-dialog");
     from = lines().size();
     tap(placeOf("approach element bnext"));
@@ -970,7 +979,6 @@ protected:
         tap(at);
         tap(lastPlace("procedures button bnext"));
         ASSERT_NE(awaitNew(kind + " open", before, 20), "") << transcript();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     // Magenta pixels of the map (outside a band of 6 pixels around the line from
     // the aircraft to the VOR) on the left and on the right of that line, seen
@@ -1924,6 +1932,22 @@ protected:
         EXPECT_GT(row, area.UpperLeftCorner.Y) << "the ridges within the view";
         EXPECT_LT(row, area.LowerRightCorner.Y - 10) << "the ridges rise above the valley";
     }
+    // Until the profile stands since its scale or silhouette last changed ("sideview steady" after the last such
+    // line): what the scene said of it is what the window shows.
+    void awaitProfileSteady() const {
+        ASSERT_TRUE(awaitCondition(
+            [&] {
+                const std::vector<std::string> all = lines();
+                for (size_t i = all.size(); i-- > 0;) {
+                    if (all[i] == "sideview steady") return true;
+                    for (const char* moved : {"sideview top ", "sideview floor ", "sideview silhouette "})
+                        if (all[i].rfind(moved, 0) == 0) return false;
+                }
+                return false;
+            },
+            30))
+            << "the profile did not stand still\n" << transcript();
+    }
     // Terrain colours (green, brown, grey, the warning band) against the sky's blue gradient and white marks.
     static bool terrainColoured(cockpit_probes::Rgb c) {
         const bool sky = c.b > std::max(c.r, c.g) + 20;
@@ -1970,7 +1994,9 @@ protected:
         for (int i = 1; i <= steps; ++i)
             command += " mousemove --window " + window + " " + std::to_string(from.x + (to.x - from.x) * i / steps) +
                        " " + std::to_string(from.y + (to.y - from.y) * i / steps) + " sleep 0.05";
-        ASSERT_EQ(driverCommand(command + " sleep 0.2 mouseup 1 sleep 0.3"), 0);
+        const size_t before = lines().size();
+        ASSERT_EQ(driverCommand(command + " sleep 0.2 mouseup 1"), 0);
+        ASSERT_TRUE(awaitReleaseHandled(run, before, to.x, to.y)) << "the drag's release was not handled\n" << transcript();
     }
     // The gold of the own ship's arrow at the middle of the map.
     int goldAtTheMapsCentre(const cockpit_probes::WindowCapture& s) const {
@@ -1994,7 +2020,7 @@ TEST_F(CockpitProfileTest, PlusAndMinusChangeTheAltitudeScaleAndTheSilhouettesTo
     ASSERT_NO_FATAL_FAILURE(awaitTheSilhouette());
     const irr::core::rect<int> area = profileArea();
     // The stationary aircraft asks for no new profile: the silhouette holds still.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(awaitProfileSteady());
     const double floor = lastNumber("sideview floor ");
     const int bottom = area.LowerRightCorner.Y;
     // The scale the scene said, and the silhouette's top as drawn: its height above the lower border.
