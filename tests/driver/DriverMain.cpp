@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     scene.context = new Context(device, program.c_str(), o.full);
     Context* context = scene.context;
     HandledInput* handled =
-        new HandledInput(device, [context] { return context->inputSystem() && context->inputSystem()->isTapMarkingPending(); });
+        new HandledInput(device, [context] { return context->inputSystem() && context->inputSystem()->isTapMarkingDue(); });
     scene.args = o.args;
     scene.home = home;
     scene.startPackages = o.startPackages;

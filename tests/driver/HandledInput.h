@@ -26,26 +26,27 @@
 
 class HandledInput : public irr::gui::IGUIElement {
 public:
-    // Stands in front of the device's receiver as it is now; owned by the GUI root. tapPending: whether the
-    // on-screen input has yet to mark the text box a tap focused.
-    HandledInput(irr::IrrlichtDevice* device, std::function<bool()> tapPending)
+    // Stands in front of the device's receiver as it is now; owned by the GUI root. markingDue: whether a tap
+    // on a text box has ended and the on-screen input has yet to mark the box.
+    HandledInput(irr::IrrlichtDevice* device, std::function<bool()> markingDue)
         : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, device->getGUIEnvironment(),
                                 device->getGUIEnvironment()->getRootGUIElement(), -1,
                                 irr::core::rect<irr::s32>(-10, -10, -9, -9)),
-          device(device), tapPending(std::move(tapPending)), front(*this, device->getEventReceiver()) {
+          device(device), markingDue(std::move(markingDue)), front(*this, device->getEventReceiver()) {
         device->setEventReceiver(&front);
         drop();
     }
     // Before the program's receiver goes (the GUI root drops this element later, with the device): from
-    // then on the events go to nobody. What the last frames handled is told here: a tap that ended the
-    // program has no frames after it.
+    // then on the events go to nobody. What the last frames took is told here: a tap that ended the scene's
+    // dialog, or the program, has no frames after it.
     void detach() {
         if (device->getEventReceiver() == &front) device->setEventReceiver(nullptr);
         front.next = nullptr;
-        for (const std::vector<Line>* lines : {&drawnOnce, &handled})
+        for (const std::vector<Line>* lines : {&drawnOnce, &handled, &arrived})
             for (const Line& line : *lines) driverSay("%s", line.text.c_str());
         drawnOnce.clear();
         handled.clear();
+        arrived.clear();
     }
 
     bool isPointInside(const irr::core::position2d<irr::s32>&) const override { return false; }
@@ -53,10 +54,10 @@ public:
     void draw() override {
         // The events that arrived two frames before were handled by that frame; it and the one after it have
         // been drawn whole since.
-        const bool pending = tapPending && tapPending();
+        const bool due = markingDue && markingDue();
         std::vector<Line> held;
         for (const Line& line : drawnOnce) {
-            if (held.empty() && !(pending && line.endsTap)) driverSay("%s", line.text.c_str());
+            if (held.empty() && !(due && line.endsTap)) driverSay("%s", line.text.c_str());
             else held.push_back(line);
         }
         drawnOnce = std::move(held);
@@ -70,10 +71,8 @@ private:
         Front(HandledInput& owner, irr::IEventReceiver* next) : owner(owner), next(next) {}
         bool OnEvent(const irr::SEvent& event) override {
             const auto at = [&] { return " " + std::to_string(event.MouseInput.X) + " " + std::to_string(event.MouseInput.Y); };
-            // A box focused when the release comes (by the press, or by the program before it) is marked in
-            // a moment: the release ends its tap.
             if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == irr::EMIE_LMOUSE_LEFT_UP)
-                owner.arrived.push_back({"handled release" + at(), owner.tapPending && owner.tapPending()});
+                owner.arrived.push_back({"handled release" + at(), true});
             if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == irr::EMIE_MOUSE_WHEEL)
                 owner.arrived.push_back({"handled wheel" + at(), false});
             if (event.EventType == irr::EET_KEY_INPUT_EVENT && !event.KeyInput.PressedDown)
@@ -85,11 +84,11 @@ private:
     };
 
     irr::IrrlichtDevice* device;
-    std::function<bool()> tapPending;
+    std::function<bool()> markingDue;
     Front front;
     struct Line {
         std::string text;
-        bool endsTap;  // held while the tap's marking is pending
+        bool endsTap;  // a release: held while a tap's marking is due
     };
     std::vector<Line> arrived, handled, drawnOnce;
 };

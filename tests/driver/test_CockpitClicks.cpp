@@ -75,7 +75,8 @@ protected:
                                                           {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}};
         for (const auto& v : extraEnvironment()) environment[v.first] = v.second;
         run = start(QUARVEN_TEST_DRIVER, arguments, environment, dir);
-        if (!startsAtPreferences()) awaitCockpit();
+        inStartUp = startsAtPreferences();
+        if (!inStartUp) awaitCockpit();
     }
     // The cockpit page has come up: its window and panels as the scene says them.
     void awaitCockpit() {
@@ -88,6 +89,7 @@ protected:
         }
         ASSERT_FALSE(window.empty());
         ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window), 0);
+        inStartUp = false;
     }
     void TearDown() override {
         if (run.pid > 0) {
@@ -157,8 +159,11 @@ protected:
         ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(p.x) + " " +
                                 std::to_string(p.y) + " mousedown 1 sleep 0.2 mouseup 1"),
                   0);
+        // The driver tells the handled taps from the cockpit's start on; a test awaits what a tap in the
+        // start-up's own dialog changed.
+        if (inStartUp) return;
         ASSERT_TRUE(awaitReleaseHandled(run, from, p.x, p.y)) << "the tap at " << p.x << " " << p.y
-                                                         << " was not handled\n" << transcript();
+                                                              << " was not handled\n" << transcript();
     }
     irr::core::rect<int> panel(const std::string& name) const {
         for (const auto& entry : panels)
@@ -218,6 +223,8 @@ protected:
     TempDir dir;
     uint16_t port = 0;
     ProgramRun run;
+    // The start-up's preferences dialog stands: the driver does not tell its taps yet.
+    bool inStartUp = false;
     std::string window;
     std::vector<std::pair<std::string, irr::core::rect<int>>> panels;
 };
@@ -649,6 +656,9 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     from = lines().size();
     tap(lastPlace("details button"));
     ASSERT_NE(awaitNew("selection open", from, 20), "") << transcript();
+    // The window lifts above the keyboard its opening brings up: its field is tapped where it then stands, not
+    // where it stood in the frame before (the tap then fell beside the field and took its focus away).
+    ASSERT_NE(awaitNew("selection settled", from, 30), "") << transcript();
     ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     from = lines().size();
     tap(lastPlace("selection field"));
