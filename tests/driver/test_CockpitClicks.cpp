@@ -44,6 +44,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -188,6 +189,17 @@ protected:
         ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
     }
     std::string transcript() const { return TempDir::read(run.outFile); }
+    // Whether the scene has said the thing stands (`stands`) since it last said it moved (a line starting with
+    // one of `moved`).
+    bool standsSince(const std::string& stands, std::initializer_list<const char*> moved) const {
+        const std::vector<std::string> all = lines();
+        for (size_t i = all.size(); i-- > 0;) {
+            if (all[i] == stands) return true;
+            for (const char* prefix : moved)
+                if (all[i].rfind(prefix, 0) == 0) return false;
+        }
+        return false;
+    }
     // Until the overlay shows no box: a box over the place of the next tap (the logbook's "Logging started"
     // when the flight begins) would take the tap as its dismissal.
     void awaitNoMessageBox() const {
@@ -555,16 +567,7 @@ protected:
     // Until the map stands since it last moved ("map steady" after the last "map point"): a press aimed at
     // the watched point lands there.
     void awaitMapSteady() const {
-        ASSERT_TRUE(awaitCondition(
-            [&] {
-                const std::vector<std::string> all = lines();
-                for (size_t i = all.size(); i-- > 0;) {
-                    if (all[i] == "map steady") return true;
-                    if (all[i].rfind("map point ", 0) == 0) return false;
-                }
-                return false;
-            },
-            30))
+        ASSERT_TRUE(awaitCondition([&] { return standsSince("map steady", {"map point "}); }, 30))
             << "the map did not stand still\n" << transcript();
     }
     // Once the position is in, the map (which follows the aircraft) shows the airport east of its middle.
@@ -1946,15 +1949,7 @@ protected:
     // line): what the scene said of it is what the window shows.
     void awaitProfileSteady() const {
         ASSERT_TRUE(awaitCondition(
-            [&] {
-                const std::vector<std::string> all = lines();
-                for (size_t i = all.size(); i-- > 0;) {
-                    if (all[i] == "sideview steady") return true;
-                    for (const char* moved : {"sideview top ", "sideview floor ", "sideview silhouette "})
-                        if (all[i].rfind(moved, 0) == 0) return false;
-                }
-                return false;
-            },
+            [&] { return standsSince("sideview steady", {"sideview top ", "sideview floor ", "sideview silhouette "}); },
             30))
             << "the profile did not stand still\n" << transcript();
     }
