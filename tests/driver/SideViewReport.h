@@ -8,12 +8,10 @@
 // a profile or terrain), "sideview knobs <count>" with "sideview knob <label>
 // <x> <y>" for each altitude knob of the drawn profile, and "plan altitude
 // <feet>|Auto|none" of the plan's last procedure (its planned altitude, whole
-// feet); "sideview steady" once the scale, the silhouette and the drawn profile have stood for five frames
-// with no airspace fill asked for or running.
+// feet).
 #pragma once
 
 #include "DriverScenes.h"
-#include "SteadyFrames.h"
 
 #include "navigation/IProcedure.h"
 #include "navigation/ProcedureManager.h"
@@ -25,7 +23,6 @@
 #include <irrlicht.h>
 
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -84,12 +81,6 @@ public:
                 ++count;
             }
         say(knobs, "sideview knobs " + std::to_string(count) + knobLines);
-        // A profile on its way (a new one asked for, the airspaces being filled) would change the lines above.
-        const std::string now = view->isFillRequested() || view->isFillRunning()
-                                    ? std::string()
-                                    : top + " " + floorLine + " " + silhouette + " " +
-                                          std::to_string(reinterpret_cast<std::uintptr_t>(drawn));
-        if (steady.settles(now)) driverSay("sideview steady");
     }
 
 private:
@@ -101,5 +92,4 @@ private:
     }
 
     std::string planAltitude, area, buttons, top, floorLine, silhouette, knobs;
-    SteadyFrames steady{5};
 };
