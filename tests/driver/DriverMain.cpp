@@ -2,6 +2,7 @@
 // home, opens the window, builds the context and runs the named scene (see
 // DriverScenes.h for the command line and the scene interface).
 #include "DriverScenes.h"
+#include "HandledInput.h"
 #include "PreferencesReport.h"
 
 #include "aircraft/AircraftManager.h"
@@ -223,11 +224,15 @@ int main(int argc, char** argv) {
     // The first-run dialog stands inside the context's start-up: its frames draw the report.
     if (o.askPreferences) (new PreferencesReport(device->getGUIEnvironment()))->drop();
     scene.context = new Context(device, program.c_str(), o.full);
+    Context* context = scene.context;
+    HandledInput* handled =
+        new HandledInput(device, [context] { return context->inputSystem() && context->inputSystem()->isTapMarkingDue(); });
     scene.args = o.args;
     scene.home = home;
     scene.startPackages = o.startPackages;
     const int code = found->second(scene);
 
+    handled->detach();
     delete scene.context;
     device->closeDevice();
     device->run();

@@ -2,12 +2,13 @@
 // element drawn in every frame (so also inside the dialogs' own loops): each
 // time one of them shows, "element <name> <x> <y>" for the centre of each of
 // its elements (the holding's by their texts with blanks as "_", its two
-// boxes as "course" and "leg"; the intercept's by their layout ids), then the
-// line the scene chose for the opening; when it is hidden again, the line for
+// boxes as "course" and "leg"; the intercept's by their layout ids), once
+// they have stood still for two frames, then the line the scene chose for the opening; when it is hidden again, the line for
 // the closing (none when the scene chose none).
 #pragma once
 
 #include "DriverScenes.h"
+#include "SteadyFrames.h"
 
 #include "navigation/HoldingProcedureFactory.h"
 #include "navigation/InterceptProcedureFactory.h"
@@ -17,6 +18,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ProcedureSetupsReport {
 public:
@@ -28,10 +31,13 @@ public:
         if (!window || !window->isVisible()) {
             if (said && !closed.empty()) driverSay("%s", closed.c_str());
             said = false;
+            places.settles("");
             return;
         }
         if (said) return;
-        said = true;
+        // The dialog lays itself out over its first frames: its places are said once they have stood still for
+        // two frames, and so drawn there.
+        std::vector<std::pair<std::string, irr::gui::IGUIElement*>> elements;
         if (holding) {
             for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
                      holding->getCourseBox(), holding->getLegBox(), holding->getRightBox(), holding->getLeftBox(),
@@ -42,20 +48,23 @@ public:
                 if (e == holding->getLegBox()) name = "leg";
                 for (char& c : name)
                     if (c == ' ') c = '_';
-                say(name.c_str(), e);
+                elements.emplace_back(name, e);
             }
         } else {
-            for (const char* id : InterceptProcedureFactory::kIds) say(id, intercept->getElement(id));
+            for (const char* id : InterceptProcedureFactory::kIds) elements.emplace_back(id, intercept->getElement(id));
         }
-        driverSay("%s", opened.c_str());
+        std::string lines;
+        for (const auto& [name, e] : elements) {
+            const irr::core::position2di c = e->getAbsolutePosition().getCenter();
+            lines += "element " + name + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\n";
+        }
+        if (!places.settles(lines)) return;
+        said = true;
+        driverSay("%s%s", lines.c_str(), opened.c_str());
     }
 
 private:
-    static void say(const char* name, irr::gui::IGUIElement* e) {
-        const irr::core::position2di c = e->getAbsolutePosition().getCenter();
-        driverSay("element %s %d %d", name, c.X, c.Y);
-    }
-
     std::string opened, closed;
+    SteadyFrames places;
     bool said = false;
 };

@@ -4,7 +4,8 @@
 // <name> <x1> <y1> <x2> <y2>" for its preview box and the two overlays,
 // "procedures button <id> <x> <y>" for its buttons, "procedures offer <row>
 // <text> <x> <y>" for each offer and "procedures search <text>", then
-// "procedures edest <x> <y>" for the search box; whenever the window moves
+// "procedures edest <x> <y>" for the search box; "procedures drawn" once the
+// dialog has been drawn whole in two frames; whenever the window moves
 // (it goes up above the on-screen keyboard) "procedures top <y>" and its
 // buttons again; "plan
 // <count>" whenever the flight plan's length changes. Of the approach dialog:
@@ -40,6 +41,9 @@ public:
         planCount = count;
         ProceduresDialog* dialog = plan->getProceduresDialog();
         const bool open = dialog && dialog->isVisible() && dialog->getLayout();
+        // This report is drawn before the dialog in each frame: in the third frame since it opened, two whole
+        // pictures of it (the preview and the overlays drawn in every frame) have been drawn.
+        if (open && open == wasOpen && ++framesOpen == kDrawnFrames) driverSay("procedures drawn");
         if (open && open == wasOpen) {
             const int top = dialog->getLayout()->getElement("bcancel")->getParent()->getAbsolutePosition().UpperLeftCorner.Y;
             if (top != windowTop) {
@@ -55,6 +59,7 @@ public:
             return;
         }
         driverSay("procedures open");
+        framesOpen = 0;
         GUI* layout = dialog->getLayout();
         auto sayRect = [](const char* name, const irr::core::rect<irr::s32>& r) {
             driverSay("procedures rect %s %d %d %d %d", name, r.UpperLeftCorner.X, r.UpperLeftCorner.Y,
@@ -115,6 +120,8 @@ private:
         driverSay("approach open");
     }
 
+    static constexpr int kDrawnFrames = 2;
+    int framesOpen = 0;
     bool approachOpen = false;
     bool wasOpen = false;
     int windowTop = 0;

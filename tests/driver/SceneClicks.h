@@ -49,7 +49,8 @@ protected:
         std::sscanf(out.c_str() + from + part.size(), "%d %d", &x, &y);
         return std::to_string(x) + " " + std::to_string(y);
     }
-    void xdo(const std::string& steps) { ASSERT_EQ(driverCommand("xdotool " + steps + " sleep 0.5"), 0) << steps; }
+    // xdotool steps on the scene's window, until the scene has handled their last input.
+    void xdo(const std::string& steps) { ASSERT_TRUE(xdotoolHandled(run, steps)) << steps << "\n" << TempDir::read(run.outFile); }
     void clickOn(const std::string& part) {
         const std::string place = at(part);
         ASSERT_FALSE(place.empty()) << part << " was not said:\n" << TempDir::read(run.outFile);

@@ -25,7 +25,8 @@
 // The details view: "details open <caption>" with "details button|ok <text>
 // <x> <y>", or "details closed", and "details weather <text>" with the
 // weather pane's text whenever it changes (lines joined by " | "); its selection window "selection open|closed"
-// with "selection field|ok <text> <x> <y>" (again whenever they move) and a line "selection row <text>
+// with "selection field|ok <text> <x> <y>" (again whenever they move, and "selection settled" once they have
+// stood for two frames) and a line "selection row <text>
 // <x> <y>" per result, then "selection search <text>" whenever the search text changes, and
 // TextEntryReporter's lines of the search box ("ready selection"). The glide information field: "glide button <text> <x>
 // <y>", "glide dialog open" with "glide edit|ok <text> <x> <y>", or "glide
@@ -383,6 +384,9 @@ private:
             sayAt("selection ok", details->getSelectButton());
         }
         selectionPlaces = places;
+        // The window lifts above the keyboard, that its opening brings up, in the frame after it shows: a tap
+        // is aimed at its places once they have stood.
+        if (selectionSteady.settles(selecting ? places : std::string())) driverSay("selection settled");
         if (rows != resultRows && !rows.empty()) driverSay("%s", rows.substr(0, rows.size() - 1).c_str());
         resultRows = rows;
         // The search text after the rows it found: once it is said, the rows said last are its own.
@@ -424,7 +428,7 @@ private:
 
     Map2D* map;
     Compass* compass;
-    SteadyFrames menuSteady, formSteady, pointSteady{5};
+    SteadyFrames menuSteady, formSteady, pointSteady{5}, selectionSteady;
     std::string mapPress, mapButtons, lock, span, longTap, marker, messageBox, formRow, point, message;
     std::string messageBoxText, cancelPlace;
     std::string detailsState, weatherText, selection, resultRows, searchText, glideButton, glideDialog, aglField;

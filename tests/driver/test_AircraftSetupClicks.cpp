@@ -41,9 +41,9 @@ protected:
     }
     std::pair<int, int> place(const std::string& prefix) { return awaitDriverPlace(run, prefix + " ", 60); }
     void clickAt(std::pair<int, int> p) {
-        ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " +
-                                std::to_string(p.first) + " " + std::to_string(p.second) + " click 1 sleep 0.3"),
-                  0);
+        ASSERT_TRUE(xdotoolHandled(run, "windowfocus --sync " + window + " mousemove --window " + window + " " +
+                                            std::to_string(p.first) + " " + std::to_string(p.second) + " click 1"))
+            << TempDir::read(run.outFile);
     }
     // How often the scene has said this line so far.
     size_t said(const std::string& line) const {

@@ -44,6 +44,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -75,7 +76,8 @@ protected:
                                                           {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}};
         for (const auto& v : extraEnvironment()) environment[v.first] = v.second;
         run = start(QUARVEN_TEST_DRIVER, arguments, environment, dir);
-        if (!startsAtPreferences()) awaitCockpit();
+        inStartUp = startsAtPreferences();
+        if (!inStartUp) awaitCockpit();
     }
     // The cockpit page has come up: its window and panels as the scene says them.
     void awaitCockpit() {
@@ -88,6 +90,7 @@ protected:
         }
         ASSERT_FALSE(window.empty());
         ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window), 0);
+        inStartUp = false;
     }
     void TearDown() override {
         if (run.pid > 0) {
@@ -151,11 +154,17 @@ protected:
         p.y = std::stoi(line.substr(y + 1));
         return p;
     }
-    // A tap as a hand makes it, then time for the frames to follow.
+    // A tap as a hand makes it, until the program has handled it and drawn the frame that follows.
     void tap(Place p) {
+        const size_t from = lines().size();
         ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(p.x) + " " +
-                                std::to_string(p.y) + " mousedown 1 sleep 0.2 mouseup 1 sleep 0.5"),
+                                std::to_string(p.y) + " mousedown 1 sleep 0.2 mouseup 1"),
                   0);
+        // The driver tells the handled taps from the cockpit's start on; a test awaits what a tap in the
+        // start-up's own dialog changed.
+        if (inStartUp) return;
+        ASSERT_TRUE(awaitReleaseHandled(run, from, p.x, p.y)) << "the tap at " << p.x << " " << p.y
+                                                              << " was not handled\n" << transcript();
     }
     irr::core::rect<int> panel(const std::string& name) const {
         for (const auto& entry : panels)
@@ -180,6 +189,17 @@ protected:
         ASSERT_NE(awaitNew("map buttons shown", before), "") << transcript();
     }
     std::string transcript() const { return TempDir::read(run.outFile); }
+    // Whether the scene has said the thing stands (`stands`) since it last said it moved (a line starting with
+    // one of `moved`).
+    bool standsSince(const std::string& stands, std::initializer_list<const char*> moved) const {
+        const std::vector<std::string> all = lines();
+        for (size_t i = all.size(); i-- > 0;) {
+            if (all[i] == stands) return true;
+            for (const char* prefix : moved)
+                if (all[i].rfind(prefix, 0) == 0) return false;
+        }
+        return false;
+    }
     // Until the overlay shows no box: a box over the place of the next tap (the logbook's "Logging started"
     // when the flight begins) would take the tap as its dismissal.
     void awaitNoMessageBox() const {
@@ -215,6 +235,8 @@ protected:
     TempDir dir;
     uint16_t port = 0;
     ProgramRun run;
+    // The start-up's preferences dialog stands: the driver does not tell its taps yet.
+    bool inStartUp = false;
     std::string window;
     std::vector<std::pair<std::string, irr::core::rect<int>>> panels;
 };
@@ -524,7 +546,9 @@ protected:
         descending.verticalSpeedFpm = -500;
         FlightFeed feed(port, descending);
         ASSERT_TRUE(awaitAirportBesideTheShip(panel("2D-Map"))) << transcript();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The fields follow the position that moves the map: once it stands, they show what they will until the
+        // direct-to.
+        ASSERT_NO_FATAL_FAILURE(awaitMapSteady());
         out.before.emplace(capture());
         ASSERT_TRUE(out.before->valid());
         ASSERT_NO_FATAL_FAILURE(directTo(lastPlace("map point")));
@@ -543,16 +567,7 @@ protected:
     // Until the map stands since it last moved ("map steady" after the last "map point"): a press aimed at
     // the watched point lands there.
     void awaitMapSteady() const {
-        ASSERT_TRUE(awaitCondition(
-            [&] {
-                const std::vector<std::string> all = lines();
-                for (size_t i = all.size(); i-- > 0;) {
-                    if (all[i] == "map steady") return true;
-                    if (all[i].rfind("map point ", 0) == 0) return false;
-                }
-                return false;
-            },
-            30))
+        ASSERT_TRUE(awaitCondition([&] { return standsSince("map steady", {"map point "}); }, 30))
             << "the map did not stand still\n" << transcript();
     }
     // Once the position is in, the map (which follows the aircraft) shows the airport east of its middle.
@@ -644,6 +659,9 @@ TEST_F(CockpitDirectToTest, TheDetailsPageFromTheMapShowsAnotherAirportAndTheGli
     from = lines().size();
     tap(lastPlace("details button"));
     ASSERT_NE(awaitNew("selection open", from, 20), "") << transcript();
+    // The window lifts above the keyboard its opening brings up: its field is tapped where it then stands, not
+    // where it stood in the frame before (the tap then fell beside the field and took its focus away).
+    ASSERT_NE(awaitNew("selection settled", from, 30), "") << transcript();
     ASSERT_NO_FATAL_FAILURE(awaitNoMessageBox());
     from = lines().size();
     tap(lastPlace("selection field"));
@@ -699,10 +717,7 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportOpensItsDetailsWithTheUplinked
     ASSERT_TRUE(awaitAirportBesideTheShip(map)) << transcript();
     // The receiver listens now: the demo sender's uplink of three METARs, sent twice as a lost datagram may need.
     UdpFrameSender uplink("127.0.0.1", port);
-    for (int i = 0; i < 2; ++i) {
-        uplink.send({GDL90FlightFrames::weatherUplink(std::time(nullptr))});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    for (int i = 0; i < 2; ++i) uplink.send({GDL90FlightFrames::weatherUplink(std::time(nullptr))});
     ASSERT_NO_FATAL_FAILURE(awaitMapSteady());
     const Place airport = lastPlace("map point");
 
@@ -738,7 +753,7 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     ASSERT_NO_FATAL_FAILURE(chooseFromLongPress(lastPlace("map point"), "menu entry Procedures\u2026 | LOWI",
                                                 [&] { keep("cockpit-long-tap-menu"); }));
     ASSERT_NE(awaitNew("procedures open", start, 20), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (display) ASSERT_NE(awaitNew("procedures drawn", start, 20), "") << transcript();
     keep("cockpit-procedures-dialog");
     const std::string search = awaitNew("procedures search ", start, 5);
     EXPECT_EQ(search, "procedures search LOWI") << "opened for the pressed airport";
@@ -751,7 +766,16 @@ TEST_F(CockpitDirectToTest, ALongPressOnTheAirportAndProceduresOpenTheDialogWhos
     ASSERT_NE(awaitNew("procedures closed", before, 20), "") << transcript();
     EXPECT_NE(awaitNew("plan 1", before, 10), "") << "the direct-to is in the plan\n" << transcript();
     // Only the kept picture waits for the map to draw the course; the test's checks are done.
-    if (frames) std::this_thread::sleep_for(std::chrono::seconds(2));
+    if (display) {
+        const Place ship = centreOf(map), airport = lastPlace("map point");
+        const int samples = int(cockpit_probes::kAlongTheCourse.size());
+        awaitCondition(
+            [&] {
+                return cockpit_probes::courseAlong(capture(), ship.x, ship.y, airport.x, airport.y,
+                                                   cockpit_probes::kAlongTheCourse) >= samples - 1;
+            },
+            20);
+    }
     keep("cockpit-after-procedures-direct");
 }
 
@@ -799,10 +823,8 @@ TEST_F(CockpitDirectToTest, TheRunway26ApproachOfferGivesALeftCircuitDrawnWithIt
     size_t from = lines().size();
     tap(lastPlace("procedures button bnext"));
     ASSERT_NE(awaitNew("approach open", from, 20), "") << transcript();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     tap(placeOf("approach profile 2 Left Traffic Pattern"));
     tap(placeOf("approach button altitude>"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     keep("cockpit-approach-dialog");
     from = lines().size();
     tap(placeOf("approach element bnext"));
@@ -970,7 +992,6 @@ protected:
         tap(at);
         tap(lastPlace("procedures button bnext"));
         ASSERT_NE(awaitNew(kind + " open", before, 20), "") << transcript();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     // Magenta pixels of the map (outside a band of 6 pixels around the line from
     // the aircraft to the VOR) on the left and on the right of that line, seen
@@ -1970,7 +1991,9 @@ protected:
         for (int i = 1; i <= steps; ++i)
             command += " mousemove --window " + window + " " + std::to_string(from.x + (to.x - from.x) * i / steps) +
                        " " + std::to_string(from.y + (to.y - from.y) * i / steps) + " sleep 0.05";
-        ASSERT_EQ(driverCommand(command + " sleep 0.2 mouseup 1 sleep 0.3"), 0);
+        const size_t before = lines().size();
+        ASSERT_EQ(driverCommand(command + " sleep 0.2 mouseup 1"), 0);
+        ASSERT_TRUE(awaitReleaseHandled(run, before, to.x, to.y)) << "the drag's release was not handled\n" << transcript();
     }
     // The gold of the own ship's arrow at the middle of the map.
     int goldAtTheMapsCentre(const cockpit_probes::WindowCapture& s) const {

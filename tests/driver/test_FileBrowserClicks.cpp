@@ -89,7 +89,8 @@ protected:
                 << "nothing changed after a tap on " << part << "\n" << TempDir::read(run.outFile);
         }
     }
-    void xdo(const std::string& steps) { ASSERT_EQ(driverCommand("xdotool " + steps + " sleep 0.4"), 0) << steps; }
+    // Until the browser has handled the steps' last input.
+    void xdo(const std::string& steps) { ASSERT_TRUE(xdotoolHandled(run, steps)) << steps << "\n" << TempDir::read(run.outFile); }
 
     TempDir dir;
     std::string tree, window;

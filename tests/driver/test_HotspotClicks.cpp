@@ -74,7 +74,7 @@ TEST_F(HotspotClicksTest, WithHotspotSupportAKeyTypedAboveTheKeyboardCreatesTheH
     // The keyboard is up once the page has moved above it (its key box said a second time).
     ASSERT_TRUE(awaitCondition([&] { return lines("key ") >= 2; }, 10)) << TempDir::read(run.outFile);
     // Some of the first start's key (14 bytes) goes, and the new one is typed after what is left.
-    std::string erase = "sleep 1 key --delay 80 --window " + window + " End";
+    std::string erase = "key --delay 80 --window " + window + " End";
     for (int i = 0; i < 20; ++i) erase += " BackSpace";
     xdo(erase);
     xdo("type --window " + window + " --delay 100 cockpit-2026");

@@ -55,10 +55,12 @@ TakenMount takeYawPlusAndOk(const ProgramRun& run, Window window) {
     if (ok.first < 0) return m;
     // Gravity is smoothed over seconds: let it settle before the tap.
     driverCommand("sleep 4");
-    EXPECT_EQ(clickWindow(window, take.first, take.second, kQuickTap), 0);
-    driverCommand("sleep 0.5");
-    EXPECT_EQ(clickWindow(window, yawPlus.first, yawPlus.second, kQuickTap), 0);
-    driverCommand("sleep 0.5");
+    // Each tap once the one before it has been handled.
+    for (const auto& at : {take, yawPlus}) {
+        const size_t from = driverLines(run).size();
+        EXPECT_EQ(clickWindow(window, at.first, at.second, kQuickTap), 0);
+        EXPECT_TRUE(awaitReleaseHandled(run, from, at.first, at.second)) << TempDir::read(run.outFile);
+    }
     EXPECT_EQ(clickWindow(window, ok.first, ok.second, kQuickTap), 0);
     const std::string closed = awaitDriverLine(run, "closed ", 20);
     EXPECT_EQ(std::sscanf(closed.c_str(), "closed pitch %lf yaw %lf roll %lf", &m.pitch, &m.yaw, &m.roll), 3)

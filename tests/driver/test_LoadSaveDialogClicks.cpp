@@ -58,7 +58,8 @@ protected:
         ASSERT_FALSE(window.empty());
         xdo("windowraise " + window);
     }
-    void xdo(const std::string& steps) { ASSERT_EQ(driverCommand("xdotool " + steps + " sleep 0.5"), 0) << steps; }
+    // Until the dialog has handled the steps' last input.
+    void xdo(const std::string& steps) { ASSERT_TRUE(xdotoolHandled(run, steps)) << steps << "\n" << TempDir::read(run.outFile); }
     void clickAt(const std::string& prefix, const std::string& clicks = "click 1") {
         const std::string position = at(prefix);
         xdo("windowfocus --sync " + window + " mousemove --window " + window + " " + position + " " + clicks);

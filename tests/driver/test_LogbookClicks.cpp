@@ -32,10 +32,10 @@ protected:
         }
     }
     void tap(std::pair<int, int> p, const char* hold) {
-        ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " +
-                                std::to_string(p.first) + " " + std::to_string(p.second) + " mousedown 1 sleep " +
-                                hold + " mouseup 1 sleep 0.3"),
-                  0);
+        ASSERT_TRUE(xdotoolHandled(run, "windowfocus --sync " + window + " mousemove --window " + window + " " +
+                                            std::to_string(p.first) + " " + std::to_string(p.second) +
+                                            " mousedown 1 sleep " + hold + " mouseup 1"))
+            << TempDir::read(run.outFile);
     }
 
     TempDir dir;

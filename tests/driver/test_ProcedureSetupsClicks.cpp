@@ -43,8 +43,9 @@ protected:
         const std::string line = awaitDriverLine(run, "element " + element + " ", 10);
         std::sscanf(line.c_str() + 9 + element.size(), "%d %d", &x, &y);
         ASSERT_GE(x, 0) << element << "\n" << TempDir::read(run.outFile);
+        const size_t from = driverLines(run).size();
         ASSERT_EQ(clickWindow(window, x, y, kQuickTap), 0) << element;
-        ASSERT_EQ(driverCommand("sleep 0.5"), 0);
+        ASSERT_TRUE(awaitReleaseHandled(run, from, x, y)) << element << " was not handled\n" << TempDir::read(run.outFile);
     }
     double number(const std::string& prefix) {
         const std::string line = awaitDriverLine(run, prefix, 20);

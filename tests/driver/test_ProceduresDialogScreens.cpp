@@ -14,6 +14,7 @@
 #include "support/WindowClicks.h"
 
 #include <gtest/gtest.h>
+#include <Keycodes.h>
 #include <rect.h>
 
 #include <chrono>
@@ -129,8 +130,8 @@ protected:
                 rects[name] = {x1, y1, x2, y2};
             if (std::sscanf(l.c_str(), "procedures button %63s %d %d", name, &x1, &y1) == 3) buttons[name] = {x1, y1};
         }
-        // The overlays and the preview are drawn in every frame: some frames later the picture is steady.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The overlays and the preview are drawn in every frame: the picture is whole once the scene says so.
+        ASSERT_FALSE(awaitDriverLine(run, "procedures drawn", 60).empty()) << TempDir::read(run.outFile);
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> all;
@@ -230,7 +231,11 @@ TEST_F(ProceduresDialogScreensTest, ATapOnNextAfterTypingLandsAboveTheKeyboard) 
     const std::string w = std::to_string(window);
     // A letter typed and taken back: the search and its offers stay as they were.
     ASSERT_EQ(driverCommand("xdotool type --window " + w + " --delay 100 X"), 0);
-    ASSERT_EQ(driverCommand("xdotool key --window " + w + " BackSpace sleep 0.5"), 0);
+    const size_t typed = lines().size();
+    ASSERT_EQ(driverCommand("xdotool key --window " + w + " BackSpace"), 0);
+    // Next is read where the dialog stands once the key has been handled.
+    ASSERT_FALSE(awaitNewDriverLine(run, "handled key " + std::to_string(irr::KEY_BACK), typed).empty())
+        << TempDir::read(run.outFile);
     const std::pair<int, int> next = lastPlace(lines(), "procedures button bnext");
     ASSERT_LT(next.second, 720 / 2) << "Next still low";
     if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES")) {

@@ -110,12 +110,12 @@ protected:
         if (at != std::string::npos) std::sscanf(transcript().c_str() + at + prefix.size(), "%d %d", &p.first, &p.second);
         return p;
     }
-    // A tap as a hand makes it at the place the scene said, then time for the frames to follow.
+    // A tap as a hand makes it at the place the scene said, until the scene has handled it.
     void tap(std::pair<int, int> p) {
         ASSERT_GT(p.first, 0) << transcript();
-        ASSERT_EQ(driverCommand("xdotool mousemove --window " + window + " " + std::to_string(p.first) + " " +
-                                std::to_string(p.second) + " mousedown 1 sleep 0.2 mouseup 1 sleep 0.5"),
-                  0);
+        ASSERT_TRUE(xdotoolHandled(run, "mousemove --window " + window + " " + std::to_string(p.first) + " " +
+                                            std::to_string(p.second) + " mousedown 1 sleep 0.2 mouseup 1"))
+            << transcript();
     }
     std::string stateValue(const char* key) const {
         const IniFile file(home->path("data/rateMe.ini"));

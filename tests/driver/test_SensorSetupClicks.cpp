@@ -45,13 +45,23 @@ protected:
         std::sscanf(out.c_str() + start + part.size(), "%d %d", &x, &y);
         return std::to_string(x) + " " + std::to_string(y);
     }
+    // Until the scene has handled the steps' last input.
     void xdo(const std::string& steps) {
-        ASSERT_EQ(driverCommand("xdotool " + steps + " sleep 0.5"), 0) << steps;
+        ASSERT_TRUE(xdotoolHandled(run, steps)) << steps << "\n" << TempDir::read(run.outFile);
     }
     void clickOn(const std::string& part) {
         const std::string place = at(part);
         ASSERT_FALSE(place.empty()) << part << " was not said:\n" << TempDir::read(run.outFile);
         xdo("windowfocus --sync " + window + " mousemove --window " + window + " " + place + " click 1");
+    }
+    // A click that closes the set-up: no frame of it follows to say the click was handled, and the test waits
+    // for what the scene says after it.
+    void closeWith(const std::string& part) {
+        const std::string place = at(part);
+        ASSERT_FALSE(place.empty()) << part << " was not said:\n" << TempDir::read(run.outFile);
+        ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " + place +
+                                " click 1"),
+                  0);
     }
     // Wheel steps over the list until the row ("<name> <n>") is in view; a click on its first row gives it the wheel.
     void scrollTo(const std::string& list, const std::string& name, int n) {
@@ -80,8 +90,7 @@ protected:
         clickOn("badd");
         clickOn("port");
         xdo("key --window " + window + " End BackSpace BackSpace BackSpace BackSpace BackSpace");
-        ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 " + std::to_string(port)), 0);
-        xdo("sleep 0.1");
+        xdo("type --window " + window + " --delay 100 " + std::to_string(port));
         clickOn("away");
         clickOn("formOk");
     }
@@ -104,7 +113,7 @@ TEST_F(SensorSetupClicksTest, AReceiverAddedAsTheTrafficSourceIsSavedAndListens)
     clickOn("entry 1");
     EXPECT_EQ(awaitDriverLine(run, "message ", 10), "message Data Type not supported by selected sensor.");
     clickOn("messageOk");
-    clickOn("bok");
+    closeWith("bok");
     ASSERT_FALSE(awaitDriverLine(run, "accepted", 20).empty()) << TempDir::read(run.outFile);
     const std::string saved = awaitDriverLine(run, "saved ", 10);
     EXPECT_EQ(saved.substr(0, saved.find(" S1=")), "saved SensorCount=2 D15=1") << saved;
@@ -119,7 +128,7 @@ TEST_F(SensorSetupClicksTest, AReceiverAddedAsTheTrafficSourceIsSavedAndListens)
 TEST_F(SensorSetupClicksTest, AReceiverOfForwardedDataAddedThroughItsFormGetsTheForwardedRecords) {
     const uint16_t port = freeUdpPort();
     addSensor("udp", port);
-    clickOn("bok");
+    closeWith("bok");
     ASSERT_FALSE(awaitDriverLine(run, "accepted", 20).empty()) << TempDir::read(run.outFile);
     ASSERT_EQ(awaitDriverLine(run, "udp listening on ", 20), "udp listening on " + std::to_string(port))
         << TempDir::read(run.outFile);
@@ -141,7 +150,7 @@ TEST_F(SensorSetupClicksTest, AReceiverOfForwardedDataAddedThroughItsFormGetsThe
 
 TEST_F(SensorSetupClicksTest, CancelLeavesTheFileAndTheLoadedSetUp) {
     addReceiver(freeUdpPort());
-    clickOn("bcancel");
+    closeWith("bcancel");
     ASSERT_FALSE(awaitDriverLine(run, "cancelled", 20).empty()) << TempDir::read(run.outFile);
     EXPECT_FALSE(awaitDriverLine(run, "file unchanged", 5).empty()) << TempDir::read(run.outFile);
     EXPECT_TRUE(awaitDriverLine(run, "sensors -1", 1).empty());

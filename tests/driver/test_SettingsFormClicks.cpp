@@ -53,15 +53,12 @@ protected:
         std::sscanf(line.c_str() + part.size(), "%d %d", &x, &y);
         return std::to_string(x) + " " + std::to_string(y);
     }
-    // xdotool steps on the driver's window, each followed by a pause for the frames to follow.
+    // xdotool steps on the driver's window, until the form has handled their last input.
     void xdo(const std::string& steps) {
-        ASSERT_EQ(driverCommand("xdotool " + steps + " sleep 0.4"), 0) << steps;
+        ASSERT_TRUE(xdotoolHandled(run, steps)) << steps << "\n" << TempDir::read(run.outFile);
     }
     // xdotool's type takes every argument after it as text: it ends the command.
-    void typeText(const std::string& text) {
-        ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 100 " + text), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
+    void typeText(const std::string& text) { xdo("type --window " + window + " --delay 100 " + text); }
     void clickOn(const std::string& part) {
         xdo("windowfocus --sync " + window + " mousemove --window " + window + " " + at(part) + " click 1");
     }

@@ -55,9 +55,9 @@ protected:
     std::pair<int, int> place(const std::string& prefix) { return awaitDriverPlace(run, prefix + " ", 60); }
     void clickAt(std::pair<int, int> p) {
         ASSERT_GT(p.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
-        ASSERT_EQ(driverCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " +
-                                std::to_string(p.first) + " " + std::to_string(p.second) + " click 1 sleep 0.3"),
-                  0);
+        ASSERT_TRUE(xdotoolHandled(run, "windowfocus --sync " + window + " mousemove --window " + window + " " +
+                                            std::to_string(p.first) + " " + std::to_string(p.second) + " click 1"))
+            << TempDir::read(run.outFile);
     }
     void typeText(const std::string& text) {
         ASSERT_EQ(driverCommand("xdotool type --window " + window + " --delay 60 '" + text + "'"), 0);

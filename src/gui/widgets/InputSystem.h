@@ -83,6 +83,9 @@ public:
     // True from the focus of an edit box until what the tap that focused it does (the cursor to the end,
     // or everything selected) has been done: a key typed before then may be selected and replaced.
     bool isTapMarkingPending() const { return marking != kIdle; }
+    // True from the end of that tap until its marking is done (a moment later); a box focused without a tap
+    // waits for one, and is not due.
+    bool isTapMarkingDue() const { return marking == kTapEnded; }
     TouchKey* getChangeButton() const { return changeButton; }
 
 private:
