@@ -219,7 +219,9 @@ void SideViewPanel::layoutButtons() {
 }
 
 bool SideViewPanel::changesOnScreen() {
-    if (!drawnOnce || buttonsShown || fillRequested || fillRunning) return true;
+    if (!drawnOnce || buttonsShown || fillRequested || fillRunning || markDrawn) return true;
+    const SharedViewState* view = environment.viewState();
+    if (view && view->interestingPoint && drawnProfile && drawnProfile->pointCount > 0) return true;
     PointCall* last = procedures ? procedures->getLastPointCall() : nullptr;
     PointCall* before = procedures ? procedures->getPointCallBeforeLast() : nullptr;
     if (last != newestSeen || generation() != seenGeneration) return true;
@@ -329,6 +331,7 @@ void SideViewPanel::render(core::rect<s32> target) {
 
     drawnProfile = chooseProfile(target);
     drawnOnce = true;
+    markDrawn = false;
     if (!drawnProfile) {
         buttonsShown = false;
         setGUIVisible(false);
@@ -599,6 +602,7 @@ void SideViewPanel::drawAircraft(const PointCall& profile) {
 void SideViewPanel::drawInterestingPoint(const PointCall& profile) {
     SharedViewState* view = environment.viewState();
     if (!view || !view->interestingPoint || profile.pointCount == 0) return;
+    markDrawn = true;
     double d = 0.0;
     const unsigned nearest = nearestPoint(profile, *view->interestingPoint, d);
     const s32 x = area.UpperLeftCorner.X + roundToInt(xOf(nearest, profile.pointCount));

@@ -186,6 +186,8 @@ private:
     PointCall* drawnProfile = nullptr;
     bool buttonsShown = false;
     bool drawnOnce = false;
+    // The marked point's line blinks: it needs frames while drawn, and one more once it is gone.
+    bool markDrawn = false;
     uint64_t buttonsShownAt = 0;
     irr::s32 screenWidth, screenHeight;
     irr::core::rect<irr::s32> area;

@@ -9,6 +9,7 @@
 
 #include "SideViewTestSupport.h"
 #include "chart/elements/AirspaceElement.h"
+#include "chart/view/SharedViewState.h"
 #include "util/airData.h"
 
 namespace {
@@ -253,6 +254,29 @@ TEST_F(SideViewTest, ATapShowsTheButtonsForThreeSecondsAfterTheLastPress) {
     ASSERT_TRUE(panel->areButtonsShown());
     panel->OnPageChange();
     EXPECT_FALSE(panel->getButton(SideViewPanel::CENTRE)->isVisible());
+}
+
+// The frame loop draws only what says it changes: a still profile asks for no
+// frame, the marked point's blinking line asks for every frame while it is
+// shown, and its removal for one more, which draws the profile without it.
+TEST_F(SideViewTest, AMarkedPointAsksForFramesWhileItBlinksAndOneMoreWhenGone) {
+    PointCall* pc = giveProfile(64, flat500);
+    frame();
+    frame();
+    EXPECT_FALSE(panel->changesOnScreen()) << "a still profile";
+    SharedViewState* view = recording->viewState();
+    ASSERT_NE(view, nullptr);
+    view->interestingPoint = pc->points[32];
+    EXPECT_TRUE(panel->changesOnScreen()) << "the point was marked";
+    for (int i = 0; i < 3; ++i) {
+        millis += 36;
+        frame();
+        EXPECT_TRUE(panel->changesOnScreen()) << "the line blinks, frame " << i;
+    }
+    view->interestingPoint.reset();
+    EXPECT_TRUE(panel->changesOnScreen()) << "the line is still on the screen";
+    frame();
+    EXPECT_FALSE(panel->changesOnScreen()) << "drawn without the line";
 }
 
 } // namespace

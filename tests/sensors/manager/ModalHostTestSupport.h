@@ -74,8 +74,9 @@ public:
         housekeeping.erase(it);  // said once
         return answer;
     }
-    void drawModalFrame() override {
+    void drawModalFrame(const std::function<void()>& beforeShowing = nullptr) override {
         app->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
+        if (beforeShowing) beforeShowing();
         ++frames;
         if (frames >= frameLimit) {
             timedOut = true;
