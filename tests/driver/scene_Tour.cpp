@@ -247,11 +247,14 @@ private:
         Station& station = queue.front();
         ++frames;
         if (hidden.empty()) {
-            // A message box in its last second is drawn faint on purpose: the picture waits for it to go.
-            const bool up = (!station.ready || station.ready()) &&
-                            !(station.withPage && (mapRedrawing(scene.context->panelManager()) ||
-                                                   scene.context->messageOverlay()->isMessageBoxFading() ||
-                                                   scene.context->messageOverlay()->isInGlance()));
+            // A message box in its last second is drawn faint on purpose: the picture waits for it to go,
+            // over a page or a dialog alike (the box is drawn over both). A loop that draws no box leaves
+            // it unfaded, and is not waited for.
+            const MessageOverlay* overlay = scene.context->messageOverlay();
+            const bool fading = overlay->isMessageBoxFading() && overlay->lastDrawnFrame() + 1 >= framesBegun();
+            const bool up = (!station.ready || station.ready()) && !fading &&
+                            !(station.withPage &&
+                              (mapRedrawing(scene.context->panelManager()) || overlay->isInGlance()));
             steady = up ? steady + 1 : 0;
             if (frames > kGiveUpFrames) {
                 driverSay("finding %s | reached | %s | the screen did not come up", station.name.c_str(),
