@@ -202,8 +202,12 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
     }
     // The part over visible texels, cut at the clip by moving its corners
     // (so it joins the batch), with the clamping of a cut at the viewport.
+    // One sample per pixel: the quad's edges lie on dest's and the clip's
+    // whole pixels, or inside the transparent texels round the visible ones.
     const FlightDisplayTexels& texels = texelsOf(texture);
     if (texels.size.Width > 0 && texels.visible.getArea() == 0) return;
+    const bool multisampling = d->isMultisampling();
+    d->setMultisampling(false);
     const f32 w = f32(dest.getWidth()), h = f32(dest.getHeight());
     const core::rect<f32> uv = texels.visibleCoordinates(filterReach(shrinkOf(texture, w, h)));
     const core::rect<f32> part(f32(dest.UpperLeftCorner.X) + w * uv.UpperLeftCorner.X,
@@ -212,6 +216,7 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
                                f32(dest.UpperLeftCorner.Y) + h * uv.LowerRightCorner.Y);
     if (!clip) {
         d->drawPart(texture, uv, part, nullptr);
+        d->setMultisampling(multisampling);
         return;
     }
     const video::SMaterialLayer& layer = d->getQuadMaterial().TextureLayer[0];
@@ -220,6 +225,7 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
     d->setTextureWrap(video::ETC_CLAMP, video::ETC_CLAMP);
     d->drawPart(texture, uv, part, clip);
     d->setTextureWrap(wrapU, wrapV);
+    d->setMultisampling(multisampling);
 }
 
 void FlightDisplayCanvas::drawLine(video::ITexture* texture, core::vector2d<int> from, core::vector2d<int> to,
@@ -278,6 +284,13 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
 
     // The border's pieces in the tint; the pane draw takes alpha from the
     // texture alone, so the tint's alpha is left out here as well.
+    // One sample per pixel for the pieces and the middle alike: the box's
+    // edges lie on pixel edges, neighbouring pieces share one mapping of
+    // texels to pixels where they meet, and the border's texels next to the
+    // middle already hold the flat colour, so each pixel shows what its
+    // samples would; the rasterizer then blends one sample instead of each.
+    const bool multisampling = d->isMultisampling();
+    d->setMultisampling(false);
     video::SColor kept[4];
     for (u32 i = 0; i < 4; ++i) kept[i] = d->getColor(i);
     d->setColor(video::SColor(255, tint.getRed(), tint.getGreen(), tint.getBlue()));
@@ -297,6 +310,7 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
                                    place(1.0f - flat, y0, y1)),
                    clip);
     d->setColors(kept);
+    d->setMultisampling(multisampling);
     return true;
 }
 
@@ -309,30 +323,22 @@ void FlightDisplayCanvas::drawFlatMiddle(const core::rect<f32>& middle, const co
                               std::max(cut.UpperLeftCorner.Y, f32(clip->UpperLeftCorner.Y)),
                               std::min(cut.LowerRightCorner.X, f32(clip->LowerRightCorner.X)),
                               std::min(cut.LowerRightCorner.Y, f32(clip->LowerRightCorner.Y)));
+    if (cut.getWidth() <= 0.0f || cut.getHeight() <= 0.0f) return; // all outside the clip
     const video::SColor colour = d->getColor(0);
-    const core::rect<f32> whole(std::ceil(cut.UpperLeftCorner.X), std::ceil(cut.UpperLeftCorner.Y),
-                                std::floor(cut.LowerRightCorner.X), std::floor(cut.LowerRightCorner.Y));
-    // An opaque middle, or one of no whole pixel, goes as a plain quad.
-    if (colour.getAlpha() == 255 || whole.getWidth() <= 0.0f || whole.getHeight() <= 0.0f) {
+    // An opaque middle goes as a plain quad.
+    if (colour.getAlpha() == 255) {
         d->drawPart(nullptr, unit, cut, nullptr);
         return;
     }
-    // The whole pixels without multisampling: the quad's edges lie on pixel
-    // edges, where every sample of a pixel is covered or none is, so the
-    // picture stays; the rasterizer then fills pixels instead of samples.
-    // The strips of part pixels round it keep the multisampled edges.
-    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, cut.UpperLeftCorner.Y, cut.LowerRightCorner.X,
-                                               whole.UpperLeftCorner.Y));
-    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, whole.LowerRightCorner.Y, cut.LowerRightCorner.X,
-                                               cut.LowerRightCorner.Y));
-    d->drawPart(nullptr, unit, core::rect<f32>(cut.UpperLeftCorner.X, whole.UpperLeftCorner.Y, whole.UpperLeftCorner.X,
-                                               whole.LowerRightCorner.Y));
-    d->drawPart(nullptr, unit, core::rect<f32>(whole.LowerRightCorner.X, whole.UpperLeftCorner.Y, cut.LowerRightCorner.X,
-                                               whole.LowerRightCorner.Y));
+    // A translucent one as one untextured quad of the colour, single-sampled
+    // as the pieces round it, so that every pixel is blended once.
     flatQuad.Vertices.set_used(0);
     flatQuad.Indices.set_used(0);
-    for (const core::vector2d<f32>& p : {whole.UpperLeftCorner, core::vector2d<f32>(whole.LowerRightCorner.X, whole.UpperLeftCorner.Y),
-                                         core::vector2d<f32>(whole.UpperLeftCorner.X, whole.LowerRightCorner.Y), whole.LowerRightCorner})
+    const core::vector2d<f32> corners[4] = {cut.UpperLeftCorner,
+                                            core::vector2d<f32>(cut.LowerRightCorner.X, cut.UpperLeftCorner.Y),
+                                            core::vector2d<f32>(cut.UpperLeftCorner.X, cut.LowerRightCorner.Y),
+                                            cut.LowerRightCorner};
+    for (const core::vector2d<f32>& p : corners)
         flatQuad.Vertices.push_back(video::S3DVertex(p.X, p.Y, 1.0f, 0.0f, 0.0f, -1.0f, colour, 0.0f, 0.0f));
     for (u16 i : {0, 2, 1, 1, 2, 3}) flatQuad.Indices.push_back(i);
     video::SMaterial& m = flatQuad.Material;

@@ -214,6 +214,8 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
     // The same filtering either way: what is compared is where the texels go.
     drawer->setAnisotropy(0);
     const rect<int> clip(60, 0, 480, 300);
+    // Two pixels of a pane's left border, none of its middle.
+    const rect<int> borderOnly(40, 0, 42, 320);
     const SColor tint(0xff4a4a60), translucent(0x80ff8040);
 
     struct Case {
@@ -267,6 +269,10 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         {"the indexer stretched and cut at the clip",
          [&] { drawer->draw(panel->aoaTextures[3], rect<int>(20, 40, 140, 280), &clip); },
          [&] { canvas.drawStretched(panel->aoaTextures[3], rect<int>(20, 40, 140, 280), &clip); }},
+        // Nothing of a translucent middle drawn past a clip that keeps the border alone.
+        {"a translucent pane cut at the clip within its border",
+         [&] { panel->pfdRectTexture->drawButton(rect<int>(40, 20, 200, 300), &borderOnly, &translucent, false); },
+         [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(40, 20, 200, 300), &borderOnly, translucent); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,6 +293,40 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
             if (differ > 0) saveFrame(std::string(folder) + "/canvas-" + std::to_string(&c - cases) + ".png");
     }
+}
+
+// Panes and stretched quads go with one sample per pixel, which a frame
+// without multisampling cannot tell; what must hold is that the draws after
+// them (lines, turned quads) find the drawer's multisampling as it was.
+TEST_F(FlightDisplayCanvasPixelTest, PanesAndStretchedQuadsLeaveTheDrawersMultisamplingAsTheyFoundIt) {
+    std::unique_ptr<Map3D> panel = overlayPanel("", rect<int>(0, 0, int(frameWidth), int(frameHeight)));
+    Drawer2D* drawer = context->panelEnvironment().getDrawer();
+    ASSERT_NE(drawer, nullptr);
+    FlightDisplayCanvas canvas(&context->panelEnvironment());
+    const rect<int> clip(60, 0, 480, 300);
+    const SColor grey(0xff808080);
+    const rect<int> tape(40, 20, 200, 300), small(300, 200, 318, 214), indexer(20, 40, 140, 280);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+    } cases[] = {
+        {"a large pane with a flat middle", [&] { canvas.drawBox(panel->pfdRectTexture, tape, &clip, grey); }},
+        {"a pane too small for its texels", [&] { canvas.drawBox(panel->pfdRectTexture, small, nullptr, grey); }},
+        {"a stretched quad", [&] { canvas.drawStretched(panel->aoaTextures[3], indexer, nullptr); }},
+        {"a stretched quad cut at the clip", [&] { canvas.drawStretched(panel->aoaTextures[3], indexer, &clip); }},
+    };
+    for (const Case& c : cases)
+        for (bool before : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (before ? ", multisampled" : ", single-sampled"));
+            drawer->setMultisampling(before);
+            renderFrame([&] {
+                canvas.beginOverlay();
+                c.draw();
+                EXPECT_EQ(drawer->isMultisampling(), before);
+                canvas.endOverlay();
+            }, kSky);
+        }
+    drawer->setMultisampling(true);
 }
 
 // Texts through the canvas against the font's own draw square to the screen,

@@ -58,6 +58,11 @@ public:
     // at a slant; on screen-aligned 2D quads, mostly magnified, it changes little
     // and costs the software rasterizer several times a plain draw.
     int getAnisotropy() const { return material.TextureLayer[0].AnisotropicFilter; }
+    // Multisampling of quads (on by default). A quad whose edges lie on pixel
+    // edges, or in fully transparent texels, looks the same without it, and
+    // the software rasterizer then blends one sample per pixel instead of each.
+    void setMultisampling(bool on) { material.AntiAliasing = on ? irr::video::EAAM_SIMPLE : irr::video::EAAM_OFF; }
+    bool isMultisampling() const { return material.AntiAliasing != irr::video::EAAM_OFF; }
     void setAnisotropy(int anisotropic);
     void setAutoResetTransformEnabled(bool on) { autoResetTransform = on; }
     // Quad batching: while on, consecutive unclipped quads (and lines) of one
