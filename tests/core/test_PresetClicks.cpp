@@ -491,21 +491,25 @@ TEST_F(PresetClicksTest, FlightPlanningModePicksInnsbruckFromTheDialog) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     keepScreen(window, "posim-typed");
     EXPECT_EQ(xdotool("windowfocus --sync " + w + " key Return"), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    keepScreen(window, "posim-returned");
-    // Innsbruck's airport, the first row of the results.
+    // The keys cover the dialog's lower half while they are up: each tap waits until the screen shows
+    // what the previous input did (a tap sent while the program is slow would hit a key instead).
+    // Innsbruck's airport, the first row of the results, marked.
     int rowX = 0, rowY = 0;
     dialogPlace(0.3, 0.16, rowX, rowY);
+    ASSERT_TRUE(awaitCondition([&] { return !onScreenKeys() && blue(pixel(rowX, rowY + 18)); }, 30))
+        << "the search's keys closed and its result listed";
+    keepScreen(window, "posim-returned");
     click(rowX, rowY + 18);
     int headingX = 0, headingY = 0, altitudeX = 0, altitudeY = 0;
     dialogPlace(0.465, 0.715, headingX, headingY);
     dialogPlace(0.465, 0.855, altitudeX, altitudeY);
     const auto typeInto = [&](int bx, int by, const std::string& text) {
         click(bx, by);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_TRUE(awaitCondition([&] { return onScreenKeys(); }, 30)) << "the keys for " << text;
+        keepScreen(window, "posim-field-" + text);
         EXPECT_EQ(xdotool("windowfocus --sync " + w + " key ctrl+a type --delay 150 " + text), 0);
         EXPECT_EQ(xdotool("windowfocus --sync " + w + " key Return"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_TRUE(awaitCondition([&] { return !onScreenKeys(); }, 30)) << "the keys closed after " << text;
     };
     typeInto(headingX, headingY, "250");
     typeInto(altitudeX, altitudeY, "4500");
