@@ -4,7 +4,8 @@
 # with Mesa's llvmpipe, full screen, for a fixed number of frames; each presented frame is timed by a
 # preloaded library (swap-times.c). Per start it prints the frame rate, the CPU per frame of the whole
 # process (the rasterizer's threads included) and of the main thread, the process's CPU per second of
-# flight, the time from launch to the first cockpit frame and the window's samples a pixel.
+# flight, the time from launch to the first cockpit frame with the CPU time of the process and of the main
+# thread up to it, and the window's samples a pixel.
 # QUARVEN_SWAP_SAMPLES=<n> gives the window n samples a pixel instead of the program's choice.
 # Usage: bench/frame-budget/frame-budget.sh <build folder> <page: 0 | 1 | empty> [starts, default 3]
 #   [frames a start, default 600]
@@ -80,7 +81,8 @@ n = len(loop) - 1 - 60
 wall = b[0] - a[0]
 print(f"page {sys.argv[4]} start {sys.argv[3]}: {n / wall:.1f} frames/s, process {1000 * (b[1] - a[1]) / n:.1f} ms/frame, "
       f"main {1000 * (b[2] - a[2]) / n:.2f} ms/frame, process {(b[1] - a[1]) / wall:.2f} s/s, "
-      f"first cockpit frame {first:.2f} s after launch, {samples} samples a pixel")
+      f"first cockpit frame {first:.2f} s after launch (CPU up to it: process {loop[0][1]:.2f} s, main {loop[0][2]:.2f} s), "
+      f"{samples} samples a pixel")
 PY
 done
 if [ -f "$APP_HOME/data/config.ini.frame-budget" ]; then
