@@ -153,6 +153,16 @@ void FlightDisplayCanvas::drawVisible(video::ITexture* texture, core::vector2d<f
     if (texels.size.Width > 0 && texels.visible.getArea() == 0) return; // nothing to see
     const f32 reach = filterReach(shrinkOf(texture, size.Width, size.Height));
     const core::rect<f32> uv = texels.visibleCoordinates(reach);
+    // Where the visible texels and the filter's reach round them stay inside
+    // the texture, every outer edge of the quad (or of its pieces) runs
+    // through transparent texels, and a pixel there shows nothing however
+    // many samples it has: one sample per pixel then.
+    Drawer2D* d = drawerOf(environment);
+    const bool multisampling = d->isMultisampling();
+    const bool edgesTransparent = texels.size.Width > 0 && uv.UpperLeftCorner.X > 0.0f &&
+                                  uv.UpperLeftCorner.Y > 0.0f && uv.LowerRightCorner.X < 1.0f &&
+                                  uv.LowerRightCorner.Y < 1.0f;
+    if (edgesTransparent) d->setMultisampling(false);
     const std::vector<core::rect<s32>>& pieces = texels.visiblePieces(s32(std::ceil(reach)));
     long long piecesArea = 0;
     for (const core::rect<s32>& piece : pieces) piecesArea += piece.getArea();
@@ -164,9 +174,10 @@ void FlightDisplayCanvas::drawVisible(video::ITexture* texture, core::vector2d<f
             drawQuadPart(texture, position, size, rotation, pivot,
                          core::rect<f32>(f32(piece.UpperLeftCorner.X) / tw, f32(piece.UpperLeftCorner.Y) / th,
                                          f32(piece.LowerRightCorner.X) / tw, f32(piece.LowerRightCorner.Y) / th));
-        return;
+    } else {
+        drawQuadPart(texture, position, size, rotation, pivot, uv);
     }
-    drawQuadPart(texture, position, size, rotation, pivot, uv);
+    d->setMultisampling(multisampling);
 }
 
 void FlightDisplayCanvas::drawQuadPart(video::ITexture* texture, core::vector2d<f32> position,
@@ -254,7 +265,12 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
     if (magnifiedOnly && drawPaneWithFlatMiddle(pane, box, clip, tint)) return;
     Drawer2D* d = drawerOf(environment);
     if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(keptAnisotropy);
+    // One sample per pixel here too: the box, its border (whole pixels) and
+    // the clip put every piece's edge on a pixel edge.
+    const bool multisampling = d && d->isMultisampling();
+    if (d) d->setMultisampling(false);
     pane->drawButton(box, clip, &tint, false);
+    if (d) d->setMultisampling(multisampling);
     if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(0);
 }
 
@@ -419,6 +435,9 @@ bool FlightDisplayCanvas::drawTextPicture(FlexibleFont& font, const std::wstring
     d->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
     d->setFiltering(false, false, 0);
     d->setColor(video::SColor(0xffffffff));
+    // Whole pixels, texel for pixel, cut at whole pixels: one sample per pixel.
+    const bool multisampling = d->isMultisampling();
+    d->setMultisampling(false);
     // The font draws within the box (its viewport), cut at the clip.
     core::rect<s32> cut = box;
     if (clip) cut.clipAgainst(*clip);
@@ -428,6 +447,7 @@ bool FlightDisplayCanvas::drawTextPicture(FlexibleFont& font, const std::wstring
                                 f32(at.LowerRightCorner.Y)),
                 &cut);
     d->setColors(kept);
+    d->setMultisampling(multisampling);
     d->setFiltering(layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter);
     d->setMaterialType(type);
     return true;

@@ -269,6 +269,9 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         {"the indexer stretched and cut at the clip",
          [&] { drawer->draw(panel->aoaTextures[3], rect<int>(20, 40, 140, 280), &clip); },
          [&] { canvas.drawStretched(panel->aoaTextures[3], rect<int>(20, 40, 140, 280), &clip); }},
+        {"a value box shrunk in height at the tape's end, cut at the clip",
+         [&] { panel->pfdLabelTexture->drawButton(rect<int>(20, 290, 220, 312), &clip, &tint, false); },
+         [&] { canvas.drawBox(panel->pfdLabelTexture, rect<int>(20, 290, 220, 312), &clip, tint); }},
         // Nothing of a translucent middle drawn past a clip that keeps the border alone.
         {"a translucent pane cut at the clip within its border",
          [&] { panel->pfdRectTexture->drawButton(rect<int>(40, 20, 200, 300), &borderOnly, &translucent, false); },
@@ -295,9 +298,11 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
     }
 }
 
-// Panes and stretched quads go with one sample per pixel, which a frame
-// without multisampling cannot tell; what must hold is that the draws after
-// them (lines, turned quads) find the drawer's multisampling as it was.
+// Panes, stretched quads, quads and lines within transparent texels, and
+// text pictures go with one sample per pixel, which a frame without
+// multisampling cannot tell; what must hold is that the draws after them
+// (the engine's own, a texture without known texels) find the drawer's
+// multisampling as it was.
 TEST_F(FlightDisplayCanvasPixelTest, PanesAndStretchedQuadsLeaveTheDrawersMultisamplingAsTheyFoundIt) {
     std::unique_ptr<Map3D> panel = overlayPanel("", rect<int>(0, 0, int(frameWidth), int(frameHeight)));
     Drawer2D* drawer = context->panelEnvironment().getDrawer();
@@ -305,7 +310,8 @@ TEST_F(FlightDisplayCanvasPixelTest, PanesAndStretchedQuadsLeaveTheDrawersMultis
     FlightDisplayCanvas canvas(&context->panelEnvironment());
     const rect<int> clip(60, 0, 480, 300);
     const SColor grey(0xff808080);
-    const rect<int> tape(40, 20, 200, 300), small(300, 200, 318, 214), indexer(20, 40, 140, 280);
+    const rect<int> tape(40, 20, 200, 300), small(300, 200, 318, 214), indexer(20, 40, 140, 280),
+        shrunk(20, 290, 220, 312);
     struct Case {
         const char* what;
         std::function<void()> draw;
@@ -314,6 +320,10 @@ TEST_F(FlightDisplayCanvasPixelTest, PanesAndStretchedQuadsLeaveTheDrawersMultis
         {"a pane too small for its texels", [&] { canvas.drawBox(panel->pfdRectTexture, small, nullptr, grey); }},
         {"a stretched quad", [&] { canvas.drawStretched(panel->aoaTextures[3], indexer, nullptr); }},
         {"a stretched quad cut at the clip", [&] { canvas.drawStretched(panel->aoaTextures[3], indexer, &clip); }},
+        {"a value box shrunk in height", [&] { canvas.drawBox(panel->pfdLabelTexture, shrunk, &clip, grey); }},
+        {"a turned quad", [&] { canvas.draw(panel->bankBackgroundTexture, {240, 250}, {400, 200}, 25.0f, {0.5f, 1.0f}); }},
+        {"a slanted line", [&] { canvas.drawLine(panel->roundLineTexture, {30, 280}, {420, 40}, 40, 0.5f); }},
+        {"a text", [&] { canvas.drawFontText(L"1234", indexer, grey, true, true, &clip); }},
     };
     for (const Case& c : cases)
         for (bool before : {true, false}) {
