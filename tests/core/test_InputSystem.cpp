@@ -246,6 +246,47 @@ TEST_F(InputSystemTest, TappedBoxIsMarkedAfterAQuarterSecond) {
     }
 }
 
+// Keys typed right after the tap, before its marking is due (a quick typist, or a frame late on a busy
+// machine): the box is marked before the first of them, as if the pilot had waited, and not again between
+// or after them, where it would select what was typed and let the next key replace it.
+TEST_F(InputSystemTest, TypingBeforeTheMarkingIsDueIsMarkedFirstAndKeptWhole) {
+    struct Case {
+        int editType;
+        const wchar_t* before;
+        const wchar_t* afterTyping78;
+    };
+    const Case cases[] = {
+        {INT_EDIT, L"42", L"78"},
+        {DOUBLE_EDIT, L"4.2", L"78"},
+        {DESTINATION_EDIT, L"EDDF", L"78"},
+        {STRING_EDIT, L"abc", L"abc78"},
+        {MULTILINE_STRING_EDIT, L"abc", L"78abc"},
+        {TERMINAL_EDIT, L"abc", L"78abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editType);
+        gui::IGUIEditBox* b = box(c.editType, c.before);
+        const core::position2d<s32> leftEnd(b->getAbsolutePosition().UpperLeftCorner.X + 2,
+                                            b->getAbsolutePosition().getCenter().Y);
+        pressAt(device, leftEnd);
+        frame();
+        releaseAt(device, leftEnd);
+        clock.advance(0.1);
+        typeText(L"7");
+        clock.advance(0.1);
+        frame();
+        typeText(L"8");
+        clock.advance(1.0);
+        frame();
+        EXPECT_STREQ(b->getText(), c.afterTyping78);
+        drainQueue();
+        clock.advance(1.0);
+        frame();
+        EXPECT_TRUE(keyPresses(drainQueue()).empty()) << "no marking after the typing";
+        b->remove();
+    }
+}
+
 TEST_F(InputSystemTest, InputColourFromTheConfigurationWrapsEachChannel) {
     struct Case {
         const char *r, *g, *b, *a;

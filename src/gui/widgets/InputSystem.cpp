@@ -221,6 +221,13 @@ void InputSystem::render() {
 }
 
 bool InputSystem::processEvent(const SEvent& event) {
+    // Typing that begins before the tap's marking is due gets the marking first: done later, between two
+    // keys, it would select what was already typed and the next key would replace it (the frame that does
+    // it comes late on a busy machine).
+    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown && marking == kTapEnded) {
+        marking = kIdle;
+        handleEditBoxMarking();
+    }
     if (shown && !inputs[currentInput]->processEvent(event)) return false;
 
     if (event.EventType == EET_MOUSE_INPUT_EVENT) {
