@@ -195,9 +195,27 @@ TEST_F(InputSystemTest, RemovedFocusedBoxHidesTheInputAtTheNextFrame) {
     EXPECT_FALSE(router()->isInputShown());
 }
 
+namespace {
+
+// A new box tapped at its left end (the cursor goes to the start), the finger lifted.
+class TapMarkingTest : public InputSystemTest {
+protected:
+    gui::IGUIEditBox* tappedAtItsLeftEnd(int editType, const wchar_t* text) {
+        gui::IGUIEditBox* b = box(editType, text);
+        const core::position2d<s32> leftEnd(b->getAbsolutePosition().UpperLeftCorner.X + 2,
+                                            b->getAbsolutePosition().getCenter().Y);
+        pressAt(device, leftEnd);
+        frame();
+        releaseAt(device, leftEnd);
+        return b;
+    }
+};
+
+}  // namespace
+
 // A tap at the left end of the box puts the cursor at the start; about a
 // quarter of a second after the lift the router moves it or selects the text.
-TEST_F(InputSystemTest, TappedBoxIsMarkedAfterAQuarterSecond) {
+TEST_F(TapMarkingTest, TappedBoxIsMarkedAfterAQuarterSecond) {
     struct Case {
         int editType;
         const wchar_t* before;
@@ -214,12 +232,7 @@ TEST_F(InputSystemTest, TappedBoxIsMarkedAfterAQuarterSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editType);
-        gui::IGUIEditBox* b = box(c.editType, c.before);
-        const core::position2d<s32> leftEnd(b->getAbsolutePosition().UpperLeftCorner.X + 2,
-                                            b->getAbsolutePosition().getCenter().Y);
-        pressAt(device, leftEnd);
-        frame();
-        releaseAt(device, leftEnd);
+        gui::IGUIEditBox* b = tappedAtItsLeftEnd(c.editType, c.before);
         drainQueue();
         clock.advance(0.2);
         frame();
@@ -249,7 +262,7 @@ TEST_F(InputSystemTest, TappedBoxIsMarkedAfterAQuarterSecond) {
 // Keys typed right after the tap, before its marking is due (a quick typist, or a frame late on a busy
 // machine): the box is marked before the first of them, as if the pilot had waited, and not again between
 // or after them, where it would select what was typed and let the next key replace it.
-TEST_F(InputSystemTest, TypingBeforeTheMarkingIsDueIsMarkedFirstAndKeptWhole) {
+TEST_F(TapMarkingTest, TypingBeforeTheMarkingIsDueIsMarkedFirstAndKeptWhole) {
     struct Case {
         int editType;
         const wchar_t* before;
@@ -265,12 +278,7 @@ TEST_F(InputSystemTest, TypingBeforeTheMarkingIsDueIsMarkedFirstAndKeptWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editType);
-        gui::IGUIEditBox* b = box(c.editType, c.before);
-        const core::position2d<s32> leftEnd(b->getAbsolutePosition().UpperLeftCorner.X + 2,
-                                            b->getAbsolutePosition().getCenter().Y);
-        pressAt(device, leftEnd);
-        frame();
-        releaseAt(device, leftEnd);
+        gui::IGUIEditBox* b = tappedAtItsLeftEnd(c.editType, c.before);
         clock.advance(0.1);
         typeText(L"7");
         clock.advance(0.1);
