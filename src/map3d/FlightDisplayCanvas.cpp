@@ -25,6 +25,26 @@ namespace {
 
 Drawer2D* drawerOf(PanelEnvironment* environment) { return environment ? environment->getDrawer() : nullptr; }
 
+// One sample per pixel for the drawer's quads while it lives (when `single`),
+// the drawer's own setting back afterwards.
+class SingleSampled {
+public:
+    explicit SingleSampled(Drawer2D* drawer, bool single = true) : drawer(single ? drawer : nullptr) {
+        if (!this->drawer) return;
+        kept = this->drawer->isMultisampling();
+        this->drawer->setMultisampling(false);
+    }
+    ~SingleSampled() {
+        if (drawer) drawer->setMultisampling(kept);
+    }
+    SingleSampled(const SingleSampled&) = delete;
+    SingleSampled& operator=(const SingleSampled&) = delete;
+
+private:
+    Drawer2D* drawer;
+    bool kept = true;
+};
+
 FlexibleFont* fontOf(PanelEnvironment* environment) { return environment ? environment->panelFont() : nullptr; }
 
 gui::IGUIFont* skinFontOf(PanelEnvironment* environment) {
@@ -157,12 +177,10 @@ void FlightDisplayCanvas::drawVisible(video::ITexture* texture, core::vector2d<f
     // the texture, every outer edge of the quad (or of its pieces) runs
     // through transparent texels, and a pixel there shows nothing however
     // many samples it has: one sample per pixel then.
-    Drawer2D* d = drawerOf(environment);
-    const bool multisampling = d->isMultisampling();
     const bool edgesTransparent = texels.size.Width > 0 && uv.UpperLeftCorner.X > 0.0f &&
                                   uv.UpperLeftCorner.Y > 0.0f && uv.LowerRightCorner.X < 1.0f &&
                                   uv.LowerRightCorner.Y < 1.0f;
-    if (edgesTransparent) d->setMultisampling(false);
+    const SingleSampled sampling(drawerOf(environment), edgesTransparent);
     const std::vector<core::rect<s32>>& pieces = texels.visiblePieces(s32(std::ceil(reach)));
     long long piecesArea = 0;
     for (const core::rect<s32>& piece : pieces) piecesArea += piece.getArea();
@@ -177,7 +195,6 @@ void FlightDisplayCanvas::drawVisible(video::ITexture* texture, core::vector2d<f
     } else {
         drawQuadPart(texture, position, size, rotation, pivot, uv);
     }
-    d->setMultisampling(multisampling);
 }
 
 void FlightDisplayCanvas::drawQuadPart(video::ITexture* texture, core::vector2d<f32> position,
@@ -217,8 +234,7 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
     // whole pixels, or inside the transparent texels round the visible ones.
     const FlightDisplayTexels& texels = texelsOf(texture);
     if (texels.size.Width > 0 && texels.visible.getArea() == 0) return;
-    const bool multisampling = d->isMultisampling();
-    d->setMultisampling(false);
+    const SingleSampled sampling(d);
     const f32 w = f32(dest.getWidth()), h = f32(dest.getHeight());
     const core::rect<f32> uv = texels.visibleCoordinates(filterReach(shrinkOf(texture, w, h)));
     const core::rect<f32> part(f32(dest.UpperLeftCorner.X) + w * uv.UpperLeftCorner.X,
@@ -227,7 +243,6 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
                                f32(dest.UpperLeftCorner.Y) + h * uv.LowerRightCorner.Y);
     if (!clip) {
         d->drawPart(texture, uv, part, nullptr);
-        d->setMultisampling(multisampling);
         return;
     }
     const video::SMaterialLayer& layer = d->getQuadMaterial().TextureLayer[0];
@@ -236,7 +251,6 @@ void FlightDisplayCanvas::drawStretched(video::ITexture* texture, const core::re
     d->setTextureWrap(video::ETC_CLAMP, video::ETC_CLAMP);
     d->drawPart(texture, uv, part, clip);
     d->setTextureWrap(wrapU, wrapV);
-    d->setMultisampling(multisampling);
 }
 
 void FlightDisplayCanvas::drawLine(video::ITexture* texture, core::vector2d<int> from, core::vector2d<int> to,
@@ -267,10 +281,10 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
     if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(keptAnisotropy);
     // One sample per pixel here too: the box, its border (whole pixels) and
     // the clip put every piece's edge on a pixel edge.
-    const bool multisampling = d && d->isMultisampling();
-    if (d) d->setMultisampling(false);
-    pane->drawButton(box, clip, &tint, false);
-    if (d) d->setMultisampling(multisampling);
+    {
+        const SingleSampled sampling(d);
+        pane->drawButton(box, clip, &tint, false);
+    }
     if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(0);
 }
 
@@ -305,8 +319,7 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
     // texels to pixels where they meet, and the border's texels next to the
     // middle already hold the flat colour, so each pixel shows what its
     // samples would; the rasterizer then blends one sample instead of each.
-    const bool multisampling = d->isMultisampling();
-    d->setMultisampling(false);
+    const SingleSampled sampling(d);
     video::SColor kept[4];
     for (u32 i = 0; i < 4; ++i) kept[i] = d->getColor(i);
     d->setColor(video::SColor(255, tint.getRed(), tint.getGreen(), tint.getBlue()));
@@ -326,7 +339,6 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
                                    place(1.0f - flat, y0, y1)),
                    clip);
     d->setColors(kept);
-    d->setMultisampling(multisampling);
     return true;
 }
 
@@ -436,8 +448,7 @@ bool FlightDisplayCanvas::drawTextPicture(FlexibleFont& font, const std::wstring
     d->setFiltering(false, false, 0);
     d->setColor(video::SColor(0xffffffff));
     // Whole pixels, texel for pixel, cut at whole pixels: one sample per pixel.
-    const bool multisampling = d->isMultisampling();
-    d->setMultisampling(false);
+    const SingleSampled sampling(d);
     // The font draws within the box (its viewport), cut at the clip.
     core::rect<s32> cut = box;
     if (clip) cut.clipAgainst(*clip);
@@ -447,7 +458,6 @@ bool FlightDisplayCanvas::drawTextPicture(FlexibleFont& font, const std::wstring
                                 f32(at.LowerRightCorner.Y)),
                 &cut);
     d->setColors(kept);
-    d->setMultisampling(multisampling);
     d->setFiltering(layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter);
     d->setMaterialType(type);
     return true;
