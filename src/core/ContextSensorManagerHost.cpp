@@ -190,7 +190,7 @@ bool ContextSensorManagerHost::openSettingsForm(IniFile* file, const std::string
     return true;
 }
 
-void ContextSensorManagerHost::drawModalFrame(const std::function<void()>& beforeShowing) {
+void ContextSensorManagerHost::drawModalFrame() {
     if (!context || !context->getIrrlichtDevice()) return;
     irr::video::IVideoDriver* driver = context->getIrrlichtDevice()->getVideoDriver();
     beginSceneClearColorAndDepth(driver, irr::video::SColor(255, 128, 128, 128));
@@ -198,7 +198,6 @@ void ContextSensorManagerHost::drawModalFrame(const std::function<void()>& befor
     // What the start-up has to tell shows over the chooser and its welcome box too.
     if (MessageOverlay* messages = context->messageOverlay()) messages->render();
     if (context->inputSystem()) context->inputSystem()->render();
-    if (beforeShowing) beforeShowing();
     driver->endScene();
 }
 

@@ -40,7 +40,7 @@ public:
 
     // The set-up window and the chooser run on the context's device with the
     // dialog loop services of ContextDialogLoopHost, the usage tracker and the AML welcome box.
-    void drawModalFrame(const std::function<void()>& beforeShowing = nullptr) override;
+    void drawModalFrame() override;
     void drawPanelsDialogFrame() override;
     void addGUIElementTracker(const std::string& name, irr::gui::IGUIElement* element) override;
     irr::gui::IGUIElement* openWelcomeBox() override;

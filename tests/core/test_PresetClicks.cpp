@@ -58,12 +58,17 @@ protected:
         EXPECT_EQ(TempDir::read(path + ".bak"), before) << "the copy holds the set-up before the preset";
     }
 
-    // Starts the program and closes the welcome box, which comes first while nothing is configured.
+    // Starts the program and closes the welcome box, which comes first while nothing is configured. The
+    // chooser drops the taps made before it showed, up to a moment after its first frame is on the screen:
+    // the tap waits until the chooser says it takes input.
     void startToChooser() {
         startProgram();
         if (HasFatalFailure()) return;
         const int okY = static_cast<int>(kHeight) - 15;
         ASSERT_TRUE(awaitCondition([&] { return blue(pixel(kWidth / 2, okY)); }, 90)) << TempDir::read(run.outFile);
+        ASSERT_TRUE(awaitCondition(
+            [&] { return TempDir::read(run.outFile).find("Chooser takes input") != std::string::npos; }, 30))
+            << TempDir::read(run.outFile);
         click(kWidth / 2, okY);
         ASSERT_TRUE(awaitCondition([&] { return !blue(pixel(kWidth / 2, okY)); }, 30)) << "the welcome box is gone";
     }

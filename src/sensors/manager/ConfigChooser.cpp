@@ -284,14 +284,12 @@ public:
 // picture was still showing wait in the window system's queue; delivered to the
 // freshly built chooser they would press a button the pilot never saw (and a
 // preset would be applied and saved unseen). They are read and dropped here,
-// once the chooser's first frame is drawn and just before it is put on the
-// screen: drawing that frame takes a software renderer a fifth of a second, and
-// taps made meanwhile still fall on the start-up picture, while a tap made once
-// the chooser shows is the pilot's and is kept (dropped after the frame was
-// shown, a press that came in before the program got the processor back was lost
-// and its release clicked nothing). Asking the window system where the pointer
-// is waits for its answer, which comes after all the input made before it; one
-// run() then reads all that (the engine reads on while events are pending).
+// right after the chooser's first frame is on the screen: drawing that frame
+// takes a software renderer a fifth of a second, and taps made meanwhile still
+// fall on the start-up picture. Asking the window system where the pointer is
+// waits for its answer, which comes after the frame is shown and after all the
+// input made before it; one run() then reads all that (the engine reads on
+// while events are pending).
 void dropInputMadeBeforeTheChooserShowed(IrrlichtDevice* dev) {
     if (gui::ICursorControl* pointer = dev->getCursorControl()) pointer->getPosition();
     InputSwallower swallower;
@@ -312,7 +310,11 @@ void SensorManager::chooseSensorConfigOverride(IniFile* config) {
         restart = false;
         chooser = new ChooserScreen();
         buildChooser(config);
-        host->drawModalFrame([dev] { dropInputMadeBeforeTheChooserShowed(dev); });
+        host->drawModalFrame();
+        dropInputMadeBeforeTheChooserShowed(dev);
+        // From here every tap is the pilot's (a test's taps wait for this line).
+        debugPrint("Chooser takes input\n");
+        std::fflush(stdout);
         bool running = true;
         while (running && dev->run()) {
             SEvent event;

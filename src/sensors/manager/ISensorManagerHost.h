@@ -102,10 +102,7 @@ public:
     // from IDialogLoopHost.
 
     // One frame of a modal screen: grey ground, the GUI, the text input overlay.
-    // beforeShowing runs when the frame is drawn but not yet on the screen.
-    virtual void drawModalFrame(const std::function<void()>& beforeShowing = nullptr) {
-        if (beforeShowing) beforeShowing();
-    }
+    virtual void drawModalFrame() {}
     // One frame of a dialog over the cockpit: grey ground, the panels, the GUI,
     // what the panels draw above the GUI, the text input.
     virtual void drawPanelsDialogFrame() {}

@@ -74,9 +74,8 @@ public:
         housekeeping.erase(it);  // said once
         return answer;
     }
-    void drawModalFrame(const std::function<void()>& beforeShowing = nullptr) override {
+    void drawModalFrame() override {
         app->getIrrlichtDevice()->getGUIEnvironment()->drawAll();
-        if (beforeShowing) beforeShowing();
         ++frames;
         if (frames >= frameLimit) {
             timedOut = true;
