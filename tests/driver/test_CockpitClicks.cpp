@@ -1978,11 +1978,29 @@ protected:
         tap({area.UpperLeftCorner.X + area.getWidth() / 3, area.getCenter().Y});
         ASSERT_NE(awaitNew("sideview buttons shown", before), "") << transcript();
     }
+    // A zoom button ("+" or "-") pressed: its press changes the scale ("sideview top"). The buttons hide
+    // 3 s after the last press, and a tap that lands just after they hid only shows them again (as for a
+    // pilot, whose next tap then presses): then the button is tapped once more.
     void pressProfileButton(const std::string& text) {
-        ASSERT_NO_FATAL_FAILURE(showProfileButtons());
-        const Place at = lastPlace("sideview button " + text);
-        ASSERT_TRUE(profileArea().isPointInside({at.x, at.y})) << text << "\n" << transcript();
-        tap(at);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(showProfileButtons());
+            const Place at = lastPlace("sideview button " + text);
+            ASSERT_TRUE(profileArea().isPointInside({at.x, at.y})) << text << "\n" << transcript();
+            const size_t before = lines().size();
+            tap(at);
+            std::string said;
+            awaitCondition(
+                [&] {
+                    const std::vector<std::string> all = lines();
+                    for (size_t i = before; i < all.size() && said.empty(); ++i)
+                        if (all[i].rfind("sideview top ", 0) == 0 || all[i] == "sideview buttons shown") said = all[i];
+                    return !said.empty();
+                },
+                20);
+            ASSERT_NE(said, "") << "the tap on " << text << " changed nothing\n" << transcript();
+            if (said != "sideview buttons shown") return;
+        }
+        FAIL() << "the taps on " << text << " only showed the buttons\n" << transcript();
     }
     // The press, moves in steps of a few pixels and the release of a finger's drag.
     void drag(Place from, Place to, int steps) {
