@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gdl90-flight/FlightState.h"
+#include "support/WindowPixels.h"
 #include "util/mathUtils.h"
 
 // gtest before X11, whose macros (None) clash with its names.
@@ -43,26 +44,16 @@ inline bool bright(Rgb c) { return c.r > 190 && c.g > 190 && c.b > 190; }
 inline const Rgb kSky{40, 120, 220};
 inline const Rgb kGround{130, 80, 35};
 
-// One capture of the program's window.
+// One capture of the program's window (of the whole screen unless a size is given); black outside it.
 class WindowCapture {
 public:
-    WindowCapture(Display* display, Window window) {
-        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        if (!image) return;
-        pixels.resize(kWidth * kHeight);
-        for (unsigned int y = 0; y < kHeight; ++y) {
-            for (unsigned int x = 0; x < kWidth; ++x) {
-                const unsigned long p = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
-                pixels[y * kWidth + x] = Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
-                                             static_cast<int>(p & 255)};
-            }
-        }
-        XDestroyImage(image);
-    }
+    WindowCapture(Display* display, Window window, int width = static_cast<int>(kWidth),
+                  int height = static_cast<int>(kHeight))
+        : width(width), height(height), pixels(windowPixels(display, window, 0, 0, width, height)) {}
     bool valid() const { return !pixels.empty(); }
     Rgb at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= static_cast<int>(kWidth) || y >= static_cast<int>(kHeight)) return Rgb{0, 0, 0};
-        return pixels[static_cast<size_t>(y) * kWidth + x];
+        if (x < 0 || y < 0 || x >= width || y >= height || !valid()) return Rgb{0, 0, 0};
+        return rgb(pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
     }
     int count(int x, int y, int half, const std::function<bool(Rgb)>& pred) const {
         int n = 0;
@@ -70,14 +61,28 @@ public:
             for (int i = x - half; i <= x + half; ++i) n += pred(at(i, j)) ? 1 : 0;
         return n;
     }
+    // Pixels of the rectangle, clipped to the capture, for which the test holds.
+    template <class Test>
+    int count(const irr::core::rect<int>& r, Test test) const {
+        int n = 0;
+        for (int y = std::max(0, r.UpperLeftCorner.Y); y < std::min(height, r.LowerRightCorner.Y); ++y)
+            for (int x = std::max(0, r.UpperLeftCorner.X); x < std::min(width, r.LowerRightCorner.X); ++x)
+                n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
     void save(const std::string& path) const {
         std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-        for (const Rgb& p : pixels) out.put(static_cast<char>(p.r)).put(static_cast<char>(p.g)).put(static_cast<char>(p.b));
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (const uint32_t p : pixels)
+            out.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
     }
 
 private:
-    std::vector<Rgb> pixels;
+    static Rgb rgb(uint32_t p) {
+        return Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+    }
+    int width, height;
+    std::vector<uint32_t> pixels;
 };
 
 // Where a round gauge of the page draws: the square centred in its cell.

@@ -5,6 +5,7 @@
 // indicator following the bank the sender changes; a tap beside the menu
 // closes it. Set QUARVEN_TEST_FRAMES to a folder to keep the screenshot with
 // the menu open (PPM).
+#include "CockpitProbes.h"
 #include "FlightFeed.h"
 #include "StartedHome.h"
 #include "support/LoopbackPorts.h"
@@ -26,41 +27,8 @@ namespace {
 
 constexpr unsigned int kWidth = 1280, kHeight = 720;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// One capture of the window's pixels.
-class Capture {
-public:
-    Capture(Display* display, Window window) {
-        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        if (!image) return;
-        pixels.reserve(size_t(kWidth) * kHeight);
-        for (unsigned int y = 0; y < kHeight; ++y)
-            for (unsigned int x = 0; x < kWidth; ++x) {
-                const unsigned long p = XGetPixel(image, int(x), int(y));
-                pixels.push_back({int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)});
-            }
-        XDestroyImage(image);
-    }
-    bool valid() const { return !pixels.empty(); }
-    // Pixels of the box (x0, y0)-(x1, y1) that pass the test.
-    int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(int(kHeight), y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(int(kWidth), x1); ++x) n += test(pixels[size_t(y) * kWidth + x]);
-        return n;
-    }
-    void save(const std::string& path) const {
-        std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-        for (const Rgb& p : pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
-    }
-
-private:
-    std::vector<Rgb> pixels;
-};
+using cockpit_probes::Rgb;
+using Capture = cockpit_probes::WindowCapture;
 
 bool sky(Rgb c) { return c.b > 170 && c.b > c.r + 100 && c.g > 80 && c.g < 160; }
 bool ground(Rgb c) { return c.r > 100 && c.r > c.b + 50 && c.g > 50 && c.g < 110; }
@@ -87,10 +55,10 @@ int shownBank(const Capture& s) {
     const irr::core::rect<int> square = makeQuadratic(irr::core::rect<int>(c.x0, c.y0, c.x1, c.y1));
     const int cx = square.getCenter().X, cy = square.getCenter().Y, r = square.getWidth() * 42 / 100;
     const int y = cy + r / 5, left = cx - r / 2, right = cx + r / 2, h = 4;
-    const int leftSky = s.count(left - h, y - h, left + h, y + h, sky);
-    const int leftGround = s.count(left - h, y - h, left + h, y + h, ground);
-    const int rightSky = s.count(right - h, y - h, right + h, y + h, sky);
-    const int rightGround = s.count(right - h, y - h, right + h, y + h, ground);
+    const int leftSky = s.count({left - h, y - h, left + h, y + h}, sky);
+    const int leftGround = s.count({left - h, y - h, left + h, y + h}, ground);
+    const int rightSky = s.count({right - h, y - h, right + h, y + h}, sky);
+    const int rightGround = s.count({right - h, y - h, right + h, y + h}, ground);
     // More than half of each patch: a line of the pitch ladder may cross one.
     const int half = (2 * h) * (2 * h) / 2;
     if (leftSky > half && rightGround > half) return 1;
@@ -109,14 +77,14 @@ Cell mapCell() {
 bool menuShown(const Capture& s) {
     const Cell m = mapCell();
     const int x = (m.x0 + m.x1) / 2, y = (m.y0 + m.y1) / 2;
-    return s.count(x, y, x + 260, y + 220, entryGrey) > 2000;
+    return s.count({x, y, x + 260, y + 220}, entryGrey) > 2000;
 }
 
 // The airspeed indicator and the altimeter: their white dial marks.
 bool dialsDrawn(const Capture& s) {
     for (int column : {0, 2}) {
         const Cell c = cell(column, 0);
-        if (s.count(c.x0, c.y0, c.x1, c.y1, white) < 300) return false;
+        if (s.count({c.x0, c.y0, c.x1, c.y1}, white) < 300) return false;
     }
     return true;
 }

@@ -68,11 +68,12 @@ protected:
     }
     Box cyan() {
         Box box;
-        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        if (!image) return box;
+        const std::vector<uint32_t> shown =
+            windowPixels(display, window, 0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight));
+        if (shown.empty()) return box;
         for (int y = 0; y < static_cast<int>(kHeight); ++y)
             for (int x = 0; x < static_cast<int>(kWidth); ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
+                const uint32_t p = shown[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
                 const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
                 if (r < 90 && g > 140 && b > 140 && std::abs(g - b) < 40 && g - r > 80) {
                     box.left = std::min(box.left, x);
@@ -82,7 +83,6 @@ protected:
                     ++box.count;
                 }
             }
-        XDestroyImage(image);
         return box;
     }
     // The frame once it stays where it is: sentences sent before the chooser

@@ -594,16 +594,13 @@ protected:
     // A block of the window's pixels, read at once, row after row.
     struct Block {
         int x = 0, y = 0, w = 0, h = 0;
-        std::vector<unsigned long> p;
-        unsigned long at(int i, int j) const { return p[static_cast<size_t>(j - y) * w + (i - x)]; }
+        std::vector<uint32_t> p;
+        uint32_t at(int i, int j) const { return p[static_cast<size_t>(j - y) * w + (i - x)]; }
     };
     Block block(int x, int y, int w, int h) {
-        Block b{x, y, w, h, std::vector<unsigned long>(static_cast<size_t>(w) * h, 0)};
-        if (XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap)) {
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) b.p[static_cast<size_t>(j) * w + i] = XGetPixel(image, i, j);
-            XDestroyImage(image);
-        }
+        Block b{x, y, w, h, windowPixels(display, window, x, y, w, h)};
+        // Black where the window cannot be read, as before.
+        if (b.p.empty()) b.p.assign(static_cast<size_t>(w) * h, 0);
         return b;
     }
 

@@ -58,15 +58,10 @@ protected:
     }
     // Near-white pixels (text and icons) inside the rectangle, read in one request.
     int whiteIn(int x, int y, int w, int h) {
-        XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
-        if (!image) return -1;
+        const std::vector<uint32_t> shown = windowPixels(display, window, x, y, w, h);
+        if (shown.empty()) return -1;
         int count = 0;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) {
-                const unsigned long p = XGetPixel(image, i, j);
-                count += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
-            }
-        XDestroyImage(image);
+        for (const uint32_t p : shown) count += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
         return count;
     }
     void pressReturn() {

@@ -4,6 +4,7 @@
 // so the difference of the two windows is the message box.
 #include "StartedHome.h"
 #include "support/TempDir.h"
+#include "support/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,11 @@ namespace {
 
 constexpr unsigned int kWidth = 611, kHeight = 397;  // tells this program's window from others
 
-using Pixels = std::vector<unsigned long>;
+using Pixels = std::vector<uint32_t>;
 
-Pixels capture(Display* display, Window window) {
-    Pixels pixels;
-    if (XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap)) {
-        for (unsigned int y = 0; y < kHeight; ++y)
-            for (unsigned int x = 0; x < kWidth; ++x)
-                pixels.push_back(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) & 0xffffff);
-        XDestroyImage(image);
-    }
-    return pixels;
-}
+Pixels capture(Display* display, Window window) { return windowPixels(display, window, 0, 0, kWidth, kHeight); }
 
-bool bright(unsigned long p) { return ((p >> 16) & 255) > 180 && ((p >> 8) & 255) > 180 && (p & 255) > 180; }
+bool bright(uint32_t p) { return ((p >> 16) & 255) > 180 && ((p >> 8) & 255) > 180 && (p & 255) > 180; }
 
 // The loading screen's bar outline, (153, 347)-(457, 359) on this window, is still up.
 bool showsLoadingBar(const Pixels& p) {

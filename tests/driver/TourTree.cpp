@@ -30,6 +30,8 @@
 
 #include <irrlicht.h>
 
+#include "support/WindowPixels.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -276,17 +278,16 @@ screen::Picture captureWindow(IrrlichtDevice* device) {
     if (!display || !window) return picture;
     const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();
     // The frame's swap was sent on this connection: the image comes after it.
-    XImage* image = XGetImage(display, window, 0, 0, size.Width, size.Height, AllPlanes, ZPixmap);
-    if (!image) return picture;
-    picture = screen::Picture(static_cast<int>(size.Width), static_cast<int>(size.Height));
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            picture.set(x, y, screen::Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
-                                          static_cast<int>(p & 255)});
-        }
-    }
-    XDestroyImage(image);
+    const int width = static_cast<int>(size.Width), height = static_cast<int>(size.Height);
+    const std::vector<uint32_t> shown = windowPixels(display, window, 0, 0, width, height);
+    if (shown.empty()) return picture;
+    picture = screen::Picture(width, height);
+    // Through plain pointers: the tour reads every frame it judges, and this program is built unoptimised.
+    const uint32_t* from = shown.data();
+    screen::Rgb* to = picture.pixels.data();
+    for (size_t i = 0, n = shown.size(); i < n; ++i)
+        to[i] = screen::Rgb{static_cast<int>((from[i] >> 16) & 255), static_cast<int>((from[i] >> 8) & 255),
+                            static_cast<int>(from[i] & 255)};
     return picture;
 }
 

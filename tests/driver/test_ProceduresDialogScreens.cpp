@@ -8,6 +8,7 @@
 // Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24"; portrait needs a
 // screen 1280 pixels high) and xdotool.
 #include "DriverTestSupport.h"
+#include "core/CockpitProbes.h"
 #include "core/FlightFeed.h"
 #include "core/StartedHome.h"
 #include "support/LoopbackPorts.h"
@@ -30,52 +31,9 @@
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using cockpit_probes::Rgb;
+using Capture = cockpit_probes::WindowCapture;
 
-// One capture of the window, of its size.
-class Capture {
-public:
-    Capture(Display* display, Window window, int width, int height) : width(width), height(height) {
-        XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        if (!image) return;
-        pixels.resize(size_t(width) * size_t(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                pixels[size_t(y) * size_t(width) + size_t(x)] =
-                    Rgb{int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
-            }
-        XDestroyImage(image);
-    }
-    bool valid() const { return !pixels.empty(); }
-    Rgb at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return {};
-        return pixels[size_t(y) * size_t(width) + size_t(x)];
-    }
-    // Pixels of the rectangle for which the test holds.
-    template <class Test>
-    int count(const irr::core::rect<int>& r, Test test) const {
-        int n = 0;
-        for (int y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
-            for (int x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) n += test(at(x, y)) ? 1 : 0;
-        return n;
-    }
-    void save(const std::string& path) const {
-        std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << width << " " << height << "\n255\n";
-        for (const Rgb& p : pixels) out.put(char(p.r)).put(char(p.g)).put(char(p.b));
-    }
-
-private:
-    int width, height;
-    std::vector<Rgb> pixels;
-};
-
-bool near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
 bool skyLike(Rgb c) { return c.b > c.r + 50; }
 bool groundLike(Rgb c) { return c.r > c.b + 30 && c.r > 70; }
 

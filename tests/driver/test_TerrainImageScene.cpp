@@ -4,6 +4,7 @@
 // far below it. Needs an X display (xvfb-run -a -s "-screen 0 1280x720x24").
 #include "DriverTestSupport.h"
 #include "support/WindowClicks.h"
+#include "support/WindowPixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -70,17 +71,14 @@ TEST_F(TerrainImageSceneTest, ValleyRidgeAndWarningBandShow) {
     std::vector<irr::video::SColor> pixels;
     ASSERT_TRUE(awaitCondition(
         [&] {
-            XImage* image = XGetImage(display, window, 0, 0, w, h, AllPlanes, ZPixmap);
-            if (!image) return false;
+            const std::vector<uint32_t> shown = windowPixels(display, window, 0, 0, int(w), int(h));
+            if (shown.empty()) return false;
             pixels.clear();
             bool drawn = false;
-            for (unsigned y = 0; y < h; ++y)
-                for (unsigned x = 0; x < w; ++x) {
-                    const unsigned long p = XGetPixel(image, int(x), int(y));
-                    pixels.emplace_back(255, (p >> 16) & 255, (p >> 8) & 255, p & 255);
-                    drawn = drawn || (p & 0xFFFFFF) != 0;
-                }
-            XDestroyImage(image);
+            for (const uint32_t p : shown) {
+                pixels.emplace_back(255, (p >> 16) & 255, (p >> 8) & 255, p & 255);
+                drawn = drawn || p != 0;
+            }
             return drawn;
         },
         30))

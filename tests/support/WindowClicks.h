@@ -2,6 +2,8 @@
 // several frames (xdotool), one pixel read back, and waiting for a condition.
 #pragma once
 
+#include "support/WindowPixels.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -23,12 +25,8 @@ inline bool awaitCondition(const std::function<bool()>& test, int seconds) {
 
 // The window's pixel as 0xRRGGBB; 0 when it cannot be read.
 inline unsigned long windowPixel(Display* display, Window window, int x, int y) {
-    unsigned long p = 0;
-    if (XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap)) {
-        p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-    }
-    return p;
+    const std::vector<uint32_t> p = windowPixels(display, window, x, y, 1, 1);
+    return p.empty() ? 0 : p[0];
 }
 
 // How long a press is held, in seconds: as a hand makes it, over several frames, or a quick tap.
