@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <memory>
 
 #include "util/airData.h"
@@ -106,16 +107,22 @@ public:
         const Time newest = 0.5 * (times.back() + times[times.size() - 2]);
         T change = T();
         double elapsed = 0.0;
-        for (size_t i = 1; i < times.size(); ++i) {
-            const Time dt = times[i] - times[i - 1];
+        // Neighbours are walked with iterators: indexing a deque costs a
+        // division per access, and this loop runs over thousands of samples
+        // per pass of the fusion thread.
+        auto earlierTime = times.begin();
+        auto earlierValue = values.begin();
+        auto value = std::next(earlierValue);
+        for (auto time = std::next(earlierTime); time != times.end(); earlierTime = time++, earlierValue = value++) {
+            const Time dt = *time - *earlierTime;
             double w;
             if (width > 0.0) {
-                const double q = (newest - 0.5 * (times[i] + times[i - 1])) / width;
+                const double q = (newest - 0.5 * (*time + *earlierTime)) / width;
                 w = std::exp(-0.5 * q * q);
             } else {
-                w = i + 1 == times.size() ? 1.0 : 0.0;
+                w = std::next(time) == times.end() ? 1.0 : 0.0;
             }
-            T d = values[i] - values[i - 1];
+            T d = *value - *earlierValue;
             if (wrap180) d = Angle180(d);
             change += d * w;
             elapsed += w * dt;
