@@ -70,7 +70,8 @@ public:
         // gauss(newest - time, sigma), written out: this loop visits up to
         // thousands of samples per pass of the fusion thread.
         auto value = values.begin();
-        for (auto time = times.begin(); time != times.end(); ++time, ++value) {
+        const auto end = times.end();
+        for (auto time = times.begin(); time != end; ++time, ++value) {
             double w;
             if (sigma > 0.0) {
                 const double q = (newest - *time) / sigma;
@@ -113,14 +114,15 @@ public:
         auto earlierTime = times.begin();
         auto earlierValue = values.begin();
         auto value = std::next(earlierValue);
-        for (auto time = std::next(earlierTime); time != times.end(); earlierTime = time++, earlierValue = value++) {
+        const auto end = times.end();
+        for (auto time = std::next(earlierTime); time != end; earlierTime = time++, earlierValue = value++) {
             const Time dt = *time - *earlierTime;
             double w;
             if (width > 0.0) {
                 const double q = (newest - 0.5 * (*time + *earlierTime)) / width;
                 w = std::exp(-0.5 * q * q);
             } else {
-                w = std::next(time) == times.end() ? 1.0 : 0.0;
+                w = std::next(time) == end ? 1.0 : 0.0;
             }
             T d = *value - *earlierValue;
             if (wrap180) d = Angle180(d);
