@@ -5,6 +5,7 @@
 
 #include "aircraft/AircraftManager.h"
 #include "aircraft/IAircraftHost.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "online/packages/ITileUpdateUI.h"
 #include "online/packages/IUpdateManagerHost.h"
 #include "panels/LayoutEditorHost.h"
@@ -176,9 +177,9 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     foundation.systemManager = std::make_unique<SystemManager>(this, getDrawer(), programPath);
     systemManagerInConstruction = nullptr;
 
-    video::ITexture* logo = driver->getTexture(getPath("media/loading.png").c_str());
+    video::ITexture* logo = loadTextureFile(driver, getPath("media/loading.png").c_str());
     video::ITexture* photo =
-        driver->getTexture(getPath("media/photos/" + std::to_string(getEpochSecs() % 8) + ".jpg").c_str());
+        loadTextureFile(driver, getPath("media/photos/" + std::to_string(getEpochSecs() % 8) + ".jpg").c_str());
     std::unique_ptr<IProgressCallback> ownLoading;
     if (!progress) ownLoading = std::make_unique<LoadingProgressCallback>(device, logo, photo, 1.0f / 12.0f);
     IProgressCallback* loading = progress ? progress : ownLoading.get();
@@ -204,7 +205,7 @@ Context::Context(IrrlichtDevice* device, const char* programPath, bool fullStart
     setNonceHandshakeText(IniFile(getPath("media/account.ini")).get("", "nonceHandshake"));
     services.rpc = std::make_unique<RequestBasedJSONRPC2Client>(services.requestSender.get(), 1, false);
     services.blockingCaller = std::make_unique<BlockingProcedureCaller>(
-        rpc(), device, getDrawer(), driver->getTexture(getPath("media/waiting.png").c_str()));
+        rpc(), device, getDrawer(), loadTextureFile(driver, getPath("media/waiting.png").c_str()));
     services.appTracker =
         std::make_unique<QuarvenAppTracker>(rpc(), device, getPath("data/statistics.ini"), getDeviceId());
 

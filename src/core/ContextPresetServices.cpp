@@ -10,6 +10,7 @@
 #include "fusion/SensorFusionClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
 #include "fusion/sensor/InternalSensorAvailability.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/ChooseFromListDialog.h"
@@ -20,7 +21,7 @@
 
 irr::video::ITexture* ContextSensorManagerHost::getTexture(const std::string& relative) {
     if (!context || !context->getIrrlichtDevice()) return nullptr;
-    return context->getIrrlichtDevice()->getVideoDriver()->getTexture(context->getPath(relative).c_str());
+    return loadTextureFile(context->getIrrlichtDevice()->getVideoDriver(), context->getPath(relative).c_str());
 }
 
 int ContextSensorManagerHost::chooseFromList(const std::wstring& title, const std::vector<std::wstring>& items,

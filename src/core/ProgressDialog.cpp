@@ -5,6 +5,7 @@
 #include "core/HumanReadableTime.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/EngineCompat.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/font.h"
 #include "gui/draw/utilities.h"
 #include "util/DebugOutput.h"
@@ -44,7 +45,7 @@ ProgressDialog::ProgressDialog(Context* context)
       driver(context->getIrrlichtDevice()->getVideoDriver()),
       environment(context->getIrrlichtDevice()->getGUIEnvironment()),
       cancelButton(environment->addButton(core::rect<s32>(0, 0, 10, 10), nullptr, -1, L"Cancel")),
-      waitingTexture(driver->getTexture(context->getPath("media/waiting.png").c_str())),
+      waitingTexture(loadTextureFile(driver, context->getPath("media/waiting.png").c_str())),
       estimator(0.0, lastDrawTime, kMinEstimateInterval) {
     cancelButton->grab();  // removed by the destructor, even when the GUI was cleared meanwhile
     cancelButton->setVisible(false);

@@ -7,6 +7,7 @@
 #include "gui/draw/FinishDrawing.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/draw/FrameTarget.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/font.h"
 #include "gui/widgets/ChooseFromListDialog.h"
 #include "map2d/FinishingClock.h"
@@ -133,7 +134,7 @@ Map2D::Map2D(Map2DHost* host, PanelEnvironment& environment, IChartElementSource
         core::dimension2d<u32> screen = driver->getScreenSize();
         view.setScreenSize(int(screen.Width), int(screen.Height));
         view.setPanelSize(int(screen.Width), int(screen.Height));
-        labelTexture = driver->getTexture(environment.getPath("media/labelBg.png").c_str());
+        labelTexture = loadTextureFile(driver, environment.getPath("media/labelBg.png").c_str());
         gui::IGUIEnvironment* env = environment.getIrrlichtDevice()->getGUIEnvironment();
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             buttons->buttons[i] = env->addButton(core::rect<s32>(0, 0, 1, 1), nullptr, -1, kButtonTexts[i]);
@@ -147,7 +148,7 @@ Map2D::Map2D(Map2DHost* host, PanelEnvironment& environment, IChartElementSource
             // The ramp's colours are read between texels, never from a mipmap.
             const bool mipmaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
             driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-            video::ITexture* ramp = driver->getTexture(environment.getPath(MapTerrainRelief::kRampFile).c_str());
+            video::ITexture* ramp = loadTextureFile(driver, environment.getPath(MapTerrainRelief::kRampFile).c_str());
             driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
             relief = std::make_unique<MapTerrainRelief>(host->materialManager(), driver, ramp);
         }

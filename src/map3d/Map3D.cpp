@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "gui/draw/EngineCompat.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/GUI.h"
 #include "map3d/Map3DHost.h"
@@ -351,7 +352,7 @@ s32 Map3D::materialType(const char* name) const { return host ? host->materialTy
 
 video::ITexture* Map3D::loadTexture(const std::string& path) {
     const std::string full = environment.getPath(path);
-    if (video::ITexture* t = driver->getTexture(full.c_str())) return t;
+    if (video::ITexture* t = loadTextureFile(driver, full.c_str())) return t;
     logMissing(path);
     if (video::ITexture* t = driver->findTexture(kMissingTextureName)) return t;
     video::IImage* white = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(1, 1));

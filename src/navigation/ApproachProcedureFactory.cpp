@@ -6,6 +6,7 @@
 #include "chart/elements/RunwayThresholds.h"
 #include "chart/store/IChart.h"
 #include "gui/draw/EngineCompat.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "gui/widgets/NumberEditBox.h"
@@ -88,8 +89,8 @@ ApproachProcedureFactory::ApproachProcedureFactory(IProcedureManagerHost* host) 
     profiles.emplace_back(new TrafficPattern(1, L"Right Traffic Pattern", false));
     initScreenRelated();
     if (driver && host) {
-        arrowTexture = driver->getTexture(host->getPath("media/runArrow.png").c_str());
-        aircraftTexture = driver->getTexture(host->getPath("media/plane.png").c_str());
+        arrowTexture = loadTextureFile(driver, host->getPath("media/runArrow.png").c_str());
+        aircraftTexture = loadTextureFile(driver, host->getPath("media/plane.png").c_str());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "panels/Skin.h"
 
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/forms/IItemSelectIconSource.h"
 #include "gui/widgets/AggregateSkinExtension.h"
 #include "gui/widgets/BeautifulGUIText.h"
@@ -146,7 +147,7 @@ void Skin::reportMissing(const std::string& path) {
 
 video::ITexture* Skin::loadTexture(const std::string& file) {
     const std::string path = resolvePath(file);
-    video::ITexture* texture = driver->getTexture(path.c_str());
+    video::ITexture* texture = loadTextureFile(driver, path.c_str());
     if (!texture) reportMissing(path);
     return texture;
 }

@@ -10,6 +10,7 @@
 
 #include "aircraft/Aircraft.h"
 #include "aircraft/AircraftManager.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "panels/PanelEnvironment.h"
 #include "fusion/RadioClient.h"
 #include "fusion/sensor/FlightStateIMUFactory.h"
@@ -166,7 +167,7 @@ void FlightStateIMU::loadCalibrationView() {
     irr::io::IFileSystem* files = device ? device->getFileSystem() : nullptr;
     if (videoDriver && files) {
         const std::string texture = app->getPath("media/cockpit.png");
-        if (files->existFile(texture.c_str())) cockpitTexture = videoDriver->getTexture(texture.c_str());
+        if (files->existFile(texture.c_str())) cockpitTexture = loadTextureFile(videoDriver, texture.c_str());
         if (!cockpitTexture) log("The calibration view's picture " + texture + " is missing: none is shown.");
     }
     if (app) {

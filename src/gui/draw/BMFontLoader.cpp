@@ -1,6 +1,7 @@
 #include "gui/draw/BMFontLoader.h"
 
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/LoadTextureFile.h"
 
 #include <IFileSystem.h>
 #include <ILogger.h>
@@ -187,7 +188,7 @@ FlexibleFont* BMFontLoader::loadFont(io::IReadFile* file) {
             }
             const std::string path = folder + name;
             device->getLogger()->log(("Loading tex for font: " + path).c_str(), ELL_INFORMATION);
-            def.texture = device->getVideoDriver()->getTexture(path.c_str());
+            def.texture = loadTextureFile(device->getVideoDriver(), path.c_str());
             if (!def.texture) return fail("page image " + path + " cannot be loaded");
         } else if (r.tag == "char") {
             if (!getValues(r, {"id", "x", "y", "width", "height", "xadvance", "xoffset", "yoffset"}, v)) {

@@ -1,5 +1,6 @@
 #include "gui/draw/ConcurrentImageLoader.h"
 
+#include "gui/draw/LoadTextureFile.h"
 #include "util/timing.h"
 
 #include <irrlicht.h>
@@ -216,7 +217,7 @@ void ConcurrentImageLoader::loadTexture(const std::string& path,
     loadImage(path, [callback, absolute, driver](irr::video::IImage* image) {
         irr::video::ITexture* texture = nullptr;
         if (image) {
-            texture = driver->addTexture(absolute, image);
+            texture = addDecodedTextureFile(driver, absolute, image);
             image->drop();
         }
         callback(texture);

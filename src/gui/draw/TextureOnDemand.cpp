@@ -1,5 +1,7 @@
 #include "gui/draw/TextureOnDemand.h"
 
+#include "gui/draw/LoadTextureFile.h"
+
 #include <IVideoDriver.h>
 
 #include <utility>
@@ -11,7 +13,7 @@ irr::video::ITexture* TextureOnDemand::get() const {
     if (tried) return texture;
     tried = true;
     if (!driver || path.empty()) return nullptr;
-    texture = driver->getTexture(path.c_str());
+    texture = loadTextureFile(driver, path.c_str());
     if (!texture && missing) missing(path);
     return texture;
 }

@@ -1,5 +1,6 @@
 #include "gui/widgets/WipeInput.h"
 
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "gui/draw/FlexibleFont.h"
 #include "gui/widgets/EditType.h"
@@ -36,7 +37,7 @@ const WipeInput::CharacterSet kTextSet{L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 
 
 video::ITexture* loadKeyTexture(ICommonAppContext* context, video::IVideoDriver* driver, const char* name) {
     const std::string path = context->getPath(name);
-    video::ITexture* texture = driver->getTexture(path.c_str());
+    video::ITexture* texture = loadTextureFile(driver, path.c_str());
     // The key still works without its picture.
     if (!texture) std::cerr << "WipeInput: cannot load the key texture " << path << std::endl;
     return texture;

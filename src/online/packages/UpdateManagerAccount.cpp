@@ -8,6 +8,7 @@
 
 #include "online/packages/ScreenElements.h"
 
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/font.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
@@ -94,7 +95,8 @@ void UpdateManager::buildAccountScreens() {
     const core::rect<s32> waitRect = layout ? layout->getSpecialRectangle("swait") : core::rect<s32>();
     waitSpinner = nullptr;
     if (Drawer2D* drawer = host->getDrawer()) {
-        video::ITexture* texture = device->getVideoDriver()->getTexture(host->getPath("media/waiting.png").c_str());
+        video::ITexture* texture =
+            loadTextureFile(device->getVideoDriver(), host->getPath("media/waiting.png").c_str());
         waitSpinner = new SpinningGUIImage(-0.3, drawer, texture, environment, 1.0f, true, -1,
                                            video::SColor(255, 255, 255, 255), nullptr, loginWindow, waitRect);
         waitSpinner->drop();  // the window holds it

@@ -6,6 +6,7 @@
 
 #include "online/packages/ScreenElements.h"
 
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/CMBox.h"
 #include "gui/widgets/ComboBoxItemHeight.h"
@@ -52,7 +53,7 @@ video::ITexture* loadTextureScaled(video::IVideoDriver* driver, const std::strin
                              getInterpolatedColor(source, static_cast<double>(x) / w * size.Width,
                                                   static_cast<double>(y) / h * size.Height),
                              false);
-    video::ITexture* texture = driver->addTexture(name.c_str(), scaled);
+    video::ITexture* texture = addDecodedTextureFile(driver, name.c_str(), scaled);
     scaled->drop();
     source->drop();
     return texture;

@@ -1,6 +1,7 @@
 #include "panels/instruments/GaugeGeometry.h"
 
 #include "gui/draw/Drawer2D.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "panels/PanelEnvironment.h"
 #include "util/mathUtils.h"
 
@@ -41,7 +42,7 @@ void setViewportToScreen(video::IVideoDriver* driver) {
 }
 
 video::ITexture* loadInstrumentTexture(PanelEnvironment& environment, const std::string& path) {
-    return environment.getIrrlichtDevice()->getVideoDriver()->getTexture(environment.getPath(path).c_str());
+    return loadTextureFile(environment.getIrrlichtDevice()->getVideoDriver(), environment.getPath(path).c_str());
 }
 
 TextureOnDemand instrumentTextureOnDemand(PanelEnvironment& environment, const std::string& path) {

@@ -20,6 +20,7 @@
 #include "chart/view/SharedViewState.h"
 #include "gui/draw/Drawer2D.h"
 #include "gui/draw/FlexibleFont.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/widgets/ICommonAppContext.h"
 #include "navigation/IProcedureManagerHost.h"
 #include "navigation/ProcedureManager.h"
@@ -120,7 +121,7 @@ SideViewPanel::SideViewPanel(PanelEnvironment& environment)
       procedures(environment.procedureManager()),
       driver(environment.getIrrlichtDevice()->getVideoDriver()),
       gui(environment.getIrrlichtDevice()->getGUIEnvironment()) {
-    auto load = [&](const char* file) { return driver->getTexture(environment.getPath(file).c_str()); };
+    auto load = [&](const char* file) { return loadTextureFile(driver, environment.getPath(file).c_str()); };
     planeTexture = load("media/plane_side.png");
     tickTexture = load("media/roundline.png");
     entryTexture = load("media/entry.png");

@@ -1,6 +1,7 @@
 #include "panels/menu/IniEditor.h"
 
 #include "gui/docs/CHyperTextElement.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "panels/MessageOverlay.h"
 #include "panels/PanelEnvironment.h"
 #include "panels/Skin.h"
@@ -24,8 +25,8 @@ T* copyOf(const T* entries, int count) {
 IniEditorCustomization* IniEditorCustomization::init(PanelEnvironment& env) {
     environment = &env;
     irr::video::IVideoDriver* driver = env.getIrrlichtDevice()->getVideoDriver();
-    alphaBackground = driver->getTexture(env.getPath("media/alpha_back.png").c_str());
-    whiteBackground = driver->getTexture(env.getPath("media/white.png").c_str());
+    alphaBackground = loadTextureFile(driver, env.getPath("media/alpha_back.png").c_str());
+    whiteBackground = loadTextureFile(driver, env.getPath("media/white.png").c_str());
     return this;
 }
 

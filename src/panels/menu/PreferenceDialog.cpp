@@ -1,6 +1,7 @@
 #include "panels/menu/PreferenceDialog.h"
 
 #include "gui/docs/AMLBox.h"
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/font.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/BeautifulGUIImage.h"
@@ -56,7 +57,7 @@ video::ITexture* getPreviewTex(PreferenceDialogHost& host, int style, int profil
     const std::string file = previewFile(style, profile);
     ICommonAppContext* app = host.getAppContext();
     if (file.empty() || !app || !app->getIrrlichtDevice()) return nullptr;
-    return app->getIrrlichtDevice()->getVideoDriver()->getTexture(app->getPath(file).c_str());
+    return loadTextureFile(app->getIrrlichtDevice()->getVideoDriver(), app->getPath(file).c_str());
 }
 
 BeautifulGUIText* createFittingText(gui::IGUIEnvironment* gui, const std::wstring& text, const core::rect<s32>& rect,

@@ -11,6 +11,7 @@
 
 #include <irrlicht.h>
 
+#include "gui/draw/LoadTextureFile.h"
 #include "gui/draw/font.h"
 #include "gui/draw/utilities.h"
 #include "gui/widgets/AggregatableGUIElementAdapter.h"
@@ -102,7 +103,7 @@ void SensorManager::buildChooser(IniFile* config) {
         c.useLastButton->setVisible(false);
         c.helpButton->setRelativePosition(core::rect<s32>(w / 10, h - m - b, 9 * w / 10, h - m));
     }
-    video::ITexture* defaultIcon = dev->getVideoDriver()->getTexture(app->getPath("media/gear.png").c_str());
+    video::ITexture* defaultIcon = loadTextureFile(dev->getVideoDriver(), app->getPath("media/gear.png").c_str());
 
     auto* frame = new AggregateGUIElement(env, 1, 1, 1, 1, false, true, false, {}, {}, false, 4, nullptr, c.window,
                                           core::rect<s32>(m, b, w - m, h - 2 * m - b));

@@ -5,6 +5,7 @@
 #include "gui/draw/TextureOnDemand.h"
 
 #include "support/EngineFixtures.h"
+#include "support/PictureFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ class TextureOnDemandTest : public NullDeviceTest {
 protected:
     std::string writeImage(const std::string& name, irr::u32 w, irr::u32 h) {
         const std::string path = dir.path(name);
-        irr::video::IImage* image =
-            driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
-        image->fill(irr::video::SColor(255, 10, 20, 30));
-        EXPECT_TRUE(driver->writeImageToFile(image, path.c_str())) << path;
-        image->drop();
+        EXPECT_TRUE(writeFilledPicture(driver, path, w, h, irr::video::SColor(255, 10, 20, 30))) << path;
         return path;
     }
 
