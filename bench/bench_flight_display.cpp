@@ -5,6 +5,11 @@
 // device. Each figure is the main thread's CPU per frame, each frame waiting
 // for the rasterizer; the OpenGL overlay's figure is its frame less an empty
 // frame's (clearing, presenting, waiting), which the run measures as well.
+// The empty frame costs about as much as the overlay itself and drifts with
+// the machine's load from one second to the next, so the OpenGL kinds of frame
+// take turns in short rounds, and each figure is the median over the rounds
+// (of a kind's frame, or of a round's overlay less that round's empty frame):
+// drift then hits every kind alike and a spiking round does not count.
 // Goal: the overlay on OpenGL at most a quarter of the map page's frame
 // (counter overlay_per_map_page at most 0.25). The overlay once more while
 // climbing, its altitude figures new every frame (gl_overlay_climbing_ms).
@@ -22,8 +27,11 @@
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +66,34 @@ double cpuPerFrame(int frames, Draw draw) {
     const double start = threadSeconds();
     for (int i = 0; i < frames; ++i) draw();
     return (threadSeconds() - start) / frames;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Main-thread CPU seconds per frame of each of `kinds`, one entry a round: every
+// round draws each kind `frames` frames in turn, after one untimed frame that
+// gives it back its own warm state after the kind before it.
+std::vector<std::vector<double>> interleavedRounds(int rounds, int frames,
+                                                   const std::vector<std::function<void()>>& kinds) {
+    std::vector<std::vector<double>> perRound(kinds.size());
+    for (int r = 0; r < rounds; ++r)
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            kinds[k]();
+            perRound[k].push_back(cpuPerFrame(frames, kinds[k]));
+        }
+    return perRound;
+}
+
+// The median over the rounds of `frame` less the same round's `base`.
+double medianOver(const std::vector<double>& frame, const std::vector<double>& base) {
+    std::vector<double> difference(frame.size());
+    for (size_t r = 0; r < frame.size(); ++r) difference[r] = frame[r] - base[r];
+    return median(difference);
 }
 
 void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
@@ -98,18 +134,29 @@ void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
     };
     // Textures, shaders and the map's first complete tiles.
     for (int i = 0; i < countOutsideSmokeRun(30); ++i) mapFrame(), overlayFrame(true);
-    for (auto _ : state) {
-        emptyFrame = cpuPerFrame(frames, [&] { overlayFrame(false); });
-        glOverlay = cpuPerFrame(frames, [&] { overlayFrame(true); }) - emptyFrame;
-        mapPage = cpuPerFrame(frames, mapFrame);
-        // Climbing by 10 ft a frame: the altitude tape scrolls and its figures
-        // (shown to 10 ft) are new every frame, the worst case for the pictures.
-        const double level = panel->frameFacts.indicatedAltitude;
-        climbingOverlay = cpuPerFrame(frames, [&] {
-            panel->frameFacts.indicatedAltitude += 3.048;
-            overlayFrame(true);
-        }) - emptyFrame;
+    // Climbing by 10 ft a frame: the altitude tape scrolls and its figures
+    // (shown to 10 ft) are new every frame, the worst case for the pictures.
+    const double level = panel->frameFacts.indicatedAltitude;
+    double climbed = level;
+    auto climbingFrame = [&] {
+        climbed += 3.048;
+        panel->frameFacts.indicatedAltitude = climbed;
+        overlayFrame(true);
         panel->frameFacts.indicatedAltitude = level;
+    };
+    for (auto _ : state) {
+        // 30 rounds of 10 frames a kind: as many frames as one loop of 300 each.
+        const std::vector<std::vector<double>> rounds = interleavedRounds(
+            countOutsideSmokeRun(30, 1), countOutsideSmokeRun(10),
+            {[&] { overlayFrame(false); }, [&] { overlayFrame(true); }, mapFrame, climbingFrame});
+        const std::vector<double>& empty = rounds[0];
+        const std::vector<double>& overlay = rounds[1];
+        const std::vector<double>& map = rounds[2];
+        const std::vector<double>& climbing = rounds[3];
+        emptyFrame = median(empty);
+        glOverlay = medianOver(overlay, empty);
+        mapPage = median(map);
+        climbingOverlay = medianOver(climbing, empty);
     }
     state.counters["null_overlay_ms"] = benchmark::Counter(1000.0 * nullOverlay);
     state.counters["gl_overlay_ms"] = benchmark::Counter(1000.0 * glOverlay);

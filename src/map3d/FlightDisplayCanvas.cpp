@@ -306,9 +306,6 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
         if (u <= 1.0f - cf) return in0 + (in1 - in0) * ((u - cf) / (1.0f - 2.0f * cf));
         return in1 + b * ((u - (1.0f - cf)) / cf);
     };
-    std::vector<f32> knots = {0.0f, flat, cf, 1.0f - cf, 1.0f - flat, 1.0f};
-    std::sort(knots.begin(), knots.end());
-    knots.erase(std::unique(knots.begin(), knots.end()), knots.end());
     const f32 x0 = f32(box.UpperLeftCorner.X), x1 = f32(box.LowerRightCorner.X);
     const f32 y0 = f32(box.UpperLeftCorner.Y), y1 = f32(box.LowerRightCorner.Y);
 
@@ -323,14 +320,37 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
     video::SColor kept[4];
     for (u32 i = 0; i < 4; ++i) kept[i] = d->getColor(i);
     d->setColor(video::SColor(255, tint.getRed(), tint.getGreen(), tint.getBlue()));
-    for (size_t j = 0; j + 1 < knots.size(); ++j)
-        for (size_t i = 0; i + 1 < knots.size(); ++i) {
-            const f32 ua = knots[i], ub = knots[i + 1], va = knots[j], vb = knots[j + 1];
-            if (ua >= flat && ub <= 1.0f - flat && va >= flat && vb <= 1.0f - flat) continue;
-            d->drawPart(texture, core::rect<f32>(ua, va, ub, vb),
-                        core::rect<f32>(place(ua, x0, x1), place(va, y0, y1), place(ub, x0, x1), place(vb, y0, y1)),
-                        clip);
-        }
+    // The border as four bands round the middle, the top and bottom ones the
+    // box's whole width, each cut only where the mapping bends (cf, 1 - cf):
+    // the pieces of one stretch need no seam between them, and the software
+    // rasterizer fills the partly covered blocks of pixels on both sides of
+    // every seam.
+    struct Cuts {
+        f32 at[4];
+        int count = 0;
+    };
+    auto cuts = [&](f32 from, f32 to) {
+        Cuts c;
+        c.at[c.count++] = from;
+        for (f32 bend : {cf, 1.0f - cf})
+            if (bend > from && bend < to) c.at[c.count++] = bend;
+        c.at[c.count++] = to;
+        return c;
+    };
+    const f32 inner = 1.0f - flat;
+    const core::rect<f32> bands[4] = {core::rect<f32>(0.0f, 0.0f, 1.0f, flat), core::rect<f32>(0.0f, inner, 1.0f, 1.0f),
+                                      core::rect<f32>(0.0f, flat, flat, inner), core::rect<f32>(inner, flat, 1.0f, inner)};
+    for (const core::rect<f32>& band : bands) {
+        const Cuts us = cuts(band.UpperLeftCorner.X, band.LowerRightCorner.X);
+        const Cuts vs = cuts(band.UpperLeftCorner.Y, band.LowerRightCorner.Y);
+        for (int j = 0; j + 1 < vs.count; ++j)
+            for (int i = 0; i + 1 < us.count; ++i) {
+                const f32 ua = us.at[i], ub = us.at[i + 1], va = vs.at[j], vb = vs.at[j + 1];
+                d->drawPart(texture, core::rect<f32>(ua, va, ub, vb),
+                            core::rect<f32>(place(ua, x0, x1), place(va, y0, y1), place(ub, x0, x1), place(vb, y0, y1)),
+                            clip);
+            }
+    }
     // The middle: the flat texel in the tint, untextured.
     const video::SColor c = texels.flat;
     d->setColor(video::SColor(c.getAlpha(), modulate(c.getRed(), tint.getRed()), modulate(c.getGreen(), tint.getGreen()),

@@ -10,6 +10,7 @@
 #include "map3d/FlightDisplayTexels.h"
 #include "panels/ButtonTexture.h"
 #include "support/EngineFixtures.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -217,6 +218,21 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
     // Two pixels of a pane's left border, none of its middle.
     const rect<int> borderOnly(40, 0, 42, 320);
     const SColor tint(0xff4a4a60), translucent(0x80ff8040);
+    // A pane whose border texels all differ, over a flat translucent middle
+    // that starts 9 texels in: any border piece stretched unlike the pane's
+    // own draw shows. Its corners end before the middle and past it.
+    TempDir dir;
+    const std::string shadedPath = dir.path("shaded.png");
+    {
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {40, 40});
+        image->fill(SColor(200, 30, 30, 40));
+        for (irr::u32 y = 0; y < 40; ++y)
+            for (irr::u32 x = 0; x < 40; ++x)
+                if (std::min({x, y, 39 - x, 39 - y}) < 8) image->setPixel(x, y, SColor(255, 6 * x, 250 - 6 * y, 120));
+        ASSERT_TRUE(driver->writeImageToFile(image, shadedPath.c_str()));
+        image->drop();
+    }
+    ButtonTexture longCorners(driver, drawer, shadedPath, 0.3f, 0.05f), shortCorners(driver, drawer, shadedPath, 0.1f, 0.05f);
 
     struct Case {
         const char* what;
@@ -272,6 +288,12 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         {"a value box shrunk in height at the tape's end, cut at the clip",
          [&] { panel->pfdLabelTexture->drawButton(rect<int>(20, 290, 220, 312), &clip, &tint, false); },
          [&] { canvas.drawBox(panel->pfdLabelTexture, rect<int>(20, 290, 220, 312), &clip, tint); }},
+        {"a shaded pane, its corners reaching past where the middle starts",
+         [&] { longCorners.drawButton(rect<int>(40, 20, 200, 300), &clip, &tint, false); },
+         [&] { canvas.drawBox(&longCorners, rect<int>(40, 20, 200, 300), &clip, tint); }},
+        {"a shaded pane, its corners ending before the middle starts",
+         [&] { shortCorners.drawButton(rect<int>(40, 20, 200, 300), nullptr, &tint, false); },
+         [&] { canvas.drawBox(&shortCorners, rect<int>(40, 20, 200, 300), nullptr, tint); }},
         // Nothing of a translucent middle drawn past a clip that keeps the border alone.
         {"a translucent pane cut at the clip within its border",
          [&] { panel->pfdRectTexture->drawButton(rect<int>(40, 20, 200, 300), &borderOnly, &translucent, false); },
