@@ -34,6 +34,16 @@ function(quarven_precompile target)
   endif()
 endfunction()
 
+# quarven_precompile_shared(<target> <holder>): the target's files are compiled with the precompiled
+# headers of another target, the holder, which must be compiled with the same options (the target may
+# define more macros). The test programs share one, instead of precompiling the same headers each.
+function(quarven_precompile_shared target holder)
+  if(QUARVEN_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+    quarven_pch_cache(${target})
+  endif()
+endfunction()
+
 # quarven_target_cpp_files(<variable> <target>): the target's .cpp files that are there at configure
 # time, as absolute paths.
 function(quarven_target_cpp_files variable target)

@@ -12,3 +12,11 @@
 // the hook the blocks are still scanned: they are heap blocks, reachable from
 // the thread's block table like any other allocation.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
+// No library is unloaded before the process ends. Mesa unloads its GL driver
+// with the last GL context, and its few allocations that are never freed (the
+// shader cache's, among them) then show up at exit from an unnamed module, which
+// no leak suppression can name (tests/support/lsan.supp names the driver). Kept
+// loaded, they are matched by the driver's name; the libraries' own clean-up
+// still runs at exit. Only the sanitizer builds carry this.
+extern "C" int dlclose(void*) { return 0; }

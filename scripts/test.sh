@@ -60,8 +60,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:pr
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Mesa's llvmpipe worker threads can crash the leak checker at exit: render on the calling thread.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-# Nor may Mesa's shader cache thread run at exit (it also keeps tests from writing to ~/.cache).
-export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+# Mesa's shader cache in the build folder, not in ~/.cache: llvmpipe compiles each shader once for the
+# whole run instead of at every start of a program (a fifth of a sanitized cockpit's start; the tests
+# get the same folder from ctest, tests/CMakeLists.txt).
+export MESA_SHADER_CACHE_DIR=${MESA_SHADER_CACHE_DIR:-$(cd "$BUILD_DIR" && pwd)/mesa-shader-cache}
 # Every wire and file format reader is fuzzed for a few seconds on each run.
 # The fuzz targets were built above, in the same folder.
 FUZZ_BUILD_DIR=$BUILD_DIR bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"

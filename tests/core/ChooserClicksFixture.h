@@ -33,7 +33,6 @@ protected:
     void startProgram(unsigned int width = kWidth, unsigned int height = kHeight) {
         run = start(home.program(), {std::to_string(width), std::to_string(height), "0"},
                     {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
                      // The chooser's diagnostics tell the tests when its box is made.
                      {"QUARVEN_DEBUG", "1"},

@@ -29,7 +29,6 @@ public:
                                            "--timeout", "150", "MenuWindows"};
         arguments.insert(arguments.end(), sceneArguments.begin(), sceneArguments.end());
         std::map<std::string, std::string> environment = {{"LP_NUM_THREADS", "0"},
-                                                          {"MESA_SHADER_CACHE_DISABLE", "true"},
                                                           {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}};
         for (const auto& v : extraEnvironment) environment[v.first] = v.second;
         // A run before in the same home said its lines into the same file: they are not this run's.

@@ -32,7 +32,7 @@ protected:
         all.insert(all.end(), options.begin(), options.end());
         all.push_back(scene);
         all.insert(all.end(), arguments.begin(), arguments.end());
-        run = start(QUARVEN_TEST_DRIVER, all, {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+        run = start(QUARVEN_TEST_DRIVER, all, {{"LP_NUM_THREADS", "0"}}, dir);
         ASSERT_FALSE(awaitDriverLine(run, firstPart + " ", 60).empty()) << TempDir::read(run.errFile);
         std::string id;
         ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: " + scene + "' | head -1", &id), 0);

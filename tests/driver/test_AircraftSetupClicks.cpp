@@ -121,7 +121,7 @@ TEST_F(AircraftSetupClicksTest, ANewProfileTypedIntoTheFormIsSavedAndChosen) {
     run = start(QUARVEN_TEST_DRIVER,
                 {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "100", "AircraftSetup",
                  "probe", "47", "52"},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                {{"LP_NUM_THREADS", "0"}}, dir);
     // The default profile's Vso is 45: its white arc starts there and the green one at Vs 55.
     ASSERT_NE(awaitDriverLine(run, "probe before", 60), "") << TempDir::read(run.outFile) << TempDir::read(run.errFile);
     std::string id;

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(CheckListClicksTest, TappingTheNextItemHighlightsIt) {
     run = start(QUARVEN_TEST_DRIVER, {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "100", "CheckList"},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                {{"LP_NUM_THREADS", "0"}}, dir);
     ASSERT_NE(awaitDriverLine(run, "checklist shown", 60), "") << TempDir::read(run.outFile) << TempDir::read(run.errFile);
     const auto first = awaitDriverPlace(run, "item 0 ", 5);
     const auto second = awaitDriverPlace(run, "item 1 ", 5);
@@ -111,7 +111,7 @@ TEST_F(CheckListClicksTest, TheNextPageButtonLeadsToTheChecklistWhoseNextItemATa
                   "ListCount = 1\nL0.Name = Before start\nL0 = Fuel valve ON|Mixture RICH|Master ON|Brakes SET\n");
     run = start(QUARVEN_TEST_DRIVER,
                 {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "110", "Cockpit"},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                {{"LP_NUM_THREADS", "0"}}, dir);
     ASSERT_NE(awaitDriverLine(run, "bar shown", 90), "") << TempDir::read(run.errFile);
     window = lastLine("window ").substr(7);
     ASSERT_FALSE(window.empty());

@@ -72,7 +72,6 @@ protected:
         for (const std::string& option : driverOptions()) arguments.insert(arguments.end() - 1, option);
         for (const std::string& argument : sceneArguments()) arguments.push_back(argument);
         std::map<std::string, std::string> environment = {{"LP_NUM_THREADS", "0"},
-                                                          {"MESA_SHADER_CACHE_DISABLE", "true"},
                                                           {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}};
         for (const auto& v : extraEnvironment()) environment[v.first] = v.second;
         run = start(QUARVEN_TEST_DRIVER, arguments, environment, dir);

@@ -40,7 +40,7 @@ protected:
     void launch() {
         run = start(QUARVEN_TEST_DRIVER,
                     {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "110", "Cockpit"},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"},
+                    {{"LP_NUM_THREADS", "0"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
                     dir);
     }

@@ -51,7 +51,7 @@ TEST(DocPictures, TheDemoPagePictureIsWhatTheProgramDrawsNow) {
     const std::string drawn = dir.path("demo-page.png");
     std::string out, err;
     ASSERT_EQ(runToEnd(QUARVEN_TEST_DRIVER, {"--size", "1280", "720", "DocPictures", drawn},
-                       {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir, &out, &err),
+                       {{"LP_NUM_THREADS", "0"}}, dir, &out, &err),
               0)
         << out << err;
     const std::string committed = std::string(QUARVEN_SOURCE_DIR) + "/media/doc/demo-page.png";

@@ -36,7 +36,6 @@ protected:
         caption = "Quarven test driver: " + scene;
         run = start(QUARVEN_TEST_DRIVER, {"--size", std::to_string(kWidth), std::to_string(kHeight), scene},
                     {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_DEBUG", diagnostics ? "1" : ""}},
                     dir);
     }

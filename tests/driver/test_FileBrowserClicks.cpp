@@ -34,7 +34,7 @@ protected:
 
     void startBrowser(const char* mode) {
         run = start(QUARVEN_TEST_DRIVER, {"--size", "1024", "600", "FileBrowser", tree, mode},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                    {{"LP_NUM_THREADS", "0"}}, dir);
         ASSERT_FALSE(awaitLine("end 1").empty()) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
         std::string id;
         ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: FileBrowser' | head -1", &id), 0);

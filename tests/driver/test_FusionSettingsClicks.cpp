@@ -16,7 +16,7 @@ TEST(FusionSettingsClicksTest, ATypedTimeoutAndOkLandInTheSection) {
     TempDir dir;
     ProgramRun run = start(QUARVEN_TEST_DRIVER,
                            {"--full", "--size", "1280", "720", "--timeout", "120", "FusionScreens", "settings"},
-                           {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                           {{"LP_NUM_THREADS", "0"}}, dir);
     const auto edit = awaitDriverPlace(run, "edit timeout ", 90);
     const auto ok = awaitDriverPlace(run, "Ok ", 10);
     ASSERT_GE(edit.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);

@@ -32,7 +32,6 @@ protected:
         run = start(QUARVEN_TEST_DRIVER,
                     {"--full", "--size", "1280", "720", "--timeout", "120", "GDL90Calibration", std::to_string(port)},
                     {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
                     dir);
         const std::string attitude = awaitDriverLine(run, "attitude ", 90);

@@ -90,7 +90,6 @@ TEST(InstallationCalibrationClicksTest, TwoRollTapsAndOkStoreTwoDegreesOfRoll) {
     ProgramRun run = start(
         QUARVEN_TEST_DRIVER, {"--full", "--size", "1280", "720", "--timeout", "150", "InstallationCalibration"},
         {{"LP_NUM_THREADS", "0"},
-         {"MESA_SHADER_CACHE_DISABLE", "true"},
          {"QUARVEN_INTERNAL_SENSORS", std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/demo.samples"}},
         dir);
     const Window window = sceneWindow();
@@ -125,7 +124,6 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndTheRestart
     prepareStartedFolder(home, "");
     const std::map<std::string, std::string> environment = {
         {"LP_NUM_THREADS", "0"},
-        {"MESA_SHADER_CACHE_DISABLE", "true"},
         {"QUARVEN_INTERNAL_SENSORS",
          std::string(QUARVEN_SOURCE_DIR) + "/tools/imu-flight/flights/rest-takeoff.samples"}};
     auto startDriver = [&](const TempDir& dir, std::vector<std::string> extra) {
@@ -220,7 +218,6 @@ TEST(InstallationCalibrationClicksTest, TheMountTakenAtRestIsStoredAndLevelFligh
     TempDir home;
     prepareStartedFolder(home, "");
     const std::map<std::string, std::string> environment = {{"LP_NUM_THREADS", "0"},
-                                                            {"MESA_SHADER_CACHE_DISABLE", "true"},
                                                             {"QUARVEN_INTERNAL_SENSORS", samples.path("rest-level.samples")}};
     auto startDriver = [&](const TempDir& dir, std::vector<std::string> extra) {
         std::vector<std::string> args = {"--full", "--home", home.path(""), "--size", "1280", "720", "--timeout", "200",

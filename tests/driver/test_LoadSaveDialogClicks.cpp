@@ -49,7 +49,7 @@ protected:
     void launch(const std::vector<std::string>& extra) {
         std::vector<std::string> args = {"--size", "1024", "600", "LoadSaveDialog", storePath, exportPath};
         args.insert(args.end(), extra.begin(), extra.end());
-        run = start(QUARVEN_TEST_DRIVER, args, {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+        run = start(QUARVEN_TEST_DRIVER, args, {{"LP_NUM_THREADS", "0"}}, dir);
         ASSERT_FALSE(awaitLine("list 1", 60).empty()) << TempDir::read(run.errFile);
         std::string id;
         ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: LoadSaveDialog' | head -1", &id),

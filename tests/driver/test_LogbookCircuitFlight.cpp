@@ -83,7 +83,7 @@ protected:
 TEST_F(LogbookCircuitFlightTest, TheCircuitFlownToTheCockpitLeavesOneEntryAtInnsbruck) {
     cockpit = start(QUARVEN_TEST_DRIVER,
                     {"--full", "--home", dir.path(""), "--size", "480", "272", "--timeout", "300", "Cockpit"},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                    {{"LP_NUM_THREADS", "0"}}, dir);
     ASSERT_NE(awaitDriverLine(cockpit, "map buttons hidden", 90), "") << TempDir::read(cockpit.errFile);
     const std::string csv = dir.path("data/logbook.csv");
     const size_t before = logbookRecords(dir, csv).size();

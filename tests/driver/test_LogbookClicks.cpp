@@ -49,7 +49,7 @@ TEST_F(LogbookClicksTest, ALongPressOnARemarkTypedAndOkIsSaved) {
     run = start(QUARVEN_TEST_DRIVER,
                 {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "100", "Logbook",
                  dir.path("entries.csv")},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                {{"LP_NUM_THREADS", "0"}}, dir);
     const auto remark = awaitDriverPlace(run, "cell 0 10 ", 60);
     ASSERT_GT(remark.first, 0) << TempDir::read(run.outFile) << TempDir::read(run.errFile);
     const auto close = awaitDriverPlace(run, "button bclose ", 5);

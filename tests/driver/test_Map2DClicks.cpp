@@ -36,7 +36,7 @@ protected:
         // Drawn directly, with the panel manager's details view that a long-tap menu entry opens.
         run = start(QUARVEN_TEST_DRIVER,
                     {"--size", std::to_string(kWidth), std::to_string(kHeight), "Map2D", "direct", "0", sceneMode()},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                    {{"LP_NUM_THREADS", "0"}}, dir);
         std::string line = awaitDriverLine(run, "element ");
         ASSERT_EQ(std::sscanf(line.c_str(), "element %d %d", &x, &y), 2) << TempDir::read(run.errFile);
         std::string found;

@@ -76,7 +76,6 @@ protected:
         run = start(QUARVEN_TEST_DRIVER,
                     {"--home", home.path(""), "--size", "1280", "720", "--timeout", "100", "MoveData", kAccount, kPassword},
                     {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"HOME", pilotHome},
                      {"QUARVEN_ACCOUNT_URL", server->url()},
                      {"QUARVEN_CA_FILE", testcerts::caFile()}},

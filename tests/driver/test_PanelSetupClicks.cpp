@@ -32,7 +32,7 @@ protected:
 
     void startScene() {
         run = start(QUARVEN_TEST_DRIVER, {"--full", "--timeout", "120", "PanelSetup"},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                    {{"LP_NUM_THREADS", "0"}}, dir);
         ASSERT_FALSE(awaitLine("cancel ", 90).empty()) << TempDir::read(run.errFile);
         std::string id;
         for (int i = 0; i < 100 && id.empty(); ++i) {

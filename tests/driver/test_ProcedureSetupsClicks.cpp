@@ -30,7 +30,7 @@ protected:
     void open(const char* kind) {
         run = start(QUARVEN_TEST_DRIVER,
                     {"--full", "--size", "1280", "720", "--timeout", "100", "ProcedureSetups", kind},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                    {{"LP_NUM_THREADS", "0"}}, dir);
         ASSERT_FALSE(awaitDriverLine(run, "open", 90).empty())
             << TempDir::read(run.outFile) << TempDir::read(run.errFile);
         std::string id;

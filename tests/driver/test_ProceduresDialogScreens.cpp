@@ -72,7 +72,6 @@ protected:
                     {"--full", "--home", dir.path(""), "--size", std::to_string(width), std::to_string(height),
                      "--timeout", "100", "ProceduresDialog", "LOWI"},
                     {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
                     dir);
         const std::string line = awaitDriverLine(run, "window ", 90);

@@ -74,7 +74,6 @@ protected:
         run = start(QUARVEN_TEST_DRIVER,
                     {"--full", "--home", home->path(""), "--size", "1280", "720", "--timeout", "110", "Cockpit"},
                     {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"},
                      {"PATH", bin.path("") + ":" + (path ? path : "/usr/bin:/bin")}},
                     *home);

@@ -22,7 +22,6 @@ protected:
         ASSERT_EQ(missingClickTools(), "");
         run = start(QUARVEN_TEST_DRIVER, {"--full", "--size", "1024", "600", "--timeout", "150", "SensorSetup"},
                     {{"LP_NUM_THREADS", "0"},
-                     {"MESA_SHADER_CACHE_DISABLE", "true"},
                      {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
                     dir);
         ASSERT_FALSE(awaitDriverLine(run, "bcancel ", 90).empty()) << TempDir::read(run.errFile);

@@ -74,7 +74,7 @@ TEST_F(SerialCockpitTest, GaugesMoveFromTheToolsStreams) {
     run = start(QUARVEN_TEST_DRIVER,
                 {"--full", "--home", dir.path(""), "--size", "1280", "720", "--timeout", "110", "SerialCockpit",
                  gpsLine.b(), levilLine.b()},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                {{"LP_NUM_THREADS", "0"}}, dir);
     ASSERT_EQ(awaitDriverLine(run, "registered", 90), "registered 8 9") << TempDir::read(run.errFile);
     EXPECT_EQ(awaitDriverLine(run, "sensor ComGPSReceiver", 10), "sensor ComGPSReceiver at: " + gpsLine.b());
     EXPECT_EQ(awaitDriverLine(run, "sensor LevilSensor", 10), "sensor LevilSensor at: " + levilLine.b());

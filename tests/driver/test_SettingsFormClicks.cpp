@@ -36,7 +36,7 @@ protected:
         std::vector<std::string> args = {"--size", "1024", "600", "SettingsForm", iniPath};
         args.insert(args.end(), more.begin(), more.end());
         run = start(QUARVEN_TEST_DRIVER, args,
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                    {{"LP_NUM_THREADS", "0"}}, dir);
         const std::string found = awaitLine("cancel ");
         ASSERT_FALSE(found.empty()) << TempDir::read(run.errFile);
         std::string id;
@@ -213,7 +213,7 @@ TEST_F(SettingsFormClicksTest, TheReceiversPortTypedIntoItsFormIsSavedAndListene
     ASSERT_GT(oldPort, 0);
     // The receiver is a test's: it listens on the loopback interface only.
     run = start(QUARVEN_TEST_DRIVER, {"--full", "--size", "1024", "600", "GDL90Setup", std::to_string(oldPort)},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
+                {{"LP_NUM_THREADS", "0"}, {"QUARVEN_LINK_BIND_ADDRESS", "127.0.0.1"}},
                 dir);
     ASSERT_FALSE(awaitLine("ok ").empty()) << TempDir::read(run.errFile);
     EXPECT_EQ(awaitLine("listening before ", 1), "listening before " + std::to_string(oldPort));

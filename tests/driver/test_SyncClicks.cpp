@@ -46,7 +46,7 @@ protected:
     void startScene(TempDir& home, const std::vector<std::string>& args) {
         std::vector<std::string> all = {"--home", home.path(""), "--size", "1280", "720", "--timeout", "100"};
         all.insert(all.end(), args.begin(), args.end());
-        run = start(QUARVEN_TEST_DRIVER, all, {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, home);
+        run = start(QUARVEN_TEST_DRIVER, all, {{"LP_NUM_THREADS", "0"}}, home);
         std::string id;
         ASSERT_EQ(driverCommand("xdotool search --sync --name 'Quarven test driver: " + args[0] + "' | head -1", &id), 0);
         window = id.substr(0, id.find('\n'));

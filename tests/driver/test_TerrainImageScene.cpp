@@ -51,7 +51,7 @@ TEST_F(TerrainImageSceneTest, ValleyRidgeAndWarningBandShow) {
     // image's pixels per km² reach the imported leaf's grid without the coarser levels.
     run = start(QUARVEN_TEST_DRIVER,
                 {"--size", "400", "300", "TerrainImage", folder, "11.25", "47.35", "11.55", "47.2", "2200"},
-                {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}, dir);
+                {{"LP_NUM_THREADS", "0"}}, dir);
     unsigned w = 0, h = 0;
     float lowest = 0, average = 0, highest = 0, reference = 0;
     const std::string line = awaitDriverLine(run, "image ");

@@ -90,8 +90,6 @@ protected:
         // threads for the leak checker to stop, no contention between the
         // test processes that ctest runs side by side.
         setenv("LP_NUM_THREADS", "0", 0);
-        // Nor a shader-cache thread that may still be writing when the leak checker stops the process.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         irr::SIrrlichtCreationParameters p;
         p.DriverType = irr::video::EDT_OPENGL;
         p.WindowSize = irr::core::dimension2d<irr::u32>(w, h);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(missingClickTools(), "");
         run = start(QUARVEN_TEST_DRIVER, {"--size", "1280", "720", "--timeout", "90", "WelcomeBox"},
-                    {{"LP_NUM_THREADS", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}},
+                    {{"LP_NUM_THREADS", "0"}},
                     dir);
     }
     void TearDown() override {
