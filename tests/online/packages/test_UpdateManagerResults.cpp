@@ -57,8 +57,10 @@ std::vector<std::string> namesOf(const std::vector<SubscriptionDataElement>& lis
 
 class PackageResults : public NullDeviceTest {
 protected:
-    std::unique_ptr<UpdateManager> start(gui::EGUI_EVENT_TYPE answer = gui::EGET_MESSAGEBOX_YES) {
+    // idleMs: the download thread's pause before each look at its queue.
+    std::unique_ptr<UpdateManager> start(gui::EGUI_EVENT_TYPE answer = gui::EGET_MESSAGEBOX_YES, uint32_t idleMs = 5) {
         host = new FakeHost(home, rpc, device, answer);
+        host->idleMs = idleMs;
         std::vector<bool> asked;
         auto manager = std::make_unique<UpdateManager>(std::make_unique<FakeTileUI>(tileAsks), std::unique_ptr<IUpdateManagerHost>(host));
         rpc.calls.clear();
@@ -207,7 +209,10 @@ TEST_F(PackageResults, AnEmptyOrBrokenListRemovesNothingWithoutThePilotsWord) {
 }
 
 TEST_F(PackageResults, InformationFilesAreStoredUnderSafeNamesOnlyAndQueued) {
-    auto manager = start();
+    // The download thread never looks at its queue during the test: released, it would take the queued
+    // package (which has no files) and finish it whenever the test's thread lost its processor for a few
+    // milliseconds, and the queue would be empty when counted.
+    auto manager = start(gui::EGET_MESSAGEBOX_YES, 600000);
     auto file = [](const std::string& name, const std::string& content) {
         return object({{"name", new StringValue(name)}, {"content", new StringValue(content)}});
     };
