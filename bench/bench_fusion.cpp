@@ -55,7 +55,7 @@ static void BM_DetectRestWithFullLists(benchmark::State& state) {
         ++i;
         return fusion.detectRest(Vec(0.01 * std::sin(t), -9.81, 0), Vec(20, -40, -15), Vec(0.01, 0, 0), 0.0, t);
     };
-    for (; i <= 4000;) pass();
+    while (i <= 4000) pass();
     for (auto _ : state) benchmark::DoNotOptimize(pass());
 }
 BENCHMARK(BM_DetectRestWithFullLists);

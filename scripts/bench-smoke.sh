@@ -11,10 +11,8 @@ BUILD_DIR=$1
 LIMIT=${2:-300}
 PARALLEL=${3:-1}
 BENCH="$BUILD_DIR/bench/quarven_bench"
-# No leak check here (the tests make it): the GL benchmarks open and close the Mesa driver, which is
-# unloaded before the check at exit, so its own allocations show as leaks from an unknown module that the
-# suppressions (tests/support/lsan.supp) cannot name; the slow unwinder that reaches a named library made
-# those benchmarks run past their limit.
+# No leak check here (the tests make it): at exit it walks the stack of each of the Mesa driver's small
+# allocations that are never freed with the slow unwinder, which made the GL benchmarks run past their limit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if [ ! -x "$BENCH" ]; then
   echo "bench-smoke: $BENCH was not built" >&2

@@ -14,7 +14,7 @@
 using namespace irr;
 
 BluetoothDeviceWindow::BluetoothDeviceWindow(Context* context, IniFile* extConfig, ISensorManagerHost* host)
-    : context(context), contextHost(context), host(host ? host : &contextHost), extConfig(extConfig) {
+    : contextHost(context), host(host ? host : &contextHost), extConfig(extConfig) {
     IrrlichtDevice* device = context->getIrrlichtDevice();
     gui::IGUIEnvironment* environment = device->getGUIEnvironment();
     IniFile layout;

@@ -39,7 +39,6 @@ public:
     irr::gui::IGUIElement* getElement(const std::string& id) const;
 
 private:
-    Context* context;
     ContextSensorManagerHost contextHost;
     ISensorManagerHost* host;
     IniFile* extConfig;

@@ -24,10 +24,8 @@
 #include "panels/instruments/VerticalSpeedIndicator.h"
 #include "panels/instruments/WarningLamp.h"
 #include "panels/PanelManager.h"
-#include "panels/PlaceholderPanelFactory.h"
 
 void registerPanelFactories(PanelManager* manager, Context* context) {
-    auto placeholder = [&](const char* name) { manager->addPanelFactory(new PlaceholderPanelFactory(context->panelEnvironment(), name)); };
     // The positions are part of the stored layout format: append only in this order.
     manager->addPanelFactory(new AttitudeIndicatorFactory(context->panelEnvironment()));       // 0
     manager->addPanelFactory(new TurnRateIndicatorFactory(context->panelEnvironment()));       // 1

@@ -18,8 +18,8 @@ const char* const FISWebSource::kDefaultServer = "https://aviationweather.gov";
 
 const char* const FISWebSource::errorMessages[3] = {
     "No error",
-    "Connection error: Please check your internet connection.\nIn case third party servers are down: Please try "
-    "again later.",
+    ("Connection error: Please check your internet connection.\nIn case third party servers are down: Please try "
+     "again later."),
     "Timeout: Complete result not received in acceptable time.",
 };
 

@@ -17,7 +17,6 @@
 #include "gui/widgets/AggregateGUIElement.h"
 #include "gui/widgets/BeautifulGUIText.h"
 #include "gui/widgets/GUI.h"
-#include "gui/widgets/CMBox.h"
 #include "gui/widgets/EditBoxDialog.h"
 #include "support/FormRobot.h"
 #include "gui/widgets/DialogTestSupport.h"
@@ -53,12 +52,6 @@ public:
 LogbookElement* windowOf(irr::IrrlichtDevice* device) {
     for (irr::gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
         if (auto* w = dynamic_cast<LogbookElement*>(child)) return w;
-    return nullptr;
-}
-
-CMBox* boxOf(irr::IrrlichtDevice* device) {
-    for (irr::gui::IGUIElement* child : device->getGUIEnvironment()->getRootGUIElement()->getChildren())
-        if (auto* b = dynamic_cast<CMBox*>(child)) return b;
     return nullptr;
 }
 

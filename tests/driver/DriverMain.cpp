@@ -20,7 +20,6 @@
 #include "panels/Skin.h"
 #include "sensors/manager/SensorManager.h"
 #include "support/AcceptedPreferences.h"
-#include "support/GLModulePins.h"
 #include "weather/FISDataManager.h"
 
 #include <irrlicht.h>
@@ -207,7 +206,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no OpenGL window (run under xvfb-run -a -s \"-screen 0 1280x720x24\")\n");
         return 1;
     }
-    pinGLDriverModules();
     const std::wstring caption = L"Quarven test driver: " + std::wstring(o.scene.begin(), o.scene.end());
     device->setWindowCaption(caption.c_str());
     std::signal(SIGPIPE, SIG_IGN);

@@ -15,7 +15,6 @@
 
 #include "gui/draw/EngineCompat.h"
 #include "gui/draw/FrameTarget.h"
-#include "GLModulePins.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -103,7 +102,6 @@ protected:
             device = irr::createDeviceEx(p);
         }
         ASSERT_NE(device, nullptr) << "DISPLAY=" << display << " gives no OpenGL device";
-        pinGLDriverModules();
         driver = device->getVideoDriver();
     }
 

@@ -1,6 +1,7 @@
 #include "util/SimpleTCPClient.h"
 
 #include "SocketTestSupport.h"
+#include "ThreadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,6 @@
 using sockettest::bytes;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // A loopback TCP server on its own thread: records what arrives and, as an
 // echo server, sends it back. Stop and start again to play a device restart.

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const std::string what = argv[1];
     FusionRunSetup setup;
     double pitch = 0, yaw = 0, roll = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 2; i < argc; i += 2) {  // every option takes a value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         int n = 0;
@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
         } else {
             return usage();
         }
-        ++i;
     }
 
     SampleFile file;

@@ -43,6 +43,7 @@ public:
     // The video driver's 2D rectangle, cut at clip.
     virtual void fillRectangle(irr::video::SColor color, const irr::core::rect<irr::s32>& r,
                                const irr::core::rect<irr::s32>* clip);
+    using ShapeCanvas::drawText;
     // The text centred in both directions in r, cut at clip; nothing without a font.
     virtual void drawText(irr::gui::IGUIFont* font, const std::wstring& text, const irr::core::rect<irr::s32>& r,
                           irr::video::SColor color, const irr::core::rect<irr::s32>* clip);

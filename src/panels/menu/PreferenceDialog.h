@@ -99,7 +99,6 @@ private:
     bool fromLayoutLoad;
     bool reloaded;
     bool done = false;
-    bool screenChanged = false;
     irr::gui::IGUIWindow* dialogWindow = nullptr;
     std::unique_ptr<GUI> gui;
     std::array<irr::core::rect<irr::s32>, 5> areas{};

@@ -258,7 +258,7 @@ TEST_F(DataMove, ALocationThatHoldsTheDataOrLiesInsideItOrIsGoneIsRefused) {
 TEST_F(DataMove, TheChosenLocationsSpaceIsShownAndMoveWithoutAChoiceDoesNothing) {
     start();
     std::wstring space;
-    steps.push_back([this, &space] {
+    steps.push_back([this] {
         auto* list = static_cast<gui::IGUIComboBox*>(moveElement("cLocList"));
         list->setSelected(1);
         host->queued.push_back(guiEvent(list, gui::EGET_COMBO_BOX_CHANGED));

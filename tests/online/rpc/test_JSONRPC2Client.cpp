@@ -46,7 +46,7 @@ struct Answer {
 struct Caller : IRemoteProcedureCaller {
     std::vector<Answer> answers;
     void OnProcedureResult(IRPCValue* result, unsigned int callerId) override {
-        answers.push_back({callerId, result ? convertRPCValueToJSONString(*result, false) : "<null>"});
+        answers.push_back({callerId, result ? convertRPCValueToJSONString(*result, false) : "<null>", 0, ""});
         delete result;
     }
     void OnProcedureError(int code, const std::string& message, IRPCValue* data, unsigned int callerId) override {

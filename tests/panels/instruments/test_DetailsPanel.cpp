@@ -445,7 +445,7 @@ TEST_F(DetailsTest, TheTextsLieBesideTheInstrumentsDrawnOverTheView) {
     // full-screen details view draws them (a sixth of the width each, above the "Ok" row): neither text
     // lies under them, and the weather keeps the part of its pane beside them.
     const irr::s32 B_h = context->getRecommendedButtonHeight();
-    for (const Rect target : {Rect(0, 0, 1280, 720), Rect(0, 0, 720, 1280)}) {
+    for (const Rect& target : {Rect(0, 0, 1280, 720), Rect(0, 0, 720, 1280)}) {
         const irr::s32 W = target.getWidth(), H = target.getHeight(), y = H - B_h - 15;
         const Rect instruments(W - W / 3 - 5, y - W / 6, W - 5, y);
         const Rect weatherPane(W / 2, H / 2 + B_h + 10, W, H - B_h - 10);
@@ -500,7 +500,7 @@ TEST_F(DetailsTest, TheDescriptionTakesTheRoomAShortFrequencyListLeaves) {
     lowi->remarks = "Lights available\nPPR for gliders\nCustoms on request\nFuel: AVGAS 100LL, JET A-1\n"
                     "Parking on the apron only\nIATA Code: INN";
     const irr::s32 B_h = context->getRecommendedButtonHeight();
-    for (const Rect target : {Rect(0, 0, 1280, 720), Rect(0, 0, 720, 1280)}) {
+    for (const Rect& target : {Rect(0, 0, 1280, 720), Rect(0, 0, 720, 1280)}) {
         const std::string size = std::to_string(target.getWidth()) + "x" + std::to_string(target.getHeight());
         auto view = make(true);
         view->setChartElement(false, nullptr, 0);

@@ -343,7 +343,7 @@ TEST_F(SideViewInputTest, ProcessEventConsumesOnlyWhatItHandles) {
 TEST_F(SideViewInputTest, EveryCaptionFitsItsButtonInAWideAndANarrowProfile) {
     irr::gui::IGUIFont* font = context->getIrrlichtDevice()->getGUIEnvironment()->getSkin()->getFont(irr::gui::EGDF_BUTTON);
     ASSERT_NE(font, nullptr);
-    for (const irr::core::rect<irr::s32> rect : {irr::core::rect<irr::s32>(0, 400, 1280, 720),
+    for (const irr::core::rect<irr::s32>& rect : {irr::core::rect<irr::s32>(0, 400, 1280, 720),
                                                  irr::core::rect<irr::s32>(640, 540, 1000, 720)}) {
         SCOPED_TRACE(rect.getWidth());
         target = rect;

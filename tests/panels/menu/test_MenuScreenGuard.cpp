@@ -7,7 +7,6 @@
 // acceptance as they were. Without a turn the click passes on as before.
 #include "panels/PanelTestSupport.h"
 #include "support/FrameHook.h"
-#include "support/GLModulePins.h"
 #include "support/InputEvents.h"
 
 #include "core/DesktopDisplay.h"
@@ -46,7 +45,6 @@ protected:
         p.LoggingLevel = ELL_ERROR;
         device = createDeviceEx(p);
         ASSERT_NE(device, nullptr) << "no OpenGL window on " << display;
-        pinGLDriverModules();  // the leak checker reads the driver's allocations after its end
         focusWindowIfInactive(device);
         ASSERT_TRUE(device->run());
         ASSERT_TRUE(device->isWindowActive()) << "the window did not get the focus";

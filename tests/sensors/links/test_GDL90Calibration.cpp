@@ -68,7 +68,7 @@ protected:
     std::wstring text(const char* id) { return element(id)->getText(); }
     // Clicks in order, then the last event; each queued when the frame before was drawn.
     void script(std::vector<std::function<void()>> steps) {
-        host.onFrame = [this, steps](int frame) {
+        host.onFrame = [steps](int frame) {
             if (frame <= static_cast<int>(steps.size())) steps[frame - 1]();
         };
     }
