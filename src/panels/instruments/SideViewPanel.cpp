@@ -516,21 +516,49 @@ void SideViewPanel::drawScale() {
     const s32 tickLength = static_cast<s32>(0.01 * screenWidth);
     const s32 thickness = static_cast<s32>(0.008 * screenWidth);
     gui::IGUIFont* font = gui->getSkin() ? gui->getSkin()->getFont() : nullptr;
+    std::vector<double> lines;
+    std::vector<s32> centres;
     for (double line = (truncToInt(scaleFloor / kMetresPerFoot) / 1000 + 1) * 1000.0; line < topFeet; line += step) {
         const s32 y = truncToInt(h - (line * kMetresPerFoot - scaleFloor) * h / altitudeRange);
         drawer->drawLine(tickTexture, core::vector2d<s32>(0, y), core::vector2d<s32>(tickLength, y), thickness, 0.5f);
-        if (!font) continue;
-        const std::wstring text = altitudeUnit() == units::FOOT
-                                      ? std::to_wstring(static_cast<long long>(line) / 1000)
-                                      : std::to_wstring(roundToInt(converter->altitudeFromFeet(line)));
-        const core::dimension2d<u32> size = font->getDimension(text.c_str());
-        const s32 left = static_cast<s32>(area.UpperLeftCorner.X + 0.0125 * screenWidth);
-        s32 top = area.UpperLeftCorner.Y + y - static_cast<s32>(size.Height) / 2;
-        top = std::max(area.UpperLeftCorner.Y, std::min(top, area.LowerRightCorner.Y - static_cast<s32>(size.Height)));
-        setScreenViewport();
-        drawText(text, core::rect<s32>(left, top, left + size.Width, top + size.Height), kWhite, nullptr);
-        setAreaViewport();
+        lines.push_back(line);
+        centres.push_back(area.UpperLeftCorner.Y + y);
     }
+    if (!font || lines.empty()) return;
+    const auto textOf = [&](double line) {
+        return altitudeUnit() == units::FOOT ? std::to_wstring(static_cast<long long>(line) / 1000)
+                                             : std::to_wstring(roundToInt(converter->altitudeFromFeet(line)));
+    };
+    // Every number of the scale is one text line of the skin font tall.
+    const s32 height = static_cast<s32>(font->getDimension(textOf(lines.back()).c_str()).Height);
+    const std::vector<s32> tops =
+        placeScaleNumbers(centres, height, area.UpperLeftCorner.Y, area.LowerRightCorner.Y);
+    const s32 left = static_cast<s32>(area.UpperLeftCorner.X + 0.0125 * screenWidth);
+    setScreenViewport();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (tops[i] < 0) continue;
+        const std::wstring text = textOf(lines[i]);
+        const core::dimension2d<u32> size = font->getDimension(text.c_str());
+        drawText(text, core::rect<s32>(left, tops[i], left + size.Width, tops[i] + size.Height), kWhite, nullptr);
+    }
+    setAreaViewport();
+}
+
+std::vector<s32> SideViewPanel::placeScaleNumbers(const std::vector<s32>& centres, s32 height, s32 areaTop,
+                                                  s32 areaBottom) {
+    std::vector<s32> tops;
+    // The lowest number placed so far: each one above must end at its top.
+    s32 below = std::numeric_limits<s32>::max();
+    for (const s32 centre : centres) {
+        const s32 top = std::max(areaTop, std::min(centre - height / 2, areaBottom - height));
+        if (top + height > below) {
+            tops.push_back(-1);
+            continue;
+        }
+        tops.push_back(top);
+        below = top;
+    }
+    return tops;
 }
 
 void SideViewPanel::flushPolyline(unsigned char flag) {

@@ -88,6 +88,12 @@ public:
     // and is left out.
     static std::vector<irr::core::rect<irr::s32>> placeLabels(const std::vector<irr::core::rect<irr::s32>>& wanted,
                                                             const irr::core::rect<irr::s32>& area, irr::s32 freeLeft);
+    // The tops of the altitude scale's numbers, one `height` tall, centred on
+    // the lines at `centres` (screen rows, from the lowest line up), kept
+    // inside [areaTop, areaBottom]; a number that would then overlap the one
+    // below it gets -1 and is left out (its line stays).
+    static std::vector<irr::s32> placeScaleNumbers(const std::vector<irr::s32>& centres, irr::s32 height,
+                                                   irr::s32 areaTop, irr::s32 areaBottom);
     // The "gotoPos" parameters of a position: degrees as a stream writes them by default.
     static std::unordered_map<std::string, std::string> gotoPosParameters(const ChartPosition& position);
 

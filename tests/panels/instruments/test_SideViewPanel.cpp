@@ -281,6 +281,27 @@ TEST_F(SideViewTest, AMarkedPointAsksForFramesWhileItBlinksAndOneMoreWhenGone) {
 
 } // namespace
 
+// The altitude scale's numbers, 20 px tall, centred on their lines (from the
+// lowest up) and kept in the area from 100 to 300: one pushed down from the
+// top or up from the bottom onto its neighbour is left out, never drawn over it.
+TEST(SideViewScaleNumbers, EachNumberStaysInTheAreaAndOffTheOneBelow) {
+    const struct {
+        const char* what;
+        std::vector<irr::s32> centres;
+        std::vector<irr::s32> tops;
+    } cases[] = {
+        {"apart: each centred on its line", {250, 200, 150}, {240, 190, 140}},
+        {"the top line's number pushed down onto the one below: left out", {250, 125, 102}, {240, 115, -1}},
+        {"the top line's number pushed down but still above the one below: kept", {250, 150, 102}, {240, 140, 100}},
+        {"the lowest line's number pushed up, the next one on it: left out", {298, 285, 200}, {280, -1, 190}},
+        {"numbers that just touch: kept", {250, 230}, {240, 220}},
+        {"lines closer than a number: every other one", {290, 280, 270, 260, 250}, {280, -1, 260, -1, 240}},
+        {"no line", {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SideViewPanel::placeScaleNumbers(c.centres, 20, 100, 300), c.tops) << c.what;
+}
+
 // The destinations' names: in the first free row from the top, off the scale
 // on the left and off each other, inside the area, or left out.
 TEST(SideViewLabels, EachNameTakesTheFirstFreeRowOffTheScaleAndTheOthers) {
