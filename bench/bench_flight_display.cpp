@@ -19,6 +19,8 @@
 #include "SmokeRun.h"
 
 #include "core/ContextMap3DHost.h"
+#include "gui/draw/Drawer2D.h"
+#include "panels/PanelEnvironment.h"
 #include "map3d/Map3D.h"
 #include "map3d/Map3DFactory.h"
 #include "navigation/NullProcedure.h"
@@ -169,8 +171,9 @@ void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
 BENCHMARK(BM_FlightDisplayAgainstMapPage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Each element of the overlay alone on OpenGL: its main-thread CPU per frame
-// (less an empty frame's) and the driver's count of its pixel work, which
-// stays the same however loaded the machine is, to show where the frame goes.
+// (less an empty frame's), the driver's count of its pixel work and the
+// drawer's count of its draws, which stay the same however loaded the machine
+// is, to show where the frame goes.
 //   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=FlightDisplayElements
 void BM_FlightDisplayElements(benchmark::State& state) {
     if (!haveDisplay(state)) return;
@@ -190,11 +193,15 @@ void BM_FlightDisplayElements(benchmark::State& state) {
     };
     FragmentCounts counts;
     const int frames = countOutsideSmokeRun(200);
+    Drawer2D* drawer = panel->environment.getDrawer();
+    irr::u32 draws = 0;
     auto frame = [&](bool withOverlay, double* shaded, double* samples) {
         page.sensor->renew();
         beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
         if (shaded) counts.begin();
+        const irr::u32 drawsBefore = drawer ? drawer->engineDrawCount() : 0;
         if (withOverlay) panel->renderFlightDisplay();
+        draws = drawer ? drawer->engineDrawCount() - drawsBefore : 0;
         if (shaded) counts.end(*shaded, *samples);
         page.driver->endScene();
         finishDrawing();
@@ -210,12 +217,14 @@ void BM_FlightDisplayElements(benchmark::State& state) {
                 benchmark::Counter(1000.0 * (cpuPerFrame(frames, [&] { frame(true, nullptr, nullptr); }) - empty));
             state.counters[std::string(e.name) + "_kfragments"] = benchmark::Counter(shaded / 1000.0);
             state.counters[std::string(e.name) + "_ksamples"] = benchmark::Counter(samples / 1000.0);
+            state.counters[std::string(e.name) + "_draws"] = benchmark::Counter(draws);
         }
         only(nullptr);
         double shaded = 0.0, samples = 0.0;
         frame(true, &shaded, &samples);
         state.counters["all_kfragments"] = benchmark::Counter(shaded / 1000.0);
         state.counters["all_ksamples"] = benchmark::Counter(samples / 1000.0);
+        state.counters["all_draws"] = benchmark::Counter(draws);
     }
     state.counters["samples_given"] = benchmark::Counter(samplesGiven());
     state.SetLabel("counters: main-thread CPU per frame, pixel work per frame");

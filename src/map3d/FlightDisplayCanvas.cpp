@@ -413,8 +413,15 @@ core::dimension2d<int> FlightDisplayCanvas::skinTextSize(const std::wstring& tex
 
 void FlightDisplayCanvas::drawSkinText(const std::wstring& text, const core::rect<int>& box, video::SColor color,
                                        bool hcenter, bool vcenter, const core::rect<int>* clip) {
+    gui::IGUIFont* font = skinFontOf(environment);
+    if (!font) return;
+    // The skin's font is the panels' flexible font in the cockpit: its text
+    // then goes as a picture in the batch, as the flexible font's texts do,
+    // instead of a shader draw of its own for each of the tapes' numbers.
+    if (auto* flexible = dynamic_cast<FlexibleFont*>(font))
+        if (drawTextPicture(*flexible, text, box, color, hcenter, vcenter, clip)) return;
     flushQuads();
-    if (gui::IGUIFont* font = skinFontOf(environment)) font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
+    font->draw(text.c_str(), box, color, hcenter, vcenter, clip);
 }
 
 core::vector2d<float> FlightDisplayCanvas::fontScale() {
