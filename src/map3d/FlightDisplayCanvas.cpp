@@ -416,8 +416,9 @@ void FlightDisplayCanvas::drawSkinText(const std::wstring& text, const core::rec
     gui::IGUIFont* font = skinFontOf(environment);
     if (!font) return;
     // The skin's font is the panels' flexible font in the cockpit: its text
-    // then goes as a picture in the batch, as the flexible font's texts do,
-    // instead of a shader draw of its own for each of the tapes' numbers.
+    // then goes as a picture in the batch, square to the screen as the
+    // flexible font's texts do, instead of a shader draw of its own (with
+    // anisotropic filtering) for each of the tapes' numbers.
     if (auto* flexible = dynamic_cast<FlexibleFont*>(font))
         if (drawTextPicture(*flexible, text, box, color, hcenter, vcenter, clip)) return;
     flushQuads();

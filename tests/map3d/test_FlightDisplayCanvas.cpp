@@ -365,6 +365,8 @@ TEST_F(FlightDisplayCanvasPixelTest, PanesAndStretchedQuadsLeaveTheDrawersMultis
 // with quads drawn before and after each: the canvas draws them as pictures
 // made on the CPU, which must show the font's pixels in the same order with
 // the quads, even when a frame holds more texts than one picture texture.
+// Every other pair of texts goes as skin texts: the skin's font is the
+// panels' flexible font, and its texts too stand square to the screen.
 TEST_F(FlightDisplayCanvasPixelTest, TextsShowAsTheFontDrawsThemAndKeepTheirOrderWithTheQuads) {
     std::unique_ptr<Map3D> panel = overlayPanel("", rect<int>(0, 0, int(frameWidth), int(frameHeight)));
     Drawer2D* drawer = context->panelEnvironment().getDrawer();
@@ -372,6 +374,8 @@ TEST_F(FlightDisplayCanvasPixelTest, TextsShowAsTheFontDrawsThemAndKeepTheirOrde
     ASSERT_NE(drawer, nullptr);
     ASSERT_NE(font, nullptr);
     ASSERT_NE(panel->pointerTexture, nullptr);
+    irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+    ASSERT_TRUE(skin && skin->getFont() == font) << "the cockpit's skin draws in the panels' font";
     FlightDisplayCanvas canvas(&context->panelEnvironment());
     drawer->setAnisotropy(0);
     const irr::core::vector2d<float> scale = font->getDefaultScale();
@@ -391,8 +395,12 @@ TEST_F(FlightDisplayCanvasPixelTest, TextsShowAsTheFontDrawsThemAndKeepTheirOrde
             const SColor color = &t - texts.data() & 1 ? black : white;
             const irr::core::vector2d<int> at(t.box.getCenter().X, t.box.UpperLeftCorner.Y);
             const irr::core::dimension2d<int> size(t.box.getWidth() / 2, t.box.getHeight());
+            const bool skinText = (&t - texts.data()) % 4 >= 2;
             if (throughCanvas) {
-                canvas.drawFontText(t.text, t.box, color, true, true, t.clipped ? &clip : nullptr);
+                if (skinText)
+                    canvas.drawSkinText(t.text, t.box, color, true, true, t.clipped ? &clip : nullptr);
+                else
+                    canvas.drawFontText(t.text, t.box, color, true, true, t.clipped ? &clip : nullptr);
                 canvas.setColor(translucent);
                 canvas.draw(panel->pointerTexture, at, size, 0.0f, {0.0f, 0.0f});
                 canvas.setColor(white);
@@ -425,6 +433,11 @@ TEST_F(FlightDisplayCanvasPixelTest, TextsShowAsTheFontDrawsThemAndKeepTheirOrde
     } cases[] = {
         {"a title at a small scale", {{L"Alt. ft", rect<int>(30, 40, 200, 70), 0.4f, false}}},
         {"a value at a large scale cut at the clip", {{L"12345", rect<int>(300, 200, 480, 300), 1.6f, true}}},
+        {"tape numbers, the last two in the skin's font",
+         {{L"110", rect<int>(20, 100, 120, 130), 1.0f, false},
+          {L"100", rect<int>(20, 140, 120, 170), 1.0f, false},
+          {L"90", rect<int>(20, 180, 120, 210), 1.0f, false},
+          {L"80", rect<int>(400, 230, 480, 260), 1.0f, true}}},
         {"more texts than one picture texture holds", many},
     };
     for (const Case& c : cases) {
