@@ -41,7 +41,7 @@ void ProcedureManager::init() {
         environment = device->getGUIEnvironment();
         driver = device->getVideoDriver();
     }
-    initSideTexture();
+    initSideViewPoints();
     proceduresDialog = std::make_unique<ProceduresDialog>(*this, host);
     initScreenRelated();
     initCourseMesh();

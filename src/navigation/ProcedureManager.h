@@ -205,7 +205,7 @@ public:
     // power of two not above the screen width (512 until a screen is known).
     static unsigned int getSideViewPoints();
     // The terrain cross-section of the newest profile, sideViewPoints x 256;
-    // replaced by every finished profile.
+    // replaced by every finished profile; null until the first.
     irr::video::ITexture* getSideTexture() const { return sideTexture; }
     // The newest finished profile (null while a plan profile is pending) and
     // the one before it; both stay the manager's.
@@ -268,7 +268,7 @@ private:
     void requestPlanProfile(bool spliceAirspaces);
     // The chart's running terrain manager, or null.
     TerrainManager* terrainManager() const;
-    void initSideTexture();
+    void initSideViewPoints();
     // Withdraws the waiting requests, drops the texture and deletes both profiles.
     void releaseProfiles();
     double secs() const;

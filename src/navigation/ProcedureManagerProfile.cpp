@@ -35,7 +35,6 @@ namespace {
 unsigned int sideViewPoints = 512;
 
 constexpr unsigned int kSideTextureHeight = 256;
-const char* const kSideTextureName = "sideTexture_procman";
 
 // The track profile: how far (m), how much turned (degrees) and how much the
 // map's range may change (m) before it is recomputed, and the times (s).
@@ -84,13 +83,15 @@ TerrainManager* ProcedureManager::terrainManager() const {
     return chart ? chart->getTerrainManager() : nullptr;
 }
 
-void ProcedureManager::initSideTexture() {
+// No texture is made until the first profile arrives: nothing draws the side
+// view's terrain before then, and on a software rasterizer the driver's
+// mipmaps of an empty start-up texture cost a drawing program's compile
+// before the first frame.
+void ProcedureManager::initSideViewPoints() {
     if (!driver) return;
     const unsigned int width = driver->getScreenSize().Width;
     // A screen of no width keeps the default rather than taking log2 of 0.
     if (width >= 1) sideViewPoints = 1u << static_cast<int>(std::log(double(width)) / std::log(2.0));
-    sideTexture = driver->addTexture(irr::core::dimension2d<irr::u32>(sideViewPoints, kSideTextureHeight),
-                                     kSideTextureName, irr::video::ECF_A8R8G8B8);
 }
 
 void ProcedureManager::releaseProfiles() {

@@ -81,11 +81,20 @@ TEST(SideViewPoints, TheLargestPowerOfTwoNotAboveTheScreenWidth) {
             setup.host.device = device;
             setup.plan = std::make_unique<ProcedureManager>(&setup.host);
             EXPECT_EQ(ProcedureManager::getSideViewPoints(), c.points) << c.width;
+            // No texture until the first profile: nothing draws one before it.
+            irr::video::IVideoDriver* driver = device->getVideoDriver();
+            const irr::u32 textures = driver->getTextureCount();
+            EXPECT_EQ(setup.plan->getSideTexture(), nullptr);
+            setup.plan->setSecondsClock([] { return 3.0; });
+            auto* profile = new PointCall(setup.plan.get(), 2, 1.0, 1.0);
+            profile->heights[0] = profile->heights[1] = profile->minHeight = profile->maxHeight = 50.0f;
+            setup.plan->OnPointCallResult(profile);
             ASSERT_NE(setup.plan->getSideTexture(), nullptr);
-            EXPECT_EQ(setup.plan->getSideTexture()->getName().getPath(), "sideTexture_procman");
+            EXPECT_EQ(setup.plan->getSideTexture()->getName().getPath(), "3");
             setup.plan.reset();
             // The manager takes its texture with it.
-            EXPECT_EQ(device->getVideoDriver()->findTexture("sideTexture_procman"), nullptr);
+            EXPECT_EQ(driver->findTexture("3"), nullptr);
+            EXPECT_EQ(driver->getTextureCount(), textures);
         }
         device->drop();
     }
@@ -247,7 +256,6 @@ TEST_F(PlanProfileTest, EachResultReplacesTheTextureAndKeepsTheNewestTwo) {
     EXPECT_EQ(plan->getLastPointCall(), a);
     EXPECT_EQ(plan->getPointCallBeforeLast(), nullptr);
     EXPECT_EQ(plan->getSideTexture()->getName().getPath(), "10");
-    EXPECT_EQ(driver->findTexture("sideTexture_procman"), nullptr);
     now = 12.5;
     PointCall* b = profile();
     plan->OnPointCallResult(b);
@@ -259,7 +267,7 @@ TEST_F(PlanProfileTest, EachResultReplacesTheTextureAndKeepsTheNewestTwo) {
     EXPECT_EQ(plan->getLastPointCall(), c);
     EXPECT_EQ(plan->getPointCallBeforeLast(), b);
     // One texture at any time.
-    EXPECT_EQ(driver->getTextureCount(), before);
+    EXPECT_EQ(driver->getTextureCount(), before + 1);
 }
 
 // ---- The track profile's decisions ----
