@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,23 @@ std::unique_ptr<Map3D> overlayPanel(Context* context, irr::u32 w, irr::u32 h, st
     context->procedureManager()->addProcedure(new BenchLeg());
     return panel;
 }
+
+// The demo's 2D map page on OpenGL with an overlay panel over its whole
+// screen; open is false (the benchmark skipped, saying why) without a display
+// or a ready page.
+struct OverlayOnMapPage {
+    std::optional<DemoMapPage> page;
+    std::unique_ptr<Map3DFactory> factory;
+    std::unique_ptr<Map3D> panel;
+
+    bool open(benchmark::State& state) {
+        if (!haveDisplay(state)) return false;
+        page.emplace();
+        if (!pageReady(state, *page)) return false;
+        panel = overlayPanel(page->context, DemoMapPage::kWidth, DemoMapPage::kHeight, factory);
+        return true;
+    }
+};
 
 // CPU seconds of the main thread per frame of `draw`, over `frames` frames.
 template <class Draw>
@@ -118,11 +136,10 @@ void BM_FlightDisplayAgainstMapPage(benchmark::State& state) {
         }
         device->drop();
     }
-    if (!haveDisplay(state)) return;
-    DemoMapPage page;
-    if (!pageReady(state, page)) return;
-    std::unique_ptr<Map3DFactory> factory;
-    std::unique_ptr<Map3D> panel = overlayPanel(page.context, DemoMapPage::kWidth, DemoMapPage::kHeight, factory);
+    OverlayOnMapPage overlay;
+    if (!overlay.open(state)) return;
+    DemoMapPage& page = *overlay.page;
+    Map3D* panel = overlay.panel.get();
     auto overlayFrame = [&](bool withOverlay) {
         page.sensor->renew();
         beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
@@ -176,11 +193,10 @@ BENCHMARK(BM_FlightDisplayAgainstMapPage)->Iterations(1)->Unit(benchmark::kMilli
 // is, to show where the frame goes.
 //   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=FlightDisplayElements
 void BM_FlightDisplayElements(benchmark::State& state) {
-    if (!haveDisplay(state)) return;
-    DemoMapPage page;
-    if (!pageReady(state, page)) return;
-    std::unique_ptr<Map3DFactory> factory;
-    std::unique_ptr<Map3D> panel = overlayPanel(page.context, DemoMapPage::kWidth, DemoMapPage::kHeight, factory);
+    OverlayOnMapPage overlay;
+    if (!overlay.open(state)) return;
+    DemoMapPage& page = *overlay.page;
+    Map3D* panel = overlay.panel.get();
     struct Element {
         const char* name;
         bool Map3D::*on;
@@ -189,7 +205,7 @@ void BM_FlightDisplayElements(benchmark::State& state) {
                                 {"track", &Map3D::renderTrackBar},   {"altitude", &Map3D::renderAltBar},
                                 {"vspeed", &Map3D::renderVSpeedBar}, {"heading", &Map3D::renderTrueMagHeading}};
     auto only = [&](const Element* shown) {
-        for (const Element& e : elements) panel.get()->*e.on = shown == nullptr || &e == shown;
+        for (const Element& e : elements) panel->*e.on = shown == nullptr || &e == shown;
     };
     FragmentCounts counts;
     const int frames = countOutsideSmokeRun(200);
@@ -230,5 +246,71 @@ void BM_FlightDisplayElements(benchmark::State& state) {
     state.SetLabel("counters: main-thread CPU per frame, pixel work per frame");
 }
 BENCHMARK(BM_FlightDisplayElements)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What one of the drawer's quads costs on OpenGL over the same screen, less an
+// empty frame, by the way it is drawn: from the drawer's default (anisotropic
+// filtering, multisampled) down to the way the overlay draws its panes'
+// middles (untextured, one sample a pixel). A 2 x 2 quad gives the cost of the
+// draw itself (`<way>_draw_us`), a 256 x 256 one the cost of a pixel
+// (`<way>_pixel_ns`). Two of the overlay's own textures take turns, so that
+// every quad is a draw of its own. Shows where a lever can pay: a pixel of a
+// large quad costs far more than the draw.
+//   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" quarven_bench --benchmark_filter=DrawerQuadCost
+void BM_DrawerQuadCost(benchmark::State& state) {
+    OverlayOnMapPage overlay;
+    if (!overlay.open(state)) return;
+    DemoMapPage& page = *overlay.page;
+    Map3D* panel = overlay.panel.get();
+    Drawer2D* drawer = panel->environment.getDrawer();
+    if (!drawer) {
+        state.SkipWithError("no 2D drawer");
+        return;
+    }
+    const irr::video::SMaterialLayer kept = drawer->getQuadMaterial().TextureLayer[0];
+    const bool keptMultisampling = drawer->isMultisampling();
+    irr::video::ITexture* const overlayTextures[2] = {panel->roundLineTexture, panel->pointerTexture};
+    struct Way {
+        const char* name;
+        bool bilinear, trilinear;
+        int anisotropy;
+        bool multisampled, textured;
+    };
+    const Way ways[] = {{"default", kept.BilinearFilter, kept.TrilinearFilter, kept.AnisotropicFilter, true, true},
+                        {"no_anisotropy", true, true, 0, true, true},
+                        {"bilinear", true, false, 0, true, true},
+                        {"one_sample", true, false, 0, false, true},
+                        {"untextured", true, false, 0, false, false}};
+    constexpr int kQuads = 50;
+    auto frame = [&](const Way& way, float side, int quads) {
+        beginSceneClearColor(page.driver, irr::video::SColor(255, 0, 0, 0));
+        for (int i = 0; i < quads; ++i)
+            drawer->draw(way.textured ? overlayTextures[i % 2] : nullptr,
+                         irr::core::vector2d<irr::f32>(100.0f + float(i), 100.0f),
+                         irr::core::dimension2d<irr::f32>(side, side), 0.0f, irr::core::vector2d<irr::f32>(0.0f, 0.0f));
+        page.driver->endScene();
+        finishDrawing();
+    };
+    // Main-thread seconds per quad of `side`, drawn the way `way`.
+    auto perQuad = [&](const Way& way, float side) {
+        drawer->setFiltering(way.bilinear, way.trilinear, way.anisotropy);
+        drawer->setMultisampling(way.multisampled);
+        for (int i = 0; i < countOutsideSmokeRun(10); ++i) frame(way, side, kQuads);
+        const std::vector<std::vector<double>> rounds =
+            interleavedRounds(countOutsideSmokeRun(20, 1), countOutsideSmokeRun(10),
+                              {[&] { frame(way, side, 0); }, [&] { frame(way, side, kQuads); }});
+        return medianOver(rounds[1], rounds[0]) / kQuads;
+    };
+    for (auto _ : state)
+        for (const Way& way : ways) {
+            state.counters[std::string(way.name) + "_draw_us"] = benchmark::Counter(1e6 * perQuad(way, 2.0f));
+            state.counters[std::string(way.name) + "_pixel_ns"] =
+                benchmark::Counter(1e9 * perQuad(way, 256.0f) / (256.0 * 256.0));
+        }
+    // The drawer's own ways back, as the page's next user expects them.
+    drawer->setFiltering(kept.BilinearFilter, kept.TrilinearFilter, kept.AnisotropicFilter);
+    drawer->setMultisampling(keptMultisampling);
+    state.SetLabel("counters: main-thread CPU per quad");
+}
+BENCHMARK(BM_DrawerQuadCost)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
