@@ -16,6 +16,7 @@
 #include "core/ContextAircraftHost.h"
 #include "gui/widgets/AggregateGUIElement.h"
 #include "gui/widgets/BeautifulGUIText.h"
+#include "gui/widgets/CMBox.h"
 #include "gui/widgets/GUI.h"
 #include "gui/widgets/EditBoxDialog.h"
 #include "support/FormRobot.h"
