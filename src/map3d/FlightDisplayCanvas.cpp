@@ -27,22 +27,9 @@ Drawer2D* drawerOf(PanelEnvironment* environment) { return environment ? environ
 
 // One sample per pixel for the drawer's quads while it lives (when `single`),
 // the drawer's own setting back afterwards.
-class SingleSampled {
+class SingleSampled : public ScopedDrawerSwitch<&Drawer2D::isMultisampling, &Drawer2D::setMultisampling> {
 public:
-    explicit SingleSampled(Drawer2D* drawer, bool single = true) : drawer(single ? drawer : nullptr) {
-        if (!this->drawer) return;
-        kept = this->drawer->isMultisampling();
-        this->drawer->setMultisampling(false);
-    }
-    ~SingleSampled() {
-        if (drawer) drawer->setMultisampling(kept);
-    }
-    SingleSampled(const SingleSampled&) = delete;
-    SingleSampled& operator=(const SingleSampled&) = delete;
-
-private:
-    Drawer2D* drawer;
-    bool kept = true;
+    explicit SingleSampled(Drawer2D* drawer, bool single = true) : ScopedDrawerSwitch(single ? drawer : nullptr, false) {}
 };
 
 FlexibleFont* fontOf(PanelEnvironment* environment) { return environment ? environment->panelFont() : nullptr; }

@@ -137,6 +137,25 @@ void Drawer2D::set2DMaterialParams(video::SMaterial& m, video::E_TEXTURE_CLAMP w
     }
 }
 
+bool Drawer2D::isRoundFootprint(core::vector2d<f32> across, core::vector2d<f32> down) {
+    const f32 a = across.getLength(), b = down.getLength();
+    if (!(a > 0.0f) || !(b > 0.0f)) return false; // a degenerate mapping: left as asked
+    // Sides at a right angle, to float rounding: the footprint is an ellipse
+    // with the sides' lengths as its axes.
+    constexpr f32 kRightAngle = 1e-3f;
+    if (std::fabs(across.dotProduct(down)) > kRightAngle * a * b) return false;
+    if (std::max(a, b) <= 1.0f) return true;
+    // Round within a few per cent: a gauge's dial follows its panel's width
+    // and height, a pixel or two apart.
+    constexpr f32 kRound = 0.05f;
+    return std::max(a, b) <= (1.0f + kRound) * std::min(a, b);
+}
+
+void Drawer2D::trilinearWhereRound(video::SMaterial& m, core::vector2d<f32> across, core::vector2d<f32> down) {
+    if (m.TextureLayer[0].AnisotropicFilter == 0 || !m.getTexture(0) || !isRoundFootprint(across, down)) return;
+    for (u32 i = 0; i < kMaterialTextureLayers; ++i) m.TextureLayer[i].AnisotropicFilter = 0;
+}
+
 void Drawer2D::setColor(video::SColor c) {
     for (video::SColor& corner : cornerColors) corner = c;
 }
@@ -253,6 +272,12 @@ void Drawer2D::draw(video::ITexture* tex, core::vector2d<f32> pos, core::dimensi
     }
     quadBuffer.Material.BackfaceCulling = false;
     quadBuffer.Material.setTexture(0, tex);
+    if (roundTrilinear && tex) {
+        const core::dimension2d<u32> texels = tex->getSize();
+        const core::vector2d<f32> scale(static_cast<f32>(texels.Width), static_cast<f32>(texels.Height));
+        trilinearWhereRound(quadBuffer.Material, (tc[1] - tc[0]) * scale / size.Width,
+                            (tc[2] - tc[0]) * scale / size.Height);
+    }
     if (batching) {
         if (batchBuffer.Material != quadBuffer.Material || batchBuffer.Vertices.size() + 4 > kMaxVertices)
             flushQuadBatch();

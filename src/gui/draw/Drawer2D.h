@@ -39,6 +39,23 @@ public:
     static void initStaticVars();
     static void set2DMaterialParams(irr::video::SMaterial& material, irr::video::E_TEXTURE_CLAMP wrapU,
                                     irr::video::E_TEXTURE_CLAMP wrapV, irr::video::E_MATERIAL_TYPE type);
+    // Whether a texture laid over a quad whose sides take `across` and `down`
+    // texels per pixel (the texture's steps along the quad's top and left
+    // side) has a round footprint: magnified both ways, or shrunk alike both
+    // ways (within a few per cent) at a right angle, as a turned or scaled
+    // square is. There anisotropic filtering is by its definition the
+    // trilinear filter, which a graphics chip gives; the software
+    // rasterizer's elliptical filter gives nearly the same pixels at several
+    // times the cost.
+    static bool isRoundFootprint(irr::core::vector2d<irr::f32> across, irr::core::vector2d<irr::f32> down);
+    // The material's anisotropic filtering off where its first texture's footprint is round.
+    static void trilinearWhereRound(irr::video::SMaterial& material, irr::core::vector2d<irr::f32> across,
+                                    irr::core::vector2d<irr::f32> down);
+    // While on, each quad whose texture's footprint is round goes with
+    // trilinear filtering instead of the drawer's anisotropic one (off by
+    // default: the skin's panes are drawn shrunk at their edges on purpose).
+    void setTrilinearWhereRound(bool on) { roundTrilinear = on; }
+    bool isTrilinearWhereRound() const { return roundTrilinear; }
 
     // Quad colour and texture state.
     void setColor(irr::video::SColor c);
@@ -166,6 +183,7 @@ private:
     MeshBuffer quadBuffer;
     MeshBuffer batchBuffer;
     bool batching = false;
+    bool roundTrilinear = false;
     irr::u32 engineDraws = 0;
     irr::video::SColor cornerColors[4];
     irr::video::SMaterial material;
@@ -180,6 +198,33 @@ private:
     PointList preprocessedPolygon;
     // The material handed to the engine for the current draw (see drawWithEngine).
     irr::video::SMaterial engineMaterial;
+};
+
+// One of the drawer's switches set while it lives (nothing without a
+// drawer), the drawer's own setting back after.
+template <bool (Drawer2D::*Get)() const, void (Drawer2D::*Set)(bool)>
+class ScopedDrawerSwitch {
+public:
+    ScopedDrawerSwitch(Drawer2D* drawer, bool on) : drawer(drawer), kept(drawer && (drawer->*Get)()) {
+        if (drawer) (drawer->*Set)(on);
+    }
+    ~ScopedDrawerSwitch() {
+        if (drawer) (drawer->*Set)(kept);
+    }
+    ScopedDrawerSwitch(const ScopedDrawerSwitch&) = delete;
+    ScopedDrawerSwitch& operator=(const ScopedDrawerSwitch&) = delete;
+
+private:
+    Drawer2D* drawer;
+    bool kept;
+};
+
+// The drawer's quads with round footprints go trilinear while it lives
+// (Drawer2D::setTrilinearWhereRound).
+class TrilinearWhereRound
+    : public ScopedDrawerSwitch<&Drawer2D::isTrilinearWhereRound, &Drawer2D::setTrilinearWhereRound> {
+public:
+    explicit TrilinearWhereRound(Drawer2D* drawer) : ScopedDrawerSwitch(drawer, true) {}
 };
 
 // An outlined bar filled to `fraction` (not clamped), drawn with the engine's

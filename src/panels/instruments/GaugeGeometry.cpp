@@ -18,6 +18,8 @@ GaugeGeometry::GaugeGeometry(const core::rect<s32>& target) : square(makeQuadrat
 }
 
 void GaugeGeometry::drawOnDial(Drawer2D* drawer, video::ITexture* texture, float rotation) const {
+    // A square image on the square dial: the plain filter (a compass card turns every frame).
+    const TrilinearWhereRound plain(drawer);
     drawer->draw(texture, centre, dialSize, rotation, core::vector2d<f32>(0.5f, 0.5f));
 }
 

@@ -185,7 +185,10 @@ void GaugeLayers::drawMoving(video::ITexture* texture, core::vector2d<s32> centr
                              [](const ImageTile& t) { return t.state == ImageTile::ALL_OPAQUE; });
     }
     if (opaque) drawer->setMaterialType(video::EMT_SOLID);
-    drawer->draw(texture, centre, size, rotation, middle);
+    {
+        const TrilinearWhereRound plain(drawer);
+        drawer->draw(texture, centre, size, rotation, middle);
+    }
     drawer->setMaterialType(type);
 }
 
@@ -219,15 +222,23 @@ void GaugeLayers::drawRectangles(video::ITexture* texture, core::vector2d<f32> c
         const u16 tl = corner(x0, y0), tr = corner(x1, y0), bl = corner(x0, y1), br = corner(x1, y1);
         for (u16 index : {tl, bl, tr, tr, bl, br}) mesh.Indices.push_back(index);
     }
-    drawMesh(texture);
+    drawMesh(texture, size);
 }
 
-void GaugeLayers::drawMesh(video::ITexture* texture, const video::E_MATERIAL_TYPE* type) {
+void GaugeLayers::drawMesh(video::ITexture* texture, core::dimension2d<f32> size) {
     if (mesh.Indices.empty()) return;
     mesh.Material = drawer->getQuadMaterial();
-    if (type) mesh.Material.MaterialType = *type;
     mesh.Material.BackfaceCulling = false;
     mesh.Material.setTexture(0, texture);
+    if (texture && size.Width > 0.0f && size.Height > 0.0f) {
+        // The mesh's cells are parts of one quad, turned as a whole; a turning
+        // layer is drawn every frame, where the plain filter of a round
+        // footprint saves most of its cost.
+        const core::dimension2d<u32> texels = texture->getSize();
+        Drawer2D::trilinearWhereRound(mesh.Material,
+                                      core::vector2d<f32>(static_cast<f32>(texels.Width) / size.Width, 0.0f),
+                                      core::vector2d<f32>(0.0f, static_cast<f32>(texels.Height) / size.Height));
+    }
     mesh.setDirty();
     drawer->draw2DMeshBuffer(&mesh);
 }

@@ -129,9 +129,9 @@ private:
     void drawRectangles(irr::video::ITexture* texture, irr::core::vector2d<irr::f32> centre,
                         irr::core::dimension2d<irr::f32> size, float rotation,
                         const std::vector<irr::core::rect<irr::s32>>& rectangles);
-    // The mesh in the drawer's quad material with the texture (in `type`
-    // instead of the quad material's own, when given).
-    void drawMesh(irr::video::ITexture* texture, const irr::video::E_MATERIAL_TYPE* type = nullptr);
+    // The mesh in the drawer's quad material with the texture laid over a
+    // quad of `size`, as the drawer filters it there.
+    void drawMesh(irr::video::ITexture* texture, irr::core::dimension2d<irr::f32> size);
 
     PanelEnvironment& environment;
     Drawer2D* drawer;

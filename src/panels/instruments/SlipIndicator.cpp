@@ -94,6 +94,8 @@ void SlipIndicator::render(core::rect<s32> target) {
     driver->draw2DRectangle(backgroundColor, l.strip);
     driver->setViewPort(target);
     drawer->setColor(kWhite);
+    // Drawn every frame, the tube square to its texture: the plain filter.
+    const TrilinearWhereRound plain(drawer);
     const core::vector2d<f32> corner(0.0f, 0.0f);
     drawer->draw(tube, l.tubeAt, core::dimension2d<s32>(l.stripWidth, l.stripWidth), 0.0f, corner);
     const core::dimension2d<s32> markerSize(l.markerWidth, l.markerHeight);

@@ -55,6 +55,7 @@ void TurnRateIndicator::render(core::rect<s32> target) {
     layers.drawFixed(gauge, 1, dial, kWhite, GaugeLayers::ON_DIAL);
     if (haveBall) {
         const core::vector2d<s32> at(static_cast<s32>(gauge.width * ballOffset(q)) + gauge.centre.X, gauge.centre.Y);
+        const TrilinearWhereRound plain(drawer);
         drawer->draw(ball, at, gauge.dialSize, 0.0f, core::vector2d<f32>(0.5f, 0.5f));
     }
     layers.drawTurning(gauge, aircraftSymbol, static_cast<f32>(symbolBank(rate)));

@@ -638,4 +638,62 @@ TEST_F(Drawer2DNullTest, AnisotropyIsSetAloneOnEveryLayer) {
     EXPECT_EQ(drawer->getAnisotropy(), 16);
 }
 
+// Anisotropic filtering is left out only where the texture's footprint is
+// round: magnified both ways, or shrunk alike both ways at a right angle.
+TEST(Drawer2DFootprint, RoundFootprintsAreMagnifiedOrShrunkAlikeAtARightAngle) {
+    struct Case {
+        const char* what;
+        V2 across, down;
+        bool round;
+    };
+    const f32 c = std::cos(0.5f), s = std::sin(0.5f);
+    const Case cases[] = {
+        {"texel for pixel", V2(1, 0), V2(0, 1), true},
+        {"magnified both ways", V2(0.25f, 0), V2(0, 0.5f), true},
+        {"magnified one way, at one texel the other", V2(0.3f, 0), V2(0, 1), true},
+        {"shrunk alike", V2(2.4f, 0), V2(0, 2.4f), true},
+        {"shrunk alike and turned", V2(3 * c, 3 * s), V2(-3 * s, 3 * c), true},
+        {"a gauge dial two pixels off square", V2(2.40376f, 0), V2(0, 2.41509f), true},
+        {"just within the few per cent", V2(2.0f, 0), V2(0, 2.09f), true},
+        {"shrunk a tenth more one way", V2(2.0f, 0), V2(0, 2.2f), false},
+        {"shrunk one way, magnified the other", V2(4, 0), V2(0, 0.5f), false},
+        {"a thin line's band", V2(1.78f, 0), V2(0, 4), false},
+        {"sheared", V2(2, 0), V2(1, 2), false},
+        {"mirrored, still square", V2(-2, 0), V2(0, 2), true},
+        {"degenerate side", V2(0, 0), V2(0, 2), false},
+        {"not a number", V2(std::nanf(""), 0), V2(0, 2), false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(Drawer2D::isRoundFootprint(k.across, k.down), k.round) << k.what;
+}
+
+// On OpenGL: the null driver's textures have no size.
+TEST_F(Drawer2DGLTest, QuadsWithRoundFootprintsGoTrilinearOnlyWhileAsked) {
+    video::ITexture* texture = makeTexture("round-footprint", 256, 256, [](u32, u32) { return kWhite; });
+    ASSERT_NE(texture, nullptr);
+    Drawer2D::MeshBuffer& quad = Drawer2DTestPeer::quadBuffer(*drawer);
+    auto anisotropyOfQuad = [&](D2 size) {
+        drawer->draw(texture, V2(10, 10), size, 30.0f, V2(0.5f, 0.5f));
+        return int(quad.Material.TextureLayer[0].AnisotropicFilter);
+    };
+    const int asked = drawer->getAnisotropy();
+    ASSERT_GT(asked, 0);
+    // Off by default: every quad keeps the drawer's filtering.
+    EXPECT_EQ(anisotropyOfQuad(D2(100, 100)), asked);
+    {
+        const TrilinearWhereRound plain(drawer);
+        EXPECT_TRUE(drawer->isTrilinearWhereRound());
+        EXPECT_EQ(anisotropyOfQuad(D2(100, 100)), 0);          // shrunk alike
+        EXPECT_EQ(anisotropyOfQuad(D2(512, 400)), 0);          // magnified both ways
+        EXPECT_EQ(anisotropyOfQuad(D2(200, 40)), asked);       // a band: shrunk more one way
+        for (u32 i = 0; i < kMaterialTextureLayers; ++i) {
+            drawer->draw(texture, V2(10, 10), D2(50, 50), 0.0f, V2(0, 0));
+            EXPECT_EQ(quad.Material.TextureLayer[i].AnisotropicFilter, 0) << "layer " << i;
+        }
+        // The drawer's own setting is unchanged by the quads.
+        EXPECT_EQ(drawer->getAnisotropy(), asked);
+    }
+    EXPECT_FALSE(drawer->isTrilinearWhereRound());
+    EXPECT_EQ(anisotropyOfQuad(D2(100, 100)), asked);
+}
+
 }  // namespace test_Drawer2D

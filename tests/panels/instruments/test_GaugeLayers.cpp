@@ -274,6 +274,8 @@ TEST_F(GaugeLayersTest, MovingLayersComeOutAsTheDrawerDrawsThem) {
                 if (shortcuts) {
                     layers.drawMoving(c.texture, irr::core::vector2d<irr::s32>(150, 110), irr::core::dimension2d<irr::s32>(171, 133), c.rotation);
                 } else {
+                    // A moving layer is filtered as the drawer filters round footprints.
+                    const TrilinearWhereRound plain(drawer);
                     drawer->draw(c.texture, irr::core::vector2d<irr::s32>(150, 110), irr::core::dimension2d<irr::s32>(171, 133),
                                  c.rotation, irr::core::vector2d<irr::f32>(0.5f, 0.5f));
                 }
