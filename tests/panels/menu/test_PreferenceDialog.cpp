@@ -278,12 +278,17 @@ TEST_F(PreferenceDialogTest, AScreenChangeRebuildsTheDialogWithItsBoxesAndWrites
         SCOPED_TRACE(ticks.size());
         PreferenceDialog dialog(*host, true, false);
         for (const std::string& id : ticks) tap(dialog, id.c_str());
+        // Held while the dialog is rebuilt, so that the new window cannot take its address.
         gui::IGUIWindow* before = dialog.window();
+        ASSERT_NE(before, nullptr);
+        before->grab();
         host->nextHousekeeping = 1;
         EXPECT_TRUE(dialog.step());
         EXPECT_NE(dialog.window(), nullptr);
         EXPECT_EQ(gui->getRootGUIElement()->getChildren().size(), 1u) << "one dialog window";
         for (gui::IGUIElement* child : gui->getRootGUIElement()->getChildren()) EXPECT_NE(child, before);
+        EXPECT_EQ(before->getParent(), nullptr) << "the old window left the screen";
+        before->drop();
         EXPECT_EQ(checked(dialog), ticks);
         EXPECT_FALSE(dialog.isDone());
         EXPECT_FALSE(written());
