@@ -32,6 +32,31 @@ inline void finishDrawing() {
     if (finish) finish();
 }
 
+// The frame drawn so far (before endScene), read from the window's back
+// buffer into an image (null where it cannot be read). The engine's own
+// screenshot of this multisampled window comes back black on Mesa.
+inline irr::video::IImage* readBackBuffer(irr::video::IVideoDriver* driver) {
+    using ReadBuffer = void (*)(unsigned);
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    static const ReadBuffer readBuffer = reinterpret_cast<ReadBuffer>(dlsym(RTLD_DEFAULT, "glReadBuffer"));
+    static const ReadPixels readPixels = reinterpret_cast<ReadPixels>(dlsym(RTLD_DEFAULT, "glReadPixels"));
+    if (!readBuffer || !readPixels || !driver) return nullptr;
+    const irr::core::dimension2d<irr::u32> size = driver->getScreenSize();
+    constexpr unsigned kBack = 0x0405, kBgra = 0x80E1, kUnsignedByte = 0x1401;  // GL_BACK, GL_BGRA, GL_UNSIGNED_BYTE
+    std::vector<irr::u32> rows(size_t(size.Width) * size.Height);
+    readBuffer(kBack);
+    readPixels(0, 0, int(size.Width), int(size.Height), kBgra, kUnsignedByte, rows.data());
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, size);
+    if (!image) return nullptr;
+    // OpenGL's rows go bottom up.
+    auto* to = static_cast<irr::u32*>(image->lock());
+    for (irr::u32 y = 0; y < size.Height; ++y)
+        for (irr::u32 x = 0; x < size.Width; ++x)
+            to[size_t(y) * size.Width + x] = rows[size_t(size.Height - 1 - y) * size.Width + x] | 0xff000000u;
+    image->unlock();
+    return image;
+}
+
 // An OpenGL window of w x h with the anti-aliasing the program asks for; null without one.
 inline irr::IrrlichtDevice* openPageDevice(irr::u32 w, irr::u32 h) {
     irr::SIrrlichtCreationParameters p;

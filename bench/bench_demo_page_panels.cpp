@@ -128,7 +128,7 @@ void BM_DemoPagePanelFill(benchmark::State& state) {
         shell->Render();
         page.device->getGUIEnvironment()->drawAll();
         shell->RenderAfterGUI();
-        if (video::IImage* shot = page.driver->createScreenShot()) {
+        if (video::IImage* shot = readBackBuffer(page.driver)) {
             const std::string path = std::string(prefix) + "-page" + std::to_string(state.range(0)) + ".png";
             page.driver->writeImageToFile(shot, path.c_str());
             shot->drop();
