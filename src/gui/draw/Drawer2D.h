@@ -43,10 +43,10 @@ public:
     // texels per pixel (the texture's steps along the quad's top and left
     // side) has a round footprint: magnified both ways, or shrunk alike both
     // ways (within a few per cent) at a right angle, as a turned or scaled
-    // square is. There anisotropic filtering is by its definition the
-    // trilinear filter, which a graphics chip gives; the software
-    // rasterizer's elliptical filter gives nearly the same pixels at several
-    // times the cost.
+    // square is. For an exactly round footprint anisotropic filtering is by
+    // its definition the trilinear filter, which a graphics chip gives, and a
+    // few per cent off round it is nearly that; the software rasterizer's
+    // elliptical filter gives nearly the same pixels at several times the cost.
     static bool isRoundFootprint(irr::core::vector2d<irr::f32> across, irr::core::vector2d<irr::f32> down);
     // The material's anisotropic filtering off where its first texture's footprint is round.
     static void trilinearWhereRound(irr::video::SMaterial& material, irr::core::vector2d<irr::f32> across,
