@@ -33,28 +33,25 @@ inline void finishDrawing() {
 }
 
 // The frame drawn so far (before endScene), read from the window's back
-// buffer into an image (null where it cannot be read). The engine's own
-// screenshot of this multisampled window comes back black on Mesa.
-inline irr::video::IImage* readBackBuffer(irr::video::IVideoDriver* driver) {
-    using ReadBuffer = void (*)(unsigned);
-    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
-    static const ReadBuffer readBuffer = reinterpret_cast<ReadBuffer>(dlsym(RTLD_DEFAULT, "glReadBuffer"));
-    static const ReadPixels readPixels = reinterpret_cast<ReadPixels>(dlsym(RTLD_DEFAULT, "glReadPixels"));
-    if (!readBuffer || !readPixels || !driver) return nullptr;
-    const irr::core::dimension2d<irr::u32> size = driver->getScreenSize();
-    constexpr unsigned kBack = 0x0405, kBgra = 0x80E1, kUnsignedByte = 0x1401;  // GL_BACK, GL_BGRA, GL_UNSIGNED_BYTE
-    std::vector<irr::u32> rows(size_t(size.Width) * size.Height);
-    readBuffer(kBack);
-    readPixels(0, 0, int(size.Width), int(size.Height), kBgra, kUnsignedByte, rows.data());
-    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, size);
-    if (!image) return nullptr;
-    // OpenGL's rows go bottom up.
-    auto* to = static_cast<irr::u32*>(image->lock());
-    for (irr::u32 y = 0; y < size.Height; ++y)
-        for (irr::u32 x = 0; x < size.Width; ++x)
-            to[size_t(y) * size.Width + x] = rows[size_t(size.Height - 1 - y) * size.Width + x] | 0xff000000u;
-    image->unlock();
-    return image;
+// buffer and written to `path` as a picture (OpenGL reads from the bottom
+// row). The engine's own screenshot of this multisampled window comes back
+// black on Mesa.
+inline bool writeBackBuffer(irr::video::IVideoDriver* driver, irr::u32 w, irr::u32 h, const std::string& path) {
+    using Fn = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    static const Fn readPixels = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glReadPixels"));
+    if (!readPixels) return false;
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    constexpr unsigned kRGBA = 0x1908, kUnsignedByte = 0x1401;
+    readPixels(0, 0, int(w), int(h), kRGBA, kUnsignedByte, rgba.data());
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
+    for (irr::u32 y = 0; y < h; ++y)
+        for (irr::u32 x = 0; x < w; ++x) {
+            const unsigned char* p = &rgba[(size_t(h - 1 - y) * w + x) * 4];
+            image->setPixel(x, y, irr::video::SColor(255, p[0], p[1], p[2]));
+        }
+    const bool ok = driver->writeImageToFile(image, path.c_str());
+    image->drop();
+    return ok;
 }
 
 // An OpenGL window of w x h with the anti-aliasing the program asks for; null without one.

@@ -128,11 +128,8 @@ void BM_DemoPagePanelFill(benchmark::State& state) {
         shell->Render();
         page.device->getGUIEnvironment()->drawAll();
         shell->RenderAfterGUI();
-        if (video::IImage* shot = readBackBuffer(page.driver)) {
-            const std::string path = std::string(prefix) + "-page" + std::to_string(state.range(0)) + ".png";
-            page.driver->writeImageToFile(shot, path.c_str());
-            shot->drop();
-        }
+        writeBackBuffer(page.driver, DemoMapPage::kWidth, DemoMapPage::kHeight,
+                        std::string(prefix) + "-page" + std::to_string(state.range(0)) + ".png");
         page.driver->endScene();
     }
     const double drawn = static_cast<double>(frames) * static_cast<double>(state.iterations());

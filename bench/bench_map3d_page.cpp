@@ -64,7 +64,6 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
 
 namespace {
 
@@ -289,25 +288,6 @@ void BM_Map3DPageDemoFlight(benchmark::State& state) {
     state.SetLabel("counters: process CPU per frame, the flight's frames and main-thread shares");
 }
 BENCHMARK(BM_Map3DPageDemoFlight)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The back buffer as a picture, bottom row last (OpenGL reads from the bottom).
-bool writeBackBuffer(irr::video::IVideoDriver* driver, irr::u32 w, irr::u32 h, const std::string& path) {
-    using Fn = void (*)(int, int, int, int, unsigned, unsigned, void*);
-    static const Fn readPixels = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "glReadPixels"));
-    if (!readPixels) return false;
-    std::vector<unsigned char> rgba(size_t(w) * h * 4);
-    constexpr unsigned kRGBA = 0x1908, kUnsignedByte = 0x1401;
-    readPixels(0, 0, int(w), int(h), kRGBA, kUnsignedByte, rgba.data());
-    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(w, h));
-    for (irr::u32 y = 0; y < h; ++y)
-        for (irr::u32 x = 0; x < w; ++x) {
-            const unsigned char* p = &rgba[(size_t(h - 1 - y) * w + x) * 4];
-            image->setPixel(x, y, irr::video::SColor(255, p[0], p[1], p[2]));
-        }
-    const bool ok = driver->writeImageToFile(image, path.c_str());
-    image->drop();
-    return ok;
-}
 
 // Pictures of the demo's 3D page to compare a change of its drawing with:
 // with QUARVEN_MAP3D_CAPTURE=<prefix>, the page at 0, 20 and 40 s into the
