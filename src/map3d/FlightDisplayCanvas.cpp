@@ -261,18 +261,19 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
         magnified(pane->getTexture(), corner, corner, border, border) &&
         magnified(pane->getTexture(), 1.0 - 2.0 * corner, 1.0 - 2.0 * corner, box.getWidth() - 2.0 * border,
                   box.getHeight() - 2.0 * border);
-    // A shrunk pane samples smaller mipmaps, whose middle is not flat; its
-    // thin border keeps the anisotropic filtering that keeps it sharp.
-    if (magnifiedOnly && drawPaneWithFlatMiddle(pane, box, clip, tint)) return;
+    // A shrunk pane's thin border keeps the anisotropic filtering that keeps
+    // it sharp. Its middle goes flat all the same: the smaller mipmaps blur
+    // the border a texel or two into it, which the image does not hold.
     Drawer2D* d = drawerOf(environment);
-    if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(keptAnisotropy);
-    // One sample per pixel here too: the box, its border (whole pixels) and
-    // the clip put every piece's edge on a pixel edge.
-    {
+    const bool sharpened = d && !magnifiedOnly && keptAnisotropy >= 0;
+    if (sharpened) d->setAnisotropy(keptAnisotropy);
+    if (!drawPaneWithFlatMiddle(pane, box, clip, tint)) {
+        // One sample per pixel here too: the box, its border (whole pixels)
+        // and the clip put every piece's edge on a pixel edge.
         const SingleSampled sampling(d);
         pane->drawButton(box, clip, &tint, false);
     }
-    if (d && !magnifiedOnly && keptAnisotropy >= 0) d->setAnisotropy(0);
+    if (sharpened) d->setAnisotropy(0);
 }
 
 bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core::rect<int>& box,

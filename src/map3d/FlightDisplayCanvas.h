@@ -95,7 +95,7 @@ protected:
     // The pane in the nine pieces the drawer's pane draw gives it, each cut
     // where the pane's flat middle begins: the pieces that hold the border
     // textured, the flat middle as one untextured quad. False (nothing drawn)
-    // when the pane has no flat middle or is drawn shrunk.
+    // when the pane has no flat middle.
     bool drawPaneWithFlatMiddle(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
                                 irr::video::SColor tint);
 
