@@ -156,6 +156,15 @@ void Drawer2D::trilinearWhereRound(video::SMaterial& m, core::vector2d<f32> acro
     for (u32 i = 0; i < kMaterialTextureLayers; ++i) m.TextureLayer[i].AnisotropicFilter = 0;
 }
 
+void Drawer2D::filterForFootprint(video::SMaterial& m, core::vector2d<f32> acrossUV, core::vector2d<f32> downUV,
+                                  core::dimension2d<f32> size) const {
+    video::ITexture* tex = m.getTexture(0);
+    if (!roundTrilinear || !tex || !(size.Width > 0.0f) || !(size.Height > 0.0f)) return;
+    const core::dimension2d<u32> texels = tex->getSize();
+    const core::vector2d<f32> scale(static_cast<f32>(texels.Width), static_cast<f32>(texels.Height));
+    trilinearWhereRound(m, acrossUV * scale / size.Width, downUV * scale / size.Height);
+}
+
 void Drawer2D::setColor(video::SColor c) {
     for (video::SColor& corner : cornerColors) corner = c;
 }
@@ -272,12 +281,7 @@ void Drawer2D::draw(video::ITexture* tex, core::vector2d<f32> pos, core::dimensi
     }
     quadBuffer.Material.BackfaceCulling = false;
     quadBuffer.Material.setTexture(0, tex);
-    if (roundTrilinear && tex) {
-        const core::dimension2d<u32> texels = tex->getSize();
-        const core::vector2d<f32> scale(static_cast<f32>(texels.Width), static_cast<f32>(texels.Height));
-        trilinearWhereRound(quadBuffer.Material, (tc[1] - tc[0]) * scale / size.Width,
-                            (tc[2] - tc[0]) * scale / size.Height);
-    }
+    filterForFootprint(quadBuffer.Material, tc[1] - tc[0], tc[2] - tc[0], size);
     if (batching) {
         if (batchBuffer.Material != quadBuffer.Material || batchBuffer.Vertices.size() + 4 > kMaxVertices)
             flushQuadBatch();

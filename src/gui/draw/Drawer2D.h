@@ -56,6 +56,12 @@ public:
     // default: the skin's panes are drawn shrunk at their edges on purpose).
     void setTrilinearWhereRound(bool on) { roundTrilinear = on; }
     bool isTrilinearWhereRound() const { return roundTrilinear; }
+    // The switch applied to a material of the drawer's that lays its first
+    // texture over a quad of `size` pixels along the texture coordinates'
+    // steps `acrossUV` (top side) and `downUV` (left side): for the drawer's
+    // own quads and for meshes drawn in its quad material.
+    void filterForFootprint(irr::video::SMaterial& material, irr::core::vector2d<irr::f32> acrossUV,
+                            irr::core::vector2d<irr::f32> downUV, irr::core::dimension2d<irr::f32> size) const;
 
     // Quad colour and texture state.
     void setColor(irr::video::SColor c);

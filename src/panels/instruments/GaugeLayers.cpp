@@ -166,6 +166,9 @@ void GaugeLayers::drawTurning(const GaugeGeometry& gauge, video::ITexture* textu
             cut.needed = std::move(cells);
         }
     }
+    // A turning layer is drawn every frame, where the plain filter of a round
+    // footprint saves most of its cost.
+    const TrilinearWhereRound plain(drawer);
     drawRectangles(texture, core::vector2d<f32>(static_cast<f32>(gauge.centre.X), static_cast<f32>(gauge.centre.Y)),
                    core::dimension2d<f32>(w, h), rotation, cut.rectangles);
 }
@@ -230,15 +233,8 @@ void GaugeLayers::drawMesh(video::ITexture* texture, core::dimension2d<f32> size
     mesh.Material = drawer->getQuadMaterial();
     mesh.Material.BackfaceCulling = false;
     mesh.Material.setTexture(0, texture);
-    if (texture && size.Width > 0.0f && size.Height > 0.0f) {
-        // The mesh's cells are parts of one quad, turned as a whole; a turning
-        // layer is drawn every frame, where the plain filter of a round
-        // footprint saves most of its cost.
-        const core::dimension2d<u32> texels = texture->getSize();
-        Drawer2D::trilinearWhereRound(mesh.Material,
-                                      core::vector2d<f32>(static_cast<f32>(texels.Width) / size.Width, 0.0f),
-                                      core::vector2d<f32>(0.0f, static_cast<f32>(texels.Height) / size.Height));
-    }
+    // The mesh's cells are parts of one quad of `size`, turned as a whole.
+    drawer->filterForFootprint(mesh.Material, core::vector2d<f32>(1.0f, 0.0f), core::vector2d<f32>(0.0f, 1.0f), size);
     mesh.setDirty();
     drawer->draw2DMeshBuffer(&mesh);
 }

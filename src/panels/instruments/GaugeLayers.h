@@ -130,7 +130,7 @@ private:
                         irr::core::dimension2d<irr::f32> size, float rotation,
                         const std::vector<irr::core::rect<irr::s32>>& rectangles);
     // The mesh in the drawer's quad material with the texture laid over a
-    // quad of `size`, as the drawer filters it there.
+    // quad of `size`, filtered as the drawer filters such a quad.
     void drawMesh(irr::video::ITexture* texture, irr::core::dimension2d<irr::f32> size);
 
     PanelEnvironment& environment;
