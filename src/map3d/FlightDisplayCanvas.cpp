@@ -267,7 +267,7 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
     Drawer2D* d = drawerOf(environment);
     const bool sharpened = d && !magnifiedOnly && keptAnisotropy >= 0;
     if (sharpened) d->setAnisotropy(keptAnisotropy);
-    if (!drawPaneWithFlatMiddle(pane, box, clip, tint)) {
+    if (!drawPaneWithFlatMiddle(pane, box, clip, tint, magnifiedOnly)) {
         // One sample per pixel here too: the box, its border (whole pixels)
         // and the clip put every piece's edge on a pixel edge.
         const SingleSampled sampling(d);
@@ -277,13 +277,13 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
 }
 
 bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core::rect<int>& box,
-                                                 const core::rect<int>* clip, video::SColor tint) {
+                                                 const core::rect<int>* clip, video::SColor tint, bool magnifiedOnly) {
     Drawer2D* d = drawerOf(environment);
     video::ITexture* texture = pane->getTexture();
     if (!d || !texture) return false;
     const FlightDisplayTexels& texels = texelsOf(texture);
-    const f32 flat = texels.flatFrom(), cf = pane->getCornerFactor();
-    if (!(flat < 0.5f) || !(cf > 0.0f && cf < 0.5f)) return false;
+    const f32 cf = pane->getCornerFactor();
+    if (!(texels.flatFrom() < 0.5f) || !(cf > 0.0f && cf < 0.5f)) return false;
     // The pane's mapping on each axis, as the drawer's pane draw lays it:
     // texture coordinate 0, cf, 1 - cf, 1 at the box's edge, the border's
     // inner edge, the other inner edge and the other box edge.
@@ -308,11 +308,14 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
     video::SColor kept[4];
     for (u32 i = 0; i < 4; ++i) kept[i] = d->getColor(i);
     d->setColor(video::SColor(255, tint.getRed(), tint.getGreen(), tint.getBlue()));
-    // The border as four bands round the middle, the top and bottom ones the
-    // box's whole width, each cut only where the mapping bends (cf, 1 - cf):
-    // the pieces of one stretch need no seam between them, and the software
-    // rasterizer fills the partly covered blocks of pixels on both sides of
-    // every seam.
+    // The border as textured pieces, each cut only where the mapping bends
+    // (cf, 1 - cf): the pieces of one stretch need no seam between them, and
+    // the software rasterizer shades the partly covered blocks of pixels on
+    // both sides of every seam, textured ones at several times the cost of
+    // flat ones. Drawn magnified (the image alone sampled, no smaller
+    // mipmap) with straight sides, only the four corner squares go
+    // textured, and each side as colour ramps (below); else the border is
+    // four bands round the middle, the top and bottom ones the box's whole width.
     struct Cuts {
         f32 at[4];
         int count = 0;
@@ -325,12 +328,15 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
         c.at[c.count++] = to;
         return c;
     };
-    const f32 inner = 1.0f - flat;
-    const core::rect<f32> bands[4] = {core::rect<f32>(0.0f, 0.0f, 1.0f, flat), core::rect<f32>(0.0f, inner, 1.0f, 1.0f),
-                                      core::rect<f32>(0.0f, flat, flat, inner), core::rect<f32>(inner, flat, 1.0f, inner)};
-    for (const core::rect<f32>& band : bands) {
-        const Cuts us = cuts(band.UpperLeftCorner.X, band.LowerRightCorner.X);
-        const Cuts vs = cuts(band.UpperLeftCorner.Y, band.LowerRightCorner.Y);
+    const bool ramps = magnifiedOnly && texels.straightSides;
+    const f32 flat = ramps ? texels.cornerFlatFrom() : texels.flatFrom(), inner = 1.0f - flat;
+    const core::rect<f32> bands[4] = {{0.0f, 0.0f, 1.0f, flat}, {0.0f, inner, 1.0f, 1.0f},
+                                      {0.0f, flat, flat, inner}, {inner, flat, 1.0f, inner}};
+    const core::rect<f32> corners[4] = {{0.0f, 0.0f, flat, flat}, {inner, 0.0f, 1.0f, flat},
+                                        {0.0f, inner, flat, 1.0f}, {inner, inner, 1.0f, 1.0f}};
+    for (const core::rect<f32>& piece : ramps ? corners : bands) {
+        const Cuts us = cuts(piece.UpperLeftCorner.X, piece.LowerRightCorner.X);
+        const Cuts vs = cuts(piece.UpperLeftCorner.Y, piece.LowerRightCorner.Y);
         for (int j = 0; j + 1 < vs.count; ++j)
             for (int i = 0; i + 1 < us.count; ++i) {
                 const f32 ua = us.at[i], ub = us.at[i + 1], va = vs.at[j], vb = vs.at[j + 1];
@@ -339,44 +345,110 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
                             clip);
             }
     }
-    // The middle: the flat texel in the tint, untextured.
-    const video::SColor c = texels.flat;
-    d->setColor(video::SColor(c.getAlpha(), modulate(c.getRed(), tint.getRed()), modulate(c.getGreen(), tint.getGreen()),
-                              modulate(c.getBlue(), tint.getBlue())));
-    drawFlatMiddle(core::rect<f32>(place(flat, x0, x1), place(flat, y0, y1), place(1.0f - flat, x0, x1),
-                                   place(1.0f - flat, y0, y1)),
-                   clip);
+
+    // The rest untextured, the flat texel in the tint.
+    auto tinted = [&](video::SColor t) {
+        return video::SColor(t.getAlpha(), modulate(t.getRed(), tint.getRed()), modulate(t.getGreen(), tint.getGreen()),
+                             modulate(t.getBlue(), tint.getBlue()));
+    };
+    const video::SColor middle = tinted(texels.flat);
+    auto onScreen = [&](const core::rect<f32>& uv) {
+        return core::rect<f32>(place(uv.UpperLeftCorner.X, x0, x1), place(uv.UpperLeftCorner.Y, y0, y1),
+                               place(uv.LowerRightCorner.X, x0, x1), place(uv.LowerRightCorner.Y, y0, y1));
+    };
+    flatQuads.clear();
+    if (!ramps) {
+        addFlatQuad(onScreen(core::rect<f32>(flat, flat, inner, inner)), middle);
+        drawFlatQuads(clip);
+        d->setColors(kept);
+        return true;
+    }
+    // Each straight side as colour ramps across it, between the corners:
+    // magnified, a bilinear sample between the centres of two rows of the
+    // rim mixes their colours in proportion, as a colour interpolated between
+    // two vertices does. The ramps run from the outer edge through each rim
+    // row's centre to the first flat row's centre, where the middle begins,
+    // a cross between the corner squares.
+    const f32 rampX = (f32(texels.edgeInset) + 0.5f) / f32(texels.size.Width);
+    const f32 rampY = (f32(texels.edgeInset) + 0.5f) / f32(texels.size.Height);
+    for (int side = 0; side < 4; ++side) {
+        const std::vector<video::SColor>& rim = texels.rim[side];
+        const bool horizontal = side < 2;  // top and bottom: the colours change downwards
+        const bool far = side == 1 || side == 3; // measured from the box's bottom or right edge
+        const f32 rows = f32(horizontal ? texels.size.Height : texels.size.Width);
+        // (share from the outer edge, colour)
+        std::vector<std::pair<f32, video::SColor>> knots;
+        knots.emplace_back(0.0f, tinted(rim.empty() ? texels.flat : rim.front()));
+        for (size_t r = 0; r < rim.size(); ++r) knots.emplace_back((f32(r) + 0.5f) / rows, tinted(rim[r]));
+        knots.emplace_back((f32(rim.size()) + 0.5f) / rows, middle);
+        for (size_t k = 0; k + 1 < knots.size(); ++k) {
+            const f32 from = knots[k].first;
+            f32 to = knots[k + 1].first;
+            const video::SColor outer = knots[k].second, inward = knots[k + 1].second;
+            // A run of one colour goes as one quad.
+            while (outer == inward && k + 2 < knots.size() && knots[k + 2].second == outer) to = knots[++k + 1].first;
+            const f32 lo = far ? 1.0f - to : from, hi = far ? 1.0f - from : to;
+            const video::SColor atLo = far ? inward : outer, atHi = far ? outer : inward;
+            if (horizontal)
+                addFlatQuad(onScreen(core::rect<f32>(flat, lo, inner, hi)), atLo, atLo, atHi, atHi);
+            else
+                addFlatQuad(onScreen(core::rect<f32>(lo, flat, hi, inner)), atLo, atHi, atLo, atHi);
+        }
+    }
+    addFlatQuad(onScreen(core::rect<f32>(flat, rampY, inner, 1.0f - rampY)), middle);
+    addFlatQuad(onScreen(core::rect<f32>(rampX, flat, flat, inner)), middle);
+    addFlatQuad(onScreen(core::rect<f32>(inner, flat, 1.0f - rampX, inner)), middle);
+    drawFlatQuads(clip);
     d->setColors(kept);
     return true;
 }
 
-void FlightDisplayCanvas::drawFlatMiddle(const core::rect<f32>& middle, const core::rect<int>* clip) {
+void FlightDisplayCanvas::addFlatQuad(const core::rect<f32>& at, video::SColor colour) {
+    addFlatQuad(at, colour, colour, colour, colour);
+}
+
+void FlightDisplayCanvas::addFlatQuad(const core::rect<f32>& at, video::SColor topLeft, video::SColor topRight,
+                                      video::SColor bottomLeft, video::SColor bottomRight) {
+    if (at.getWidth() <= 0.0f || at.getHeight() <= 0.0f) return;
+    flatQuads.push_back({at, {topLeft, topRight, bottomLeft, bottomRight}});
+}
+
+void FlightDisplayCanvas::drawFlatQuads(const core::rect<int>* clip) {
     Drawer2D* d = drawerOf(environment);
-    const core::rect<f32> unit(0.0f, 0.0f, 1.0f, 1.0f);
-    core::rect<f32> cut = middle;
-    if (clip)
-        cut = core::rect<f32>(std::max(cut.UpperLeftCorner.X, f32(clip->UpperLeftCorner.X)),
-                              std::max(cut.UpperLeftCorner.Y, f32(clip->UpperLeftCorner.Y)),
-                              std::min(cut.LowerRightCorner.X, f32(clip->LowerRightCorner.X)),
-                              std::min(cut.LowerRightCorner.Y, f32(clip->LowerRightCorner.Y)));
-    if (cut.getWidth() <= 0.0f || cut.getHeight() <= 0.0f) return; // all outside the clip
-    const video::SColor colour = d->getColor(0);
-    // An opaque middle goes as a plain quad.
-    if (colour.getAlpha() == 255) {
-        d->drawPart(nullptr, unit, cut, nullptr);
-        return;
-    }
-    // A translucent one as one untextured quad of the colour, single-sampled
-    // as the pieces round it, so that every pixel is blended once.
     flatQuad.Vertices.set_used(0);
     flatQuad.Indices.set_used(0);
-    const core::vector2d<f32> corners[4] = {cut.UpperLeftCorner,
-                                            core::vector2d<f32>(cut.LowerRightCorner.X, cut.UpperLeftCorner.Y),
-                                            core::vector2d<f32>(cut.UpperLeftCorner.X, cut.LowerRightCorner.Y),
-                                            cut.LowerRightCorner};
-    for (const core::vector2d<f32>& p : corners)
-        flatQuad.Vertices.push_back(video::S3DVertex(p.X, p.Y, 1.0f, 0.0f, 0.0f, -1.0f, colour, 0.0f, 0.0f));
-    for (u16 i : {0, 2, 1, 1, 2, 3}) flatQuad.Indices.push_back(i);
+    for (const FlatQuad& q : flatQuads) {
+        core::rect<f32> cut = q.at;
+        if (clip)
+            cut = core::rect<f32>(std::max(cut.UpperLeftCorner.X, f32(clip->UpperLeftCorner.X)),
+                                  std::max(cut.UpperLeftCorner.Y, f32(clip->UpperLeftCorner.Y)),
+                                  std::min(cut.LowerRightCorner.X, f32(clip->LowerRightCorner.X)),
+                                  std::min(cut.LowerRightCorner.Y, f32(clip->LowerRightCorner.Y)));
+        if (cut.getWidth() <= 0.0f || cut.getHeight() <= 0.0f) continue; // all outside the clip
+        const video::SColor* c = q.colours;
+        // The colours where the clip cut the quad, mixed as the rasterizer would.
+        auto at = [&](f32 x, f32 y) {
+            const f32 fx = (x - q.at.UpperLeftCorner.X) / q.at.getWidth();
+            const f32 fy = (y - q.at.UpperLeftCorner.Y) / q.at.getHeight();
+            const video::SColor top = c[1].getInterpolated(c[0], fx), bottom = c[3].getInterpolated(c[2], fx);
+            return bottom.getInterpolated(top, fy);
+        };
+        const u16 first = u16(flatQuad.Vertices.size());
+        const core::vector2d<f32> corners[4] = {cut.UpperLeftCorner,
+                                                core::vector2d<f32>(cut.LowerRightCorner.X, cut.UpperLeftCorner.Y),
+                                                core::vector2d<f32>(cut.UpperLeftCorner.X, cut.LowerRightCorner.Y),
+                                                cut.LowerRightCorner};
+        for (int i = 0; i < 4; ++i)
+            flatQuad.Vertices.push_back(video::S3DVertex(corners[i].X, corners[i].Y, 1.0f, 0.0f, 0.0f, -1.0f,
+                                                         cut == q.at ? c[i] : at(corners[i].X, corners[i].Y), 0.0f,
+                                                         0.0f));
+        for (u16 i : {0, 2, 1, 1, 2, 3}) flatQuad.Indices.push_back(u16(first + i));
+    }
+    flatQuads.clear();
+    if (flatQuad.Indices.empty()) return;
+    // Untextured quads of their colours in one draw, single-sampled as the
+    // pieces round them, so that every pixel is blended once (an opaque
+    // colour blends to itself).
     video::SMaterial& m = flatQuad.Material;
     m = d->getQuadMaterial();
     m.setTexture(0, nullptr);

@@ -6,8 +6,8 @@
 // The default canvas hands every call to the panel environment's services;
 // without a drawer, skin font or flexible font those calls draw nothing and
 // texts measure 0 x 0. It fills no pixel it need not: quads and lines only
-// over their textures' visible texels, panes' flat middles untextured (see
-// FlightDisplayTexels), panes, stretched quads and text pictures, which lie
+// over their textures' visible texels, panes' flat middles untextured, and a
+// magnified pane's straight sides as colour ramps (see FlightDisplayTexels), panes, stretched quads and text pictures, which lie
 // on whole pixels, and quads and lines whose edges run through transparent
 // texels, with one sample per pixel, and no anisotropic filtering; the
 // picture stays the drawer's and panes' own but for rounding and filtering.
@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ButtonTexture;
 class FlexibleFont;
@@ -92,12 +93,13 @@ protected:
     static constexpr irr::f32 kPiecesShare = 0.6f;
     // The texture's texels, read once from its file (nothing known without one).
     const FlightDisplayTexels& texelsOf(irr::video::ITexture* texture);
-    // The pane in the nine pieces the drawer's pane draw gives it, each cut
-    // where the pane's flat middle begins: the pieces that hold the border
-    // textured, the flat middle as one untextured quad. False (nothing drawn)
-    // when the pane has no flat middle.
+    // The pane as the drawer's pane draw lays it, in pieces cut where the
+    // pane's flat middle begins: the pieces that hold the border textured,
+    // the flat middle untextured, and when `magnifiedOnly` (no texel of the
+    // pane shrunk) and its sides are straight, the sides as untextured colour
+    // ramps too. False (nothing drawn) when the pane has no flat middle.
     bool drawPaneWithFlatMiddle(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
-                                irr::video::SColor tint);
+                                irr::video::SColor tint, bool magnifiedOnly);
 
     // The text as a picture of the font's shader made on the CPU, drawn as a
     // plain quad texel for pixel; false (nothing drawn) where no picture can
@@ -105,11 +107,21 @@ protected:
     bool drawTextPicture(FlexibleFont& font, const std::wstring& text, const irr::core::rect<int>& box,
                          irr::video::SColor color, bool hcenter, bool vcenter, const irr::core::rect<int>* clip);
 
-    // The pane's flat middle in the drawer's colour, cut at clip.
-    void drawFlatMiddle(const irr::core::rect<irr::f32>& middle, const irr::core::rect<int>* clip);
+    // Untextured quads of a pane, gathered with the colours at their corners
+    // (top left, top right, bottom left, bottom right), then drawn cut at the
+    // clip, in one draw.
+    void addFlatQuad(const irr::core::rect<irr::f32>& at, irr::video::SColor colour);
+    void addFlatQuad(const irr::core::rect<irr::f32>& at, irr::video::SColor topLeft, irr::video::SColor topRight,
+                     irr::video::SColor bottomLeft, irr::video::SColor bottomRight);
+    void drawFlatQuads(const irr::core::rect<int>* clip);
 
     PanelEnvironment* environment;
     irr::scene::CMeshBuffer<irr::video::S3DVertex> flatQuad;
+    struct FlatQuad {
+        irr::core::rect<irr::f32> at;
+        irr::video::SColor colours[4];
+    };
+    std::vector<FlatQuad> flatQuads;
     std::unique_ptr<TextPictures> textPictures;
     // The drawer's own anisotropy, kept from beginOverlay to endOverlay, else -1.
     int keptAnisotropy = -1;

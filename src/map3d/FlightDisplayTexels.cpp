@@ -33,6 +33,58 @@ FlightDisplayTexels::FlightDisplayTexels(const video::IImage& image) : size(imag
     if (!ringIsFlat(k)) return;
     while (k > 0 && ringIsFlat(k - 1)) --k;
     flatInset = k < middle ? k : -1;
+    if (flatInset < 0) return;
+
+    // Each side's lines of texels from the outer edge in, up to the flat
+    // middle's ring: for each, the least corner inset that leaves only texels
+    // of its middle's colour (a rim row) or only flat ones between it and the
+    // other corner. A rim e then needs the corners at the largest of those of
+    // its rim lines and of the flat lines inside it, on every side.
+    std::vector<s32> rimNeeds[4], flatNeeds[4];
+    for (int side = 0; side < 4; ++side) {
+        const bool horizontal = side < 2;
+        const s32 length = horizontal ? w : h;
+        for (s32 depth = 0; depth < flatInset; ++depth) {
+            auto texel = [&](s32 along) {
+                const s32 x = horizontal ? along : side == 2 ? depth : w - 1 - depth;
+                const s32 y = !horizontal ? along : side == 0 ? depth : h - 1 - depth;
+                return image.getPixel(u32(x), u32(y));
+            };
+            const video::SColor middleColour = texel(length / 2);
+            s32 rimNeed = 0, flatNeed = 0;
+            for (s32 along = 0; along < length; ++along) {
+                const video::SColor t = texel(along);
+                const s32 inset = std::min(along, length - 1 - along) + 1;
+                if (t != middleColour) rimNeed = std::max(rimNeed, inset);
+                if (t != flat) flatNeed = std::max(flatNeed, inset);
+            }
+            rimNeeds[side].push_back(rimNeed);
+            flatNeeds[side].push_back(flatNeed);
+        }
+    }
+    // The border's textured texels: four corner squares and four side bands,
+    // each a texel wider for the bilinear filter's reach.
+    auto texturedArea = [&](s32 e, s32 c) {
+        return 4 * (c + 1) * (c + 1) + 2 * (e + 1) * (std::max(0, w - 2 * (c + 1)) + std::max(0, h - 2 * (c + 1)));
+    };
+    edgeInset = cornerInset = flatInset;
+    for (s32 e = 0; e <= flatInset; ++e) {
+        s32 c = flatInset;
+        for (int side = 0; side < 4; ++side)
+            for (s32 depth = 0; depth < flatInset; ++depth)
+                c = std::max(c, depth < e ? rimNeeds[side][size_t(depth)] : flatNeeds[side][size_t(depth)]);
+        if (2 * (c + 1) >= std::min(w, h)) continue; // no straight stretch left between the corners
+        if (!straightSides || texturedArea(e, c) < texturedArea(edgeInset, cornerInset))
+            edgeInset = e, cornerInset = c, straightSides = true;
+    }
+    if (!straightSides) return;
+    const u32 c = u32(cornerInset);
+    for (u32 i = 0; i < u32(edgeInset); ++i) {
+        rim[0].push_back(image.getPixel(c, i));
+        rim[1].push_back(image.getPixel(c, u32(h) - 1 - i));
+        rim[2].push_back(image.getPixel(i, c));
+        rim[3].push_back(image.getPixel(u32(w) - 1 - i, c));
+    }
 }
 
 core::rect<f32> FlightDisplayTexels::visibleCoordinates(f32 margin) const {
@@ -44,12 +96,19 @@ core::rect<f32> FlightDisplayTexels::visibleCoordinates(f32 margin) const {
                            std::min(1.0f, (f32(visible.LowerRightCorner.Y) + margin) / h));
 }
 
-f32 FlightDisplayTexels::flatFrom() const {
-    if (flatInset < 0) return 1.0f;
-    // A bilinear sample at u reads the texels about u * W - 0.5 and the next
-    // one; from (k + 1) / W on both lie at k or beyond (likewise in height).
-    return std::max(f32(flatInset + 1) / f32(size.Width), f32(flatInset + 1) / f32(size.Height));
+namespace {
+// The share of the texture from which bilinear samples read texels at
+// `inset` or beyond only: a sample at u reads the texels about u * W - 0.5
+// and the next one (likewise in height); above 0.5 without an inset.
+f32 shareFrom(s32 inset, core::dimension2d<u32> size) {
+    if (inset < 0) return 1.0f;
+    return std::max(f32(inset + 1) / f32(size.Width), f32(inset + 1) / f32(size.Height));
 }
+} // namespace
+
+f32 FlightDisplayTexels::flatFrom() const { return shareFrom(flatInset, size); }
+
+f32 FlightDisplayTexels::cornerFlatFrom() const { return shareFrom(cornerInset, size); }
 
 const std::vector<core::rect<s32>>& FlightDisplayTexels::visiblePieces(s32 margin) const {
     margin = std::max(margin, 0);

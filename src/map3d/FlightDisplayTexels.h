@@ -2,7 +2,9 @@
 // draws. On the software rasterizer the overlay's frame goes mostly into
 // filling pixels, and much of it into pixels that change nothing: the fully
 // transparent margins of a quad, or a pane's middle where every texel is one
-// colour and a flat quad shows the same. Measured once per image.
+// colour and a flat quad shows the same; and thin textured bands cost the
+// rasterizer far more a pixel than untextured ones, which a pane's straight
+// sides can be (colour ramps). Measured once per image.
 #pragma once
 
 #include <SColor.h>
@@ -24,7 +26,17 @@ public:
     // leaves more than the middle texel's own colour (or the image is empty).
     irr::s32 flatInset = -1;
     irr::video::SColor flat;
-
+    // A pane's rim is often thinner along its sides than its rounded corners
+    // reach in. The rim's inset e and the corners' inset c (texels): between
+    // c and W - c along each side (likewise in height) every texel from e in
+    // has the flat colour and each of the rim's rows the same colour all
+    // along (`straightSides`); chosen for the least textured border. Without
+    // such sides (or a flat middle) e = c = flatInset.
+    irr::s32 edgeInset = -1, cornerInset = -1;
+    bool straightSides = false;
+    // With straight sides, the rim's colours from the outer edge in (edgeInset
+    // of them), on the top, bottom, left and right side.
+    std::vector<irr::video::SColor> rim[4];
     FlightDisplayTexels() = default;
     explicit FlightDisplayTexels(const irr::video::IImage& image);
 
@@ -36,6 +48,9 @@ public:
     // only sample the flat colour under bilinear filtering of the image itself
     // (no smaller mipmap); above 0.5 when there is no flat middle.
     irr::f32 flatFrom() const;
+    // The same share from cornerInset: between it and 1 - cornerFlatFrom()
+    // along a straight side, bilinear samples read its straight stretch only.
+    irr::f32 cornerFlatFrom() const;
     // Disjoint rectangles of texels, in bands of rows, that together hold
     // every visible texel and every texel within `margin` of one: a thin
     // shape such as an arc fills far less of them than of its bounding box.

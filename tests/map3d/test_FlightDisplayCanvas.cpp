@@ -138,41 +138,78 @@ TEST_F(FlightDisplayTexelsTest, ThePiecesHoldEveryTexelNearAVisibleOneOnceAndLea
     EXPECT_TRUE(FlightDisplayTexels().visiblePieces(2).empty()) << "an image not known has no pieces";
 }
 
-TEST_F(FlightDisplayTexelsTest, TheFlatMiddleStartsPastTheLastTexelOfAnotherColour) {
+TEST_F(FlightDisplayTexelsTest, TheFlatMiddleAndTheStraightSidesStartPastTheLastTexelOfAnotherColour) {
     struct Case {
         const char* what;
         std::function<void(irr::video::IImage&)> paint;
         int inset;  // -1: no flat middle
+        int edge, corner;  // the rim along the sides, and the corners they leave
+        bool straight;     // sides of one colour all along their stretch
     } cases[] = {
-        {"a two-texel ring", [](irr::video::IImage& i) { paneRing(i, 2); }, 2},
-        {"a stray texel inside the ring pushes the middle in",
+        {"a two-texel ring", [](irr::video::IImage& i) { paneRing(i, 2); }, 2, 2, 2, true},
+        {"a stray texel inside the ring pushes the middle in, and bends its side",
          [](irr::video::IImage& i) {
              paneRing(i, 2);
              i.setPixel(2, 6, SColor(141, 20, 20, 20));
          },
-         3},
-        {"one colour throughout", {}, 0},
+         3, 3, 3, false},
+        {"rounded corners reach further in than the rim along the sides",
+         [](irr::video::IImage& i) {
+             paneRing(i, 1);
+             for (irr::u32 y = 0; y < 10; ++y)
+                 for (irr::u32 x = 0; x < 10; ++x)
+                     if (std::min(x, 9 - x) < 3 && std::min(y, 9 - y) < 3) i.setPixel(x, y, kWhiteRing);
+         },
+         3, 1, 3, true},
+        {"a mark across the middle of a side keeps that side as thick",
+         [](irr::video::IImage& i) {
+             paneRing(i, 1);
+             for (irr::u32 y = 0; y < 3; ++y) i.setPixel(5, y, kWhiteRing);
+         },
+         3, 3, 3, false},
+        {"one colour throughout", {}, 0, 0, 0, true},
         {"a colour of its own for every texel",
          [](irr::video::IImage& i) {
              for (irr::u32 y = 0; y < 10; ++y)
                  for (irr::u32 x = 0; x < 10; ++x) i.setPixel(x, y, SColor(255, x * 20, y * 20, 0));
          },
-         -1},
+         -1, -1, -1, false},
         {"only the middle four texels alike is no flat middle",
-         [](irr::video::IImage& i) { paneRing(i, 4); }, -1},
+         [](irr::video::IImage& i) { paneRing(i, 4); }, -1, -1, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const FlightDisplayTexels texels = measure(driver, 10, 10, kGrey, c.paint);
         EXPECT_EQ(texels.flatInset, c.inset);
+        EXPECT_EQ(texels.edgeInset, c.edge);
+        EXPECT_EQ(texels.cornerInset, c.corner);
+        EXPECT_EQ(texels.straightSides, c.straight);
         if (c.inset < 0) {
             EXPECT_GE(texels.flatFrom(), 0.5f);
+            EXPECT_GE(texels.cornerFlatFrom(), 0.5f);
             continue;
         }
         EXPECT_EQ(texels.flat, kGrey);
         // Bilinear samples from here on read only texels of the flat middle.
         EXPECT_FLOAT_EQ(texels.flatFrom(), (c.inset + 1) / 10.0f);
+        // The rim's colours from each side in: white wherever a side is straight.
+        for (const std::vector<SColor>& rim : texels.rim)
+            EXPECT_EQ(rim, c.straight ? std::vector<SColor>(size_t(c.edge), kWhiteRing) : std::vector<SColor>());
+        EXPECT_FLOAT_EQ(texels.cornerFlatFrom(), (c.corner + 1) / 10.0f);
     }
+}
+
+TEST_F(FlightDisplayTexelsTest, TheTapePaneHasAThinRimAlongItsSidesAndRoundCorners) {
+    irr::video::IImage* image = driver->createImageFromFile((std::string(QUARVEN_SOURCE_DIR) + "/media/pfdRect.png").c_str());
+    ASSERT_NE(image, nullptr);
+    const FlightDisplayTexels texels(*image);
+    image->drop();
+    // Two white rows along the sides, and the corners' curve within seven texels.
+    EXPECT_EQ(texels.flatInset, 4);
+    EXPECT_EQ(texels.edgeInset, 2);
+    EXPECT_EQ(texels.cornerInset, 7);
+    EXPECT_TRUE(texels.straightSides);
+    for (const std::vector<SColor>& rim : texels.rim) EXPECT_EQ(rim, std::vector<SColor>(2, SColor(0xffffffff)));
 }
 
 // The canvas's draws against the drawer's and the panes' own, on the
@@ -233,6 +270,26 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         image->drop();
     }
     ButtonTexture longCorners(driver, drawer, shadedPath, 0.3f, 0.05f), shortCorners(driver, drawer, shadedPath, 0.1f, 0.05f);
+    // A pane with straight sides: a rim of four colours, the same all along
+    // each side, round a flat translucent middle, and corners cut off
+    // (transparent) further in: drawn magnified, its sides go as ramps.
+    const std::string rimmedPath = dir.path("rimmed.png");
+    {
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {40, 40});
+        image->fill(SColor(150, 20, 30, 40));
+        const SColor rim[4] = {SColor(255, 250, 250, 250), SColor(230, 200, 60, 90), SColor(255, 40, 220, 60),
+                               SColor(180, 90, 90, 250)};
+        for (irr::u32 y = 0; y < 40; ++y)
+            for (irr::u32 x = 0; x < 40; ++x) {
+                const irr::u32 in = std::min({x, y, 39 - x, 39 - y});
+                if (in < 4) image->setPixel(x, y, rim[in]);
+                if (std::min(x, 39 - x) + std::min(y, 39 - y) < 6) image->setPixel(x, y, SColor(0, 0, 0, 0));
+            }
+        ASSERT_TRUE(driver->writeImageToFile(image, rimmedPath.c_str()));
+        image->drop();
+    }
+    ButtonTexture rimmed(driver, drawer, rimmedPath, 0.3f, 0.05f);
+    const rect<int> throughRamps(43, 0, 480, 300);
 
     struct Case {
         const char* what;
@@ -294,6 +351,12 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         {"a shaded pane, its corners ending before the middle starts",
          [&] { shortCorners.drawButton(rect<int>(40, 20, 200, 300), nullptr, &tint, false); },
          [&] { canvas.drawBox(&shortCorners, rect<int>(40, 20, 200, 300), nullptr, tint); }},
+        {"a pane with straight sides, cut through its left side's ramps",
+         [&] { rimmed.drawButton(rect<int>(40, 20, 240, 280), &throughRamps, &tint, false); },
+         [&] { canvas.drawBox(&rimmed, rect<int>(40, 20, 240, 280), &throughRamps, tint); }},
+        {"a pane with straight sides in a translucent tint, of an odd size",
+         [&] { rimmed.drawButton(rect<int>(251, 37, 447, 290), nullptr, &translucent, false); },
+         [&] { canvas.drawBox(&rimmed, rect<int>(251, 37, 447, 290), nullptr, translucent); }},
         // Nothing of a translucent middle drawn past a clip that keeps the border alone.
         {"a translucent pane cut at the clip within its border",
          [&] { panel->pfdRectTexture->drawButton(rect<int>(40, 20, 200, 300), &borderOnly, &translucent, false); },
