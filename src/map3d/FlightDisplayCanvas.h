@@ -7,9 +7,10 @@
 // without a drawer, skin font or flexible font those calls draw nothing and
 // texts measure 0 x 0. It fills no pixel it need not: quads and lines only
 // over their textures' visible texels, panes' flat middles untextured, and a
-// magnified pane's straight sides as colour ramps (see FlightDisplayTexels), panes, stretched quads and text pictures, which lie
-// on whole pixels, and quads and lines whose edges run through transparent
-// texels, with one sample per pixel, and no anisotropic filtering; the
+// magnified pane's straight sides as colour ramps (see FlightDisplayTexels),
+// panes, stretched quads and text pictures, which lie on whole pixels, and
+// quads and lines whose edges run through transparent texels, with one
+// sample per pixel, and no anisotropic filtering; the
 // picture stays the drawer's and panes' own but for rounding and filtering.
 #pragma once
 

@@ -62,11 +62,8 @@ FlightDisplayTexels::FlightDisplayTexels(const video::IImage& image) : size(imag
             flatNeeds[side].push_back(flatNeed);
         }
     }
-    // The border's textured texels: four corner squares and four side bands,
-    // each a texel wider for the bilinear filter's reach.
-    auto texturedArea = [&](s32 e, s32 c) {
-        return 4 * (c + 1) * (c + 1) + 2 * (e + 1) * (std::max(0, w - 2 * (c + 1)) + std::max(0, h - 2 * (c + 1)));
-    };
+    // Only the corner squares stay textured (the sides go as ramps, one quad
+    // a rim row): the least corner inset, with the thinnest rim for it.
     edgeInset = cornerInset = flatInset;
     for (s32 e = 0; e <= flatInset; ++e) {
         s32 c = flatInset;
@@ -74,8 +71,7 @@ FlightDisplayTexels::FlightDisplayTexels(const video::IImage& image) : size(imag
             for (s32 depth = 0; depth < flatInset; ++depth)
                 c = std::max(c, depth < e ? rimNeeds[side][size_t(depth)] : flatNeeds[side][size_t(depth)]);
         if (2 * (c + 1) >= std::min(w, h)) continue; // no straight stretch left between the corners
-        if (!straightSides || texturedArea(e, c) < texturedArea(edgeInset, cornerInset))
-            edgeInset = e, cornerInset = c, straightSides = true;
+        if (!straightSides || c < cornerInset) edgeInset = e, cornerInset = c, straightSides = true;
     }
     if (!straightSides) return;
     const u32 c = u32(cornerInset);

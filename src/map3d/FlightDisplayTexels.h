@@ -30,7 +30,7 @@ public:
     // reach in. The rim's inset e and the corners' inset c (texels): between
     // c and W - c along each side (likewise in height) every texel from e in
     // has the flat colour and each of the rim's rows the same colour all
-    // along (`straightSides`); chosen for the least textured border. Without
+    // along (`straightSides`); the least such c, with the least e for it. Without
     // such sides (or a flat middle) e = c = flatInset.
     irr::s32 edgeInset = -1, cornerInset = -1;
     bool straightSides = false;
