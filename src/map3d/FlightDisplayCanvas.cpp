@@ -267,13 +267,25 @@ void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& bo
     Drawer2D* d = drawerOf(environment);
     const bool sharpened = d && !magnifiedOnly && keptAnisotropy >= 0;
     if (sharpened) d->setAnisotropy(keptAnisotropy);
-    if (!drawPaneWithFlatMiddle(pane, box, clip, tint, magnifiedOnly)) {
+    const bool copied = !magnifiedOnly && d && drawPanePicture(pane, box, clip, tint);
+    if (!copied && !drawPaneWithFlatMiddle(pane, box, clip, tint, magnifiedOnly)) {
         // One sample per pixel here too: the box, its border (whole pixels)
         // and the clip put every piece's edge on a pixel edge.
         const SingleSampled sampling(d);
         pane->drawButton(box, clip, &tint, false);
     }
     if (sharpened) d->setAnisotropy(0);
+}
+
+bool FlightDisplayCanvas::drawPanePicture(ButtonTexture* pane, const core::rect<int>& box, const core::rect<int>* clip,
+                                          video::SColor tint) {
+    // A shrunk pane whose pictures are kept (the value boxes) is copied from
+    // its picture, made with this filtering, texel for pixel: its border's
+    // pixels are each many texels of the smaller mipmaps read through the
+    // anisotropic filter, where the copy reads one, and leaves its opaque
+    // middle unblended. One sample per pixel: the copy lies on whole pixels.
+    const SingleSampled sampling(drawerOf(environment));
+    return pane->drawPicture(box, clip, &tint, false);
 }
 
 bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core::rect<int>& box,

@@ -8,6 +8,7 @@
 // texts measure 0 x 0. It fills no pixel it need not: quads and lines only
 // over their textures' visible texels, panes' flat middles untextured, and a
 // magnified pane's straight sides as colour ramps (see FlightDisplayTexels),
+// a shrunk pane whose pictures are kept (the value boxes) copied from them;
 // panes, stretched quads and text pictures, which lie on whole pixels, and
 // quads and lines whose edges run through transparent texels, with one
 // sample per pixel, and no anisotropic filtering; the
@@ -94,6 +95,10 @@ protected:
     static constexpr irr::f32 kPiecesShare = 0.6f;
     // The texture's texels, read once from its file (nothing known without one).
     const FlightDisplayTexels& texelsOf(irr::video::ITexture* texture);
+    // The pane copied from its picture, where it has one kept; false
+    // (nothing drawn) else.
+    bool drawPanePicture(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
+                         irr::video::SColor tint);
     // The pane as the drawer's pane draw lays it, in pieces cut where the
     // pane's flat middle begins: the pieces that hold the border textured,
     // the flat middle untextured, and when `magnifiedOnly` (no texel of the

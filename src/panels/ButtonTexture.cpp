@@ -46,7 +46,17 @@ void ButtonTexture::drawDirect(const core::rect<s32>& rect, const core::rect<s32
 void ButtonTexture::drawButton(const core::rect<s32>& rect, const core::rect<s32>* clip, const video::SColor* tint,
                                bool borderOutside) {
     if (!texture) return;
-    const video::SColor colour = tint ? *tint : button_texture::kWhite;
+    if (!drawPicture(rect, clip, tint, borderOutside))
+        drawDirect(rect, clip, tint ? *tint : button_texture::kWhite, borderOutside);
+}
+
+bool ButtonTexture::drawPicture(const core::rect<s32>& rect, const core::rect<s32>* clip, const video::SColor* tint,
+                                bool borderOutside) {
+    if (!texture) return false;
+    // The pane's alpha is its image's alone, as the drawer's alpha material
+    // draws it directly: the picture leaves the tint's alpha out too.
+    const video::SColor given = tint ? *tint : button_texture::kWhite;
+    const video::SColor colour(255, given.getRed(), given.getGreen(), given.getBlue());
     const s32 border = getBorder(rect);
     // The drawn pane: with the border outside, the rectangle grown by it.
     const core::rect<s32> pane = borderOutside ? core::rect<s32>(rect.UpperLeftCorner.X - border,
@@ -59,11 +69,10 @@ void ButtonTexture::drawButton(const core::rect<s32>& rect, const core::rect<s32
     key.image = texture;
     key.colours[0] = colour;
     key.variant = border * 2 + (borderOutside ? 1 : 0);
-    const bool copied = pictures.draw(key, pane.UpperLeftCorner, clip, [&] {
+    return pictures.draw(key, pane.UpperLeftCorner, clip, [&] {
         const core::rect<s32> at = borderOutside ? core::rect<s32>(border, border, key.size.Width - border,
                                                                    key.size.Height - border)
                                                  : core::rect<s32>(0, 0, key.size.Width, key.size.Height);
         drawDirect(at, nullptr, colour, borderOutside);
     });
-    if (!copied) drawDirect(rect, clip, colour, borderOutside);
 }

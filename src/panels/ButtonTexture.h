@@ -35,6 +35,10 @@ public:
     // lies around rect instead of inside it. The viewport is the screen.
     void drawButton(const irr::core::rect<irr::s32>& rect, const irr::core::rect<irr::s32>* clip,
                     const irr::video::SColor* tint, bool borderOutside);
+    // The pane drawButton draws, copied from its picture; false, with nothing
+    // drawn, where it would draw directly (pictures not kept, none to be had).
+    bool drawPicture(const irr::core::rect<irr::s32>& rect, const irr::core::rect<irr::s32>* clip,
+                     const irr::video::SColor* tint, bool borderOutside);
     // The border width drawButton gives rect on the current screen.
     irr::s32 getBorder(const irr::core::rect<irr::s32>& rect) const;
     irr::video::ITexture* getTexture() const { return texture.get(); }

@@ -10,8 +10,6 @@
 using namespace irr;
 
 namespace pane_pictures {
-// The 2D drawer's own filtering, which the copies step out of.
-constexpr int kDrawerAnisotropy = 16;
 int pictureCounter = 0;  // keeps the pictures' texture names apart
 }  // namespace pane_pictures
 
@@ -45,9 +43,11 @@ bool PanePictures::draw(const Key& key, core::vector2d<s32> at, const core::rect
         return false;
     Picture* picture = pictureOf(key, drawInto);
     if (!picture) return false;
+    // Texel for pixel unfiltered, then the caller's filtering back.
+    const video::SMaterialLayer layer = drawer->getQuadMaterial().TextureLayer[0];
     drawer->setFiltering(false, false, 0);
     copyPictureParts(drawer, mesh, picture->target, picture->parts, key.size, at, false, clip);
-    drawer->setFiltering(true, true, pane_pictures::kDrawerAnisotropy);
+    drawer->setFiltering(layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter);
     return true;
 }
 
@@ -60,6 +60,10 @@ PanePictures::Picture* PanePictures::pictureOf(const Key& key, const std::functi
         }
     }
     if (!driver->queryFeature(video::EVDF_RENDER_TO_TARGET) || !frameTargetIsBound(driver)) return nullptr;
+    // Quads the drawer still gathers belong to the frame: sent before a
+    // target is made or bound (either changes the driver's bound textures),
+    // and the pane's own before the frame's target is bound again.
+    drawer->flushQuadBatch();
     if (pictures.size() >= kMaxPictures) {
         // The longest unused makes room, unless it is still in use.
         auto oldest = std::min_element(pictures.begin(), pictures.end(),
@@ -80,6 +84,7 @@ PanePictures::Picture* PanePictures::pictureOf(const Key& key, const std::functi
     const video::E_MATERIAL_TYPE type = drawer->getMaterialType();
     drawer->setMaterialType(video::EMT_SOLID);
     drawInto();
+    drawer->flushQuadBatch();
     drawer->setMaterialType(type);
     returnToFrameTarget(driver, saved);
     ++builds;

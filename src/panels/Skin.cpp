@@ -107,8 +107,13 @@ Skin::Skin(gui::IGUISkin* parentSkin, IrrlichtDevice* device, Drawer2D* drawer_,
     windowBgBright = addButtonTexture("windowBgBright", "media/windowBgBright.png", 0.4f, 0.1f);
     windowShadow = addButtonTexture("windowShadow", "media/windowShadow.png", 0.4f, 0.1f);
     addButtonTexture("pfdRect", "media/pfdRect.png", 0.3f, 0.05f);
-    addButtonTexture("pfdLabel", "media/pfdLabel.png", 0.3f, 0.05f);
-    addButtonTexture("pfdLabel2", "media/pfdLabel2.png", 0.3f, 0.05f);
+    // The flight display's value boxes, drawn every frame at a few sizes and
+    // tints, smaller than their image: copied from pictures, their opaque
+    // middles unblended, instead of filtered from the image's smaller
+    // mipmaps with the anisotropic filter each frame.
+    for (const char* name : {"pfdLabel", "pfdLabel2"})
+        if (ButtonTexture* box = addButtonTexture(name, std::string("media/") + name + ".png", 0.3f, 0.05f))
+            box->setPicturesKept(true, kButtonPicturesInUse);
     addButtonTexture("labelBg", "media/labelBg.png", 0.3f, 0.05f);
     addButtonTexture("label3DBg", "media/label3DBg.png", 0.1f, 0.05f);
     addButtonTexture("drawing", "media/drawing.png", 0.22f, 0.05f);

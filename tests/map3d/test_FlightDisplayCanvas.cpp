@@ -362,10 +362,16 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
          [&] { panel->pfdRectTexture->drawButton(rect<int>(40, 20, 200, 300), &borderOnly, &translucent, false); },
          [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(40, 20, 200, 300), &borderOnly, translucent); }},
     };
+    // The value boxes' pictures, kept by the skin: the direct draws go without them.
+    ButtonTexture* const valueBoxes[] = {panel->pfdLabelTexture, panel->pfdLabel2Texture};
+    for (ButtonTexture* box : valueBoxes) ASSERT_NE(box, nullptr);
+    const int builds = panel->pfdLabelTexture->getPictureBuilds();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         drawer->setColor(SColor(0xffffffff));
+        for (ButtonTexture* box : valueBoxes) box->setPicturesKept(false);
         const std::vector<SColor> direct = frame(c.direct);
+        for (ButtonTexture* box : valueBoxes) box->setPicturesKept(true);
         const std::vector<SColor> drawn = frame([&] {
             canvas.beginOverlay();
             canvas.setColor(SColor(0xffffffff));
@@ -381,6 +387,8 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
             if (differ > 0) saveFrame(std::string(folder) + "/canvas-" + std::to_string(&c - cases) + ".png");
     }
+    // The value box shrunk in height came from a picture.
+    EXPECT_GT(panel->pfdLabelTexture->getPictureBuilds(), builds);
 }
 
 // Panes, stretched quads, quads and lines within transparent texels, and

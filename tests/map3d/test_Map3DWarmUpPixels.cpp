@@ -71,6 +71,9 @@ TEST_F(Map3DWarmUpPixelTest, TheWarmUpFramesLookTheSameAsWithoutIt) {
         }
         return out;
     };
+    // The skin keeps the value boxes' pictures from panel to panel: made in
+    // a first run, so that neither compared run counts the draws making them.
+    frames(false);
     const std::vector<Frame> without = frames(false), with = frames(true);
     // Frame by frame: the parts drawn so far, and the drawer's draws the frame's
     // part adds (the stick, the box, the traffic symbol; the course and the

@@ -36,6 +36,9 @@ TEST_F(FieldFramesTest, AKeptPaneIsCopiedAsDrawnDirectly) {
         {"field", rect<irr::s32>(10, 20, 93, 114), SColor(255, 0, 0, 128), false, nullptr, 1},
         {"unchanged", rect<irr::s32>(10, 20, 93, 114), SColor(255, 0, 0, 128), false, nullptr, 1},
         {"colour", rect<irr::s32>(10, 20, 93, 114), SColor(255, 200, 120, 40), false, nullptr, 2},
+        // The drawer's alpha material takes the pane's alpha from its image
+        // alone: a translucent tint looks as the opaque one, its picture too.
+        {"translucentTint", rect<irr::s32>(10, 20, 93, 114), SColor(120, 200, 120, 40), false, nullptr, 2},
         {"moved", rect<irr::s32>(40, 60, 123, 154), SColor(255, 200, 120, 40), false, nullptr, 2},
         {"clipped", rect<irr::s32>(40, 60, 123, 154), SColor(255, 200, 120, 40), false, &clip, 2},
         {"borderOutside", rect<irr::s32>(40, 60, 123, 154), SColor(255, 200, 120, 40), true, nullptr, 3},
@@ -77,6 +80,50 @@ TEST_F(FieldFramesTest, AKeptPaneIsCopiedAsDrawnDirectly) {
         kept.drawButton(rect<irr::s32>(10, 20, 93, 114), nullptr, &tint, false);
     });
     EXPECT_EQ(kept.getPictureBuilds(), before + static_cast<int>(ButtonTexture::kMaxPictures));
+}
+
+// A picture made in the middle of a run of gathered quads (the flight
+// display's overlay batches its quads): the quads gathered before it still
+// reach the frame, and the drawer's filtering is what the caller set, as when
+// the pane is drawn directly.
+TEST_F(FieldFramesTest, APictureMadeAmidGatheredQuadsKeepsThemAndTheDrawersFiltering) {
+    const std::string image = context->getPath("media/onesegment.png");
+    Drawer2D* drawer = context->getDrawer();
+    ASSERT_NE(drawer, nullptr);
+    ButtonTexture direct(driver, drawer, image, 0.4f, 0.1f);
+    ButtonTexture kept(driver, drawer, image, 0.4f, 0.1f);
+    kept.setPicturesKept(true);
+    ASSERT_NE(kept.getTexture(), nullptr);
+    const SColor background(255, 50, 70, 90), tint(255, 0, 0, 128);
+    const irr::video::SMaterialLayer before = drawer->getQuadMaterial().TextureLayer[0];
+    drawer->setFiltering(true, false, 0);
+    auto draw = [&](ButtonTexture& pane) {
+        renderFrame([&] {
+            drawer->beginQuadBatch();
+            drawer->draw(kept.getTexture(), irr::core::vector2d<irr::f32>(120.0f, 20.0f),
+                         irr::core::dimension2d<irr::f32>(60.0f, 60.0f), 0.0f, irr::core::vector2d<irr::f32>(0.0f, 0.0f));
+            pane.drawButton(rect<irr::s32>(10, 20, 93, 114), nullptr, &tint, false);
+            drawer->draw(kept.getTexture(), irr::core::vector2d<irr::f32>(120.0f, 100.0f),
+                         irr::core::dimension2d<irr::f32>(60.0f, 60.0f), 0.0f, irr::core::vector2d<irr::f32>(0.0f, 0.0f));
+            drawer->endQuadBatch();
+        }, background);
+        return pixels;
+    };
+    const std::vector<SColor> drawn = draw(direct);
+    const std::vector<SColor> copied = draw(kept);
+    EXPECT_EQ(kept.getPictureBuilds(), 1);
+    const irr::video::SMaterialLayer& after = drawer->getQuadMaterial().TextureLayer[0];
+    EXPECT_TRUE(after.BilinearFilter);
+    EXPECT_FALSE(after.TrilinearFilter);
+    EXPECT_EQ(after.AnisotropicFilter, 0);
+    int differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != copied[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // Both quads show on the frame, the one gathered before the picture too.
+    for (irr::s32 top : {20, 100})
+        EXPECT_GT(countPixels(120, top, 180, top + 60, [&](SColor p) { return p != background; }), 60 * 60 / 4)
+            << "the quad at " << top;
+    drawer->setFiltering(before.BilinearFilter, before.TrilinearFilter, before.AnisotropicFilter);
 }
 
 // A pane drawn with a texture of the test's own bound, named as the frame's
