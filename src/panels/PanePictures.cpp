@@ -43,11 +43,7 @@ bool PanePictures::draw(const Key& key, core::vector2d<s32> at, const core::rect
         return false;
     Picture* picture = pictureOf(key, drawInto);
     if (!picture) return false;
-    // Texel for pixel unfiltered, then the caller's filtering back.
-    const video::SMaterialLayer layer = drawer->getQuadMaterial().TextureLayer[0];
-    drawer->setFiltering(false, false, 0);
     copyPictureParts(drawer, mesh, picture->target, picture->parts, key.size, at, false, clip);
-    drawer->setFiltering(layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter);
     return true;
 }
 

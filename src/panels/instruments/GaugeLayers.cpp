@@ -22,8 +22,6 @@ using namespace irr;
 namespace {
 bool shortcutsEnabled = true;
 using instrument_colours::kWhite;
-// The 2D drawer's own filtering, which the copies of the pictures step out of.
-constexpr int kDrawerAnisotropy = 16;
 int pictureCounter = 0;  // keeps the pictures' texture names apart
 }  // namespace
 
@@ -99,10 +97,8 @@ void GaugeLayers::drawFixed(const GaugeGeometry& gauge, int slot, video::ITextur
     // transparent: blended as the layer itself would be where it is not opaque.
     const core::rect<s32> saved = driver->getViewPort();
     setViewportToScreen(driver);
-    drawer->setFiltering(false, false, 0);
     drawer->setColor(kWhite);
     copyPicture(picture, gauge.square.UpperLeftCorner);
-    drawer->setFiltering(true, true, kDrawerAnisotropy);
     drawer->setColor(colour);
     driver->setViewPort(saved);
 }

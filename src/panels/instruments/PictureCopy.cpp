@@ -119,7 +119,10 @@ PictureParts findPictureParts(video::ITexture* picture, core::dimension2d<s32> s
 void copyPictureParts(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, video::ITexture* picture,
                       const PictureParts& parts, core::dimension2d<s32> size, core::vector2d<s32> at, bool mirrored,
                       const core::rect<s32>* clip) {
+    const video::SMaterialLayer layer = drawer->getQuadMaterial().TextureLayer[0];
+    drawer->setFiltering(false, false, 0);
     const video::E_MATERIAL_TYPE solid = video::EMT_SOLID;
     drawRectangles(drawer, mesh, picture, parts.opaque, size, at, mirrored, &solid, clip);
     drawRectangles(drawer, mesh, picture, parts.blended, size, at, mirrored, nullptr, clip);
+    drawer->setFiltering(layer.BilinearFilter, layer.TrilinearFilter, layer.AnisotropicFilter);
 }

@@ -33,9 +33,10 @@ constexpr irr::s32 kPictureCell = 8;
 // is copied whole, blended.
 PictureParts findPictureParts(irr::video::ITexture* picture, irr::core::dimension2d<irr::s32> size, bool mirrored);
 
-// The parts copied texel for texel in the drawer's quad material (filtering
-// off: the caller's), the picture's corner at `at` (viewport coordinates),
-// through `mesh`; within `clip` as the drawer clips, when given.
+// The parts copied texel for texel, unfiltered, in the drawer's quad
+// material, the picture's corner at `at` (viewport coordinates), through
+// `mesh`; within `clip` as the drawer clips, when given. The drawer's
+// filtering is left as the caller had it.
 void copyPictureParts(Drawer2D* drawer, Drawer2D::MeshBuffer& mesh, irr::video::ITexture* picture,
                       const PictureParts& parts, irr::core::dimension2d<irr::s32> size,
                       irr::core::vector2d<irr::s32> at, bool mirrored,
