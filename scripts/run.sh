@@ -199,25 +199,9 @@ fi
 # The demo chart package goes into the chart folder of the "Data" storage location.
 bash scripts/demo/install-charts.sh "$APP_HOME"
 
-# The real elevation tiles of the demo flight (scripts/demo/terrain/) go into the terrain folder of the
-# "Terrain" storage location as leaf tiles of the terrain tree, once: a start that finds their leaves
-# there runs nothing. A tile that cannot be imported is named by the tool and the demo runs without it.
-TERRAIN_LOCATION="$(sed -n 's/^[[:space:]]*Terrain[[:space:]]*=[[:space:]]*//p' "$APP_HOME/data/data.ini" | head -n 1)"
-case "$TERRAIN_LOCATION" in
-  /*) ;;
-  *) TERRAIN_LOCATION="$APP_HOME/$TERRAIN_LOCATION" ;;
-esac
-TERRAIN_DIR="${TERRAIN_LOCATION%/}/.Quarven/Terrain"
-mkdir -p "$TERRAIN_DIR"
-declare -A DEMO_TERRAIN_LEAVES=([N46E010]=27869 [N46E011]=27870 [N47E010]=27863 [N47E011]=27864 [N47E012]=27873)
-DEMO_TERRAIN_NEW=()
-for tile in N46E010 N46E011 N47E010 N47E011 N47E012; do
-  [ -f "$TERRAIN_DIR/${DEMO_TERRAIN_LEAVES[$tile]}.terr" ] || DEMO_TERRAIN_NEW+=("scripts/demo/terrain/$tile.hgt.gz")
-done
-if [ ${#DEMO_TERRAIN_NEW[@]} -gt 0 ]; then
-  "$APP_HOME/quarven-terrain" import "${DEMO_TERRAIN_NEW[@]}" "$TERRAIN_DIR" ||
-    echo "run.sh: not every demo terrain tile was imported; the demo runs without the missing ones" >&2
-fi
+# The real elevation tiles of the demo flight go into the terrain folder of the "Terrain" storage
+# location, once.
+bash scripts/demo/install-terrain.sh "$APP_HOME"
 
 if [ "$DEMO_SENSORS" = "internal" ]; then
   # Another sample file the pilot names (a recording, a flight without fixes) plays instead of the circuit.

@@ -9,7 +9,8 @@
 # QUARVEN_SWAP_SAMPLES=<n> gives the window n samples a pixel instead of the program's choice.
 # Usage: bench/frame-budget/frame-budget.sh <build folder> <page: 0 | 1 | empty> [starts, default 3]
 #   [frames a start, default 600]
-# The build folder holds app/quarven and app/quarven-gdl90-flight (Release: -DCMAKE_BUILD_TYPE=Release).
+# The build folder holds app/quarven, app/quarven-gdl90-flight and app/quarven-terrain (Release:
+# -DCMAKE_BUILD_TYPE=Release).
 # Its app/ folder is the application home, as scripts/run.sh makes it; data/config.ini there is replaced
 # (a file already there is kept as data/config.ini.frame-budget). One start before the measured ones
 # builds the chart index.
@@ -51,7 +52,11 @@ fi
 printf 'autoSensors = 1\n' > "$APP_HOME/data/builtInConfig.ini"
 # The first-start preferences accepted and remembered: the start-up asks nothing, the frame loop runs at once.
 printf 'settings = 5\nstyle = 3\nacceptEULA = 1\nremember = 1\n' > "$APP_HOME/data/preferences.ini"
+# The demo's charts and its terrain, as the demo's start installs them: the figures are those of the
+# demo a pilot starts, whether or not the demo ran from this build folder before (page 0's side view
+# draws the terrain under the flight).
 bash scripts/demo/install-charts.sh "$APP_HOME"
+bash scripts/demo/install-terrain.sh "$APP_HOME"
 
 export QUARVEN_LINK_BIND_ADDRESS=127.0.0.1 QUARVEN_LEVIL_TARGET=127.0.0.1:2000
 export QUARVEN_VELTRIN_ADDRESS=127.0.0.1 QUARVEN_DOZOZE_ADDRESSES=127.0.0.1:9876

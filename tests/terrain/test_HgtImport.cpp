@@ -151,8 +151,8 @@ TEST(HgtImport, DemoTilesAgreeWithTheirCheckPoints) {
     ASSERT_TRUE(report.refused.empty()) << report.refused.front();
     ASSERT_EQ(report.written, (std::vector<int>{27869, 27870, 27863, 27864, 27873}));
     // The demo start looks for exactly these leaves before it imports.
-    const std::string run = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/run.sh");
-    EXPECT_NE(run.find("([N46E010]=27869 [N46E011]=27870 [N47E010]=27863 [N47E011]=27864 [N47E012]=27873)"),
+    const std::string install = TempDir::read(std::string(QUARVEN_SOURCE_DIR) + "/scripts/demo/install-terrain.sh");
+    EXPECT_NE(install.find("([N46E010]=27869 [N46E011]=27870 [N47E010]=27863 [N47E011]=27864 [N47E012]=27873)"),
               std::string::npos);
     const struct {
         const char* name;
