@@ -7,12 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 APP_HOME=$1
-DATA_LOCATION="$(sed -n 's/^[[:space:]]*Data[[:space:]]*=[[:space:]]*//p' "$APP_HOME/data/data.ini" | head -n 1)"
-case "$DATA_LOCATION" in
-  /*) ;;
-  *) DATA_LOCATION="$APP_HOME/$DATA_LOCATION" ;;
-esac
-CHART_DATA="${DATA_LOCATION%/}/.Quarven/ChartData"
+source scripts/demo/storage-location.sh
+CHART_DATA="$(storage_location "$APP_HOME" Data)/.Quarven/ChartData"
 if ! cmp -s scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"; then
   mkdir -p "$CHART_DATA/DemoAlps"
   cp scripts/demo/charts/Elements.dat "$CHART_DATA/DemoAlps/Elements.dat"

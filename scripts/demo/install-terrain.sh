@@ -7,12 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 APP_HOME=$1
-TERRAIN_LOCATION="$(sed -n 's/^[[:space:]]*Terrain[[:space:]]*=[[:space:]]*//p' "$APP_HOME/data/data.ini" | head -n 1)"
-case "$TERRAIN_LOCATION" in
-  /*) ;;
-  *) TERRAIN_LOCATION="$APP_HOME/$TERRAIN_LOCATION" ;;
-esac
-TERRAIN_DIR="${TERRAIN_LOCATION%/}/.Quarven/Terrain"
+source scripts/demo/storage-location.sh
+TERRAIN_DIR="$(storage_location "$APP_HOME" Terrain)/.Quarven/Terrain"
 mkdir -p "$TERRAIN_DIR"
 declare -A DEMO_TERRAIN_LEAVES=([N46E010]=27869 [N46E011]=27870 [N47E010]=27863 [N47E011]=27864 [N47E012]=27873)
 DEMO_TERRAIN_NEW=()
