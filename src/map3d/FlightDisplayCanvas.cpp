@@ -407,9 +407,21 @@ bool FlightDisplayCanvas::drawPaneWithFlatMiddle(ButtonTexture* pane, const core
                 addFlatQuad(onScreen(core::rect<f32>(lo, flat, hi, inner)), atLo, atHi, atLo, atHi);
         }
     }
-    addFlatQuad(onScreen(core::rect<f32>(flat, rampY, inner, 1.0f - rampY)), middle);
-    addFlatQuad(onScreen(core::rect<f32>(rampX, flat, flat, inner)), middle);
-    addFlatQuad(onScreen(core::rect<f32>(inner, flat, 1.0f - rampX, inner)), middle);
+    // The cross in three quads: one of its two bands whole and the other's
+    // two ends beside it. The software rasterizer shades each block of
+    // pixels a seam runs through once for each quad on either side, so the
+    // band left whole is the one running the pane's length: the seams then
+    // lie across the pane, as short as its narrow side.
+    const core::rect<f32> sideToSide(rampX, flat, 1.0f - rampX, inner), topToBottom(flat, rampY, inner, 1.0f - rampY);
+    if (box.getHeight() > box.getWidth()) {
+        addFlatQuad(onScreen(sideToSide), middle);
+        addFlatQuad(onScreen(core::rect<f32>(flat, rampY, inner, flat)), middle);
+        addFlatQuad(onScreen(core::rect<f32>(flat, inner, inner, 1.0f - rampY)), middle);
+    } else {
+        addFlatQuad(onScreen(topToBottom), middle);
+        addFlatQuad(onScreen(core::rect<f32>(rampX, flat, flat, inner)), middle);
+        addFlatQuad(onScreen(core::rect<f32>(inner, flat, 1.0f - rampX, inner)), middle);
+    }
     drawFlatQuads(clip);
     d->setColors(kept);
     return true;

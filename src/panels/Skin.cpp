@@ -106,12 +106,12 @@ Skin::Skin(gui::IGUISkin* parentSkin, IrrlichtDevice* device, Drawer2D* drawer_,
     windowBg = addButtonTexture("windowBg", "media/windowBg.png", 0.4f, 0.1f);
     windowBgBright = addButtonTexture("windowBgBright", "media/windowBgBright.png", 0.4f, 0.1f);
     windowShadow = addButtonTexture("windowShadow", "media/windowShadow.png", 0.4f, 0.1f);
-    addButtonTexture("pfdRect", "media/pfdRect.png", 0.3f, 0.05f);
-    // The flight display's value boxes, drawn every frame at a few sizes and
-    // tints, smaller than their image: copied from pictures, their opaque
-    // middles unblended, instead of filtered from the image's smaller
-    // mipmaps with the anisotropic filter each frame.
-    for (const char* name : {"pfdLabel", "pfdLabel2"})
+    // The flight display's panes. Those drawn smaller than their image, every
+    // frame at a few sizes and tints (the value boxes, the read-outs below
+    // the tapes), are copied from pictures, the value boxes' opaque middles
+    // unblended, instead of filtered from the image's smaller mipmaps with
+    // the anisotropic filter each frame.
+    for (const char* name : {"pfdRect", "pfdLabel", "pfdLabel2"})
         if (ButtonTexture* box = addButtonTexture(name, std::string("media/") + name + ".png", 0.3f, 0.05f))
             box->setPicturesKept(true, kButtonPicturesInUse);
     addButtonTexture("labelBg", "media/labelBg.png", 0.3f, 0.05f);

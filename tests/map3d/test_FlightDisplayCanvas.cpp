@@ -289,7 +289,7 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         image->drop();
     }
     ButtonTexture rimmed(driver, drawer, rimmedPath, 0.3f, 0.05f);
-    const rect<int> throughRamps(43, 0, 480, 300);
+    const rect<int> throughRamps(43, 0, 480, 300), throughRightRamps(0, 0, 460, 320);
 
     struct Case {
         const char* what;
@@ -304,6 +304,9 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         {"a pane of an odd size, its middle's edges within pixels, cut at the clip",
          [&] { panel->pfdRectTexture->drawButton(rect<int>(33, 17, 181, 263), &clip, &translucent, false); },
          [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(33, 17, 181, 263), &clip, translucent); }},
+        {"a box shorter than its image, as the altimeter setting's, in a translucent tint",
+         [&] { panel->pfdRectTexture->drawButton(rect<int>(250, 200, 400, 228), nullptr, &translucent, false); },
+         [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(250, 200, 400, 228), nullptr, translucent); }},
         {"a pane too small for its texels",
          [&] { panel->pfdRectTexture->drawButton(rect<int>(300, 200, 318, 214), nullptr, &tint, false); },
          [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(300, 200, 318, 214), nullptr, tint); }},
@@ -357,15 +360,18 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         {"a pane with straight sides in a translucent tint, of an odd size",
          [&] { rimmed.drawButton(rect<int>(251, 37, 447, 290), nullptr, &translucent, false); },
          [&] { canvas.drawBox(&rimmed, rect<int>(251, 37, 447, 290), nullptr, translucent); }},
+        {"a wide pane with straight sides, as the track bar, cut through its right side's ramps",
+         [&] { rimmed.drawButton(rect<int>(21, 200, 463, 262), &throughRightRamps, &translucent, false); },
+         [&] { canvas.drawBox(&rimmed, rect<int>(21, 200, 463, 262), &throughRightRamps, translucent); }},
         // Nothing of a translucent middle drawn past a clip that keeps the border alone.
         {"a translucent pane cut at the clip within its border",
          [&] { panel->pfdRectTexture->drawButton(rect<int>(40, 20, 200, 300), &borderOnly, &translucent, false); },
          [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(40, 20, 200, 300), &borderOnly, translucent); }},
     };
-    // The value boxes' pictures, kept by the skin: the direct draws go without them.
-    ButtonTexture* const valueBoxes[] = {panel->pfdLabelTexture, panel->pfdLabel2Texture};
+    // The panes' pictures, kept by the skin: the direct draws go without them.
+    ButtonTexture* const valueBoxes[] = {panel->pfdRectTexture, panel->pfdLabelTexture, panel->pfdLabel2Texture};
     for (ButtonTexture* box : valueBoxes) ASSERT_NE(box, nullptr);
-    const int builds = panel->pfdLabelTexture->getPictureBuilds();
+    const int builds = panel->pfdLabelTexture->getPictureBuilds(), rectBuilds = panel->pfdRectTexture->getPictureBuilds();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         drawer->setColor(SColor(0xffffffff));
@@ -387,8 +393,9 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
         if (const char* folder = std::getenv("QUARVEN_TEST_FRAMES"))
             if (differ > 0) saveFrame(std::string(folder) + "/canvas-" + std::to_string(&c - cases) + ".png");
     }
-    // The value box shrunk in height came from a picture.
+    // The value box shrunk in height and the panes smaller than their image came from pictures.
     EXPECT_GT(panel->pfdLabelTexture->getPictureBuilds(), builds);
+    EXPECT_GT(panel->pfdRectTexture->getPictureBuilds(), rectBuilds);
 }
 
 // Panes, stretched quads, quads and lines within transparent texels, and
