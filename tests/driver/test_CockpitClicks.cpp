@@ -2115,6 +2115,14 @@ TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
     ASSERT_NE(awaitNew("map buttons shown", dragged), "") << transcript();
     std::optional<cockpit_probes::WindowCapture> after, lit;
     const auto red = [](cockpit_probes::Rgb c) { return c.r > 120 && c.g < 40 && c.b < 40; };
+    // The red line anywhere across the profile's middle: it stands at the finger's column only until the
+    // profile follows the map's new view (it then reaches further, and the line stays with its point), which
+    // on a busy machine comes before the first capture.
+    const auto redAcross = [&](const cockpit_probes::WindowCapture& c) {
+        for (int x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x)
+            if (c.count(x, area.getCenter().Y, 0, red) > 0) return true;
+        return false;
+    };
     // The marked point's line blinks: it is looked for in every capture until one shows it lit, apart from
     // the map's move, which the same capture need not show.
     bool moved = false;
@@ -2122,7 +2130,7 @@ TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
         [&] {
             after.emplace(capture());
             if (!moved) moved = goldAtTheMapsCentre(*after) <= 2 && lastPlace("map point").x < airport.x - 20;
-            if (!lit && after->count(to.x, area.getCenter().Y, 2, red) > 0) lit.emplace(*after);
+            if (!lit && redAcross(*after)) lit.emplace(*after);
             return moved && lit;
         },
         20);
@@ -2130,8 +2138,8 @@ TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
     keep("profile-drag-after", lit ? *lit : *after);
     EXPECT_TRUE(moved) << goldAtTheMapsCentre(*after) << " gold pixels at the map's middle; the airport at "
                        << lastPlace("map point").x << " after " << airport.x << "\n" << transcript();
-    EXPECT_TRUE(lit) << "no capture showed the marked point's red line at the release\n" << transcript();
-    EXPECT_EQ(before->count(to.x, area.getCenter().Y, 2, red), 0) << "no marked point before the drag";
+    EXPECT_TRUE(lit) << "no capture showed the marked point's red line on the profile\n" << transcript();
+    EXPECT_FALSE(redAcross(*before)) << "no marked point before the drag";
 }
 
 // After a direct-to Innsbruck the profile runs along the plan with an "Auto"
