@@ -4,11 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-inline void require(bool condition) {
-    if (!condition) std::abort();
+// The broken property's place goes to standard error first: the run's log then
+// says which check an input failed (the call's file and line, filled in where
+// require is called).
+inline void require(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "require failed: %s:%d\n", file, line);
+    std::abort();
 }
 
 // The input as text, or false for one too large to be worth a run (64 KiB).

@@ -1,12 +1,13 @@
 // libFuzzer target for the flight log file: the input after its first byte
 // is a log file, which goes through the index builder, the replay's opening
-// (its checks of header and index, or the in-memory index of a log a
-// recorder holds) and some dozens of replay steps: speeds, loop on and off,
-// pause, stop and seeks, chosen by the first byte. Beyond "no crash, no leak,
-// no undefined behaviour" it checks that the replay stays on the log (play
-// time within its length, the current record among the records, the play
-// position between 0 and 1) and that the index it loaded fits the file. The
-// target's own flags bound each input's time (an endless loop fails) and
+// (its checks of header and index, or, when the first byte's top bit is set,
+// the in-memory index of a log a recorder holds) and some dozens of replay
+// steps: speeds, loop on and off, pause, stop and seeks, chosen by the first
+// byte. Beyond "no crash, no leak, no undefined behaviour" it checks that the
+// replay stays on the log (play time within its length, the current record
+// among the records, the play position between 0 and 1), that the index it
+// loaded fits the file and that a log being recorded gets no index appended.
+// The target's own flags bound each input's time (an endless loop fails) and
 // every allocation to far less than any input could justify.
 // Seeded with hand-made logs (fuzz/seeds/fuzz_log_file/).
 #include <cstddef>
@@ -51,9 +52,6 @@ void replay(SensorManager& manager, uint8_t seed, size_t fileSize) {
     LogFileEnvironment env = LogFileEnvironment::standalone();
     env.milliSecs = [&] { return millis; };
     env.secs = [&] { return secs; };
-    const bool locked = (seed & 0x80) != 0;
-    const int recorder = locked ? ::open(logPath().c_str(), O_RDONLY) : -1;
-    if (recorder >= 0) flock(recorder, LOCK_EX);
     {
         LogFileSensor sensor(logPath(), &manager, ISensor::GOOD, env);
         const int records = sensor.getRecordCount();
@@ -82,7 +80,6 @@ void replay(SensorManager& manager, uint8_t seed, size_t fileSize) {
             for (int t = 0; t < ISensorData::TYPE_COUNT; ++t) sensor.getData(static_cast<ISensorData::Type>(t));
         }
     }
-    if (recorder >= 0) ::close(recorder);
 }
 
 }  // namespace
@@ -129,6 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(logPath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
+    // A log whose recorder holds it from before the index builder comes: the
+    // builder leaves it as it is and the replay indexes it in memory.
+    const bool recording = (data[0] & 0x80) != 0;
+    const int recorder = recording ? ::open(logPath().c_str(), O_RDONLY) : -1;
+    require(!recording || (recorder >= 0 && flock(recorder, LOCK_EX) == 0));
     calculateLogIndex(logPath());
     // The builder keeps a copy of the log before it appends: the copy is the
     // input's bytes, and one per input would fill the disk.
@@ -141,6 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ifstream in(logPath(), std::ios::binary | std::ios::ate);
     const size_t indexed = static_cast<size_t>(in.tellg());
     require(indexed >= size - 1);
+    // Nothing is appended to a log being recorded.
+    require(!recording || indexed == size - 1);
     replay(*manager, data[0], indexed);
+    if (recorder >= 0) ::close(recorder);
+    // The replay's own index builder may have kept a copy too.
+    std::remove(copy.c_str());
     return 0;
 }

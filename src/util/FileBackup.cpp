@@ -9,6 +9,24 @@
 
 namespace {
 
+// Copies the file at source to copy as std::filesystem::copy_file does, and
+// again when a signal interrupted the copy: the standard library gives up then
+// and leaves an empty file where the copy was to be, so that a timer's or a
+// child process's signal at the wrong moment would cost the pilot's file its
+// backup and the save that waits for it. A copy that fails for another reason
+// leaves no part behind either; a file that was there before is left alone.
+bool copyWhole(const std::string& source, const std::string& copy, std::filesystem::copy_options options,
+               std::error_code& error) {
+    constexpr int kMostTries = 1000;
+    for (int attempt = 0;; ++attempt) {
+        std::error_code ignored;
+        const bool existed = std::filesystem::exists(copy, ignored);
+        if (std::filesystem::copy_file(source, copy, options, error)) return true;
+        if (!existed) std::filesystem::remove(copy, ignored);
+        if (error != std::errc::interrupted || attempt + 1 >= kMostTries) return false;
+    }
+}
+
 // Gives the file at source a second name: base, then base + ".N" from N = 1 on
 // (first from: 0 tries base itself), the first that is free. The name used;
 // empty when none could be made, with why in failure.
@@ -23,7 +41,7 @@ std::string keepUnderFreeName(const std::string& source, const std::string& base
         if (errno == EEXIST) continue;
         // Where the file system takes no second name (or the link leads elsewhere), a copy.
         std::error_code error;
-        if (std::filesystem::copy_file(source, copy, std::filesystem::copy_options::none, error)) return copy;
+        if (copyWhole(source, copy, std::filesystem::copy_options::none, error)) return copy;
         if (error == std::errc::file_exists) continue;
         failure = error.message();
         return std::string();
@@ -45,7 +63,7 @@ std::string backUpFile(const std::string& path) {
         std::filesystem::remove(backup, error);
         if (error) return error.message();
     }
-    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
+    copyWhole(path, backup, std::filesystem::copy_options::overwrite_existing, error);
     return error ? error.message() : std::string();
 }
 
