@@ -12,7 +12,7 @@ TERRAIN_DIR="$(storage_location "$APP_HOME" Terrain)/.Quarven/Terrain"
 mkdir -p "$TERRAIN_DIR"
 declare -A DEMO_TERRAIN_LEAVES=([N46E010]=27869 [N46E011]=27870 [N47E010]=27863 [N47E011]=27864 [N47E012]=27873)
 DEMO_TERRAIN_NEW=()
-for tile in N46E010 N46E011 N47E010 N47E011 N47E012; do
+for tile in "${!DEMO_TERRAIN_LEAVES[@]}"; do
   [ -f "$TERRAIN_DIR/${DEMO_TERRAIN_LEAVES[$tile]}.terr" ] || DEMO_TERRAIN_NEW+=("scripts/demo/terrain/$tile.hgt.gz")
 done
 if [ ${#DEMO_TERRAIN_NEW[@]} -gt 0 ]; then

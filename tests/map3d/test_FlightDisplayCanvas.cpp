@@ -369,15 +369,15 @@ TEST_F(FlightDisplayCanvasPixelTest, EachDrawShowsWhatTheDrawerOrThePaneShows) {
          [&] { canvas.drawBox(panel->pfdRectTexture, rect<int>(40, 20, 200, 300), &borderOnly, translucent); }},
     };
     // The panes' pictures, kept by the skin: the direct draws go without them.
-    ButtonTexture* const valueBoxes[] = {panel->pfdRectTexture, panel->pfdLabelTexture, panel->pfdLabel2Texture};
-    for (ButtonTexture* box : valueBoxes) ASSERT_NE(box, nullptr);
+    ButtonTexture* const keptPanes[] = {panel->pfdRectTexture, panel->pfdLabelTexture, panel->pfdLabel2Texture};
+    for (ButtonTexture* box : keptPanes) ASSERT_NE(box, nullptr);
     const int builds = panel->pfdLabelTexture->getPictureBuilds(), rectBuilds = panel->pfdRectTexture->getPictureBuilds();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         drawer->setColor(SColor(0xffffffff));
-        for (ButtonTexture* box : valueBoxes) box->setPicturesKept(false);
+        for (ButtonTexture* box : keptPanes) box->setPicturesKept(false);
         const std::vector<SColor> direct = frame(c.direct);
-        for (ButtonTexture* box : valueBoxes) box->setPicturesKept(true);
+        for (ButtonTexture* box : keptPanes) box->setPicturesKept(true);
         const std::vector<SColor> drawn = frame([&] {
             canvas.beginOverlay();
             canvas.setColor(SColor(0xffffffff));
