@@ -22,7 +22,7 @@ bool copyWhole(const std::string& source, const std::string& copy, std::filesyst
         std::error_code ignored;
         const bool existed = std::filesystem::exists(copy, ignored);
         if (std::filesystem::copy_file(source, copy, options, error)) return true;
-        if (!existed) std::filesystem::remove(copy, ignored);
+        if (!existed && error != std::errc::file_exists) std::filesystem::remove(copy, ignored);
         if (error != std::errc::interrupted || attempt + 1 >= kMostTries) return false;
     }
 }
