@@ -2118,11 +2118,9 @@ TEST_F(CockpitProfileTest, ADragAlongTheProfileMovesTheMapAwayFromTheOwnShip) {
     // The red line anywhere across the profile's middle: it stands at the finger's column only until the
     // profile follows the map's new view (it then reaches further, and the line stays with its point), which
     // on a busy machine comes before the first capture.
-    const auto redAcross = [&](const cockpit_probes::WindowCapture& c) {
-        for (int x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x)
-            if (c.count(x, area.getCenter().Y, 0, red) > 0) return true;
-        return false;
-    };
+    const irr::core::rect<int> middleRow(area.UpperLeftCorner.X, area.getCenter().Y, area.LowerRightCorner.X,
+                                         area.getCenter().Y + 1);
+    const auto redAcross = [&](const cockpit_probes::WindowCapture& c) { return c.count(middleRow, red) > 0; };
     // The marked point's line blinks: it is looked for in every capture until one shows it lit, apart from
     // the map's move, which the same capture need not show.
     bool moved = false;
