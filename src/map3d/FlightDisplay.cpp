@@ -149,6 +149,43 @@ core::rect<int> FlightDisplay::titleStrip(const core::rect<int>& r, int height) 
                            r.UpperLeftCorner.Y + std::max(height, titleHeight));
 }
 
+FlightDisplay::Title FlightDisplay::placeTitle(const std::wstring& text, const core::rect<int>& strip, int width) {
+    Title title{text, strip, core::rect<int>(0, 0, 0, 0), smallScale};
+    // The flexible font's texts grow with its scale: the scale at which the
+    // text is as wide as `width`, when that is below the small scale.
+    const float fit = canvas.optimalFontScale(text, {std::max(width, 1), 1 << 20});
+    if (smallScale.X > 0.0f && fit < smallScale.X) title.scale = smallScale * (fit / smallScale.X);
+    canvas.setFontScale(title.scale);
+    const core::dimension2d<int> size = canvas.fontTextSize(text);
+    canvas.setFontScale(S);
+    const core::vector2d<int> centre = strip.getCenter();
+    const int left = centre.X - size.Width / 2, top = centre.Y - size.Height / 2;
+    title.ink = core::rect<int>(left, top, left + size.Width, top + size.Height);
+    return title;
+}
+
+void FlightDisplay::drawTitle(const Title& title, const core::rect<int>* clip) {
+    canvas.setFontScale(title.scale);
+    canvas.drawFontText(title.text, title.strip, kBlack, true, true, clip);
+    canvas.setFontScale(S);
+}
+
+bool FlightDisplay::crossesTitle(const Title& title, core::vector2d<int> from, core::vector2d<int> to, int thickness) {
+    const core::rect<int>& ink = title.ink;
+    if (ink.getWidth() <= 0 || ink.getHeight() <= 0) return false;
+    // The line's texture ("roundline.png") is opaque along its whole length
+    // and across the middle 10 of its 32 rows: a line's pixels reach a
+    // little more than a sixth of its thickness to either side of it.
+    const int half = thickness * 5 / 32 + 1;
+    return std::min(from.X, to.X) < ink.LowerRightCorner.X && std::max(from.X, to.X) > ink.UpperLeftCorner.X &&
+           std::min(from.Y, to.Y) - half < ink.LowerRightCorner.Y && std::max(from.Y, to.Y) + half > ink.UpperLeftCorner.Y;
+}
+
+void FlightDisplay::tapeLine(const Title& title, core::vector2d<int> from, core::vector2d<int> to, int thickness,
+                             video::SColor color) {
+    if (!crossesTitle(title, from, to, thickness)) line(from, to, thickness, color);
+}
+
 std::wstring FlightDisplay::unitLabel(int quantity) const {
     return converter ? converter->getDefaultUnitLabel(units::Quantity(quantity)) : std::wstring();
 }

@@ -86,6 +86,24 @@ private:
     // A title strip from the top of r down by `height`, or by the title's own
     // height where that is more, so that a clip at r keeps the whole title.
     irr::core::rect<int> titleStrip(const irr::core::rect<int>& r, int height) const;
+    // A title in black centred in its strip: at the small scale, or smaller
+    // where the text would be wider than `width`, so that no title is cut;
+    // `ink`, the rectangle its letters take, is what a tape's scale ticks
+    // keep clear of, as its numbers do (empty where no font measures the
+    // text); the V-bands and limit lines stay whole under it.
+    struct Title {
+        std::wstring text;
+        irr::core::rect<int> strip, ink;
+        irr::core::vector2d<float> scale;
+    };
+    Title placeTitle(const std::wstring& text, const irr::core::rect<int>& strip, int width);
+    void drawTitle(const Title& title, const irr::core::rect<int>* clip);
+    // A tape's scale tick, left out where it would run through the title's letters.
+    void tapeLine(const Title& title, irr::core::vector2d<int> from, irr::core::vector2d<int> to, int thickness,
+                  irr::video::SColor color);
+    // Whether a line from `from` to `to` of the thickness runs through the title's letters.
+    static bool crossesTitle(const Title& title, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
+                             int thickness);
 
     Map3D& panel;
     FlightDisplayCanvas& canvas;

@@ -43,6 +43,7 @@ void FlightDisplay::altitudeTape() {
 
     // The title and value box are placed first: the tick numbers keep clear of them.
     const core::rect<int> titleBox = titleStrip(tape, int(fh / 2.5));
+    const Title title = placeTitle(L"MSL (100" + unitLabel(units::ALTITUDE) + L")", titleBox, iw);
     const flight_display::AltitudeText value = flight_display::altitudeText(double(A));
     canvas.setFontScale(largeScale);
     const core::dimension2d<int> leadSize = canvas.fontTextSize(value.lead);
@@ -85,20 +86,19 @@ void FlightDisplay::altitudeTape() {
     for (long tickValue = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 100); offset(tickValue) >= -fh; tickValue += 100) {
         const int at = offset(tickValue);
         if (at > ih + fh) continue;
-        if (at >= 0 && at <= ih) line({boxRight, top + at}, {right, top + at}, tick, kWhite);
+        if (at >= 0 && at <= ih) tapeLine(title, {boxRight, top + at}, {right, top + at}, tick, kWhite);
         const core::rect<int> number(left, top + at - fh / 2, boxRight, top + at - fh / 2 + fh);
         if (numberFits(number, tape, titleBox, box, terrainBox)) numbers.emplace_back(std::to_wstring(tickValue / 100), number);
     }
     long minor = flight_display::firstMultipleAtOrAbove(A - range / 2.0, 50);
     if (minor % 100 == 0) minor += 50;
     for (; offset(minor) >= 0; minor += 100)
-        if (offset(minor) <= ih) line({int(left + 0.85 * iw), top + offset(minor)}, {right, top + offset(minor)}, tick, kWhite);
+        if (offset(minor) <= ih)
+            tapeLine(title, {int(left + 0.85 * iw), top + offset(minor)}, {right, top + offset(minor)}, tick, kWhite);
     drawTickNumbers(numbers, kWhite, &tape);
 
-
     // Title and value box, the last two digits smaller.
-    canvas.setFontScale(smallScale);
-    canvas.drawFontText(L"MSL (100" + unitLabel(units::ALTITUDE) + L")", titleBox, kBlack, true, true, &tape);
+    drawTitle(title, &tape);
     canvas.drawBox(panel.pfdLabelTexture, box, &tape, panel.valueBoxColor);
     if (value.tail.empty()) {
         canvas.setFontScale(largeScale);
@@ -143,9 +143,8 @@ void FlightDisplay::verticalSpeedBar() {
     panel.correctPFDRect(bar, fh / 2 + M);
     canvas.drawBox(panel.pfdRectTexture, bar, &P, panel.pfdColor);
     const int left = bar.UpperLeftCorner.X, bw = bar.getWidth(), bh = bar.getHeight();
-    canvas.setFontScale(smallScale);
-    canvas.drawFontText(unitLabel(units::VERTICAL_SPEED), titleStrip(bar, int(fh / 2.5)), kBlack, true, true, &bar);
-    canvas.setFontScale(S);
+    const Title title = placeTitle(unitLabel(units::VERTICAL_SPEED), titleStrip(bar, int(fh / 2.5)), inner(bar).getWidth());
+    drawTitle(title, &bar);
     const double f = double(std::lround((sensors ? sensors->getFilteredVerticalSpeed() : 0.0) / kMetresPerFoot * 60.0));
 
     // The pointer follows the climb past the bar's ends; its box is placed
@@ -163,7 +162,7 @@ void FlightDisplay::verticalSpeedBar() {
     for (int i = 0; i <= 4; ++i) {
         const int lineY = yb - i * sh / 4;
         const int start = i % 2 == 0 ? left + 4 * bw / 5 : left + 3 * bw / 4;
-        line({start, lineY}, {bar.LowerRightCorner.X, lineY}, int(h * 0.025), kVSpeedColor);
+        tapeLine(title, {start, lineY}, {bar.LowerRightCorner.X, lineY}, int(h * 0.025), kVSpeedColor);
         const core::rect<int> number(left, lineY - fh / 2, start, lineY - fh / 2 + fh);
         if ((i == 1 || i == 3) && !number.isRectCollided(box))
             numbers.emplace_back(flight_display::verticalSpeedScaleLabel(i == 1, converter), number);

@@ -39,9 +39,8 @@ void FlightDisplay::speedTape() {
     const int majorEnd = int(left + 0.75 * iw);
 
     // The title and value box are placed first: the tick numbers keep clear of them.
-    canvas.setFontScale(smallScale);
-    const std::wstring title = (shown.airspeed ? L"IAS " : L"GS ") + speedUnit;
     const core::rect<int> titleBox = titleStrip(tape, fh / 2);
+    const Title title = placeTitle((shown.airspeed ? L"IAS " : L"GS ") + speedUnit, titleBox, iw);
     canvas.setFontScale(largeScale);
     const std::wstring valueText = std::to_wstring(v);
     const core::rect<int> box = valueBox(tape.UpperLeftCorner.X, majorEnd, in.getCenter().Y, canvas.fontTextSize(valueText));
@@ -77,7 +76,7 @@ void FlightDisplay::speedTape() {
     for (int value = flight_display::firstMultipleAtOrAbove(v - range / 2.0, 10); offset(value) >= -fh; value += 10) {
         const int at = offset(value);
         if (value < 0 || at > ih + fh) continue;
-        if (at >= 0 && at <= ih) line({majorEnd, top + at}, {right, top + at}, tick, kWhite);
+        if (at >= 0 && at <= ih) tapeLine(title, {majorEnd, top + at}, {right, top + at}, tick, kWhite);
         const core::rect<int> number(left, top + at - fh / 2, majorEnd, top + at - fh / 2 + fh);
         if (numberFits(number, tape, titleBox, box)) numbers.emplace_back(std::to_wstring(value), number);
     }
@@ -86,13 +85,12 @@ void FlightDisplay::speedTape() {
     for (; offset(minor) >= 0; minor += 10) {
         const int at = offset(minor);
         if (minor < 0 || at > ih) continue;
-        line({bandLeft, top + at}, {right, top + at}, tick, kWhite);
+        tapeLine(title, {bandLeft, top + at}, {right, top + at}, tick, kWhite);
     }
     drawTickNumbers(numbers, kWhite, &tape);
 
     // Title and value box.
-    canvas.setFontScale(smallScale);
-    canvas.drawFontText(title, titleBox, kBlack, true, true, &tape);
+    drawTitle(title, &tape);
     canvas.setFontScale(largeScale);
     canvas.drawBox(panel.pfdLabelTexture, box, &tape, panel.valueBoxColor);
     canvas.drawFontText(valueText, box, kWhite, true, true, nullptr);

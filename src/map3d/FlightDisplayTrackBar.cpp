@@ -48,12 +48,11 @@ void FlightDisplay::trackBar() {
     const int cx = in.getCenter().X, cy = in.getCenter().Y;
     const int innerBottom = in.LowerRightCorner.Y;
 
-    canvas.setFontScale(smallScale);
     const int titleTop = std::min(int(bar.UpperLeftCorner.Y - fh / 2.5), bar.UpperLeftCorner.Y - titleHeight);
-    canvas.drawFontText(L"GroundTrack/Bearing",
-                        core::rect<int>(bar.UpperLeftCorner.X, titleTop, bar.LowerRightCorner.X, bar.UpperLeftCorner.Y),
-                        kBlack, true, true, nullptr);
-    canvas.setFontScale(S);
+    drawTitle(placeTitle(L"GroundTrack/Bearing",
+                         core::rect<int>(bar.UpperLeftCorner.X, titleTop, bar.LowerRightCorner.X, bar.UpperLeftCorner.Y),
+                         bar.getWidth()),
+              nullptr);
 
     // The lateral acceleration below the middle, between the two quarter marks.
     if (defaultRecord<Acceleration_Data>(sensors, ISensorData::ACCELERATION)) {

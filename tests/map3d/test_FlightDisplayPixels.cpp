@@ -49,12 +49,13 @@ public:
     }
     void drawFontText(const std::wstring& text, const rect<int>& box, SColor color, bool hcenter, bool vcenter,
                       const rect<int>* clip) override {
-        texts.push_back({text, box, clip ? *clip : rect<int>(0, 0, 1 << 16, 1 << 16)});
+        texts.push_back({text, box, clip ? *clip : rect<int>(0, 0, 1 << 16, 1 << 16), fontTextSize(text)});
         FlightDisplayCanvas::drawFontText(text, box, color, hcenter, vcenter, clip);
     }
     struct Text {
         std::wstring text;
         rect<int> box, clip;
+        irr::core::dimension2d<int> size;  // measured at the scale it is drawn in
     };
     const Text* text(const std::wstring& t) const {
         for (const Text& x : texts)
@@ -126,6 +127,29 @@ protected:
                 << "value box at (" << x << ", " << y << ") is " << std::hex << pixel(x, y).color;
         }
     }
+    // Each title's letters (centred in its strip at the size the font gives
+    // them) stand whole inside its clip and the frame, and no white tick runs
+    // through them.
+    void expectTitlesWholeAndClear() {
+        for (const wchar_t* title : {L"IAS kts", L"MSL (100ft)", L"ft/min", L"GroundTrack/Bearing"}) {
+            const std::string name(title, title + wcslen(title));
+            const NotingCanvas::Text* t = canvas->text(title);
+            ASSERT_NE(t, nullptr) << name;
+            ASSERT_GT(t->size.Width, 0) << name;
+            const irr::core::vector2d<int> centre = t->box.getCenter();
+            const int left = centre.X - t->size.Width / 2, top = centre.Y - t->size.Height / 2;
+            const rect<int> ink(left, top, left + t->size.Width, top + t->size.Height);
+            rect<int> room = t->clip;
+            room.clipAgainst(rect<int>(0, 0, int(Width), int(Height)));
+            EXPECT_GE(ink.UpperLeftCorner.X, room.UpperLeftCorner.X) << name << " cut on the left";
+            EXPECT_LE(ink.LowerRightCorner.X, room.LowerRightCorner.X) << name << " cut on the right";
+            int lit = 0;
+            for (int y = std::max(ink.UpperLeftCorner.Y, 0); y < std::min(ink.LowerRightCorner.Y, int(Height)); ++y)
+                for (int x = std::max(ink.UpperLeftCorner.X, 0); x < std::min(ink.LowerRightCorner.X, int(Width)); ++x)
+                    lit += bright(pixel(x, y)) ? 1 : 0;
+            EXPECT_EQ(lit, 0) << name << ": white pixels of a tick among its letters";
+        }
+    }
     NotingCanvas* canvas = nullptr;  // owned by the panel
 };
 
@@ -183,6 +207,16 @@ TEST_F(FlightDisplayPixelTest, TheTapeTitlesAreTallEnoughToReadOnASmallPanel) {
             << name << " in " << t->box.UpperLeftCorner.X << "," << t->box.UpperLeftCorner.Y << " - "
             << t->box.LowerRightCorner.X << "," << t->box.LowerRightCorner.Y;
     }
+    expectTitlesWholeAndClear();
+}
+
+// Standing up, the tapes are narrower than "MSL (100ft)" at the least title
+// height: the title goes smaller rather than cut at the tape's edges.
+TEST_F(FlightDisplayPortraitPixelTest, TheTapeTitlesStandWholeAndClearOfTheTicks) {
+    std::unique_ptr<Map3D> panel = flying();
+    drawOverlay(*panel, false);
+    keep("flight-display-portrait-titles.png");
+    expectTitlesWholeAndClear();
 }
 
 TEST_F(FlightDisplayPixelTest, TheBankScaleTurnsWithTheRoll) {
