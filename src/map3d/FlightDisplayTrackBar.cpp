@@ -128,7 +128,10 @@ void FlightDisplay::trackBar() {
             const int mid = X0 + w / 2;
             const core::rect<int> box(mid - tw / 2, innerBottom, mid - tw / 2 + tw, innerBottom + fh);
             canvas.drawBox(panel.pfdLabel2Texture, box, &P, panel.infoBoxColor);
-            canvas.drawSkinText(info, box, kBlack, true, true, &box);
+            // The box's pane is an outline in the colour round a black
+            // middle, where black text could not be read: the text takes the
+            // box's colour, as the terrain marker's outline does.
+            canvas.drawSkinText(info, box, panel.infoBoxColor, true, true, &box);
         }
     }
 

@@ -302,6 +302,7 @@ TEST_F(FlightDisplayTest, TheLegFlownShowsItsBearingAndWhatIsKnownOfItsEnd) {
             ASSERT_TRUE(canvas.hasText(c.info)) << c.bearing;
             const Op box = *canvas.boxAround(panel->pfdLabel2Texture, canvas.texts(c.info)[0].rect.getCenter());
             EXPECT_EQ(box.color, panel->infoBoxColor);
+            EXPECT_EQ(canvas.texts(c.info)[0].color, panel->infoBoxColor) << "light on the outline's black middle";
             EXPECT_NEAR(box.rect.getCenter().X, 640, 1) << "centred on the panel";
         } else {
             EXPECT_TRUE(canvas.find(RecordingCanvas::BOX, [&](const Op& op) { return op.color == panel->infoBoxColor; }).empty());

@@ -256,6 +256,15 @@ TEST_F(FlightDisplayPixelTest, TheWholeOverlayOverTheView) {
     drawOverlay(*panel, true);
     keep("flight-display-landscape.png");
     expectValueBoxes(*panel);
+    // The leg's distance and time read light on the information box's dark middle.
+    const NotingCanvas::Box* info = canvas->find(panel->pfdLabel2Texture, panel->infoBoxColor);
+    ASSERT_NE(info, nullptr);
+    const rect<int>& b = info->box;
+    int light = 0;
+    for (int y = b.UpperLeftCorner.Y + 2; y < b.LowerRightCorner.Y - 2; ++y)
+        for (int x = b.UpperLeftCorner.X + 2; x < b.LowerRightCorner.X - 2; ++x)
+            light += pixel(x, y).getLuminance() > 120.0f ? 1 : 0;
+    EXPECT_GT(light, b.getArea() / 20) << "the text \"12NM 01:05h\" in " << b.getWidth() << " x " << b.getHeight();
 }
 
 TEST_F(FlightDisplayPortraitPixelTest, TheWholeOverlayOverTheViewStandingUp) {
