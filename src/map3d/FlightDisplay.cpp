@@ -111,8 +111,8 @@ void FlightDisplay::drawTickNumbers(const TickNumbers& numbers, video::SColor co
     for (const auto& [text, box] : numbers) canvas.drawSkinText(text, box, color, true, true, clip);
 }
 
-int FlightDisplay::readoutHeight(const std::wstring& label, const std::wstring& value) {
-    canvas.setFontScale(smallScale);
+int FlightDisplay::readoutHeight(int left, int right, const std::wstring& label, const std::wstring& value) {
+    canvas.setFontScale(titleScale(label, labelRoom(left, right)));
     const int labelHeight = canvas.fontTextSize(label).Height;
     canvas.setFontScale(S);
     return labelHeight + canvas.fontTextSize(value).Height;
@@ -149,12 +149,20 @@ core::rect<int> FlightDisplay::titleStrip(const core::rect<int>& r, int height) 
                            r.UpperLeftCorner.Y + std::max(height, titleHeight));
 }
 
-FlightDisplay::Title FlightDisplay::placeTitle(const std::wstring& text, const core::rect<int>& strip, int width) {
-    Title title{text, strip, core::rect<int>(0, 0, 0, 0), smallScale};
+core::vector2d<float> FlightDisplay::titleScale(const std::wstring& text, int width) {
     // The flexible font's texts grow with its scale: the scale at which the
     // text is as wide as `width`, when that is below the small scale.
     const float fit = canvas.optimalFontScale(text, {std::max(width, 1), 1 << 20});
-    if (smallScale.X > 0.0f && fit < smallScale.X) title.scale = smallScale * (fit / smallScale.X);
+    return smallScale.X > 0.0f && fit < smallScale.X ? smallScale * (fit / smallScale.X) : smallScale;
+}
+
+int FlightDisplay::labelRoom(int left, int right) {
+    const int width = right - left;
+    return width - 2 * int(0.08 * width);
+}
+
+FlightDisplay::Title FlightDisplay::placeTitle(const std::wstring& text, const core::rect<int>& strip, int width) {
+    Title title{text, strip, core::rect<int>(0, 0, 0, 0), titleScale(text, width)};
     canvas.setFontScale(title.scale);
     const core::dimension2d<int> size = canvas.fontTextSize(text);
     canvas.setFontScale(S);

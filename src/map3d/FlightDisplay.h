@@ -71,8 +71,9 @@ private:
     // lines then go as one draw instead of one between every two numbers.
     using TickNumbers = std::vector<std::pair<std::wstring, irr::core::rect<int>>>;
     void drawTickNumbers(const TickNumbers& numbers, irr::video::SColor color, const irr::core::rect<int>* clip);
-    // The height of a read-out below a tape: its label at the small scale over its value.
-    int readoutHeight(const std::wstring& label, const std::wstring& value);
+    // The height of a read-out below a tape from x left to right: its label
+    // at its title scale (titleScale) over its value.
+    int readoutHeight(int left, int right, const std::wstring& label, const std::wstring& value);
     // The value box of a vertical tape from its left edge to `right`, fh high,
     // centred on y, widened to the left and grown in height for the text's size.
     irr::core::rect<int> valueBox(int left, int right, int y, irr::core::dimension2d<int> text) const;
@@ -97,6 +98,11 @@ private:
         irr::core::vector2d<float> scale;
     };
     Title placeTitle(const std::wstring& text, const irr::core::rect<int>& strip, int width);
+    // The small scale, or the smaller one at which the text is `width` wide.
+    irr::core::vector2d<float> titleScale(const std::wstring& text, int width);
+    // The width a title or label may take in a tape or box from x left to
+    // right: its width less its rim, as a tall tape's inner rectangle leaves it.
+    static int labelRoom(int left, int right);
     void drawTitle(const Title& title, const irr::core::rect<int>* clip);
     // A tape's scale tick, left out where it would run through the title's letters.
     void tapeLine(const Title& title, irr::core::vector2d<int> from, irr::core::vector2d<int> to, int thickness,

@@ -27,10 +27,12 @@ void FlightDisplay::speedTape() {
     const std::optional<double> tas = sensors ? sensors->getTrueAirspeed() : std::nullopt;
     const bool tasReadout = panel.renderTrueAirspeed || (tas && *tas > 0.0);
     const std::wstring tasText = tas ? flight_display::trueAirspeedText(*tas, speedFactor) : L"n/A";
-    const int readouts = (groundSpeedReadout ? readoutHeight(L"GS " + speedUnit, groundSpeedText) : 0) +
-                         (tasReadout ? readoutHeight(L"TAS " + speedUnit, tasText) : 0);
+    const int tapeLeft = int(W + X0), tapeRight = int(2 * W + X0);
+    const int readouts =
+        (groundSpeedReadout ? readoutHeight(tapeLeft, tapeRight, L"GS " + speedUnit, groundSpeedText) : 0) +
+        (tasReadout ? readoutHeight(tapeLeft, tapeRight, L"TAS " + speedUnit, tasText) : 0);
 
-    const Tape t = verticalTape(int(W + X0), int(2 * W + X0), panel.speedRange, readouts);
+    const Tape t = verticalTape(tapeLeft, tapeRight, panel.speedRange, readouts);
     const core::rect<int>& tape = t.rect;
     const core::rect<int>& in = t.in;
     const int ih = t.ih, iw = t.iw, range = std::max(panel.speedRange, 1);
@@ -107,14 +109,16 @@ void FlightDisplay::speedTape() {
 
 int FlightDisplay::readoutBelow(const core::rect<int>& tape, int top, const std::wstring& label,
                                 const std::wstring& value) {
-    canvas.setFontScale(smallScale);
+    const int left = tape.UpperLeftCorner.X, right = tape.LowerRightCorner.X;
+    // The label as small as a title, and like a title never cut at the box's edges.
+    const core::vector2d<float> labelScale = titleScale(label, labelRoom(left, right));
+    canvas.setFontScale(labelScale);
     const int labelHeight = canvas.fontTextSize(label).Height;
     canvas.setFontScale(S);
     const int valueHeight = canvas.fontTextSize(value).Height;
-    const int left = tape.UpperLeftCorner.X, right = tape.LowerRightCorner.X;
     const core::rect<int> box(left, top, right, top + labelHeight + valueHeight);
     canvas.drawBox(panel.pfdRectTexture, box, &P, panel.pfdColor);
-    canvas.setFontScale(smallScale);
+    canvas.setFontScale(labelScale);
     canvas.drawFontText(label, core::rect<int>(left, top, right, top + labelHeight), kBlack, true, true, nullptr);
     canvas.setFontScale(S);
     canvas.drawFontText(value, core::rect<int>(left, top + labelHeight, right, Y0 + h), kWhite, true, false, nullptr);

@@ -128,10 +128,12 @@ protected:
         }
     }
     // Each title's letters (centred in its strip at the size the font gives
-    // them) stand whole inside its clip and the frame, and no white tick runs
-    // through them.
-    void expectTitlesWholeAndClear() {
-        for (const wchar_t* title : {L"IAS kts", L"MSL (100ft)", L"ft/min", L"GroundTrack/Bearing"}) {
+    // them) stand whole inside its strip, its clip and the frame, and no
+    // white tick runs through them.
+    void expectTitlesWholeAndClear(std::initializer_list<const wchar_t*> titles = {L"IAS kts", L"MSL (100ft)", L"ft/min",
+                                                                                   L"GroundTrack/Bearing", L"GS kts",
+                                                                                   L"TAS kts"}) {
+        for (const wchar_t* title : titles) {
             const std::string name(title, title + wcslen(title));
             const NotingCanvas::Text* t = canvas->text(title);
             ASSERT_NE(t, nullptr) << name;
@@ -140,6 +142,7 @@ protected:
             const int left = centre.X - t->size.Width / 2, top = centre.Y - t->size.Height / 2;
             const rect<int> ink(left, top, left + t->size.Width, top + t->size.Height);
             rect<int> room = t->clip;
+            room.clipAgainst(t->box);
             room.clipAgainst(rect<int>(0, 0, int(Width), int(Height)));
             EXPECT_GE(ink.UpperLeftCorner.X, room.UpperLeftCorner.X) << name << " cut on the left";
             EXPECT_LE(ink.LowerRightCorner.X, room.LowerRightCorner.X) << name << " cut on the right";
@@ -210,13 +213,32 @@ TEST_F(FlightDisplayPixelTest, TheTapeTitlesAreTallEnoughToReadOnASmallPanel) {
     expectTitlesWholeAndClear();
 }
 
-// Standing up, the tapes are narrower than "MSL (100ft)" at the least title
-// height: the title goes smaller rather than cut at the tape's edges.
+// Standing up, the tapes are narrower than "MSL (100ft)" or "TAS km/h" at
+// the least title height: the title goes smaller rather than cut at the
+// tape's or box's edges, in each of the pilot's units.
 TEST_F(FlightDisplayPortraitPixelTest, TheTapeTitlesStandWholeAndClearOfTheTicks) {
-    std::unique_ptr<Map3D> panel = flying();
-    drawOverlay(*panel, false);
-    keep("flight-display-portrait-titles.png");
-    expectTitlesWholeAndClear();
+    struct Units {
+        units::SpeedUnit speed;
+        units::LengthUnit altitude;
+        units::SpeedUnit climb;
+        std::initializer_list<const wchar_t*> titles;
+    } cases[] = {
+        {units::KNOTS, units::FOOT, units::FEET_PER_MINUTE,
+         {L"IAS kts", L"MSL (100ft)", L"ft/min", L"GroundTrack/Bearing", L"GS kts", L"TAS kts"}},
+        {units::KILOMETRES_PER_HOUR, units::METRE, units::METRES_PER_SECOND,
+         {L"IAS km/h", L"MSL (100m)", L"m/s", L"GS km/h", L"TAS km/h"}},
+        {units::MILES_PER_HOUR, units::FOOT, units::FEET_PER_MINUTE, {L"IAS mph", L"GS mph", L"TAS mph"}},
+    };
+    for (const Units& u : cases) {
+        setUnit(units::SPEED, u.speed);
+        setUnit(units::ALTITUDE, u.altitude);
+        setUnit(units::VERTICAL_SPEED, u.climb);
+        std::unique_ptr<Map3D> panel = flying();
+        drawOverlay(*panel, false);
+        if (u.speed == units::KILOMETRES_PER_HOUR) keep("flight-display-portrait-titles.png");
+        SCOPED_TRACE(testing::Message() << "speed unit " << int(u.speed));
+        expectTitlesWholeAndClear(u.titles);
+    }
 }
 
 TEST_F(FlightDisplayPixelTest, TheBankScaleTurnsWithTheRoll) {
