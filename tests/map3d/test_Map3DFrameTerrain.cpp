@@ -5,6 +5,7 @@
 // terrain reference height the frame hands to the flight display, from the
 // highest terrain of the mesh the manager exchanged.
 #include "Map3DTerrainFixture.h"
+#include "RecordingCanvas.h"
 
 #include <ICameraSceneNode.h>
 #include <IMeshSceneNode.h>
@@ -74,6 +75,44 @@ TEST_F(Map3DFrameTerrainTest, TheOverlayGetsTheHighestNearTerrainPlus110Metres) 
     frame();
     EXPECT_DOUBLE_EQ(panel->frameFacts.terrainReferenceHeight, highest + 110.0);
     EXPECT_DOUBLE_EQ(panel->frameFacts.indicatedAltitude, kValleyFloor + 500.0);
+}
+
+// The altitude tape's height above the ground: left out while the manager
+// knows no ground, then below the altimeter setting in the pilot's unit, in
+// tens, as wide as the altitude tape and the vertical-speed bar together.
+TEST_F(Map3DFrameTerrainTest, TheHeightAboveTheGroundShowsOnceTheManagerKnowsTheGround) {
+    panel->renderAltBar = true;
+    auto overlay = [&] {
+        auto* canvas = new RecordingCanvas();  // owned by the panel
+        panel->flightDisplayCanvas.reset(canvas);
+        frame();
+        return canvas;
+    };
+    auto heights = [](const RecordingCanvas& c) {
+        return c.find(RecordingCanvas::FONT_TEXT, [](const RecordingCanvas::Op& op) { return op.text.rfind(L"AGL: ", 0) == 0; });
+    };
+    EXPECT_TRUE(heights(*overlay()).empty()) << "no ground known yet";
+
+    ASSERT_TRUE(groundKnown());
+    struct Case {
+        units::LengthUnit unit;
+        const wchar_t* text;  // 500 m over the valley floor
+    } cases[] = {{units::FOOT, L"AGL: 1640 ft"}, {units::METRE, L"AGL: 500 m"}};
+    for (const Case& c : cases) {
+        setUnit(units::ALTITUDE, c.unit);
+        const RecordingCanvas& canvas = *overlay();
+        const std::vector<RecordingCanvas::Op> shown = heights(canvas);
+        ASSERT_EQ(shown.size(), 1u) << int(c.unit);
+        EXPECT_EQ(shown[0].text, c.text);
+        // Its box: the last tape pane, below the altimeter setting's.
+        const std::vector<RecordingCanvas::Op> panes = canvas.withPane(panel->pfdRectTexture);
+        ASSERT_GE(panes.size(), 3u);
+        const irr::core::rect<int>& tape = panes[0].rect, &setting = panes[1].rect, &agl = panes[2].rect;
+        EXPECT_EQ(agl.UpperLeftCorner.Y, setting.LowerRightCorner.Y);
+        EXPECT_EQ(agl.UpperLeftCorner.X, tape.UpperLeftCorner.X);
+        EXPECT_GT(agl.LowerRightCorner.X, tape.LowerRightCorner.X) << "on to the vertical-speed bar's right edge";
+        EXPECT_EQ(shown[0].rect, agl);
+    }
 }
 
 }  // namespace test_Map3DFrameTerrain
