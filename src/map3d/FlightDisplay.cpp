@@ -181,10 +181,7 @@ void FlightDisplay::drawTitle(const Title& title, const core::rect<int>* clip) {
 bool FlightDisplay::crossesTitle(const Title& title, core::vector2d<int> from, core::vector2d<int> to, int thickness) {
     const core::rect<int>& ink = title.ink;
     if (ink.getWidth() <= 0 || ink.getHeight() <= 0) return false;
-    // The line's texture ("roundline.png") is opaque along its whole length
-    // and across the middle 10 of its 32 rows: a line's pixels reach a
-    // little more than a sixth of its thickness to either side of it.
-    const int half = thickness * 5 / 32 + 1;
+    const int half = canvas.lineReach(panel.roundLineTexture, thickness);
     return std::min(from.X, to.X) < ink.LowerRightCorner.X && std::max(from.X, to.X) > ink.UpperLeftCorner.X &&
            std::min(from.Y, to.Y) - half < ink.LowerRightCorner.Y && std::max(from.Y, to.Y) + half > ink.UpperLeftCorner.Y;
 }

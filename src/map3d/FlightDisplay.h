@@ -108,7 +108,7 @@ private:
     void tapeLine(const Title& title, irr::core::vector2d<int> from, irr::core::vector2d<int> to, int thickness,
                   irr::video::SColor color);
     // Whether a line from `from` to `to` of the thickness runs through the title's letters.
-    static bool crossesTitle(const Title& title, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
+    bool crossesTitle(const Title& title, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
                              int thickness);
 
     Map3D& panel;

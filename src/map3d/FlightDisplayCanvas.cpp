@@ -252,6 +252,15 @@ void FlightDisplayCanvas::drawLine(video::ITexture* texture, core::vector2d<int>
                 core::vector2d<f32>(0.0f, softness));
 }
 
+int FlightDisplayCanvas::lineReach(video::ITexture* texture, int thickness) {
+    const FlightDisplayTexels& texels = texelsOf(texture);
+    const double rows = double(texels.size.Height);
+    if (rows <= 0.0 || texels.visible.getArea() == 0) return thickness / 2 + 1;
+    const double middle = rows / 2.0;
+    const double reach = std::max(middle - texels.visible.UpperLeftCorner.Y, texels.visible.LowerRightCorner.Y - middle);
+    return int(std::ceil(thickness * reach / rows)) + 1;
+}
+
 void FlightDisplayCanvas::drawBox(ButtonTexture* pane, const core::rect<int>& box, const core::rect<int>* clip,
                                   video::SColor tint) {
     if (!pane) return;

@@ -62,6 +62,11 @@ public:
                                const irr::core::rect<int>* clip);
     virtual void drawLine(irr::video::ITexture* texture, irr::core::vector2d<int> from, irr::core::vector2d<int> to,
                           int thickness, float softness);
+    // How far a line of the thickness drawn with the texture (centred on its
+    // path) shows on either side of the path: as far as the texture's visible
+    // rows reach from its middle row, half the thickness where its texels
+    // are not known; one pixel more for the filtering.
+    virtual int lineReach(irr::video::ITexture* texture, int thickness);
     // A skin pane over box in the tint, cut at clip when given; nothing without a pane.
     virtual void drawBox(ButtonTexture* pane, const irr::core::rect<int>& box, const irr::core::rect<int>* clip,
                          irr::video::SColor tint);

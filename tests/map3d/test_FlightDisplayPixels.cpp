@@ -146,11 +146,12 @@ protected:
             room.clipAgainst(rect<int>(0, 0, int(Width), int(Height)));
             EXPECT_GE(ink.UpperLeftCorner.X, room.UpperLeftCorner.X) << name << " cut on the left";
             EXPECT_LE(ink.LowerRightCorner.X, room.LowerRightCorner.X) << name << " cut on the right";
-            int lit = 0;
-            for (int y = std::max(ink.UpperLeftCorner.Y, 0); y < std::min(ink.LowerRightCorner.Y, int(Height)); ++y)
-                for (int x = std::max(ink.UpperLeftCorner.X, 0); x < std::min(ink.LowerRightCorner.X, int(Width)); ++x)
-                    lit += bright(pixel(x, y)) ? 1 : 0;
-            EXPECT_EQ(lit, 0) << name << ": white pixels of a tick among its letters";
+            rect<int> seen = ink;
+            seen.clipAgainst(rect<int>(0, 0, int(Width), int(Height)));
+            EXPECT_EQ(countPixels(seen.UpperLeftCorner.X, seen.UpperLeftCorner.Y, seen.LowerRightCorner.X,
+                                  seen.LowerRightCorner.Y, bright),
+                      0)
+                << name << ": white pixels of a tick among its letters";
         }
     }
     NotingCanvas* canvas = nullptr;  // owned by the panel
@@ -282,10 +283,8 @@ TEST_F(FlightDisplayPixelTest, TheWholeOverlayOverTheView) {
     const NotingCanvas::Box* info = canvas->find(panel->pfdLabel2Texture, panel->infoBoxColor);
     ASSERT_NE(info, nullptr);
     const rect<int>& b = info->box;
-    int light = 0;
-    for (int y = b.UpperLeftCorner.Y + 2; y < b.LowerRightCorner.Y - 2; ++y)
-        for (int x = b.UpperLeftCorner.X + 2; x < b.LowerRightCorner.X - 2; ++x)
-            light += pixel(x, y).getLuminance() > 120.0f ? 1 : 0;
+    const int light = countPixels(b.UpperLeftCorner.X + 2, b.UpperLeftCorner.Y + 2, b.LowerRightCorner.X - 2,
+                                  b.LowerRightCorner.Y - 2, [](SColor c) { return c.getLuminance() > 120.0f; });
     EXPECT_GT(light, b.getArea() / 20) << "the text \"12NM 01:05h\" in " << b.getWidth() << " x " << b.getHeight();
 }
 
